@@ -1,0 +1,34 @@
+#pragma once
+// Per-user settings: application title / section / key, text values.
+// Titles, sections and keys are matched without regard to case.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform {
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    // The stored text, or defaultValue when the key is absent. An empty stored value stays empty.
+    virtual QString value(const QString& app, const QString& section, const QString& key,
+                          const QString& defaultValue = QString()) const = 0;
+    virtual bool contains(const QString& app, const QString& section, const QString& key) const = 0;
+    virtual void setValue(const QString& app, const QString& section, const QString& key,
+                          const QString& value) = 0;
+    virtual void remove(const QString& app, const QString& section, const QString& key) = 0;
+    virtual void removeSection(const QString& app, const QString& section) = 0;
+    // Keys of a section, as first stored.
+    virtual QStringList keys(const QString& app, const QString& section) const = 0;
+    // Writes pending changes to disk (a no-op for stores without a file).
+    virtual void sync() = 0;
+};
+
+// The real store: one INI file per application title under $XDG_CONFIG_HOME/radiosuite/,
+// file mode 0600. configDir overrides the folder (tests).
+std::unique_ptr<SettingsStore> makeIniSettingsStore(const QString& configDir = QString());
+
+}  // namespace platform

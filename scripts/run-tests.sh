@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is needed; builds the fuzz targets with clang and replays their corpora;
+# builds everything with warnings as errors and sanitizers, smoke-runs the benchmarks and
+# runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz
+cmake --preset ci
+cmake --build --preset ci -j "$jobs"
+for b in build/ci/bench/*; do
+    [ -f "$b" ] && [ -x "$b" ] || continue
+    log="build/ci/$(basename "$b").txt"
+    echo "== smoke run of $(basename "$b")"
+    "$b" --benchmark_min_time=0.001 > "$log" 2>&1 || { cat "$log"; exit 1; }
+done
+ctest --preset ci
