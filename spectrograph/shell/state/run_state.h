@@ -1,0 +1,84 @@
+#pragma once
+
+#include "spectrograph/shell/state/sweep_geometry.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace spectrograph::state {
+
+// Receiver kind codes (RCVR, Spec).
+enum class ReceiverKind : int32_t {
+    Undefined = -1,
+    FS200 = 0,
+    FSX10 = 1,
+    SDR14 = 2,
+    ECallisto = 3,
+    SpectraCyber = 4,
+    DPS = 5,
+    FSX12 = 6,
+    TcpBridge = 7,
+    FSX12Switching = 8,
+    RtlWideSpectrum = 9,
+    SDRPlay = 10,
+};
+
+// Operating modes (OpMode).
+enum class OperatingMode : int32_t { StandAlone = 1, Client = 2, Server = 3 };
+
+// The run state every spectrograph subsystem reads. The acquisition subsystem
+// changes the receiver and geometry fields; the shell owns the program flags.
+struct RunState
+{
+    // Receiver kind the user chose (option Spec) and kind of the data on the charts.
+    int32_t Spec = 0;
+    int32_t RCVR = 0;
+    QString SpecBaud = QStringLiteral("57600");
+
+    // Largest value a receiver delivers; kept while ADCresOverRide is set.
+    int32_t ADCres = 4095;
+    bool ADCresOverRide = false;
+
+    // Band of the current data, Hz. HiF is value 0 of a sweep, LowF the last.
+    double LowF = 20'000'000.0;
+    double HiF = 30'000'000.0;
+
+    SweepGeometry geometry;
+
+    // Dual-receiver flags.
+    bool DualSpecFile = false;       // current data holds two receivers interleaved
+    bool NetworkRcvrIsDual = false;  // the bridge or the server delivers two receivers
+    int32_t NumRcvrs = 1;            // receivers of a loaded file
+
+    // Operating mode: 1 stand-alone, 2 client, 3 server.
+    int32_t OpMode = 1;
+    bool LocalControl = true;
+
+    // Run flags of the main window.
+    bool Scanning = false;
+    bool StartingRun = false;
+    bool Stopping = false;
+    bool Quitting = false;
+    bool EscPressed = false;
+    bool FormLoading = false;
+    bool LoadingFile = false;
+    bool CollectingSeed = false;
+    bool CalibrationRunning = false;
+
+    // 0 idle, 1 waiting for the schedule window, 2 scheduled or timed run in progress.
+    int32_t ScheduleState = 0;
+
+    // Icom tune mode.
+    bool TuneMode = false;
+
+    // Receiver serial port: number, and which of the two serial controls serves it.
+    int32_t ComPort2 = 1;
+    bool UseScomm = false;
+
+    bool isClientMode() const { return OpMode == static_cast<int32_t>(OperatingMode::Client); }
+    // Two receivers in one record: dual file, kinds 5 and 8, or a dual bridge.
+    bool twoReceivers() const;
+};
+
+} // namespace spectrograph::state
