@@ -30,6 +30,9 @@ public:
 
     // Called for a question with no queued answer; the default fails the running test.
     std::function<void(const Asked&)> onUnexpected;
+    // What an empty onUnexpected does, for every instance. The shared test main() installs one
+    // that fails the running test; with none installed an unexpected question aborts.
+    static void setDefaultUnexpectedHandler(std::function<void(const Asked&)> handler);
 
     const QList<Asked>& asked() const { return m_asked; }
     QStringList messages() const {
