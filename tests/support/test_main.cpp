@@ -1,5 +1,5 @@
 // Shared main() of every test executable: an offscreen QApplication, the C locale, and a
-// fresh temporary HOME with its XDG folders for each test.
+// fresh temporary HOME with its XDG folders for each test; unexpected scripted prompts fail the test.
 
 #include <QApplication>
 #include <QByteArray>
@@ -11,6 +11,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <memory>
+
+#include "tests/support/prompt_hook.h"
 
 namespace {
 
@@ -43,5 +45,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::UnitTest::GetInstance()->listeners().Append(new TempHomeListener);
+    support::installPromptFailureHook();
     return RUN_ALL_TESTS();
 }
