@@ -2,6 +2,7 @@
 
 #include "spectrograph/shell/state/sweep_geometry.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -75,6 +76,11 @@ struct RunState
     // Receiver serial port: number, and which of the two serial controls serves it.
     int32_t ComPort2 = 1;
     bool UseScomm = false;
+    // Receiver control panel shown in place of the first colour panel.
+    bool ShowFS200 = false;
+
+    // UT moment the sweep command went out.
+    QDateTime SweepCommandTime;
 
     bool isClientMode() const { return OpMode == static_cast<int32_t>(OperatingMode::Client); }
     // Two receivers in one record: dual file, kinds 5 and 8, or a dual bridge.

@@ -1,0 +1,28 @@
+#pragma once
+// The publisher as start-up and shutdown see it: start its program, and at exit shut it down
+// and release the object. NullPublisherLink does nothing until the publisher link lands.
+
+namespace spectrograph::network {
+
+class PublisherLink {
+public:
+    virtual ~PublisherLink() = default;
+    // Starts the publisher program unless it runs already.
+    virtual void StartPublisher() = 0;
+    // The publisher object has been created.
+    virtual bool PublisherLoaded() const = 0;
+    // The publisher's ShutDown.
+    virtual void ShutDown() = 0;
+    // Releases the publisher object.
+    virtual void release() = 0;
+};
+
+class NullPublisherLink : public PublisherLink {
+public:
+    void StartPublisher() override {}
+    bool PublisherLoaded() const override { return false; }
+    void ShutDown() override {}
+    void release() override {}
+};
+
+}  // namespace spectrograph::network

@@ -1,0 +1,140 @@
+#include "spectrograph/shell/clock_sync.h"
+
+#include <QLocale>
+
+#include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/clock_client.h"
+#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/ut_time.h"
+
+namespace spectrograph::shell {
+
+namespace {
+const QString kUpdatingText = QStringLiteral("Please wait. Updating computer clock.");
+const QString kTimedOutText = QStringLiteral("Timed out trying to update the computer clock.");
+}  // namespace
+
+ClockSync::ClockSync(state::ShellState& state, SessionLog& log, const UtTime& ut, ControlSurface& controls,
+                     AcquisitionHooks& acquisition, OptionReader& options, ClockClientFactory factory, WaitFn wait,
+                     QObject* parent)
+    : QObject(parent),
+      m_state(state),
+      m_log(log),
+      m_ut(ut),
+      m_controls(controls),
+      m_acquisition(acquisition),
+      m_options(options),
+      m_factory(std::move(factory)),
+      m_wait(std::move(wait)) {}
+
+ClockSync::~ClockSync() = default;
+
+QString ClockSync::stamp() const {
+    return QStringLiteral("Atomic Clock:") + m_ut.utNow().toString(QStringLiteral("yyMMddHHmmss"));
+}
+
+void ClockSync::LoadAtomicClock() {
+    if (m_state.AtomicClockAlive) return;
+    // The stand-in runs inside this process, so there is no client program to start first.
+    auto created = m_factory ? m_factory() : common::Result<std::unique_ptr<ClockClient>>::failure(
+                                                 QStringLiteral("No clock client available."));
+    if (!created.ok()) {
+        m_log.addToLog(QStringLiteral("Error loading Atomic Clock: ") + created.errorText());
+        return;
+    }
+    m_client = std::move(created).value();
+    connect(m_client.get(), &ClockClient::SNTPMsg, this, &ClockSync::onSntpMsg);
+    m_state.AtomicClockAlive = true;
+    m_controls.setVisible(QStringLiteral("mnuShowAtomicClock"), true);
+    m_log.addToLog(stamp() + QStringLiteral(" Started"));
+}
+
+void ClockSync::UnloadAtomicClock() {
+    if (m_client) m_client->shutDown();
+    // Two seconds with the window system running; Escape does not shorten it.
+    if (m_wait) {
+        for (int i = 0; i < 100; ++i) {
+            const platform::WaitEnd end = m_wait(kUnloadWaitMs, {});
+            if (end != platform::WaitEnd::Escape) break;
+        }
+    }
+    m_controls.setVisible(QStringLiteral("mnuShowAtomicClock"), false);
+    if (m_client) {
+        ClockClient* client = m_client.release();
+        client->disconnect(this);
+        client->deleteLater();
+    }
+    m_state.AtomicClockAlive = false;
+    m_log.addToLog(stamp() + QStringLiteral("   Stopped"));
+}
+
+void ClockSync::mnuAtomicClockClick() {
+    if (m_state.SynchOnRun == 1) {
+        m_state.SynchOnRun = 0;
+        UnloadAtomicClock();
+    } else {
+        m_state.SynchOnRun = 1;
+        LoadAtomicClock();
+    }
+    m_controls.setChecked(QStringLiteral("mnuAtomicClock"), m_state.AtomicClockAlive);
+    m_options.store(QStringLiteral("SynchOnRun"), QString::number(m_state.SynchOnRun));
+}
+
+void ClockSync::mnuShowAtomicClockClick() {
+    if (m_client) m_client->showWindow(true);
+}
+
+void ClockSync::InitSyncOnRun() {
+    if (m_state.SynchOnRun != 0) {
+        if (m_state.AtomicClockAlive && m_client)
+            m_log.addToLog(stamp() + QStringLiteral("  Last known correction: ") + m_client->lastCorrection());
+        else
+            LoadAtomicClock();
+    }
+    if (m_state.AtomicClockAlive && m_client && !m_acquisition.collectingSeed()) {
+        const double min = m_client->minCorrection();
+        QString text = QLocale::c().toString(min, 'f', 2);
+        const int sep = text.indexOf(QLatin1Char('.'));
+        const bool negative = text.startsWith(QLatin1Char('-'));
+        const int intDigits = sep - (negative ? 1 : 0);
+        if (intDigits < 3) text.insert(negative ? 1 : 0, QString(3 - intDigits, QLatin1Char('0')));
+        m_log.addToLog(stamp() + QStringLiteral("  Running - Min Correction: ") + text + QStringLiteral(" ms"));
+        if (m_state.SynchOnRun != 0) m_client->updateClockNow();
+    }
+}
+
+void ClockSync::UpdateClock() {
+    if (m_state.SynchOnRun == 0 || m_state.Quitting || m_acquisition.collectingSeed() || !m_state.AtomicClockAlive ||
+        !m_client)
+        return;
+    m_controls.setStatus(kUpdatingText);
+    m_updateFinished = false;
+    m_client->updateClockNow();
+    const platform::WaitEnd end =
+        m_wait ? m_wait(kUpdateWaitMs, [this] { return m_updateFinished; }) : platform::WaitEnd::Deadline;
+    if (end == platform::WaitEnd::Escape) m_state.EscPressed = true;
+    if (end == platform::WaitEnd::Deadline && !m_updateFinished) {
+        m_controls.setStatus(kTimedOutText);
+        m_log.addToLog(kTimedOutText);
+        m_state.ClockMsgs.append(kTimedOutText);
+    }
+}
+
+void ClockSync::onSntpMsg(const QString& newSNTPMsg) {
+    m_log.addToLog(newSNTPMsg);
+    if (!newSNTPMsg.isEmpty() &&
+        (m_acquisition.startingRun() || m_acquisition.scanning() || m_acquisition.stopping())) {
+        m_state.ClockMsgs.append(newSNTPMsg);
+        m_controls.setStatus(newSNTPMsg);
+    }
+    m_updateFinished = true;
+}
+
+void ClockSync::shutDownAtExit() {
+    if (m_state.AtomicClockAlive && m_client) m_client->shutDown();
+}
+
+}  // namespace spectrograph::shell

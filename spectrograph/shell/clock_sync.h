@@ -1,0 +1,69 @@
+#pragma once
+// Clock synchronisation around runs through the clock client: loading and unloading it, the
+// run-start report, the clock update with its 8-second wait, and the client's messages.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "common/result.h"
+#include "platform/ui_wait.h"
+
+namespace spectrograph::state {
+struct ShellState;
+}
+
+namespace spectrograph::shell {
+
+class AcquisitionHooks;
+class ClockClient;
+class ControlSurface;
+class OptionReader;
+class SessionLog;
+class UtTime;
+
+// Keeps the window system running for at most timeoutMs or until the condition holds.
+using WaitFn = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& condition)>;
+using ClockClientFactory = std::function<common::Result<std::unique_ptr<ClockClient>>()>;
+
+class ClockSync : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kUpdateWaitMs = 8000;
+    static constexpr int kUnloadWaitMs = 2000;
+
+    ClockSync(state::ShellState& state, SessionLog& log, const UtTime& ut, ControlSurface& controls,
+              AcquisitionHooks& acquisition, OptionReader& options, ClockClientFactory factory, WaitFn wait,
+              QObject* parent = nullptr);
+    ~ClockSync() override;
+
+    void LoadAtomicClock();
+    void UnloadAtomicClock();
+    void InitSyncOnRun();
+    void UpdateClock();
+    void mnuAtomicClockClick();
+    void mnuShowAtomicClockClick();
+    // Program exit: the client's ShutDown without waiting.
+    void shutDownAtExit();
+
+    ClockClient* client() const { return m_client.get(); }
+
+private:
+    void onSntpMsg(const QString& newSNTPMsg);
+    QString stamp() const;
+
+    state::ShellState& m_state;
+    SessionLog& m_log;
+    const UtTime& m_ut;
+    ControlSurface& m_controls;
+    AcquisitionHooks& m_acquisition;
+    OptionReader& m_options;
+    ClockClientFactory m_factory;
+    WaitFn m_wait;
+    std::unique_ptr<ClockClient> m_client;
+    bool m_updateFinished = false;
+};
+
+}  // namespace spectrograph::shell

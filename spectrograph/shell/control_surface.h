@@ -1,0 +1,32 @@
+#pragma once
+// What the shell's logic may do to the main window's controls, addressed by object name.
+// The main window implements it; tests record it.
+
+#include <QString>
+
+namespace spectrograph::shell {
+
+class ControlSurface {
+public:
+    virtual ~ControlSurface() = default;
+    virtual void setChecked(const QString& name, bool checked) = 0;
+    virtual bool isChecked(const QString& name) const = 0;
+    virtual void setCaption(const QString& name, const QString& caption) = 0;
+    virtual void setVisible(const QString& name, bool visible) = 0;
+    virtual void setEnabled(const QString& name, bool enabled) = 0;
+    virtual void setValue(const QString& name, int value) = 0;
+    // The status line LBLCS.
+    virtual void setStatus(const QString& text) = 0;
+    virtual QString status() const = 0;
+    virtual void setWindowCaption(const QString& caption) = 0;
+    // Timers of the main window (Timer1, Timer2, TimerDate).
+    virtual void setTimerInterval(const QString& name, int ms) = 0;
+    virtual void setTimerEnabled(const QString& name, bool enabled) = 0;
+    virtual bool isTimerEnabled(const QString& name) const = 0;
+    // Lets pending events run once.
+    virtual void processEvents() = 0;
+    // Unloads every other window, most recent first (the report-schedule window by its tag when tag is set).
+    virtual void unloadWindows(const QString& tag = QString()) = 0;
+};
+
+}  // namespace spectrograph::shell

@@ -1,0 +1,499 @@
+#include "spectrograph/shell/startup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/user_prompts.h"
+#include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/display/display_services.h"
+#include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/network_services.h"
+#include "spectrograph/network/publisher_link.h"
+#include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/command_line.h"
+#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/folders.h"
+#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/ut_time.h"
+
+namespace spectrograph::shell {
+
+namespace {
+
+QString num(double v) { return numberForStore(v); }
+
+const QString kDefaultColorTable = QStringLiteral("TARVO_Rainbow.txt");
+const QString kDefaultILS = QStringLiteral("http://locator.example.org/spectrograph/");
+const QString kDefaultIpCheckURL = QStringLiteral("http://ip.example.org/");
+const QString kDefaultRemoteIP = QStringLiteral("192.0.2.10");
+
+}  // namespace
+
+Startup::Startup(ShellServices& services, state::ShellState& state, state::ShellOptions& options, SessionLog& log,
+                 OptionReader& reader)
+    : m_services(services), m_state(state), m_options(options), m_log(log), m_reader(reader) {
+    m_documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void Startup::run(const QString& commandLine, ProgramVersion version) {
+    auto& s = m_state;
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& ui = m_services.controls;
+    auto& acq = m_services.acquisition;
+    auto& display = m_services.display;
+
+    // 1. A load event after the window began to close does nothing.
+    if (s.Quitting) return;
+
+    // 2. First values.
+    s.FormLoading = true;
+    s.ADCres = 4095;
+    ui.setCaption(QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: ") + QString::number(s.ADCres));
+    o.SW = 600;
+    s.MovieSpeed = 3;
+    s.LastNamedRoutine = QStringLiteral("Load");
+
+    // 3. Version and caption.
+    s.VersionString = state::versionString(version.major, version.minor, version.revision);
+    s.MainCaption = state::mainCaption(version.major, version.minor, version.revision);
+    ui.setWindowCaption(s.MainCaption);
+
+    // 4. Calibration point.
+    r.real(QStringLiteral("CalibrationPoint"), QStringLiteral("100000000"), o.CalibrationPoint);
+    acq.FillCalTemp(o.CalibrationPoint);
+
+    // 5. Links and bridge.
+    r.yesNo(QStringLiteral("HalvikUDSuseAverage"), QStringLiteral("True"), o.HalvikUDSuseAverage);
+    r.int16(QStringLiteral("HalvikUDSchannel"), QStringLiteral("1"), o.HalvikUDSchannel);
+    r.text(QStringLiteral("JISrequest"), QStringLiteral("CML3    IOPHASE    LMST"), o.JISrequest);
+    r.yesNo(QStringLiteral("ShowJISinBanner"), QStringLiteral("True"), o.ShowJISinBanner);
+    r.yesNo(QStringLiteral("AnnotateJISdata"), QStringLiteral("False"), o.AnnotateJISdata);
+    r.text(QStringLiteral("RCVRremoteIP"), QStringLiteral("127.0.0.1"), o.RCVRremoteIP);
+    r.int16(QStringLiteral("RCVRremoteport"), QStringLiteral("8888"), o.RCVRremoteport);
+    ui.setCaption(QStringLiteral("mnuRadioBridgeIP"), QStringLiteral("Receiver Bridge IP ") + o.RCVRremoteIP);
+    ui.setCaption(QStringLiteral("mnuRadioBridgePort"),
+                  QStringLiteral("Receiver Bridge Port ") + QString::number(o.RCVRremoteport));
+    r.text(QStringLiteral("FrqFormat"), QStringLiteral("##0.00"), o.FrqFormat);
+    r.text(QStringLiteral("PubCaption"), QStringLiteral("<LOC>  <ANT>  <POL1>  <POL2>"), o.PubCaption);
+    r.text(QStringLiteral("ILS"), kDefaultILS, o.ILS);
+    r.text(QStringLiteral("IpCheckURL"), kDefaultIpCheckURL, o.IpCheckURL);
+    for (int i = 0; i < 2; ++i) {
+        r.text(QStringLiteral("BannerText%1").arg(i), QStringLiteral("<DATE>"), o.BannerText[i]);
+        o.BannerInUse[i] = o.BannerText[i];
+    }
+
+    // 6. Station.
+    s.RCVR = -1;
+    r.text(QStringLiteral("Notes"), QString(), o.Notes);
+    r.text(QStringLiteral("sAntennaType"), QStringLiteral("unknown"), o.sAntennaType);
+    r.real(QStringLiteral("sAntennaAzimuth"), QStringLiteral("180"), o.sAntennaAzimuth);
+    r.real(QStringLiteral("sAntennaElevation"), QStringLiteral("90"), o.sAntennaElevation);
+    r.text(QStringLiteral("sAntennaPolarization0"), QString(), o.sAntennaPolarization0);
+    r.text(QStringLiteral("sAntennaPolarization1"), QString(), o.sAntennaPolarization1);
+
+    // 7. Sweep timer interval, as read and without a range check; not enabled here.
+    r.int32(QStringLiteral("UpdateInterval"), QStringLiteral("500"), o.UpdateInterval);
+    ui.setTimerInterval(QStringLiteral("Timer2"), o.UpdateInterval);
+    acq.UpdateIntervalChecks(o.UpdateInterval);
+
+    // 8. Annotation look and the session-log file.
+    r.text(QStringLiteral("SlopeLabelColor"), QStringLiteral("16777215"), o.SlopeLabelColor);
+    r.yesNo(QStringLiteral("ShowAnnotations"), QStringLiteral("True"), o.ShowAnnotations);
+    ui.setChecked(QStringLiteral("mnuShowAnnotations"), o.ShowAnnotations);
+    r.text(QStringLiteral("AnnotationFontBold"), QStringLiteral("0"), o.AnnotationFontBold);
+    r.text(QStringLiteral("AnnotationFontItalic"), QStringLiteral("0"), o.AnnotationFontItalic);
+    r.text(QStringLiteral("AnnotationFontName"), QStringLiteral("Courier New"), o.AnnotationFontName);
+    r.text(QStringLiteral("AnnotationFontSize"), QStringLiteral("12"), o.AnnotationFontSize);
+    r.text(QStringLiteral("AnnotationFontStrikethru"), QStringLiteral("0"), o.AnnotationFontStrikethru);
+    r.text(QStringLiteral("AnnotationFontUnderline"), QStringLiteral("0"), o.AnnotationFontUnderline);
+    r.text(QStringLiteral("AnnotationColor"), QStringLiteral("16777215"), o.AnnotationColor);
+    r.yesNo(QStringLiteral("AutoSaveSessionLog"), QStringLiteral("True"), o.AutoSaveSessionLog);
+    s.AutoSaveSessionLog = o.AutoSaveSessionLog;
+
+    // 9. Companions.
+    m_services.publisher.StartPublisher();
+    acq.GetSDR14Defaults();
+
+    // 10. Options with menu marks.
+    readEarlyOptions();
+
+    // 11. Receiver kind.
+    acq.SelectSpecMenu(o.Spec);
+
+    // 12. Chart colours.
+    readColours();
+
+    // 13. Calibrator timing, chart width and station.
+    r.real(QStringLiteral("CalDelay"), QStringLiteral("10"), o.CalDelay);
+    r.yesNo(QStringLiteral("RunDelayedCal"), QStringLiteral("False"), o.RunDelayedCal);
+    ui.setValue(QStringLiteral("Slider2"), static_cast<int>(o.FixedColorOffset2.value_or(0)));
+    ui.setValue(QStringLiteral("Slider1"), static_cast<int>(o.FixedColorOffset.value_or(0)));
+    r.int32(QStringLiteral("SW"), QStringLiteral("600"), o.SW);
+    ui.setCaption(QStringLiteral("mnuDisplayedSweeps"), QStringLiteral("Number of Displayed Spectra: ") + QString::number(o.SW));
+    r.real(QStringLiteral("StallRestart"), QStringLiteral("0"), o.StallRestart);
+    r.text(QStringLiteral("LocalIP"), QStringLiteral("0.0.0.0"), o.LocalIP);
+    r.text(QStringLiteral("Observatory"), QStringLiteral("unknown"), o.ObservatoryName);
+    r.text(QStringLiteral("Observer"), QStringLiteral("unknown"), o.Observer);
+    r.real(QStringLiteral("sLat"), QStringLiteral("0"), o.sLat);
+    r.real(QStringLiteral("sLng"), QStringLiteral("0"), o.sLng);
+    r.text(QStringLiteral("Location"), QString(), o.LocationName);
+    s.DDSClockMHz = 180.0;
+    r.real(QStringLiteral("TZ"), QStringLiteral("0"), o.TZ);
+    r.yesNo(QStringLiteral("DetectTZ"), QStringLiteral("True"), o.DetectTZ);
+    if (o.DetectTZ) o.TZ = timeZoneOffsetHours(m_services.clock);
+    s.TZ = o.TZ;
+    s.DetectTZ = o.DetectTZ;
+    s.UTCorrection = -o.TZ / 24.0;
+    s.SweepsPerColumn = 1.0;
+    ui.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
+    r.int16(QStringLiteral("ComPort2"), QStringLiteral("1"), o.ComPort2);
+    r.yesNo(QStringLiteral("UseScomm"), QStringLiteral("0"), o.UseScomm);
+    r.text(QStringLiteral("LowF"), QStringLiteral("18"), o.LowF);
+    r.text(QStringLiteral("HiF"), QStringLiteral("28"), o.HiF);
+    ui.setCaption(QStringLiteral("txtLowF"), o.LowF);
+    ui.setCaption(QStringLiteral("txtHiF"), o.HiF);
+    r.text(QStringLiteral("RemoteIP"), kDefaultRemoteIP, o.RemoteIP);
+    r.int16(QStringLiteral("RemotePort"), QStringLiteral("3627"), o.RemotePort);
+    r.real(QStringLiteral("localserverport"), QStringLiteral("3627"), o.LocalServerPort);
+    r.exactlyTrue(QStringLiteral("TuneMode"), QStringLiteral("False"), o.TuneMode);
+
+    // 14. Strip-chart links and run menus.
+    r.int16(QStringLiteral("SendFtoHV"), QStringLiteral("0"), o.SendFtoHV);
+    r.text(QStringLiteral("HVMIP"), QStringLiteral("0.0.0.0"), o.HVMIP);
+    r.int16(QStringLiteral("HVMPort"), QStringLiteral("0"), o.HVMPort);
+    r.text(QStringLiteral("SpecBaud"), QStringLiteral("57600"), o.SpecBaud);
+    s.DDSControlByte = QStringLiteral("81");
+    ui.setChecked(QStringLiteral("mnu8500TuneMode"), o.TuneMode);
+    r.exactlyTrue(QStringLiteral("TrackF"), QStringLiteral("False"), o.TrackF);
+    ui.setChecked(QStringLiteral("mnuTrack"), o.TrackF);
+    r.exactlyTrue(QStringLiteral("SaveOnConnect"), QStringLiteral("True"), o.SaveOnConnect);
+    ui.setChecked(QStringLiteral("mnuSaveOnConnect"), o.SaveOnConnect);
+    r.exactlyTrue(QStringLiteral("SaveOnDemand"), QStringLiteral("True"), o.SaveOnDemand);
+    ui.setChecked(QStringLiteral("mnuSaveOnDemand"), o.SaveOnDemand);
+    r.exactlyTrue(QStringLiteral("NoDisplay"), QStringLiteral("False"), o.NoDisplay);
+    ui.setChecked(QStringLiteral("mnuNoDisplay"), o.NoDisplay);
+
+    // 15. Calibrator link and schedules.
+    r.real(QStringLiteral("CalLoss"), QStringLiteral("0"), o.CalLoss);
+    o.CalLossFactor = std::pow(10.0, o.CalLoss / 10.0);
+    r.text(QStringLiteral("CAL_IP"), QString(), o.CAL_IP);
+    r.int16(QStringLiteral("CAL_PORT"), QString(), o.CAL_PORT);
+    r.text(QStringLiteral("ANT_IP"), QString(), o.ANT_IP);
+    r.text(QStringLiteral("ANT_PW"), QString(), o.ANT_PW);
+    r.yesNo(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"), o.DorvaneDoSchedule);
+    r.real(QStringLiteral("DorvaneStartOffset"), QStringLiteral("0"), o.DorvaneStartOffset);
+    r.real(QStringLiteral("DorvaneEndOffset"), QStringLiteral("0"), o.DorvaneEndOffset);
+    r.text(QStringLiteral("DorvaneFileName"), QString(), o.DorvaneFileName);
+    r.text(QStringLiteral("SchedFileName"), QString(), o.SchedFileName);
+    if (o.DorvaneFileName.isEmpty()) {
+        o.DorvaneDoSchedule = false;
+        ui.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
+    }
+    r.text(QStringLiteral("DorvaneShell"), QString(), o.DorvaneShell);
+
+    // 16. Image auto-save and server options.
+    const bool recentPathStored = r.contains(QStringLiteral("RecentPicFilePath"));
+    r.text(QStringLiteral("RecentPicFilePath"), QString(), o.RecentPicFilePath);
+    r.yesNo(QStringLiteral("DoRecentTop"), QStringLiteral("False"), o.DoRecentTop);
+    r.yesNo(QStringLiteral("DoRecentBottom"), QStringLiteral("False"), o.DoRecentBottom);
+    r.yesNo(QStringLiteral("TopWithData"), QStringLiteral("False"), o.TopWithData);
+    r.yesNo(QStringLiteral("BottomWithData"), QStringLiteral("False"), o.BottomWithData);
+    o.CreateImageIndex = false;
+    o.CreateMasterIndex = false;
+    r.yesNo(QStringLiteral("ClientScheduleDisconnect"), QStringLiteral("True"), o.ClientScheduleDisconnect);
+    r.yesNo(QStringLiteral("SaveOnSchedules"), QStringLiteral("True"), o.SaveOnSchedules);
+    r.yesNo(QStringLiteral("ServerAutoStart"), QStringLiteral("False"), o.ServerAutoStart);
+    ui.setChecked(QStringLiteral("mnuServerAutoStart"), o.ServerAutoStart);
+    r.yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), QStringLiteral("False"), o.SaveImageOnlyWithRawTop);
+    r.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"), o.SaveImageOnlyWithRawBottom);
+    r.yesNo(QStringLiteral("LogSavedFiles"), QStringLiteral("False"), o.LogSavedFiles);
+    r.yesNo(QStringLiteral("CheckIP"), QStringLiteral("False"), o.CheckIP);
+    r.text(QStringLiteral("InternetIP"), QString(), o.InternetIP);
+    r.real(QStringLiteral("LocalServerPort"), QStringLiteral("3627"), o.LocalServerPort);
+    r.yesNo(QStringLiteral("MakePublic"), QStringLiteral("False"), o.MakePublic);
+    ui.setChecked(QStringLiteral("mnuMakePublic"), o.MakePublic);
+    r.real(QStringLiteral("Bavg"), QStringLiteral("10"), o.Bavg);
+    ui.setCaption(QStringLiteral("chkAvg"), QStringLiteral("Avg ") + num(o.Bavg));
+    ui.setCaption(QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: ") + num(o.Bavg));
+    r.text(QStringLiteral("PicFormat"), QStringLiteral("JPG"), o.PicFormat);
+    ui.setChecked(QStringLiteral("mnuBMP"), o.PicFormat == QLatin1String("BMP"));
+    ui.setChecked(QStringLiteral("mnuJPG"), o.PicFormat == QLatin1String("JPG"));
+    ui.setChecked(QStringLiteral("mnuPNG"), o.PicFormat == QLatin1String("PNG"));
+    r.int16(QStringLiteral("SynchOnRun"), QStringLiteral("0"), o.SynchOnRun);
+    s.SynchOnRun = o.SynchOnRun;
+    ui.setChecked(QStringLiteral("mnuAtomicClock"), o.SynchOnRun != 0);
+
+    // 17. Colour processing: the matching entry stores ColorProcess again.
+    r.real(QStringLiteral("ColorProcess"), QStringLiteral("1"), o.ColorProcess);
+    if (o.ColorProcess == 0)
+        display.mnuNoMultiplyClick();
+    else if (o.ColorProcess == 1)
+        display.mnuColorMultiplyClick();
+    else if (o.ColorProcess == 2)
+        display.mnuNonLinearClick();
+
+    // 18. Priority, handed on as a 32-bit number.
+    r.real(QStringLiteral("Priority"), QStringLiteral("&H20"), o.Priority);
+    if (m_services.setPriority && std::isfinite(o.Priority) && std::fabs(o.Priority) < 2147483648.0)
+        m_services.setPriority(static_cast<int>(std::nearbyint(o.Priority)));
+
+    // 19. Mode and clients.
+    r.int32(QStringLiteral("OpMode"), QStringLiteral("1"), o.OpMode);
+    r.int16(QStringLiteral("MaxClients"), QStringLiteral("5"), o.MaxClients);
+    ui.setCaption(QStringLiteral("mnuMaxClients"), QStringLiteral("Max Number of Clients: ") + QString::number(o.MaxClients));
+
+    // 20. Folders.
+    settleFolders();
+    if (!recentPathStored) o.RecentPicFilePath = s.SupportDir;
+
+    // 21. Channels and correction.
+    r.int32(QStringLiteral("NumChannels"), QStringLiteral("200"), o.NumChannels);
+    s.ChartHeight = o.NumChannels;
+    r.text(QStringLiteral("CorrectionFile"), QString(), o.CorrectionFile);
+    if (!o.CorrectionFile.isEmpty()) {
+        if (QFileInfo::exists(o.CorrectionFile) && o.ApplyCorrection)
+            acq.LoadCorrectionArray(o.CorrectionFile);
+        else
+            m_log.addToLog(QStringLiteral("Correction File Not Found. ") + o.CorrectionFile);
+    }
+
+    // 22. Controls.
+    ui.setEnabled(QStringLiteral("txtHiF"), true);
+    ui.setEnabled(QStringLiteral("txtLowF"), true);
+    s.ClockMsgs = QStringList{QString()};
+    ui.setVisible(QStringLiteral("mnuMaxClients"), true);
+    s.LocalControl = false;
+    ui.setVisible(QStringLiteral("mnuHVMLink"), false);
+
+    // 23. A data file on the command line means stand-alone mode.
+    const QString dataFile = dataFileFromCommandLine(commandLine);
+    if (!dataFile.isEmpty()) o.OpMode = 1;
+
+    // 24. Buttons.
+    ui.setVisible(QStringLiteral("cmdConnect"), o.OpMode == 2);
+    ui.setVisible(QStringLiteral("cmdStart"), o.OpMode != 2);
+    ui.setVisible(QStringLiteral("mnuChartPeriod"), false);
+
+    // 25. Charts.
+    acq.InitByteBuffers();
+    s.ChartWidth = o.SW + 1;
+    display.ClearScreenBuffer();
+    ui.setVisible(QStringLiteral("cmdXsave"), false);
+    display.SetUpCharts();
+
+    // 26. The command line is taken; DDS buttons.
+    s.CommandLinePath = dataFile;
+    ui.setEnabled(QStringLiteral("cmdReadInput"), true);
+    ui.setEnabled(QStringLiteral("cmdSetDDStoF"), true);
+    ui.setEnabled(QStringLiteral("cmdResetDDS"), true);
+    s.LiveSaveFileNum = -1;
+
+    // 27. Planner-report schedule.
+    if (o.DorvaneDoSchedule) {
+        m_services.instruments.showRunFromSchedFile();
+        if (m_services.instruments.LoadReportSchedule(o.DorvaneFileName)) {
+            m_log.addToLog(QStringLiteral("Dorvane File: ") + o.DorvaneFileName + QStringLiteral(" Loaded at Startup."));
+        } else {
+            o.DorvaneDoSchedule = false;
+            ui.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
+            m_log.addToLog(QStringLiteral("Dorvane File: ") + o.DorvaneFileName +
+                           QStringLiteral(" could not be loaded at Startup."));
+        }
+    }
+
+    // 28. Data file or schedule timer.
+    if (!dataFile.isEmpty()) {
+        o.NoDisplay = false;
+        ui.setChecked(QStringLiteral("mnuNoDisplay"), false);
+        m_services.datafiles.LoadData(dataFile);
+    } else {
+        if (o.NoDisplay) {
+            ui.setStatus(QStringLiteral("NO DISPLAY"));
+            ui.setCaption(QStringLiteral("LBLXY"), QStringLiteral("DISPLAY OFF"));
+        }
+        if (o.DorvaneDoSchedule) ui.setTimerEnabled(QStringLiteral("Timer1"), true);
+    }
+
+    // 29. Channel count.
+    acq.SetNumChannels(o.NumChannels);
+
+    // 30. Operating mode.
+    switch (o.OpMode) {
+    case 3:
+        m_services.network.mnuServerClick();
+        if (ui.isChecked(QStringLiteral("mnuServerAutoStart"))) acq.cmdStartClick();
+        break;
+    case 1:
+        m_services.network.mnuStandAloneClick();
+        break;
+    case 2:
+        m_services.network.mnuClientClick();
+        break;
+    default:
+        break;
+    }
+
+    // 31. Lower display.
+    display.ShowLowerDisplay();
+
+    // 32. Colour table.
+    r.text(QStringLiteral("ColorFileName"), QString(), o.ColorFileName);
+    if (o.ColorFileName.isEmpty()) o.ColorFileName = s.ColorFilesDir + kDefaultColorTable;
+    display.LoadColorFile(o.ColorFileName);
+
+    // 33. Image auto-save mark.
+    ui.setChecked(QStringLiteral("mnuImageAutoSave"),
+                  o.TopWithData || o.BottomWithData || o.DoRecentTop || o.DoRecentBottom);
+
+    // 34. News.
+    r.yesNo(QStringLiteral("AutoNews"), QStringLiteral("1"), o.AutoNews);
+    if (o.AutoNews && m_services.checkForNews) m_services.checkForNews(0);
+
+    // 35. End of loading.
+    s.FormLoading = false;
+    r.yesNo(QStringLiteral("HideLowerDisplay"), QStringLiteral("False"), o.HideLowerDisplay);
+    if (o.HideLowerDisplay) display.HideLowerDisplay();
+}
+
+void Startup::readEarlyOptions() {
+    auto& s = m_state;
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& ui = m_services.controls;
+
+    r.trimmed(QStringLiteral("HOME"), QString(), o.HOME);
+    r.yesNo(QStringLiteral("AppendLocal"), QStringLiteral("True"), o.AppendLocal);
+    ui.setChecked(QStringLiteral("mnuAppendLocal"), o.AppendLocal);
+    r.yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"), o.ActAsHalvikUDS);
+    ui.setChecked(QStringLiteral("mnuActAsHalvikUDS"), o.ActAsHalvikUDS);
+    s.UseSlopeNotePad = true;
+    if (o.ActAsHalvikUDS) m_services.network.showUDSForm();
+    r.yesNo(QStringLiteral("LinkControls"), QStringLiteral("False"), o.LinkControls);
+    if (o.LinkControls) ui.setChecked(QStringLiteral("chkLinkControls"), true);
+    r.yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"), o.JISstreamOn);
+    ui.setChecked(QStringLiteral("mnuConnectToDorvane"), o.JISstreamOn);
+    r.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), o.ShowPublisher);
+    ui.setChecked(QStringLiteral("mnuShowPublisher"), o.ShowPublisher);
+    r.yesNo(QStringLiteral("ShowMilliseconds"), QStringLiteral("False"), o.ShowMilliseconds);
+    ui.setChecked(QStringLiteral("mnuShowMilliseconds"), o.ShowMilliseconds);
+    s.TopPics = QStringList{QString()};
+    s.BottomPics = QStringList{QString()};
+    r.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), o.ApplyCorrection);
+    ui.setChecked(QStringLiteral("mnuUseCorrectionFile"), o.ApplyCorrection);
+    r.real(QStringLiteral("CorrectionFileDuration"), QStringLiteral("60"), o.CorrectionFileDuration);
+    ui.setCaption(QStringLiteral("mnuCorrectionFileDuration"),
+                  QStringLiteral("Correction Test Duration: ") + num(o.CorrectionFileDuration) + QStringLiteral(" secs."));
+    r.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), o.ManualIP);
+    r.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), o.ManualPort);
+    r.real(QStringLiteral("IFfreq"), QStringLiteral("70"), o.IFfreq);
+    r.int32(QStringLiteral("Spec"), QStringLiteral("2"), o.Spec);
+    r.text(QStringLiteral("SDRPlayConfigFile"), QString(), o.SDRPlayConfigFile);
+    ui.setCaption(QStringLiteral("mnuSDRPlay"),
+                  QStringLiteral("SDRPlay: ") + baseNameOf(o.SDRPlayConfigFile) + QStringLiteral("   "));
+    r.yesNo(QStringLiteral("ShowFS200"), QStringLiteral("False"), o.ShowFS200);
+}
+
+void Startup::readColours() {
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& ui = m_services.controls;
+
+    if (!o.HOME.isEmpty()) {
+        r.real(QStringLiteral("FixedColorOffset"), QStringLiteral("0"), o.FixedColorOffset, o.HOME);
+        r.real(QStringLiteral("FixedColorOffset2"), QStringLiteral("0"), o.FixedColorOffset2, o.HOME);
+        for (auto* offset : {&o.FixedColorOffset, &o.FixedColorOffset2})
+            if (offset->has_value() && (**offset > 2500 || **offset < 0)) *offset = 0.0;
+    }
+    double snapShot = 0;
+    r.real(QStringLiteral("SnapShot"), QStringLiteral("1"), snapShot);
+    o.SnapShot = snapShot;
+    ui.setChecked(QStringLiteral("mnuSnapSaveTop"), snapShot == 1);
+    ui.setChecked(QStringLiteral("mnuSnapSaveBottom"), snapShot == 2);
+    ui.setChecked(QStringLiteral("mnuSnapSaveBoth"), snapShot == 3);
+    if (!o.HOME.isEmpty()) {
+        r.single(QStringLiteral("ColorGain"), QStringLiteral("1"), o.ColorGain, o.HOME);
+        r.single(QStringLiteral("ColorGain2"), QStringLiteral("1"), o.ColorGain2, o.HOME);
+    } else {
+        o.ColorGain = 1.0f;
+        o.ColorGain2 = 1.0f;
+    }
+    ui.setValue(QStringLiteral("SliderColorGain"), static_cast<int>(std::floor(o.ColorGain * 10.0)));
+    ui.setValue(QStringLiteral("SliderColorGain2"), static_cast<int>(std::floor(o.ColorGain2 * 10.0)));
+    ui.setCaption(QStringLiteral("txtColorGain"), num(o.ColorGain));
+    ui.setCaption(QStringLiteral("txtColorGain2"), num(o.ColorGain2));
+    if (o.LinkControls) {
+        o.FixedColorOffset2 = o.FixedColorOffset;
+        o.ColorGain2 = o.ColorGain;
+    }
+    ui.setCaption(QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain ") + num(o.ColorGain2));
+    ui.setCaption(QStringLiteral("LBLCO"), QStringLiteral("Color Offset ") +
+                                              (o.FixedColorOffset ? num(*o.FixedColorOffset) : QString()));
+    m_services.display.ResetColorOffset(3);
+}
+
+void Startup::settleFolders() {
+    auto& s = m_state;
+    auto& o = m_options;
+    auto& r = m_reader;
+    QDir dir;
+
+    // 20.1 The support folder: made under the documents folder only when the option is empty.
+    r.text(QStringLiteral("SupportDir"), QString(), o.SupportDir);
+    if (o.SupportDir.isEmpty()) {
+        const QString fenlowe = m_documentsDir + QStringLiteral("/Fenlowe");
+        dir.mkdir(fenlowe);
+        o.SupportDir = fenlowe + QStringLiteral("/Fenlowe Zidizedaduve");
+        dir.mkdir(o.SupportDir);
+        r.store(QStringLiteral("SupportDir"), o.SupportDir);
+        m_services.prompts.message(
+            QStringLiteral("Many support files, including color files, correction files, etc. are being moved to: ") +
+                QStringLiteral("\r\n") + o.SupportDir,
+            kAppTitle, platform::MsgButtons::Ok);
+    }
+    s.SupportDir = o.SupportDir;
+    const QString program = s.ProgramDir;
+
+    // 20.2 - 20.5 Sub-folders (one level each) and their default files.
+    s.SDRPlayDir = s.SupportDir + QStringLiteral("/SDRPlay/");
+    dir.mkdir(s.SDRPlayDir);
+    if (!program.isEmpty()) {
+        copyMatchingFiles(program + QStringLiteral("/SDRPlay/"), QStringLiteral(".config"), s.SDRPlayDir);
+        copyMatchingFiles(program + QStringLiteral("/SDRPlay/"), QStringLiteral(".obs"), s.SDRPlayDir);
+    }
+    s.ColorFilesDir = s.SupportDir + QStringLiteral("/Color Files/");
+    dir.mkdir(s.ColorFilesDir);
+    r.text(QStringLiteral("ColorFileName"), s.ColorFilesDir + kDefaultColorTable, o.ColorFileName);
+    s.CorrectionFilesDir = s.SupportDir + QStringLiteral("/Correction Files/");
+    dir.mkdir(s.CorrectionFilesDir);
+    if (!program.isEmpty()) copyMatchingFiles(program + QStringLiteral("/Correction/"), QString(), s.CorrectionFilesDir);
+    s.ScheduleFilesDir = s.SupportDir + QStringLiteral("/Schedule Files/");
+    dir.mkdir(s.ScheduleFilesDir);
+    if (!program.isEmpty()) copyMatchingFiles(program + QLatin1Char('/'), QStringLiteral(".skd"), s.ScheduleFilesDir);
+
+    // 20.6 The data folder: made only when the option is empty.
+    r.text(QStringLiteral("DataDirectory"), QString(), o.DataDirectory);
+    if (o.DataDirectory.isEmpty()) {
+        o.DataDirectory = m_documentsDir + QStringLiteral("/SpecData");
+        dir.mkdir(o.DataDirectory);
+    }
+    s.DataDirectory = o.DataDirectory;
+
+    // 20.7 The per-year log folder.
+    auto yearFolder = m_log.makeLogFolder(QString());
+    if (yearFolder.ok()) s.YearLogDir = yearFolder.value();
+
+    // 20.8 Caption, and the data folder stored at every start.
+    m_services.controls.setCaption(QStringLiteral("mnuDataDirectory"), QStringLiteral("Data Directory: ") + s.DataDirectory);
+    r.store(QStringLiteral("DataDirectory"), s.DataDirectory);
+}
+
+}  // namespace spectrograph::shell

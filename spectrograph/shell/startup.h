@@ -1,0 +1,50 @@
+#pragma once
+// The start-up of the spectrograph (the main window's load event): first values, the options
+// in their fixed order interleaved with the calls into the other subsystems, folders and their
+// default files, the planner-report schedule, a data file from the command line, the saved
+// operating mode, the colour table and the news check.
+
+#include <QString>
+
+namespace spectrograph::state {
+struct ShellOptions;
+struct ShellState;
+}  // namespace spectrograph::state
+
+namespace spectrograph::shell {
+
+class OptionReader;
+class SessionLog;
+struct ShellServices;
+
+struct ProgramVersion {
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+};
+
+class Startup {
+public:
+    Startup(ShellServices& services, state::ShellState& state, state::ShellOptions& options, SessionLog& log,
+            OptionReader& reader);
+
+    // The documents folder under which the default support and data folders are made.
+    void setDocumentsDir(const QString& dir) { m_documentsDir = dir; }
+
+    // Runs the load event once; commandLine is the whole command line after the program name.
+    void run(const QString& commandLine, ProgramVersion version);
+
+private:
+    void readEarlyOptions();
+    void readColours();
+    void settleFolders();
+
+    ShellServices& m_services;
+    state::ShellState& m_state;
+    state::ShellOptions& m_options;
+    SessionLog& m_log;
+    OptionReader& m_reader;
+    QString m_documentsDir;
+};
+
+}  // namespace spectrograph::shell
