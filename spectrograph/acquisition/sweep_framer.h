@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <vector>
+
+namespace spectrograph::acquisition {
+
+// Cuts a receiver byte stream into sweep records of a fixed size, each closed by
+// the sync pair 0xFE 0xFE. Bytes are kept across calls, so a record split over
+// several reads arrives whole. A block whose sync pair is missing is dropped and
+// the framer realigns after the next sync pair (the last of a run of 0xFE bytes,
+// since a value's low byte may be 0xFE but no value's high byte is).
+class SweepFramer
+{
+public:
+    explicit SweepFramer(int sweepBytes = 402);
+
+    // New record size (4..), pending bytes dropped.
+    void reset(int sweepBytes);
+
+    // Feeds bytes; calls onRecord(QByteArrayView) once per whole record, in order.
+    // Returns the number of records delivered.
+    template <typename OnRecord>
+    int feed(QByteArrayView bytes, OnRecord &&onRecord);
+
+    int sweepBytes() const { return m_sweepBytes; }
+    int pendingBytes() const { return static_cast<int>(m_pending.size()); }
+    // Bytes thrown away while realigning, and the number of realignments.
+    int64_t droppedBytes() const { return m_droppedBytes; }
+    int64_t resyncs() const { return m_resyncs; }
+
+private:
+    // Position after which the next record starts, or -1 when the buffer holds no usable pair yet.
+    int64_t findResync(const uint8_t *data, int64_t size, int64_t from) const;
+
+    int m_sweepBytes;
+    std::vector<uint8_t> m_pending;
+    int64_t m_droppedBytes = 0;
+    int64_t m_resyncs = 0;
+};
+
+template <typename OnRecord>
+int SweepFramer::feed(QByteArrayView bytes, OnRecord &&onRecord)
+{
+    constexpr uint8_t kSync = 0xFE;
+    const auto *in = reinterpret_cast<const uint8_t *>(bytes.data());
+    const int64_t inSize = bytes.size();
+    const int64_t recordSize = m_sweepBytes;
+    int delivered = 0;
+
+    // Fast path: nothing pending, work straight on the caller's bytes.
+    const uint8_t *data = in;
+    int64_t size = inSize;
+    const bool direct = m_pending.empty();
+    if (!direct) {
+        m_pending.insert(m_pending.end(), in, in + inSize);
+        data = m_pending.data();
+        size = static_cast<int64_t>(m_pending.size());
+    }
+
+    int64_t p = 0;
+    while (size - p >= recordSize) {
+        const uint8_t *block = data + p;
+        if (block[recordSize - 2] == kSync && block[recordSize - 1] == kSync) {
+            onRecord(QByteArrayView(reinterpret_cast<const char *>(block), recordSize));
+            ++delivered;
+            p += recordSize;
+            continue;
+        }
+        ++m_resyncs;
+        const int64_t next = findResync(data, size, p);
+        if (next < 0) {
+            // No usable pair yet: keep up to two trailing sync bytes, they may end a run.
+            int64_t keep = 0;
+            while (keep < 2 && size - keep > p && data[size - 1 - keep] == kSync)
+                ++keep;
+            m_droppedBytes += size - keep - p;
+            p = size - keep;
+            break;
+        }
+        m_droppedBytes += next - p;
+        p = next;
+    }
+
+    if (direct) {
+        m_pending.assign(data + p, data + size);
+    } else {
+        m_pending.erase(m_pending.begin(), m_pending.begin() + p);
+    }
+    return delivered;
+}
+
+} // namespace spectrograph::acquisition

@@ -1,0 +1,190 @@
+#include "tests/support/receiver_simulator.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+SocatPtyPair::SocatPtyPair()
+{
+    if (!m_dir.isValid())
+        return;
+    m_socat.setProgram(QStringLiteral("socat"));
+    m_socat.setArguments({QStringLiteral("pty,raw,echo=0,link=") + nearEnd(), QStringLiteral("pty,raw,echo=0,link=") + farEnd()});
+    m_socat.start();
+    if (!m_socat.waitForStarted(3000))
+        return;
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (QFileInfo::exists(nearEnd()) && QFileInfo::exists(farEnd())) {
+            m_nearKeeper = ::open(QFile::encodeName(nearEnd()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            m_ok = m_nearKeeper >= 0;
+            return;
+        }
+        QThread::msleep(10);
+    }
+}
+
+SocatPtyPair::~SocatPtyPair()
+{
+    kill();
+}
+
+void SocatPtyPair::kill()
+{
+    if (m_nearKeeper >= 0) {
+        ::close(m_nearKeeper);
+        m_nearKeeper = -1;
+    }
+    if (m_socat.state() != QProcess::NotRunning) {
+        m_socat.terminate();
+        if (!m_socat.waitForFinished(2000)) {
+            m_socat.kill();
+            m_socat.waitForFinished(2000);
+        }
+    }
+}
+
+QString SocatPtyPair::nearEnd() const
+{
+    return m_dir.filePath(QStringLiteral("near"));
+}
+
+QString SocatPtyPair::farEnd() const
+{
+    return m_dir.filePath(QStringLiteral("far"));
+}
+
+ReceiverSimulator::ReceiverSimulator(const QString &device, bool fsx, QObject *parent)
+    : QObject(parent), m_fsx(fsx)
+{
+    m_fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_fd >= 0) {
+        termios tio{};
+        if (::tcgetattr(m_fd, &tio) == 0) {
+            ::cfmakeraw(&tio);
+            ::tcsetattr(m_fd, TCSANOW, &tio);
+        }
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, &ReceiverSimulator::onReadyRead);
+    }
+    connect(&m_timer, &QTimer::timeout, this, &ReceiverSimulator::sendRecord);
+}
+
+ReceiverSimulator::~ReceiverSimulator()
+{
+    m_notifier.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void ReceiverSimulator::writeAll(const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (m_fd >= 0 && done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd pfd{m_fd, POLLOUT, 0};
+            ::poll(&pfd, 1, 100);
+        } else {
+            return;
+        }
+    }
+}
+
+QByteArray ReceiverSimulator::recordFor(int index, int values)
+{
+    QByteArray record(2 * values + 2, '\0');
+    for (int k = 0; k < values; ++k) {
+        const int value = (index + k) % 4096;
+        record[2 * k] = static_cast<char>(value >> 8);
+        record[2 * k + 1] = static_cast<char>(value & 0xFF);
+    }
+    record[2 * values] = static_cast<char>(0xFE);
+    record[2 * values + 1] = static_cast<char>(0xFE);
+    return record;
+}
+
+void ReceiverSimulator::onReadyRead()
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    m_received += bytes;
+    m_pending += bytes;
+    parse();
+}
+
+void ReceiverSimulator::parse()
+{
+    while (!m_pending.isEmpty()) {
+        const auto first = static_cast<uint8_t>(m_pending[0]);
+        int length = 1;
+        switch (first) {
+        case 0:
+            if (m_pending.size() < 2)
+                return;
+            length = static_cast<uint8_t>(m_pending[1]) == 135 ? 11 : 7;
+            break;
+        case 120: length = 2; break;
+        case 131: length = m_fsx ? 3 : 2; break;
+        case 132: length = 5; break;
+        case 142: length = 4; break;
+        default: length = 1; break;
+        }
+        if (m_pending.size() < length)
+            return;
+        const QByteArray command = m_pending.left(length);
+        m_pending.remove(0, length);
+        m_commands.push_back({command});
+        handle(command);
+    }
+}
+
+void ReceiverSimulator::handle(const QByteArray &command)
+{
+    switch (static_cast<uint8_t>(command[0])) {
+    case 34:
+        if (m_inputReply != 0) {
+            writeAll(QByteArray(1, m_inputReply));
+        }
+        break;
+    case 131:
+        m_channels = static_cast<uint8_t>(command[1]) + (m_fsx ? 256 * static_cast<uint8_t>(command[2]) : 0);
+        break;
+    case 68: m_dual = true; break;
+    case 69: m_dual = false; break;
+    case 138:
+        m_sent = 0;
+        m_timer.start(std::max(1, 1000 / std::max(1, m_rate)));
+        break;
+    case 136: m_timer.stop(); break;
+    default: break;
+    }
+}
+
+void ReceiverSimulator::sendRecord()
+{
+    QByteArray record = recordFor(m_sent, recordBytes() / 2 - 1);
+    if (m_sent == m_dropRecord)
+        record.remove(m_dropByte, 1);
+    ++m_sent;
+    writeAll(record);
+}
+
+} // namespace testsupport
