@@ -1,16 +1,46 @@
 // Bridge from an rtl_tcp IQ stream to averaged spectra.
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QStandardPaths>
 
+#include "ondrel/bridge.h"
+#include "ondrel/ui/frm_main.h"
+#include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/quit_on_signal.h"
+#include "platform/settings_store.h"
+#include "platform/tcp_socket.h"
+#include "platform/ui/qt_user_prompts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ondrel"));
     platform::quitOnTerminationSignals();
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Form1"));
-    window.setWindowTitle(QStringLiteral("Ondrel"));
+
+    auto settings = platform::makeIniSettingsStore();
+    platform::QtUserPrompts prompts;
+    platform::SystemClock clock;
+    auto launcher = platform::makeProcessLauncher();
+
+    ondrel::BridgeServices services;
+    services.settings = settings.get();
+    services.prompts = &prompts;
+    services.clock = &clock;
+    services.launcher = launcher.get();
+    services.makeSocket = [] { return platform::makeTcpSocket(); };
+    services.makeListener = [] { return platform::makeTcpListener(); };
+    services.dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          QStringLiteral("/radiosuite/ondrel");
+    services.versionMajor = ONDREL_VERSION_MAJOR;
+    services.versionMinor = ONDREL_VERSION_MINOR;
+    services.versionRevision = ONDREL_VERSION_PATCH;
+
+    ondrel::Bridge bridge(std::move(services));
+    ondrel::ui::FrmMain window(bridge);
+    prompts.setParent(&window);
+    bridge.formLoad();
     window.show();
-    return app.exec();
+    const int rc = app.exec();
+    window.close();
+    return rc;
 }

@@ -1,0 +1,509 @@
+#include "ondrel/bridge.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <cmath>
+
+#include "ondrel/level_server.h"
+#include "ondrel/number_text.h"
+#include "ondrel/rtl_link.h"
+#include "ondrel/rtl_protocol.h"
+#include "ondrel/spectrum_server.h"
+#include "ondrel/start_script.h"
+
+namespace ondrel {
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+constexpr std::int64_t kReplayChunkBytes = 512;
+constexpr std::int64_t kReplayMaxBytesPerTick = 4 << 20;
+constexpr int kReplayTickMs = 10;
+
+QString boxState(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
+
+std::optional<std::uint16_t> portNumber(const QString& text) {
+    const auto v = toIntegerInRange(parseNumber(text), 1, 65535);
+    if (!v) return std::nullopt;
+    return static_cast<std::uint16_t>(*v);
+}
+
+QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+Bridge::Bridge(BridgeServices services, QObject* parent) : QObject(parent), m_services(std::move(services)) {
+    m_spectrumServer = std::make_unique<SpectrumServer>(m_services.makeListener(), m_services.spectrumPort);
+    m_rtlLink = std::make_unique<RtlTcpLink>(m_services.makeSocket);
+    m_levelServer = std::make_unique<LevelServer>(m_services.makeListener(),
+                                                  [this] { return m_rtlLink->isConnected(); });
+    m_spectrumServer->setParameterSource([this] { return parameterText(); });
+    connect(m_spectrumServer.get(), &SpectrumServer::statusText, this, &Bridge::setStatus);
+    connect(m_levelServer.get(), &LevelServer::statusText, this, &Bridge::setStatus);
+    connect(m_rtlLink.get(), &RtlTcpLink::connected, this, &Bridge::sendTuningCommands);
+    m_rtlLink->setOnSamples([this](const QByteArray& bytes) { rtlSamples(bytes); });
+    m_processor.setOnSpectrum([this](const SpectrumOutput& output) { onSpectrum(output); });
+    m_replayTimer.setInterval(kReplayTickMs);
+    connect(&m_replayTimer, &QTimer::timeout, this, &Bridge::onReplayTick);
+}
+
+Bridge::~Bridge() = default;
+
+QString Bridge::setting(const QString& key, const QString& fallback) const {
+    return m_services.settings->value(QString::fromLatin1(kAppTitle), kSection, key, fallback);
+}
+
+double Bridge::settingNumber(const QString& key, const QString& fallback) const {
+    return parseNumber(setting(key, fallback));
+}
+
+bool Bridge::settingBool(const QString& key, const QString& fallback) const {
+    const QString text = setting(key, fallback).trimmed();
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    return parseNumber(text) != 0;
+}
+
+void Bridge::store(const QString& key, const QString& text) {
+    m_services.settings->setValue(QString::fromLatin1(kAppTitle), kSection, key, text);
+}
+
+void Bridge::setStatus(const QString& text) {
+    m_form.LBLstatus = text;
+    Q_EMIT statusChanged(text);
+}
+
+void Bridge::message(const QString& text) {
+    if (m_services.prompts)
+        m_services.prompts->message(text, QString::fromLatin1(kAppTitle), platform::MsgButtons::Ok);
+}
+
+void Bridge::formLoad() {
+    m_form.caption = QStringLiteral("Ondrel     ver ") + twoDigits(m_services.versionMajor) + QStringLiteral(".") +
+                     twoDigits(m_services.versionMinor) + QStringLiteral(".") +
+                     QStringLiteral("%1").arg(m_services.versionRevision, 3, 10, QLatin1Char('0'));
+
+    m_state.UseFFTW = settingBool(QStringLiteral("UseFFTW"), QStringLiteral("1"));
+    m_form.mnuUseFFTW = m_state.UseFFTW ? QStringLiteral("Using FFTW") : QStringLiteral("Not using FFTW");
+
+    m_state.UDSip = setting(QStringLiteral("UDSip"), QStringLiteral("127.0.0.1"));
+    m_state.UDSport = portNumber(setting(QStringLiteral("UDSport"), QStringLiteral("1377"))).value_or(1377);
+    m_state.AllowUDS = settingBool(QStringLiteral("AllowUDS"), QStringLiteral("1"));
+    m_form.chkAllowUDS = m_state.AllowUDS;
+    m_form.txtIP = m_state.UDSip;
+    m_form.txtPort = numberText(m_state.UDSport);
+
+    m_form.chkRTLagc = settingNumber(QStringLiteral("RTL_AGC"), QStringLiteral("0")) != 0;
+    m_form.chkTunerAGC = settingNumber(QStringLiteral("RTL_Tuner_AGC"), QStringLiteral("0")) != 0;
+
+    m_state.UDSchannel = static_cast<int>(
+        toIntegerInRange(settingNumber(QStringLiteral("UDSchannel"), QStringLiteral("1")), -32768, 32767).value_or(1));
+    m_form.txtUDSchannel = numberText(m_state.UDSchannel);
+    m_state.SpikeMulti = settingNumber(QStringLiteral("SpikeMulti"), QStringLiteral("10"));
+    m_form.txtSpike = numberText(m_state.SpikeMulti);
+
+    m_form.chkRemoveSpikes = roundHalfEven(settingNumber(QStringLiteral("RemoveSpikes"), QStringLiteral("1"))) == 1;
+    m_state.RemoveSpikes = m_form.chkRemoveSpikes;
+
+    m_state.RTL_Gain = static_cast<int>(
+        toIntegerInRange(settingNumber(QStringLiteral("RTL_Gain"), QStringLiteral("14")), -32768, 32767).value_or(14));
+    const auto tuner = toIntegerInRange(settingNumber(QStringLiteral("RTL_Tuner"), QStringLiteral("0")), 0, 1);
+    m_state.RTL_Tuner = tuner ? static_cast<int>(*tuner) : -1;
+    m_form.cmbTuner = m_state.RTL_Tuner;
+    updateGainCombo(m_state.RTL_Tuner);
+
+    m_form.txtRTL_Port = setting(QStringLiteral("RTL_Port"), QStringLiteral("1234"));
+    m_form.txtRTL_IP = setting(QStringLiteral("RTL_IP"), QStringLiteral("127.0.0.1"));
+
+    const QString scaleText = setting(QStringLiteral("DataScaleFactor"), QStringLiteral("1"));
+    m_state.DataScaleFactor = parseNumber(scaleText);
+    m_form.txtDataScaleFactor = scaleText;
+
+    m_state.RTL_SampleRate = settingNumber(QStringLiteral("RTL_SampleRate"), QStringLiteral("2048000"));
+    const QStringList rates = sampleRateEntries();
+    m_form.cmbSampleRate = -1;
+    for (int i = 0; i < rates.size(); ++i) {
+        if (sampleRateHz(rates[i]) == m_state.RTL_SampleRate) {
+            m_form.cmbSampleRate = i;
+            m_form.cmbSampleRateText = rates[i];
+            store(QStringLiteral("RTL_SampleRate"), numberText(m_state.RTL_SampleRate));
+            break;
+        }
+    }
+    // A typed rate has no entry: show it, so the next apply does not take an empty box as 0 Hz.
+    if (m_form.cmbSampleRate < 0)
+        m_form.cmbSampleRateText = trimmedNumberText(m_state.RTL_SampleRate / 1000000.0) + QStringLiteral(" MSPS");
+
+    m_state.RTL_Offset = settingNumber(QStringLiteral("RTL_Offset"), QStringLiteral("0"));
+    m_form.txtOffset = trimmedNumberText(m_state.RTL_Offset / 1000000.0);
+    m_state.RTL_Frequency = settingNumber(QStringLiteral("RTL_Frequency"), QStringLiteral("120000000"));
+    m_form.txtF = numberText((m_state.RTL_Frequency - m_state.RTL_Offset) / 1000000.0);
+
+    m_state.FFTSIZE = static_cast<int>(
+        toIntegerInRange(settingNumber(QStringLiteral("FFTSIZE"), QStringLiteral("256")), INT32_MIN, INT32_MAX)
+            .value_or(256));
+    m_form.txtFFTSize = numberText(m_state.FFTSIZE);
+
+    m_state.numSweepsToAvg = settingNumber(QStringLiteral("numSweepsToAvg"), QStringLiteral("10"));
+    m_form.txtAvg = numberText(m_state.numSweepsToAvg);
+    m_state.VscaleFactor = settingNumber(QStringLiteral("VscaleFactor"), QStringLiteral("1"));
+    m_form.txtVscaleFactor = numberText(m_state.VscaleFactor);
+
+    // Buffers exist from start-up, so a replay or an engine switch before Connect has them.
+    const int n = (m_state.FFTSIZE == 128 || m_state.FFTSIZE == 512) ? m_state.FFTSIZE : 256;
+    m_processor.prepare(n);
+    m_state.BinLabels = QStringList(n, QString());
+    m_processor.setEngine(FftEngine::BuiltIn);
+    syncProcessorSettings();
+    m_scale = DisplayScale{n, 8192, n == 128 ? 3 : (n == 256 ? 2 : 1)};
+
+    if (m_services.raisePriority) m_services.raisePriority();
+    Q_EMIT formChanged();
+    Q_EMIT displayScaleChanged();
+}
+
+void Bridge::updateGainCombo(int tuner) {
+    m_form.gainEntries = gainList(tuner);
+    m_state.RTL_Gain = fitGainIndex(tuner, m_state.RTL_Gain);
+    m_form.cmbGain = m_state.RTL_Gain;
+}
+
+void Bridge::tunerSelected(int position) {
+    m_form.cmbTuner = (position == 0 || position == 1) ? position : -1;
+    updateGainCombo(m_form.cmbTuner);
+    Q_EMIT formChanged();
+}
+
+void Bridge::gainSelected(int position) {
+    m_state.RTL_Gain = fitGainIndex(m_form.cmbTuner, position);
+    m_form.cmbGain = m_state.RTL_Gain;
+}
+
+void Bridge::sampleRateEdited(const QString& text, int selectedIndex) {
+    m_form.cmbSampleRateText = text;
+    m_form.cmbSampleRate = selectedIndex;
+    m_state.RTL_SampleRate = sampleRateHz(text);
+    store(QStringLiteral("RTL_SampleRate"), numberText(m_state.RTL_SampleRate));
+}
+
+void Bridge::drawToggled(bool on) {
+    m_form.chkDraw = on;
+    syncProcessorSettings();
+}
+
+void Bridge::syncProcessorSettings() {
+    ProcessorSettings s;
+    s.numSweepsToAvg = m_state.numSweepsToAvg;
+    s.vscaleFactor = m_state.VscaleFactor;
+    s.dataScaleFactor = m_state.DataScaleFactor;
+    s.spikeMulti = m_state.SpikeMulti;
+    s.removeSpikes = m_state.RemoveSpikes;
+    s.draw = m_form.chkDraw;
+    m_processor.setSettings(s);
+}
+
+bool Bridge::ensureEngine() {
+    if (!m_state.UseFFTW) {
+        m_processor.setEngine(FftEngine::BuiltIn);
+        return true;
+    }
+    if (!m_processor.hasFftwPlan()) {
+        if (!m_fftw) {
+            auto lib = FftwLibrary::load(m_services.fftwLibrary);
+            if (!lib) {
+                message(lib.errorText());
+                return false;
+            }
+            m_fftw = std::move(lib.value());
+        }
+        auto plan = m_fftw->createPlan(m_processor.binCount());
+        if (!plan) {
+            message(QString::fromLatin1(kFftwMissingText));
+            return false;
+        }
+        m_processor.setFftwPlan(std::move(plan));
+    }
+    m_processor.setEngine(FftEngine::Fftw);
+    return true;
+}
+
+void Bridge::makeBinLabels() {
+    m_state.BinLabels = binLabels(m_state.RTL_Frequency, m_state.RTL_SampleRate, m_processor.binCount(),
+                                  QLocale().decimalPoint().at(0));
+}
+
+void Bridge::connectClicked() {
+    m_state.numSweepsToAvg = parseNumber(m_form.txtAvg);
+    const double vscale = parseNumber(m_form.txtVscaleFactor);
+    m_state.VscaleFactor = vscale;
+    if (!(vscale > 0.05 && vscale <= 10)) {
+        syncProcessorSettings();
+        message(QStringLiteral("V scale factor must be >  0.05 and  <= 10.0   "));
+        return;
+    }
+    store(QStringLiteral("VscaleFactor"), numberText(vscale));
+    if (!(m_state.numSweepsToAvg >= 1)) m_state.numSweepsToAvg = 10;
+    m_form.txtAvg = numberText(m_state.numSweepsToAvg);
+    store(QStringLiteral("numSweepsToAvg"), m_form.txtAvg);
+    syncProcessorSettings();
+    Q_EMIT formChanged();
+
+    const double size = parseNumber(m_form.txtFFTSize);
+    if (size != 128 && size != 256 && size != 512) {
+        message(QStringLiteral("Legal FFT sizes are: 128, 256, and 512"));
+        return;
+    }
+    m_state.FFTSIZE = static_cast<int>(size);
+    store(QStringLiteral("FFTSIZE"), numberText(size));
+
+    m_processor.prepare(m_state.FFTSIZE);
+    makeBinLabels();
+    if (!ensureEngine()) return;
+
+    m_state.SkippedBuffers = 0;
+    const int n = m_state.FFTSIZE;
+    m_scale = DisplayScale{n, 8192, n == 128 ? 3 : (n == 256 ? 2 : 1)};
+    Q_EMIT displayScaleChanged();
+
+    const auto rtlPort = portNumber(m_form.txtRTL_Port);
+    if (!rtlPort) {
+        message(QStringLiteral("The rtl_tcp port must be a number from 1 to 65535."));
+        return;
+    }
+    const QString rtlHost = m_form.txtRTL_IP.trimmed();
+    store(QStringLiteral("RTL_Port"), m_form.txtRTL_Port);
+    store(QStringLiteral("RTL_IP"), m_form.txtRTL_IP);
+
+    if (!m_spectrumServer->restart())
+        setStatus(QStringLiteral("Spectrum server: ") + m_spectrumServer->errorString());
+
+    m_state.BytesReceived = 0;
+    m_state.SweepCount = 0;
+    m_rtlLink->connectTo(rtlHost, *rtlPort);
+    m_state.ConnectTime = m_services.clock->utcNow();
+
+    m_levelServer->dropClient();
+    m_levelServer->closeListener();
+    if (m_state.AllowUDS) m_levelServer->listen(m_state.UDSip, m_state.UDSport);
+
+    applyChanges();
+}
+
+bool Bridge::applyChanges() {
+    const double dataScale = parseNumber(m_form.txtDataScaleFactor);
+    if (!(dataScale > 0)) {
+        message(QStringLiteral("Data scaling factor must be >0 ."));
+        return false;
+    }
+    const auto udsPort = portNumber(m_form.txtPort);
+    if (!udsPort) {
+        message(QStringLiteral("The Halvik UDS port must be a number from 1 to 65535."));
+        return false;
+    }
+    m_state.DataScaleFactor = dataScale;
+    if (const auto channel = toIntegerInRange(parseNumber(m_form.txtUDSchannel), -32768, 32767))
+        m_state.UDSchannel = static_cast<int>(*channel);
+    m_state.UDSip = m_form.txtIP;
+    m_state.UDSport = *udsPort;
+    m_state.AllowUDS = m_form.chkAllowUDS;
+    m_state.VscaleFactor = parseNumber(m_form.txtVscaleFactor);
+    m_state.RTL_Tuner = m_form.cmbTuner;
+
+    store(QStringLiteral("DataScaleFactor"), m_form.txtDataScaleFactor);
+    store(QStringLiteral("RTL_Tuner_AGC"), boxState(m_form.chkTunerAGC));
+    store(QStringLiteral("RTL_AGC"), boxState(m_form.chkRTLagc));
+    store(QStringLiteral("RTL_Tuner"), numberText(m_state.RTL_Tuner));
+    store(QStringLiteral("VscaleFactor"), numberText(m_state.VscaleFactor));
+    store(QStringLiteral("AllowUDS"), boxState(m_state.AllowUDS));
+    store(QStringLiteral("UDSip"), m_state.UDSip);
+    store(QStringLiteral("UDSport"), numberText(m_state.UDSport));
+    store(QStringLiteral("UDSchannel"), numberText(m_state.UDSchannel));
+
+    m_state.RTL_SampleRate = sampleRateHz(m_form.cmbSampleRateText);
+    store(QStringLiteral("RTL_SampleRate"), numberText(m_state.RTL_SampleRate));
+
+    m_state.RemoveSpikes = m_form.chkRemoveSpikes;
+    m_state.SpikeMulti = parseNumber(m_form.txtSpike);
+    store(QStringLiteral("RemoveSpikes"), boxState(m_state.RemoveSpikes));
+    store(QStringLiteral("SpikeMulti"), numberText(m_state.SpikeMulti));
+
+    m_state.RTL_Offset = parseNumber(m_form.txtOffset) * 1000000.0;
+    store(QStringLiteral("RTL_Offset"), numberText(m_state.RTL_Offset));
+    store(QStringLiteral("RTL_Gain"), numberText(m_state.RTL_Gain));
+    m_state.RTL_Frequency = m_state.RTL_Offset + parseNumber(m_form.txtF) * 1000000.0;
+    store(QStringLiteral("RTL_Frequency"), numberText(m_state.RTL_Frequency));
+    syncProcessorSettings();
+
+    if (m_state.AllowUDS) m_levelServer->listen(m_state.UDSip, m_state.UDSport);
+    if (m_rtlLink->isConnected()) sendTuningCommands();
+    return true;
+}
+
+void Bridge::sendTuningCommands() {
+    TuningValues values;
+    values.frequencyHz = m_state.RTL_Frequency;
+    values.sampleRateHz = m_state.RTL_SampleRate;
+    values.tunerAgc = m_form.chkTunerAGC;
+    values.rtlAgc = m_form.chkRTLagc;
+    values.gainIndex = (m_state.RTL_Tuner == 0 || m_state.RTL_Tuner == 1) ? m_state.RTL_Gain : -1;
+    const QList<QByteArray> commands = tuningCommands(values);
+    m_rtlLink->send(commands);
+    if (commands.size() < 4 + (values.gainIndex >= 0 ? 1 : 0))
+        setStatus(QStringLiteral("Frequency or sample rate out of range: not sent to rtl_tcp"));
+    makeBinLabels();
+}
+
+void Bridge::disconnectClicked() {
+    m_rtlLink->disconnectLink();
+    m_levelServer->dropClient();
+    m_spectrumServer->dropClient();
+    const double seconds = m_state.ConnectTime.msecsTo(m_services.clock->utcNow()) / 1000.0;
+    const double rate = seconds > 0 ? m_state.SweepCount / seconds : 0.0;
+    message(QStringLiteral("Bytes Received from RTL :") + numberText(m_state.BytesReceived) + QStringLiteral("\r\n") +
+            numberText(m_state.SweepCount) + QStringLiteral("  sweeps in ") + numberText(seconds) +
+            QStringLiteral(" secs.  = ") + numberText(rate) + QStringLiteral(" Sweeps/sec.") + QStringLiteral("\r\n") +
+            QStringLiteral("Skipped Buffers = ") + numberText(m_state.SkippedBuffers));
+}
+
+void Bridge::unload() {
+    finishReplay();
+    m_rtlLink->disconnectLink();
+    applyChanges();
+    m_services.settings->sync();
+}
+
+void Bridge::pointerMoved(double x) {
+    if (x > m_processor.binCount() - 1) return;
+    const double index = roundHalfEven(x);
+    if (index < 0 || index >= m_state.BinLabels.size()) return;
+    setStatus(m_state.BinLabels[static_cast<int>(index)]);
+}
+
+void Bridge::rtlSamples(const QByteArray& bytes) {
+    if (m_processor.busy()) {
+        ++m_state.SkippedBuffers;
+        return;
+    }
+    m_state.BytesReceived += static_cast<double>(bytes.size());
+    m_processor.offer(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+}
+
+void Bridge::onSpectrum(const SpectrumOutput& output) {
+    ++m_state.SweepCount;
+    Q_EMIT spectrumCompleted(output);
+    m_spectrumServer->sendFrame(output.values);
+    m_levelServer->sendLevel(output.level);
+}
+
+QByteArray Bridge::parameterText() {
+    applyChanges();
+    return bridgeParameterText(m_state.RTL_Frequency, m_state.RTL_SampleRate, m_state.RTL_Offset,
+                               m_processor.binCount());
+}
+
+QString Bridge::composeScript() const {
+    return startScriptText(m_state.RTL_SampleRate, m_state.RTL_Gain, m_state.RTL_Frequency);
+}
+
+QString Bridge::startScriptPath() const {
+    return QDir(m_services.dataFolder).filePath(QString::fromLatin1(kStartScriptName));
+}
+
+void Bridge::updateClicked() {
+    if (!applyChanges()) return;
+    const QString text = composeScript();
+    setStatus(text);
+    const auto written = writeStartScript(m_services.dataFolder, text);
+    if (!written) setStatus(QStringLiteral("Cannot write ") + startScriptPath() + QStringLiteral(": ") + written.errorText());
+}
+
+void Bridge::runRtlTcp() {
+    if (!applyChanges()) return;
+    const QString text = composeScript();
+    setStatus(text);
+    const auto written = writeStartScript(m_services.dataFolder, text);
+    if (!written) {
+        setStatus(QStringLiteral("Cannot write ") + startScriptPath() + QStringLiteral(": ") + written.errorText());
+        return;
+    }
+    if (!m_services.launcher) return;
+    const auto started = m_services.launcher->startDetached(m_services.terminalProgram,
+                                                            {QStringLiteral("-e"), written.value()},
+                                                            m_services.dataFolder);
+    if (!started) setStatus(QStringLiteral("Cannot start rtl_tcp: ") + started.errorText());
+}
+
+void Bridge::toggleFftw() {
+    m_state.UseFFTW = !m_state.UseFFTW;
+    m_form.mnuUseFFTW = m_state.UseFFTW ? QStringLiteral("Using FFTW") : QStringLiteral("Not using FFTW");
+    store(QStringLiteral("UseFFTW"), m_state.UseFFTW ? QStringLiteral("True") : QStringLiteral("False"));
+    // Without the library the built-in engine goes on; Connect reports the missing library.
+    if (!ensureEngine()) m_processor.setEngine(FftEngine::BuiltIn);
+    Q_EMIT formChanged();
+}
+
+void Bridge::loadIqFile() {
+    const QString path = m_services.prompts->openFileName(QStringLiteral("Open IQ file"), m_services.dataFolder,
+                                                          QStringLiteral("All files (*)"));
+    if (path.isEmpty()) return;
+    startReplay(path);
+}
+
+bool Bridge::startReplay(const QString& path) {
+    finishReplay();
+    if (!ensureEngine()) return false;
+    m_state.SkippedBuffers = 0;
+    m_scale.yTop = 1024;
+    Q_EMIT displayScaleChanged();
+    m_processor.restartAverage();
+    if (!m_spectrumServer->restart())
+        setStatus(QStringLiteral("Spectrum server: ") + m_spectrumServer->errorString());
+    m_state.SweepCount = 0;
+    m_state.BytesReceived = 0;
+    m_state.ConnectTime = m_services.clock->utcNow();
+
+    m_replayFile.setFileName(path);
+    if (!m_replayFile.open(QIODevice::ReadOnly)) {
+        setStatus(QStringLiteral("Finished"));
+        return false;
+    }
+    // The file is fed like a live stream: two bytes per sample at the sample rate.
+    m_replayRateHz = m_state.RTL_SampleRate > 0 ? m_state.RTL_SampleRate : 2048000.0;
+    m_replayStartMs = m_services.clock->monotonicMs();
+    m_replayBytesDone = 0;
+    m_replayTimer.start();
+    return true;
+}
+
+void Bridge::onReplayTick() {
+    if (!m_replayFile.isOpen()) {
+        m_replayTimer.stop();
+        return;
+    }
+    const double elapsedMs = static_cast<double>(m_services.clock->monotonicMs() - m_replayStartMs);
+    const auto due = static_cast<std::int64_t>(elapsedMs * m_replayRateHz * 2.0 / 1000.0);
+    std::int64_t budget = std::min(due - m_replayBytesDone, kReplayMaxBytesPerTick);
+    char chunk[kReplayChunkBytes];
+    while (budget >= kReplayChunkBytes || (budget > 0 && m_replayFile.atEnd())) {
+        const qint64 got = m_replayFile.read(chunk, kReplayChunkBytes);
+        if (got <= 0) {
+            finishReplay();
+            return;
+        }
+        m_processor.offer(reinterpret_cast<const std::uint8_t*>(chunk), std::size_t(got));
+        m_replayBytesDone += got;
+        budget -= got;
+        if (!m_replayFile.isOpen()) return;
+    }
+    if (m_replayFile.atEnd()) finishReplay();
+}
+
+void Bridge::finishReplay() {
+    if (!m_replayFile.isOpen()) return;
+    m_replayTimer.stop();
+    m_replayFile.close();
+    setStatus(QStringLiteral("Finished"));
+}
+
+}  // namespace ondrel

@@ -1,0 +1,90 @@
+#pragma once
+// IQ block processing: bytes fill a block, the first N complex samples of each full block are
+// transformed, the bins' power is summed, and every numSweepsToAvg blocks the averaged spectrum
+// leaves as 16-bit values in display order (lowest frequency first) with its mean level.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ondrel/fft_engines.h"
+
+namespace ondrel {
+
+enum class FftEngine { Fftw, BuiltIn };
+
+struct ProcessorSettings {
+    double numSweepsToAvg = 10;
+    double vscaleFactor = 1;
+    double dataScaleFactor = 1;
+    double spikeMulti = 10;
+    bool removeSpikes = true;
+    bool draw = true;
+};
+
+struct SpectrumOutput {
+    std::vector<std::uint16_t> values;  // display position 0 (lowest frequency) to N - 1
+    std::vector<double> drawHeights;    // line heights in display units; empty when not drawing
+    double level = 0;                   // mean value, the new LastLevel
+};
+
+class IqProcessor {
+public:
+    static constexpr int kMaxBins = 16384;
+    static constexpr std::size_t kFftwBlockBytes = 32768;
+    static constexpr std::size_t kBuiltInBlockBytes = 65536;
+
+    IqProcessor();
+
+    // Empty block, zero sums and counters, LastLevel 1.0, for binCount (a power of two, 2 to
+    // kMaxBins). A plan of another size is dropped. Returns false for a size it cannot take.
+    bool prepare(int binCount);
+    // Block position, block count and sums to zero; the spike rule waits for one average again.
+    void restartAverage();
+    // Switching the engine restarts the block and the average (their block sizes differ).
+    void setEngine(FftEngine engine);
+    void setFftwPlan(std::unique_ptr<FftwPlan> plan);
+    void setSettings(const ProcessorSettings& settings);
+    void setOnSpectrum(std::function<void(const SpectrumOutput&)> callback) { m_onSpectrum = std::move(callback); }
+
+    // True when the selected engine can run (FFTW needs a plan of N points).
+    bool ready() const;
+    // Offers bytes to the block; the rest of a read that completes a block is dropped (keeping the
+    // I/Q pairing). Returns the number of averaged spectra completed (0 or 1).
+    int offer(const std::uint8_t* data, std::size_t size);
+
+    FftEngine engine() const { return m_engine; }
+    int binCount() const { return m_n; }
+    const ProcessorSettings& settings() const { return m_settings; }
+    std::size_t blockBytes() const { return m_engine == FftEngine::Fftw ? kFftwBlockBytes : kBuiltInBlockBytes; }
+    std::size_t blockFillBytes() const { return m_fillBytes; }
+    int blockCount() const { return m_blockCount; }
+    bool busy() const { return m_busy; }
+    double lastLevel() const { return m_lastLevel; }
+    bool hasFftwPlan() const { return m_plan != nullptr; }
+
+private:
+    void takeBytes(const std::uint8_t* data, std::size_t count);
+    void processBlock();
+    void outputAverage();
+
+    FftEngine m_engine = FftEngine::BuiltIn;
+    ProcessorSettings m_settings;
+    int m_n = 256;
+    std::unique_ptr<FftwPlan> m_plan;
+    std::vector<double> m_re, m_im;  // built-in engine input, transformed in place
+    std::vector<double> m_powerSums; // per display position
+    std::size_t m_fillBytes = 0;
+    bool m_skipByte = false;         // an odd tail was dropped: the next byte is a Q
+    int m_blockCount = 0;
+    bool m_busy = false;
+    double m_lastLevel = 1.0;
+    bool m_spikeRuleArmed = false;
+    std::uint64_t m_spectraCompleted = 0;
+    SpectrumOutput m_output;
+    std::function<void(const SpectrumOutput&)> m_onSpectrum;
+};
+
+}  // namespace ondrel

@@ -1,0 +1,51 @@
+#pragma once
+// The rtl_tcp connection: the dongle header is taken off, the samples leave in reads of at
+// most kReadChunkBytes, and tuning commands go the other way.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "ondrel/rtl_protocol.h"
+#include "platform/tcp_socket.h"
+
+namespace ondrel {
+
+class RtlTcpLink : public QObject {
+    Q_OBJECT
+public:
+    // Reads are cut to this size, so how the system batches the stream never changes how much
+    // of it a full block drops.
+    static constexpr std::int64_t kReadChunkBytes = 512;
+
+    explicit RtlTcpLink(std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket, QObject* parent = nullptr);
+    ~RtlTcpLink() override;
+
+    void setOnSamples(std::function<void(const QByteArray&)> callback) { m_onSamples = std::move(callback); }
+
+    // Drops any earlier connection and starts a new one.
+    void connectTo(const QString& host, std::uint16_t port);
+    void disconnectLink();
+    bool isConnected() const;
+    void send(const QList<QByteArray>& commands);
+
+    const DongleHeaderParser& header() const { return m_header; }
+
+Q_SIGNALS:
+    void connected();
+
+private:
+    void onData();
+
+    std::function<std::unique_ptr<platform::TcpSocket>()> m_makeSocket;
+    std::unique_ptr<platform::TcpSocket> m_socket;
+    DongleHeaderParser m_header;
+    std::function<void(const QByteArray&)> m_onSamples;
+};
+
+}  // namespace ondrel
