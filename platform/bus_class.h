@@ -1,0 +1,119 @@
+#pragma once
+// An out-of-process class on the D-Bus session bus, reached late-bound by member name.
+//
+// Server side: a program registers the class's bus name (for example "Velisto.ClassPublisher")
+// and a factory at the path "/ClassPublisher"; "CreateObject" makes a new object and returns its
+// path. Calls on an object are matched to its members without regard to case: a method runs with
+// the call's arguments; a property name with no argument reads it, with one argument writes it;
+// org.freedesktop.DBus.Properties Get and Set work as well.
+//
+// Client side: start the program when the name is absent, create an object, call members by name,
+// and receive texts that the server sends back with "SetText" to the object named by
+// reportHandle() ("<unique bus name> <object path>").
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "common/result.h"
+
+namespace platform {
+
+class ProcessLauncher;
+
+// One object of a class served on the bus.
+class BusClassObject {
+public:
+    virtual ~BusClassObject() = default;
+    // The members' own names; calls are matched to them without regard to case.
+    virtual QStringList methodNames() const = 0;
+    virtual QStringList propertyNames() const = 0;
+    virtual common::Result<QVariant> invoke(const QString& method, const QVariantList& args) = 0;
+    virtual common::Result<QVariant> property(const QString& name) const = 0;
+    virtual common::Status setProperty(const QString& name, const QVariant& value) = 0;
+};
+
+// The object path of a class's factory: "/" and the part of the id after its last ".".
+QString busClassFactoryPath(const QString& programmaticId);
+
+class BusClassServer : public QObject {
+    Q_OBJECT
+public:
+    using Factory = std::function<std::unique_ptr<BusClassObject>()>;
+    BusClassServer(QDBusConnection connection, QString programmaticId, Factory factory,
+                   QObject* parent = nullptr);
+    ~BusClassServer() override;
+
+    // Registers the factory path and then the bus name.
+    common::Status start();
+    int objectCount() const { return static_cast<int>(m_objects.size()); }
+
+private:
+    class Handler;
+    friend class Handler;
+    bool handle(const class QDBusMessage& message, const QDBusConnection& connection);
+
+    QDBusConnection m_connection;
+    QString m_id;
+    QString m_root;
+    Factory m_factory;
+    std::unique_ptr<Handler> m_handler;
+    std::map<int, std::unique_ptr<BusClassObject>> m_objects;
+    int m_nextId = 1;
+    bool m_registered = false;
+};
+
+// Sends one text to the receiver a report handle names; the call is asynchronous and calls on
+// one connection arrive in order. done (may be empty) runs once the receiver answered or failed.
+// Returns false (and sends nothing) for an empty, "0" or malformed handle.
+bool sendReportText(QDBusConnection connection, const QString& reportHandle, const QString& text,
+                    std::function<void()> done = {});
+
+class BusClassClient : public QObject {
+    Q_OBJECT
+public:
+    // Waits up to timeoutMs for condition; true when it held. The default polls without events.
+    using Waiter = std::function<bool(int timeoutMs, const std::function<bool()>& condition)>;
+
+    BusClassClient(QDBusConnection connection, QString programmaticId, QObject* parent = nullptr);
+    ~BusClassClient() override;
+
+    bool serverPresent() const;
+    // Starts program (argument list, no shell) unless the bus name is present, then waits for it.
+    common::Status ensureServer(ProcessLauncher& launcher, const QString& program,
+                                const QStringList& arguments = {}, int timeoutMs = 5000,
+                                Waiter waiter = {});
+    // Asks the factory for a new object; later calls go to it.
+    common::Status createObject();
+    QString objectPath() const { return m_objectPath; }
+
+    common::Result<QVariant> call(const QString& member, const QVariantList& args = {});
+    common::Result<QVariant> property(const QString& name);
+    common::Status setProperty(const QString& name, const QVariant& value);
+
+    // Where the server should send texts (its report handle property).
+    QString reportHandle() const;
+    void setCallTimeoutMs(int ms) { m_callTimeoutMs = ms; }
+
+Q_SIGNALS:
+    void textReceived(const QString& text);
+
+private:
+    class Receiver;
+    common::Result<QVariant> send(const class QDBusMessage& message);
+
+    QDBusConnection m_connection;
+    QString m_id;
+    QString m_objectPath;
+    QString m_receiverPath;
+    std::unique_ptr<Receiver> m_receiver;
+    int m_callTimeoutMs = 5000;
+};
+
+}  // namespace platform

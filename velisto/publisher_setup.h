@@ -1,0 +1,29 @@
+#pragma once
+// Settings and connection state the publisher program starts from.
+
+#include <QString>
+#include <QUrl>
+
+#include "velisto/publisher_worker.h"
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace velisto {
+
+// Settings of the publisher (application title "Velisto", section "Settings"): "ILS" is the
+// locator used when the caller gives no URL, "IpCheckURL" the IP-echo page used when the
+// caller gives no FindIPurl.
+inline constexpr const char* kSettingsApp = "Velisto";
+inline constexpr const char* kSettingsSection = "Settings";
+inline constexpr const char* kDefaultLocatorUrl = "http://locator.example.org/cgi-bin/quillet.cgi";
+inline constexpr const char* kDefaultFindIpUrl = "http://ipecho.example.org/";
+
+WorkerConfig workerConfigFrom(const platform::SettingsStore& settings);
+
+// True when url's host is a loopback address, or when a network interface other than
+// loopback is up.
+bool IsInternetConnected(const QUrl& url);
+
+}  // namespace velisto
