@@ -1,0 +1,288 @@
+// Planet positions on ERFA, with light time, aberration, precession and nutation.
+
+#include "vostra/astro32/astro32.h"
+
+#include <erfa.h>
+
+#include <array>
+#include <cmath>
+
+#define ASTRO32_API __attribute__((visibility("default")))
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegToRad = kPi / 180.0;
+// Julian date of day count 0: 1899-12-31 15:00 UT.
+constexpr double kJulianDateOfZero = 2415020.125;
+constexpr double kMjdZero = 2400000.5;
+constexpr double kLightDaysPerAu = 0.0057755183;  // 1 AU / c, days
+constexpr double kJ2000Obliquity = 84381.406 / 3600.0 * kDegToRad;
+
+using Vec = std::array<double, 3>;
+
+// Seconds TT - UT (Espenak & Meeus polynomials; a parabola outside 1800-2150).
+double deltaTSeconds(double year) {
+    double t = 0.0;
+    if (year < 1800.0 || year >= 2150.0) {
+        const double u = (year - 1820.0) / 100.0;
+        return -20.0 + 32.0 * u * u;
+    }
+    if (year < 1860.0) {
+        t = year - 1800.0;
+        return 13.72 - 0.332447 * t + 0.0068612 * t * t + 0.0041116 * t * t * t - 0.00037436 * std::pow(t, 4) +
+               0.0000121272 * std::pow(t, 5) - 0.0000001699 * std::pow(t, 6) + 0.000000000875 * std::pow(t, 7);
+    }
+    if (year < 1900.0) {
+        t = year - 1860.0;
+        return 7.62 + 0.5737 * t - 0.251754 * t * t + 0.01680668 * t * t * t - 0.0004473624 * std::pow(t, 4) +
+               std::pow(t, 5) / 233174.0;
+    }
+    if (year < 1920.0) {
+        t = year - 1900.0;
+        return -2.79 + 1.494119 * t - 0.0598939 * t * t + 0.0061966 * t * t * t - 0.000197 * std::pow(t, 4);
+    }
+    if (year < 1941.0) {
+        t = year - 1920.0;
+        return 21.20 + 0.84493 * t - 0.076100 * t * t + 0.0020936 * t * t * t;
+    }
+    if (year < 1961.0) {
+        t = year - 1950.0;
+        return 29.07 + 0.407 * t - t * t / 233.0 + t * t * t / 2547.0;
+    }
+    if (year < 1986.0) {
+        t = year - 1975.0;
+        return 45.45 + 1.067 * t - t * t / 260.0 - t * t * t / 718.0;
+    }
+    if (year < 2005.0) {
+        t = year - 2000.0;
+        return 63.86 + 0.3345 * t - 0.060374 * t * t + 0.0017275 * t * t * t + 0.000651814 * std::pow(t, 4) +
+               0.00002373599 * std::pow(t, 5);
+    }
+    if (year < 2050.0) {
+        t = year - 2000.0;
+        return 62.92 + 0.32217 * t + 0.005589 * t * t;
+    }
+    const double u = (year - 1820.0) / 100.0;
+    return -20.0 + 32.0 * u * u - 0.5628 * (2150.0 - year);
+}
+
+// Terrestrial time as (2400000.5, days) for ERFA.
+double ttDaysSinceMjd(double mj) {
+    const double jdUt = mj + kJulianDateOfZero;
+    const double year = 2000.0 + (jdUt - 2451545.0) / 365.25;
+    return jdUt - kMjdZero + deltaTSeconds(year) / 86400.0;
+}
+
+// Pluto: heliocentric ecliptic J2000 longitude/latitude (degrees) and radius (AU).
+struct PlutoTerm {
+    int j, s, p;
+    double lonA, lonB, latA, latB, radA, radB;
+};
+constexpr PlutoTerm kPlutoTerms[] = {
+    {0, 0, 1, -19799805, 19850055, -5452852, -14974862, 66865439, 68951812},
+    {0, 0, 2, 897144, -4954829, 3527812, 1672790, -11827535, -332538},
+    {0, 0, 3, 611149, 1211027, -1050748, 327647, 1593179, -1438890},
+    {0, 0, 4, -341243, -189585, 178690, -292153, -18444, 483220},
+    {0, 0, 5, 129287, -34992, 18650, 100340, -65977, -85431},
+    {0, 0, 6, -38164, 30893, -30697, -25823, 31174, -6032},
+    {0, 1, -1, 20442, -9987, 4878, 11248, -5794, 22161},
+    {0, 1, 0, -4063, -5071, 226, -64, 4601, 4032},
+    {0, 1, 1, -6016, -3336, 2030, -836, -1729, 234},
+    {0, 1, 2, -3956, 3039, 69, -604, -415, 702},
+    {0, 1, 3, -667, 3572, -247, -567, 239, 723},
+    {0, 2, -2, 1276, 501, -57, 1, 67, -67},
+    {0, 2, -1, 1152, -917, -122, 175, 1034, -451},
+    {0, 2, 0, 630, -1277, -49, -164, -129, 504},
+    {1, -1, 0, 2571, -459, -197, 199, 480, -231},
+    {1, -1, 1, 899, -1449, -25, 217, 2, -441},
+    {1, 0, -3, -1016, 1043, 589, -248, -3359, 265},
+    {1, 0, -2, -2343, -1012, -269, 711, 7856, -7832},
+    {1, 0, -1, 7042, 788, 185, 193, 36, 45763},
+    {1, 0, 0, 1199, -338, 315, 807, 8663, 8547},
+    {1, 0, 1, 418, -67, -130, -43, -809, -769},
+    {1, 0, 2, 120, -274, 5, 3, 263, -144},
+    {1, 0, 3, -60, -159, 2, 17, -126, 32},
+    {1, 0, 4, -82, -29, 2, 5, -35, -16},
+    {1, 1, -3, -36, -29, 2, 3, -19, -4},
+    {1, 1, -2, -40, 7, 3, 1, -15, 8},
+    {1, 1, -1, -14, 22, 2, -1, -4, 12},
+    {1, 1, 0, 4, 13, 1, -1, 5, 6},
+    {1, 1, 1, 5, 2, 0, -1, 3, 1},
+    {1, 1, 3, -1, 0, 0, 0, 6, -2},
+    {2, 0, -6, 2, 0, 0, -2, 2, 2},
+    {2, 0, -5, -4, 5, 2, 2, -2, -2},
+    {2, 0, -4, 4, -7, -7, 0, 14, 13},
+    {2, 0, -3, 14, 24, 10, -8, -63, 13},
+    {2, 0, -2, -49, -34, -3, 20, 136, -236},
+    {2, 0, -1, 163, -48, 6, 5, 273, 1065},
+    {2, 0, 0, 9, -24, 14, 17, 251, 149},
+    {2, 0, 1, -4, 1, -2, 0, -25, -9},
+    {2, 0, 2, -3, 1, 0, 0, 9, -2},
+    {2, 0, 3, 1, 3, 0, 0, -8, 7},
+    {3, 0, -2, -3, -1, 0, 1, 9, -9},
+    {3, 0, -1, 5, -3, 0, 0, -2, -3},
+    {3, 0, 0, 0, 0, 0, 0, 19, -6},
+};
+
+// Heliocentric position of Pluto, equatorial J2000 (AU), at TT given as MJD days.
+Vec plutoHeliocentric(double ttMjd) {
+    const double t = (ttMjd + kMjdZero - 2451545.0) / 36525.0;
+    const double jArg = 34.35 + 3034.9057 * t;
+    const double sArg = 50.08 + 1222.1138 * t;
+    const double pArg = 238.96 + 144.9600 * t;
+    double lon = 0.0;
+    double lat = 0.0;
+    double rad = 0.0;
+    for (const PlutoTerm& term : kPlutoTerms) {
+        const double a = (term.j * jArg + term.s * sArg + term.p * pArg) * kDegToRad;
+        const double sa = std::sin(a);
+        const double ca = std::cos(a);
+        lon += term.lonA * sa + term.lonB * ca;
+        lat += term.latA * sa + term.latB * ca;
+        rad += term.radA * sa + term.radB * ca;
+    }
+    const double l = (238.958116 + 144.96 * t + lon * 1e-6) * kDegToRad;
+    const double b = (-3.908239 + lat * 1e-6) * kDegToRad;
+    const double r = 40.7241346 + rad * 1e-7;
+    const double x = r * std::cos(b) * std::cos(l);
+    const double y = r * std::cos(b) * std::sin(l);
+    const double z = r * std::sin(b);
+    const double ce = std::cos(kJ2000Obliquity);
+    const double se = std::sin(kJ2000Obliquity);
+    return {x, y * ce - z * se, y * se + z * ce};
+}
+
+// Heliocentric position of planet code 0..7 (equatorial J2000, AU); false for other codes.
+bool heliocentric(int planet, double ttMjd, Vec& out) {
+    static constexpr int kPlan94Numbers[] = {1, 2, 4, 5, 6, 7, 8};
+    if (planet == 7) {
+        out = plutoHeliocentric(ttMjd);
+        return true;
+    }
+    if (planet < 0 || planet > 6) return false;
+    double pv[2][3];
+    eraPlan94(kMjdZero, ttMjd, kPlan94Numbers[planet], pv);
+    out = {pv[0][0], pv[0][1], pv[0][2]};
+    return true;
+}
+
+// Rotation from J2000 equatorial to the mean ecliptic and equinox of date.
+void toEclipticOfDate(double ttMjd, const Vec& v, Vec& out) {
+    double pmat[3][3];
+    eraPmat06(kMjdZero, ttMjd, pmat);
+    double mean[3];
+    double in[3] = {v[0], v[1], v[2]};
+    eraRxp(pmat, in, mean);
+    const double eps = eraObl06(kMjdZero, ttMjd);
+    const double ce = std::cos(eps);
+    const double se = std::sin(eps);
+    out = {mean[0], mean[1] * ce + mean[2] * se, -mean[1] * se + mean[2] * ce};
+}
+
+void toSpherical(const Vec& v, double& lon, double& lat) {
+    lon = std::atan2(v[1], v[0]);
+    if (lon < 0) lon += 2.0 * kPi;
+    lat = std::atan2(v[2], std::hypot(v[0], v[1]));
+}
+
+}  // namespace
+
+extern "C" {
+
+ASTRO32_API void plans(double mj, int planet, double* lpd0, double* psi0, double* rp0, double* rho0, double* lam,
+                       double* bet, double* dia, double* mag) {
+    const double tt = ttDaysSinceMjd(mj);
+    Vec body{};
+    if (!heliocentric(planet, tt, body)) return;
+    double pvh[2][3];
+    double pvb[2][3];
+    eraEpv00(kMjdZero, tt, pvh, pvb);
+    const Vec earth{pvh[0][0], pvh[0][1], pvh[0][2]};
+
+    // Light time: the planet where it was when the light left it.
+    Vec geo{};
+    double lightDays = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        heliocentric(planet, tt - lightDays, body);
+        geo = {body[0] - earth[0], body[1] - earth[1], body[2] - earth[2]};
+        lightDays = std::sqrt(geo[0] * geo[0] + geo[1] * geo[1] + geo[2] * geo[2]) * kLightDaysPerAu;
+    }
+    Vec helioOfDate{};
+    Vec geoOfDate{};
+    toEclipticOfDate(tt, body, helioOfDate);
+    toEclipticOfDate(tt, geo, geoOfDate);
+    toSpherical(helioOfDate, *lpd0, *psi0);
+    toSpherical(geoOfDate, *lam, *bet);
+    *rp0 = std::sqrt(body[0] * body[0] + body[1] * body[1] + body[2] * body[2]);
+    *rho0 = lightDays / kLightDaysPerAu;
+    static constexpr double kDiameterAt1AuArcsec[] = {6.74, 16.92, 9.36, 196.94, 165.6, 65.8, 62.2, 0.11};
+    *dia = kDiameterAt1AuArcsec[planet] / *rho0;
+    *mag = 0.0;
+}
+
+ASTRO32_API void ab_ecl(double mj, double /*sunLongitude*/, double* lam, double* bet) {
+    const double tt = ttDaysSinceMjd(mj);
+    double pvh[2][3];
+    double pvb[2][3];
+    eraEpv00(kMjdZero, tt, pvh, pvb);
+    Vec velocity{};
+    toEclipticOfDate(tt, {pvb[1][0], pvb[1][1], pvb[1][2]}, velocity);
+    const double cb = std::cos(*bet);
+    Vec u{cb * std::cos(*lam), cb * std::sin(*lam), std::sin(*bet)};
+    // First-order annual aberration: u' = u + v/c - (u.v/c) u.
+    Vec beta{velocity[0] * kLightDaysPerAu, velocity[1] * kLightDaysPerAu, velocity[2] * kLightDaysPerAu};
+    const double dot = u[0] * beta[0] + u[1] * beta[1] + u[2] * beta[2];
+    for (int i = 0; i < 3; ++i) u[i] = u[i] + beta[i] - dot * u[i];
+    toSpherical(u, *lam, *bet);
+}
+
+ASTRO32_API void ecl_eq(double mj, double bet, double lam, double* ra, double* dec) {
+    const double eps = eraObl06(kMjdZero, ttDaysSinceMjd(mj));
+    const double cb = std::cos(bet);
+    const Vec e{cb * std::cos(lam), cb * std::sin(lam), std::sin(bet)};
+    const double ce = std::cos(eps);
+    const double se = std::sin(eps);
+    const Vec q{e[0], e[1] * ce - e[2] * se, e[1] * se + e[2] * ce};
+    toSpherical(q, *ra, *dec);
+}
+
+ASTRO32_API void nut_eq(double mj, double* ra, double* dec) {
+    double nut[3][3];
+    eraNum06a(kMjdZero, ttDaysSinceMjd(mj), nut);
+    const double cd = std::cos(*dec);
+    double mean[3] = {cd * std::cos(*ra), cd * std::sin(*ra), std::sin(*dec)};
+    double truePos[3];
+    eraRxp(nut, mean, truePos);
+    Vec v{truePos[0], truePos[1], truePos[2]};
+    toSpherical(v, *ra, *dec);
+}
+
+ASTRO32_API void riset(double ra, double dec, double lat, double dis, double* lstr, double* lsts, double* azr,
+                       double* azs, int* status) {
+    const double cosH = (std::sin(-dis) - std::sin(lat) * std::sin(dec)) / (std::cos(lat) * std::cos(dec));
+    if (!(cosH <= 1.0)) {  // also NaN at the poles
+        *status = -1;
+        return;
+    }
+    if (cosH < -1.0) {
+        *status = 1;
+        return;
+    }
+    const double h = std::acos(cosH);
+    const double twoPi = 2.0 * kPi;
+    double rise = std::fmod(ra - h, twoPi);
+    if (rise < 0) rise += twoPi;
+    double set = std::fmod(ra + h, twoPi);
+    if (set < 0) set += twoPi;
+    *lstr = rise * 12.0 / kPi;
+    *lsts = set * 12.0 / kPi;
+    // Azimuth of the crossing from north through east.
+    const double cosAz = (std::sin(dec) + std::sin(lat) * std::sin(dis)) / (std::cos(lat) * std::cos(dis));
+    const double az = std::acos(std::fmax(-1.0, std::fmin(1.0, cosAz)));
+    *azr = az;
+    *azs = twoPi - az;
+    *status = 0;
+}
+
+}  // extern "C"

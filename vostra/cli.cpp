@@ -1,0 +1,123 @@
+// vostra-cli: today's rise, transit and set of the Sun, the Moon and Jupiter for a site, through
+// the dispatch interface of libvostra.so, as an outside program would use it.
+//
+//   vostra-cli [--lng DEGREES_WEST] [--lat DEGREES_NORTH] [--date yyyy-mm-dd] [--register|--unregister]
+
+#include "vostra/com_server.h"
+#include "vostra/dispatch.h"
+#include "vostra/variant.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vostra::Dispatch;
+using vostra::InvokeKind;
+using vostra::Variant;
+
+bool check(const vostra::CallStatus& status, const char* what) {
+    if (status.ok()) return true;
+    std::fprintf(stderr, "vostra-cli: %s failed: error %d, %s\n", what, static_cast<int>(status.number),
+                 status.description.c_str());
+    return false;
+}
+
+bool put(Dispatch& obj, const char* name, const Variant& value) {
+    Variant ignored;
+    return check(obj.invokeByName(name, InvokeKind::PropertyPut, {value}, ignored), name);
+}
+
+Variant get(Dispatch& obj, const char* name) {
+    Variant v;
+    check(obj.invokeByName(name, InvokeKind::PropertyGet, {}, v), name);
+    return v;
+}
+
+std::string timeText(const Variant& v) {
+    if (v.rawNumber() == -1.0) return "none    ";
+    if (v.rawNumber() == 0.0) return "-       ";
+    const double frac = v.rawNumber() - std::floor(v.rawNumber());
+    const long seconds = std::lround(frac * 86400.0) % 86400;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return buffer;
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: vostra-cli [--lng DEGREES_WEST] [--lat DEGREES_NORTH] [--date yyyy-mm-dd]\n"
+                 "       vostra-cli --register | --unregister\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double lngWest = 0.0;
+    double latNorth = 51.4778;
+    std::string date;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--register") return DllRegisterServer() == kVostraOk ? 0 : 1;
+        if (arg == "--unregister") return DllUnregisterServer() == kVostraOk ? 0 : 1;
+        if (i + 1 >= argc) {
+            usage();
+            return 2;
+        }
+        char* end = nullptr;
+        if (arg == "--lng") {
+            lngWest = std::strtod(argv[++i], &end);
+        } else if (arg == "--lat") {
+            latNorth = std::strtod(argv[++i], &end);
+        } else if (arg == "--date") {
+            date = argv[++i];
+            continue;
+        } else {
+            usage();
+            return 2;
+        }
+        if (end == nullptr || *end != '\0') {
+            usage();
+            return 2;
+        }
+    }
+    if (date.empty()) {
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        char buffer[16];
+        std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &utc);
+        date = buffer;
+    }
+
+    // Created through the registration file when the class is registered, else directly.
+    Dispatch* obj = nullptr;
+    if (VostraCreateObject("Vostra.Vostra", &obj) != kVostraOk || obj == nullptr) obj = VostraCreate();
+
+    bool ok = put(*obj, "LNG", Variant::number(lngWest)) && put(*obj, "lat", Variant::number(latNorth)) &&
+              put(*obj, "UTDate", Variant::text(date));
+    if (ok) {
+        std::printf("Site %.4f W %.4f N, %s (UT)\n", lngWest, latNorth, date.c_str());
+        std::printf("%-8s %-8s %-8s %-8s %8s %8s\n", "Body", "Rise", "Transit", "Set", "RiseAz", "SetAz");
+    }
+    for (const char* body : {"Sun", "Moon", "Jupiter"}) {
+        if (!ok) break;
+        Variant transit;
+        ok = put(*obj, "PlanetName", Variant::text(body)) &&
+             check(obj->invokeByName("RADEC2ALTAZ", InvokeKind::Method, {Variant::text(date)}, transit),
+                   "RADEC2ALTAZ") &&
+             check(obj->invokeByName("NextTransit", InvokeKind::Method, {Variant::text(date)}, transit),
+                   "NextTransit");
+        if (!ok) break;
+        const Variant rise = get(*obj, "RiseDate");
+        const Variant set = get(*obj, "SetDate");
+        std::printf("%-8s %s %s %s %8.1f %8.1f\n", body, timeText(rise).c_str(), timeText(transit).c_str(),
+                    timeText(set).c_str(), get(*obj, "RiseAz").rawNumber(), get(*obj, "SetAz").rawNumber());
+    }
+    obj->release();
+    return ok ? 0 : 1;
+}
