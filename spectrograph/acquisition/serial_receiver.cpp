@@ -25,6 +25,13 @@ QByteArray oneByte(uint8_t value)
     return QByteArray(1, static_cast<char>(value));
 }
 
+// Input count 0: drops what is waiting. The port's flush() would also drop output not yet sent.
+void discardInput(platform::SerialPort &p)
+{
+    if (p.isOpen())
+        p.readAll();
+}
+
 } // namespace
 
 SerialReceiver::SerialReceiver(state::RunState &run, SweepRing &ring, platform::SerialPort &msComm1,
@@ -45,7 +52,12 @@ platform::SerialPort &SerialReceiver::port() const
 
 bool SerialReceiver::ensureOpen(platform::SerialPort &p)
 {
-    return p.isOpen() || p.open();
+    if (p.isOpen())
+        return true;
+    // A closed port opens on the receiver's port number and speed.
+    p.setPortNumber(m_run.ComPort2);
+    p.setSettings(m_run.SpecBaud + QStringLiteral(",n,8,1"));
+    return p.open();
 }
 
 bool SerialReceiver::send(const QByteArray &bytes, Open open, bool closeAfter)
@@ -83,8 +95,7 @@ QString SerialReceiver::FS200_GetInput()
     p.open();
     QByteArray reply;
     if (p.isOpen()) {
-        p.readAll();
-        p.flush();
+        discardInput(p);
         if (p.write(oneByte(fs200::kGetInput)) == 1)
             p.waitForBytesWritten(1000);
         // Deadline read in whole seconds: 5 to 6 seconds.
@@ -213,7 +224,7 @@ void SerialReceiver::FS200_Sweep()
     m_receiving = true;
     ensureOpen(p);
     if (p.isOpen())
-        p.flush();
+        discardInput(p);
     m_run.SweepCommandTime = m_services.clock.utcNow();
     if (p.isOpen() && p.write(oneByte(fs200::kSweep)) == 1)
         p.waitForBytesWritten(1000);
@@ -231,16 +242,14 @@ void SerialReceiver::FS200_StopSweep()
         m_receiving = false;
         ensureOpen(p);
         if (p.isOpen()) {
-            p.flush();
-            if (m_run.UseScomm)
-                p.readAll();
+            discardInput(p);
             if (p.write(oneByte(fs200::kStopSweep)) == 1)
                 p.waitForBytesWritten(1000);
         }
         m_run.Scanning = false;
         m_services.hooks.setSweepTimerEnabled(false);
         if (p.isOpen())
-            p.flush();
+            discardInput(p);
     }
 }
 
@@ -296,7 +305,7 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz)
     m_services.log.AddtoLog(detected);
     platform::SerialPort &p = port();
     if (p.isOpen())
-        p.flush();
+        discardInput(p);
 
     FS200_SendFBytes(startMHz);
     FS200_ResetDDS();
