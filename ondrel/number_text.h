@@ -1,5 +1,5 @@
 #pragma once
-// The bridge's number text: leading-number parsing and the blank-prefixed number text.
+// The bridge's number text, on the shared helpers of common/.
 
 #include <QString>
 
