@@ -2,6 +2,7 @@
 
 #include "vostra/astronomy.h"
 #include "vostra/conversion.h"
+#include "vostra/delta_t.h"
 
 #include <cmath>
 
@@ -42,7 +43,9 @@ bool dayCount(double date, DayCount& out) {
         b = 2.0 - a + std::floor(a / 4.0);
     }
     out.days = b + std::floor(365.25 * y) - 694025.0 + std::floor(30.6001 * (m + 1.0)) + c.day - 0.5;
-    out.hours = c.hour + c.minute / 60.0 + c.second / 3600.0;
+    // The series run on dynamical time; the date is UT.
+    const double year = c.year + (c.month - 1) / 12.0 + (c.day - 1) / 365.25;
+    out.hours = c.hour + c.minute / 60.0 + c.second / 3600.0 + deltaTSeconds(year) / 3600.0;
     return true;
 }
 
