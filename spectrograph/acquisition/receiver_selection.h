@@ -1,0 +1,90 @@
+#pragma once
+
+#include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/shell/state/run_state.h"
+
+#include <QString>
+
+namespace platform {
+class SettingsStore;
+class UserPrompts;
+} // namespace platform
+
+namespace spectrograph::acquisition {
+
+// What the receiver menus and panels show after a kind selection; the forms apply it.
+struct ReceiverMenuView
+{
+    QString receiverMenuCaption;
+    bool receiverMenuVisible = true;
+    int checkedKind = -1; // receiver entry with the check mark, -1 none
+    bool numChannelsEnabled = true;
+    QString numChannelsCaption;
+    bool avgVisible = false;
+    bool avgChecked = false;
+    bool hiFEnabled = true;
+    bool lowFEnabled = true;
+    bool configureRtlwVisible = false;
+    bool receiver2PanelVisible = false;
+    bool linkBoxVisible = false;
+    bool sdr14EntryVisible = false;
+    bool sdr14PanelVisible = false;
+    bool fs200EntryVisible = false;
+    QString fs200EntryCaption;
+    QString fs200PanelCaption = QStringLiteral("FS200 Controls");
+    bool portEntryVisible = false;
+    bool portEntryEnabled = false;
+    bool tuneIcomEntryVisible = false;
+    QString adcLabel;
+    int slider1Max = 0;
+    QString colorGainLabel; // empty: unchanged
+};
+
+// Receiver kind selection and the channel count (sweep geometry).
+class ReceiverSelection
+{
+public:
+    ReceiverSelection(state::RunState &run, platform::SettingsStore &settings, platform::UserPrompts &prompts,
+                      SessionLog &log, DisplayHooks &display);
+
+    void SelectSpecMenu(int32_t kind);
+    // Clamps count to 50..512 in place and sets the geometry.
+    void SetNumChannels(int32_t &count);
+    void TurnOffMenuChecks() { m_view.checkedKind = -1; }
+
+    // Receiver menu entries.
+    void mnuFS200_Click();
+    void mnuFSX_Click();
+    void mnuFSX12Bit_Click();
+    void mnuFSXdual_Click();
+    void mnuDualEmulator_Click();
+    void mnuSDR14_Click();
+    void mnuNetworkStream_Click();
+    void mnuRTLWideSpectrum_Click();
+    // "Number of Channels": asks, and applies an entry from 50 to 512.
+    void mnuNumChannels_Click();
+
+    // Enter in the frequency boxes: true when the charts are to be laid out again.
+    bool highFrequencyEnterAccepted(double valueMHz) const;
+    bool lowFrequencyEnterAccepted(double valueMHz) const;
+
+    // Bridge configuration file shown in the caption for SDRPlay.
+    void setSdrPlayConfigFile(const QString &path) { m_sdrPlayConfigFile = path; }
+    void setActAsStripChartSource(bool on) { m_actAsStripChartSource = on; }
+
+    const ReceiverMenuView &view() const { return m_view; }
+
+private:
+    void selectWithChannelsFrom(int32_t kind, const QString &section);
+
+    state::RunState &m_run;
+    platform::SettingsStore &m_settings;
+    platform::UserPrompts &m_prompts;
+    SessionLog &m_log;
+    DisplayHooks &m_display;
+    ReceiverMenuView m_view;
+    QString m_sdrPlayConfigFile;
+    bool m_actAsStripChartSource = false;
+};
+
+} // namespace spectrograph::acquisition

@@ -1,0 +1,177 @@
+#include "spectrograph/acquisition/receiver_kinds.h"
+#include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/tests/test_services.h"
+
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+using namespace spectrograph::acquisition;
+using namespace spectrograph::acquisition::testing;
+using spectrograph::state::RunState;
+
+namespace {
+
+const QString kApp = QStringLiteral("Zidizedaduve");
+
+TEST(ReceiverKinds, Names)
+{
+    struct Case
+    {
+        int32_t kind;
+        const char *name;
+    };
+    const Case cases[] = {{-2, "Undefined"}, {-1, "Undefined"}, {0, "FS200"}, {1, "FSX 10 bit"}, {5, "DPS"},
+                          {8, "FSX-12 Bit (switching)"}, {10, "SDRPlay"}, {11, "Undefined"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(GetRCVRname(c.kind), QString::fromLatin1(c.name)) << c.kind;
+}
+
+class SelectionTest : public ::testing::Test
+{
+protected:
+    RunState run;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    RecordingLog log;
+    DisplayHooks display;
+    ReceiverSelection selection{run, settings, prompts, log, display};
+
+    QString stored(const char *key) const { return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key)); }
+};
+
+TEST_F(SelectionTest, KindSettings)
+{
+    struct Case
+    {
+        void (ReceiverSelection::*entry)();
+        int32_t kind;
+        const char *baud;
+        int32_t adc;
+        bool avg;
+        bool numChannelsEnabled;
+        int32_t steps;
+        const char *logLine;
+    };
+    const Case cases[] = {
+        {&ReceiverSelection::mnuFS200_Click, 0, "57600", 1024, false, false, 200, "Changed to FS200"},
+        {&ReceiverSelection::mnuFSX_Click, 1, "57600", 1024, false, true, 200, "Changed to FS-X"},
+        {&ReceiverSelection::mnuFSXdual_Click, 5, "115200", 4095, true, true, 400, "Changed to FS-X dual"},
+        {&ReceiverSelection::mnuFSX12Bit_Click, 6, "57600", 4095, false, true, 200, "Changed to FSX 12 bit"},
+        {&ReceiverSelection::mnuDualEmulator_Click, 8, "57600", 4095, true, true, 400, "Changed to FS-X dual"},
+        {&ReceiverSelection::mnuSDR14_Click, 2, "57600", 16383, false, true, 200, "Changed to SDR-14"},
+        {&ReceiverSelection::mnuNetworkStream_Click, 7, "57600", 4095, false, true, 200, "Changed to Network Stream Radio"},
+    };
+    for (const Case &c : cases) {
+        run = RunState();
+        (selection.*c.entry)();
+        EXPECT_EQ(run.Spec, c.kind);
+        EXPECT_EQ(run.RCVR, c.kind);
+        EXPECT_EQ(run.SpecBaud, QString::fromLatin1(c.baud)) << c.kind;
+        EXPECT_EQ(run.ADCres, c.adc) << c.kind;
+        EXPECT_EQ(selection.view().avgVisible, c.avg) << c.kind;
+        EXPECT_EQ(selection.view().numChannelsEnabled, c.numChannelsEnabled) << c.kind;
+        EXPECT_EQ(run.geometry.NumSteps, c.steps) << c.kind;
+        EXPECT_EQ(log.lines.last(), QString::fromLatin1(c.logLine)) << c.kind;
+        EXPECT_EQ(stored("Spec"), QString::number(c.kind));
+        EXPECT_EQ(stored("SpecBaud"), QString::fromLatin1(c.baud));
+        EXPECT_EQ(run.DualSpecFile, c.steps == 400) << c.kind;
+    }
+    EXPECT_EQ(selection.view().receiverMenuCaption, QStringLiteral("Receiver:  TCP Bridge   "));
+    EXPECT_FALSE(selection.view().hiFEnabled);
+}
+
+TEST_F(SelectionTest, ChannelCountsClampAndSave)
+{
+    struct Case
+    {
+        int32_t kind;
+        int32_t requested, channels, steps, bytes;
+        const char *saved;
+    };
+    const Case cases[] = {
+        {1, 600, 512, 512, 1026, " 512"}, {1, 10, 50, 50, 102, " 50"}, {5, 200, 200, 400, 802, " 200"}, {8, 200, 200, 400, 802, " 200"},
+    };
+    for (const Case &c : cases) {
+        run.RCVR = c.kind;
+        int32_t count = c.requested;
+        selection.SetNumChannels(count);
+        EXPECT_EQ(count, c.channels);
+        EXPECT_EQ(run.geometry.NumChannels, c.channels);
+        EXPECT_EQ(run.geometry.NumSteps, c.steps);
+        EXPECT_EQ(run.geometry.SweepBytes, c.bytes);
+        EXPECT_EQ(stored("NumChannels"), QString::fromLatin1(c.saved));
+    }
+    EXPECT_EQ(selection.view().numChannelsCaption, QStringLiteral("Number of Channels:  200"));
+}
+
+TEST_F(SelectionTest, OptionTextsForChannelCounts)
+{
+    settings.setValue(kApp, QStringLiteral("FSX"), QStringLiteral("NumChannels"), QStringLiteral("abc"));
+    selection.mnuFSX_Click();
+    EXPECT_EQ(run.geometry.NumChannels, 50);
+    settings.setValue(kApp, QStringLiteral("FSX12"), QStringLiteral("NumChannels"), QStringLiteral(" 300 channels"));
+    selection.mnuFSX12Bit_Click();
+    EXPECT_EQ(run.geometry.NumChannels, 300);
+}
+
+TEST_F(SelectionTest, OverrideKeepsAdcAndClientModeSavesNothing)
+{
+    run.ADCres = 2000;
+    run.ADCresOverRide = true;
+    selection.mnuFS200_Click();
+    EXPECT_EQ(run.ADCres, 2000);
+    EXPECT_EQ(selection.view().adcLabel, QStringLiteral("ADC resolution:  2000"));
+    EXPECT_EQ(selection.view().slider1Max, 1000);
+
+    platform::fakes::MemorySettingsStore fresh;
+    ReceiverSelection client(run, fresh, prompts, log, display);
+    run.OpMode = 2;
+    run.DualSpecFile = true;
+    client.SelectSpecMenu(1);
+    int32_t count = 300;
+    client.SetNumChannels(count);
+    EXPECT_TRUE(run.DualSpecFile);
+    EXPECT_FALSE(client.view().receiverMenuVisible);
+    EXPECT_EQ(client.view().receiverMenuCaption, QStringLiteral("   "));
+    EXPECT_TRUE(fresh.keys(kApp, QStringLiteral("Settings")).isEmpty());
+}
+
+TEST_F(SelectionTest, FrequencyBoxEnter)
+{
+    struct Case
+    {
+        bool high;
+        double value;
+        bool accepted;
+    };
+    const Case cases[] = {{false, 16.9, false}, {false, 30, false}, {false, 17, true}, {true, 3000, true},
+                          {true, 3000.1, false}, {true, 1, false}, {true, 28, true}};
+    for (const Case &c : cases) {
+        const bool got = c.high ? selection.highFrequencyEnterAccepted(c.value) : selection.lowFrequencyEnterAccepted(c.value);
+        EXPECT_EQ(got, c.accepted) << c.high << " " << c.value;
+    }
+    run.Scanning = true;
+    EXPECT_FALSE(selection.lowFrequencyEnterAccepted(20));
+    EXPECT_FALSE(selection.highFrequencyEnterAccepted(28));
+}
+
+TEST_F(SelectionTest, NumberOfChannelsDialog)
+{
+    struct Case
+    {
+        std::optional<QString> answer;
+        int32_t channels;
+    };
+    const Case cases[] = {{QStringLiteral("300"), 300}, {QStringLiteral("700"), 300}, {QStringLiteral("x"), 300},
+                          {std::nullopt, 300}, {QStringLiteral("50"), 50}};
+    for (const Case &c : cases) {
+        prompts.expectInput(c.answer);
+        selection.mnuNumChannels_Click();
+        EXPECT_EQ(run.geometry.NumChannels, c.channels);
+    }
+    EXPECT_TRUE(prompts.allAnswered());
+}
+
+} // namespace
