@@ -4,6 +4,7 @@
 #include "vostra/conversion.h"
 #include "vostra/sun_moon.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vostra {
@@ -64,6 +65,11 @@ HorizonPoint horizonAt(SunMoonSeries& series, double t, double lat, double lng, 
     return p;
 }
 
+// The altitude of the Sun or the Moon changes by at most 15.1 degrees an hour (0.252 a minute):
+// minutes that cannot reach the horizon are skipped, which finds the same minute as stepping
+// through every one.
+constexpr double kMaxAltitudeChangePerMinute = 0.3;
+
 void findRiseSet(SeriesBody body, double date, double lat, double lng, RiseSetResult& result) {
     SunMoonSeries series(body);
     double ra = 0.0;
@@ -74,11 +80,12 @@ void findRiseSet(SeriesBody body, double date, double lat, double lng, RiseSetRe
     auto at = [&](int k) { return start + k * kMinuteDays; };
     HorizonPoint p = horizonAt(series, at(0), lat, lng, ra, dec);
     auto step = [&] {
-        ++minute;
+        const int skip = static_cast<int>(std::fabs(p.alt) / kMaxAltitudeChangePerMinute);
+        minute = std::min(minute + std::max(1, skip), 1440);
         p = horizonAt(series, at(minute), lat, lng, ra, dec);
     };
-    // The search covers the minutes of the day; an event not reached by then does not occur.
-    // Minute 1440 is the first instant past the day's last step (the day ends at t > start + 1).
+    // The search covers the minutes of the day (minute 1440 is the next midnight); an event
+    // not reached by then does not occur that day.
     if (p.alt < 0) {
         while (p.alt < 0 && at(minute) < end) step();
         if (at(minute) > end || p.alt < 0) {

@@ -122,14 +122,37 @@ bool heliocentric(int planet, double ttMjd, Vec& out) {
     return true;
 }
 
+// Earth's state and the precession of one instant, kept per thread for the next routine
+// called with the same time (a position takes plans, ab_ecl, ecl_eq and nut_eq in turn).
+struct InstantCache {
+    double ttMjd = -1e300;
+    double pvh[2][3];
+    double pvb[2][3];
+    double pmat[3][3];
+    double eps = 0.0;
+    double nutation[3][3];
+};
+
+InstantCache& instant(double ttMjd) {
+    thread_local InstantCache cache;
+    if (cache.ttMjd != ttMjd) {
+        eraEpv00(kMjdZero, ttMjd, cache.pvh, cache.pvb);
+        eraPmat06(kMjdZero, ttMjd, cache.pmat);
+        cache.eps = eraObl06(kMjdZero, ttMjd);
+        // IAU 2000B nutation: 1 mas, far below the other errors here.
+        eraNum00b(kMjdZero, ttMjd, cache.nutation);
+        cache.ttMjd = ttMjd;
+    }
+    return cache;
+}
+
 // Rotation from J2000 equatorial to the mean ecliptic and equinox of date.
 void toEclipticOfDate(double ttMjd, const Vec& v, Vec& out) {
-    double pmat[3][3];
-    eraPmat06(kMjdZero, ttMjd, pmat);
+    InstantCache& c = instant(ttMjd);
     double mean[3];
     double in[3] = {v[0], v[1], v[2]};
-    eraRxp(pmat, in, mean);
-    const double eps = eraObl06(kMjdZero, ttMjd);
+    eraRxp(c.pmat, in, mean);
+    const double eps = c.eps;
     const double ce = std::cos(eps);
     const double se = std::sin(eps);
     out = {mean[0], mean[1] * ce + mean[2] * se, -mean[1] * se + mean[2] * ce};
@@ -150,15 +173,13 @@ ASTRO32_API void plans(double mj, int planet, double* lpd0, double* psi0, double
     const double tt = ttDaysSinceMjd(mj);
     Vec body{};
     if (!heliocentric(planet, tt, body)) return;
-    double pvh[2][3];
-    double pvb[2][3];
-    eraEpv00(kMjdZero, tt, pvh, pvb);
-    const Vec earth{pvh[0][0], pvh[0][1], pvh[0][2]};
+    InstantCache& c = instant(tt);
+    const Vec earth{c.pvh[0][0], c.pvh[0][1], c.pvh[0][2]};
 
     // Light time: the planet where it was when the light left it.
     Vec geo{};
     double lightDays = 0.0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         heliocentric(planet, tt - lightDays, body);
         geo = {body[0] - earth[0], body[1] - earth[1], body[2] - earth[2]};
         lightDays = std::sqrt(geo[0] * geo[0] + geo[1] * geo[1] + geo[2] * geo[2]) * kLightDaysPerAu;
@@ -178,11 +199,9 @@ ASTRO32_API void plans(double mj, int planet, double* lpd0, double* psi0, double
 
 ASTRO32_API void ab_ecl(double mj, double /*sunLongitude*/, double* lam, double* bet) {
     const double tt = ttDaysSinceMjd(mj);
-    double pvh[2][3];
-    double pvb[2][3];
-    eraEpv00(kMjdZero, tt, pvh, pvb);
+    InstantCache& c = instant(tt);
     Vec velocity{};
-    toEclipticOfDate(tt, {pvb[1][0], pvb[1][1], pvb[1][2]}, velocity);
+    toEclipticOfDate(tt, {c.pvb[1][0], c.pvb[1][1], c.pvb[1][2]}, velocity);
     const double cb = std::cos(*bet);
     Vec u{cb * std::cos(*lam), cb * std::sin(*lam), std::sin(*bet)};
     // First-order annual aberration: u' = u + v/c - (u.v/c) u.
@@ -193,7 +212,7 @@ ASTRO32_API void ab_ecl(double mj, double /*sunLongitude*/, double* lam, double*
 }
 
 ASTRO32_API void ecl_eq(double mj, double bet, double lam, double* ra, double* dec) {
-    const double eps = eraObl06(kMjdZero, ttDaysSinceMjd(mj));
+    const double eps = instant(ttDaysSinceMjd(mj)).eps;
     const double cb = std::cos(bet);
     const Vec e{cb * std::cos(lam), cb * std::sin(lam), std::sin(bet)};
     const double ce = std::cos(eps);
@@ -203,12 +222,11 @@ ASTRO32_API void ecl_eq(double mj, double bet, double lam, double* ra, double* d
 }
 
 ASTRO32_API void nut_eq(double mj, double* ra, double* dec) {
-    double nut[3][3];
-    eraNum06a(kMjdZero, ttDaysSinceMjd(mj), nut);
+    InstantCache& c = instant(ttDaysSinceMjd(mj));
     const double cd = std::cos(*dec);
     double mean[3] = {cd * std::cos(*ra), cd * std::sin(*ra), std::sin(*dec)};
     double truePos[3];
-    eraRxp(nut, mean, truePos);
+    eraRxp(c.nutation, mean, truePos);
     Vec v{truePos[0], truePos[1], truePos[2]};
     toSpherical(v, *ra, *dec);
 }
