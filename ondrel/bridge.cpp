@@ -485,7 +485,9 @@ void Bridge::onReplayTick() {
     const auto due = static_cast<std::int64_t>(elapsedMs * m_replayRateHz * 2.0 / 1000.0);
     std::int64_t budget = std::min(due - m_replayBytesDone, kReplayMaxBytesPerTick);
     char chunk[kReplayChunkBytes];
-    while (budget >= kReplayChunkBytes || (budget > 0 && m_replayFile.atEnd())) {
+    for (;;) {
+        const std::int64_t left = m_replayFile.size() - m_replayFile.pos();
+        if (left <= 0 || budget < std::min(kReplayChunkBytes, left)) break;
         const qint64 got = m_replayFile.read(chunk, kReplayChunkBytes);
         if (got <= 0) {
             finishReplay();

@@ -32,8 +32,10 @@ inline bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 5000) {
 // streams the given bytes in random-length chunks.
 class FakeRtlTcp : public QObject {
 public:
-    explicit FakeRtlTcp(QByteArray stream = {}, std::uint32_t tunerType = 5, std::uint32_t gainCount = 29)
-        : m_stream(std::move(stream)), m_tunerType(tunerType), m_gainCount(gainCount) {
+    // With hold set the samples wait for release().
+    explicit FakeRtlTcp(QByteArray stream = {}, bool hold = false, std::uint32_t tunerType = 5,
+                        std::uint32_t gainCount = 29)
+        : m_stream(std::move(stream)), m_held(hold), m_tunerType(tunerType), m_gainCount(gainCount) {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
             m_client = m_server.nextPendingConnection();
@@ -42,11 +44,15 @@ public:
             for (std::uint32_t v : {m_tunerType, m_gainCount})
                 for (int shift = 24; shift >= 0; shift -= 8) header.append(char((v >> shift) & 0xFF));
             m_client->write(header);
-            m_timer.start(1);
+            if (!m_held) m_timer.start(1);
         });
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { pump(); });
     }
 
+    void release() {
+        m_held = false;
+        if (m_client) m_timer.start(1);
+    }
     std::uint16_t port() const { return m_server.serverPort(); }
     const QByteArray& received() const { return m_received; }
     bool streamDone() const { return m_sent >= m_stream.size(); }
@@ -67,6 +73,7 @@ private:
     QTcpSocket* m_client = nullptr;
     QTimer m_timer;
     QByteArray m_stream;
+    bool m_held;
     qsizetype m_sent = 0;
     QByteArray m_received;
     std::uint32_t m_tunerType, m_gainCount;
