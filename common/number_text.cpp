@@ -421,7 +421,7 @@ QString groupThousands(const QString& digits)
 }
 
 // Formats |value| with one parsed section; `showMinus` puts "-" in front when it stays non-zero.
-QString formatWithSection(double value, const Section& section, bool showMinus)
+QString formatWithSection(double value, const Section& section, bool showMinus, QChar decimalSeparator)
 {
     int intPlaceholders = 0;
     int fracPlaceholders = 0;
@@ -557,7 +557,7 @@ QString formatWithSection(double value, const Section& section, bool showMinus)
             if (intPlaceholders == 0) {
                 out += intDigits;
             }
-            out += u'.';
+            out += decimalSeparator;
             pointDone = true;
             break;
         case ItemKind::Exponent:
@@ -696,6 +696,11 @@ Result<std::uint8_t> toByte(double value)
 
 QString formatNumber(double value, QStringView pattern)
 {
+    return formatNumber(value, pattern, u'.');
+}
+
+QString formatNumber(double value, QStringView pattern, QChar decimalSeparator)
+{
     if (pattern.isEmpty() || !std::isfinite(value)) {
         return plainText(value);
     }
@@ -704,12 +709,12 @@ QString formatNumber(double value, QStringView pattern)
         return index < texts.size() && !texts[index].isEmpty() ? QStringView(texts[index]) : QStringView(texts[0]);
     };
     if (value == 0.0 && texts.size() >= 3) {
-        return formatWithSection(0.0, parseSection(sectionText(2)), false);
+        return formatWithSection(0.0, parseSection(sectionText(2)), false, decimalSeparator);
     }
     if (value < 0.0 && texts.size() >= 2 && !texts[1].isEmpty()) {
-        return formatWithSection(value, parseSection(texts[1]), false);
+        return formatWithSection(value, parseSection(texts[1]), false, decimalSeparator);
     }
-    return formatWithSection(value, parseSection(sectionText(0)), value < 0.0);
+    return formatWithSection(value, parseSection(sectionText(0)), value < 0.0, decimalSeparator);
 }
 
 }  // namespace common

@@ -8,6 +8,7 @@
 //   formatNumber   patterns of "0", "#", ".", ",", "%", "E+00", literals, ";" sections
 
 #include <QByteArray>
+#include <QChar>
 #include <QString>
 #include <QStringView>
 
@@ -61,5 +62,7 @@ Result<std::uint8_t> toByte(double value);
 //   up to three sections "positive;negative;zero"; the negative section shows no minus sign.
 // A value that rounds to zero shows no minus sign. An empty pattern gives plainText.
 QString formatNumber(double value, QStringView pattern);
+// The same with another decimal separator for display (the locale's); literals keep their ".".
+QString formatNumber(double value, QStringView pattern, QChar decimalSeparator);
 
 }  // namespace common

@@ -169,6 +169,8 @@ TEST_P(NumberText, FormatPatterns)
         EXPECT_EQ(formatNumber(c.value, QString::fromLatin1(c.pattern)), QLatin1String(c.expected))
             << c.value << " with " << c.pattern;
     }
+    EXPECT_EQ(formatNumber(1234.5, u"#,##0.00 \"m.s\"", u','), QStringLiteral("1,234,50 m.s"));
+    EXPECT_EQ(formatNumber(0.5, u"###.#", u','), QStringLiteral(",5"));
 }
 
 }  // namespace
