@@ -33,11 +33,11 @@ struct SplitValue {
     qint64 units = 0;  // units of the time of day
 };
 
+// Far beyond the years 100..9999; such values have no calendar fields.
+constexpr double kLargestDayNumber = 1e8;
+
 SplitValue splitValue(DateValue value, qint64 unitsPerDay)
 {
-    if (!std::isfinite(value)) {
-        return {};
-    }
     const double whole = std::trunc(value);
     const double fraction = std::fabs(value - whole);
     SplitValue split{static_cast<qint64>(whole), static_cast<qint64>(std::llround(fraction * unitsPerDay))};
@@ -60,7 +60,7 @@ DateValue dateSerial(int year, int month, int day)
     if (!first.isValid()) {
         return 0.0;
     }
-    return static_cast<double>(first.toJulianDay() - epochJulianDayNumber() + (day - 1));
+    return static_cast<double>(first.toJulianDay() - epochJulianDayNumber() + (static_cast<qint64>(day) - 1));
 }
 
 DateValue timeSerial(int hour, int minute, double second)
@@ -86,8 +86,14 @@ DateValue dateFromFields(const DateFields& fields)
 DateFields fieldsFromDate(DateValue value, TimeRounding rounding)
 {
     const qint64 unitsPerDay = rounding == TimeRounding::Second ? 86'400 : kMillisecondsPerDay;
+    if (!std::isfinite(value) || std::fabs(value) > kLargestDayNumber) {
+        return DateFields{0, 0, 0, 0, 0, 0, 0};
+    }
     const SplitValue split = splitValue(value, unitsPerDay);
     const QDate date = QDate::fromJulianDay(epochJulianDayNumber() + split.dayNumber);
+    if (!date.isValid()) {
+        return DateFields{0, 0, 0, 0, 0, 0, 0};
+    }
     DateFields fields;
     fields.year = date.year();
     fields.month = date.month();
@@ -305,9 +311,12 @@ QString formatDate(DateValue value, QStringView pattern, QStringView dateSeparat
             out += twoDigits(f.year % 100);
             break;
         case Kind::DayOfYear:
-            out += QString::number(date.dayOfYear());
+            out += QString::number(date.isValid() ? date.dayOfYear() : 0);
             break;
         case Kind::Month:
+            if (token.width >= 3 && !date.isValid()) {
+                break;
+            }
             if (token.width >= 4) {
                 out += QLatin1String(kMonthNames[static_cast<std::size_t>(f.month - 1)]);
             } else if (token.width == 3) {
@@ -320,6 +329,9 @@ QString formatDate(DateValue value, QStringView pattern, QStringView dateSeparat
             out += token.width == 2 ? twoDigits(f.day) : QString::number(f.day);
             break;
         case Kind::Weekday: {
+            if (!date.isValid()) {
+                break;
+            }
             const QLatin1String name(kWeekdayNames[static_cast<std::size_t>(date.dayOfWeek() % 7)]);
             out += token.width == 3 ? QString(name).left(3) : QString(name);
             break;

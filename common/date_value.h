@@ -43,7 +43,8 @@ DateValue dateSerial(int year, int month, int day);
 DateValue timeSerial(int hour, int minute, double second);
 
 DateValue dateFromFields(const DateFields& fields);
-// Rounds the time of day as asked; a carry moves on to the next day.
+// Rounds the time of day as asked; a carry moves on to the next day. A value with no calendar
+// date (not finite, or far outside the years 100..9999) gives all fields 0.
 DateFields fieldsFromDate(DateValue value, TimeRounding rounding = TimeRounding::Second);
 
 // Whole-day part and time-of-day fraction (0 <= fraction < 1) of a value.

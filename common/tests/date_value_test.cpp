@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "common/tests/locale_param.h"
 
 namespace common {
@@ -62,6 +65,17 @@ TEST_P(DateValueTest, QtAndJulianDay)
     EXPECT_EQ(weekdaySundayFirst(0.0), 7);  // 1899-12-30 was a Saturday
     EXPECT_EQ(weekdaySundayFirst(dateSerial(2017, 3, 5)), 1);
     EXPECT_EQ(dayOfYear(dateSerial(2016, 12, 31)), 366);
+}
+
+TEST_P(DateValueTest, ValuesWithoutCalendarDate)
+{
+    for (const double v : {1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        EXPECT_EQ(fieldsFromDate(v), (DateFields{0, 0, 0, 0, 0, 0, 0})) << v;
+        EXPECT_FALSE(toQDate(v).isValid()) << v;
+        EXPECT_EQ(formatDate(v, u"yyyy/mm/dd mmm dddd"), QStringLiteral("0000/00/00  ")) << v;
+    }
+    EXPECT_TRUE(isValidDateValue(dateSerial(9999, 12, 31)));
+    EXPECT_FALSE(isValidDateValue(dateSerial(10000, 1, 1)));
 }
 
 TEST_P(DateValueTest, FormatPatterns)

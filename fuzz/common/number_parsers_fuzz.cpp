@@ -47,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)common::toInt16(v);
             (void)common::toInt32(v);
             (void)common::roundToDecimals(v, static_cast<int>(size % 20));
+            (void)common::formatDate(v, text.left(64));
+            (void)common::toQDateTime(v);
+            (void)common::julianDayFromDate(v);
         }
     }
     (void)common::parseNumber(text);
