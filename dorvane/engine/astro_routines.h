@@ -4,6 +4,8 @@
 
 #include "dorvane/engine/planner_state.h"
 
+#include "common/result.h"
+
 #include <QString>
 
 namespace platform {
@@ -47,6 +49,34 @@ public:
     void ComputeClockZoneOffset();
     // True when path names a file that can be opened for reading.
     static bool FileExists(const QString& path);
+
+    // Positions, CML, Io phase, altitudes and the day's rise and set for ProgramTime; the caller
+    // makes LST and Days1900 current first.
+    void ComputeEphemerisNow();
+    // Day tables for the GMT day of date (origin at 0h GMT: entry m of DayCML and DayIo is
+    // minute m - 1). Ends by restoring ProgramTime from the save slot: callers save first.
+    void BuildDayTable(double date);
+    // Rise and set of Jupiter and the Sun from the current positions, LST0 and ObserverLat.
+    void ComputeRiseSet();
+    // ModeMinuteFlags for minutes 1..1440 and modes 1..ModeCount from the day tables.
+    void MatchModesPerMinute();
+    // Track tables for 30 hours from 0h GMT of date's day; nothing while shutting down.
+    void BuildTrackTables(double date);
+
+    static void GalacticToEquatorial(float l, double b, double& ra, float& dec);
+    static void AltAzToPolarXY(double alt, double az, double& x, double& y);
+
+    // Replaces the mode table and rebuilds the per-minute activity from the day tables.
+    void setModeTable(const ModeTable& table);
+    // Reads ModeFileName into the mode table; on failure the table is left as it was.
+    // result is 0 or the error number; the error's text is the message to show under
+    // kFileErrorTitle.
+    common::Status LoadModeFile(int& result);
+    // Writes the mode table to path; result 0, or 1 on failure.
+    common::Status SaveModeFile(const QString& path, int& result);
+
+    // Expands the built-in probability text into the probability table.
+    bool LoadProbabilityTable(QString* errorText = nullptr);
 
 private:
     PlannerState& m_state;

@@ -1,0 +1,57 @@
+#include "dorvane/engine/mode_activity.h"
+
+#include <algorithm>
+
+namespace dorvane::engine {
+
+namespace {
+
+bool holds(const ModeBox& box, double cml, double io) {
+    if (io < box.ioStart - kIoHalfStep || io > box.ioEnd + kIoHalfStep) return false;
+    const double end = box.cmlEnd >= box.cmlStart ? box.cmlEnd : 360.0;
+    bool active = cml >= box.cmlStart - kCmlHalfStep && cml <= end + kCmlHalfStep;
+    if (box.cmlEnd < box.cmlStart && cml <= box.cmlEnd + kCmlHalfStep) active = true;
+    return active;
+}
+
+}  // namespace
+
+bool modeBoxHolds(const ModeBox& box, int cml, int io) {
+    // The tables hold [0, 360); 0 is also 360 for a box that ends there.
+    return holds(box, cml, io) || holds(box, cml + 360.0, io) || holds(box, cml, io + 360.0) ||
+           holds(box, cml + 360.0, io + 360.0);
+}
+
+void ComputeReportEvents(const DayTables& day, const ModeTable& modes, const ReportLimits& limits,
+                         ModeMinuteFlags& flags) {
+    const int count = std::clamp(modes.ModeCount, 0, kMaxModes);
+    for (int i = 1; i <= kMinutesPerDay; ++i) {
+        const auto m = static_cast<std::size_t>(i);
+        const bool excluded = day.DayJupAlt[m] < limits.jupAltMin || day.DaySunAlt[m] > limits.sunAltMax ||
+                              day.DayJupHA[m] < limits.minHourAngle || day.DayJupHA[m] > limits.maxHourAngle;
+        for (int mode = 1; mode <= count; ++mode) {
+            const ModeBox& box = modes.ModeBounds[static_cast<std::size_t>(mode - 1)];
+            std::int16_t flag = modeBoxHolds(box, day.DayCML[m], day.DayIo[m]) ? 1 : 0;
+            if (flag == 1 && excluded) flag = -1;
+            flags.at(mode, i) = flag;
+        }
+    }
+
+    if (!limits.reportInProgress || !(limits.minDurationMinutes > 0.0f)) return;
+    for (int mode = 1; mode <= count; ++mode) {
+        int i = 0;
+        while (i < kMinutesPerDay) {
+            ++i;
+            if (flags.at(mode, i) != 1) continue;
+            int j = i;
+            while (flags.at(mode, j) == 1 && j < kMinutesPerDay) ++j;
+            // j is the first minute after the run; a run reaching the day's end stops at 1440,
+            // so that last minute is neither counted nor cleared.
+            if (static_cast<float>(j - i) < limits.minDurationMinutes)
+                for (int k = i; k < j; ++k) flags.at(mode, k) = 0;
+            i = j;
+        }
+    }
+}
+
+}  // namespace dorvane::engine
