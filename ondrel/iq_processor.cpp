@@ -23,6 +23,7 @@ bool IqProcessor::prepare(int binCount) {
     m_re.assign(std::size_t(binCount), 0.0);
     m_im.assign(std::size_t(binCount), 0.0);
     m_powerSums.assign(std::size_t(binCount), 0.0);
+    m_work.assign(std::size_t(binCount), 0.0);
     m_output.values.assign(std::size_t(binCount), 0);
     m_output.drawHeights.clear();
     m_lastLevel = 1.0;
@@ -119,44 +120,51 @@ void IqProcessor::processBlock() {
 }
 
 void IqProcessor::outputAverage() {
-    const double divisor = averagingCount(m_settings.numSweepsToAvg);
+    const double inverse = 1.0 / averagingCount(m_settings.numSweepsToAvg);
     const bool removeSpikes = m_settings.removeSpikes;
     const bool spikeRule = removeSpikes && m_spikeRuleArmed;
-    const double spikeLimit = m_settings.spikeMulti * m_lastLevel;
+    const double last = m_lastLevel;
+    const double spikeLimit = m_settings.spikeMulti * last;
     const double vscale = m_settings.vscaleFactor;
-    const int half = m_n / 2;
-    auto& values = m_output.values;
-    auto& heights = m_output.drawHeights;
-    if (m_settings.draw)
-        heights.assign(std::size_t(m_n), 0.0);
-    else
-        heights.clear();
+    const std::size_t n = std::size_t(m_n);
+    double* sums = m_powerSums.data();
+    double* w = m_work.data();
+    // Plain loops without branches on the engine, so they vectorise.
+    if (m_engine == FftEngine::Fftw) {
+        const double scale = m_settings.dataScaleFactor;
+        for (std::size_t j = 0; j < n; ++j) w[j] = scale * std::sqrt(sums[j] * inverse);
+        for (std::size_t j = 0; j < n; ++j) {
+            double v = w[j] > 32767.0 ? 32767.0 : w[j];
+            if (spikeRule) v = v > spikeLimit ? last : v;
+            w[j] = v >= 0.0 ? (v <= 32767.0 ? v : 32767.0) : 0.0;  // NaN and negatives become 0
+        }
+        // The centre bin and the two just below it carry the DC offset of the bytes.
+        if (removeSpikes)
+            for (std::size_t j = n / 2 - 2; j <= n / 2; ++j) w[j] = std::clamp(last, 0.0, 32767.0);
+    } else {
+        for (std::size_t j = 0; j < n; ++j) w[j] = std::nearbyint(std::sqrt(sums[j] * inverse) * vscale);
+        for (std::size_t j = 0; j < n; ++j) w[j] = w[j] >= 0.0 ? (w[j] <= 65535.0 ? w[j] : 65535.0) : 0.0;
+    }
+    std::fill(m_powerSums.begin(), m_powerSums.end(), 0.0);
 
     double s = 0;
-    for (int j = 0; j < m_n; ++j) {
-        const double rms = std::sqrt(m_powerSums[j] / divisor);
-        m_powerSums[j] = 0;
+    auto& values = m_output.values;
+    for (std::size_t j = 0; j < n; ++j) {
+        s += w[j];
+        values[j] = static_cast<std::uint16_t>(w[j]);  // non-negative: truncation is floor
+    }
+    auto& heights = m_output.drawHeights;
+    if (m_settings.draw) {
+        heights.resize(n);
         if (m_engine == FftEngine::Fftw) {
-            double v = m_settings.dataScaleFactor * rms;
-            if (!(v == v)) v = 0;
-            if (v > 32767) v = 32767;
-            if (spikeRule && v > spikeLimit) v = m_lastLevel;
-            // The centre bin and the two just below it carry the DC offset of the bytes.
-            if (removeSpikes && j >= half - 2 && j <= half) v = m_lastLevel;
-            v = std::clamp(v, 0.0, 32767.0);
-            s += v;
-            values[j] = static_cast<std::uint16_t>(std::floor(v));
-            if (!heights.empty()) heights[j] = v * vscale;
+            for (std::size_t j = 0; j < n; ++j) heights[j] = w[j] * vscale;
         } else {
-            double v = std::nearbyint(rms * vscale);
-            if (!(v == v)) v = 0;
-            v = std::clamp(v, 0.0, 65535.0);
-            s += v;
-            values[j] = static_cast<std::uint16_t>(v);
-            double h = v;
-            if (spikeRule && v > spikeLimit) h = std::nearbyint(m_lastLevel);
-            if (!heights.empty()) heights[j] = h * vscale;
+            // The built-in engine caps only the drawn line of a spike.
+            const double capped = std::nearbyint(last);
+            for (std::size_t j = 0; j < n; ++j) heights[j] = ((spikeRule && w[j] > spikeLimit) ? capped : w[j]) * vscale;
         }
+    } else {
+        heights.clear();
     }
     m_lastLevel = s / m_n;
     m_output.level = m_lastLevel;

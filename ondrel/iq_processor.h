@@ -76,6 +76,7 @@ private:
     std::unique_ptr<FftwPlan> m_plan;
     std::vector<double> m_re, m_im;  // built-in engine input, transformed in place
     std::vector<double> m_powerSums; // per display position
+    std::vector<double> m_work;      // the values of the average being output
     std::size_t m_fillBytes = 0;
     bool m_skipByte = false;         // an odd tail was dropped: the next byte is a Q
     int m_blockCount = 0;

@@ -1,0 +1,88 @@
+// IQ processing of a synthetic u8 stream, both engines, against a plain FFTW loop that only
+// unpacks, transforms and sums the power of every N samples. Items are complex samples.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "data/tools/ondrel/synthetic_iq.h"
+#include "ondrel/fft_engines.h"
+#include "ondrel/iq_processor.h"
+
+namespace {
+
+const std::vector<std::uint8_t>& stream() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        ondrel_tools::IqSignal s;
+        s.toneEndHz = 400000;
+        return ondrel_tools::makeIq(s, 1 << 21);  // 4 MiB of bytes
+    }();
+    return bytes;
+}
+
+std::shared_ptr<ondrel::FftwLibrary> fftw() {
+    static auto lib = ondrel::FftwLibrary::load();
+    return lib.ok() ? lib.value() : nullptr;
+}
+
+void runBridge(benchmark::State& state, ondrel::FftEngine engine) {
+    const int n = static_cast<int>(state.range(0));
+    ondrel::IqProcessor processor;
+    processor.prepare(n);
+    if (engine == ondrel::FftEngine::Fftw) {
+        if (!fftw()) {
+            state.SkipWithError("no FFTW");
+            return;
+        }
+        processor.setFftwPlan(fftw()->createPlan(n));
+    }
+    processor.setEngine(engine);
+    processor.setSettings({10, 1, 1, 10, true, false});
+    std::uint64_t spectra = 0;
+    processor.setOnSpectrum([&](const ondrel::SpectrumOutput& out) { spectra += out.values.size(); });
+    const auto& bytes = stream();
+    for (auto _ : state) {
+        for (std::size_t pos = 0; pos < bytes.size(); pos += 512) processor.offer(bytes.data() + pos, 512);
+        benchmark::DoNotOptimize(spectra);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size() / 2));
+    state.counters["MS/s"] = benchmark::Counter(double(state.iterations()) * double(bytes.size() / 2) / 1e6,
+                                                benchmark::Counter::kIsRate);
+}
+
+void BM_BridgeFftw(benchmark::State& state) { runBridge(state, ondrel::FftEngine::Fftw); }
+void BM_BridgeBuiltIn(benchmark::State& state) { runBridge(state, ondrel::FftEngine::BuiltIn); }
+
+// Every N samples: bytes to floats, one transform, |X|^2 added per bin.
+void BM_FftwReference(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    if (!fftw()) {
+        state.SkipWithError("no FFTW");
+        return;
+    }
+    auto plan = fftw()->createPlan(n);
+    std::vector<double> sums(static_cast<std::size_t>(n), 0.0);
+    const auto& bytes = stream();
+    const std::size_t step = 2 * std::size_t(n);
+    for (auto _ : state) {
+        for (std::size_t pos = 0; pos + step <= bytes.size(); pos += step) {
+            float* in = plan->input();
+            for (std::size_t i = 0; i < step; ++i) in[i] = float(bytes[pos + i]);
+            plan->execute();
+            const float* out = plan->output();
+            for (int k = 0; k < n; ++k) sums[std::size_t(k)] += double(out[2 * k]) * out[2 * k] + double(out[2 * k + 1]) * out[2 * k + 1];
+        }
+        benchmark::DoNotOptimize(sums.data());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size() / 2));
+    state.counters["MS/s"] = benchmark::Counter(double(state.iterations()) * double(bytes.size() / 2) / 1e6,
+                                                benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FftwReference)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BridgeFftw)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BridgeBuiltIn)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
