@@ -122,6 +122,32 @@ void BM_AltAz(benchmark::State& bench) {
 }
 BENCHMARK(BM_AltAz);
 
+// Goal: the per-minute activity of six modes for 365 consecutive days in under 1 s.
+void BM_ModeActivityOneYear(benchmark::State& bench) {
+    PlannerState state;
+    state.observer.ObserverLat = kLatitude;
+    state.observer.ObserverLong = kLongWest;
+    AstroRoutines astro(state);
+    ModeTable modes;
+    modes.ModeCount = 6;
+    modes.ModeBounds = {ModeBox{200, 270, 195, 260}, ModeBox{90, 200, 60, 110}, ModeBox{300, 20, 225, 250},
+                        ModeBox{0, 200, 95, 130}, ModeBox{230, 280, 0, 360}, ModeBox{120, 180, 250, 290}};
+    astro.setModeTable(modes);
+    const double start = dateValueFrom(2024, 1, 1);
+    for (auto _ : bench) {
+        int active = 0;
+        for (int day = 0; day < 365; ++day) {
+            astro.SaveSelectedTime();
+            astro.BuildDayTable(start + day);
+            astro.MatchModesPerMinute();
+            active += state.modeMinuteFlags.at(1, 720);
+        }
+        benchmark::DoNotOptimize(active);
+    }
+    bench.SetItemsProcessed(bench.iterations() * 365);
+}
+BENCHMARK(BM_ModeActivityOneYear)->Unit(benchmark::kMillisecond);
+
 void BM_SinCosPair(benchmark::State& bench) {
     double x = 0.1;
     for (auto _ : bench) {

@@ -18,8 +18,10 @@ bool holds(const ModeBox& box, double cml, double io) {
 
 bool modeBoxHolds(const ModeBox& box, int cml, int io) {
     // The tables hold [0, 360); 0 is also 360 for a box that ends there.
-    return holds(box, cml, io) || holds(box, cml + 360.0, io) || holds(box, cml, io + 360.0) ||
-           holds(box, cml + 360.0, io + 360.0);
+    if (holds(box, cml, io)) return true;
+    const double cmlOther = cml == 0 ? 360.0 : cml;
+    const double ioOther = io == 0 ? 360.0 : io;
+    return (cml == 0 || io == 0) && holds(box, cmlOther, ioOther);
 }
 
 void ComputeReportEvents(const DayTables& day, const ModeTable& modes, const ReportLimits& limits,
