@@ -1,0 +1,122 @@
+#pragma once
+// The .sps data file of the current data: the notes (writer and the main window's reader),
+// saving from the live sweep file, the whole loaded file or a view, loading with its checks,
+// the screenfuls of a loaded file (LoadChunk) and the movie replay.
+
+#include "common/result.h"
+#include "spectrograph/datafiles/datafile_host.h"
+#include "spectrograph/datafiles/notes_block.h"
+#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+class SettingsStore;
+class UserPrompts;
+} // namespace platform
+
+namespace spectrograph::datafiles {
+
+// What a data file holds, checked before anything of the program state changes.
+struct FileLayout
+{
+    state::SpsHeader header;
+    QByteArray notes;
+    int64_t fileLength = 0;
+    int64_t dataStart = 0; // byte offset of the first record
+    state::SweepGeometry geometry;
+    int64_t numSweeps = 0; // whole records only
+};
+
+// Keys of the main window during a replay.
+enum class MovieKey { P, Left, Right, Other };
+
+class SpsFile
+{
+public:
+    // Notes longer than this are refused: no real block comes near it.
+    static constexpr int32_t kMaxNotesBytes = 16 * 1024 * 1024;
+    // The live sweep file is copied in pieces of this size.
+    static constexpr int64_t kCopyChunkBytes = 10'000'000;
+
+    SpsFile(state::RunState &run, state::ShellState &shell, state::CurrentData &data, state::SaveState &save,
+            platform::SettingsStore &settings, platform::UserPrompts &prompts, DataFileHost &host);
+    ~SpsFile();
+
+    // Notes
+    QByteArray GetModifiedNotes();
+    // Applies the block through the main window's reader and returns the free notes.
+    QByteArray StripNotes(const QByteArray &notes);
+    void ApplyNoteEntry(const QByteArray &entry);
+    void getBlankHeaderInfo();
+
+    // Sweep times of the current data.
+    double CalcRate() const;
+    double GetSweepTime(int64_t index) const;
+    double GetSweepRate() const;
+
+    // Saving
+    void SaveDataFile(const QString &path);
+
+    // Loading. path may be replaced by the data file rebuilt from a live sweep file.
+    bool LoadData(QString &path);
+    // Menu "&Load Data File" / "Load Data as &Movie" and the file choice.
+    void mnuLoadDataFile_Click();
+    void mnuLoadMovie_Click();
+    void LoadDataFile();
+    // The checks of a data file, without touching the program state.
+    static common::Result<FileLayout> inspectFile(const QString &path, const state::RunState &run);
+
+    // One screenful of the loaded file from firstSweep (negative counts as 0), or the replay.
+    void LoadChunk(int64_t firstSweep);
+    // Key release during a replay; false when no replay runs.
+    bool movieKeyUp(MovieKey key);
+
+    // Loaded-file state
+    bool ChartHasData() const { return m_chartHasData; }
+    void setChartHasData(bool on) { m_chartHasData = on; }
+    bool MovieMode() const { return m_movieMode; }
+    const QString &LoadedFileName() const { return m_loadedFileName; }
+    int64_t LoadedFileLength() const { return m_loadedFileLength; }
+    // 0-based offset of the first record (the 1-based DataStartPos less one).
+    int64_t dataStart() const { return m_dataStart; }
+    double LoadedSweepPeriod() const { return m_loadedSweepPeriod; }
+    const Chunk &lastChunk() const { return m_chunk; }
+    void closeLoadedFile();
+
+private:
+    struct NotesTargets;
+    static void applyEntry(const NoteEntry &entry, NotesTargets &t);
+    QString colorFilePath(const QByteArray &name) const;
+    void refuse(const QString &text, const QString &title = QString());
+    void closingSteps();
+    bool copyRecords(QIODevice &out, int64_t firstRecord, int64_t count, QString &error);
+    bool copyFileInChunks(QIODevice &source, int64_t length, QIODevice &out, QString &error);
+    void buildChunk(int64_t start, bool searchSync);
+
+    state::RunState &m_run;
+    state::ShellState &m_shell;
+    state::CurrentData &m_data;
+    state::SaveState &m_save;
+    platform::SettingsStore &m_settings;
+    platform::UserPrompts &m_prompts;
+    DataFileHost &m_host;
+
+    std::unique_ptr<QFile> m_loaded;
+    QString m_loadedFileName;
+    int64_t m_loadedFileLength = 0;
+    int64_t m_dataStart = 0;
+    double m_loadedSweepPeriod = 0;
+    bool m_chartHasData = false;
+    bool m_movieMode = false;
+    Chunk m_chunk;
+};
+
+} // namespace spectrograph::datafiles

@@ -1,0 +1,112 @@
+#include "spectrograph/shell/state/file_header.h"
+
+#include "common/text_1252.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+#include <cstring>
+
+namespace spectrograph::state {
+
+namespace {
+
+void putText(char *out, const QByteArray &text, int width)
+{
+    const int n = static_cast<int>(std::min<qsizetype>(text.size(), width));
+    std::memcpy(out, text.constData(), static_cast<size_t>(n));
+    std::memset(out + n, 0, static_cast<size_t>(width - n));
+}
+
+void putDouble(char *out, double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToLittleEndian(bits, out);
+}
+
+double getDouble(const char *in)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(in);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+} // namespace
+
+QByteArray SpsHeader::encode() const
+{
+    QByteArray out(kBytes, '\0');
+    char *p = out.data();
+    putText(p + 0, Version, kVersionWidth);
+    putDouble(p + 10, StartObTime);
+    putDouble(p + 18, EndObTime);
+    putDouble(p + 26, Latitude);
+    putDouble(p + 34, Longitude);
+    putDouble(p + 42, FullScale);
+    putDouble(p + 50, SpareValue);
+    qToLittleEndian<qint16>(TimeZone, p + 58);
+    putText(p + 60, SpareText, kSpareTextWidth);
+    putText(p + 70, Author, kAuthorWidth);
+    putText(p + 90, Observatory, kObservatoryWidth);
+    putText(p + 110, Location, kLocationWidth);
+    qToLittleEndian<qint16>(NumChannels, p + 150);
+    qToLittleEndian<qint32>(NotesLength, p + 152);
+    return out;
+}
+
+common::Result<SpsHeader> SpsHeader::decode(QByteArrayView bytes)
+{
+    if (bytes.size() < kBytes)
+        return common::Result<SpsHeader>::failure(QStringLiteral("Appears to have no data."));
+    const char *p = bytes.data();
+    SpsHeader h;
+    h.Version = QByteArray(p + 0, kVersionWidth);
+    h.StartObTime = getDouble(p + 10);
+    h.EndObTime = getDouble(p + 18);
+    h.Latitude = getDouble(p + 26);
+    h.Longitude = getDouble(p + 34);
+    h.FullScale = getDouble(p + 42);
+    h.SpareValue = getDouble(p + 50);
+    h.TimeZone = qFromLittleEndian<qint16>(p + 58);
+    h.SpareText = QByteArray(p + 60, kSpareTextWidth);
+    h.Author = QByteArray(p + 70, kAuthorWidth);
+    h.Observatory = QByteArray(p + 90, kObservatoryWidth);
+    h.Location = QByteArray(p + 110, kLocationWidth);
+    h.NumChannels = qFromLittleEndian<qint16>(p + 150);
+    h.NotesLength = qFromLittleEndian<qint32>(p + 152);
+    return h;
+}
+
+QByteArray blankPadded(const QByteArray &text, int width)
+{
+    QByteArray out = text.left(width);
+    if (out.size() < width)
+        out.append(QByteArray(width - out.size(), ' '));
+    return out;
+}
+
+QString fieldText(const QByteArray &field)
+{
+    QByteArray text = field;
+    text.replace('\0', ' ');
+    return common::fromWindows1252(text.trimmed());
+}
+
+SpsHeader blankHeaderFrom(const SpsHeader &keep)
+{
+    SpsHeader h = keep;
+    h.Version = QByteArrayLiteral("0000000000");
+    h.NumChannels = 200;
+    h.TimeZone = 0;
+    h.SpareText = blankPadded(QByteArrayLiteral("unknown"), SpsHeader::kSpareTextWidth);
+    h.Author = blankPadded(QByteArrayLiteral("unknown"), SpsHeader::kAuthorWidth);
+    h.Observatory = blankPadded(QByteArrayLiteral("unknown"), SpsHeader::kObservatoryWidth);
+    h.Location = blankPadded(QByteArrayLiteral("unknown"), SpsHeader::kLocationWidth);
+    h.NotesLength = static_cast<int32_t>(std::strlen(kNoAvailableInfo));
+    return h;
+}
+
+} // namespace spectrograph::state

@@ -1,0 +1,92 @@
+#pragma once
+// The 156-byte header record of .sps, .sph and .hvd files, and the header and notes of the
+// data in hand (FileHeader). Little-endian, packed; texts are 8-bit bytes of fixed width.
+
+#include "common/result.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+
+namespace spectrograph::state {
+
+struct SpsHeader
+{
+    static constexpr int kBytes = 156;
+    static constexpr int kVersionWidth = 10;
+    static constexpr int kSpareTextWidth = 10;
+    static constexpr int kAuthorWidth = 20;
+    static constexpr int kObservatoryWidth = 20;
+    static constexpr int kLocationWidth = 40;
+
+    // Texts hold exactly their width once encoded: shorter ones are padded with NUL bytes,
+    // longer ones cut.
+    QByteArray Version = QByteArray(kVersionWidth, '\0');
+    double StartObTime = 0;
+    double EndObTime = 0;
+    double Latitude = 0;
+    double Longitude = 0;
+    double FullScale = 0;
+    double SpareValue = 0;
+    int16_t TimeZone = 0;
+    QByteArray SpareText = QByteArray(kSpareTextWidth, '\0');
+    QByteArray Author = QByteArray(kAuthorWidth, '\0');
+    QByteArray Observatory = QByteArray(kObservatoryWidth, '\0');
+    QByteArray Location = QByteArray(kLocationWidth, '\0');
+    int16_t NumChannels = 0;
+    int32_t NotesLength = 0;
+
+    QByteArray encode() const;
+    // Needs at least 156 bytes; reads the first 156.
+    static common::Result<SpsHeader> decode(QByteArrayView bytes);
+
+    bool operator==(const SpsHeader &) const = default;
+};
+
+// A text fitted to a field: cut to width, padded with blanks.
+QByteArray blankPadded(const QByteArray &text, int width);
+// A header text as shown: NUL bytes become blanks, blanks around removed.
+QString fieldText(const QByteArray &field);
+
+// What getBlankHeaderInfo gives: "0000000000", 200 channels, "unknown" texts, 17 bytes of notes;
+// times, latitude, longitude, FullScale and SpareValue are taken from `keep`.
+SpsHeader blankHeaderFrom(const SpsHeader &keep);
+inline constexpr const char *kNoAvailableInfo = "no available info";
+
+// The header and notes of the data in hand. The data-file subsystem changes it; the run start,
+// the network client and the header editor write the fields their own steps name.
+struct CurrentData
+{
+    SpsHeader FileHeader;    // the current data (all zero until first filled)
+    SpsHeader WorkHeader;    // the header editor's working copy
+    QByteArray TempNotesString; // free notes of the current data, 8-bit
+    int32_t NumSweeps = 0;
+
+    // Antenna of the current chart: from the station at a run start, or from a file's notes.
+    QString AntennaType;
+    QString AntennaPolarization0;
+    QString AntennaPolarization1;
+    double AntennaAzimuth = 0;
+    double AntennaElevation = 0;
+};
+
+// Saving state of the main window, shared by the save, export and live-save commands.
+struct SaveState
+{
+    int64_t StartSave = 0; // first sweep of the range to save
+    int64_t EndSave = 0;   // last sweep; 0 stands for NumSweeps
+    bool SaveView = false;
+    bool SaveWholeFile = false;
+    bool SaveInProgress = false;
+    bool DataSaved = false;
+    bool SaveRequested = false;
+    bool RemoteSaveRequest = false;
+    bool LoadedHeaderChanged = false;
+    bool OutOfSync = false; // raised by the sweep pipeline
+    QString LiveSaveFile;   // .spt of the run, empty when none
+    QString LiveHeaderFile; // .sph of the run, empty when none
+};
+
+} // namespace spectrograph::state
