@@ -62,9 +62,8 @@ FftwPlan::~FftwPlan() {
 
 void FftwPlan::execute() { m_library->m_execute(m_plan); }
 
-FftwLibrary::~FftwLibrary() {
-    if (m_handle) dlclose(m_handle);
-}
+// The library stays loaded for the life of the process: FFTW keeps its planner caches in it.
+FftwLibrary::~FftwLibrary() = default;
 
 common::Result<std::shared_ptr<FftwLibrary>> FftwLibrary::load(const QString& fileName) {
     using R = common::Result<std::shared_ptr<FftwLibrary>>;

@@ -43,7 +43,7 @@ private:
     int m_n = 0;
 };
 
-// The library, bound by name with dlopen; stays loaded while any plan of it lives.
+// The library, bound by name with dlopen; once loaded it stays for the life of the process.
 class FftwLibrary : public std::enable_shared_from_this<FftwLibrary> {
 public:
     ~FftwLibrary();
