@@ -1,0 +1,228 @@
+#include "spectrograph/acquisition/sweep_pipeline.h"
+
+#include <QPolygonF>
+
+#include <algorithm>
+
+#include "common/date_value.h"
+#include "common/number_text.h"
+#include "spectrograph/display/colour_mapping.h"
+
+namespace spectrograph::acquisition {
+namespace {
+
+const QString kOutOfSync = QStringLiteral("Out of Sync!!! ");
+
+}  // namespace
+
+SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
+                             state::CorrectionState& correction, SessionLog& log, PipelineLinks& links, Now correctedNow)
+    : m_run(run),
+      m_options(options),
+      m_w(waterfall),
+      m_d(waterfall.state()),
+      m_correction(correction),
+      m_log(log),
+      m_links(links),
+      m_now(std::move(correctedNow)),
+      m_stats(run, waterfall.state(), correction, options, waterfall, links) {}
+
+bool SweepPipeline::twoReceivers() const { return m_run.RCVR == 5 || m_run.RCVR == 8 || m_run.NetworkRcvrIsDual; }
+
+QByteArray SweepPipeline::halvesToPairs(const QByteArray& old, int n) {
+    QByteArray out = old;
+    for (int i = 2; i <= n - 2; i += 2) {
+        if (i + n + 1 >= old.size() || 2 * i + 1 >= out.size()) break;
+        out[2 * i] = old[i];
+        out[2 * i + 1] = old[i + 1];
+        out[2 * i - 2] = old[i + n];
+        out[2 * i - 1] = old[i + n + 1];
+    }
+    return out;
+}
+
+void SweepPipeline::logError(const QString& description, int step, double value, const QByteArray& record) {
+    m_log.AddtoLog(QStringLiteral("Process Scan Err ") + description + QStringLiteral("  LN ") + common::strText(step) +
+                   QStringLiteral(" data ubound ") + common::strText(display::Waterfall::kScreenBufferEntries - 1) +
+                   QStringLiteral("   dptr ") + common::strText(m_d.LastColumn) + QStringLiteral("\r\nubound rbuf ") +
+                   common::strText(static_cast<double>(record.size() - 1)) + QStringLiteral("   tData ") + common::strText(value));
+}
+
+void SweepPipeline::ProcessScan(const QByteArray& input) {
+    const auto& g = m_run.geometry;
+    // 2. Halves to pairs.
+    const bool switching = m_run.Spec == 8 || m_run.NetworkRcvrIsDual;
+    const QByteArray record = switching && m_run.Scanning && !m_run.isClientMode() ? halvesToPairs(input, g.NumSteps) : input;
+    // 3. First record.
+    if (m_d.NumSweeps == 0 && !m_d.MovieMode) {
+        m_d.StartObTime = m_now();
+        m_log.setStatusText(QStringLiteral("Observation Started  ") + common::formatDate(m_d.StartObTime, u" HH:nn:ss"));
+    }
+    // 4. Redraw history.
+    m_w.storeInScreenBuffer(record);
+    // 5. Forwarding.
+    if (m_run.OpMode == 3) m_links.SendScantoClients(record);
+    // 6.
+    m_log.setLastNamedRoutine(QStringLiteral("ProcessScan"));
+    // 7. Size, 8. sync.
+    if (record.size() < g.SweepBytes) {
+        ++WrongSizeCount;
+        m_log.setStatusText(QStringLiteral("wrong size ") + common::strText(WrongSizeCount));
+    } else {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
+        const bool good = b[g.SyncPos] == 0xFE && b[g.SweepUBound] == 0xFE;
+        if (good) {
+            if (m_log.statusText() == kOutOfSync) m_log.setStatusText(QStringLiteral("Synch OK.."));
+        } else if (m_run.OpMode == 1 || m_run.OpMode == 3) {
+            UnsavedData = true;
+            m_log.setStatusText(kOutOfSync);
+            ++OutOfSyncCount;
+            m_links.setClientsLabel(common::strText(OutOfSyncCount));
+        } else {
+            m_log.AddtoLog(QStringLiteral("Bad scan line: ") + common::strText(m_d.NumSweeps));
+            return;
+        }
+    }
+    // 9. Live save.
+    if (m_links.liveSaving()) m_links.appendLiveSweep(record);
+    // 10.
+    ++m_d.NumSweeps;
+    if (!m_d.MovieMode) m_d.EndObTime = m_now();
+    // 11.
+    if (m_d.NoDisplay) return;
+    // 12., 13.
+    const bool two = twoReceivers();
+    channels(record, two);
+    m_stats.endOfChannels(two);
+    // 14.
+    ++m_d.LeftSweep;
+    // 16.
+    const bool averageDrawn = m_stats.averageLine(two);
+    // 17., 18.
+    copyAndScroll(two, averageDrawn);
+    m_w.neighbours().chartsChanged();
+    if (m_run.Quitting) return;
+    // 19.
+    periodic();
+    // 21.
+    m_stats.seedEnd(m_now());
+}
+
+void SweepPipeline::channels(const QByteArray& record, bool two) {
+    const int n = m_run.geometry.NumChannels;
+    const int column = m_d.ChartWidth - 1;
+    m_w.ensurePalette();
+    const display::MappingContext c = m_w.mappingContext();
+    const display::ReceiverMapping m1 = m_w.mapping(1, !m_run.CalibrationRunning);
+    m_stats.beginSweep();
+    const bool calStepBelow16 = m_run.CalibrationRunning && m_links.calibratorStep() < 16;
+    const display::ReceiverMapping m2 = m_w.mapping(2, !m_run.CollectingSeed && !calStepBelow16);
+    auto& spec = m_w.PicSpec();
+    auto& spec2 = m_w.PicSpec2();
+    const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
+    const qsizetype size = record.size();
+    const bool scope = m_d.ScopeView;
+    QPolygonF trace1, trace2;
+    const double finc = n > 1 ? static_cast<float>((m_run.HiF - m_run.LowF) / (n - 1)) : 0.0;
+    const double s = two ? 4 : 2;
+    bool errorLogged = false;
+    for (int y = 0; y < n; ++y) {
+        const int row = n - 1 - y;
+        const int slot1 = two ? 2 * row + 1 : row;
+        if (2 * slot1 + 1 >= size) {
+            if (!errorLogged) logError(QStringLiteral("Subscript out of range"), 12, 0, record);
+            errorLogged = true;
+            continue;
+        }
+        const int v = (b[2 * slot1] << 8) | b[2 * slot1 + 1];
+        const int u = two ? (b[4 * row] << 8) | b[4 * row + 1] : 0;
+        m_stats.channel(y, v, u, two);
+        const double x = y == 0 ? m_run.LowF : m_run.LowF + (y + 1.0 / s) * finc;
+        if (scope) trace1 << QPointF(x, v);
+        const int i1 = display::liveIndex(1, v, row, n, m1, c);
+        if (i1 >= 0) spec.setPixel(column, row, m_w.paletteRgb(i1));
+        if (two) {
+            if (scope) trace2 << QPointF(x, u);
+            const int i2 = display::liveIndex(2, u, row, n, m2, c);
+            if (i2 >= 0) spec2.setPixel(column, row, m_w.paletteRgb(i2));
+        }
+    }
+    if (scope) {
+        m_w.scopeTrace(m_w.picScopeDraw1(), trace1);
+        if (two) m_w.scopeTrace(m_w.picScopeDraw2(), trace2);
+    }
+}
+
+void SweepPipeline::copyAndScroll(bool two, bool averageDrawn) {
+    auto& top = m_w.picShowTop();
+    auto& bottom = m_w.picShowBottom();
+    if (m_d.ScopeView) {
+        if (m_run.RCVR == 5 || m_run.RCVR == 8) {
+            bottom.show(m_w.picScopeDraw2());
+            bottom.freeze();
+            top.show(m_w.picScopeDraw1());
+            top.freeze();
+            m_w.resetScope(m_w.picScopeDraw2());
+        } else {
+            bottom.show(m_w.picScopeDraw1());
+            bottom.freeze();
+            top.show(m_w.PicSpec());
+        }
+        m_w.resetScope(m_w.picScopeDraw1());
+        m_d.ScopeSweepTaken = true;
+        m_d.ScopeSweepTime = m_d.EndObTime;
+    } else if (averageDrawn) {
+        if (two && m_d.ShowAvg) {
+            top.show(m_w.picAvgTop());
+            bottom.show(m_w.picAvgBottom());
+        } else if (two) {
+            top.show(m_w.PicSpec());
+            bottom.show(m_w.PicSpec2());
+        } else {
+            bottom.show(m_w.picAvgTop());
+            top.show(m_w.PicSpec());
+        }
+    } else if (two && !m_d.ShowAvg) {
+        top.show(m_w.PicSpec());
+        bottom.show(m_w.PicSpec2());
+    } else if (two) {
+        // No copy: keep what is shown even though the waterfall canvases go on.
+        if (top.shows(m_w.PicSpec())) top.freeze();
+        if (bottom.shows(m_w.PicSpec2())) bottom.freeze();
+    } else {
+        top.show(m_w.PicSpec());
+    }
+    if (averageDrawn) {
+        m_w.ScrollAvgTop();
+        if (two) m_w.ScrollAvgBottom();
+    }
+    m_w.ScrollSpec();
+    if (two) m_w.ScrollSpec2();
+}
+
+void SweepPipeline::periodic() {
+    if (m_d.MovieMode) {
+        if (m_d.NumSweeps % 10 == 0) m_w.DrawTic();
+        return;
+    }
+    if (m_d.LastColumn % 10 == 0) m_w.DrawTic();
+    if (m_d.ChartWidth > 0 && m_d.NumSweeps % m_d.ChartWidth == 0) {
+        m_links.DoPictureSaves();
+        if (m_options.JISstreamOn) {
+            if (m_links.jisConnected()) {
+                m_links.writeJis(QByteArrayLiteral("J"));
+            } else {
+                m_jisRequestPending = true;
+                m_links.connectJisAsync();
+            }
+        }
+    }
+}
+
+void SweepPipeline::jisConnected() {
+    if (!m_jisRequestPending) return;
+    m_jisRequestPending = false;
+    m_links.writeJis(QByteArrayLiteral("J"));
+}
+
+}  // namespace spectrograph::acquisition

@@ -1,0 +1,85 @@
+#pragma once
+// Running statistics of the per-sweep pipeline: per-channel sums and the average column drawn
+// every Bavg sweeps (and the voltmeter fed from it), the strip-chart data-source values,
+// the calibrator's per-step sums and the correction seed's sums.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "spectrograph/display/waterfall.h"
+#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+
+namespace spectrograph::acquisition {
+
+// Neighbours the statistics feed; do-nothing defaults until their owners land.
+class StatisticsLinks {
+public:
+    virtual ~StatisticsLinks() = default;
+    // UDSForm.GetSendData: one value for the strip-chart recorder on channel 0 or 1.
+    virtual void GetSendData(double value, int channel) { (void)value, (void)channel; }
+    // frmVoltMeter labels: LBLVoltFreq, LBLVolts, LBLch by index.
+    virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) {
+        (void)name, (void)index, (void)text;
+    }
+    // FormCalibrator.StepMarker of the calibrator run in progress.
+    virtual int calibratorStep() const { return 16; }
+    virtual void StopChart() {}
+};
+
+class SweepStatistics {
+public:
+    static constexpr int kCalSteps = 17;
+    static constexpr int kCalChannels = 10001;
+    static constexpr std::int32_t kCalCountLimit = 100000;
+
+    SweepStatistics(state::RunState& run, state::DisplayState& display, state::CorrectionState& correction,
+                    const state::ShellOptions& options, display::Waterfall& waterfall, StatisticsLinks& links);
+
+    // Sweeps per average column; below 1 is refused.
+    bool setBavg(double bavg);
+    // Restarts the sums (channel count change, run start).
+    void resize(int channels);
+
+    // Per sweep, in the order of the pipeline.
+    void beginSweep();
+    void channel(int y, int v, int u, bool two);
+    void endOfChannels(bool two);
+    // Counts the sweep; every Bavg sweeps draws an average column and returns true.
+    bool averageLine(bool two);
+    // Seed end: divides the seed sums once UT now has reached SeedEndTime.
+    void seedEnd(double utNow);
+
+    // Read-outs.
+    std::vector<std::int64_t> AvgSum, AvgSum2;
+    std::int32_t AvgCount = 0;
+    std::vector<std::int16_t> AvgLine, AvgLine2;
+    std::vector<double> CalSums;  // kCalSteps x kCalChannels, step-major
+    std::array<std::int32_t, kCalSteps> CalCounts{};
+    std::int32_t SeedCount = 0;
+    double SeedEndTime = 0;
+    bool ShowVoltmeter = false;
+    std::int32_t VoltageFreq = 0;
+
+    double calSum(int step, int channel) const { return CalSums[static_cast<size_t>(step) * kCalChannels + static_cast<size_t>(channel)]; }
+
+private:
+    bool calibrating() const;
+
+    state::RunState& m_run;
+    state::DisplayState& m_d;
+    state::CorrectionState& m_correction;
+    const state::ShellOptions& m_options;
+    display::Waterfall& m_w;
+    StatisticsLinks& m_links;
+    // This sweep's sums and data-source values.
+    std::int64_t m_sum1 = 0, m_sum2 = 0;
+    int m_uds1 = 0, m_uds2 = 0;
+    int m_calStep = 16;
+};
+
+}  // namespace spectrograph::acquisition

@@ -1,0 +1,74 @@
+#include "spectrograph/display/chart_canvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace spectrograph::display {
+
+void ChartCanvas::resize(int columns, int rows) {
+    m_columns = std::max(columns, 0);
+    m_rows = std::max(rows, 0);
+    m_image = QImage(std::max(m_columns, 1), std::max(m_rows, 1), QImage::Format_RGB32);
+    m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+    m_stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    clear();
+}
+
+void ChartCanvas::clear(QRgb colour) {
+    m_image.fill(colour);
+    m_origin = 0;
+}
+
+QRgb ChartCanvas::pixel(int column, int row) const {
+    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows) return 0;
+    const int physical = (m_origin + column) % m_columns;
+    return m_bits[static_cast<qsizetype>(row) * m_stride + physical];
+}
+
+QImage ChartCanvas::linear(int origin) const {
+    if (m_columns == 0 || origin == 0) return m_image.copy();
+    QImage out(m_image.size(), m_image.format());
+    const int bytesPerPixel = static_cast<int>(sizeof(QRgb));
+    const int right = m_columns - origin;
+    for (int r = 0; r < m_rows; ++r) {
+        const uchar* src = m_image.constScanLine(r);
+        uchar* dst = out.scanLine(r);
+        std::memcpy(dst, src + origin * bytesPerPixel, static_cast<size_t>(right * bytesPerPixel));
+        std::memcpy(dst + right * bytesPerPixel, src, static_cast<size_t>(origin * bytesPerPixel));
+    }
+    return out;
+}
+
+QImage& ChartCanvas::image() {
+    if (m_origin != 0) {
+        m_image = linear(m_origin);
+        m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+        m_origin = 0;
+    }
+    return m_image;
+}
+
+void ShownChart::clear() {
+    m_canvas = nullptr;
+    m_origin = 0;
+    m_frozen = QImage();
+}
+
+void ShownChart::show(const ChartCanvas& canvas) {
+    m_canvas = &canvas;
+    m_origin = canvas.origin();
+    m_frozen = QImage();
+}
+
+void ShownChart::freeze() {
+    if (!m_canvas) return;
+    m_frozen = m_canvas->linear(m_origin);
+    m_canvas = nullptr;
+}
+
+QImage ShownChart::image() const {
+    if (m_canvas) return m_canvas->linear(m_origin);
+    return m_frozen;
+}
+
+}  // namespace spectrograph::display

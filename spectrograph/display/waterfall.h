@@ -1,0 +1,189 @@
+#pragma once
+// The two waterfall charts of FormMain: set-up and scales, the time axis and tick strips,
+// the screen buffer, the full redraw, the scrolls, "No Display" and the lower display.
+// All pictures are QImage canvases; nothing here touches a widget.
+
+#include <QByteArray>
+#include <QImage>
+#include <QPolygonF>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "spectrograph/display/chart_canvas.h"
+#include "spectrograph/display/chart_layout.h"
+#include "spectrograph/display/colour_mapping.h"
+#include "spectrograph/display/control_model.h"
+#include "spectrograph/display/display_neighbours.h"
+#include "spectrograph/display/display_services.h"
+#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/shell/state/run_state.h"
+
+namespace platform {
+class SettingsStore;
+class UserPrompts;
+}  // namespace platform
+
+namespace spectrograph::display {
+
+inline const QString kDisplayApp = QStringLiteral("Zidizedaduve");
+inline const QString kDisplaySection = QStringLiteral("Settings");
+
+struct WaterfallDeps {
+    state::RunState& run;
+    state::DisplayState& display;
+    state::CorrectionState& correction;
+    const QString& home;  // station name (HOME)
+    platform::SettingsStore& settings;
+    platform::UserPrompts& prompts;
+    ControlModel& controls;
+    DisplayNeighbours& neighbours;
+};
+
+class Waterfall {
+public:
+    static constexpr int kScreenBufferEntries = 2401;
+    static constexpr int kScaleWidthPx = 60;
+    static constexpr int kTickStripHeightPx = 17;
+    static constexpr int kOverflowLinesPerRedraw = 100;
+    static constexpr int kErrorTextLength = 1024;
+
+    explicit Waterfall(WaterfallDeps deps);
+
+    // Layout, scales and time axis.
+    void SetUpCharts();
+    void CopyVscale(double frequencyHz);
+    std::int16_t Freq2Pixel(double frequencyHz) const;
+    double GetSweepTime(std::int32_t sweep) const;
+    std::int32_t SweepFromTime(double t) const;
+    bool SetChartTimes(double& start, double* end = nullptr);
+    void DrawTic();
+    void ShowLowerDisplay();
+    void HideLowerDisplay();
+    void mnuDisplayedSweepsClick();
+    void mnuSigDigitsClick();
+    void mnuShowMillisecondsClick();
+    void mnuHideBottomDisplayClick();
+    void txtSFactorEnter(const QString& text);
+
+    // Screen buffer, redraw and scrolls.
+    void DrawScrn();
+    void ClearScreenBuffer();
+    void ScrollSpec();
+    void ScrollSpec2();
+    void ScrollAvgTop();
+    void ScrollAvgBottom();
+    void mnuNoDisplayClick();
+    // Pipeline: stores the record in the next entry and returns that entry (LastColumn).
+    int storeInScreenBuffer(const QByteArray& record);
+    const QByteArray& screenBufferEntry(int index) const;
+    // The entry holding the sweep of chart column x, or -1 when the column has none.
+    int entryForColumn(int column) const;
+
+    // Mapping inputs of the moment (the palette scale follows ADCres).
+    void ensurePalette();
+    MappingContext mappingContext() const;
+    ReceiverMapping mapping(int receiver, bool withCorrection) const;
+    QRgb paletteRgb(int index) const { return m_paletteRgb[static_cast<size_t>(index)]; }
+    void paletteChanged();
+
+    // The pictures.
+    ChartCanvas& PicSpec() { return m_picSpec; }
+    ChartCanvas& PicSpec2() { return m_picSpec2; }
+    ChartCanvas& picAvgTop() { return m_picAvgTop; }
+    ChartCanvas& picAvgBottom() { return m_picAvgBottom; }
+    ChartCanvas& picScopeDraw1() { return m_picScopeDraw1; }
+    ChartCanvas& picScopeDraw2() { return m_picScopeDraw2; }
+    const QImage& PicScopeGrid() const { return m_picScopeGrid; }
+    ShownChart& picShowTop() { return m_picShowTop; }
+    ShownChart& picShowBottom() { return m_picShowBottom; }
+    const QImage& PicVscale() const { return m_picVscale; }
+    const QImage& PicVscale1() const { return m_picVscale1; }
+    const QImage& PicVscale2() const { return m_picVscale2; }
+    const QImage& PicTic() const { return m_picTic; }
+    const QImage& PicTic2() const { return m_picTic2; }
+    const std::vector<TickLabel>& ticLabels() const { return m_ticLabels; }
+    const std::vector<TickLabel>& tic2Labels() const { return m_tic2Labels; }
+    const std::vector<GridPass>& gridPassesDrawn() const { return m_grid; }
+
+    // Resets a scope picture to the grid.
+    void resetScope(ChartCanvas& scope);
+    // Scope view: a point or a line on a scope picture, in its scale (Hz, value).
+    void scopePoint(ChartCanvas& scope, double frequencyHz, double value);
+    void scopeLine(ChartCanvas& scope, double fromHz, double fromValue, double toHz, double toValue);
+    // A whole trace: a point at the first (Hz, value), then lines through the others.
+    void scopeTrace(ChartCanvas& scope, const QPolygonF& points);
+
+    state::RunState& run() { return m_run; }
+    state::DisplayState& state() { return m_d; }
+    const QString& home() const { return m_home; }
+    DisplayNeighbours& neighbours() { return m_neighbours; }
+    platform::SettingsStore& settings() { return m_settings; }
+    platform::UserPrompts& prompts() { return m_prompts; }
+    const state::CorrectionState& correction() const { return m_correction; }
+    ControlModel& controls() { return m_controls; }
+
+private:
+    void drawScale();
+    void drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, double t0, double k, bool clear = true);
+    void clearStrip(QImage& strip);
+    void paintRedrawColumn(int column, const QByteArray& record, bool two, const MappingContext& c,
+                           const ReceiverMapping& m1, const ReceiverMapping& m2, int& overflowLines);
+    void logOverflow(int entry, int position, const char* marker, const QByteArray& record);
+    int nextColumn(int column) const;
+
+    state::RunState& m_run;
+    state::DisplayState& m_d;
+    state::CorrectionState& m_correction;
+    const QString& m_home;
+    platform::SettingsStore& m_settings;
+    platform::UserPrompts& m_prompts;
+    ControlModel& m_controls;
+    DisplayNeighbours& m_neighbours;
+
+    ChartCanvas m_picSpec, m_picSpec2, m_picAvgTop, m_picAvgBottom, m_picScopeDraw1, m_picScopeDraw2;
+    QImage m_picScopeGrid;
+    ShownChart m_picShowTop, m_picShowBottom;
+    QImage m_picVscale, m_picVscale1, m_picVscale2, m_picTic, m_picTic2;
+    std::vector<TickLabel> m_ticLabels, m_tic2Labels;
+    std::vector<GridPass> m_grid;
+    std::vector<QRgb> m_paletteRgb;
+
+    std::array<QByteArray, kScreenBufferEntries> m_screenBuffer;
+    // Order of the stored sweeps since the last reset of LastColumn (load, run start, clear).
+    static constexpr int kNoStore = -1000;
+    int m_lastStored = kNoStore;
+    int m_seqFirst = 0;
+    std::int64_t m_seqCount = 0;
+};
+
+// DisplayServices over a Waterfall (colour calls go to the colour controls when given).
+class ColourControls;
+class WaterfallServices : public DisplayServices {
+public:
+    WaterfallServices(Waterfall& waterfall, ColourControls& colours) : m_w(waterfall), m_c(colours) {}
+    void ResetColorOffset(int which) override;
+    void mnuNoMultiplyClick() override;
+    void mnuColorMultiplyClick() override;
+    void mnuNonLinearClick() override;
+    void ClearScreenBuffer() override { m_w.ClearScreenBuffer(); }
+    void SetUpCharts() override { m_w.SetUpCharts(); }
+    void ShowLowerDisplay() override { m_w.ShowLowerDisplay(); }
+    void HideLowerDisplay() override { m_w.HideLowerDisplay(); }
+    void LoadColorFile(QString& file) override;
+    void SaveAPicture(int, int, int) override {}
+    void DrawScrn() override { m_w.DrawScrn(); }
+    long LeftSweep() const override { return m_w.state().LeftSweep; }
+    void setLeftSweep(long sweep) override { m_w.state().LeftSweep = static_cast<std::int32_t>(sweep); }
+    long RightEdgeSweep() const override { return m_w.state().RightSweep; }
+    void setViewSelectStart(double) override {}
+
+private:
+    Waterfall& m_w;
+    ColourControls& m_c;
+};
+
+}  // namespace spectrograph::display
