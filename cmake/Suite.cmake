@@ -65,6 +65,7 @@ function(suite_add_test name)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS "dbus;${A_LABELS}" TIMEOUT 300)
     else()
         gtest_discover_tests(${name}
+            TEST_PREFIX "${name}."
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
             PROPERTIES ENVIRONMENT "${env}" LABELS "${A_LABELS}" TIMEOUT 120)
