@@ -1,16 +1,118 @@
 // The spectrograph: acquires sweeps and shows them as waterfall charts.
+#include <QAction>
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
 
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/quit_on_signal.h"
+#include "platform/settings_store.h"
+#include "platform/ui/qt_user_prompts.h"
+#include "platform/ui_wait.h"
+#include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/display/display_services.h"
+#include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/network_services.h"
+#include "spectrograph/network/publisher_link.h"
+#include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/clock_sync.h"
+#include "spectrograph/shell/command_line.h"
+#include "spectrograph/shell/main_frame.h"
+#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/sntp_client.h"
+#include "spectrograph/shell/startup.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/ui/form_about.h"
+#include "spectrograph/shell/ui/form_main.h"
+#include "spectrograph/shell/ui/form_session_log.h"
+#include "spectrograph/shell/ut_time.h"
+
+namespace {
+constexpr spectrograph::shell::ProgramVersion kVersion{0, 1, 0};
+}
 
 int main(int argc, char** argv) {
+    using namespace spectrograph;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("spectrograph"));
     platform::quitOnTerminationSignals();
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("FormMain"));
-    window.setWindowTitle(QStringLiteral("Zidizedaduve"));
-    window.show();
-    return app.exec();
+
+    platform::SystemClock clock;
+    auto settings = platform::makeIniSettingsStore();
+    auto launcher = platform::makeProcessLauncher();
+    auto clipboard = platform::makeSystemClipboard();
+    platform::UiWait uiWait(clock);
+
+    state::RunState run;
+    state::ShellState shellState;
+    state::ShellOptions options;
+    shellState.ProgramDir =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/") + QStringLiteral(SUITE_SHARE_NAME));
+
+    // The other subsystems' services, until each is wired in.
+    shell::AcquisitionHooks acquisition;
+    display::NullDisplayServices display;
+    datafiles::NullDatafileServices datafiles;
+    network::NullNetworkServices network;
+    network::NullPublisherLink publisher;
+    instruments::NullInstrumentServices instruments;
+
+    shell::FormMain form;
+    platform::QtUserPrompts prompts(&form);
+    shell::OptionReader reader(*settings);
+    shell::UtTime ut(clock, shellState);
+    shell::SessionLog log(shellState, run, ut, clock);
+    log.setView(&form);
+
+    shell::ShellServices services{run,        *settings,  prompts,     clock,   form, acquisition, display,
+                                  datafiles,  network,    publisher,   instruments, {}, {}};
+
+    auto clockSetter = shell::makeSystemClockSetter();
+    shell::ClockClientFactory clockFactory = [&]() -> common::Result<std::unique_ptr<shell::ClockClient>> {
+        return std::unique_ptr<shell::ClockClient>(std::make_unique<shell::SntpClockClient>(
+            shell::SntpClockClient::configFromOptions(reader), clock, *clockSetter));
+    };
+    shell::WaitFn wait = [&](int timeoutMs, const std::function<bool()>& condition) {
+        return uiWait.wait(timeoutMs, condition);
+    };
+    shell::ClockSync clockSync(shellState, log, ut, form, run, reader, clockFactory, wait);
+    shell::MainFrame frame(services, shellState, options, reader, &clockSync);
+    form.setFrame(&frame);
+    form.setSessionLogWindowFactory([&] {
+        return new shell::FormSessionLog(log, shellState, reader, prompts, launcher.get(), clipboard.get());
+    });
+
+    const QString helpUrl = reader.raw(QStringLiteral("HelpURL"), QStringLiteral("https://www.example.org/spectrograph/help.pdf"));
+    const QString homePage = reader.raw(QStringLiteral("HomePageURL"), QStringLiteral("https://www.example.org/"));
+    QObject::connect(form.action(QStringLiteral("mnuOnLineHelp")), &QAction::triggered, &form,
+                     [&] { launcher->openUrl(helpUrl); });
+    QObject::connect(form.action(QStringLiteral("mnuSDRPlayHelp")), &QAction::triggered, &form, [&] {
+        launcher->openUrl(shellState.ProgramDir + QStringLiteral("/SDRPlay/doc/SDRPlay2FSG.html"));
+    });
+    QObject::connect(form.action(QStringLiteral("mnuAbout")), &QAction::triggered, &form, [&] {
+        auto* about = new shell::FormAbout(kVersion.major, kVersion.minor, kVersion.revision, homePage,
+                                           [&](const QString& url) { launcher->openUrl(url); }, &form);
+        about->show();
+    });
+    QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
+                     [&] { clockSync.mnuAtomicClockClick(); });
+    QObject::connect(form.action(QStringLiteral("mnuShowAtomicClock")), &QAction::triggered, &form,
+                     [&] { clockSync.mnuShowAtomicClockClick(); });
+    QObject::connect(&form, &shell::FormMain::closing, &form, [&] { uiWait.quitAll(); });
+    // A termination signal ends the event loop; the window's own close path still runs.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, [&] { form.close(); });
+
+    shell::Startup startup(services, shellState, options, log, reader);
+    startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);
+    form.setDisplayedSweeps(options.SW);
+    form.show();
+    const int rc = app.exec();
+    form.close();
+    settings->sync();
+    return rc;
 }

@@ -20,14 +20,6 @@ public:
     // The click handler of cmdStart.
     virtual void cmdStartClick() {}
     virtual void StopChart() {}
-    // Shutdown after the client link is dropped: no run is in progress any more.
-    virtual void clearScanning() {}
-
-    virtual bool scanning() const { return false; }
-    virtual bool startingRun() const { return false; }
-    virtual bool stopping() const { return false; }
-    virtual bool collectingSeed() const { return false; }
-    virtual bool calibrationRunning() const { return false; }
 };
 
 }  // namespace spectrograph::shell

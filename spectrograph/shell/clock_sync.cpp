@@ -2,11 +2,11 @@
 
 #include <QLocale>
 
-#include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_client.h"
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ut_time.h"
 
@@ -18,14 +18,14 @@ const QString kTimedOutText = QStringLiteral("Timed out trying to update the com
 }  // namespace
 
 ClockSync::ClockSync(state::ShellState& state, SessionLog& log, const UtTime& ut, ControlSurface& controls,
-                     AcquisitionHooks& acquisition, OptionReader& options, ClockClientFactory factory, WaitFn wait,
+                     state::RunState& run, OptionReader& options, ClockClientFactory factory, WaitFn wait,
                      QObject* parent)
     : QObject(parent),
       m_state(state),
       m_log(log),
       m_ut(ut),
       m_controls(controls),
-      m_acquisition(acquisition),
+      m_run(run),
       m_options(options),
       m_factory(std::move(factory)),
       m_wait(std::move(wait)) {}
@@ -94,7 +94,7 @@ void ClockSync::InitSyncOnRun() {
         else
             LoadAtomicClock();
     }
-    if (m_state.AtomicClockAlive && m_client && !m_acquisition.collectingSeed()) {
+    if (m_state.AtomicClockAlive && m_client && !m_run.CollectingSeed) {
         const double min = m_client->minCorrection();
         QString text = QLocale::c().toString(min, 'f', 2);
         const int sep = text.indexOf(QLatin1Char('.'));
@@ -107,7 +107,7 @@ void ClockSync::InitSyncOnRun() {
 }
 
 void ClockSync::UpdateClock() {
-    if (m_state.SynchOnRun == 0 || m_state.Quitting || m_acquisition.collectingSeed() || !m_state.AtomicClockAlive ||
+    if (m_state.SynchOnRun == 0 || m_run.Quitting || m_run.CollectingSeed || !m_state.AtomicClockAlive ||
         !m_client)
         return;
     m_controls.setStatus(kUpdatingText);
@@ -115,7 +115,7 @@ void ClockSync::UpdateClock() {
     m_client->updateClockNow();
     const platform::WaitEnd end =
         m_wait ? m_wait(kUpdateWaitMs, [this] { return m_updateFinished; }) : platform::WaitEnd::Deadline;
-    if (end == platform::WaitEnd::Escape) m_state.EscPressed = true;
+    if (end == platform::WaitEnd::Escape) m_run.EscPressed = true;
     if (end == platform::WaitEnd::Deadline && !m_updateFinished) {
         m_controls.setStatus(kTimedOutText);
         m_log.addToLog(kTimedOutText);
@@ -126,7 +126,7 @@ void ClockSync::UpdateClock() {
 void ClockSync::onSntpMsg(const QString& newSNTPMsg) {
     m_log.addToLog(newSNTPMsg);
     if (!newSNTPMsg.isEmpty() &&
-        (m_acquisition.startingRun() || m_acquisition.scanning() || m_acquisition.stopping())) {
+        (m_run.StartingRun || m_run.Scanning || m_run.Stopping)) {
         m_state.ClockMsgs.append(newSNTPMsg);
         m_controls.setStatus(newSNTPMsg);
     }

@@ -12,12 +12,12 @@
 #include "platform/ui_wait.h"
 
 namespace spectrograph::state {
+struct RunState;
 struct ShellState;
-}
+}  // namespace spectrograph::state
 
 namespace spectrograph::shell {
 
-class AcquisitionHooks;
 class ClockClient;
 class ControlSurface;
 class OptionReader;
@@ -35,7 +35,7 @@ public:
     static constexpr int kUnloadWaitMs = 2000;
 
     ClockSync(state::ShellState& state, SessionLog& log, const UtTime& ut, ControlSurface& controls,
-              AcquisitionHooks& acquisition, OptionReader& options, ClockClientFactory factory, WaitFn wait,
+              state::RunState& run, OptionReader& options, ClockClientFactory factory, WaitFn wait,
               QObject* parent = nullptr);
     ~ClockSync() override;
 
@@ -58,7 +58,7 @@ private:
     SessionLog& m_log;
     const UtTime& m_ut;
     ControlSurface& m_controls;
-    AcquisitionHooks& m_acquisition;
+    state::RunState& m_run;
     OptionReader& m_options;
     ClockClientFactory m_factory;
     WaitFn m_wait;

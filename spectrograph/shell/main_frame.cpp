@@ -15,6 +15,7 @@
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
 
 namespace spectrograph::shell {
@@ -28,7 +29,7 @@ MainFrame::MainFrame(ShellServices& services, state::ShellState& state, state::S
     : m_services(services), m_state(state), m_options(options), m_reader(reader), m_clockSync(clockSync) {}
 
 void MainFrame::escapePressed() {
-    m_state.EscPressed = true;
+    m_services.run.EscPressed = true;
     m_state.UseManualIP = false;
     if (!m_options.DorvaneDoSchedule) return;
 
@@ -36,15 +37,15 @@ void MainFrame::escapePressed() {
     m_services.controls.setStatus(QStringLiteral(" Schedule CANCELED by lifeform!"));
     m_services.controls.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
     m_options.DorvaneDoSchedule = false;
-    m_state.EscPressed = false;
+    m_services.run.EscPressed = false;
     m_services.controls.unloadWindows(QStringLiteral("Dorvane"));
     m_reader.store(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"));
-    if (m_services.acquisition.calibrationRunning()) m_services.instruments.calibratorCancel();
+    if (m_services.run.CalibrationRunning) m_services.instruments.calibratorCancel();
 }
 
 void MainFrame::keyReleased(FrameKey key, bool shift) {
     auto& files = m_services.datafiles;
-    if (files.ChartHasData() && !m_services.acquisition.scanning() && !files.MovieMode()) navigate(key, shift);
+    if (files.ChartHasData() && !m_services.run.Scanning && !files.MovieMode()) navigate(key, shift);
     if (files.MovieMode()) movieKeys(key);
 
     auto& display = m_services.display;
@@ -104,8 +105,8 @@ void MainFrame::navigate(FrameKey key, bool shift) {
 }
 
 void MainFrame::movieKeys(FrameKey key) {
-    if (!m_state.EscPressed && m_state.MoviePaused) m_state.MoviePaused = false;
-    if (key == FrameKey::P && !m_state.EscPressed) m_state.MoviePaused = true;
+    if (!m_services.run.EscPressed && m_state.MoviePaused) m_state.MoviePaused = false;
+    if (key == FrameKey::P && !m_services.run.EscPressed) m_state.MoviePaused = true;
     if (key == FrameKey::Left) ++m_state.MovieSpeed;
     if (key == FrameKey::Right) --m_state.MovieSpeed;
     m_state.MovieSpeed = std::clamp(m_state.MovieSpeed, 0, 9);
@@ -118,16 +119,16 @@ void MainFrame::shutdown() {
     auto& files = m_services.datafiles;
     auto& net = m_services.network;
 
-    m_state.Quitting = true;                                                  // 1
+    m_services.run.Quitting = true;                                                  // 1
     ui.setTimerEnabled(QStringLiteral("Timer1"), false);                      // 2
     ui.setTimerEnabled(QStringLiteral("Timer2"), false);
     if (m_services.publisher.PublisherLoaded()) m_services.publisher.ShutDown();  // 3
     if (m_state.AtomicClockAlive && m_clockSync) m_clockSync->shutDownAtExit();   // 4
-    if (m_options.OpMode == 3) net.SayGoodByeToClients();                     // 5
+    if (m_services.run.OpMode == 3) net.SayGoodByeToClients();                     // 5
     if (net.clientConnected()) {                                              // 6
         net.disconnectClient();
         ui.processEvents();
-        m_services.acquisition.clearScanning();
+        m_services.run.Scanning = false;
     }
     if (files.LiveSaving() && files.LiveSaveFileNum() >= 0) {                 // 7
         files.closeLiveSaveFile();
@@ -137,9 +138,9 @@ void MainFrame::shutdown() {
         files.setLiveSaving(false);
     }
     m_services.publisher.release();                                           // 8
-    if (m_services.acquisition.scanning()) m_services.acquisition.StopChart();   // 9
-    if (m_options.OpMode == 3 && net.NumClients() > 0) net.disconnectServerSockets(m_options.MaxClients);  // 10
-    m_state.EscPressed = true;                                                // 11
+    if (m_services.run.Scanning) m_services.acquisition.StopChart();   // 9
+    if (m_services.run.OpMode == 3 && net.NumClients() > 0) net.disconnectServerSockets(m_options.MaxClients);  // 10
+    m_services.run.EscPressed = true;                                                // 11
     if (files.ChartHasData() && files.LoadedHeaderChanged()) {               // 12
         const auto answer = m_services.prompts.message(
             QStringLiteral("The header was manually modified. Do you want to save the changes?"),

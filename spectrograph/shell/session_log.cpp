@@ -5,13 +5,15 @@
 #include <QLocale>
 
 #include "platform/clock.h"
+#include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ut_time.h"
 
 namespace spectrograph::shell {
 
-SessionLog::SessionLog(state::ShellState& state, const UtTime& ut, const platform::Clock& clock)
-    : m_state(state), m_ut(ut), m_clock(clock) {}
+SessionLog::SessionLog(state::ShellState& state, const state::RunState& run, const UtTime& ut,
+                       const platform::Clock& clock)
+    : m_state(state), m_run(run), m_ut(ut), m_clock(clock) {}
 
 QString SessionLog::sessionLogFolder() const { return m_state.DataDirectory + QStringLiteral("/Logs/SessionLogs/"); }
 
@@ -41,7 +43,7 @@ QString SessionLog::addToLog(const QString& text) {
     m_state.SessionLogText += line;
     if (m_state.SessionLogText.size() > kTrimAbove) m_state.SessionLogText = m_state.SessionLogText.right(kKeepAfterTrim);
 
-    if (!m_state.Quitting && m_view) m_view->showLogText(m_state.SessionLogText);
+    if (!m_run.Quitting && m_view) m_view->showLogText(m_state.SessionLogText);
     return line;
 }
 

@@ -12,8 +12,9 @@ class Clock;
 }
 
 namespace spectrograph::state {
+struct RunState;
 struct ShellState;
-}
+}  // namespace spectrograph::state
 
 namespace spectrograph::shell {
 
@@ -31,7 +32,7 @@ public:
     static constexpr int kTrimAbove = 12000;
     static constexpr int kKeepAfterTrim = 11000;
 
-    SessionLog(state::ShellState& state, const UtTime& ut, const platform::Clock& clock);
+    SessionLog(state::ShellState& state, const state::RunState& run, const UtTime& ut, const platform::Clock& clock);
 
     void setView(SessionLogView* view) { m_view = view; }
 
@@ -51,6 +52,7 @@ public:
 
 private:
     state::ShellState& m_state;
+    const state::RunState& m_run;
     const UtTime& m_ut;
     const platform::Clock& m_clock;
     SessionLogView* m_view = nullptr;

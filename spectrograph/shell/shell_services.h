@@ -9,6 +9,9 @@ class SettingsStore;
 class UserPrompts;
 }  // namespace platform
 
+namespace spectrograph::state {
+struct RunState;
+}
 namespace spectrograph::display {
 class DisplayServices;
 }
@@ -29,6 +32,7 @@ class AcquisitionHooks;
 class ControlSurface;
 
 struct ShellServices {
+    state::RunState& run;
     platform::SettingsStore& settings;
     platform::UserPrompts& prompts;
     const platform::Clock& clock;

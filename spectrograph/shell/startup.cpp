@@ -21,6 +21,7 @@
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ut_time.h"
 
@@ -50,14 +51,15 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     auto& ui = m_services.controls;
     auto& acq = m_services.acquisition;
     auto& display = m_services.display;
+    auto& run = m_services.run;
 
     // 1. A load event after the window began to close does nothing.
-    if (s.Quitting) return;
+    if (run.Quitting) return;
 
     // 2. First values.
-    s.FormLoading = true;
-    s.ADCres = 4095;
-    ui.setCaption(QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: ") + QString::number(s.ADCres));
+    run.FormLoading = true;
+    run.ADCres = 4095;
+    ui.setCaption(QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: ") + QString::number(run.ADCres));
     o.SW = 600;
     s.MovieSpeed = 3;
     s.LastNamedRoutine = QStringLiteral("Load");
@@ -92,7 +94,7 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     }
 
     // 6. Station.
-    s.RCVR = -1;
+    run.RCVR = -1;
     r.text(QStringLiteral("Notes"), QString(), o.Notes);
     r.text(QStringLiteral("sAntennaType"), QStringLiteral("unknown"), o.sAntennaType);
     r.real(QStringLiteral("sAntennaAzimuth"), QStringLiteral("180"), o.sAntennaAzimuth);
@@ -127,7 +129,7 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     readEarlyOptions();
 
     // 11. Receiver kind.
-    acq.SelectSpecMenu(o.Spec);
+    acq.SelectSpecMenu(run.Spec);
 
     // 12. Chart colours.
     readColours();
@@ -155,8 +157,10 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     s.UTCorrection = -o.TZ / 24.0;
     s.SweepsPerColumn = 1.0;
     ui.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
-    r.int16(QStringLiteral("ComPort2"), QStringLiteral("1"), o.ComPort2);
-    r.yesNo(QStringLiteral("UseScomm"), QStringLiteral("0"), o.UseScomm);
+    std::int16_t comPort = static_cast<std::int16_t>(run.ComPort2);
+    r.int16(QStringLiteral("ComPort2"), QStringLiteral("1"), comPort);
+    run.ComPort2 = comPort;
+    r.yesNo(QStringLiteral("UseScomm"), QStringLiteral("0"), run.UseScomm);
     r.text(QStringLiteral("LowF"), QStringLiteral("18"), o.LowF);
     r.text(QStringLiteral("HiF"), QStringLiteral("28"), o.HiF);
     ui.setCaption(QStringLiteral("txtLowF"), o.LowF);
@@ -164,15 +168,15 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     r.text(QStringLiteral("RemoteIP"), kDefaultRemoteIP, o.RemoteIP);
     r.int16(QStringLiteral("RemotePort"), QStringLiteral("3627"), o.RemotePort);
     r.real(QStringLiteral("localserverport"), QStringLiteral("3627"), o.LocalServerPort);
-    r.exactlyTrue(QStringLiteral("TuneMode"), QStringLiteral("False"), o.TuneMode);
+    r.exactlyTrue(QStringLiteral("TuneMode"), QStringLiteral("False"), run.TuneMode);
 
     // 14. Strip-chart links and run menus.
     r.int16(QStringLiteral("SendFtoHV"), QStringLiteral("0"), o.SendFtoHV);
     r.text(QStringLiteral("HVMIP"), QStringLiteral("0.0.0.0"), o.HVMIP);
     r.int16(QStringLiteral("HVMPort"), QStringLiteral("0"), o.HVMPort);
-    r.text(QStringLiteral("SpecBaud"), QStringLiteral("57600"), o.SpecBaud);
+    r.text(QStringLiteral("SpecBaud"), QStringLiteral("57600"), run.SpecBaud);
     s.DDSControlByte = QStringLiteral("81");
-    ui.setChecked(QStringLiteral("mnu8500TuneMode"), o.TuneMode);
+    ui.setChecked(QStringLiteral("mnu8500TuneMode"), run.TuneMode);
     r.exactlyTrue(QStringLiteral("TrackF"), QStringLiteral("False"), o.TrackF);
     ui.setChecked(QStringLiteral("mnuTrack"), o.TrackF);
     r.exactlyTrue(QStringLiteral("SaveOnConnect"), QStringLiteral("True"), o.SaveOnConnect);
@@ -247,7 +251,7 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
         m_services.setPriority(static_cast<int>(std::nearbyint(o.Priority)));
 
     // 19. Mode and clients.
-    r.int32(QStringLiteral("OpMode"), QStringLiteral("1"), o.OpMode);
+    r.int32(QStringLiteral("OpMode"), QStringLiteral("1"), run.OpMode);
     r.int16(QStringLiteral("MaxClients"), QStringLiteral("5"), o.MaxClients);
     ui.setCaption(QStringLiteral("mnuMaxClients"), QStringLiteral("Max Number of Clients: ") + QString::number(o.MaxClients));
 
@@ -271,16 +275,16 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     ui.setEnabled(QStringLiteral("txtLowF"), true);
     s.ClockMsgs = QStringList{QString()};
     ui.setVisible(QStringLiteral("mnuMaxClients"), true);
-    s.LocalControl = false;
+    run.LocalControl = false;
     ui.setVisible(QStringLiteral("mnuHVMLink"), false);
 
     // 23. A data file on the command line means stand-alone mode.
     const QString dataFile = dataFileFromCommandLine(commandLine);
-    if (!dataFile.isEmpty()) o.OpMode = 1;
+    if (!dataFile.isEmpty()) run.OpMode = 1;
 
     // 24. Buttons.
-    ui.setVisible(QStringLiteral("cmdConnect"), o.OpMode == 2);
-    ui.setVisible(QStringLiteral("cmdStart"), o.OpMode != 2);
+    ui.setVisible(QStringLiteral("cmdConnect"), run.OpMode == 2);
+    ui.setVisible(QStringLiteral("cmdStart"), run.OpMode != 2);
     ui.setVisible(QStringLiteral("mnuChartPeriod"), false);
 
     // 25. Charts.
@@ -327,7 +331,7 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     acq.SetNumChannels(o.NumChannels);
 
     // 30. Operating mode.
-    switch (o.OpMode) {
+    switch (run.OpMode) {
     case 3:
         m_services.network.mnuServerClick();
         if (ui.isChecked(QStringLiteral("mnuServerAutoStart"))) acq.cmdStartClick();
@@ -359,7 +363,7 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     if (o.AutoNews && m_services.checkForNews) m_services.checkForNews(0);
 
     // 35. End of loading.
-    s.FormLoading = false;
+    run.FormLoading = false;
     r.yesNo(QStringLiteral("HideLowerDisplay"), QStringLiteral("False"), o.HideLowerDisplay);
     if (o.HideLowerDisplay) display.HideLowerDisplay();
 }
@@ -395,11 +399,11 @@ void Startup::readEarlyOptions() {
     r.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), o.ManualIP);
     r.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), o.ManualPort);
     r.real(QStringLiteral("IFfreq"), QStringLiteral("70"), o.IFfreq);
-    r.int32(QStringLiteral("Spec"), QStringLiteral("2"), o.Spec);
+    r.int32(QStringLiteral("Spec"), QStringLiteral("2"), m_services.run.Spec);
     r.text(QStringLiteral("SDRPlayConfigFile"), QString(), o.SDRPlayConfigFile);
     ui.setCaption(QStringLiteral("mnuSDRPlay"),
                   QStringLiteral("SDRPlay: ") + baseNameOf(o.SDRPlayConfigFile) + QStringLiteral("   "));
-    r.yesNo(QStringLiteral("ShowFS200"), QStringLiteral("False"), o.ShowFS200);
+    r.yesNo(QStringLiteral("ShowFS200"), QStringLiteral("False"), m_services.run.ShowFS200);
 }
 
 void Startup::readColours() {
@@ -448,6 +452,9 @@ void Startup::settleFolders() {
 
     // 20.1 The support folder: made under the documents folder only when the option is empty.
     r.text(QStringLiteral("SupportDir"), QString(), o.SupportDir);
+    // The documents folder always exists on the original platform; a fresh Linux home may lack it.
+    if (o.SupportDir.isEmpty() || r.raw(QStringLiteral("DataDirectory"), QString()).isEmpty())
+        dir.mkpath(m_documentsDir);
     if (o.SupportDir.isEmpty()) {
         const QString fenlowe = m_documentsDir + QStringLiteral("/Fenlowe");
         dir.mkdir(fenlowe);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/date_value.h"
 #include "platform/clock.h"
 #include "spectrograph/shell/state/shell_state.h"
 
@@ -18,9 +19,7 @@ double timeOfDayMs(const QTime& t) {
     return t.minute() / 1440.0 + t.hour() / 24.0 + t.second() / 86400.0 + t.msec() / kMsPerDay;
 }
 
-double dateValueOf(const QDateTime& dt) {
-    return static_cast<double>(kDateZero.daysTo(dt.date())) + timeOfDayMs(dt.time());
-}
+double dateValueOf(const QDateTime& dt) { return common::fromQDateTime(dt); }
 
 QString durationText(double value) {
     const double fraction = value - std::floor(value);

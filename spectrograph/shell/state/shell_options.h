@@ -43,14 +43,10 @@ struct ShellOptions {
     QString PicFormat;
     double SnapShot = 0;
 
-    // Receiver and run
-    std::int32_t Spec = 0;
+    // Receiver and run (Spec, ComPort2, UseScomm, SpecBaud and TuneMode are read into RunState)
     std::int32_t NumChannels = 0;
     QString LowF;  // MHz text of txtLowF
     QString HiF;   // MHz text of txtHiF
-    std::int16_t ComPort2 = 0;
-    bool UseScomm = false;
-    QString SpecBaud;
     double IFfreq = 0;
     QString RCVRremoteIP;
     std::int16_t RCVRremoteport = 0;
@@ -58,7 +54,6 @@ struct ShellOptions {
     std::int32_t UpdateInterval = 500;  // Timer2 keeps its design interval when the text does not convert
     double StallRestart = 0;
     std::int16_t SynchOnRun = 0;
-    bool TuneMode = false;
     bool TrackF = false;
     double Priority = 0;
     double CalibrationPoint = 0;
@@ -66,7 +61,6 @@ struct ShellOptions {
     bool RunDelayedCal = false;
     double CalLoss = 0;
     double CalLossFactor = 1;
-    bool ShowFS200 = false;
 
     // Display and colours
     std::int32_t SW = 600;
@@ -115,7 +109,6 @@ struct ShellOptions {
     bool SaveOnSchedules = false;
 
     // Server, client and publisher
-    std::int32_t OpMode = 0;
     bool ServerAutoStart = false;
     std::int16_t MaxClients = 0;
     double LocalServerPort = 0;

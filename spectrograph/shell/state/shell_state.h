@@ -10,10 +10,7 @@
 namespace spectrograph::state {
 
 struct ShellState {
-    // Flags of the main window
-    bool FormLoading = false;
-    bool Quitting = false;
-    bool EscPressed = false;
+    // Flags of the main window (FormLoading, Quitting and EscPressed are in RunState)
     bool UseManualIP = false;
     bool MoviePaused = false;
     QString LastNamedRoutine;
@@ -52,16 +49,13 @@ struct ShellState {
 
     // Values the start-up gives their first value on behalf of the display, data-file and
     // network subsystems, until their own state structs carry them.
-    int ADCres = 4095;
     int MovieSpeed = 3;
     double DDSClockMHz = 180.0;
     QString DDSControlByte = QStringLiteral("81");
     double SweepsPerColumn = 1.0;
     int ChartWidth = 601;
     int ChartHeight = 0;
-    int RCVR = -1;
     bool UseSlopeNotePad = false;
-    bool LocalControl = false;
     std::int32_t LiveSaveFileNum = -1;
     QStringList TopPics{QString()};
     QStringList BottomPics{QString()};

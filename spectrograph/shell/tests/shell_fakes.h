@@ -1,0 +1,170 @@
+#pragma once
+// Recording stand-ins for the main window and the other subsystems' services.
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/display/display_services.h"
+#include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/network_services.h"
+#include "spectrograph/network/publisher_link.h"
+#include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/control_surface.h"
+
+namespace spectrograph::shell::testing {
+
+// Every call lands in one ordered journal shared by the fakes.
+struct Journal {
+    QStringList calls;
+    void add(const QString& c) { calls << c; }
+    int indexOf(const QString& c) const { return calls.indexOf(c); }
+};
+
+class RecordingControls : public ControlSurface {
+public:
+    explicit RecordingControls(Journal& j) : m_j(j) {}
+    void setChecked(const QString& n, bool c) override { checked[n] = c; }
+    bool isChecked(const QString& n) const override { return checked.value(n); }
+    void setCaption(const QString& n, const QString& c) override { captions[n] = c; }
+    void setVisible(const QString& n, bool v) override { visible[n] = v; }
+    void setEnabled(const QString& n, bool e) override { enabled[n] = e; }
+    void setValue(const QString& n, int v) override { values[n] = v; }
+    void setStatus(const QString& t) override { statusText = t; }
+    QString status() const override { return statusText; }
+    void setWindowCaption(const QString& c) override { windowCaption = c; }
+    void setTimerInterval(const QString& n, int ms) override { intervals[n] = ms; }
+    void setTimerEnabled(const QString& n, bool e) override {
+        timers[n] = e;
+        m_j.add(QStringLiteral("timer %1 %2").arg(n, e ? QStringLiteral("on") : QStringLiteral("off")));
+    }
+    bool isTimerEnabled(const QString& n) const override { return timers.value(n); }
+    void processEvents() override { m_j.add(QStringLiteral("processEvents")); }
+    void unloadWindows(const QString& tag) override { m_j.add(QStringLiteral("unloadWindows ") + tag); }
+
+    QHash<QString, bool> checked, visible, enabled, timers;
+    QHash<QString, QString> captions;
+    QHash<QString, int> values, intervals;
+    QString statusText, windowCaption;
+
+private:
+    Journal& m_j;
+};
+
+class RecordingAcquisition : public AcquisitionHooks {
+public:
+    explicit RecordingAcquisition(Journal& j) : m_j(j) {}
+    void SelectSpecMenu(int spec) override { m_j.add(QStringLiteral("SelectSpecMenu %1").arg(spec)); }
+    void SetNumChannels(int n) override { m_j.add(QStringLiteral("SetNumChannels %1").arg(n)); }
+    void LoadCorrectionArray(const QString& f) override { m_j.add(QStringLiteral("LoadCorrectionArray ") + f); }
+    void cmdStartClick() override { m_j.add(QStringLiteral("cmdStart")); }
+    void StopChart() override { m_j.add(QStringLiteral("StopChart")); }
+
+private:
+    Journal& m_j;
+};
+
+class RecordingDisplay : public display::NullDisplayServices {
+public:
+    explicit RecordingDisplay(Journal& j) : m_j(j) {}
+    void ResetColorOffset(int w) override { m_j.add(QStringLiteral("ResetColorOffset %1").arg(w)); }
+    void mnuNoMultiplyClick() override { m_j.add(QStringLiteral("mnuNoMultiply")); }
+    void mnuColorMultiplyClick() override { m_j.add(QStringLiteral("mnuColorMultiply")); }
+    void mnuNonLinearClick() override { m_j.add(QStringLiteral("mnuNonLinear")); }
+    void SetUpCharts() override { m_j.add(QStringLiteral("SetUpCharts")); }
+    void LoadColorFile(QString& f) override { m_j.add(QStringLiteral("LoadColorFile ") + f); }
+    void HideLowerDisplay() override { m_j.add(QStringLiteral("HideLowerDisplay")); }
+    void SaveAPicture(int s, int a, int b) override { m_j.add(QStringLiteral("SaveAPicture %1 %2 %3").arg(s).arg(a).arg(b)); }
+    void DrawScrn() override { m_j.add(QStringLiteral("DrawScrn")); }
+    long LeftSweep() const override { return left; }
+    void setLeftSweep(long s) override { left = s; }
+    long RightEdgeSweep() const override { return right; }
+    long left = 0;
+    long right = 0;
+
+private:
+    Journal& m_j;
+};
+
+class RecordingDatafiles : public datafiles::NullDatafileServices {
+public:
+    explicit RecordingDatafiles(Journal& j) : m_j(j) {}
+    void LoadData(const QString& p) override { m_j.add(QStringLiteral("LoadData ") + p); }
+    void LoadChunk(long first) override { m_j.add(QStringLiteral("LoadChunk %1").arg(first)); }
+    QString NameDataFile(const QString&, const QString& ext) override {
+        m_j.add(QStringLiteral("NameDataFile"));
+        return QStringLiteral("named.") + ext;
+    }
+    void SaveDataFile(const QString& p) override { m_j.add(QStringLiteral("SaveDataFile ") + p); }
+    bool LiveSaving() const override { return liveSaving; }
+    void setLiveSaving(bool on) override { liveSaving = on; }
+    int LiveSaveFileNum() const override { return liveFile; }
+    void closeLiveSaveFile() override {
+        m_j.add(QStringLiteral("closeLiveSaveFile"));
+        liveFile = -1;
+    }
+    bool ChartHasData() const override { return chartHasData; }
+    bool LoadedHeaderChanged() const override { return headerChanged; }
+    QString LoadedFileName() const override { return QStringLiteral("loaded.sps"); }
+    bool MovieMode() const override { return movieMode; }
+    long NumSweeps() const override { return numSweeps; }
+    bool liveSaving = false, chartHasData = false, headerChanged = false, movieMode = false;
+    int liveFile = -1;
+    long numSweeps = 0;
+
+private:
+    Journal& m_j;
+};
+
+class RecordingNetwork : public network::NetworkServices {
+public:
+    explicit RecordingNetwork(Journal& j) : m_j(j) {}
+    void mnuServerClick() override { m_j.add(QStringLiteral("mnuServer")); }
+    void mnuStandAloneClick() override { m_j.add(QStringLiteral("mnuStandAlone")); }
+    void mnuClientClick() override { m_j.add(QStringLiteral("mnuClient")); }
+    void showUDSForm() override { m_j.add(QStringLiteral("showUDSForm")); }
+    void SayGoodByeToClients() override { m_j.add(QStringLiteral("SayGoodByeToClients")); }
+    bool clientConnected() const override { return connected; }
+    void disconnectClient() override {
+        m_j.add(QStringLiteral("disconnectClient"));
+        connected = false;
+    }
+    int NumClients() const override { return clients; }
+    void disconnectServerSockets(int n) override { m_j.add(QStringLiteral("disconnectServerSockets %1").arg(n)); }
+    bool connected = false;
+    int clients = 0;
+
+private:
+    Journal& m_j;
+};
+
+class RecordingPublisher : public network::PublisherLink {
+public:
+    explicit RecordingPublisher(Journal& j) : m_j(j) {}
+    void StartPublisher() override { m_j.add(QStringLiteral("StartPublisher")); }
+    bool PublisherLoaded() const override { return loaded; }
+    void ShutDown() override { m_j.add(QStringLiteral("publisher ShutDown")); }
+    void release() override { m_j.add(QStringLiteral("publisher release")); }
+    bool loaded = false;
+
+private:
+    Journal& m_j;
+};
+
+class RecordingInstruments : public instruments::InstrumentServices {
+public:
+    explicit RecordingInstruments(Journal& j) : m_j(j) {}
+    void showRunFromSchedFile() override { m_j.add(QStringLiteral("showRunFromSchedFile")); }
+    bool LoadReportSchedule(const QString& p) override {
+        m_j.add(QStringLiteral("LoadReportSchedule ") + p);
+        return reportLoads;
+    }
+    void calibratorCancel() override { m_j.add(QStringLiteral("calibratorCancel")); }
+    bool reportLoads = true;
+
+private:
+    Journal& m_j;
+};
+
+}  // namespace spectrograph::shell::testing

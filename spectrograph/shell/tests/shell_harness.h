@@ -1,0 +1,55 @@
+#pragma once
+// One start-up's worth of state, fakes and logic objects, on a temporary documents folder.
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include "platform/fakes/manual_clock.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+#include "spectrograph/shell/main_frame.h"
+#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/startup.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/tests/shell_fakes.h"
+#include "spectrograph/shell/ut_time.h"
+
+namespace spectrograph::shell::testing {
+
+struct ShellHarness {
+    explicit ShellHarness(platform::fakes::MemorySettingsStore& store) : settings(store) {}
+
+    platform::fakes::MemorySettingsStore& settings;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::fakes::ManualClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC)};
+    Journal journal;
+    RecordingControls controls{journal};
+    RecordingAcquisition acquisition{journal};
+    RecordingDisplay display{journal};
+    RecordingDatafiles datafiles{journal};
+    RecordingNetwork network{journal};
+    RecordingPublisher publisher{journal};
+    RecordingInstruments instruments{journal};
+    state::RunState run;
+    state::ShellState shell;
+    state::ShellOptions options;
+    OptionReader reader{settings};
+    UtTime ut{clock, shell};
+    SessionLog log{shell, run, ut, clock};
+    ShellServices services{run,       settings, prompts,   clock,       controls, acquisition, display,
+                           datafiles, network,  publisher, instruments, {},       {}};
+
+    QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+    void start(const QString& commandLine = QString()) {
+        Startup startup(services, shell, options, log, reader);
+        startup.setDocumentsDir(documents());
+        startup.run(commandLine, ProgramVersion{1, 4, 7});
+    }
+};
+
+}  // namespace spectrograph::shell::testing

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "spectrograph/shell/tests/shell_harness.h"
+
+namespace spectrograph::shell::testing {
+namespace {
+
+void store(platform::fakes::MemorySettingsStore& s, const QString& key, const QString& value,
+           const QString& section = kSettingsSection) {
+    s.setValue(kAppTitle, section, key, value);
+}
+
+TEST(Startup, EmptyStoreGivesDefaultsAndMakesFoldersOnceWithOneMessage) {
+    platform::fakes::MemorySettingsStore settings;
+    {
+        ShellHarness h(settings);
+        h.prompts.expectMessage(platform::MsgResult::Ok);
+        h.start();
+        ASSERT_EQ(h.prompts.messages().size(), 1);
+        EXPECT_TRUE(h.prompts.messages().first().startsWith(
+            QStringLiteral("Many support files, including color files, correction files, etc. are being moved to: ")));
+
+        const QString support = h.documents() + QStringLiteral("/Fenlowe/Fenlowe Zidizedaduve");
+        EXPECT_EQ(h.shell.SupportDir, support);
+        for (const char* sub : {"SDRPlay", "Color Files", "Correction Files", "Schedule Files"})
+            EXPECT_TRUE(QFileInfo(support + QLatin1Char('/') + QLatin1String(sub)).isDir()) << sub;
+        EXPECT_TRUE(QFileInfo(h.documents() + QStringLiteral("/SpecData")).isDir());
+        EXPECT_EQ(settings.value(kAppTitle, kSettingsSection, QStringLiteral("SupportDir")), support);
+        EXPECT_EQ(settings.value(kAppTitle, kSettingsSection, QStringLiteral("DataDirectory")),
+                  h.documents() + QStringLiteral("/SpecData"));
+
+        // A sample of the option table's defaults.
+        EXPECT_EQ(h.options.Observer, QStringLiteral("unknown"));
+        EXPECT_EQ(h.options.NumChannels, 200);
+        EXPECT_EQ(h.run.Spec, 2);
+        EXPECT_EQ(h.run.OpMode, 1);
+        EXPECT_EQ(h.options.SW, 600);
+        EXPECT_EQ(h.options.MaxClients, 5);
+        EXPECT_EQ(h.options.RCVRremoteport, 8888);
+        EXPECT_EQ(h.options.Priority, 32);
+        EXPECT_TRUE(h.options.SaveOnDemand);
+        EXPECT_TRUE(h.options.SaveOnConnect);
+        EXPECT_FALSE(h.options.FixedColorOffset.has_value());
+        EXPECT_EQ(h.options.ColorGain, 1.0f);
+        EXPECT_EQ(h.options.JISrequest, QStringLiteral("CML3    IOPHASE    LMST"));
+        EXPECT_EQ(h.options.ColorFileName, h.shell.ColorFilesDir + QStringLiteral("TARVO_Rainbow.txt"));
+        EXPECT_EQ(h.options.RecentPicFilePath, support);
+        EXPECT_EQ(h.shell.VersionString, QStringLiteral("0000104007"));
+        EXPECT_EQ(h.controls.windowCaption, QStringLiteral("Fenlowe Zidizedaduve 1.4.7  "));
+        EXPECT_EQ(h.controls.captions.value(QStringLiteral("LBLCO")), QStringLiteral("Color Offset "));
+        EXPECT_EQ(h.controls.intervals.value(QStringLiteral("Timer2")), 500);
+        EXPECT_TRUE(h.controls.checked.value(QStringLiteral("mnuJPG")));
+        EXPECT_TRUE(h.controls.checked.value(QStringLiteral("mnuSnapSaveTop")));
+        EXPECT_FALSE(h.controls.timers.value(QStringLiteral("Timer1")));
+        EXPECT_TRUE(h.journal.calls.contains(QStringLiteral("mnuColorMultiply")));
+        EXPECT_TRUE(h.journal.calls.contains(QStringLiteral("mnuStandAlone")));
+        EXPECT_FALSE(h.run.FormLoading);
+    }
+    ShellHarness again(settings);  // second start: SupportDir is found, no message
+    again.start();
+    EXPECT_TRUE(again.prompts.messages().isEmpty());
+}
+
+TEST(Startup, StoredServerModeWithAutoStartListensAndStarts) {
+    platform::fakes::MemorySettingsStore s;
+    store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+    store(s, QStringLiteral("OpMode"), QStringLiteral("3"));
+    store(s, QStringLiteral("ServerAutoStart"), QStringLiteral("True"));
+    ShellHarness h(s);
+    h.start();
+    const int server = h.journal.indexOf(QStringLiteral("mnuServer"));
+    ASSERT_GE(server, 0);
+    EXPECT_EQ(h.journal.indexOf(QStringLiteral("cmdStart")), server + 1);
+    EXPECT_LT(h.journal.indexOf(QStringLiteral("SetNumChannels 200")), server);
+}
+
+TEST(Startup, ModesAndButtons) {
+    struct Case {
+        const char* opMode;
+        const char* entry;  // nullptr: none runs
+        bool connectShown;
+    };
+    const Case cases[] = {{"1", "mnuStandAlone", false}, {"2", "mnuClient", true}, {"3", "mnuServer", false},
+                          {"4", nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opMode);
+        platform::fakes::MemorySettingsStore s;
+        store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+        store(s, QStringLiteral("OpMode"), QString::fromLatin1(c.opMode));
+        ShellHarness h(s);
+        h.start();
+        for (const char* e : {"mnuStandAlone", "mnuClient", "mnuServer"})
+            EXPECT_EQ(h.journal.calls.contains(QString::fromLatin1(e)), c.entry && qstrcmp(e, c.entry) == 0) << e;
+        EXPECT_FALSE(h.journal.calls.contains(QStringLiteral("cmdStart")));
+        EXPECT_EQ(h.controls.visible.value(QStringLiteral("cmdConnect")), c.connectShown);
+        EXPECT_EQ(h.controls.visible.value(QStringLiteral("cmdStart")), !c.connectShown);
+    }
+}
+
+TEST(Startup, SpsOnTheCommandLineGivesStandAloneAndKeepsTheSchedulerOff) {
+    platform::fakes::MemorySettingsStore s;
+    store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+    store(s, QStringLiteral("OpMode"), QStringLiteral("3"));
+    store(s, QStringLiteral("NoDisplay"), QStringLiteral("True"));
+    store(s, QStringLiteral("DorvaneDoSchedule"), QStringLiteral("True"));
+    store(s, QStringLiteral("DorvaneFileName"), QStringLiteral("/tmp/report.txt"));
+    ShellHarness h(s);
+    h.start(QStringLiteral("\"/data/Run 1/230101.SpS\""));
+    EXPECT_EQ(h.run.OpMode, 1);
+    EXPECT_TRUE(h.journal.calls.contains(QStringLiteral("LoadData /data/Run 1/230101.SpS")));
+    EXPECT_TRUE(h.journal.calls.contains(QStringLiteral("mnuStandAlone")));
+    EXPECT_FALSE(h.journal.calls.contains(QStringLiteral("mnuServer")));
+    EXPECT_FALSE(h.options.NoDisplay);
+    EXPECT_TRUE(h.options.DorvaneDoSchedule);  // the report loaded, but the timer stays off
+    EXPECT_FALSE(h.controls.timers.value(QStringLiteral("Timer1")));
+}
+
+TEST(Startup, CommandLineWithoutSpsIsIgnored) {
+    platform::fakes::MemorySettingsStore s;
+    store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+    store(s, QStringLiteral("OpMode"), QStringLiteral("2"));
+    ShellHarness h(s);
+    h.start(QStringLiteral("/data/230101.spt"));
+    EXPECT_EQ(h.run.OpMode, 2);
+    EXPECT_FALSE(h.journal.calls.join(QLatin1Char('|')).contains(QStringLiteral("LoadData")));
+}
+
+TEST(Startup, ColourSectionAndOffsetLimits) {
+    struct Case {
+        const char* home;
+        const char* offset;
+        std::optional<double> expectedOffset;
+        float expectedGain;
+    };
+    const Case cases[] = {
+        {" Station ", "3000", 0.0, 2.5f}, {"Station", "-5", 0.0, 2.5f}, {"Station", "2500", 2500.0, 2.5f},
+        {"", "100", std::nullopt, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.home) + "/" + c.offset);
+        platform::fakes::MemorySettingsStore s;
+        store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+        store(s, QStringLiteral("HOME"), QString::fromLatin1(c.home));
+        store(s, QStringLiteral("FixedColorOffset"), QString::fromLatin1(c.offset), QStringLiteral("Station"));
+        store(s, QStringLiteral("FixedColorOffset"), QString::fromLatin1(c.offset));
+        store(s, QStringLiteral("ColorGain"), QStringLiteral("2.5"), QStringLiteral("Station"));
+        ShellHarness h(s);
+        h.start();
+        EXPECT_EQ(h.options.FixedColorOffset, c.expectedOffset);
+        EXPECT_EQ(h.options.ColorGain, c.expectedGain);
+    }
+}
+
+TEST(Startup, StoredFoldersThatDoNotExistAreNotCreatedButStored) {
+    platform::fakes::MemorySettingsStore s;
+    const QString missing = QDir::tempPath() + QStringLiteral("/no-such-support-folder-xyz");
+    const QString missingData = QDir::tempPath() + QStringLiteral("/no-such-data-folder-xyz");
+    store(s, QStringLiteral("SupportDir"), missing);
+    store(s, QStringLiteral("DataDirectory"), missingData);
+    ShellHarness h(s);
+    h.start();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(missingData));
+    EXPECT_EQ(s.value(kAppTitle, kSettingsSection, QStringLiteral("DataDirectory")), missingData);
+}
+
+TEST(Startup, ScheduleAndCorrectionMessages) {
+    platform::fakes::MemorySettingsStore s;
+    store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+    store(s, QStringLiteral("DorvaneDoSchedule"), QStringLiteral("True"));
+    store(s, QStringLiteral("DorvaneFileName"), QStringLiteral("report.txt"));
+    store(s, QStringLiteral("CorrectionFile"), QStringLiteral("corr.csv"));
+    store(s, QStringLiteral("ApplyCorrection"), QStringLiteral("False"));
+    ShellHarness h(s);
+    h.instruments.reportLoads = false;
+    h.start();
+    EXPECT_TRUE(h.shell.SessionLogText.contains(QStringLiteral(" : Correction File Not Found. corr.csv\r\n")));
+    EXPECT_TRUE(h.shell.SessionLogText.contains(
+        QStringLiteral(" : Dorvane File: report.txt could not be loaded at Startup.\r\n")));
+    EXPECT_FALSE(h.options.DorvaneDoSchedule);
+    EXPECT_FALSE(h.controls.timers.value(QStringLiteral("Timer1")));
+    EXPECT_FALSE(h.journal.calls.join(QLatin1Char('|')).contains(QStringLiteral("LoadCorrectionArray")));
+}
+
+TEST(Startup, ArmedReportScheduleEnablesTheScheduleTimer) {
+    platform::fakes::MemorySettingsStore s;
+    store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+    store(s, QStringLiteral("DorvaneDoSchedule"), QStringLiteral("True"));
+    store(s, QStringLiteral("DorvaneFileName"), QStringLiteral("report.txt"));
+    ShellHarness h(s);
+    h.start();
+    EXPECT_TRUE(h.shell.SessionLogText.contains(QStringLiteral("Dorvane File: report.txt Loaded at Startup.")));
+    EXPECT_TRUE(h.controls.timers.value(QStringLiteral("Timer1")));
+}
+
+TEST(Startup, SecondLoadAfterClosingDoesNothing) {
+    platform::fakes::MemorySettingsStore s;
+    ShellHarness h(s);
+    h.run.Quitting = true;
+    h.start();
+    EXPECT_TRUE(h.journal.calls.isEmpty());
+    EXPECT_FALSE(s.contains(kAppTitle, kSettingsSection, QStringLiteral("DataDirectory")));
+}
+
+}  // namespace
+}  // namespace spectrograph::shell::testing

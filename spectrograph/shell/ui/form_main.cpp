@@ -1,0 +1,399 @@
+#include "spectrograph/shell/ui/form_main.h"
+
+#include <QAbstractSlider>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include "spectrograph/shell/ui/form_session_log.h"
+
+namespace spectrograph::shell {
+
+namespace {
+
+template <typename W>
+W* make(QWidget* parent, const QString& name, const QString& text = QString()) {
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    if constexpr (std::is_base_of_v<QLabel, W> || std::is_base_of_v<QAbstractButton, W> ||
+                  std::is_base_of_v<QLineEdit, W>)
+        w->setText(text);
+    return w;
+}
+
+FrameKey frameKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_F2: return FrameKey::F2;
+    case Qt::Key_F3: return FrameKey::F3;
+    case Qt::Key_F4: return FrameKey::F4;
+    case Qt::Key_F5: return FrameKey::F5;
+    case Qt::Key_F12: return FrameKey::F12;
+    case Qt::Key_Left: return FrameKey::Left;
+    case Qt::Key_Right: return FrameKey::Right;
+    case Qt::Key_P: return FrameKey::P;
+    case Qt::Key_A: return FrameKey::A;
+    default: return FrameKey::Other;
+    }
+}
+
+}  // namespace
+
+FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    buildMenus();
+    buildControls();
+    resize(windowWidthFor(m_sw), 555);
+    // Key preview: keys typed into any control reach the window's handlers first.
+    qApp->installEventFilter(this);
+}
+
+FormMain::~FormMain() {
+    qApp->removeEventFilter(this);
+    if (m_logWindow) delete m_logWindow.data();
+}
+
+QMenu* FormMain::addMenu(const QString& name, const QString& caption) {
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    m_menus.insert(name, menu);
+    m_actions.insert(name, menu->menuAction());
+    return menu;
+}
+
+QAction* FormMain::addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled, bool checkable) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setCheckable(checkable);
+    a->setEnabled(enabled);
+    m_actions.insert(name, a);
+    return a;
+}
+
+void FormMain::buildMenus() {
+    // Entries whose function belongs to a part of the program not built yet stay disabled.
+    constexpr bool off = false;
+    constexpr bool on = true;
+
+    QMenu* file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    addEntry(file, QStringLiteral("mnuSave"), QStringLiteral("&Save"), off);
+    addEntry(file, QStringLiteral("mnuDataDirectory"), QStringLiteral("Data Directory: "), off);
+    addEntry(file, QStringLiteral("mnuAppendLocal"), QStringLiteral("Append -local to File Names"), off, true);
+    file->addSeparator();
+    connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), on), &QAction::triggered, this,
+            &QWidget::close);
+
+    addMenu(QStringLiteral("mnuInfo"), QStringLiteral("Metadata"))->setEnabled(false);
+
+    QMenu* view = addMenu(QStringLiteral("MnuView"), QStringLiteral("&View"));
+    connect(addEntry(view, QStringLiteral("mnuSessionLog"), QStringLiteral("&Session Log"), on), &QAction::triggered,
+            this, &FormMain::showSessionLog);
+    addEntry(view, QStringLiteral("mnuShowAtomicClock"), QStringLiteral("Show Atomic Clock"), on)->setVisible(false);
+    addEntry(view, QStringLiteral("mnuView8500"), QStringLiteral("Icom Receiver"), off);
+    addEntry(view, QStringLiteral("mnuShowAnnotations"), QStringLiteral("Show Annotations"), off, true);
+    addEntry(view, QStringLiteral("mnuHideBottomDisplay"), QStringLiteral("&Hide Bottom Display"), off, true);
+    addEntry(view, QStringLiteral("mnuNoDisplay"), QStringLiteral("No Display"), off, true);
+    addEntry(view, QStringLiteral("mnuShowMilliseconds"), QStringLiteral("Show Milliseconds"), off, true);
+    addEntry(view, QStringLiteral("mnuDisplayedSweeps"), QStringLiteral("Number of Displayed Spectra: "), off);
+    addEntry(view, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "), off);
+    addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("Chart Period"), off);
+    addEntry(view, QStringLiteral("mnuShowPublisher"), QStringLiteral("Show Publisher"), off, true);
+
+    QMenu* cal = addMenu(QStringLiteral("mnuViewCalibrator"), QStringLiteral("Cali&brate"));
+    addEntry(cal, QStringLiteral("mnuUseCorrectionFile"), QStringLiteral("Use Correction File"), off, true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    addEntry(cal, QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: "), off);
+
+    QMenu* color = addMenu(QStringLiteral("mnuColor"), QStringLiteral("&Color"));
+    addEntry(color, QStringLiteral("mnuNoMultiply"), QStringLiteral("&No Multiplication"), off, true);
+    addEntry(color, QStringLiteral("mnuColorMultiply"), QStringLiteral("&Multiply"), off, true);
+    addEntry(color, QStringLiteral("mnuNonLinear"), QStringLiteral("Non-&Linear Multiply"), off, true);
+
+    QMenu* mode = addMenu(QStringLiteral("mnuMode"), QStringLiteral("&Mode"));
+    addEntry(mode, QStringLiteral("mnuStandAlone"), QStringLiteral("Stand Alone"), off, true);
+    addEntry(mode, QStringLiteral("mnuClient"), QStringLiteral("Client"), off, true);
+    addEntry(mode, QStringLiteral("mnuServer"), QStringLiteral("Server"), off, true);
+    addEntry(mode, QStringLiteral("mnuServerAutoStart"), QStringLiteral("Server Auto Start"), off, true);
+    addEntry(mode, QStringLiteral("mnuMakePublic"), QStringLiteral("Make Public"), off, true);
+    addEntry(mode, QStringLiteral("mnuMaxClients"), QStringLiteral("Max Number of Clients: "), off);
+    addEntry(mode, QStringLiteral("mnuSaveOnConnect"), QStringLiteral("Save on Connect"), off, true);
+    addEntry(mode, QStringLiteral("mnuConnectToDorvane"), QStringLiteral("Connect to Dorvane"), off, true);
+    addEntry(mode, QStringLiteral("mnuActAsHalvikUDS"), QStringLiteral("Act as Halvik Data Source"), off, true);
+    addEntry(mode, QStringLiteral("mnuHVMLink"), QStringLiteral("Halvik Messenger Link"), off)->setVisible(false);
+
+    QMenu* receiver = addMenu(QStringLiteral("mnuReceiver"), QStringLiteral("Receiver:"));
+    receiver->menuAction()->setVisible(false);
+
+    QMenu* identity = addMenu(QStringLiteral("mnuIdentity"), QStringLiteral("&Identity / Antenna"));
+    identity->menuAction()->setEnabled(false);
+
+    QMenu* spectro = addMenu(QStringLiteral("mnuSpectrograph"), QStringLiteral("Spectrogram"));
+    addEntry(spectro, QStringLiteral("mnuRunFromScheduleFile"), QStringLiteral("Run From Schedule File"), off, true);
+    addEntry(spectro, QStringLiteral("mnuSaveOnDemand"), QStringLiteral("Save on Demand"), off, true);
+    addEntry(spectro, QStringLiteral("mnuImageAutoSave"), QStringLiteral("Image Auto Save"), off, true);
+    addEntry(spectro, QStringLiteral("mnuBMP"), QStringLiteral("BMP"), off, true);
+    addEntry(spectro, QStringLiteral("mnuJPG"), QStringLiteral("JPG"), off, true);
+    addEntry(spectro, QStringLiteral("mnuPNG"), QStringLiteral("PNG"), off, true);
+
+    QMenu* options = addMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options          "));
+    addEntry(options, QStringLiteral("mnuAtomicClock"), QStringLiteral("Atomic Clock"), on, true);
+    addEntry(options, QStringLiteral("mnuPriority"), QStringLiteral("&Program Priority"), off);
+    addEntry(options, QStringLiteral("mnuRadioBridgeIP"), QStringLiteral("Receiver Bridge IP "), off);
+    addEntry(options, QStringLiteral("mnuRadioBridgePort"), QStringLiteral("Receiver Bridge Port "), off);
+    addEntry(options, QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: "), off);
+    addEntry(options, QStringLiteral("mnu8500TuneMode"), QStringLiteral("Tune Mode"), off, true);
+    addEntry(options, QStringLiteral("mnuTrack"), QStringLiteral("Track Rcvr Freq"), off, true);
+
+    addMenu(QStringLiteral("mnuListServers"), QStringLiteral("&List Servers"))->menuAction()->setEnabled(false);
+
+    QMenu* help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    addEntry(help, QStringLiteral("mnuOnLineHelp"), QStringLiteral("Help PDF"), on)->setShortcut(QKeySequence(Qt::Key_F1));
+    addEntry(help, QStringLiteral("mnuSDRPlayHelp"), QStringLiteral("SDRPLay2FSG Help"), on);
+    addEntry(help, QStringLiteral("mnuCheckForUpdates"), QStringLiteral("Check for &Updates"), off);
+    addEntry(help, QStringLiteral("mnuAbout"), QStringLiteral("About Fenlowe Zidizedaduve"), on);
+
+    // Pop-up menus (not on the menu bar).
+    for (const auto& name : {QStringLiteral("mnuPic1PopUp"), QStringLiteral("mnuListPopUp"), QStringLiteral("mnuSnapShot")}) {
+        auto* popup = new QMenu(this);
+        popup->setObjectName(name);
+        m_menus.insert(name, popup);
+    }
+    QMenu* snap = m_menus.value(QStringLiteral("mnuSnapShot"));
+    addEntry(snap, QStringLiteral("mnuSnapSaveTop"), QStringLiteral("Save Top"), off, true);
+    addEntry(snap, QStringLiteral("mnuSnapSaveBottom"), QStringLiteral("Save Bottom"), off, true);
+    addEntry(snap, QStringLiteral("mnuSnapSaveBoth"), QStringLiteral("Save Both"), off, true);
+}
+
+void FormMain::buildControls() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("FormMainSurface"));
+    central->setMouseTracking(true);
+    setCentralWidget(central);
+    setMouseTracking(true);
+
+    m_status = make<QLabel>(central, QStringLiteral("LBLCS"));
+    make<QLabel>(central, QStringLiteral("LBLSweeps"));
+    make<QLabel>(central, QStringLiteral("LBLClients"));
+    make<QLabel>(central, QStringLiteral("LBLXY"));
+    make<QLabel>(central, QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: 4095"));
+    for (int i = 0; i < 2; ++i) {
+        auto* banner = make<QFrame>(central, QStringLiteral("PicBanner"));
+        banner->setProperty("index", i);
+    }
+    for (const auto& name : {QStringLiteral("picShowTop"), QStringLiteral("PicVscale"), QStringLiteral("PicVscale1"),
+                             QStringLiteral("PicTic"), QStringLiteral("PicTic2"), QStringLiteral("PicSpec"),
+                             QStringLiteral("PicSpec2"), QStringLiteral("picAvgTop"), QStringLiteral("picAvgBottom"),
+                             QStringLiteral("PicColorScale")})
+        make<QFrame>(central, name);
+    auto* controls = make<QFrame>(central, QStringLiteral("FrameControls"));
+    make<QFrame>(controls, QStringLiteral("FrameColorControls1"));
+    make<QFrame>(controls, QStringLiteral("FrameColorControls2"))->hide();
+    make<QLabel>(controls, QStringLiteral("LBLColorFile"));
+    make<QLabel>(central, QStringLiteral("LBLnormalize"));
+    make<QLabel>(central, QStringLiteral("LBLCorrectionArray"), QStringLiteral("C"));
+    make<QLabel>(controls, QStringLiteral("LBLCO"), QStringLiteral("Color Offset "));
+    make<QLabel>(controls, QStringLiteral("LBLCO2"), QStringLiteral("Color Offset "));
+    make<QLabel>(controls, QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain "));
+    for (const auto& name : {QStringLiteral("Slider1"), QStringLiteral("Slider2"), QStringLiteral("SliderColorGain"),
+                             QStringLiteral("SliderColorGain2")})
+        make<QSlider>(controls, name)->setOrientation(Qt::Horizontal);
+    make<QSlider>(central, QStringLiteral("SliderLimit"))->setOrientation(Qt::Vertical);
+    make<QLineEdit>(controls, QStringLiteral("txtColorGain"));
+    make<QLineEdit>(controls, QStringLiteral("txtColorGain2"));
+    make<QLineEdit>(controls, QStringLiteral("txtLowF"));
+    make<QLineEdit>(controls, QStringLiteral("txtHiF"));
+    make<QLineEdit>(controls, QStringLiteral("txtSFactor"), QStringLiteral("1"));
+    make<QCheckBox>(central, QStringLiteral("chkAvg"), QStringLiteral("Avg 10"));
+    make<QCheckBox>(controls, QStringLiteral("chkLinkControls"), QStringLiteral("Link Controls"));
+    make<QPushButton>(central, QStringLiteral("cmdSnapShot"), QStringLiteral("Snap"))->setEnabled(false);
+    for (const auto& [name, caption] : {std::pair{QStringLiteral("cmdStart"), QStringLiteral("&Start")},
+                                        std::pair{QStringLiteral("cmdConnect"), QStringLiteral("&Connect")},
+                                        std::pair{QStringLiteral("cmdXsave"), QStringLiteral("&Start Saving")},
+                                        std::pair{QStringLiteral("cmdReadInput"), QStringLiteral("Read Input")},
+                                        std::pair{QStringLiteral("cmdSetDDStoF"), QStringLiteral("Set DDS")},
+                                        std::pair{QStringLiteral("cmdResetDDS"), QStringLiteral("Reset DDS")},
+                                        std::pair{QStringLiteral("cmdShowRTLWconfig"), QStringLiteral("Configure RTLW")}}) {
+        // The run and receiver buttons act once the acquisition subsystem is wired in.
+        make<QPushButton>(controls, name, caption)->setEnabled(false);
+    }
+    for (const auto& name : {QStringLiteral("Timer1"), QStringLiteral("Timer2"), QStringLiteral("TimerDate")}) {
+        auto* t = new QTimer(this);
+        t->setObjectName(name);
+    }
+    findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(1000);
+    findChild<QTimer*>(QStringLiteral("Timer2"))->setInterval(500);
+    auto* timerDate = findChild<QTimer*>(QStringLiteral("TimerDate"));
+    timerDate->setInterval(30000);
+    timerDate->start();
+
+    // Design places of the frame's pieces; the charts' own layout belongs to the display.
+    m_status->setGeometry(8, 10, 500, 20);
+    for (auto* banner : central->findChildren<QFrame*>(QStringLiteral("PicBanner")))
+        banner->setGeometry(8, 45 + banner->property("index").toInt() * 260, 640, 20);
+    central->findChild<QFrame*>(QStringLiteral("picShowTop"))->setGeometry(8, 70, 601, 200);
+    controls->setFixedWidth(220);
+}
+
+void FormMain::applyLayout() {
+    if (isMinimized()) return;
+    const int width = windowWidthFor(m_sw);
+    if (this->width() != width) setFixedWidth(width);
+    auto* central = centralWidget();
+    auto* controls = central->findChild<QFrame*>(QStringLiteral("FrameControls"));
+    controls->setGeometry(width - (controls->width() + 20), 0, controls->width(), std::max(0, height() - 75));
+    auto* top = central->findChild<QFrame*>(QStringLiteral("picShowTop"));
+    auto* sweeps = central->findChild<QLabel*>(QStringLiteral("LBLSweeps"));
+    auto* clients = central->findChild<QLabel*>(QStringLiteral("LBLClients"));
+    auto* xy = central->findChild<QLabel*>(QStringLiteral("LBLXY"));
+    const int w = top->width() - (sweeps->width() + clients->width() + xy->width() + 5);
+    if (w > 0) m_status->resize(w, m_status->height());
+    sweeps->move(m_status->x() + m_status->width() + 5, m_status->y());
+    clients->move(sweeps->x() + sweeps->width() + 5, m_status->y());
+    xy->move(clients->x() + clients->width() + 5, m_status->y());
+    auto* adc = central->findChild<QLabel*>(QStringLiteral("LBLADCres"));
+    adc->move(adc->x(), m_status->y() + m_status->height() + 1);
+    auto* second = controls->findChild<QFrame*>(QStringLiteral("FrameColorControls2"));
+    auto* scale = central->findChild<QFrame*>(QStringLiteral("PicColorScale"));
+    if (second->y() + second->height() + 25 > height()) {
+        second->hide();
+        scale->hide();
+    } else {
+        scale->show();
+    }
+}
+
+void FormMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    applyLayout();
+}
+
+void FormMain::mouseMoveEvent(QMouseEvent* event) {
+    // Outside the controls: no time selection in progress, the arrow pointer.
+    unsetCursor();
+    QMainWindow::mouseMoveEvent(event);
+}
+
+bool FormMain::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && m_frame) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && (widget == this || isAncestorOf(widget))) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+                m_frame->escapePressed();
+            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+                m_frame->keyReleased(frameKeyOf(key->key()), key->modifiers().testFlag(Qt::ShiftModifier));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FormMain::closeEvent(QCloseEvent* event) {
+    if (!m_closed) {
+        m_closed = true;
+        Q_EMIT closing();
+        if (m_frame) m_frame->shutdown();
+    }
+    event->accept();
+}
+
+QObject* FormMain::control(const QString& name) const {
+    if (QAction* a = m_actions.value(name)) return a;
+    return findChild<QObject*>(name);
+}
+
+void FormMain::setChecked(const QString& name, bool checked) {
+    QObject* o = control(name);
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        b->setChecked(checked);
+    }
+}
+
+bool FormMain::isChecked(const QString& name) const {
+    QObject* o = control(name);
+    if (auto* a = qobject_cast<QAction*>(o)) return a->isChecked();
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->isChecked();
+    return false;
+}
+
+void FormMain::setCaption(const QString& name, const QString& caption) {
+    QObject* o = control(name);
+    if (auto* a = qobject_cast<QAction*>(o)) a->setText(caption);
+    else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(caption);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(caption);
+    else if (auto* e = qobject_cast<QLineEdit*>(o)) e->setText(caption);
+}
+
+void FormMain::setVisible(const QString& name, bool visible) {
+    QObject* o = control(name);
+    if (auto* a = qobject_cast<QAction*>(o)) a->setVisible(visible);
+    else if (auto* w = qobject_cast<QWidget*>(o)) w->setVisible(visible);
+}
+
+void FormMain::setEnabled(const QString& name, bool enabled) {
+    QObject* o = control(name);
+    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(enabled);
+    else if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(enabled);
+}
+
+void FormMain::setValue(const QString& name, int value) {
+    if (auto* s = qobject_cast<QAbstractSlider*>(control(name))) s->setValue(value);
+}
+
+void FormMain::setStatus(const QString& text) { m_status->setText(text); }
+QString FormMain::status() const { return m_status->text(); }
+void FormMain::setWindowCaption(const QString& caption) { setWindowTitle(caption); }
+
+void FormMain::setTimerInterval(const QString& name, int ms) {
+    if (auto* t = findChild<QTimer*>(name)) t->setInterval(std::max(ms, 0));
+}
+
+void FormMain::setTimerEnabled(const QString& name, bool enabled) {
+    if (auto* t = findChild<QTimer*>(name)) enabled ? t->start() : t->stop();
+}
+
+bool FormMain::isTimerEnabled(const QString& name) const {
+    auto* t = findChild<QTimer*>(name);
+    return t && t->isActive();
+}
+
+void FormMain::processEvents() { QCoreApplication::processEvents(); }
+
+void FormMain::unloadWindows(const QString& tag) {
+    // Most recently created first; with a tag only the first window carrying it.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget* w = *it;
+        if (w == this || qobject_cast<QMenu*>(w)) continue;
+        if (!tag.isEmpty() && w->property("tag").toString() != tag) continue;
+        w->close();
+        if (w == m_logWindow.data()) continue;
+        w->deleteLater();
+        if (!tag.isEmpty()) return;
+    }
+    if (tag.isEmpty() && m_logWindow) delete m_logWindow.data();
+}
+
+void FormMain::showSessionLog() {
+    if (!m_logWindow && m_logFactory) m_logWindow = m_logFactory();
+    if (m_logWindow) m_logWindow->show();
+}
+
+void FormMain::showLogText(const QString& text) {
+    if (!m_logWindow && m_logFactory) m_logWindow = m_logFactory();  // loaded hidden on first use
+    if (m_logWindow) m_logWindow->setLogText(text);
+}
+
+}  // namespace spectrograph::shell

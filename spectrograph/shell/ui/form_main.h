@@ -1,0 +1,92 @@
+#pragma once
+// FormMain: the spectrograph's main window frame. Its controls and menu entries carry their
+// own names; entries whose function is not built yet are disabled. It forwards keys (with key
+// preview over every child control) and its close to the frame logic.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/main_frame.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/ui/form_session_log.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace spectrograph::shell {
+
+
+class FormMain : public QMainWindow, public ControlSurface, public SessionLogView {
+    Q_OBJECT
+public:
+    explicit FormMain(QWidget* parent = nullptr);
+    ~FormMain() override;
+
+    // Set by main.cpp (or a test) before the window is shown.
+    void setFrame(MainFrame* frame) { m_frame = frame; }
+    void setSessionLogWindowFactory(std::function<FormSessionLog*()> factory) { m_logFactory = std::move(factory); }
+    // The displayed sweeps decide the window's width.
+    void setDisplayedSweeps(int sw) { m_sw = sw; applyLayout(); }
+
+    QAction* action(const QString& name) const { return m_actions.value(name); }
+    FormSessionLog* sessionLogWindow() const { return m_logWindow; }
+    void showSessionLog();
+
+    // ControlSurface
+    void setChecked(const QString& name, bool checked) override;
+    bool isChecked(const QString& name) const override;
+    void setCaption(const QString& name, const QString& caption) override;
+    void setVisible(const QString& name, bool visible) override;
+    void setEnabled(const QString& name, bool enabled) override;
+    void setValue(const QString& name, int value) override;
+    void setStatus(const QString& text) override;
+    QString status() const override;
+    void setWindowCaption(const QString& caption) override;
+    void setTimerInterval(const QString& name, int ms) override;
+    void setTimerEnabled(const QString& name, bool enabled) override;
+    bool isTimerEnabled(const QString& name) const override;
+    void processEvents() override;
+    void unloadWindows(const QString& tag) override;
+    using QMainWindow::setEnabled;
+    using QMainWindow::setVisible;
+
+    // SessionLogView
+    void showLogText(const QString& text) override;
+
+    // Window-level width for the displayed sweeps (900 px, plus SW - 600 above 600).
+    static int windowWidthFor(int sw) { return 900 + (sw > 600 ? sw - 600 : 0); }
+
+Q_SIGNALS:
+    void closing();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled, bool checkable = false);
+    QMenu* addMenu(const QString& name, const QString& caption);
+    void buildMenus();
+    void buildControls();
+    void applyLayout();
+    QObject* control(const QString& name) const;
+
+    MainFrame* m_frame = nullptr;
+    std::function<FormSessionLog*()> m_logFactory;
+    QPointer<FormSessionLog> m_logWindow;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+    QLabel* m_status = nullptr;
+    int m_sw = 600;
+    bool m_closed = false;
+};
+
+}  // namespace spectrograph::shell
