@@ -96,10 +96,8 @@ void UiWait::quitAll() {
 bool UiWait::eventFilter(QObject* watched, QEvent* event) {
     if (m_depth > 0 && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        // A key press reaches the filter once per widget it propagates to: count it once.
-        if (event == m_lastEscape) return false;
-        m_lastEscape = event;
-        QTimer::singleShot(0, this, [this] { m_lastEscape = nullptr; });
+        // A key press reaches the filter once per widget it propagates to, all within this
+        // wait's pass, so the flag counts it once.
         m_escapePending = true;
         if (m_loop) m_loop->exit(kWake);
     }

@@ -37,7 +37,6 @@ private:
     bool m_escapePending = false;
     bool m_quitting = false;
     class QEventLoop* m_loop = nullptr;
-    const QEvent* m_lastEscape = nullptr;  // the key press already counted
 };
 
 }  // namespace platform

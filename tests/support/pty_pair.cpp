@@ -8,7 +8,6 @@
 namespace support {
 
 PtyPair::PtyPair() : m_dir(QDir::tempPath() + QStringLiteral("/suite-pty-XXXXXX")) {
-    m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_socat.setStandardOutputFile(QProcess::nullDevice());
     m_socat.setStandardErrorFile(QProcess::nullDevice());
 }
