@@ -1,0 +1,184 @@
+#include "spectrograph/datafiles/tests/test_host.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace spectrograph;
+using namespace spectrograph::datafiles;
+using namespace spectrograph::datafiles::testing;
+
+namespace {
+
+constexpr int kChannels = 50;
+
+// Value 0 of column k when it averages sweeps first..last (value v of sweep n is 7n + v).
+double meanOfSweeps(int first, int last) { return 7.0 * (first + last) / 2.0; }
+
+int firstValue(const QByteArray &record) { return qFromBigEndian<quint16>(record.constData()); }
+
+class ChunkTest : public ::testing::Test
+{
+protected:
+    QString writeData(int count, bool dual, const QByteArray &freeNotes = QByteArray())
+    {
+        const QString p = m_dir.path() + "/chunk.sps";
+        EXPECT_TRUE(writeFile(p, spsBytes(kChannels, count, notesFor(freeNotes, dual), dual)));
+        return p;
+    }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ChunkTest, ColumnsAverageTheirSweeps)
+{
+    struct Case
+    {
+        const char *name;
+        bool dual;
+        int sweeps;
+        int chartWidth;
+        double perColumn; // 0: the whole file in the chart
+        QList<QPair<int, int>> columns; // first and last sweep of each column
+    };
+    const Case cases[] = {
+        {"one per column", false, 6, 601, 1, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {"2.5 per column", false, 20, 4, 2.5, {{0, 1}, {2, 4}, {5, 6}, {7, 9}}},
+        {"whole file", false, 20, 4, 0, {{0, 4}, {5, 9}, {10, 14}, {15, 19}}},
+        {"dual, 2.5 per column", true, 20, 3, 2.5, {{0, 1}, {2, 4}, {5, 6}}},
+        {"dual, whole file", true, 12, 3, 0, {{0, 3}, {4, 7}, {8, 11}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.shell.ChartWidth = c.chartWidth;
+        QString p = writeData(c.sweeps, c.dual);
+        ASSERT_TRUE(w.file.LoadData(p));
+        w.shell.SweepsPerColumn = c.perColumn > 0 ? c.perColumn : double(w.data.NumSweeps) / c.chartWidth;
+        w.file.LoadChunk(0);
+        const Chunk &chunk = w.file.lastChunk();
+        ASSERT_EQ(chunk.columns.size(), c.columns.size());
+        EXPECT_EQ(chunk.LastColumn, c.columns.size());
+        const int values = c.dual ? 2 * kChannels : kChannels;
+        for (int k = 0; k < c.columns.size(); ++k) {
+            const auto [first, last] = c.columns[k];
+            const double mean = meanOfSweeps(first, last);
+            ASSERT_EQ(chunk.averages[k].size(), values);
+            EXPECT_DOUBLE_EQ(chunk.averages[k][0], mean) << "column " << k + 1;
+            EXPECT_DOUBLE_EQ(chunk.averages[k][values - 1], mean + values - 1);
+            EXPECT_EQ(firstValue(chunk.columns[k]), static_cast<int>(std::floor(mean)));
+            EXPECT_TRUE(chunk.columns[k].endsWith("\xfe\xfe"));
+            EXPECT_EQ(chunk.columns[k].size(), 2 * values + 2);
+        }
+    }
+}
+
+TEST_F(ChunkTest, StartSweepAndCompressionLimits)
+{
+    World w;
+    QString p = writeData(30, false);
+    ASSERT_TRUE(w.file.LoadData(p));
+    w.shell.ChartWidth = 5;
+    w.shell.SweepsPerColumn = 0.5;
+    w.file.LoadChunk(-5);
+    EXPECT_EQ(w.shell.SweepsPerColumn, 1.0);
+    EXPECT_EQ(firstValue(w.file.lastChunk().columns.at(0)), 0);
+    w.file.LoadChunk(10);
+    EXPECT_EQ(firstValue(w.file.lastChunk().columns.at(0)), 70);
+    EXPECT_EQ(w.file.lastChunk().columns.size(), 5);
+
+    // A start that leaves no whole record is refused.
+    w.prompts.expectMessage(platform::MsgResult::Ok);
+    w.file.LoadChunk(30);
+    EXPECT_EQ(w.prompts.messages(), QStringList({"error loading file...bad file structure."}));
+}
+
+TEST_F(ChunkTest, ShortNotesLengthIsFoundBySyncSearch)
+{
+    // The header claims three notes bytes fewer than there are; free text follows the block.
+    const QByteArray notes = notesFor(QByteArray(), false) + "xyz";
+    state::SpsHeader h = header(kChannels, static_cast<int>(notes.size()) - 3);
+    QString p = m_dir.path() + "/shifted.sps";
+    ASSERT_TRUE(writeFile(p, h.encode() + notes + records(kChannels, 8)));
+    World w;
+    w.shell.ChartWidth = 4;
+    ASSERT_TRUE(w.file.LoadData(p));
+    EXPECT_EQ(w.file.dataStart(), 156 + notes.size());
+    EXPECT_EQ(firstValue(w.file.lastChunk().columns.at(0)), 0);
+    w.file.LoadChunk(2);
+    EXPECT_EQ(firstValue(w.file.lastChunk().columns.at(0)), 14);
+}
+
+TEST_F(ChunkTest, DamagedRecordEndsTheView)
+{
+    QByteArray data = records(kChannels, 10);
+    data[5 * (2 * kChannels + 2) + 2 * kChannels] = 0; // sync byte of sweep 5
+    QString p = m_dir.path() + "/damaged.sps";
+    const QByteArray notes = notesFor(QByteArray(), false);
+    ASSERT_TRUE(writeFile(p, header(kChannels, static_cast<int>(notes.size())).encode() + notes + data));
+    World w;
+    w.shell.ChartWidth = 20;
+    ASSERT_TRUE(w.file.LoadData(p));
+    // Sweeps 0..4, then the skipped bytes of sweep 5 run into sweep 6, whose sync bytes end it.
+    const Chunk &chunk = w.file.lastChunk();
+    ASSERT_GE(chunk.columns.size(), 5);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(firstValue(chunk.columns[k]), 7 * k);
+}
+
+TEST_F(ChunkTest, MovieStepsUnderTheClockWithPauseSpeedAndEscape)
+{
+    World w;
+    QString p = writeData(12, false);
+    w.shell.MovieSpeed = 3;
+    w.prompts.expectOpenFile(p);
+    int pausedWaits = 0;
+    w.host.onReplay = [&] {
+        const int n = static_cast<int>(w.host.replayed.size());
+        if (n == 2)
+            w.file.movieKeyUp(MovieKey::P);
+        if (n == 4)
+            w.file.movieKeyUp(MovieKey::Left); // slower
+        if (n == 6) {
+            w.file.movieKeyUp(MovieKey::Right);
+            w.file.movieKeyUp(MovieKey::Right); // faster
+        }
+        if (n == 8)
+            w.run.EscPressed = true;
+    };
+    w.host.onWait = [&] {
+        if (w.shell.MoviePaused && ++pausedWaits == 5)
+            w.file.movieKeyUp(MovieKey::Other);
+    };
+    w.file.mnuLoadMovie_Click();
+
+    ASSERT_EQ(w.host.replayed.size(), 8);
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(w.host.replayed[n], sweepRecord(kChannels, n));
+    EXPECT_EQ(w.data.NumSweeps, 8);
+    // 30 ms per sweep, the pause in 10 ms steps (its first step is the wait after sweep 2),
+    // 40 ms after Left, 20 ms after two Rights; Escape after sweep 8 ends before sweep 9.
+    EXPECT_EQ(w.host.waits, QList<int>({30, 30, 10, 10, 10, 10, 30, 40, 40, 20, 20, 20}));
+    EXPECT_EQ(w.host.clock.monotonicMs(), 30 * 3 + 40 + 40 * 2 + 20 * 3);
+    EXPECT_TRUE(w.host.status.contains(
+        QStringLiteral("Speed  6     Left Slow     Right Fast      P Pause     Esc Quit")));
+    EXPECT_EQ(w.host.status.last(), QStringLiteral("Movie Ended"));
+    EXPECT_FALSE(w.file.MovieMode());
+    EXPECT_FALSE(w.file.ChartHasData());
+    EXPECT_TRUE(w.file.LoadedFileName().isEmpty());
+    EXPECT_FALSE(w.file.movieKeyUp(MovieKey::P));
+}
+
+TEST_F(ChunkTest, MovieRunsToTheEndOfTheFile)
+{
+    World w;
+    QString p = writeData(7, true);
+    w.shell.MovieSpeed = 0;
+    w.prompts.expectOpenFile(p);
+    w.file.mnuLoadMovie_Click();
+    EXPECT_EQ(w.host.replayed.size(), 7);
+    EXPECT_EQ(w.host.replayed.last(), sweepRecord(2 * kChannels, 6));
+}
