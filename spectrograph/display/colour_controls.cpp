@@ -38,10 +38,12 @@ void ColourControls::redraw() {
     if (canRedraw() && !m_d.MovieMode) m_w.DrawScrn();
 }
 
-void ColourControls::storeStation(const QString& key, double value) {
+void ColourControls::storeStation(const QString& key, double value) { storeStationText(key, common::strText(value)); }
+
+void ColourControls::storeStationText(const QString& key, const QString& text) {
     const QString& home = m_w.home();
     if (home.isEmpty()) return;
-    settings().setValue(kDisplayApp, home, key, common::strText(value));
+    settings().setValue(kDisplayApp, home, key, text);
 }
 
 void ColourControls::storeSetting(const QString& key, const QString& value) {
@@ -205,7 +207,7 @@ void ColourControls::SetColorGain(double a) {
     m_d.ColorGain = static_cast<float>(a);
     m_controls.setValue(QStringLiteral("SliderColorGain"), static_cast<int>(common::roundHalfEven(a * 10)));
     m_controls.setCaption(QStringLiteral("LBLColorGain"), QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
-    storeStation(QStringLiteral("ColorGain"), static_cast<double>(m_d.ColorGain));
+    storeStationText(QStringLiteral("ColorGain"), common::strTextSingle(m_d.ColorGain));
     if (m_d.LinkControls && twoReceiverData()) SetColorGain2(a);
 }
 
@@ -217,7 +219,7 @@ void ColourControls::SetColorGain2(double a) {
     m_d.ColorGain2 = static_cast<float>(a);
     m_controls.setValue(QStringLiteral("SliderColorGain2"), static_cast<int>(common::roundHalfEven(a * 10)));
     m_controls.setCaption(QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
-    storeStation(QStringLiteral("ColorGain2"), static_cast<double>(m_d.ColorGain2));
+    storeStationText(QStringLiteral("ColorGain2"), common::strTextSingle(m_d.ColorGain2));
 }
 
 // ---- controls ------------------------------------------------------------------------------
@@ -291,7 +293,7 @@ void ColourControls::gainSliderButtonUp(int chart) {
     }
     const QString suffix = chart == 1 ? QString() : QStringLiteral("2");
     m_controls.setCaption(QStringLiteral("txtColorGain") + suffix, common::plainText(g));
-    storeStation(QStringLiteral("ColorGain") + suffix, g);
+    storeStationText(QStringLiteral("ColorGain") + suffix, common::strTextSingle(static_cast<float>(g)));
     m_controls.setCaption(QStringLiteral("LBLColorGain") + suffix, QStringLiteral("Color Gain ") + common::plainText(g));
     if (chart == 1)
         SetColorGain(g);

@@ -58,6 +58,7 @@ private:
     bool canRedraw() const;
     void redraw();
     void storeStation(const QString& key, double value);
+    void storeStationText(const QString& key, const QString& text);
     void storeSetting(const QString& key, const QString& value);
     void drawColourScale();
     void loadError(const QString& path, const QString& description, int step);

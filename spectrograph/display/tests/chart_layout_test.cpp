@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "common/date_value.h"
+#include "spectrograph/display/chart_layout.h"
+#include "spectrograph/display/tests/display_fixture.h"
+
+namespace spectrograph::display {
+namespace {
+
+TEST(ChartLayoutTest, GridStepTable) {
+    const std::pair<double, double> cases[] = {
+        {40'000'000, 5'000'000}, {40'000'001, 5'000'000}, {39'999'999, 2'500'000}, {20'000'000, 2'000'000},
+        {10'000'000, 1'000'000}, {5'000'001, 1'000'000},  {5'000'000, 500'000},    {2'500'000, 200'000},
+        {1'000'000, 100'000},    {9, 0},
+    };
+    for (const auto& [span, step] : cases) {
+        SCOPED_TRACE(span);
+        EXPECT_EQ(gridStepHz(span), step);
+    }
+    EXPECT_TRUE(gridPasses(20e6, 20e6 + 9, 4095, QStringLiteral("##0.00")).empty());
+}
+
+TEST(ChartLayoutTest, ScaleLabelsFor20To30MHz) {
+    const auto passes = gridPasses(20e6, 30e6, 4095, QStringLiteral("##0.00"));
+    QStringList scale, scope;
+    for (const GridPass& p : passes) {
+        if (p.scaleLabelShown) scale << p.scaleLabel;
+        if (p.frequencyHz <= 30e6) scope << p.scopeLabel;
+    }
+    EXPECT_EQ(scale, (QStringList{"21.00", "22.00", "23.00", "24.00", "25.00", "26.00", "27.00", "28.00", "29.00"}));
+    EXPECT_EQ(scope.first(), QStringLiteral("20.0"));
+    EXPECT_EQ(scope.last(), QStringLiteral("30.0"));
+    // The passes go on while the offset (not LowF + offset) stays within HiF.
+    EXPECT_EQ(passes.size(), 31u);
+    EXPECT_DOUBLE_EQ(passes[8].levelValue, 4095.0);
+}
+
+TEST(ChartLayoutTest, Freq2PixelCountsRowsFromTheLowEndStartingAtTwo) {
+    EXPECT_EQ(freq2Pixel(20e6, 20e6, 30e6, 200), 2);
+    EXPECT_EQ(freq2Pixel(20e6 + 50'000, 20e6, 30e6, 200), 3);
+    EXPECT_EQ(freq2Pixel(30e6, 20e6, 30e6, 200), 202);
+    EXPECT_EQ(freq2Pixel(20e6 + 50, 20e6, 20e6 + 99, 200), 2);  // rows narrower than 1 Hz
+}
+
+state::DisplayState loaded(int sweeps, int chartWidth) {
+    state::DisplayState d;
+    d.NumSweeps = sweeps;
+    d.ChartWidth = chartWidth;
+    d.StartObTime = 45000.0;
+    d.EndObTime = 45000.0 + sweeps * 1e-5;  // 0.864 s per sweep
+    return d;
+}
+
+TEST(ChartLayoutTest, SetChartTimesRefusesAndClamps) {
+    const QString home;
+    state::DisplayState d = loaded(6000, 600);
+    d.LeftSweep = 77;
+    double start = 45000.5, end = 45000.4;
+    EXPECT_FALSE(setChartTimes(d, home, start, &end));
+    EXPECT_EQ(d.LeftSweep, 77);
+
+    start = 44999.0;
+    end = 45001.0;  // after EndObTime + one sweep
+    EXPECT_TRUE(setChartTimes(d, home, start, &end));
+    EXPECT_DOUBLE_EQ(start, 45000.0);
+    EXPECT_DOUBLE_EQ(end, d.EndObTime);
+    EXPECT_EQ(d.LeftSweep, 0);
+    EXPECT_DOUBLE_EQ(d.SweepsPerColumn, 5999.0 / 600);
+
+    start = 45000.0 + 100e-5;
+    end = 45000.0 + 300e-5;  // 200 sweeps: fewer than the chart width
+    EXPECT_TRUE(setChartTimes(d, home, start, &end));
+    EXPECT_EQ(d.LeftSweep, 100);
+    EXPECT_DOUBLE_EQ(d.SweepsPerColumn, 1);
+
+    // The start alone puts the moment a quarter of the chart from the left, never before 0.
+    start = 45000.0 + 10e-5;
+    EXPECT_TRUE(setChartTimes(d, home, start, nullptr));
+    EXPECT_EQ(d.LeftSweep, 0);
+    start = 45000.0 + 1000e-5;
+    EXPECT_TRUE(setChartTimes(d, home, start, nullptr));
+    EXPECT_EQ(d.LeftSweep, 850);
+    EXPECT_FALSE(d.DateEntryEnd.has_value());
+}
+
+TEST(ChartLayoutTest, SweepTimesAndTheRateOfShortData) {
+    state::DisplayState d = loaded(6000, 600);
+    EXPECT_DOUBLE_EQ(getSweepTime(d, QString(), 100), 45000.0 + 100e-5);
+    d.LeftSweep = 50;
+    EXPECT_EQ(sweepFromTime(d, QString(), 45000.0 + 100.5e-5), 50);
+    EXPECT_EQ(sweepFromTime(d, QString(), 44999.0), -1);
+    d.NumSweeps = 9;
+    EXPECT_DOUBLE_EQ(calcRate(d, QString()), 1.075e-6);
+    EXPECT_DOUBLE_EQ(calcRate(d, QStringLiteral("TOVRA")), 1.168e-6);
+}
+
+TEST(ChartLayoutTest, ScaleFactorBox) {
+    state::DisplayState d = loaded(6000, 600);
+    d.LeftSweep = 300;
+    EXPECT_TRUE(applyScaleFactorText(d, QStringLiteral("1000")));
+    EXPECT_DOUBLE_EQ(d.SweepsPerColumn, 10);
+    EXPECT_EQ(d.LeftSweep, 0);
+    EXPECT_TRUE(applyScaleFactorText(d, QStringLiteral("abc")));
+    EXPECT_DOUBLE_EQ(d.SweepsPerColumn, 1);
+    EXPECT_FALSE(applyScaleFactorText(d, QStringLiteral("0.5")));
+}
+
+TEST(ChartLayoutTest, TickLabelsEveryHundredColumns) {
+    const double t0 = common::dateSerial(2024, 3, 1) + common::timeSerial(12, 0, 0);
+    const auto labels = tickLabels(t0, 1.0 / 86400, 600, false);
+    ASSERT_EQ(labels.size(), 7u);
+    EXPECT_EQ(labels[0].textX, 0);
+    EXPECT_EQ(labels[1].textX, 78);
+    EXPECT_EQ(labels[0].text, QStringLiteral("12:00:00"));
+    EXPECT_EQ(labels[6].text, QStringLiteral("12:10:00"));
+    EXPECT_EQ(tickLabels(t0 + 0.25 / 86400, 0, 100, true)[0].text, QStringLiteral("12:00:00.250"));
+}
+
+TEST(ChartLayoutTest, MenuAnswers) {
+    EXPECT_EQ(parseDisplayedSweeps(QStringLiteral("99")), std::nullopt);
+    EXPECT_EQ(parseDisplayedSweeps(QStringLiteral("1201")), std::nullopt);
+    EXPECT_EQ(parseDisplayedSweeps(QStringLiteral("100")), 100);
+    EXPECT_EQ(parseDisplayedSweeps(QStringLiteral("1200")), 1200);
+    EXPECT_EQ(parseDisplayedSweeps(std::nullopt), std::nullopt);
+    EXPECT_EQ(frqFormatForAnswer(QStringLiteral("2")), QStringLiteral("##0.00"));
+    EXPECT_EQ(frqFormatForAnswer(QStringLiteral("")), QStringLiteral("##0"));
+    EXPECT_EQ(frqFormatForAnswer(std::nullopt), QStringLiteral("##0"));
+    EXPECT_EQ(frqFormatForAnswer(QStringLiteral("7")), std::nullopt);
+}
+
+TEST(ChartLayoutTest, DigitsMenuWritesTheSettingEvenWhenUnchanged) {
+    testing::DisplayFixture f;
+    f.prompts.expectInput(QStringLiteral("7"));
+    f.waterfall->mnuSigDigitsClick();
+    EXPECT_EQ(f.d.FrqFormat, QStringLiteral("##0.00"));
+    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("FrqFormat")), QStringLiteral("##0.00"));
+}
+
+}  // namespace
+}  // namespace spectrograph::display

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "spectrograph/display/colour_mapping.h"
+
+namespace spectrograph::display {
+namespace {
+
+// 257 entries (256 colours and black), ADCres 4095: 0.0625 entries per unit.
+MappingContext context(ColourMode mode = ColourMode::None) {
+    MappingContext c;
+    c.adcRes = 4095;
+    c.mode = mode;
+    c.paletteSize = 257;
+    c.paletteScale = paletteScaleFor(257, 4095, 0);
+    return c;
+}
+
+struct RedrawCase {
+    const char* name;
+    int receiver;
+    int hi, lo;
+    double offset;
+    float gain;
+    ColourMode mode;
+    double correction;  // added to every channel when not 0
+    int expected;
+};
+
+TEST(ColourMappingTest, RedrawVariantFollowsTheStepsOfEachReceiver) {
+    const RedrawCase cases[] = {
+        {"plain value", 1, 0x01, 0x00, 0, 1, ColourMode::None, 0, 16},
+        {"receiver 1 overflow maps the low byte", 1, 0xFF, 0x10, 0, 1, ColourMode::None, 0, 1},
+        {"receiver 2 overflow maps the low byte", 2, 0x80, 0x50, 0, 1, ColourMode::None, 0, 5},
+        {"receiver 1 from 0x80 is no overflow and is clamped", 1, 0x80, 0x05, 0, 1, ColourMode::None, 0, 256},
+        {"palette rounding: 4087 takes entry 255", 1, 0x0F, 0xF7, 0, 1, ColourMode::None, 0, 255},
+        {"palette rounding: 4088 takes the black entry", 1, 0x0F, 0xF8, 0, 1, ColourMode::None, 0, 256},
+        {"offset subtracted, floor at 0", 1, 0x00, 0x40, 100, 1, ColourMode::None, 0, 0},
+        {"offset subtracted", 1, 0x02, 0x00, 256, 1, ColourMode::None, 0, 16},
+        {"gain multiplies", 1, 0x01, 0x00, 0, 2.5f, ColourMode::Multiply, 0, 40},
+        {"gain ignored without multiply", 1, 0x01, 0x00, 0, 2.5f, ColourMode::None, 0, 16},
+        {"gain caps at ADCres", 1, 0x08, 0x00, 0, 4, ColourMode::Multiply, 0, 256},
+        {"non-linear at half scale gives three quarters", 1, 0x07, 0xFF, 0, 9, ColourMode::NonLinear, 0, 192},
+        {"correction before the clamp (receiver 1)", 1, 0x0F, 0xF0, 0, 1, ColourMode::None, 200, 256},
+        {"negative correction, clamp at 0", 1, 0x00, 0x10, 0, 1, ColourMode::None, -100, 0},
+        {"receiver 2 clamps after offset", 2, 0x10, 0x00, 0, 1, ColourMode::None, 0, 256},
+        {"receiver 2 gain", 2, 0x01, 0x00, 0, 2, ColourMode::Multiply, 0, 32},
+    };
+    for (const RedrawCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        std::vector<double> correction(9, tc.correction);
+        ReceiverMapping m;
+        m.offset = tc.offset;
+        m.gain = tc.gain;
+        if (tc.correction != 0) {
+            m.correction = correction.data();
+            m.correctionCount = 9;
+        }
+        EXPECT_EQ(redrawIndex(tc.receiver, static_cast<std::uint8_t>(tc.hi), static_cast<std::uint8_t>(tc.lo), 3, 8, m,
+                              context(tc.mode)),
+                  tc.expected);
+    }
+}
+
+struct LiveCase {
+    const char* name;
+    int receiver;
+    double value;
+    double normalize;
+    double offset;
+    float gain;
+    ColourMode mode;
+    int expected;
+};
+
+TEST(ColourMappingTest, LiveAndAverageVariantsDifferWhereTheyShould) {
+    const LiveCase live[] = {
+        {"5000 on receiver 1 is clamped before the offset", 1, 5000, 0, 1000, 1, ColourMode::None, 193},
+        {"5000 on receiver 2 keeps its excess through the offset", 2, 5000, 0, 1000, 1, ColourMode::None, 250},
+        {"whole 16-bit value, no overflow masking", 1, 0xFF10, 0, 0, 1, ColourMode::None, 256},
+        {"normalisation and offset both subtracted", 1, 1600, 200, 200, 1, ColourMode::None, 75},
+        {"non-linear at ADCres stays ADCres", 2, 4095, 0, 0, 1, ColourMode::NonLinear, 256},
+        {"gain then ceiling", 1, 3000, 0, 0, 3, ColourMode::Multiply, 256},
+    };
+    for (const LiveCase& tc : live) {
+        SCOPED_TRACE(tc.name);
+        std::vector<std::int16_t> norm(9, static_cast<std::int16_t>(tc.normalize));
+        ReceiverMapping m{nullptr, 0, norm.data(), 9, tc.offset, tc.gain};
+        EXPECT_EQ(liveIndex(tc.receiver, tc.value, 2, 8, m, context(tc.mode)), tc.expected);
+    }
+    // The table limit keeps the live and average indexes inside a short table.
+    MappingContext shortTable = context();
+    shortTable.paletteScale = 1.0;  // a scale that overshoots the table
+    EXPECT_EQ(liveIndex(1, 4000, 0, 8, ReceiverMapping{}, shortTable), 256);
+    EXPECT_EQ(averageIndex(2, 4000, 0, 8, ReceiverMapping{}, shortTable), 256);
+    EXPECT_EQ(redrawIndex(1, 0x0F, 0xA0, 0, 8, ReceiverMapping{}, shortTable), -1);
+    // Average of receiver 1 is capped at ADCres before the gain; receiver 2 is not.
+    ReceiverMapping gain2{nullptr, 0, nullptr, 0, 0, 2};
+    EXPECT_EQ(averageIndex(1, 1000.4, 0, 8, gain2, context(ColourMode::Multiply)), 125);
+    EXPECT_EQ(averageIndex(2, -50, 0, 8, gain2, context(ColourMode::Multiply)), 0);
+}
+
+TEST(ColourMappingTest, CorrectionIsTakenByChannelFromTheLowEnd) {
+    // Entry 1 belongs to the bottom row (channel 0), entry NumChannels to the top row.
+    std::vector<double> correction = {0, 160, 0, 0, 0, 0, 0, 0, 320};
+    ReceiverMapping m;
+    m.correction = correction.data();
+    m.correctionCount = 9;
+    EXPECT_EQ(liveIndex(1, 0, 7, 8, m, context()), 10);  // bottom row
+    EXPECT_EQ(liveIndex(1, 0, 0, 8, m, context()), 20);  // top row
+    EXPECT_EQ(redrawIndex(2, 0, 0, 7, 8, m, context()), 10);
+}
+
+TEST(ColourMappingTest, PaletteScaleKeepsItsValueWithoutAnAdcRange) {
+    EXPECT_DOUBLE_EQ(paletteScaleFor(257, 4095, 7), 0.0625);
+    EXPECT_DOUBLE_EQ(paletteScaleFor(257, 0, 7), 7);
+    EXPECT_DOUBLE_EQ(paletteScaleFor(1, 4095, 7), 0);
+}
+
+}  // namespace
+}  // namespace spectrograph::display

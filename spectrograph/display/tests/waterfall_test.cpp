@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "spectrograph/display/tests/display_fixture.h"
+
+namespace spectrograph::display {
+namespace {
+
+using testing::DisplayFixture;
+using testing::record;
+
+// One-receiver record of 50 channels whose every value is `value`.
+QByteArray flat(int value) { return record(std::vector<int>(50, value)); }
+
+TEST(ChartCanvasTest, ScrollMovesTheOriginNotThePixels) {
+    ChartCanvas c;
+    c.resize(4, 2);
+    for (int x = 0; x < 4; ++x) c.setPixel(x, 0, qRgb(x + 1, 0, 0));
+    c.scrollLeft();
+    EXPECT_EQ(c.pixel(0, 0), qRgb(2, 0, 0));
+    EXPECT_EQ(c.pixel(2, 0), qRgb(4, 0, 0));
+    c.setPixel(3, 0, qRgb(9, 0, 0));
+    const QImage linear = c.linear();
+    EXPECT_EQ(linear.pixel(0, 0), qRgb(2, 0, 0));
+    EXPECT_EQ(linear.pixel(3, 0), qRgb(9, 0, 0));
+
+    // A shown chart keeps the picture of its copy; a frozen one survives later painting.
+    ShownChart shown;
+    shown.show(c);
+    c.scrollLeft();
+    c.setPixel(3, 0, qRgb(10, 0, 0));
+    EXPECT_EQ(shown.image().pixel(0, 0), qRgb(10, 0, 0));  // same storage: the copy is by reference
+    shown.show(c);
+    shown.freeze();
+    c.setPixel(3, 0, qRgb(11, 0, 0));
+    EXPECT_EQ(shown.image().pixel(3, 0), qRgb(10, 0, 0));
+}
+
+TEST(WaterfallTest, ALoadedViewIsRedrawnWithoutAColumnShift) {
+    DisplayFixture f;  // 100 columns, 8 channels
+    // The chunk loader: LastColumn 0, then one sweep per column through the pipeline's store.
+    f.d.LastColumn = 0;
+    f.d.LeftSweep = 0;
+    for (int x = 0; x < 100; ++x) f.waterfall->storeInScreenBuffer(flat(16 * x));
+    f.d.NumSweeps = 100;
+    f.d.ChartHasData = true;
+    f.waterfall->DrawScrn();
+    const QImage top = f.waterfall->picShowTop().image();
+    for (int x : {0, 1, 50, 99}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(DisplayFixture::indexOf(top.pixel(x, 0)), x);
+        EXPECT_EQ(DisplayFixture::indexOf(top.pixel(x, 7)), x);
+    }
+}
+
+TEST(WaterfallTest, AShortFilePaintsItsColumnsAndANullColumnAfterThem) {
+    DisplayFixture f;
+    f.d.LastColumn = 0;
+    for (int x = 0; x < 10; ++x) f.waterfall->storeInScreenBuffer(flat(160));
+    f.d.NumSweeps = 10;
+    f.d.FixedColorOffset = 0;
+    f.waterfall->DrawScrn();
+    const QImage top = f.waterfall->picShowTop().image();
+    EXPECT_EQ(DisplayFixture::indexOf(top.pixel(9, 3)), 10);
+    EXPECT_EQ(DisplayFixture::indexOf(top.pixel(10, 3)), 0);  // the null sweep: colour of 0
+    EXPECT_EQ(top.pixel(11, 3), kChartBackground);           // left as cleared
+}
+
+TEST(WaterfallTest, AfterARunTheBufferIsRedrawnInTimeOrder) {
+    DisplayFixture f;
+    f.d.LastColumn = -1;
+    f.d.LeftSweep = -100;
+    for (int s = 0; s < 250; ++s) {
+        f.waterfall->storeInScreenBuffer(flat(16 * (s % 256)));
+        ++f.d.LeftSweep;
+    }
+    f.d.NumSweeps = 250;
+    f.waterfall->DrawScrn();
+    const QImage top = f.waterfall->picShowTop().image();
+    EXPECT_EQ(DisplayFixture::indexOf(top.pixel(0, 0)), 150);   // oldest of the last 100
+    EXPECT_EQ(DisplayFixture::indexOf(top.pixel(99, 0)), 249);  // newest at the right edge
+}
+
+TEST(WaterfallTest, DualRedrawAndTheOverflowDiagnostic) {
+    DisplayFixture f(50, 100, true);
+    f.run.DualSpecFile = true;
+    // Per channel: receiver 2 then receiver 1. Row 0 of receiver 1 overflows (0xFF10).
+    std::vector<int> values;
+    for (int row = 0; row < 50; ++row) {
+        values.push_back(row == 0 ? 0x8050 : 320);   // receiver 2
+        values.push_back(row == 0 ? 0xFF10 : 160);   // receiver 1
+    }
+    f.d.LastColumn = 0;
+    f.waterfall->storeInScreenBuffer(record(values));
+    f.d.NumSweeps = 1;
+    f.waterfall->DrawScrn();
+    const QImage top = f.waterfall->picShowTop().image();
+    const QImage bottom = f.waterfall->picShowBottom().image();
+    EXPECT_EQ(DisplayFixture::indexOf(top.pixel(0, 0)), 1);
+    EXPECT_EQ(DisplayFixture::indexOf(bottom.pixel(0, 0)), 5);
+    EXPECT_EQ(DisplayFixture::indexOf(top.pixel(0, 5)), 10);
+    EXPECT_EQ(DisplayFixture::indexOf(bottom.pixel(0, 5)), 20);
+    ASSERT_EQ(f.neighbours.log.size(), 2);
+    EXPECT_TRUE(f.neighbours.log[0].startsWith(QStringLiteral("Overflow at 0 CH# 197 t 8050 - 50FF - FF10 - ")));
+    EXPECT_TRUE(f.neighbours.log[1].startsWith(QStringLiteral("Overflow at 0 CH# 197 b ")));
+    EXPECT_EQ(f.neighbours.log[0].size(), Waterfall::kErrorTextLength);
+}
+
+TEST(WaterfallTest, RedrawIsRefusedDuringARunAndWhileGuarded) {
+    for (const bool scanning : {true, false}) {
+        DisplayFixture f;
+        f.run.Scanning = scanning;
+        f.d.NoRedraw = !scanning;
+        f.d.LastColumn = 0;
+        f.waterfall->storeInScreenBuffer(flat(160));
+        f.waterfall->DrawScrn();
+        EXPECT_TRUE(f.waterfall->picShowTop().image().isNull());
+    }
+}
+
+TEST(WaterfallTest, NoDisplaySwitchAndLowerDisplay) {
+    DisplayFixture f;
+    f.waterfall->mnuNoDisplayClick();
+    EXPECT_TRUE(f.d.NoDisplay);
+    EXPECT_EQ(f.controls.status(), QStringLiteral("NO DISPLAY"));
+    EXPECT_EQ(f.controls.caption(QStringLiteral("LBLXY")), QStringLiteral("DISPLAY OFF"));
+    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay")), QStringLiteral("True"));
+    f.waterfall->mnuHideBottomDisplayClick();
+    EXPECT_TRUE(f.controls.isChecked(QStringLiteral("mnuHideBottomDisplay")));
+    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay")), QStringLiteral("True"));
+}
+
+TEST(WaterfallTest, DisplayedSweepsMenuResizesTheCharts) {
+    DisplayFixture f;
+    f.prompts.expectInput(QStringLiteral("1201"));
+    f.waterfall->mnuDisplayedSweepsClick();
+    EXPECT_EQ(f.d.SW, 100);
+    f.prompts.expectInput(QStringLiteral("300"));
+    f.waterfall->mnuDisplayedSweepsClick();
+    EXPECT_EQ(f.d.ChartWidth, 300);
+    EXPECT_EQ(f.waterfall->PicSpec().columns(), 300);
+    EXPECT_EQ(f.controls.caption(QStringLiteral("mnuDisplayedSweeps")), QStringLiteral("Number of Displayed Spectra: 300"));
+}
+
+}  // namespace
+}  // namespace spectrograph::display
