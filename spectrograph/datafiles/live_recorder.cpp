@@ -1,0 +1,114 @@
+#include "spectrograph/datafiles/live_recorder.h"
+
+#include "common/date_value.h"
+#include "spectrograph/datafiles/live_save_host.h"
+
+namespace spectrograph::datafiles {
+
+LiveRecorder::LiveRecorder(state::RunState &run, state::ShellState &shell, state::CurrentData &data,
+                           state::SaveState &save, const state::ShellOptions &options, SaveHost &host, Wait wait,
+                           Notes notes, Namer namer)
+    : m_run(run), m_shell(shell), m_data(data), m_save(save), m_options(options), m_host(host),
+      m_wait(std::move(wait)), m_notes(std::move(notes)), m_namer(std::move(namer))
+{
+}
+
+void LiveRecorder::InitLiveSave()
+{
+    if (m_save.SaveInProgress) {
+        m_host.AddtoLog(QStringLiteral("Live Save Init called while program is busy saving data."));
+        m_host.setStatus(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
+        m_run.EscPressed = false;
+        const platform::WaitEnd end = m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
+                                             : platform::WaitEnd::Deadline;
+        if (end == platform::WaitEnd::Escape || m_run.EscPressed) {
+            m_run.EscPressed = false;
+            const QString text = QStringLiteral("Escape pressed waiting for Busy saving to clear.");
+            m_host.setStatus(text);
+            m_host.AddtoLog(text);
+            return;
+        }
+        if (m_save.SaveInProgress) {
+            const QString text = QStringLiteral("Timed out waiting for Busy Saving to clear.");
+            m_host.setStatus(text);
+            m_host.AddtoLog(text);
+            return;
+        }
+    }
+    m_save.LoadedHeaderChanged = false;
+    closeLiveSaveFile();
+    m_data.NumSweeps = 0;
+    if (m_options.SaveImageOnlyWithRawTop)
+        m_shell.TopPics = QStringList{QString()};
+    if (m_options.SaveImageOnlyWithRawBottom)
+        m_shell.BottomPics = QStringList{QString()};
+
+    m_save.LiveHeaderFile.clear();
+    m_save.LiveSaveFile.clear();
+    const QString spsPath = m_namer ? m_namer() : QString();
+    if (spsPath.isEmpty()) {
+        m_host.AddtoLog(QStringLiteral("Live Save not started: no free data file name."));
+        m_host.setStatus(QStringLiteral("Live Save not started: no free data file name."));
+        return;
+    }
+    m_save.LiveSaveFile = liveSweepPath(spsPath);
+    m_save.LiveHeaderFile = liveHeaderPath(spsPath);
+    m_host.AddtoLog(QStringLiteral("Live Save File Started: ") + m_save.LiveSaveFile);
+
+    const QByteArray notes = m_notes ? m_notes() : QByteArray();
+    m_data.FileHeader.NotesLength = static_cast<int32_t>(notes.size());
+    const common::Status created = m_files.create(spsPath, m_data.FileHeader, notes);
+    if (!created.ok()) {
+        m_host.AddtoLog(QStringLiteral("Live Save File not started: ") + created.errorText());
+        m_host.setStatus(created.errorText());
+        m_save.LiveSaveFile.clear();
+        m_save.LiveHeaderFile.clear();
+        return;
+    }
+    m_shell.LiveSaveFileNum = m_files.handle();
+    m_sweeps = 0;
+    m_appendFailed = false;
+
+    if (m_options.SaveOnDemand && m_run.Scanning)
+        m_liveSaving = true;
+    if (!m_liveSaving)
+        return;
+    const QString text = QStringLiteral("Saving Started at : ")
+        + common::formatDate(m_data.FileHeader.StartObTime, u"hh:nn:ss") + QStringLiteral("   ");
+    m_host.setStatus(text);
+    m_host.AddtoLog(text);
+    m_host.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
+}
+
+bool LiveRecorder::appendSweep(const QByteArray &record, double sweepTime)
+{
+    if (!m_liveSaving || m_shell.LiveSaveFileNum <= 0 || !m_files.isOpen())
+        return false;
+    const common::Status appended = m_files.append(record);
+    if (!appended.ok()) {
+        // One log line per recording, not one per sweep.
+        if (!m_appendFailed)
+            m_host.AddtoLog(QStringLiteral("Live Save append failed: ") + appended.errorText());
+        m_appendFailed = true;
+        if (!m_files.isOpen())
+            m_shell.LiveSaveFileNum = -1;
+        return false;
+    }
+    if (m_sweeps == 0)
+        m_firstSweepTime = sweepTime;
+    ++m_sweeps;
+    const common::Status times = m_files.setTimes(m_firstSweepTime, sweepTime);
+    if (!times.ok() && !m_appendFailed) {
+        m_host.AddtoLog(QStringLiteral("Live Save header update failed: ") + times.errorText());
+        m_appendFailed = true;
+    }
+    return true;
+}
+
+void LiveRecorder::closeLiveSaveFile()
+{
+    m_files.close();
+    m_shell.LiveSaveFileNum = -1;
+}
+
+} // namespace spectrograph::datafiles

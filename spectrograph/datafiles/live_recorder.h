@@ -1,0 +1,67 @@
+#pragma once
+// Live saving of a run (InitLiveSave, the append of each accepted sweep, the close of the
+// sweep file). The per-sweep pipeline calls appendSweep; the save commands stop it.
+
+#include "platform/ui_wait.h"
+#include "spectrograph/datafiles/live_files.h"
+#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace spectrograph::datafiles {
+
+class SaveHost;
+
+class LiveRecorder
+{
+public:
+    // Waits up to timeoutMs while window events run; ends early when done() holds.
+    using Wait = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()> &done)>;
+    // The notes of the current data (GetModifiedNotes).
+    using Notes = std::function<QByteArray()>;
+    // A new .sps path for the current data (NameDataFile); empty when none is free.
+    using Namer = std::function<QString()>;
+
+    static constexpr int kBusyWaitMs = 90'000;
+
+    LiveRecorder(state::RunState &run, state::ShellState &shell, state::CurrentData &data, state::SaveState &save,
+                 const state::ShellOptions &options, SaveHost &host, Wait wait, Notes notes, Namer namer);
+
+    void InitLiveSave();
+    // One accepted sweep while live saving: the record goes to the sweep file and the header's
+    // times become those of the first and this sweep. False when nothing was written.
+    bool appendSweep(const QByteArray &record, double sweepTime);
+    void closeLiveSaveFile();
+
+    bool LiveSaving() const { return m_liveSaving; }
+    void setLiveSaving(bool on) { m_liveSaving = on; }
+    int LiveSaveFileNum() const { return m_shell.LiveSaveFileNum; }
+    // Records in the current sweep file.
+    int64_t sweepsWritten() const { return m_sweeps; }
+    LiveFilePair &files() { return m_files; }
+
+private:
+    state::RunState &m_run;
+    state::ShellState &m_shell;
+    state::CurrentData &m_data;
+    state::SaveState &m_save;
+    const state::ShellOptions &m_options;
+    SaveHost &m_host;
+    Wait m_wait;
+    Notes m_notes;
+    Namer m_namer;
+    LiveFilePair m_files;
+    bool m_liveSaving = false;
+    bool m_appendFailed = false;
+    int64_t m_sweeps = 0;
+    double m_firstSweepTime = 0;
+};
+
+} // namespace spectrograph::datafiles

@@ -1,0 +1,207 @@
+#include "spectrograph/datafiles/save_commands.h"
+
+#include "common/file_routines.h"
+#include "platform/settings_store.h"
+#include "platform/user_prompts.h"
+#include "spectrograph/datafiles/data_file_names.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/live_save_host.h"
+#include "spectrograph/datafiles/sps_file.h"
+
+#include <QFileInfo>
+
+namespace spectrograph::datafiles {
+
+namespace {
+
+const QString kApp = QStringLiteral("Zidizedaduve");
+const QString kSettings = QStringLiteral("Settings");
+
+QString boolText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// A chosen name without an extension gets the default one.
+QString withDefaultExtension(const QString &path, const QString &ext)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + u'.' + ext : path;
+}
+
+} // namespace
+
+SaveCommands::SaveCommands(state::RunState &run, state::ShellState &shell, state::CurrentData &data,
+                           state::SaveState &save, state::ShellOptions &options, const state::DisplayState &display,
+                           platform::SettingsStore &settings, platform::UserPrompts &prompts, SaveHost &host,
+                           SpsFile &file, LiveRecorder &live, DataFileNames &names)
+    : m_run(run), m_shell(shell), m_data(data), m_save(save), m_options(options), m_display(display),
+      m_settings(settings), m_prompts(prompts), m_host(host), m_file(file), m_live(live), m_names(names)
+{
+}
+
+bool SaveCommands::chartHasData() const { return m_display.ChartHasData || m_file.ChartHasData(); }
+
+void SaveCommands::cmdXsave_Click()
+{
+    m_shell.LastNamedRoutine = QStringLiteral("cmdXsave");
+    if (m_shell.DetectTZ) {
+        m_shell.TZ = m_host.timeZoneOffsetHours();
+        m_shell.UTCorrection = -m_shell.TZ / 24.0;
+    }
+    if (!m_live.LiveSaving()) {
+        m_live.InitLiveSave();
+        return;
+    }
+    m_host.AddtoLog(QStringLiteral("Closing LiveSaveFile: ") + m_save.LiveSaveFile);
+    m_live.setLiveSaving(false);
+    m_live.closeLiveSaveFile();
+    // The live base name, unless a file took it meanwhile.
+    QString target = spsPathFor(m_save.LiveSaveFile);
+    if (QFileInfo::exists(target))
+        target = m_names.freePath(target);
+    if (target.isEmpty())
+        m_host.AddtoLog(QStringLiteral("No free data file name; the live files are kept: ") + m_save.LiveSaveFile);
+    else
+        m_file.SaveDataFile(target);
+    m_host.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+}
+
+QString SaveCommands::dataFileDialog(const QString &proposedPath)
+{
+    const QString chosen = m_prompts.saveFileName(QStringLiteral("Save Data File (Cancel to Abort Save)"), proposedPath,
+                                                  QStringLiteral("spectrograph data (*.sps)"));
+    return chosen.isEmpty() ? QString() : withDefaultExtension(chosen, QStringLiteral("sps"));
+}
+
+QString SaveCommands::GetSaveFileName(const QString &proposedPath)
+{
+    m_shell.LastNamedRoutine = QStringLiteral("GetSaveFileName");
+    return dataFileDialog(proposedPath);
+}
+
+void SaveCommands::CheckForSave()
+{
+    m_shell.LastNamedRoutine = QStringLiteral("CheckForSave");
+    if (m_live.LiveSaving()) {
+        m_saveFileName = spsPathFor(m_save.LiveSaveFile);
+        if (QFileInfo::exists(m_saveFileName))
+            m_saveFileName = m_names.freePath(m_saveFileName);
+    } else if (!m_save.SaveRequested && !m_save.RemoteSaveRequest) {
+        return;
+    } else {
+        m_saveFileName = m_names.NameDataFile();
+    }
+    if (m_saveFileName.isEmpty()) {
+        m_host.setStatus(QStringLiteral("No free data file name: nothing saved."));
+        m_host.AddtoLog(QStringLiteral("CheckForSave found no free data file name."));
+        return;
+    }
+    if (m_save.SaveRequested && !m_save.RemoteSaveRequest) {
+        const QString chosen = dataFileDialog(m_saveFileName);
+        if (chosen.isEmpty()) {
+            m_save.DataSaved = true;
+            return;
+        }
+        m_saveFileName = chosen;
+        m_host.refresh();
+    }
+    m_file.SaveDataFile(m_saveFileName);
+    if (QFileInfo::exists(m_saveFileName))
+        return;
+    m_host.AddtoLog(QStringLiteral("CheckForSave failed to create: ") + m_saveFileName);
+    m_host.AddtoLog(QStringLiteral("Re-trying to save file."));
+    m_file.SaveDataFile(m_saveFileName);
+    m_host.AddtoLog(QFileInfo::exists(m_saveFileName) ? QStringLiteral("Re-try succeeded.")
+                                                      : QStringLiteral("Re-try also failed."));
+}
+
+void SaveCommands::CheckForExport()
+{
+    m_shell.LastNamedRoutine = QStringLiteral("CheckForExport");
+    m_saveFileName = m_names.NameDataFile(QStringLiteral("csv"));
+    const QString chosen = m_prompts.saveFileName(QStringLiteral("Export Data to CSV file(Cancel to Abort)"),
+                                                  m_saveFileName, QStringLiteral("comma separated value file (*.csv)"));
+    if (chosen.isEmpty())
+        return;
+    m_saveFileName = withDefaultExtension(chosen, QStringLiteral("csv"));
+    m_host.refresh();
+    m_host.ExportDataFile(m_saveFileName);
+}
+
+void SaveCommands::cmdSaveView_Click()
+{
+    m_save.SaveRequested = true;
+    m_save.SaveView = true;
+    m_save.StartSave = m_display.LeftSweep;
+    m_save.EndSave = m_display.RightSweep;
+    if (chartHasData())
+        CheckForSave();
+    m_save.SaveRequested = false;
+    m_save.SaveView = false;
+}
+
+void SaveCommands::mnuSave_Click()
+{
+    if (!chartHasData()) {
+        m_host.setStatus(QStringLiteral("No File Loaded!"));
+        return;
+    }
+    m_save.SaveRequested = true;
+    m_save.SaveWholeFile = true;
+    CheckForSave();
+    m_save.SaveRequested = false;
+    m_save.SaveWholeFile = false;
+}
+
+void SaveCommands::cmdSnapShot_Click()
+{
+    const int choice = static_cast<int>(m_options.SnapShot);
+    const int code = choice == 2 ? 4 : choice == 3 ? 3 : 1;
+    if (chartHasData())
+        m_host.SaveAPicture(-code);
+    else if (m_run.Scanning)
+        m_host.SaveAPicture(code);
+}
+
+void SaveCommands::cmdSnapShot_MouseDown(int button)
+{
+    if (button == 2)
+        m_host.showSnapShotMenu();
+}
+
+void SaveCommands::snapChoice(int which)
+{
+    m_host.setChecked(QStringLiteral("mnuSnapSaveTop"), which == 1);
+    m_host.setChecked(QStringLiteral("mnuSnapSaveBottom"), which == 2);
+    m_host.setChecked(QStringLiteral("mnuSnapSaveBoth"), which == 3);
+    m_options.SnapShot = which;
+    m_settings.setValue(kApp, kSettings, QStringLiteral("SnapShot"), QString::number(which));
+}
+
+void SaveCommands::mnuSnapSaveTop_Click() { snapChoice(1); }
+void SaveCommands::mnuSnapSaveBottom_Click() { snapChoice(2); }
+void SaveCommands::mnuSnapSaveBoth_Click() { snapChoice(3); }
+
+void SaveCommands::mnuSaveOnDemand_Click()
+{
+    m_options.SaveOnDemand = !m_options.SaveOnDemand;
+    m_host.setChecked(QStringLiteral("mnuSaveOnDemand"), m_options.SaveOnDemand);
+    if (m_options.SaveOnDemand) {
+        // A live save already running keeps offering its stop.
+        if (m_live.LiveSaving())
+            m_host.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
+        else
+            m_host.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+        if (m_run.Scanning)
+            m_host.setVisible(QStringLiteral("cmdXsave"), true);
+    } else {
+        m_host.setVisible(QStringLiteral("cmdXsave"), false);
+    }
+    m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnDemand"), boolText(m_options.SaveOnDemand));
+}
+
+void SaveCommands::mnuSaveOnConnect_Click()
+{
+    m_options.SaveOnConnect = !m_options.SaveOnConnect;
+    m_host.setChecked(QStringLiteral("mnuSaveOnConnect"), m_options.SaveOnConnect);
+    m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnConnect"), boolText(m_options.SaveOnConnect));
+}
+
+} // namespace spectrograph::datafiles

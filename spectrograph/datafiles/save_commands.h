@@ -1,0 +1,72 @@
+#pragma once
+// The save commands of the main window: the live-save button, "Save Data File", the view
+// save, the snapshot button and its pop-up, the two live-saving options, and the file prompts
+// for data and CSV files.
+
+#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+#include <QString>
+
+namespace platform {
+class SettingsStore;
+class UserPrompts;
+} // namespace platform
+
+namespace spectrograph::datafiles {
+
+class DataFileNames;
+class LiveRecorder;
+class SaveHost;
+class SpsFile;
+
+class SaveCommands
+{
+public:
+    SaveCommands(state::RunState &run, state::ShellState &shell, state::CurrentData &data, state::SaveState &save,
+                 state::ShellOptions &options, const state::DisplayState &display, platform::SettingsStore &settings,
+                 platform::UserPrompts &prompts, SaveHost &host, SpsFile &file, LiveRecorder &live,
+                 DataFileNames &names);
+
+    void cmdXsave_Click();
+    void cmdSaveView_Click();
+    void mnuSave_Click();
+    void CheckForSave();
+    // The data-file save dialog on a proposed path; "" when cancelled.
+    QString GetSaveFileName(const QString &proposedPath);
+    void CheckForExport();
+    void cmdSnapShot_Click();
+    // button 2 is the right mouse button.
+    void cmdSnapShot_MouseDown(int button);
+    void mnuSnapSaveTop_Click();
+    void mnuSnapSaveBottom_Click();
+    void mnuSnapSaveBoth_Click();
+    void mnuSaveOnDemand_Click();
+    void mnuSaveOnConnect_Click();
+
+    const QString &SaveFileName() const { return m_saveFileName; }
+
+private:
+    bool chartHasData() const;
+    QString dataFileDialog(const QString &proposedPath);
+    void snapChoice(int which);
+
+    state::RunState &m_run;
+    state::ShellState &m_shell;
+    state::CurrentData &m_data;
+    state::SaveState &m_save;
+    state::ShellOptions &m_options;
+    const state::DisplayState &m_display;
+    platform::SettingsStore &m_settings;
+    platform::UserPrompts &m_prompts;
+    SaveHost &m_host;
+    SpsFile &m_file;
+    LiveRecorder &m_live;
+    DataFileNames &m_names;
+    QString m_saveFileName;
+};
+
+} // namespace spectrograph::datafiles
