@@ -1,0 +1,141 @@
+#pragma once
+// Server mode: the listening socket, the client slots, the dispatch of the clients' commands
+// and every frame the server sends (parameters, sweeps, texts, counts).
+
+#include "spectrograph/network/frames.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class Clock;
+class SettingsStore;
+class TcpListener;
+class TcpSocket;
+}  // namespace platform
+namespace spectrograph::acquisition {
+class SessionLog;
+}
+namespace spectrograph::state {
+struct NetworkState;
+struct RunState;
+struct ShellOptions;
+}  // namespace spectrograph::state
+
+namespace spectrograph::network {
+
+class NetworkHost;
+class RunControl;
+
+// Codes that act on the run or the hardware: obeyed only from a slot with control level 1
+// (2 for the calibration).
+bool isControlCode(int code);
+
+// Closes a socket gracefully (queued bytes go out first) and deletes it once it is closed.
+void closeAndForget(std::unique_ptr<platform::TcpSocket> socket);
+
+class NetServer : public QObject {
+public:
+    struct Services {
+        state::RunState& run;
+        state::ShellOptions& options;
+        state::NetworkState& net;
+        platform::SettingsStore& settings;
+        const platform::Clock& clock;
+        acquisition::SessionLog& log;
+        NetworkHost& host;
+        RunControl& runControl;
+        std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
+    };
+
+    // A slot whose socket holds more unsent bytes than this is dropped.
+    static constexpr std::int64_t kDefaultMaxQueuedBytes = 1024 * 1024;
+    static constexpr int kClientNameChars = 40;
+
+    explicit NetServer(Services services, QObject* parent = nullptr);
+    ~NetServer() override;
+
+    // Slot tables for 1..MaxClients, all free (existing connections are not touched).
+    void createSlotTables();
+    // Listens on LocalIP:LocalServerPort; false (status line and log say why) when it cannot.
+    bool startListening();
+    void stopListening();
+    bool isListening() const;
+    // The port actually listened on (0 when not listening).
+    std::uint16_t listeningPort() const;
+
+    void setMaxQueuedBytes(std::int64_t bytes) { m_maxQueuedBytes = bytes; }
+
+    // Senders.
+    void SendtoClients(const QByteArray& frame);
+    void SendTextToClients(const QString& text);
+    // One sweep frame to every client (server mode, clients counted, record long enough).
+    void SendScantoClients(QByteArrayView record);
+    void SendParamsToClient(int slot);
+    void SendClientList(int slot);
+    void SendFtoClients(bool tuneMode, double frequencyHz);
+    void SendModeToClients(const QString& modeText);
+    void SendVOLtoClients(double volume);
+    void SendNBtoClients(bool tuneMode, int nb);
+    void SendChartParamstoAll(const QString& lowFText, const QString& hiFText);
+    // A banner drawn in server mode (DrawBanner): 2001 for banner 0, 2002 for banner 1.
+    void sendBanner(int which, const QByteArray& expandedText);
+
+    // Slots.
+    void CountClients();
+    void KillClients();
+    void SayGoodByeToClients();
+    bool IsClientConnected(int slot) const;
+    // The client list: one line per slot up to the last one used (CR LF after each).
+    QString clientListText() const;
+    // LBLClients double-click in server mode.
+    void LBLClientsDblClick();
+
+    int slotCount() const { return static_cast<int>(m_slots.size()) - 1; }
+    bool ClientConnected(int slot) const;
+    QString ClientName(int slot) const;
+    int ControlAllowed(int slot) const;
+    // Clients dropped because they did not read their frames.
+    int droppedSlowClients() const { return m_droppedSlow; }
+
+private:
+    struct Slot {
+        std::unique_ptr<platform::TcpSocket> socket;
+        FrameReader reader{16 * 1024};
+        bool connected = false;
+        bool listed = false;
+        QString name;
+        int controlAllowed = 0;
+    };
+
+    void onAccepted();
+    void AddNewClient(std::unique_ptr<platform::TcpSocket> socket);
+    void rejectClient(std::unique_ptr<platform::TcpSocket> socket);
+    void onData(platform::TcpSocket* socket);
+    void onSlotDisconnected(platform::TcpSocket* socket);
+    void onSlotError(platform::TcpSocket* socket, int code, const QString& description);
+    void dispatch(int slot, int code, const QByteArray& payload);
+    void refuse(int slot, int code);
+    int slotOf(const platform::TcpSocket* socket) const;
+    // Frees the slot: flags cleared, socket released (deleted later).
+    void freeSlot(int slot);
+    void handleDisconnect(int slot);
+    bool writeToSlot(int slot, const QByteArray& frame);
+    void status(const QString& text, bool logged);
+    QString nameOf(int slot) const;
+    bool serverMode() const;
+
+    Services m_s;
+    std::unique_ptr<platform::TcpListener> m_listener;
+    std::vector<Slot> m_slots;  // index 0 unused
+    std::int64_t m_maxQueuedBytes = kDefaultMaxQueuedBytes;
+    int m_accepted = 0;
+    int m_droppedSlow = 0;
+};
+
+}  // namespace spectrograph::network

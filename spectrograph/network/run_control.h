@@ -1,0 +1,32 @@
+#pragma once
+// The run control as the network code reaches it: start and stop a run, and the client's run
+// start on the server's 2010. NullRunControl only flips Scanning until the run control lands.
+
+#include "spectrograph/shell/state/run_state.h"
+
+namespace spectrograph::network {
+
+class RunControl {
+public:
+    virtual ~RunControl() = default;
+    // The start button (cmdStart_Click): in server mode starts a local run.
+    virtual void cmdStartClick() = 0;
+    // Ends the run in progress (StopChart), with its save logic.
+    virtual void StopChart() = 0;
+    // Client mode: a run of the server's sweeps starts (InitScanning: empty ring, charts,
+    // Scanning set, Timer2 on).
+    virtual void InitScanning() = 0;
+};
+
+class NullRunControl : public RunControl {
+public:
+    explicit NullRunControl(state::RunState& run) : m_run(run) {}
+    void cmdStartClick() override { m_run.Scanning = true; }
+    void StopChart() override { m_run.Scanning = false; }
+    void InitScanning() override { m_run.Scanning = true; }
+
+private:
+    state::RunState& m_run;
+};
+
+}  // namespace spectrograph::network

@@ -1,0 +1,204 @@
+#pragma once
+// A server and a client of our own wired to recording stand-ins of the main window, on real
+// loopback sockets.
+
+#include "platform/clock.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+#include "platform/tcp_socket.h"
+#include "platform/ui_wait.h"
+#include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/network/frames.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/network/net_server.h"
+#include "spectrograph/network/network_host.h"
+#include "spectrograph/network/run_control.h"
+#include "spectrograph/network/waiter.h"
+#include "spectrograph/shell/state/network_state.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+#include <QStringList>
+
+#include <map>
+
+namespace spectrograph::network::testing {
+
+class RecordingLog : public acquisition::SessionLog {
+public:
+    void AddtoLog(const QString& text) override { lines << text; }
+    void setStatusText(const QString& text) override { status = text; statusHistory << text; }
+    QString statusText() const override { return status; }
+    void setLastNamedRoutine(const QString& name) override { lastRoutine = name; }
+    bool logged(const QString& part) const
+    {
+        for (const auto& l : lines)
+            if (l.contains(part)) return true;
+        return false;
+    }
+    QStringList lines;
+    QString status;
+    QStringList statusHistory;
+    QString lastRoutine;
+};
+
+class RecordingRunControl : public RunControl {
+public:
+    explicit RecordingRunControl(state::RunState& run) : m_run(run) {}
+    void cmdStartClick() override { ++starts, m_run.Scanning = true; }
+    void StopChart() override { ++stops, m_run.Scanning = false; }
+    void InitScanning() override { ++inits, m_run.Scanning = true; }
+    int starts = 0;
+    int stops = 0;
+    int inits = 0;
+
+private:
+    state::RunState& m_run;
+};
+
+// The main window as far as the network code reaches it: records calls, keeps captions.
+class RecordingHost : public NetworkHost {
+public:
+    explicit RecordingHost(state::RunState& run) : m_run(run) {}
+
+    NetServer* server = nullptr;  // DrawBanner sends through it, as the display does
+    ServerParameters params;
+    QByteArray banners[2] = {"Top banner", "Bottom banner"};
+    std::optional<ServerChoice> choice;
+    bool saveInProgress = false;
+
+    void setVisible(const QString& name, bool v) override { visible[name] = v; }
+    void setEnabled(const QString& name, bool v) override { enabled[name] = v; }
+    void setChecked(const QString& name, bool v) override { checked[name] = v; }
+    void setCaption(const QString& name, const QString& c) override { captions[name] = c; }
+    QString caption(const QString& name) const override { return captions.count(name) ? captions.at(name) : QString(); }
+    void setWindowCaption(const QString& c) override { windowCaption = c; }
+    void setTimerEnabled(const QString& name, bool v) override { timers[name] = v; }
+    void appendSessionLogText(const QString& t) override { rawLog += t; }
+    ServerParameters serverParameters() const override { return params; }
+    void DrawBanner(int which) override
+    {
+        if (server) server->sendBanner(which, banners[which]);
+    }
+    void setFrequencyBox(bool high, const QString& t) override { (high ? hiFBox : lowFBox) = t; }
+    void Set8500Vol(int v) override { calls << QStringLiteral("vol %1").arg(v); }
+    void Tune8500Once(long hz) override { calls << QStringLiteral("tune %1").arg(hz); }
+    double icomFrequencyHz() const override { return 21'200'000; }
+    QString FS200_GetInput() override { return QStringLiteral("1"); }
+    void RunCal() override { calls << QStringLiteral("cal"); }
+    void showClientList(const QString& t) override { clientList = t; }
+    void SetNumChannels(int count) override
+    {
+        m_run.geometry = state::SweepGeometry::make(count, m_run.twoReceivers());
+        calls << QStringLiteral("channels %1").arg(count);
+    }
+    void SelectSpecMenu(int kind) override { calls << QStringLiteral("spec %1").arg(kind); }
+    void CheckForSave() override { calls << QStringLiteral("checkForSave"); }
+    bool ChartHasData() const override { return chartHasData; }
+    void setChartHasData(bool on) override { chartHasData = on; }
+    bool DataSaved() const override { return dataSaved; }
+    void ILSLogout() override { calls << QStringLiteral("ILSLogout"); }
+    void GetServerList() override { calls << QStringLiteral("GetServerList"); }
+    std::optional<ServerChoice> selectedServer() const override { return choice; }
+    bool SaveInProgress() const override { return saveInProgress; }
+    void setHeaderText(HeaderField f, const QByteArray& t) override { headerTexts[int(f)] = t; }
+    void setHeaderValue(HeaderField f, double v) override { headerValues[int(f)] = v; }
+    void setBannerText(int which, const QByteArray& t) override { bannerShown[which] = t; }
+    void SetColorOffset(double v, int which) override { colorOffset[which] = v; }
+    void SetColorGain(double g, int which) override { colorGain[which] = g; }
+    void setADCres(int adc) override { adcRes = adc; }
+    void setCorrectionValue(int i, double v, std::optional<double> v2) override { correction[i] = {v, v2.value_or(-1)}; }
+    void correctionComplete() override { ++correctionCompletions; }
+
+    std::map<QString, bool> visible, enabled, checked, timers;
+    std::map<QString, QString> captions;
+    QString windowCaption, rawLog, lowFBox, hiFBox, clientList;
+    QStringList calls;
+    bool chartHasData = false;
+    bool dataSaved = true;
+    std::map<int, QByteArray> headerTexts;
+    std::map<int, double> headerValues;
+    QByteArray bannerShown[2];
+    std::map<int, double> colorOffset, colorGain;
+    int adcRes = 0;
+    std::map<int, std::pair<double, double>> correction;
+    int correctionCompletions = 0;
+
+private:
+    state::RunState& m_run;
+};
+
+// Commands found in bytes a peer received.
+inline QList<Frame> framesOf(const QByteArray& bytes, int sweepBytes = 0)
+{
+    FrameReader reader(1 << 22);
+    reader.setSweepBytes(sweepBytes);
+    return reader.feed(bytes);
+}
+
+inline QList<int> codesOf(const QByteArray& bytes)
+{
+    QList<int> codes;
+    for (const Frame& f : framesOf(bytes))
+        if (f.kind == Frame::Kind::Command) codes << f.code;
+    return codes;
+}
+
+// A sweep record of `channels` values closed by FE FE.
+inline QByteArray sweepRecord(int channels, int seed = 1)
+{
+    QByteArray r;
+    for (int i = 0; i < channels; ++i) {
+        const int v = (seed * 31 + i * 7) & 0x0FFF;
+        r.append(char(v >> 8)).append(char(v & 0xFF));
+    }
+    r.append("\xFE\xFE", 2);
+    return r;
+}
+
+// One side of the link: its own state, log, host and run control.
+struct Station {
+    state::RunState run;
+    state::ShellOptions options;
+    state::ShellState shell;
+    state::NetworkState net;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::SystemClock clock;
+    RecordingLog log;
+    RecordingHost host{run};
+    RecordingRunControl runControl{run};
+    platform::UiWait uiWait{clock};
+    UiWaiter waiter{uiWait};
+    QList<QByteArray> ring;  // sweeps stored, in order
+
+    Station()
+    {
+        options.MaxClients = 5;
+        options.LocalServerPort = 0;  // a free port
+        options.LocalIP = QStringLiteral("127.0.0.1");
+        options.Observer = QStringLiteral("Jo Observer");
+        options.ObservatoryName = QStringLiteral("Home Obs");
+        shell.MainCaption = QStringLiteral("Fenlowe Zidizedaduve 1.0.0  ");
+        run.geometry = state::SweepGeometry::make(400, false);
+    }
+
+    std::unique_ptr<NetServer> makeServer()
+    {
+        auto server = std::make_unique<NetServer>(NetServer::Services{
+            run, options, net, settings, clock, log, host, runControl, [] { return platform::makeTcpListener(); }});
+        host.server = server.get();
+        return server;
+    }
+
+    std::unique_ptr<NetClient> makeClient()
+    {
+        return std::make_unique<NetClient>(NetClient::Services{run, options, shell, net, settings, prompts, clock, log,
+                                                               host, runControl,
+                                                               [this](QByteArrayView r) { ring.append(r.toByteArray()); }, waiter,
+                                                               [] { return platform::makeTcpSocket(); }});
+    }
+};
+
+}  // namespace spectrograph::network::testing
