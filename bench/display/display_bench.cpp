@@ -1,0 +1,100 @@
+// ProcessScan with the QImage charts (dual receiver, 2 x 512 channels, 1200 columns) and the
+// full redraw of a 1200-column dual chart.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <memory>
+
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+
+namespace {
+
+using namespace spectrograph;
+
+constexpr int kChannels = 512;
+constexpr int kColumns = 1200;
+
+struct Charts {
+    state::RunState run;
+    state::DisplayState d;
+    state::CorrectionState correction;
+    state::ShellOptions options;
+    QString home;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    display::ControlModel controls;
+    display::DisplayNeighbours neighbours;
+    acquisition::SessionLog log;
+    acquisition::PipelineLinks links;
+    std::unique_ptr<display::Waterfall> waterfall;
+    std::unique_ptr<acquisition::SweepPipeline> pipeline;
+    std::vector<QByteArray> records;
+
+    Charts() {
+        run.RCVR = 5;
+        run.Spec = 5;
+        run.Scanning = true;
+        run.geometry = state::SweepGeometry::make(kChannels, true);
+        d.SW = kColumns;
+        d.ColorMultiply = true;
+        d.ColorGain = 1.5f;
+        state::resizeNormalisation(d, kChannels);
+        d.Palette.clear();
+        for (std::uint32_t i = 0; i < 256; ++i) d.Palette.push_back(i * 0x010203u);
+        d.Palette.push_back(0);
+        waterfall = std::make_unique<display::Waterfall>(
+            display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours});
+        waterfall->ClearScreenBuffer();
+        waterfall->SetUpCharts();
+        d.LastColumn = -1;
+        d.LeftSweep = -d.ChartWidth;
+        double now = 45000.0;
+        pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *waterfall, correction, log, links,
+                                                                [now]() mutable { return now += 1e-5; });
+        for (int s = 0; s < 64; ++s) {
+            QByteArray r(run.geometry.SweepBytes, '\0');
+            for (int i = 0; i < 2 * kChannels; ++i) {
+                const int v = (i * 37 + s * 101) % 4096;
+                r[2 * i] = static_cast<char>(v >> 8);
+                r[2 * i + 1] = static_cast<char>(v & 0xFF);
+            }
+            r[run.geometry.SyncPos] = static_cast<char>(0xFE);
+            r[run.geometry.SweepUBound] = static_cast<char>(0xFE);
+            records.push_back(r);
+        }
+    }
+};
+
+void BM_ProcessScanDual512x1200(benchmark::State& state) {
+    Charts charts;
+    size_t i = 0;
+    for (auto _ : state) {
+        charts.pipeline->ProcessScan(charts.records[i++ % charts.records.size()]);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProcessScanDual512x1200)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawScrnDual1200(benchmark::State& state) {
+    Charts charts;
+    for (int s = 0; s < kColumns; ++s) charts.pipeline->ProcessScan(charts.records[static_cast<size_t>(s) % 64]);
+    charts.run.Scanning = false;
+    charts.run.DualSpecFile = true;
+    charts.d.NumSweeps = kColumns;
+    for (auto _ : state) charts.waterfall->DrawScrn();
+}
+BENCHMARK(BM_DrawScrnDual1200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+
+namespace spectrograph::acquisition {
+namespace {
+
+class RecordingLog : public SessionLog {
+public:
+    void AddtoLog(const QString& text) override { log << text; }
+    void setStatusText(const QString& text) override { status = text; }
+    QString statusText() const override { return status; }
+    QStringList log;
+    QString status;
+};
+
+class RecordingLinks : public PipelineLinks {
+public:
+    void SendScantoClients(const QByteArray& r) override { forwarded << r; }
+    bool liveSaving() const override { return live; }
+    void appendLiveSweep(const QByteArray& r) override { saved << r; }
+    void DoPictureSaves() override { ++pictureSaves; }
+    bool jisConnected() const override { return jisUp; }
+    void connectJisAsync() override { ++jisConnects; }
+    void writeJis(const QByteArray& r) override { jisWrites << r; }
+    void GetSendData(double value, int channel) override { uds << qMakePair(value, channel); }
+    QList<QByteArray> forwarded, saved, jisWrites;
+    QList<QPair<double, int>> uds;
+    bool live = false;
+    bool jisUp = false;
+    int pictureSaves = 0;
+    int jisConnects = 0;
+};
+
+constexpr int kChannels = 50;
+
+// Colour number i + 1 at entry i, black last: a pixel's red tells its palette index.
+struct PipelineFixture {
+    state::RunState run;
+    state::DisplayState d;
+    state::CorrectionState correction;
+    state::ShellOptions options;
+    QString home;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    display::ControlModel controls;
+    display::DisplayNeighbours neighbours;
+    RecordingLog log;
+    RecordingLinks links;
+    double now = 45000.5;
+    std::unique_ptr<display::Waterfall> waterfall;
+    std::unique_ptr<SweepPipeline> pipeline;
+
+    explicit PipelineFixture(int rcvr, int sw = 100) {
+        run.RCVR = rcvr;
+        run.Spec = rcvr;
+        run.Scanning = true;
+        run.geometry = state::SweepGeometry::make(kChannels, rcvr == 5 || rcvr == 8);
+        d.SW = sw;
+        state::resizeNormalisation(d, kChannels);
+        d.Palette.clear();
+        for (std::uint32_t i = 0; i < 256; ++i) d.Palette.push_back(i + 1);
+        d.Palette.push_back(0);
+        waterfall = std::make_unique<display::Waterfall>(
+            display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours});
+        waterfall->ClearScreenBuffer();
+        waterfall->SetUpCharts();
+        d.LastColumn = -1;
+        d.LeftSweep = -d.ChartWidth;
+        pipeline = std::make_unique<SweepPipeline>(run, options, *waterfall, correction, log, links,
+                                                   [this] { return now += 1e-5; });
+    }
+    static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }
+};
+
+QByteArray record(const std::vector<int>& values, bool goodSync = true) {
+    QByteArray r;
+    for (int v : values) {
+        r.append(static_cast<char>((v >> 8) & 0xFF));
+        r.append(static_cast<char>(v & 0xFF));
+    }
+    r.append(static_cast<char>(goodSync ? 0xFE : 0x00));
+    r.append(static_cast<char>(0xFE));
+    return r;
+}
+
+// Dual record (receiver 2 value, then receiver 1, per channel from the top row).
+QByteArray dual(int top1, int top2, int step) {
+    std::vector<int> v;
+    for (int row = 0; row < kChannels; ++row) {
+        v.push_back(top2 + step * row);
+        v.push_back(top1 + step * row);
+    }
+    return record(v);
+}
+
+TEST(SweepPipelineTest, DualRunPaintsBothChartsAtTheRightEdgeAndScrolls) {
+    PipelineFixture f(5);
+    for (int s = 0; s < 3; ++s) f.pipeline->ProcessScan(dual(16 * (10 + s), 16 * (100 + s), 16));
+    const QImage top = f.waterfall->picShowTop().image();
+    const QImage bottom = f.waterfall->picShowBottom().image();
+    const int right = f.d.ChartWidth - 1;
+    struct Pixel {
+        int column, row, topIndex, bottomIndex;
+    };
+    const Pixel pixels[] = {
+        {right, 0, 12, 102}, {right, 10, 22, 112}, {right - 1, 0, 11, 101}, {right - 2, 49, 59, 149},
+    };
+    for (const Pixel& p : pixels) {
+        SCOPED_TRACE(::testing::Message() << p.column << "," << p.row);
+        EXPECT_EQ(PipelineFixture::indexOf(top.pixel(p.column, p.row)), p.topIndex);
+        EXPECT_EQ(PipelineFixture::indexOf(bottom.pixel(p.column, p.row)), p.bottomIndex);
+    }
+    EXPECT_EQ(top.pixel(right - 3, 0), display::kChartBackground);
+    EXPECT_EQ(f.d.NumSweeps, 3);
+    EXPECT_EQ(f.d.LastColumn, 2);
+    EXPECT_EQ(f.d.LeftSweep, -f.d.ChartWidth + 3);
+    EXPECT_TRUE(f.log.status.startsWith(QStringLiteral("Observation Started   ")));
+}
+
+TEST(SweepPipelineTest, OneReceiverBottomChartShowsAveragesEveryBavgSweeps) {
+    PipelineFixture f(0);
+    f.d.Bavg = 2.5;  // a column after every third sweep, averaged over the three summed
+    for (int s = 0; s < 6; ++s) f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 160 * (s + 1))));
+    const QImage bottom = f.waterfall->picShowBottom().image();
+    const int right = f.d.ChartWidth - 1;
+    EXPECT_EQ(PipelineFixture::indexOf(bottom.pixel(right, 0)), 50);      // (4+5+6) * 160 / 3 / 16
+    EXPECT_EQ(PipelineFixture::indexOf(bottom.pixel(right - 1, 0)), 20);  // (1+2+3) * 160 / 3 / 16
+    EXPECT_EQ(f.pipeline->statistics().AvgLine[0], 800);
+    EXPECT_TRUE(f.d.ChartHasData);
+    EXPECT_FALSE(f.pipeline->statistics().setBavg(0.5));
+    EXPECT_DOUBLE_EQ(f.d.Bavg, 2.5);
+}
+
+TEST(SweepPipelineTest, SwitchingHalvesBecomePairs) {
+    // First half 1, 2, 3 ... feeds the bottom chart; the second half 101, 102 ... the top one row higher.
+    std::vector<int> values;
+    for (int j = 0; j < kChannels; ++j) values.push_back(j + 1);
+    for (int j = 0; j < kChannels; ++j) values.push_back(101 + j);
+    const QByteArray pairs = SweepPipeline::halvesToPairs(record(values), 2 * kChannels);
+    auto value = [&](int i) { return (static_cast<std::uint8_t>(pairs[2 * i]) << 8) | static_cast<std::uint8_t>(pairs[2 * i + 1]); };
+    EXPECT_EQ(value(0), 1);
+    EXPECT_EQ(value(1), 102);
+    EXPECT_EQ(value(2), 2);
+    EXPECT_EQ(value(3), 103);
+    EXPECT_EQ(value(2 * kChannels - 2), kChannels);
+    EXPECT_EQ(value(2 * kChannels - 1), 100 + kChannels);
+}
+
+TEST(SweepPipelineTest, BadRecordsByMode) {
+    struct Case {
+        const char* name;
+        int opMode;
+        bool shortRecord;
+        int counted;
+        QString status;
+    };
+    const Case cases[] = {
+        {"client: logged, not counted", 2, false, 0, QStringLiteral("Observation Started   ")},
+        {"server: forwarded, counted", 3, false, 1, QStringLiteral("Out of Sync!!! ")},
+        {"short: counted", 1, true, 1, QStringLiteral("wrong size  1")},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        PipelineFixture f(0);
+        f.run.OpMode = tc.opMode;
+        f.links.live = true;
+        QByteArray r = record(std::vector<int>(kChannels, 160), false);
+        if (tc.shortRecord) r = record(std::vector<int>(kChannels - 1, 160));
+        f.pipeline->ProcessScan(r);
+        EXPECT_EQ(f.d.NumSweeps, tc.counted);
+        EXPECT_EQ(f.links.saved.size(), tc.counted);
+        EXPECT_EQ(f.d.LastColumn, 0);  // the history column is taken in every case
+        EXPECT_TRUE(f.log.status.startsWith(tc.status)) << f.log.status.toStdString();
+        EXPECT_EQ(f.links.forwarded.size(), tc.opMode == 3 ? 1 : 0);
+        if (tc.opMode == 2) {
+            EXPECT_EQ(f.log.log.value(0), QStringLiteral("Bad scan line:  0"));
+        }
+    }
+}
+
+TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
+    PipelineFixture f(0);
+    f.d.NoDisplay = true;
+    f.links.live = true;
+    f.options.JISstreamOn = true;
+    for (int s = 0; s < f.d.ChartWidth; ++s) f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 160)));
+    EXPECT_EQ(f.d.NumSweeps, f.d.ChartWidth);
+    EXPECT_EQ(f.links.saved.size(), f.d.ChartWidth);
+    EXPECT_TRUE(f.waterfall->picShowTop().image().isNull());
+    EXPECT_EQ(f.links.pictureSaves, 0);
+    EXPECT_EQ(f.links.jisConnects, 0);
+}
+
+TEST(SweepPipelineTest, InformationStreamRequestNeverWaits) {
+    PipelineFixture f(0);
+    f.options.JISstreamOn = true;
+    const int width = f.d.ChartWidth;
+    for (int s = 0; s < width; ++s) f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 16)));
+    EXPECT_EQ(f.links.pictureSaves, 1);
+    EXPECT_EQ(f.links.jisConnects, 1);
+    EXPECT_TRUE(f.links.jisWrites.isEmpty());
+    f.links.jisUp = true;
+    f.pipeline->jisConnected();
+    EXPECT_EQ(f.links.jisWrites, QList<QByteArray>{QByteArrayLiteral("J")});
+    for (int s = 0; s < width; ++s) f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 16)));
+    EXPECT_EQ(f.links.jisWrites.size(), 2);
+    EXPECT_EQ(f.links.pictureSaves, 2);
+}
+
+TEST(SweepPipelineTest, StripChartValues) {
+    struct Case {
+        const char* name;
+        bool average;
+        int rcvr;
+        QList<QPair<double, int>> expected;
+    };
+    // Channel y (0 at LowF) holds 10 * y on receiver 1 and 1000 + y on receiver 2.
+    const Case cases[] = {
+        {"one channel, one receiver", false, 0, {{30, 0}}},
+        {"one channel, two receivers", false, 5, {{30, 0}, {1003, 1}}},
+        {"averages, two receivers", true, 5, {{245, 0}, {1024, 1}}},  // 245, 1024.5 -> 1024 (half to even)
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        PipelineFixture f(tc.rcvr);
+        f.options.ActAsHalvikUDS = true;
+        f.options.HalvikUDSuseAverage = tc.average;
+        f.options.HalvikUDSchannel = 3;
+        std::vector<int> v;
+        const bool two = tc.rcvr == 5;
+        for (int row = 0; row < kChannels; ++row) {
+            const int y = kChannels - 1 - row;
+            if (two) v.push_back(1000 + y);
+            v.push_back(10 * y);
+        }
+        f.pipeline->ProcessScan(record(v));
+        EXPECT_EQ(f.links.uds, tc.expected);
+    }
+}
+
+TEST(SweepPipelineTest, PaletteScaleFollowsAdcRes) {
+    PipelineFixture f(0);
+    f.run.ADCres = 1023;
+    f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 512)));
+    EXPECT_DOUBLE_EQ(f.d.PaletteScale, 0.25);
+    EXPECT_EQ(PipelineFixture::indexOf(f.waterfall->picShowTop().image().pixel(f.d.ChartWidth - 1, 0)), 128);
+}
+
+TEST(SweepPipelineTest, SeedAveragesDivideByTheSweepsSummed) {
+    PipelineFixture f(0);
+    f.correction.CorrectionArray.assign(kChannels + 1, 0);
+    f.correction.CorrectionArray2.assign(kChannels + 1, 0);
+    f.run.CollectingSeed = true;
+    f.pipeline->statistics().SeedEndTime = 1e9;
+    f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 100)));
+    f.run.CalibrationRunning = true;  // skipped by the seed
+    f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 900)));
+    f.run.CalibrationRunning = false;
+    f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 300)));
+    f.pipeline->statistics().SeedEndTime = 0;
+    f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 200)));
+    EXPECT_FALSE(f.run.CollectingSeed);
+    EXPECT_DOUBLE_EQ(f.correction.CorrectionArray[1], 200.0);  // (100 + 300 + 200) / 3
+}
+
+}  // namespace
+}  // namespace spectrograph::acquisition
