@@ -3,13 +3,14 @@
 add_library(suite_options INTERFACE)
 target_include_directories(suite_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_options(suite_options INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-unused-parameter
+    -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-unused-parameter
     $<$<BOOL:${SUITE_WERROR}>:-Werror>)
 target_compile_definitions(suite_options INTERFACE
     QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY
     SUITE_SHARE_NAME="radiosuite")
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU")
     # GCC 12 warns falsely inside Qt's and the standard library's headers.
+    target_compile_options(suite_options INTERFACE -Wshadow=local)
     target_compile_options(suite_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow -Wno-maybe-uninitialized)
 endif()
 
