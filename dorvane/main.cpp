@@ -1,16 +1,60 @@
 // The Jupiter observation planner.
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
+#include "dorvane/engine/planner_state.h"
+#include "dorvane/planner/planner_core.h"
+#include "dorvane/planner/ui/form1.h"
+#include "dorvane/skyviews/chart_windows.h"
+#include "platform/clock.h"
 #include "platform/quit_on_signal.h"
+#include "platform/settings_store.h"
+#include "platform/tcp_socket.h"
+#include "platform/ui/qt_user_prompts.h"
+
+namespace {
+
+// The planner's own folder of files (observer, mode and place files), seeded with the
+// installed copies of files it does not hold yet.
+QString programFolder(const QString& shareFolder) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/" SUITE_SHARE_NAME "/dorvane");
+    QDir().mkpath(folder);
+    const QDir seeds(shareFolder + QStringLiteral("/dorvane"));
+    const QStringList names = seeds.entryList({QStringLiteral("*.txt"), QStringLiteral("*.obs"), QStringLiteral("*.jmf"),
+                                               QStringLiteral("*.JMF")},
+                                              QDir::Files);
+    for (const QString& name : names) {
+        const QString target = folder + QLatin1Char('/') + name;
+        if (!QFile::exists(target)) QFile::copy(seeds.filePath(name), target);
+    }
+    return folder;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane"));
     platform::quitOnTerminationSignals();
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Form1"));
-    window.setWindowTitle(QStringLiteral("Dorvane"));
+
+    const QString shareFolder =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/" SUITE_SHARE_NAME));
+    platform::SystemClock clock;
+    auto settings = platform::makeIniSettingsStore();
+    platform::QtUserPrompts prompts;
+    dorvane::skyviews::ChartWindows charts;
+
+    dorvane::engine::PlannerState state;
+    dorvane::planner::PlannerCore core(state, {*settings, prompts, clock, programFolder(shareFolder),
+                                               [] { return platform::makeTcpListener(); }, nullptr});
+    dorvane::planner::ui::Form1 window(core, shareFolder, &charts);
+    prompts.setParent(&window);
+    window.startUp();
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    settings->sync();
+    return result;
 }

@@ -1,0 +1,45 @@
+#pragma once
+// The Jupiter information service's texts: requests from the client ("J", "P" + date value)
+// and the info block of "Key = value" lines.
+
+#include "dorvane/planner/planner_settings.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+#include <optional>
+
+namespace dorvane::planner {
+
+// Requests are short; more than this without a complete request is taken as it stands.
+inline constexpr qsizetype kMaxRequestBytes = 64;
+
+struct JisRequest {
+    bool sendBlock = false;            // the text held "J"
+    std::optional<double> moment;      // a "P" with an accepted date value (GMT)
+    bool rejectedMoment = false;       // a "P" whose date value lies outside the accepted years
+    double rejectedValue = 0.0;
+};
+
+// Takes what the buffer holds as one request and empties it. When the buffer ends inside the
+// number of a "P" (more digits may follow) and flush is false, nothing is taken and nullopt is
+// returned: the caller waits for more bytes or flushes after a short time.
+std::optional<JisRequest> takeJisRequest(QByteArray& buffer, bool flush);
+
+// "P" date values are accepted from 1900-01-01 up to the end of 2300.
+bool isAcceptedMoment(double dateValue);
+
+struct InfoValues {
+    double programTime = 0.0;  // GMT date value
+    QString lmstCaption;       // the main window's sidereal-time label
+    double jupAltitude = 0.0, jupAzimuth = 0.0;
+    double sunAltitude = 0.0, sunAzimuth = 0.0;
+    double cmlIII = 0.0, ioPhase = 0.0;
+    QString modeNames;  // each name after three blanks; empty when none is active
+};
+
+// The block for the groups whose flags are set, each line ended by CR LF (8-bit text).
+QByteArray buildInfoBlock(const JisSettings& flags, const InfoValues& values, QChar decimalSeparator = u'.');
+
+}  // namespace dorvane::planner

@@ -1,0 +1,93 @@
+#pragma once
+// The planner's main window: clock boxes, position labels, observer label, alert line, menus
+// and toolbar. It shows PlannerCore's view and forwards the user's commands.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace dorvane::skyviews {
+class ChartWindows;
+}
+
+namespace dorvane::planner {
+class PlannerCore;
+}
+
+namespace dorvane::planner::ui {
+
+class FormServerOptions;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // shareFolder holds the installed pictures; charts may be null (no chart windows yet).
+    Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* charts = nullptr, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    PlannerCore& core() { return m_core; }
+    // Form_Load.
+    void startUp();
+    // Closes every window opened from here but the sprite holder and the observer window, last first.
+    void CloseForms();
+    // Opens the information-server options (not modal).
+    FormServerOptions* showServerOptions();
+
+    // Modal windows are run through these, so tests can answer them.
+    std::function<int(QDialog&)> runModal;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildControls();
+    void PlaceButtons();
+    void renderTimes();
+    void renderInfo();
+    void renderStatus();
+    void ShowDateFormat();
+    void trackWindow(QWidget* window);
+    int execModal(QDialog& dialog);
+
+    void MnuLoadModeFile_Click();
+    void MnuSaveModeFile_Click();
+    void mnuObserver_Click();
+    void mnuCalendar_Click();
+    void mnuJIS_Click();
+    void openHelp(const QString& target);
+    void mnuAbout_Click();
+    void cmdUpdateTime_Click();
+
+    PlannerCore& m_core;
+    QString m_shareFolder;
+    skyviews::ChartWindows* m_charts;
+    QList<QPointer<QWidget>> m_openWindows;
+    QPointer<FormServerOptions> m_serverOptions;
+
+    QLineEdit *txtY = nullptr, *txtM = nullptr, *txtD = nullptr, *txtH = nullptr, *txtN = nullptr, *txtS = nullptr;
+    QLabel *LBLDate = nullptr, *LBLDateFormat = nullptr, *Label3 = nullptr, *LBLOB = nullptr, *LBLQ = nullptr;
+    QLabel* PicJupIcon = nullptr;
+    std::array<QLabel*, 16> m_positions{};
+    QPushButton *cmdGMT = nullptr, *cmdReal = nullptr, *cmdUpdateTime = nullptr, *CmdCal = nullptr;
+    QWidget* m_dateRow = nullptr;
+    QWidget* m_toolbar = nullptr;
+    QWidget* Form8 = nullptr;
+    QAction *MnuRealTime = nullptr, *MnuUseGMT = nullptr;
+    bool m_closing = false;
+};
+
+}  // namespace dorvane::planner::ui
