@@ -368,14 +368,22 @@ void NetClient::onData()
     platform::TcpSocket* socket = m_socket.get();
     m_reader.setSweepBytes(m_s.run.geometry.SweepBytes);
     // Frame everything first, so a nested data event sees the kept bytes already stored.
-    const QList<Frame> frames = m_reader.feed(socket->readAll());
-    for (const Frame& f : frames) {
-        if (m_socket.get() != socket) return;  // replaced while a frame was applied
-        if (f.kind == Frame::Kind::Sweep) {
-            const QByteArray record = sweepRecordOf(f, m_s.run.geometry.SweepBytes);
-            if (!record.isEmpty()) m_s.storeSweep(record);
-        } else {
-            dispatch(f.code, f.bytes);
+    QList<Frame> frames = m_reader.feed(socket->readAll());
+    while (!frames.isEmpty()) {
+        for (const Frame& f : frames) {
+            if (m_socket.get() != socket) return;  // replaced while a frame was applied
+            if (f.kind == Frame::Kind::Sweep) {
+                const QByteArray record = sweepRecordOf(f, m_s.run.geometry.SweepBytes);
+                if (!record.isEmpty()) m_s.storeSweep(record);
+            } else {
+                dispatch(f.code, f.bytes);
+            }
+        }
+        frames.clear();
+        // A new channel count: a sweep held back for the old length may be whole now.
+        if (m_reader.sweepBytes() != m_s.run.geometry.SweepBytes) {
+            m_reader.setSweepBytes(m_s.run.geometry.SweepBytes);
+            frames = m_reader.feed({});
         }
     }
 }
@@ -478,7 +486,6 @@ void NetClient::dispatch(int code, const QByteArray& payload)
         host.SetNumChannels(channels);
         host.resetCorrectionArrays(m_s.run.geometry.NumChannels);
         host.Form_Resize();
-        m_reader.setSweepBytes(m_s.run.geometry.SweepBytes);
         break;
     }
     case 1020:

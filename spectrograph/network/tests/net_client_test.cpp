@@ -1,0 +1,186 @@
+// Our client against our server on loopback: parameters, run start and stop, sweeps, loss of
+// the server with its reconnection, Escape, and the lock on receiver commands.
+
+#include "spectrograph/network/tests/net_test_support.h"
+
+#include "tests/support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+namespace spectrograph::network {
+namespace {
+
+using testing::Station;
+
+struct LinkFixture : ::testing::Test {
+    Station s;  // the server's side
+    Station c;  // the client's side
+    std::unique_ptr<NetServer> server;
+    std::unique_ptr<NetClient> client;
+
+    void SetUp() override
+    {
+        s.run.OpMode = 3;
+        s.host.params.observatory = QStringLiteral("  Far Obs ");
+        s.host.params.colorGain = 2.5;
+        server = s.makeServer();
+        ASSERT_TRUE(server->startListening());
+        c.run.OpMode = 2;
+        c.run.LocalControl = false;
+        c.options.ManualIP = QStringLiteral("127.0.0.1");
+        c.options.ManualPort = server->listeningPort();
+        c.net.ManualEntryChosen = true;
+        client = c.makeClient();
+    }
+    void connect()
+    {
+        client->cmdConnectClick();
+        ASSERT_TRUE(client->isConnected()) << c.log.status.toStdString();
+        ASSERT_TRUE(support::waitUntil([&] { return s.net.NumClients == 1; }));
+        ASSERT_TRUE(support::waitUntil([&] { return c.host.captions[QStringLiteral("LBLClients")] == QStringLiteral("1"); }));
+    }
+};
+
+TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts)
+{
+    connect();
+    EXPECT_EQ(client->connectCaption(), QStringLiteral("&Disconnect"));
+    EXPECT_EQ(c.options.HOME, QStringLiteral("Far Obs"));
+    EXPECT_EQ(c.host.headerTexts[int(HeaderField::Observatory)], QByteArray("  Far Obs           "));
+    EXPECT_TRUE(c.host.calls.contains(QStringLiteral("channels 400")));
+    EXPECT_EQ(c.host.bannerShown[0], QByteArray("Top banner"));
+    EXPECT_EQ(c.host.colorGain[1], 2.5);
+    EXPECT_EQ(c.run.ADCres, 4095);
+    EXPECT_TRUE(c.run.ADCresOverRide);
+
+    // The server's run starts: 2010 then sweeps.
+    server->SendtoClients(commandFrame(2010));
+    const QByteArray record = testing::sweepRecord(400, 7);
+    server->SendScantoClients(record);
+    server->SendScantoClients(testing::sweepRecord(200, 8));  // wrong length: dropped
+    server->SendScantoClients(record);
+    ASSERT_TRUE(support::waitUntil([&] { return c.ring.size() == 2; }));
+    EXPECT_EQ(c.runControl.inits, 1);
+    EXPECT_EQ(c.ring[0], record);
+
+    server->SendtoClients(commandFrame(1002));
+    ASSERT_TRUE(support::waitUntil([&] { return c.runControl.stops == 1; }));
+    EXPECT_EQ(c.log.status, QStringLiteral("Remote Sweep Stopped"));
+    EXPECT_TRUE(client->isConnected());
+}
+
+TEST_F(LinkFixture, ChannelCountChangeSwitchesTheAcceptedSweepLength)
+{
+    connect();
+    server->SendtoClients(commandFrame(1018, numberPayload(100)));
+    const QByteArray small = testing::sweepRecord(100);
+    server->SendScantoClients(testing::sweepRecord(400));  // the server's own geometry is still 400
+    s.run.geometry = state::SweepGeometry::make(100, false);
+    server->SendScantoClients(small);
+    ASSERT_TRUE(support::waitUntil([&] { return c.ring.size() == 1; }));
+    EXPECT_EQ(c.ring[0], small);
+    EXPECT_EQ(c.run.geometry.SweepBytes, 202);
+}
+
+TEST_F(LinkFixture, BadValuesFromTheServerAreIgnoredWithoutAPrompt)
+{
+    connect();
+    struct Case {
+        int code;
+        QByteArray payload;
+    } cases[] = {{2026, " 0"}, {2026, " 70000"}, {2043, " 11"}, {2044, " 10"}, {2043, "-1"}, {2041, " 3000"}, {1016, " 99"}};
+    const int adcBefore = c.run.ADCres;
+    const double gainBefore = c.host.colorGain[1];
+    for (const auto& k : cases) server->SendtoClients(commandFrame(k.code, k.payload));
+    server->SendtoClients(commandFrame(1005, "done"));
+    ASSERT_TRUE(support::waitUntil([&] { return c.log.status == QStringLiteral("done"); }));
+    EXPECT_EQ(c.run.ADCres, adcBefore);
+    EXPECT_EQ(c.host.colorGain[1], gainBefore);
+    EXPECT_EQ(c.host.colorGain.count(2), 1u);  // only the server's valid gain 1
+    EXPECT_NE(c.run.RCVR, 99);
+    EXPECT_TRUE(c.prompts.asked().isEmpty());
+}
+
+TEST_F(LinkFixture, LossOfTheServerLeadsToRecoveringAndReconnection)
+{
+    connect();
+    server->SendtoClients(commandFrame(2010));
+    ASSERT_TRUE(support::waitUntil([&] { return c.runControl.inits == 1; }));
+    server->KillClients();
+    ASSERT_TRUE(support::waitUntil([&] { return c.log.logged(QStringLiteral("Recovering")); }));
+    ASSERT_TRUE(support::waitUntil([&] { return client->isConnected() && s.net.NumClients == 1; }));
+    EXPECT_EQ(c.runControl.stops, 1);  // the run stopped with the link
+    EXPECT_FALSE(c.net.DisconnectInProgress);
+}
+
+TEST_F(LinkFixture, EscapeStopsTheRecovery)
+{
+    connect();
+    c.host.saveInProgress = true;  // the recovery waits for the save
+    QTimer::singleShot(300, [&] { client->escapePressed(); });
+    server->KillClients();
+    ASSERT_TRUE(support::waitUntil([&] { return c.log.logged(QStringLiteral("Reconnection canceled.")); }));
+    support::pumpEvents(100);
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_EQ(s.net.NumClients, 0);
+}
+
+TEST_F(LinkFixture, UserDisconnectDoesNotReconnect)
+{
+    connect();
+    client->cmdConnectClick();
+    EXPECT_EQ(client->connectCaption(), QStringLiteral("&Connect"));
+    ASSERT_TRUE(support::waitUntil([&] { return s.net.NumClients == 0; }));
+    support::pumpEvents(100);
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_FALSE(c.log.logged(QStringLiteral("Recovering")));
+}
+
+TEST_F(LinkFixture, ReceiverCommandsAreLockedInClientMode)
+{
+    connect();
+    s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("AllowRemoteControl"),
+                        QStringLiteral("True"));
+    for (int code : {5011, 5004, 5039, 5040}) EXPECT_FALSE(client->sendReceiverCommand(code, "1")) << code;
+    client->SendParamsToServer();
+    EXPECT_TRUE(client->sendRequest(5022));
+    ASSERT_TRUE(support::waitUntil([&] { return c.log.status == QStringLiteral("R8500 Frequency Retrieved."); }));
+    EXPECT_EQ(s.runControl.stops, 0);
+}
+
+TEST_F(LinkFixture, RefusedConnectionEndsTheWaitWithASocketError)
+{
+    server->stopListening();
+    client->cmdConnectClick();
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_TRUE(c.log.status.startsWith(QStringLiteral("Socket Error: "))) << c.log.status.toStdString();
+    EXPECT_EQ(client->connectCaption(), QStringLiteral("&Connect"));
+    EXPECT_FALSE(c.net.ManualEntryChosen);
+}
+
+TEST_F(LinkFixture, ConnectNeedsAServerAndAnObserverName)
+{
+    struct Case {
+        bool manual;
+        const char* observer;
+        const char* message;
+    } cases[] = {
+        {false, "Jo", "Select an Observatory from the list to Connect to \r\nthen try again to connect."},
+        {true, "   ", "You must supply your observer name\r\n\r\nSee Identity / Antenna "},
+        {true, "unknown", "You must supply your observer name\r\n\r\nSee Identity / Antenna "},
+    };
+    for (const auto& k : cases) {
+        c.net.ManualEntryChosen = k.manual;
+        c.options.Observer = QString::fromLatin1(k.observer);
+        c.prompts.expectMessage(platform::MsgResult::Ok);
+        client->cmdConnectClick();
+        ASSERT_FALSE(c.prompts.messages().isEmpty());
+        EXPECT_EQ(c.prompts.messages().last(), QString::fromLatin1(k.message));
+        EXPECT_FALSE(client->isConnected());
+    }
+}
+
+}  // namespace
+}  // namespace spectrograph::network
