@@ -1,0 +1,61 @@
+#pragma once
+// The three entries of the "&Mode" menu (stand-alone, client, server), and the network
+// services the shell calls, over one server and one client.
+
+#include "spectrograph/network/network_services.h"
+
+namespace platform {
+class SettingsStore;
+}
+namespace spectrograph::acquisition {
+class SessionLog;
+}
+namespace spectrograph::state {
+struct NetworkState;
+struct RunState;
+struct ShellOptions;
+struct ShellState;
+}  // namespace spectrograph::state
+
+namespace spectrograph::network {
+
+class NetClient;
+class NetServer;
+class NetworkHost;
+class RunControl;
+
+class NetworkModes : public NetworkServices {
+public:
+    struct Services {
+        state::RunState& run;
+        state::ShellOptions& options;
+        state::ShellState& shell;
+        state::NetworkState& net;
+        platform::SettingsStore& settings;
+        acquisition::SessionLog& log;
+        NetworkHost& host;
+        RunControl& runControl;
+        NetServer& server;
+        NetClient& client;
+    };
+
+    explicit NetworkModes(Services services);
+
+    void mnuServerClick() override;
+    void mnuStandAloneClick() override;
+    void mnuClientClick() override;
+    void showUDSForm() override {}
+    void SayGoodByeToClients() override;
+    bool clientConnected() const override;
+    void disconnectClient() override;
+    int NumClients() const override;
+    void disconnectServerSockets(int maxClients) override;
+
+private:
+    // Leaving server mode: goodbye to the clients, and no listening outside server mode.
+    void leaveServerMode();
+
+    Services m_s;
+};
+
+}  // namespace spectrograph::network

@@ -1,0 +1,73 @@
+// The mode switches over a real server and client.
+
+#include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/tests/net_test_support.h"
+
+#include "tests/support/loopback.h"
+#include "tests/support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+namespace spectrograph::network {
+namespace {
+
+struct ModesFixture : ::testing::Test {
+    testing::Station st;
+    std::unique_ptr<NetServer> server = st.makeServer();
+    std::unique_ptr<NetClient> client = st.makeClient();
+    NetworkModes modes{{st.run, st.options, st.shell, st.net, st.settings, st.log, st.host, st.runControl, *server, *client}};
+    const QString app = QStringLiteral("Zidizedaduve");
+    const QString section = QStringLiteral("Settings");
+};
+
+TEST_F(ModesFixture, ServerToClientSaysGoodbyeAndStopsListening)
+{
+    modes.mnuServerClick();
+    EXPECT_EQ(st.settings.value(app, section, QStringLiteral("OpMode")), QStringLiteral(" 3"));
+    EXPECT_TRUE(st.run.LocalControl);
+    EXPECT_EQ(st.options.HOME, st.options.ObservatoryName);
+    ASSERT_TRUE(server->isListening());
+    const quint16 port = server->listeningPort();
+    support::LoopbackClient viewer;
+    ASSERT_TRUE(viewer.connectTo(port));
+    ASSERT_TRUE(support::waitUntil([&] { return st.net.NumClients == 1; }));
+
+    st.run.Scanning = true;  // a local run
+    modes.mnuClientClick();
+    ASSERT_TRUE(viewer.waitForDisconnect());
+    EXPECT_TRUE(viewer.received().contains("Server Closing Connections - Aloha"));
+    EXPECT_FALSE(server->isListening());
+    EXPECT_EQ(st.run.OpMode, 2);
+    EXPECT_FALSE(st.run.LocalControl);
+    EXPECT_EQ(st.runControl.stops, 1);  // the local run was stopped first
+    EXPECT_EQ(st.settings.value(app, section, QStringLiteral("OpMode")), QStringLiteral(" 3"));  // not stored yet
+    EXPECT_EQ(st.host.captions[QStringLiteral("cmdConnect")], QStringLiteral("&Connect"));
+    EXPECT_EQ(st.host.captions[QStringLiteral("mnuMode")], QStringLiteral("Mode: Client    "));
+    EXPECT_EQ(st.run.ADCres, 4095);
+
+    support::LoopbackClient late;
+    EXPECT_FALSE(late.connectTo(port, 1000));
+}
+
+TEST_F(ModesFixture, StandAloneOffersToSaveOnlyAnUnsavedChart)
+{
+    struct Case {
+        bool hasData;
+        bool saved;
+        bool offered;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        st.host.calls.clear();
+        st.host.chartHasData = c.hasData;
+        st.host.dataSaved = c.saved;
+        modes.mnuStandAloneClick();
+        EXPECT_EQ(st.host.calls.contains(QStringLiteral("checkForSave")), c.offered) << c.hasData << c.saved;
+    }
+    EXPECT_EQ(st.settings.value(app, section, QStringLiteral("OpMode")), QStringLiteral(" 1"));
+    EXPECT_TRUE(st.host.calls.contains(QStringLiteral("spec 2")));  // no stored Spec: kind 2
+    EXPECT_TRUE(st.run.LocalControl);
+    EXPECT_EQ(st.host.captions[QStringLiteral("mnuMode")], QStringLiteral("Mode: Stand Alone    "));
+}
+
+}  // namespace
+}  // namespace spectrograph::network
