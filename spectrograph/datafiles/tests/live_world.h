@@ -1,0 +1,167 @@
+#pragma once
+// One test's program state with live saving, naming, save commands and recovery wired as the
+// main window wires them, over a host that records what reaches the window.
+
+#include "common/date_value.h"
+#include "platform/fakes/manual_clock.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+#include "spectrograph/datafiles/data_file_names.h"
+#include "spectrograph/datafiles/live_files.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/live_save_host.h"
+#include "spectrograph/datafiles/recovery.h"
+#include "spectrograph/datafiles/save_commands.h"
+#include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/shell/state/display_state.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+
+#include <functional>
+
+namespace spectrograph::datafiles::testing {
+
+class LiveHost : public SaveHost
+{
+public:
+    void AddtoLog(const QString &text) override { log << text; }
+    void setStatus(const QString &text) override { status << text; }
+    void setVisible(const QString &control, bool visible) override { visibility[control] = visible; }
+    void setChecked(const QString &control, bool checked) override { checks[control] = checked; }
+    void setCaption(const QString &control, const QString &caption) override { captions[control] = caption; }
+    bool recoverLiveFile(QString &path) override { return recover ? recover(path) : false; }
+    void setSaveButton(const QString &tag, const QString &picture) override
+    {
+        saveButtonTag = tag;
+        saveButtonPicture = picture;
+    }
+    void SaveAPicture(int chartCode) override { pictures << chartCode; }
+    void ExportDataFile(const QString &path) override { exports << path; }
+    bool editHeader(const QString &fileLabel) override
+    {
+        editedLabels << fileLabel;
+        editedHeaders << (onEdit ? onEdit() : true);
+        return editedHeaders.back();
+    }
+    double timeZoneOffsetHours() const override { return zoneHours; }
+
+    QStringList log;
+    QStringList status;
+    QMap<QString, bool> visibility;
+    QMap<QString, bool> checks;
+    QMap<QString, QString> captions;
+    QString saveButtonTag;
+    QString saveButtonPicture;
+    QList<int> pictures;
+    QStringList exports;
+    QStringList editedLabels;
+    QList<bool> editedHeaders;
+    std::function<bool()> onEdit;
+    std::function<bool(QString &)> recover;
+    double zoneHours = 0;
+};
+
+// 2026-03-15 12:00:00 UT as a date value.
+inline double march15Noon() { return common::dateSerial(2026, 3, 15) + common::timeSerial(12, 0, 0); }
+
+struct LiveWorld
+{
+    explicit LiveWorld(const QString &dataDirectory)
+    {
+        shell.DataDirectory = dataDirectory;
+        options.AppendLocal = false;
+        options.SaveOnDemand = true;
+        data.FileHeader.Version = QByteArrayLiteral("0000209063");
+        data.FileHeader.StartObTime = march15Noon();
+        data.FileHeader.Observatory = state::blankPadded("North Field", 20);
+        data.FileHeader.NumChannels = 50;
+        run.geometry = state::SweepGeometry::make(50, false);
+        run.RCVR = 6;
+        run.Spec = 6;
+        host.recover = [this](QString &path) { return recovery.recoverLiveFile(path); };
+    }
+
+    // One pipeline step: append, count, and carry the times as the pipeline does.
+    void sweep(const QByteArray &record, double t)
+    {
+        if (data.NumSweeps == 0)
+            data.FileHeader.StartObTime = t;
+        live.appendSweep(record, t);
+        ++data.NumSweeps;
+        data.FileHeader.EndObTime = t;
+    }
+
+    state::RunState run;
+    state::ShellState shell;
+    state::CurrentData data;
+    state::SaveState save;
+    state::ShellOptions options;
+    state::DisplayState display;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::fakes::ManualClock clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC)};
+    LiveHost host;
+    std::function<platform::WaitEnd(int, const std::function<bool()> &)> wait;
+    SpsFile file{run, shell, data, save, settings, prompts, host};
+    DataFileNames names{shell, options, data, save, settings, prompts, clock, host,
+                        [this](int64_t i) { return file.GetSweepTime(i); }};
+    LiveRecorder live{run,
+                      shell,
+                      data,
+                      save,
+                      options,
+                      host,
+                      [this](int ms, const std::function<bool()> &done) {
+                          return wait ? wait(ms, done) : platform::WaitEnd::Deadline;
+                      },
+                      [this] { return file.GetModifiedNotes(); },
+                      [this] { return names.NameDataFile(); }};
+    SaveCommands commands{run, shell, data, save, options, display, settings, prompts, host, file, live, names};
+    LiveRecovery recovery{run, shell, data, settings, prompts, host, file,
+                          [this](const QString &p) { return commands.GetSaveFileName(p); }};
+};
+
+// A sweep record of `values` values: value v of sweep n is (n * 7 + v) % 4096, then FE FE.
+inline QByteArray liveRecord(int values, int n)
+{
+    QByteArray r(2 * values + 2, '\0');
+    for (int v = 0; v < values; ++v) {
+        const int x = (n * 7 + v) % 4096;
+        r[2 * v] = static_cast<char>(x >> 8);
+        r[2 * v + 1] = static_cast<char>(x & 0xFF);
+    }
+    r[2 * values] = '\xFE';
+    r[2 * values + 1] = '\xFE';
+    return r;
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Files under a folder whose names end with the suffix, sorted.
+inline QStringList filesEndingWith(const QString &folder, const QString &suffix)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (p.endsWith(suffix))
+            out << p;
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace spectrograph::datafiles::testing
