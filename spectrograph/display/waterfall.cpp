@@ -368,6 +368,8 @@ void Waterfall::paintRedrawColumn(int column, const QByteArray& record, bool two
     const int step = two ? 4 : 2;
     const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
     const int lastDataByte = std::min(m_run.geometry.LastDataByte, static_cast<int>(record.size()) - 1);
+    // Without per-row correction or normalisation a value's colour depends on the value alone.
+    const bool lookup = m_redrawLookupValid;
     for (int i = 1; i <= lastDataByte; i += step) {
         const int row = channels - 1 - i / step;
         if (row < 0) break;
@@ -378,7 +380,8 @@ void Waterfall::paintRedrawColumn(int column, const QByteArray& record, bool two
             ++overflowLines;
             logOverflow(column, i, " t ", record);
         }
-        const int idx1 = redrawIndex(1, b[hi1], b[hi1 + 1], row, channels, m1, c);
+        const int idx1 = lookup ? m_redrawLookup1[static_cast<size_t>((b[hi1] << 8) | b[hi1 + 1])]
+                                : redrawIndex(1, b[hi1], b[hi1 + 1], row, channels, m1, c);
         if (idx1 >= 0) m_picSpec.setPixel(column, row, m_paletteRgb[static_cast<size_t>(idx1)]);
         if (two) {
             const int hi2 = 4 * row;
@@ -386,9 +389,29 @@ void Waterfall::paintRedrawColumn(int column, const QByteArray& record, bool two
                 ++overflowLines;
                 logOverflow(column, i, " b ", record);
             }
-            const int idx2 = redrawIndex(2, b[hi2], b[hi2 + 1], row, channels, m2, c);
+            const int idx2 = lookup ? m_redrawLookup2[static_cast<size_t>((b[hi2] << 8) | b[hi2 + 1])]
+                                    : redrawIndex(2, b[hi2], b[hi2 + 1], row, channels, m2, c);
             if (idx2 >= 0) m_picSpec2.setPixel(column, row, m_paletteRgb[static_cast<size_t>(idx2)]);
         }
+    }
+}
+
+void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2,
+                                    bool two) {
+    auto rowFree = [](const ReceiverMapping& m) {
+        if (m.correction) return false;
+        for (int k = 0; k < m.normalizeCount; ++k)
+            if (m.normalize[k] != 0) return false;
+        return true;
+    };
+    m_redrawLookupValid = rowFree(m1) && (!two || rowFree(m2));
+    if (!m_redrawLookupValid) return;
+    m_redrawLookup1.resize(65536);
+    m_redrawLookup2.resize(two ? 65536 : 0);
+    for (int v = 0; v < 65536; ++v) {
+        const auto hi = static_cast<std::uint8_t>(v >> 8), lo = static_cast<std::uint8_t>(v & 0xFF);
+        m_redrawLookup1[static_cast<size_t>(v)] = static_cast<std::int16_t>(redrawIndex(1, hi, lo, 0, 1, m1, c));
+        if (two) m_redrawLookup2[static_cast<size_t>(v)] = static_cast<std::int16_t>(redrawIndex(2, hi, lo, 0, 1, m2, c));
     }
 }
 
@@ -414,6 +437,7 @@ void Waterfall::DrawScrn() {
     null[m_run.geometry.SyncPos] = static_cast<char>(0xFE);
     null[m_run.geometry.SweepUBound] = static_cast<char>(0xFE);
     int overflowLines = 0;
+    prepareRedrawLookup(c, m1, m2, two);
     const int width = std::min(m_d.ChartWidth, kScreenBufferEntries - 1);
     for (int x = 0; x < width; ++x) {
         const int entry = entryForColumn(x);

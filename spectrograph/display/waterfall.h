@@ -132,6 +132,7 @@ private:
     void clearStrip(QImage& strip);
     void paintRedrawColumn(int column, const QByteArray& record, bool two, const MappingContext& c,
                            const ReceiverMapping& m1, const ReceiverMapping& m2, int& overflowLines);
+    void prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2, bool two);
     void logOverflow(int entry, int position, const char* marker, const QByteArray& record);
     int nextColumn(int column) const;
 
@@ -151,6 +152,8 @@ private:
     std::vector<TickLabel> m_ticLabels, m_tic2Labels;
     std::vector<GridPass> m_grid;
     std::vector<QRgb> m_paletteRgb;
+    bool m_redrawLookupValid = false;
+    std::vector<std::int16_t> m_redrawLookup1, m_redrawLookup2;
 
     std::array<QByteArray, kScreenBufferEntries> m_screenBuffer;
     // Order of the stored sweeps since the last reset of LastColumn (load, run start, clear).
