@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QMap>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace spectrograph::datafiles::testing {
 
@@ -163,5 +165,30 @@ inline QStringList filesEndingWith(const QString &folder, const QString &suffix)
     out.sort();
     return out;
 }
+
+// While alive, no file of the process may grow past the limit: writes beyond it fail (EFBIG).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 } // namespace spectrograph::datafiles::testing

@@ -1,0 +1,246 @@
+#include "spectrograph/datafiles/tests/live_world.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace spectrograph::datafiles {
+namespace {
+
+using namespace testing;
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+TEST(LiveHeaderBytes, GoldenLayout)
+{
+    state::SpsHeader h;
+    h.Version = "0000209063";
+    h.StartObTime = 1.0;
+    h.EndObTime = 2.0;
+    h.Latitude = -0.5;
+    h.TimeZone = -5;
+    h.SpareText = QByteArray(10, '\0');
+    h.Author = state::blankPadded("Ann", 20);
+    h.Observatory = state::blankPadded("Hill", 20);
+    h.Location = state::blankPadded("Field", 40);
+    h.NumChannels = 200;
+    h.NotesLength = 999; // replaced by the notes' length
+
+    QByteArray expected = "0000209063";
+    expected += hex("000000000000f03f") + hex("0000000000000040") + hex("000000000000e0bf");
+    expected += QByteArray(24, '\0');                 // Longitude, FullScale, SpareValue
+    expected += hex("fbff");                          // TimeZone -5
+    expected += QByteArray(10, '\0');                 // SpareText
+    expected += "Ann" + QByteArray(17, ' ');          // Author
+    expected += "Hill" + QByteArray(16, ' ');         // Observatory
+    expected += "Field" + QByteArray(35, ' ');        // Location
+    expected += hex("c800") + hex("05000000");        // NumChannels 200, NotesLength 5
+    expected += "N1\r\n\xff";
+    ASSERT_EQ(expected.size(), 156 + 5);
+    EXPECT_EQ(liveHeaderBytes(h, "N1\r\n\xff"), expected);
+}
+
+TEST(LiveHeaderBytes, ReaderRefusesShortHeadersAndCutNotes)
+{
+    state::SpsHeader h;
+    h.NumChannels = 100;
+    const QByteArray good = liveHeaderBytes(h, "notes");
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool ok;
+    } cases[] = {
+        {"whole", good, true},
+        {"extra bytes after the notes", good + "zz", true},
+        {"notes cut", good.left(good.size() - 1), false},
+        {"header cut", good.left(155), false},
+        {"negative notes length", h.encode().replace(152, 4, hex("ffffffff")), false},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = parseLiveHeader(c.bytes);
+        EXPECT_EQ(parsed.ok(), c.ok) << c.what;
+        if (parsed.ok()) {
+            EXPECT_EQ(parsed->notes, QByteArray("notes")) << c.what;
+        }
+    }
+}
+
+TEST(LiveFileNames, PairFromTheDataFileName)
+{
+    EXPECT_EQ(liveSweepPath(QStringLiteral("/d/260315120000.sps")), QStringLiteral("/d/260315120000.spt"));
+    EXPECT_EQ(liveHeaderPath(QStringLiteral("/d/260315120000.sps")), QStringLiteral("/d/260315120000.sph"));
+    EXPECT_EQ(spsPathFor(QStringLiteral("/d/260315120000.spt")), QStringLiteral("/d/260315120000.sps"));
+    const struct
+    {
+        int64_t length;
+        int32_t record;
+        int64_t whole;
+    } cases[] = {{0, 102, 0}, {101, 102, 0}, {102, 102, 1}, {5 * 102 + 51, 102, 5}, {100, 0, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(wholeRecords(c.length, c.record), c.whole) << c.length;
+}
+
+class LivePairTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString sps() const { return dir.filePath(QStringLiteral("260315120000.sps")); }
+};
+
+TEST_F(LivePairTest, AppendsRecordsAndKeepsHeaderTimesCurrent)
+{
+    state::SpsHeader h;
+    h.NumChannels = 50;
+    LiveFilePair pair;
+    ASSERT_TRUE(pair.create(sps(), h, "notes").ok());
+    EXPECT_GT(pair.handle(), 0);
+    EXPECT_EQ(fileBytes(liveSweepPath(sps())), QByteArray());
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_TRUE(pair.append(liveRecord(50, n)).ok());
+        ASSERT_TRUE(pair.setTimes(10.0, 10.0 + n).ok());
+        // Each record is on disk before the next one comes.
+        EXPECT_EQ(QFileInfo(liveSweepPath(sps())).size(), (n + 1) * 102);
+    }
+    const auto header = parseLiveHeader(fileBytes(liveHeaderPath(sps())));
+    ASSERT_TRUE(header.ok());
+    EXPECT_EQ(header->header.StartObTime, 10.0);
+    EXPECT_EQ(header->header.EndObTime, 12.0);
+    EXPECT_EQ(header->header.NotesLength, 5);
+    EXPECT_EQ(header->notes, QByteArray("notes"));
+    EXPECT_EQ(fileBytes(liveSweepPath(sps())), liveRecord(50, 0) + liveRecord(50, 1) + liveRecord(50, 2));
+}
+
+TEST_F(LivePairTest, NeverReplacesALiveRecordingLeftBehind)
+{
+    ASSERT_TRUE(putFile(liveSweepPath(sps()), "old sweeps"));
+    LiveFilePair pair;
+    EXPECT_FALSE(pair.create(sps(), state::SpsHeader{}, "n").ok());
+    EXPECT_FALSE(pair.isOpen());
+    EXPECT_EQ(fileBytes(liveSweepPath(sps())), QByteArray("old sweeps"));
+}
+
+TEST_F(LivePairTest, FailedAppendLeavesOnlyWholeRecords)
+{
+    LiveFilePair pair;
+    ASSERT_TRUE(pair.create(sps(), state::SpsHeader{}, "n").ok());
+    ASSERT_TRUE(pair.append(liveRecord(50, 0)).ok());
+    {
+        FileSizeLimit limit(102 + 60); // the second record would be torn
+        EXPECT_FALSE(pair.append(liveRecord(50, 1)).ok());
+    }
+    ASSERT_TRUE(pair.append(liveRecord(50, 2)).ok());
+    EXPECT_EQ(fileBytes(liveSweepPath(sps())), liveRecord(50, 0) + liveRecord(50, 2));
+}
+
+class InitLiveSaveTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    LiveWorld w{dir.path()};
+};
+
+TEST_F(InitLiveSaveTest, StartsAPairAndSaving)
+{
+    w.run.Scanning = true;
+    w.data.NumSweeps = 40;
+    w.data.TempNotesString = "free";
+    w.live.InitLiveSave();
+    EXPECT_TRUE(w.live.LiveSaving());
+    EXPECT_EQ(w.data.NumSweeps, 0);
+    const QString spt = dir.path() + QStringLiteral("/North-Field/2603/260315/260315120000.spt");
+    EXPECT_EQ(w.save.LiveSaveFile, spt);
+    EXPECT_EQ(w.save.LiveHeaderFile, liveHeaderPath(spt));
+    EXPECT_EQ(w.shell.LiveSaveFileNum, w.live.files().handle());
+    EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Stop Saving"));
+    EXPECT_EQ(w.host.saveButtonPicture, QStringLiteral("stopsaving.bmp"));
+    EXPECT_TRUE(w.host.log.contains(QStringLiteral("Live Save File Started: ") + spt));
+    EXPECT_TRUE(w.host.status.contains(QStringLiteral("Saving Started at : 12:00:00   ")));
+
+    // The header file holds the header and the notes of the current run.
+    const auto header = parseLiveHeader(fileBytes(w.save.LiveHeaderFile));
+    ASSERT_TRUE(header.ok());
+    EXPECT_TRUE(header->notes.startsWith("free*[[*"));
+    EXPECT_EQ(QFileInfo(w.save.LiveHeaderFile).size(), 156 + header->notes.size());
+    EXPECT_EQ(w.data.FileHeader.NotesLength, header->notes.size());
+}
+
+TEST_F(InitLiveSaveTest, AppendKeepsTheHeaderTimesOfFirstAndLastSweep)
+{
+    w.run.Scanning = true;
+    w.live.InitLiveSave();
+    const double t0 = march15Noon() + 3.0 / 86400.0;
+    for (int n = 0; n < 4; ++n)
+        w.sweep(liveRecord(50, n), t0 + n / 86400.0);
+    const auto header = parseLiveHeader(fileBytes(w.save.LiveHeaderFile));
+    ASSERT_TRUE(header.ok());
+    EXPECT_EQ(header->header.StartObTime, t0);
+    EXPECT_EQ(header->header.EndObTime, t0 + 3 / 86400.0);
+    EXPECT_EQ(w.live.sweepsWritten(), 4);
+    EXPECT_EQ(QFileInfo(w.save.LiveSaveFile).size(), 4 * 102);
+}
+
+TEST_F(InitLiveSaveTest, WithoutSaveOnDemandFilesOpenButNothingIsAppended)
+{
+    w.run.Scanning = true;
+    w.options.SaveOnDemand = false;
+    w.live.InitLiveSave();
+    EXPECT_FALSE(w.live.LiveSaving());
+    EXPECT_GT(w.shell.LiveSaveFileNum, 0);
+    EXPECT_TRUE(w.host.saveButtonTag.isEmpty());
+    EXPECT_FALSE(w.live.appendSweep(liveRecord(50, 0), march15Noon()));
+    EXPECT_EQ(QFileInfo(w.save.LiveSaveFile).size(), 0);
+}
+
+TEST_F(InitLiveSaveTest, SecondStartClosesTheFirstPairAndStartsANewOne)
+{
+    w.run.Scanning = true;
+    w.live.InitLiveSave();
+    const QString first = w.save.LiveSaveFile;
+    w.sweep(liveRecord(50, 0), march15Noon());
+    w.live.InitLiveSave();
+    EXPECT_NE(w.save.LiveSaveFile, first);
+    EXPECT_TRUE(w.save.LiveSaveFile.endsWith(QStringLiteral("260315120000A.spt")));
+    EXPECT_EQ(w.data.NumSweeps, 0);
+    EXPECT_EQ(QFileInfo(first).size(), 102);
+}
+
+TEST_F(InitLiveSaveTest, BusySaveWaitEnds)
+{
+    const struct
+    {
+        const char *what;
+        platform::WaitEnd end;
+        bool escape;
+        bool saveFinishes;
+        bool starts;
+        const char *status;
+    } cases[] = {
+        {"escape", platform::WaitEnd::Escape, true, false, false, "Escape pressed waiting for Busy saving to clear."},
+        {"deadline", platform::WaitEnd::Deadline, false, false, false, "Timed out waiting for Busy Saving to clear."},
+        {"save finished", platform::WaitEnd::Condition, false, true, true, "Saving Started at : 12:00:00   "},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir d;
+        LiveWorld world(d.path());
+        world.run.Scanning = true;
+        world.save.SaveInProgress = true;
+        int waitedMs = 0;
+        world.wait = [&](int ms, const std::function<bool()> &) {
+            waitedMs = ms;
+            world.run.EscPressed = c.escape;
+            world.save.SaveInProgress = !c.saveFinishes;
+            return c.end;
+        };
+        world.live.InitLiveSave();
+        EXPECT_EQ(waitedMs, 90'000) << c.what;
+        EXPECT_EQ(world.live.LiveSaving(), c.starts) << c.what;
+        EXPECT_EQ(world.shell.LiveSaveFileNum > 0, c.starts) << c.what;
+        EXPECT_FALSE(world.run.EscPressed) << c.what;
+        EXPECT_EQ(world.host.status.back(), QLatin1String(c.status)) << c.what;
+        EXPECT_EQ(world.host.log.front(), QStringLiteral("Live Save Init called while program is busy saving data."));
+    }
+}
+
+} // namespace
+} // namespace spectrograph::datafiles
