@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/number_text.h"
 #include "ondrel/level_server.h"
 #include "ondrel/number_text.h"
 #include "ondrel/rtl_link.h"
@@ -103,7 +104,8 @@ void Bridge::formLoad() {
     m_state.SpikeMulti = settingNumber(QStringLiteral("SpikeMulti"), QStringLiteral("10"));
     m_form.txtSpike = numberText(m_state.SpikeMulti);
 
-    m_form.chkRemoveSpikes = roundHalfEven(settingNumber(QStringLiteral("RemoveSpikes"), QStringLiteral("1"))) == 1;
+    m_form.chkRemoveSpikes =
+        common::roundHalfEven(settingNumber(QStringLiteral("RemoveSpikes"), QStringLiteral("1"))) == 1;
     m_state.RemoveSpikes = m_form.chkRemoveSpikes;
 
     m_state.RTL_Gain = static_cast<int>(
@@ -375,7 +377,7 @@ void Bridge::unload() {
 
 void Bridge::pointerMoved(double x) {
     if (x > m_processor.binCount() - 1) return;
-    const double index = roundHalfEven(x);
+    const double index = common::roundHalfEven(x);
     if (index < 0 || index >= m_state.BinLabels.size()) return;
     setStatus(m_state.BinLabels[static_cast<int>(index)]);
 }

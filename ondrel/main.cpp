@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "common/process_priority.h"
 #include "ondrel/bridge.h"
 #include "ondrel/ui/frm_main.h"
 #include "platform/clock.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     services.versionMajor = ONDREL_VERSION_MAJOR;
     services.versionMinor = ONDREL_VERSION_MINOR;
     services.versionRevision = ONDREL_VERSION_PATCH;
+    // The bridge runs at high priority; an unprivileged user keeps the class it has.
+    services.raisePriority = [] { common::SetProcessPriority(0, 0, common::kPriorityHigh); };
 
     ondrel::Bridge bridge(std::move(services));
     ondrel::ui::FrmMain window(bridge);

@@ -70,8 +70,12 @@ protected:
 };
 
 TEST_F(BridgeTest, FirstStartShowsTheDefaults) {
-    Bridge bridge(services());
+    int priorityRaised = 0;
+    BridgeServices s = services();
+    s.raisePriority = [&] { ++priorityRaised; };
+    Bridge bridge(std::move(s));
     bridge.formLoad();
+    EXPECT_EQ(priorityRaised, 1);
     const FormState& f = bridge.form();
     EXPECT_EQ(f.caption, QStringLiteral("Ondrel     ver 01.01.004"));
     EXPECT_EQ(f.txtF, QStringLiteral(" 120"));

@@ -1,6 +1,7 @@
 // rtl_tcp commands, gain lists, rate texts, bin labels, the dongle header and the number text.
 #include <gtest/gtest.h>
 
+#include "common/number_text.h"
 #include "ondrel/number_text.h"
 #include "ondrel/rtl_protocol.h"
 
@@ -105,8 +106,8 @@ TEST(NumberText, ParseAndFormat) {
     EXPECT_EQ(numberText(-2), QStringLiteral("-2"));
     EXPECT_EQ(trimmedNumberText(812.5), QStringLiteral("812.5"));
     EXPECT_EQ(trimmedNumberText(2048000), QStringLiteral("2048000"));
-    EXPECT_EQ(roundHalfEven(2.5), 2);
-    EXPECT_EQ(roundHalfEven(3.5), 4);
+    EXPECT_EQ(common::roundHalfEven(2.5), 2);
+    EXPECT_EQ(common::roundHalfEven(3.5), 4);
     EXPECT_FALSE(toIntegerInRange(65535.6, 1, 65535).has_value());
     EXPECT_EQ(toIntegerInRange(1377, 1, 65535).value_or(0), 1377);
 }
