@@ -15,12 +15,11 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/http_get.h"
 #include "platform/process.h"
+#include "tests/support/http_server.h"
 #include "updater/command_line.h"
 #include "updater/ui/form_updater.h"
 #include "updater/update_downloader.h"
-#include "velisto/tests/local_http_server.h"
 
-using velisto::testing::LocalHttpServer;
 using namespace updater;
 
 namespace {
@@ -43,6 +42,7 @@ protected:
         config.connectTimeoutMs = 2000;
         config.idleTimeoutMs = 500;
         config.totalTimeoutMs = 2000;
+        server.neverAnswer(QStringLiteral("/slow/setup.sh"));
     }
     QByteArray sign(const QByteArray& m) const {
         QByteArray sig(crypto_sign_BYTES, '\0');
@@ -57,7 +57,7 @@ protected:
         UpdateDownloader d(*http, clock, *launcher, settings, config);
         QSignalSpy ok(&d, &UpdateDownloader::succeeded);
         QSignalSpy failed(&d, &UpdateDownloader::failed);
-        d.doDownload(server.url(path));
+        d.doDownload(server.url(path).toString());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !ok.isEmpty() || !failed.isEmpty(); }, 10000)) << path.toStdString();
         return failed.isEmpty() ? QString() : failed.first().first().toString();
     }
@@ -69,11 +69,10 @@ protected:
 
     QByteArray publicKey;
     QByteArray secretKey;
-    QHash<QByteArray, LocalHttpServer::Response> files;
-    LocalHttpServer server{[this](const QByteArray& target) {
-        if (target.startsWith("/slow")) return LocalHttpServer::Response{200, {}, true};
-        return files.value(target, LocalHttpServer::Response{404, "not here"});
-    }};
+    void serve(const char* path, const QByteArray& body) { server.route(QString::fromLatin1(path), 200, body); }
+    void withdraw(const char* path) { server.route(QString::fromLatin1(path), 404, "Not found"); }
+
+    support::HttpTestServer server;
     QTemporaryDir dir;
     platform::fakes::MemorySettingsStore settings;
     platform::SystemClock clock;
@@ -98,9 +97,9 @@ TEST_F(DownloaderTest, SignedFileRunsOthersAreKeptAndNotRun) {
         {"no key", kInstaller, sign(kInstaller), false, "No update signing key"},
     };
     for (const auto& c : cases) {
-        files.clear();
-        files.insert("/setup.sh", {200, c.file});
-        if (c.signature) files.insert("/setup.sh.sig", {200, *c.signature});
+        serve("/setup.sh", c.file);
+        if (c.signature) serve("/setup.sh.sig", *c.signature);
+        else withdraw("/setup.sh.sig");
         if (!c.configureKey) settings.remove(QStringLiteral("updater"), QStringLiteral("Settings"), QStringLiteral("PublicKey"));
         QFile::remove(stored("setup.sh.ran"));
         QFile::remove(stored("setup.sh.other"));
@@ -122,7 +121,7 @@ TEST_F(DownloaderTest, SignedFileRunsOthersAreKeptAndNotRun) {
 
 TEST_F(DownloaderTest, FailedTransfersKeepTheEarlierFile) {
     const QByteArray longFile(5000, 'a');
-    files.insert("/setup.sh", {200, longFile});
+    serve("/setup.sh", longFile);
     EXPECT_FALSE(download(QStringLiteral("/setup.sh")).isEmpty());  // no signature
     ASSERT_EQ(content("setup.sh"), longFile);
 
@@ -137,7 +136,7 @@ TEST_F(DownloaderTest, FailedTransfersKeepTheEarlierFile) {
     EXPECT_FALSE(download(QStringLiteral("/dir/")).isEmpty());
 
     // A shorter file replaces the longer one whole.
-    files.insert("/setup.sh", {200, "short"});
+    serve("/setup.sh", "short");
     EXPECT_FALSE(download(QStringLiteral("/setup.sh")).isEmpty());
     EXPECT_EQ(content("setup.sh"), QByteArray("short"));
 }
@@ -157,9 +156,9 @@ TEST_F(DownloaderTest, WindowDrivesTheDownload) {
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Error downloading:\r\nNo file to download.")});
     EXPECT_EQ(idle.findChild<QLabel*>(QStringLiteral("LBLFile"))->text(), QStringLiteral("No file to download."));
 
-    files.insert("/setup.sh", {200, kInstaller});
-    files.insert("/setup.sh.sig", {200, sign(kInstaller)});
-    const UpdaterCommands commands = ProcessCmd(QStringLiteral("|U ") + server.url(QStringLiteral("/setup.sh")));
+    serve("/setup.sh", kInstaller);
+    serve("/setup.sh.sig", sign(kInstaller));
+    const UpdaterCommands commands = ProcessCmd(QStringLiteral("|U ") + server.url(QStringLiteral("/setup.sh")).toString());
     UpdateDownloader d2(*http, clock, *launcher, settings, config);
     FormUpdater window(d2, prompts, commands);
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LBLFile"))->text(), commands.url);
