@@ -1,0 +1,755 @@
+#include "spectrograph/acquisition/run_control.h"
+
+#include "common/date_value.h"
+#include "common/number_text.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+#include "platform/user_prompts.h"
+#include "spectrograph/acquisition/bridge_receiver.h"
+#include "spectrograph/acquisition/companion_programs.h"
+#include "spectrograph/acquisition/receiver_kinds.h"
+#include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/run_trace.h"
+#include "spectrograph/acquisition/sdr14_receiver.h"
+#include "spectrograph/acquisition/serial_receiver.h"
+#include "spectrograph/acquisition/sweep_ring.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace spectrograph::acquisition {
+
+namespace {
+
+const QString kApp = QStringLiteral("Zidizedaduve");
+const QString kSettings = QStringLiteral("Settings");
+const QString kStart = QStringLiteral("&Start");
+const QString kStop = QStringLiteral("&Stop");
+const QString kLoopback = QStringLiteral("127.0.0.1");
+
+bool isBridgeKind(int32_t kind) { return kind == 7 || kind == 9 || kind == 10; }
+
+QString modeName(int32_t mode)
+{
+    switch (mode) {
+    case 1: return QStringLiteral("StandAlone");
+    case 2: return QStringLiteral("Control Client");
+    case 3: return QStringLiteral("Server");
+    case 4: return QStringLiteral("Passive Client");
+    default: return {};
+    }
+}
+
+// LatLng.ValPoint: "," read as ".".
+double valPoint(QString text)
+{
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return common::val(QStringView(text));
+}
+
+} // namespace
+
+class RunController::Hooks final : public RunHooks
+{
+public:
+    explicit Hooks(RunController &owner) : m_owner(owner) {}
+    void StopChart() override { m_owner.StopChart(); }
+    void setSweepTimerEnabled(bool enabled) override
+    {
+        if (m_owner.m_timer)
+            m_owner.m_timer->setEnabled(enabled);
+    }
+    void SendTextToClients(const QString &text) override
+    {
+        m_owner.m_s.neighbours.SendtoClients(QStringLiteral("1005") + text);
+    }
+
+private:
+    RunController &m_owner;
+};
+
+RunController::RunController(state::RunState &run, state::DisplayState &display, state::ShellState &shell,
+                             const state::ShellOptions &options, SweepRing &ring, RunTrace &trace,
+                             ReceiverSelection &selection, Services services, QObject *parent)
+    : QObject(parent), m_run(run), m_display(display), m_shell(shell), m_options(options), m_ring(ring),
+      m_trace(trace), m_selection(selection), m_s(services), m_hooksImpl(std::make_unique<Hooks>(*this)),
+      m_hooks(*m_hooksImpl)
+{
+    m_timer = std::make_unique<SweepTimer>(
+        m_run, m_display, m_options, m_ring, m_s.log, m_s.clock, m_s.wait, m_s.settings, m_s.neighbours,
+        SweepTimer::Actions{[this] { StopChart(); }, [this] { cmdStart_Click(); }}, this);
+    RCVRremoteIP = option(QStringLiteral("RCVRremoteIP"), kLoopback);
+    RCVRremoteport = static_cast<int32_t>(common::val(QStringView(option(QStringLiteral("RCVRremoteport"),
+                                                                          QStringLiteral("8888")))));
+    SDRPlayConfigFile = option(QStringLiteral("SDRPlayConfigFile"), QString());
+}
+
+RunController::~RunController() = default;
+
+void RunController::setSerialReceiver(SerialReceiver *serial)
+{
+    m_serial = serial;
+    if (m_serial)
+        m_serial->setTraceSink([this](QByteArrayView record) { m_trace.record(record); });
+}
+
+void RunController::setBridgeReceiver(BridgeReceiver *bridge)
+{
+    m_bridge = bridge;
+    if (m_bridge)
+        m_bridge->setHeaderHandler([this](const BridgeHeader &header) { applyBridgeHeader(header); });
+}
+
+QString RunController::option(const QString &key, const QString &fallback) const
+{
+    return m_s.settings.value(kApp, kSettings, key, fallback);
+}
+
+double RunController::localNowValue() const
+{
+    return common::fromQDateTime(m_s.clock.localNow());
+}
+
+double RunController::utNowValue() const
+{
+    return localNowValue() + m_shell.UTCorrection;
+}
+
+void RunController::status(const QString &text)
+{
+    m_s.log.setStatusText(text);
+}
+
+void RunController::statusAndLog(const QString &text)
+{
+    m_s.log.setStatusText(text);
+    m_s.log.AddtoLog(text);
+}
+
+void RunController::setStartButton(const QString &caption, bool enabled)
+{
+    m_startCaption = caption;
+    m_startEnabled = enabled;
+    m_s.neighbours.setControlCaption(QStringLiteral("cmdStart"), caption);
+    m_s.neighbours.setControlEnabled(QStringLiteral("cmdStart"), enabled);
+    Q_EMIT startButtonChanged(caption, enabled);
+}
+
+void RunController::refreshUtCorrection()
+{
+    if (m_shell.DetectTZ)
+        m_shell.TZ = m_s.neighbours.TimeZoneOffsetHours();
+    m_shell.UTCorrection = -m_shell.TZ / 24.0;
+}
+
+void RunController::cmdStart_Click()
+{
+    m_s.log.setLastNamedRoutine(QStringLiteral("cmdStart"));
+    m_s.neighbours.setWindowCaption(m_shell.MainCaption);
+    m_s.neighbours.setControlCaption(QStringLiteral("LBLClients"), QStringLiteral("0"));
+    m_timer->resetStall();
+    if (m_startCaption == kStop)
+        stopHalf();
+    else
+        startHalf();
+}
+
+void RunController::startEnds()
+{
+    setStartButton(m_startCaption, true);
+    m_run.StartingRun = false;
+}
+
+void RunController::startHalf()
+{
+    RunNeighbours &n = m_s.neighbours;
+    const QString notWritable = QStringLiteral("Your specified data directory:\r\n") + m_shell.DataDirectory
+                                + QStringLiteral("\r\nis not writeable.\r\nPlease check the directory.");
+    if (!n.CheckDataDirectory()) {
+        m_s.prompts.message(notWritable);
+        return;
+    }
+    m_run.ADCresOverRide = false;
+    refreshUtCorrection();
+    if (n.LoadedHeaderChanged() && m_display.ChartHasData) {
+        const auto answer = m_s.prompts.message(
+            QStringLiteral("You made changes to the header of the loaded file.  Do you want to save them?"),
+            QStringLiteral("Unsaved changes."), platform::MsgButtons::YesNo);
+        if (answer == platform::MsgResult::Yes)
+            n.mnuSave_Click();
+    }
+    n.clearLoadedHeaderChanged();
+    (void)n.CheckDataDirectory();
+    m_run.StartingRun = true;
+    n.clearAnnotations();
+    m_display.PaletteScale = static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1)
+                             / (m_run.ADCres + 1.0);
+    n.UpdateSlopeNotePad();
+    const bool server = m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server);
+    if (!n.PublisherLoaded() && server && m_options.MakePublic)
+        n.startPublisher();
+    m_run.Spec = static_cast<int32_t>(common::roundHalfEven(common::val(QStringView(option(QStringLiteral("Spec"), QStringLiteral("2"))))));
+    const QString correctionFile = option(QStringLiteral("CorrectionFile"), QString());
+    if (!correctionFile.isEmpty() && QFileInfo::exists(correctionFile) && m_options.ApplyCorrection) {
+        m_s.log.AddtoLog((n.LoadCorrectionArray(correctionFile) ? QStringLiteral("Correction file loaded: ")
+                                                                : QStringLiteral("Correction file load failed: "))
+                         + correctionFile);
+    }
+    m_selection.SelectSpecMenu(m_run.Spec);
+    n.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), false);
+    m_run.RCVR = m_run.Spec;
+    if (m_bridge && isBridgeKind(m_run.Spec))
+        m_bridge->setHeaderPending(true);
+    setStartButton(m_startCaption, false);
+    if (server) {
+        n.CountClients();
+        if (n.PublisherLoaded() && m_options.MakePublic) {
+            n.preparePublication();
+            m_timer->NextPublishTime = 0;
+        }
+    }
+    n.closeJis();
+    int32_t channels = m_run.geometry.NumChannels;
+    m_selection.SetNumChannels(channels);
+    m_display.StartObTime = utNowValue();
+    if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed)
+        n.UpdateClock();
+    m_display.StartObTime = utNowValue();
+    n.setControlVisible(QStringLiteral("LBLnormalize"), false);
+    n.setControlVisible(QStringLiteral("LBLCorrectionArray"), n.CorrectionLoaded());
+    n.setControlChecked(QStringLiteral("mnuNormalize"), false);
+    if (!n.jisConnected() && m_options.JISstreamOn)
+        n.ConnectToJISstream();
+    const QString notes = option(QStringLiteral("Notes"), QString());
+    n.setControlEnabled(QStringLiteral("mnuSpectrograph"), false);
+    n.UnLoadDateEntryCharts();
+    if (!n.CheckDataDirectory()) {
+        m_s.prompts.message(notWritable);
+        startEnds();
+        return;
+    }
+    n.InitSyncOnRun();
+    if (m_shell.AtomicClockAlive)
+        n.keepClockAutoUpdate();
+    if (m_options.CalDelay > 0 && m_options.RunDelayedCal)
+        n.armDelayedCalibration();
+    m_trace.beginRun();
+    if (m_trace.TraceMode()) {
+        statusAndLog(QStringLiteral("Trace Mode turned ON!"));
+        n.Pause(2);
+        status(QString());
+    } else {
+        statusAndLog(QStringLiteral("Trace Mode turned OFF."));
+    }
+
+    const bool local = !m_run.isClientMode();
+    if (local) {
+        n.takeStationHeader(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
+        if (!isBridgeKind(m_run.Spec)) {
+            // The SDR-14 is checked before the run state changes: a refusal leaves no run flag.
+            if (m_run.Spec == 2) {
+                const QString refusal = m_sdr14 ? m_sdr14->prepareStart(valPoint(n.frequencyBoxText(false)) * 1e6,
+                                                                        valPoint(n.frequencyBoxText(true)) * 1e6)
+                                                : QStringLiteral("SDR-14 receiver not available.");
+                if (!refusal.isEmpty()) {
+                    m_s.log.AddtoLog(refusal);
+                    status(refusal);
+                    m_s.prompts.message(refusal);
+                    startEnds();
+                    return;
+                }
+            }
+            if (!InitScanning()) {
+                m_s.log.AddtoLog(QStringLiteral("Could not initialize scanning."));
+                startEnds();
+                return;
+            }
+        }
+        if (!m_options.DorvaneDoSchedule) {
+            n.setBannerInUse(0, option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>")));
+            n.setBannerInUse(1, option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>")));
+        }
+        m_runStartTime = utNowValue();
+        m_display.RunStartTime = m_runStartTime;
+        n.DrawBanner(0);
+        n.DrawBanner(1);
+    }
+    m_run.NetworkRcvrIsDual = false;
+    if (n.jisConnected() && m_options.JISstreamOn)
+        n.writeJis(QByteArrayLiteral("J"));
+    if ((m_run.OpMode == 1 || m_run.isClientMode()) && m_options.SendFtoHV != 0)
+        n.ConnectToHVM();
+    if (m_run.isClientMode()) {
+        clientStart();
+        return;
+    }
+    n.clearLoadedFileName();
+    m_display.ChartHasData = false;
+    if (!startReceiver())
+        return;
+    completeStart();
+}
+
+void RunController::clientStart()
+{
+    RunNeighbours &n = m_s.neighbours;
+    if (!n.clientConnected()) {
+        m_s.prompts.message(QStringLiteral("You are in Client Mode but not Connected"));
+        startEnds();
+        return;
+    }
+    n.SendParamsToServer();
+    n.Pause(4);
+    n.writeToServer(QStringLiteral("5020"));
+    n.Pause(4);
+    n.writeToServer(QStringLiteral("5010"));
+    status(QStringLiteral("Start Command Sent"));
+    startEnds();
+}
+
+bool RunController::startReceiver()
+{
+    const int32_t kind = m_run.Spec;
+    if (isSerialKind(kind))
+        return startSerial();
+    if (kind == 2) {
+        if (m_sdr14)
+            m_sdr14->startDevice();
+        return true;
+    }
+    if (isBridgeKind(kind))
+        return startBridge();
+    return true; // kinds without a source
+}
+
+bool RunController::startSerial()
+{
+    RunNeighbours &n = m_s.neighbours;
+    const bool ok = m_serial && m_serial->FS200_Init(m_run.HiF / 1e6, m_run.LowF / 1e6);
+    if (!ok) {
+        QString text;
+        switch (m_run.Spec) {
+        case 0: text = QStringLiteral("FS200 Scanning Aborted.."); break;
+        case 5: text = QStringLiteral("Dual FSX Scanning Aborted.."); break;
+        case 8: text = QStringLiteral(" FSX Switching Dual Receiver Scanning Aborted.."); break;
+        default: text = QStringLiteral("FSX Scanning Aborted.."); break;
+        }
+        statusAndLog(text);
+        m_run.Scanning = false;
+        for (const char *button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
+            n.setControlEnabled(QString::fromLatin1(button), true);
+        startEnds();
+        return false;
+    }
+    m_serial->FS200_Sweep();
+    m_s.log.AddtoLog(QStringLiteral("Sweep command sent to FS receiver."));
+    return true;
+}
+
+void RunController::startCompanion()
+{
+    CompanionPrograms &c = m_s.companions;
+    m_kind10OpeningShown = false;
+    if (m_run.Spec == 9) {
+        if (!c.ravelinRunning()) {
+            status(QStringLiteral("Opening Ravelin"));
+            const auto started = c.startRavelin();
+            if (!started)
+                m_s.log.AddtoLog(started.errorText());
+        } else {
+            status(QStringLiteral("Ravelin found"));
+        }
+        m_s.neighbours.Pause(4);
+        status(QString());
+        return;
+    }
+    if (m_run.Spec != 10)
+        return;
+    m_run.NetworkRcvrIsDual = false;
+    status(QStringLiteral("Looking for SDRPlay2FSG"));
+    const bool loopback = RCVRremoteIP == kLoopback;
+    if (loopback && c.sdrPlayRunning()) {
+        statusAndLog(QStringLiteral("SDRPlay2FSG found ... Connecting"));
+        return;
+    }
+    if (!loopback)
+        return;
+    const QString opening = QStringLiteral("Opening SDRPlay2FSG - Please wait...Escape Cancels.");
+    status(opening);
+    m_kind10OpeningShown = true;
+    const auto started = c.startSdrPlay(SDRPlayConfigFile);
+    m_s.log.AddtoLog(opening);
+    if (!started)
+        m_s.log.AddtoLog(started.errorText());
+    bool ended = false;
+    for (int remaining = 15; remaining > 0 && !ended; --remaining) {
+        if (m_run.EscPressed || c.sdrPlayRunning()) {
+            ended = true;
+            break;
+        }
+        status(opening + QStringLiteral("  Timeout in ") + common::strText(remaining) + QStringLiteral(" sec."));
+        if (m_s.wait.wait(1000, [&] { return m_run.EscPressed; }) == platform::WaitEnd::Escape)
+            m_run.EscPressed = true;
+    }
+    if (!ended || m_run.EscPressed)
+        return;
+    for (int remaining = 5; remaining > 0; --remaining) {
+        if (m_run.EscPressed || !c.sdrPlayRunning() || m_display.NumSweeps != 0)
+            break;
+        status(QStringLiteral("Giving SDRPlay2FSG time to start ") + common::strText(remaining) + QStringLiteral(" sec."));
+        if (m_s.wait.wait(1000, [&] { return m_run.EscPressed; }) == platform::WaitEnd::Escape)
+            m_run.EscPressed = true;
+    }
+}
+
+bool RunController::startBridge()
+{
+    RunNeighbours &n = m_s.neighbours;
+    startCompanion();
+    m_run.EscPressed = false;
+    if (!m_bridge) {
+        statusAndLog(QStringLiteral("Could not connect to radio."));
+        startEnds();
+        return false;
+    }
+    m_bridge->disconnectFromBridge();
+    if (RCVRremoteport == 0)
+        RCVRremoteport = 8282;
+    m_bridge->setHeaderPending(true);
+    const auto port = static_cast<uint16_t>(RCVRremoteport);
+    m_bridge->connectToBridge(RCVRremoteIP, port);
+    const QString connecting = QStringLiteral("Connecting to radio on ") + RCVRremoteIP + QLatin1Char(':')
+                               + QString::number(RCVRremoteport);
+    statusAndLog(connecting);
+    status(connecting + QStringLiteral("  Press Escape to Cancel...."));
+    auto awaited = [&] { return !m_bridge->BridgeHeaderPending() || m_bridge->headerRefused() || m_run.EscPressed; };
+    const platform::WaitEnd end = m_s.wait.wait(30000, awaited);
+    if (end == platform::WaitEnd::Escape || end == platform::WaitEnd::Quit)
+        m_run.EscPressed = true;
+    const bool deadlinePassed = end == platform::WaitEnd::Deadline;
+    if (!m_bridge->isConnected() && deadlinePassed && !m_run.EscPressed) {
+        m_bridge->connectToBridge(RCVRremoteIP, port);
+        n.processEvents();
+    }
+    if (!m_bridge->isConnected() || m_run.EscPressed) {
+        StopChart();
+        QString message;
+        if (deadlinePassed)
+            message = QStringLiteral("Connection to radio timed out.");
+        else if (m_run.EscPressed)
+            message = QStringLiteral("Connection attempt to radio canceled by lifeform.");
+        else if (m_bridge->BridgeHeaderPending())
+            message = QStringLiteral("Could not connect to radio.");
+        else if (m_kind10OpeningShown)
+            message = QStringLiteral("Opening SDRPlay2FSG - Please wait...Escape Cancels.");
+        statusAndLog(message);
+        m_bridge->setHeaderPending(false);
+        m_run.EscPressed = false;
+        startEnds();
+        return false;
+    }
+    if (m_bridge->BridgeHeaderPending()) {
+        m_s.log.AddtoLog(QStringLiteral("Requesting re-initialization from radio."));
+        m_bridge->requestParameters();
+        const platform::WaitEnd again = m_s.wait.wait(15000, awaited);
+        if (again == platform::WaitEnd::Escape)
+            m_run.EscPressed = true;
+        if (m_bridge->BridgeHeaderPending()) {
+            StopChart();
+            m_s.log.AddtoLog(QStringLiteral("Did not receive network radio parameters."));
+            m_bridge->setHeaderPending(false);
+            startEnds();
+            return false;
+        }
+    }
+    m_s.log.AddtoLog(QStringLiteral("Connected to network radio."));
+    if (!InitScanning()) {
+        m_s.log.AddtoLog(QStringLiteral("Could not initialize scanning."));
+        m_bridge->setHeaderPending(false);
+        startEnds();
+        return false;
+    }
+    m_run.Scanning = true;
+    return true;
+}
+
+void RunController::applyBridgeHeader(const BridgeHeader &header)
+{
+    RunNeighbours &n = m_s.neighbours;
+    if (header.dual()) {
+        m_run.NetworkRcvrIsDual = true;
+        m_run.DualSpecFile = true;
+        n.showDualControls();
+        n.setOffsetSliderMaximum(2, 2500);
+    } else {
+        m_run.NetworkRcvrIsDual = false;
+    }
+    if (header.fullScale > 0) {
+        m_run.ADCres = header.fullScale;
+        n.setControlCaption(QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres));
+        m_display.PaletteScale = static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1)
+                                 / (m_run.ADCres + 1.0);
+        const int maximum = static_cast<int>(common::roundHalfEven(m_run.ADCres / 2.0));
+        n.setOffsetSliderMaximum(1, maximum);
+        n.setOffsetSliderMaximum(2, maximum);
+        m_run.ADCresOverRide = true;
+    }
+    n.setFrequencyBoxText(true, header.hiFText());
+    n.setFrequencyBoxText(false, header.lowFText());
+    int32_t channels = header.channels;
+    m_selection.SetNumChannels(channels);
+    n.setChannelCount(channels);
+}
+
+void RunController::completeStart()
+{
+    RunNeighbours &n = m_s.neighbours;
+    m_timer->dropPending();
+    m_timer->setEnabled(true);
+    if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server) && n.NumClients() > 0) {
+        n.SendtoClients(QStringLiteral("2010"));
+        n.processEvents();
+        n.SendtoClients(QStringLiteral("2031"));
+        n.processEvents();
+    }
+    m_shell.TopPics = QStringList{QString()};
+    m_shell.BottomPics = QStringList{QString()};
+    setStartButton(kStop, true);
+    m_run.StartingRun = false;
+}
+
+bool RunController::InitScanning()
+{
+    RunNeighbours &n = m_s.neighbours;
+    if (m_options.ActAsHalvikUDS)
+        n.setStripChartReceivers(isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual ? 2 : 1);
+    m_s.log.setLastNamedRoutine(QStringLiteral("InitScanning"));
+    n.showBottomCharts();
+    m_run.Stopping = false;
+    m_display.LastColumn = -1;
+    if (m_run.TuneMode && !m_run.isClientMode())
+        n.Read8500();
+    m_display.NumSweeps = 0;
+    m_display.LeftSweep = -m_display.ChartWidth;
+    m_display.SweepsPerColumn = 1.0;
+    n.setControlCaption(QStringLiteral("txtSFactor"), QStringLiteral(" 1"));
+    n.resetSaveRange();
+    n.setControlVisible(QStringLiteral("FrameView"), false);
+    n.setControlChecked(QStringLiteral("mnuChartNavigation"), false);
+    for (const char *menu : {"mnuChartNavigation", "mnuMaxClients", "mnuLoadDataFile"})
+        n.setControlEnabled(QString::fromLatin1(menu), false);
+    statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss")
+                 + QStringLiteral("    Mode  = ") + modeName(m_run.OpMode));
+    n.setDataSaved(false);
+    n.clearChartPictures();
+    m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);
+    if (n.saveOnConnectChecked()) {
+        n.setLiveSaving(true);
+        n.InitLiveSave();
+    }
+    n.setControlVisible(QStringLiteral("cmdXsave"), n.SaveOnDemand());
+    n.setControlCaption(QStringLiteral("cmdXsave"),
+                        n.LiveSaving() ? QStringLiteral("&Stop Saving") : QStringLiteral("&Start Saving"));
+    for (const char *button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
+        n.setControlEnabled(QString::fromLatin1(button), false);
+    m_run.Scanning = true;
+    const QString lowText = n.frequencyBoxText(false).trimmed();
+    const QString hiText = n.frequencyBoxText(true).trimmed();
+    m_s.log.AddtoLog(QStringLiteral("Low F ") + lowText + QStringLiteral(" MHz"));
+    m_s.log.AddtoLog(QStringLiteral("Hi F ") + hiText + QStringLiteral(" MHz"));
+    m_run.LowF = common::roundHalfEven(valPoint(lowText) * 1'000'000.0);
+    m_run.HiF = common::roundHalfEven(valPoint(hiText) * 1'000'000.0);
+    const int32_t channels = m_run.geometry.NumChannels;
+    m_finc = channels > 1 ? static_cast<float>((m_run.HiF - m_run.LowF) / (channels - 1)) : 0.0f;
+    const int sliderMax = m_run.ADCres / 2;
+    n.setOffsetSliderMaximum(1, sliderMax);
+    n.setOffsetSliderMaximum(2, sliderMax);
+    n.SetUpCharts();
+    m_display.ChartHasData = false;
+    n.setDataSaved(false);
+    m_s.settings.setValue(kApp, kSettings, QStringLiteral("LowF"), n.frequencyBoxText(false));
+    m_s.settings.setValue(kApp, kSettings, QStringLiteral("HiF"), n.frequencyBoxText(true));
+    m_display.LeftSweep = -m_display.ChartWidth;
+    n.resetPipelineForRun();
+    m_ring.InitByteBuffers();
+    m_timer->dropPending();
+    if (m_run.isClientMode())
+        m_timer->setEnabled(true);
+    return true;
+}
+
+void RunController::stopHalf()
+{
+    refreshUtCorrection();
+    StopChart();
+    if (m_trace.TraceMode() && m_trace.TraceCount() > 0) {
+        const QString path = RunTrace::fileName(m_shell.DataDirectory, utNowValue());
+        const auto written = m_trace.write(path);
+        if (written)
+            m_s.log.AddtoLog(QStringLiteral("Saved Trace File with ") + common::strText(m_trace.TraceCount())
+                             + QStringLiteral(" entries.: ") + path);
+        else
+            m_s.log.AddtoLog(QStringLiteral("Trace file not saved: ") + written.errorText());
+    }
+    m_run.ScheduleState = 0;
+    m_s.neighbours.stopScheduleTimer();
+    setStartButton(m_startCaption, true);
+}
+
+void RunController::StopChart()
+{
+    if (m_inStopChart)
+        return; // entered again from an event during one of its own waits
+    m_inStopChart = true;
+    RunNeighbours &n = m_s.neighbours;
+    m_s.log.setLastNamedRoutine(QStringLiteral("StopChart"));
+    m_run.Scanning = false;
+    m_run.Stopping = true;
+    if (m_serial) {
+        platform::SerialPort &port = m_serial->port();
+        if (port.isOpen())
+            (void)port.readAll();
+    }
+    if (m_run.CalibrationRunning)
+        n.cancelCalibration();
+    const bool server = m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server);
+    if (!m_run.isClientMode()) {
+        n.setControlEnabled(QStringLiteral("mnuSpectrograph"), true);
+        m_timer->setEnabled(false);
+        const int32_t kind = m_run.RCVR;
+        if (isSerialKind(kind) && m_serial) {
+            m_serial->FS200_StopSweep();
+            n.Pause(0.1);
+            m_serial->FS200_SetF(35.0);
+        } else if (isBridgeKind(kind) && m_bridge) {
+            if (m_bridge->isConnected())
+                m_bridge->disconnectFromBridge();
+            n.processEvents();
+        } else if (kind == 2 && m_sdr14) {
+            m_sdr14->stopDevice();
+        }
+        m_ring.ProcessBuffer({});
+        m_timer->dropPending();
+        if (m_shell.SynchOnRun != 0 && m_shell.AtomicClockAlive && !m_run.CollectingSeed) {
+            n.UpdateClock();
+            m_display.EndObTime += n.clockCorrectionMs() / 86'400'000.0;
+            n.restoreClockAutoUpdate();
+            n.DrawTic();
+        }
+    }
+    if (server && n.IsPublished())
+        n.ILSLogout();
+    n.setControlVisible(QStringLiteral("LBLnormalize"), false);
+    n.setControlVisible(QStringLiteral("LBLCorrectionArray"), false);
+    if (m_run.Spec == 9)
+        n.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), true);
+    if (n.PublisherLoaded())
+        n.setPublisherRefresh(false);
+    n.setControlEnabled(QStringLiteral("chkLinkControls"), true);
+    if (isBridgeKind(m_run.Spec) && m_bridge && m_bridge->isConnected())
+        m_bridge->disconnectFromBridge();
+    m_s.log.AddtoLog(QStringLiteral("Chart Stopped."));
+    if (server && n.NumClients() > 0)
+        n.SendtoClients(QStringLiteral("1002"));
+    n.resetSaveRange();
+    if (n.LiveSaving()) {
+        n.cmdXsave_Click();
+        if (n.LiveSaving() && n.liveFileOpen())
+            n.closeLiveFile();
+    }
+    const double period = n.CalcRate(m_display.NumSweeps, m_display.StartObTime, m_display.EndObTime);
+    m_lastRate = period > 0 && std::isfinite(period) ? 1.0 / (period * 86400.0) : 0.0;
+    m_s.log.AddtoLog(QStringLiteral("Sample Rate: ") + common::strText(m_lastRate) + QStringLiteral(" sweeps / sec."));
+    status(QStringLiteral("Stopped ") + common::formatDate(m_display.EndObTime, u"hh:nn:ss")
+           + QStringLiteral("    Scans/sec : ") + common::formatNumber(m_lastRate, u"##.#####")
+           + QStringLiteral("   Total Scans: ") + common::strText(m_display.NumSweeps));
+    if (m_display.NumSweeps > 1 && !n.DataSaved()) {
+        m_display.ChartHasData = true;
+        n.CheckForSave();
+    }
+    if (m_display.NumSweeps > 10)
+        n.DoPictureSaves();
+    n.setControlCaption(QStringLiteral("LBLBuff"), QString());
+    if (server) {
+        n.setControlEnabled(QStringLiteral("txtHiF"), true);
+        n.setControlEnabled(QStringLiteral("txtLowF"), true);
+    }
+    setStartButton(kStart, m_startEnabled);
+    for (const char *control : {"mnuScopeView", "cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
+        n.setControlEnabled(QString::fromLatin1(control), true);
+    m_display.ChartHasData = false;
+    n.setControlVisible(QStringLiteral("cmdXsave"), false);
+    if (m_run.isClientMode() && !n.clientConnected()) {
+        n.setControlEnabled(QStringLiteral("mnuChartNavigation"), true);
+        n.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);
+    } else if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::StandAlone)) {
+        n.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);
+    }
+    m_run.Stopping = false;
+    m_inStopChart = false;
+}
+
+void RunController::mnuStartTrace_Click()
+{
+    const QString text = m_trace.mnuStartTrace_Click();
+    m_s.neighbours.setControlChecked(QStringLiteral("mnuStartTrace"), m_trace.TraceMode());
+    statusAndLog(text);
+}
+
+void RunController::mnuRadioBridgeIP_Click()
+{
+    const auto entry = m_s.prompts.input(QStringLiteral("Enter IP Address of network bridged receiver.\r\n\r\n"
+                                                        "Default = 127.0.0.1  Loopback"),
+                                         QStringLiteral("Radio Bridge Address"), RCVRremoteIP);
+    if (!entry || entry->trimmed().isEmpty())
+        return;
+    RCVRremoteIP = entry->trimmed();
+    const auto keep = m_s.prompts.message(QStringLiteral("Do you want to keep ") + RCVRremoteIP
+                                              + QStringLiteral(" as the default?"),
+                                          QString(), platform::MsgButtons::YesNo);
+    m_s.neighbours.setControlCaption(QStringLiteral("mnuRadioBridgeIP"), QStringLiteral("Receiver Bridge IP ") + RCVRremoteIP);
+    if (keep == platform::MsgResult::Yes)
+        m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteIP"), RCVRremoteIP);
+}
+
+void RunController::mnuRadioBridgePort_Click()
+{
+    const auto entry = m_s.prompts.input(QStringLiteral("Enter port of network bridged receiver."),
+                                         QStringLiteral("Radio Bridge Port"), common::strText(RCVRremoteport));
+    if (!entry || entry->trimmed().isEmpty())
+        return;
+    const auto number = common::parseNumber(*entry);
+    if (!number)
+        return;
+    const auto port = common::toInt16(*number);
+    if (!port)
+        return;
+    RCVRremoteport = *port;
+    const QString text = common::strText(RCVRremoteport);
+    const auto keep = m_s.prompts.message(QStringLiteral("Do you want to keep ") + text + QStringLiteral(" as the default?"),
+                                          QString(), platform::MsgButtons::YesNo);
+    m_s.neighbours.setControlCaption(QStringLiteral("mnuRadioBridgePort"), QStringLiteral("Receiver Bridge Port ") + text);
+    if (keep == platform::MsgResult::Yes)
+        m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteport"), text);
+}
+
+void RunController::mnuSDRPlay_Click()
+{
+    const QString current = QFileInfo(SDRPlayConfigFile).fileName();
+    const QString chosen = m_s.prompts.openFileName(QStringLiteral("Select New Configuration File or Cancel for Default."),
+                                                    m_shell.SDRPlayDir + (current.isEmpty() ? QStringLiteral("*.config") : current),
+                                                    QStringLiteral("Configuration (*.config);;All (*)"));
+    if (chosen.isEmpty())
+        return;
+    SDRPlayConfigFile = chosen;
+    const QString name = QFileInfo(chosen).fileName().section(QLatin1Char('.'), 0, 0);
+    m_s.neighbours.setControlCaption(QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: ") + name);
+    m_s.settings.setValue(kApp, kSettings, QStringLiteral("SDRPlayConfigFile"), SDRPlayConfigFile);
+    m_selection.setSdrPlayConfigFile(SDRPlayConfigFile);
+    m_run.Spec = 10;
+    m_selection.SelectSpecMenu(m_run.Spec);
+}
+
+} // namespace spectrograph::acquisition

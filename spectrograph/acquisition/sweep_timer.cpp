@@ -1,0 +1,197 @@
+#include "spectrograph/acquisition/sweep_timer.h"
+
+#include "common/date_value.h"
+#include "common/number_text.h"
+#include "platform/clock.h"
+#include "platform/settings_store.h"
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/sweep_ring.h"
+
+#include <algorithm>
+
+namespace spectrograph::acquisition {
+
+SweepTimer::SweepTimer(state::RunState &run, state::DisplayState &display, const state::ShellOptions &options,
+                       SweepRing &ring, SessionLog &log, const platform::Clock &clock, ReplyWait &wait,
+                       platform::SettingsStore &settings, RunNeighbours &neighbours, Actions actions, QObject *parent)
+    : QObject(parent), StallRestart(options.StallRestart), m_run(run), m_display(display), m_options(options),
+      m_ring(ring), m_log(log), m_clock(clock), m_wait(wait), m_settings(settings), m_neighbours(neighbours),
+      m_actions(std::move(actions))
+{
+    m_timer2.setObjectName(QStringLiteral("Timer2"));
+    m_timerDate.setObjectName(QStringLiteral("TimerDate"));
+    setInterval(options.UpdateInterval > 0 ? options.UpdateInterval : kDefaultIntervalMs);
+    m_timerDate.setInterval(kDateIntervalMs);
+    connect(&m_timer2, &QTimer::timeout, this, &SweepTimer::Timer2_Timer);
+    connect(&m_timerDate, &QTimer::timeout, this, &SweepTimer::TimerDate_Timer);
+    m_timerDate.start();
+}
+
+void SweepTimer::setEnabled(bool enabled)
+{
+    if (enabled && !m_timer2.isActive())
+        m_timer2.start();
+    else if (!enabled)
+        m_timer2.stop();
+}
+
+void SweepTimer::setInterval(int ms)
+{
+    m_timer2.setInterval(std::max(ms, 1));
+}
+
+void SweepTimer::mnuUpdateInterval_Click(int ms)
+{
+    setInterval(ms);
+    m_settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("UpdateInterval"),
+                        common::strText(ms));
+}
+
+int SweepTimer::UpdateIntervalChecks() const
+{
+    const int ms = m_timer2.interval();
+    return (ms == 100 || ms == 200 || ms == 500 || ms == 1000) ? ms : 0;
+}
+
+bool SweepTimer::mnuSweepProcessBuffer_Click()
+{
+    m_showBacklog = !m_showBacklog;
+    return m_showBacklog;
+}
+
+double SweepTimer::localNowValue() const
+{
+    return common::fromQDateTime(m_clock.localNow());
+}
+
+void SweepTimer::drain()
+{
+    const int budget = m_budgetMs > 0 ? m_budgetMs : std::max(50, interval() * 3 / 4);
+    const int64_t start = m_clock.monotonicMs();
+    auto overBudget = [&] { return m_clock.monotonicMs() - start >= budget; };
+    auto keep = [&](const QByteArray &record) {
+        if (static_cast<int>(m_pending.size()) >= SweepRing::kSlots)
+            m_pending.pop_front(); // as the ring itself would overwrite the oldest
+        m_pending.push_back(record);
+    };
+    while (!m_pending.empty() && m_run.Scanning && !m_run.Quitting && !overBudget()) {
+        const QByteArray record = std::move(m_pending.front());
+        m_pending.pop_front();
+        m_neighbours.ProcessScan(record);
+    }
+    m_ring.ProcessBuffer([&](const QByteArray &record) {
+        if (m_pending.empty() && !overBudget())
+            m_neighbours.ProcessScan(record);
+        else
+            keep(record);
+    });
+    if (!m_run.Scanning)
+        m_pending.clear();
+}
+
+void SweepTimer::Timer2_Timer()
+{
+    m_log.setLastNamedRoutine(QStringLiteral("Timer2"));
+    if (m_run.Quitting)
+        return;
+    if (m_run.EscPressed) {
+        if (m_actions.StopChart)
+            m_actions.StopChart();
+        m_run.EscPressed = false;
+        return;
+    }
+    m_neighbours.processEvents();
+    if (m_run.Scanning) {
+        m_timer2.stop();
+        const int32_t before = m_display.NumSweeps;
+        drain();
+        if (m_display.NumSweeps == before) {
+            m_stallMs += interval();
+            const double stalled = StallSeconds();
+            if (stalled > 1)
+                m_log.setStatusText(QStringLiteral("Stalled ") + common::formatNumber(stalled, u"0.00")
+                                    + QStringLiteral(" seconds."));
+            if (stalled > 3)
+                m_log.AddtoLog(m_log.statusText());
+            if (StallRestart > 0 && stalled >= StallRestart) {
+                stallRestart();
+                if (!m_run.Scanning && m_timer2.isActive())
+                    m_timer2.stop();
+                if (m_restartFailed) {
+                    m_restartFailed = false;
+                    return;
+                }
+            }
+        } else {
+            if (m_log.statusText().contains(QStringLiteral("Stalled")))
+                m_log.setStatusText(QString());
+            m_stallMs = 0;
+            m_neighbours.setControlCaption(QStringLiteral("LBLSweeps"), common::strText(m_display.NumSweeps));
+        }
+        if (m_run.isClientMode() && StallSeconds() > kClientSilenceSeconds) {
+            m_log.AddtoLog(QStringLiteral("No new data received in approx. 15 secs."));
+            if (m_neighbours.clientConnected())
+                m_neighbours.disconnectClient();
+            m_neighbours.processEvents();
+            m_timer2.stop();
+            return;
+        }
+        m_neighbours.processEvents();
+        if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server))
+            renewPublication();
+    }
+    setEnabled(m_run.Scanning);
+}
+
+void SweepTimer::stallRestart()
+{
+    const bool client = m_run.isClientMode();
+    if (client)
+        m_neighbours.cmdConnect_Click();
+    else if (m_actions.cmdStart_Click)
+        m_actions.cmdStart_Click();
+    const platform::WaitEnd end = m_wait.wait(kRestartWaitMs, [&] {
+        return !m_run.Stopping && !(client && m_neighbours.DisconnectingFromServer());
+    });
+    if (end == platform::WaitEnd::Deadline) {
+        const QString text = QStringLiteral("Could not stop for a Restart.");
+        m_log.setStatusText(text);
+        m_log.AddtoLog(text);
+        m_timer2.stop();
+        m_restartFailed = true;
+        return;
+    }
+    if (client)
+        m_neighbours.cmdConnect_Click();
+    else if (m_actions.cmdStart_Click)
+        m_actions.cmdStart_Click();
+}
+
+void SweepTimer::renewPublication()
+{
+    if (!m_neighbours.PublisherLoaded())
+        m_neighbours.startPublisher();
+    const double now = localNowValue();
+    if (now > NextPublishTime && m_options.MakePublic) {
+        NextPublishTime = now + kPublishEveryMinutes / 1440.0;
+        if (m_options.CheckIP)
+            m_neighbours.GetInternetIP();
+        if (m_neighbours.IsPublished())
+            m_neighbours.RefreshServer();
+        else
+            m_neighbours.PublishServer();
+    }
+    m_neighbours.setPublisherRefresh(m_options.MakePublic);
+}
+
+void SweepTimer::TimerDate_Timer()
+{
+    if (!m_run.Scanning || m_run.isClientMode())
+        return;
+    if (m_neighbours.jisConnected() && m_options.JISstreamOn)
+        return;
+    m_neighbours.DrawBanner(0);
+    m_neighbours.DrawBanner(1);
+}
+
+} // namespace spectrograph::acquisition

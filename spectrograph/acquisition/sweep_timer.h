@@ -1,0 +1,109 @@
+#pragma once
+// The sweep timer Timer2: at each tick it drains the sweep ring into the per-sweep pipeline in a
+// time-boxed batch (what is left waits for the next tick, in order), counts stall seconds,
+// restarts a stalled run after StallRestart seconds, drops a silent server in client mode and
+// keeps the server's publication renewed. TimerDate redraws the banners during a run.
+
+#include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+namespace platform {
+class Clock;
+class SettingsStore;
+} // namespace platform
+
+namespace spectrograph::acquisition {
+
+class RunNeighbours;
+class SweepRing;
+
+class SweepTimer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDefaultIntervalMs = 500;
+    static constexpr int kDateIntervalMs = 30000;
+    static constexpr int kRestartWaitMs = 15000;
+    static constexpr double kClientSilenceSeconds = 30;
+    static constexpr int kPublishEveryMinutes = 3;
+
+    struct Actions
+    {
+        std::function<void()> StopChart;
+        std::function<void()> cmdStart_Click;
+    };
+
+    SweepTimer(state::RunState &run, state::DisplayState &display, const state::ShellOptions &options, SweepRing &ring,
+               SessionLog &log, const platform::Clock &clock, ReplyWait &wait, platform::SettingsStore &settings,
+               RunNeighbours &neighbours, Actions actions, QObject *parent = nullptr);
+
+    QTimer &Timer2() { return m_timer2; }
+    QTimer &TimerDate() { return m_timerDate; }
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_timer2.isActive(); }
+
+    // Tick handlers.
+    void Timer2_Timer();
+    void TimerDate_Timer();
+
+    // Stall state: seconds without a new record (counted in the timer's interval).
+    double StallSeconds() const { return m_stallMs / 1000.0; }
+    void resetStall() { m_stallMs = 0; }
+    // StallRestart seconds (0 = never); taken from the options at construction.
+    double StallRestart = 0;
+    // Local date value of the next publication renewal; 0 renews at the next tick.
+    double NextPublishTime = 0;
+
+    // Update interval: the tick interval and its menu.
+    int interval() const { return m_timer2.interval(); }
+    void setInterval(int ms);
+    // A menu entry (100, 200, 500, 1000): interval, option UpdateInterval " 500".
+    void mnuUpdateInterval_Click(int ms);
+    // The entry to check for the interval: 100, 200, 500, 1000, or 0 for none.
+    int UpdateIntervalChecks() const;
+    // View menu "Sweep Process Buffer": toggles; true while LBLBuff is shown.
+    bool mnuSweepProcessBuffer_Click();
+    bool sweepProcessBufferShown() const { return m_showBacklog; }
+
+    // Records taken from the ring but left for the next tick; dropped at run start and stop.
+    int pendingRecords() const { return static_cast<int>(m_pending.size()); }
+    void dropPending() { m_pending.clear(); }
+    // Longest time a tick spends in the pipeline, ms.
+    void setBatchBudgetMs(int ms) { m_budgetMs = ms; }
+
+private:
+    void drain();
+    void stallRestart();
+    void renewPublication();
+    double localNowValue() const;
+
+    state::RunState &m_run;
+    state::DisplayState &m_display;
+    const state::ShellOptions &m_options;
+    SweepRing &m_ring;
+    SessionLog &m_log;
+    const platform::Clock &m_clock;
+    ReplyWait &m_wait;
+    platform::SettingsStore &m_settings;
+    RunNeighbours &m_neighbours;
+    Actions m_actions;
+    QTimer m_timer2;
+    QTimer m_timerDate;
+    std::deque<QByteArray> m_pending;
+    int64_t m_stallMs = 0;
+    int m_budgetMs = 0; // 0: from the interval
+    bool m_showBacklog = false;
+    bool m_restartFailed = false;
+};
+
+} // namespace spectrograph::acquisition

@@ -1,0 +1,356 @@
+#include "spectrograph/acquisition/bridge_receiver.h"
+#include "spectrograph/acquisition/companion_programs.h"
+#include "spectrograph/acquisition/fs200_protocol.h"
+#include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/run_trace.h"
+#include "spectrograph/acquisition/sdr14_receiver.h"
+#include "spectrograph/acquisition/sdr14_simulator.h"
+#include "spectrograph/acquisition/serial_receiver.h"
+#include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/acquisition/tests/test_services.h"
+
+#include "common/window_search.h"
+#include "platform/clock.h"
+#include "platform/fakes/fake_processes.h"
+#include "platform/fakes/fake_tcp_socket.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+#include "platform/serial_port.h"
+#include "platform/tcp_socket.h"
+#include "tests/support/bridge_peer.h"
+#include "tests/support/receiver_simulator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace spectrograph::acquisition;
+using namespace spectrograph::acquisition::testing;
+using namespace spectrograph::state;
+
+namespace {
+
+const QString kApp = QStringLiteral("Zidizedaduve");
+const QString kSettings = QStringLiteral("Settings");
+
+class RecordingNeighbours : public RunNeighbours
+{
+public:
+    explicit RecordingNeighbours(DisplayState &d) : m_d(d) {}
+    void ProcessScan(const QByteArray &record) override
+    {
+        lastRecord = record;
+        ++m_d.NumSweeps;
+    }
+    bool CheckDataDirectory() override { return writable; }
+    bool clientConnected() const override { return connectedToServer; }
+    void writeToServer(const QString &code) override { serverFrames << code; }
+    void Pause(double seconds) override { pauses.push_back(seconds); }
+    void setControlCaption(const QString &name, const QString &caption) override { captions[name] = caption; }
+
+    bool writable = true;
+    bool connectedToServer = false;
+    QStringList serverFrames;
+    std::vector<double> pauses;
+    QByteArray lastRecord;
+    QHash<QString, QString> captions;
+
+private:
+    DisplayState &m_d;
+};
+
+// The run control with every real part but the clock and wait chosen by the test.
+class RunControlTest : public ::testing::Test
+{
+protected:
+    void build(const platform::Clock &clock, ReplyWait &wait)
+    {
+        shell.DataDirectory = dataDir.path();
+        options.UpdateInterval = 100;
+        ring.InitByteBuffers();
+        companions = std::make_unique<CompanionPrograms>(launcher, finder, windows, QStringLiteral("/opt/spectro"));
+        controller = std::make_unique<RunController>(run, display, shell, options, ring, trace, selection,
+                                                     RunController::Services{settings, clock, prompts, wait, log,
+                                                                             neighbours, *companions});
+    }
+    void useKind(int kind) { settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(kind)); }
+
+    QTemporaryDir dataDir;
+    RunState run;
+    DisplayState display;
+    ShellState shell;
+    ShellOptions options;
+    RecordingLog log;
+    SweepRing ring{run, log};
+    RunTrace trace;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    DisplayHooks displayHooks;
+    ReceiverSelection selection{run, settings, prompts, log, displayHooks};
+    RecordingNeighbours neighbours{display};
+    platform::fakes::RecordingProcessLauncher launcher;
+    platform::fakes::FakeProcessFinder finder;
+    common::NoWindowTitles windows;
+    std::unique_ptr<CompanionPrograms> companions;
+    std::unique_ptr<RunController> controller;
+};
+
+// A stand-alone run on the simulated FS200 at the far end of a pty pair.
+TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver)
+{
+    auto pair = std::make_unique<testsupport::SocatPtyPair>();
+    if (!pair->ok())
+        GTEST_SKIP() << "socat pty pair not available";
+    platform::SystemClock clock;
+    PumpingWait wait;
+    build(clock, wait);
+    settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), pair->nearEnd());
+    run.ComPort2 = 5;
+    useKind(0);
+    auto msComm1 = platform::makeSerialPort(&settings, kApp);
+    auto msComm2 = platform::makeSerialPort(&settings, kApp);
+    SerialReceiver serial(run, ring, *msComm1, *msComm2,
+                          SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks()});
+    controller->setSerialReceiver(&serial);
+    testsupport::ReceiverSimulator simulator(pair->farEnd(), false);
+    ASSERT_TRUE(simulator.isOpen());
+    controller->mnuStartTrace_Click();
+
+    controller->cmdStart_Click();
+    ASSERT_TRUE(run.Scanning);
+    EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Stop"));
+    EXPECT_TRUE(controller->sweepTimer().isEnabled());
+    EXPECT_EQ(neighbours.pauses, std::vector<double>({2.0}));
+    ASSERT_TRUE(pumpUntil([&] { return display.NumSweeps >= 5; }, 10000));
+    EXPECT_EQ(neighbours.lastRecord.size(), 402);
+
+    controller->cmdStart_Click();
+    EXPECT_FALSE(run.Scanning);
+    EXPECT_FALSE(run.Stopping);
+    EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
+    EXPECT_FALSE(controller->sweepTimer().isEnabled());
+    EXPECT_EQ(neighbours.pauses.back(), 0.1);
+    const QByteArray stopThenTune =
+        QByteArray(1, static_cast<char>(fs200::kStopSweep)) + fs200::setFFrame(*fs200::tuningWord(35.0));
+    ASSERT_TRUE(pumpUntil([&] { return simulator.received().endsWith(stopThenTune); }));
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("Chart Stopped.")));
+    EXPECT_TRUE(log.status.startsWith(QStringLiteral("Stopped ")));
+
+    // The trace file holds what was received, 12 + 402 bytes per record.
+    const QStringList traces = QDir(dataDir.path()).entryList({QStringLiteral("Trace*.dat")});
+    ASSERT_EQ(traces.size(), 1);
+    EXPECT_EQ(QFileInfo(dataDir.filePath(traces[0])).size(), qint64(trace.TraceCount()) * (12 + 402));
+    EXPECT_GE(trace.TraceCount(), display.NumSweeps);
+}
+
+TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun)
+{
+    platform::SystemClock clock;
+    InstantWait wait{platform::WaitEnd::Deadline};
+    build(clock, wait);
+    Sdr14Simulator sdr;
+    sdr.available = false;
+    Sdr14Receiver sdr14(run, ring, sdr, settings, log, wait);
+    controller->setSdr14Receiver(&sdr14);
+    const struct
+    {
+        int kind;
+        int mode;
+        bool writable;
+        const char *message; // message box, or status text when none
+        bool box;
+    } cases[] = {
+        {0, 1, false, "Your specified data directory:\r\n%1\r\nis not writeable.\r\nPlease check the directory.", true},
+        {0, 1, true, "FS200 Scanning Aborted..", false},
+        {5, 1, true, "Dual FSX Scanning Aborted..", false},
+        {8, 1, true, " FSX Switching Dual Receiver Scanning Aborted..", false},
+        {6, 3, true, "FSX Scanning Aborted..", false},
+        {2, 1, true, "SDR-14 receiver not available.", true},
+        {0, 2, true, "You are in Client Mode but not Connected", true},
+    };
+    for (const auto &c : cases) {
+        const QString expected = QString::fromLatin1(c.message).replace(QStringLiteral("%1"), shell.DataDirectory);
+        SCOPED_TRACE(expected.toStdString());
+        useKind(c.kind);
+        run.OpMode = c.mode;
+        neighbours.writable = c.writable;
+        if (c.box)
+            prompts.expectMessage(platform::MsgResult::Ok);
+        controller->cmdStart_Click();
+        if (c.box)
+            EXPECT_EQ(prompts.messages().last(), expected);
+        else
+            EXPECT_EQ(log.status, expected);
+        EXPECT_FALSE(run.Scanning);
+        EXPECT_FALSE(run.StartingRun);
+        EXPECT_TRUE(controller->cmdStartEnabled());
+        EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
+    }
+    EXPECT_TRUE(sdr.calls().isEmpty());
+}
+
+TEST_F(RunControlTest, ClientStartSendsItsRequestsFourSecondsApart)
+{
+    platform::SystemClock clock;
+    InstantWait wait{platform::WaitEnd::Deadline};
+    build(clock, wait);
+    run.OpMode = 2;
+    neighbours.connectedToServer = true;
+    controller->cmdStart_Click();
+    EXPECT_EQ(neighbours.serverFrames, QStringList({"5020", "5010"}));
+    EXPECT_EQ(neighbours.pauses, std::vector<double>({4.0, 4.0}));
+    EXPECT_EQ(log.status, QStringLiteral("Start Command Sent"));
+    EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
+}
+
+TEST_F(RunControlTest, SdrRunStartsTheDeviceAndStopsIt)
+{
+    platform::SystemClock clock;
+    InstantWait wait{platform::WaitEnd::Deadline};
+    build(clock, wait);
+    Sdr14Simulator sdr;
+    Sdr14Receiver sdr14(run, ring, sdr, settings, log, wait);
+    controller->setSdr14Receiver(&sdr14);
+    useKind(2);
+    controller->cmdStart_Click();
+    ASSERT_TRUE(run.Scanning);
+    sdr.raiseDataReady();
+    controller->sweepTimer().Timer2_Timer();
+    EXPECT_EQ(display.NumSweeps, 1);
+    controller->cmdStart_Click();
+    EXPECT_EQ(sdr.calls().mid(sdr.calls().size() - 2), QStringList({"Stop()", "SetupFFT(0,1,0)"}));
+    EXPECT_FALSE(run.Scanning);
+}
+
+// Bridge kinds on a fake socket: the connection waits end at once as the wait says.
+TEST_F(RunControlTest, BridgeConnectionFailuresAndThePortDefault)
+{
+    platform::SystemClock clock;
+    const struct
+    {
+        platform::WaitEnd end;
+        bool connects;
+        const char *lastLog;
+        bool askedAgain;
+    } cases[] = {
+        {platform::WaitEnd::Deadline, false, "Connection to radio timed out.", false},
+        {platform::WaitEnd::Escape, false, "Connection attempt to radio canceled by lifeform.", false},
+        {platform::WaitEnd::Deadline, true, "Did not receive network radio parameters.", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lastLog);
+        InstantWait wait{c.end};
+        build(clock, wait);
+        platform::fakes::FakeTcpSocket socket;
+        socket.autoConnect = c.connects;
+        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), socket);
+        controller->setBridgeReceiver(&bridge);
+        controller->RCVRremoteport = 0;
+        useKind(7);
+        controller->cmdStart_Click();
+        EXPECT_EQ(log.lines.last(), QString::fromLatin1(c.lastLog));
+        EXPECT_EQ(socket.port(), 8282);
+        EXPECT_EQ(controller->RCVRremoteport, 8282);
+        EXPECT_EQ(socket.written().contains("???"), c.askedAgain);
+        EXPECT_FALSE(run.Scanning);
+        EXPECT_FALSE(run.StartingRun);
+        EXPECT_FALSE(run.EscPressed);
+        EXPECT_TRUE(controller->cmdStartEnabled());
+        controller.reset();
+    }
+}
+
+TEST_F(RunControlTest, SdrPlayBridgeIsStartedWithAnArgumentList)
+{
+    platform::SystemClock clock;
+    InstantWait wait{platform::WaitEnd::Deadline};
+    build(clock, wait);
+    platform::fakes::FakeTcpSocket socket;
+    BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), socket);
+    controller->setBridgeReceiver(&bridge);
+    controller->SDRPlayConfigFile = QStringLiteral("/home/obs/My Radio; rm -rf.config");
+    useKind(10);
+    controller->cmdStart_Click();
+    ASSERT_EQ(launcher.launches().size(), 1);
+    EXPECT_EQ(launcher.launches()[0].program, QStringLiteral("/opt/spectro/SDRPlay/SDRPlay2FSG.exe"));
+    EXPECT_EQ(launcher.launches()[0].arguments,
+              QStringList({"-run", "/home/obs/My Radio; rm -rf.config"}));
+
+    // Running already, or at another address: nothing is started.
+    finder.addProcess(CompanionPrograms::kSdrPlayProcess, 42);
+    controller->cmdStart_Click();
+    controller->RCVRremoteIP = QStringLiteral("192.168.1.20");
+    finder.removeProcess(CompanionPrograms::kSdrPlayProcess);
+    controller->cmdStart_Click();
+    EXPECT_EQ(launcher.launches().size(), 1);
+}
+
+// A run on a loopback bridge peer: header, frames, then the peer goes away.
+TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves)
+{
+    platform::SystemClock clock;
+    PumpingWait wait;
+    build(clock, wait);
+    auto socket = platform::makeTcpSocket();
+    BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *socket);
+    controller->setBridgeReceiver(&bridge);
+    support::BridgePeer peer("F 100000000|S 2048000|O 0|C 256|");
+    ASSERT_TRUE(peer.isListening());
+    controller->RCVRremoteport = peer.port();
+    useKind(7);
+    controller->cmdStart_Click();
+    ASSERT_TRUE(run.Scanning);
+    EXPECT_EQ(neighbours.frequencyBoxText(true), QStringLiteral("101.024"));
+    EXPECT_EQ(neighbours.frequencyBoxText(false), QStringLiteral("98.976"));
+    EXPECT_EQ(run.HiF, 101'024'000.0);
+    EXPECT_EQ(run.geometry.SweepBytes, 514);
+    EXPECT_EQ(run.ADCres, 4095);
+
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < 20; ++i)
+        frames.push_back(support::BridgePeer::frame(256, i));
+    peer.sendFrames(frames, 300, 7);
+    ASSERT_TRUE(pumpUntil([&] { return display.NumSweeps >= 20; }));
+    EXPECT_EQ(neighbours.lastRecord, frames.back());
+
+    peer.closeClient();
+    ASSERT_TRUE(pumpUntil([&] { return !run.Scanning; }));
+    EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("Chart Stopped.")));
+}
+
+TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered)
+{
+    platform::SystemClock clock;
+    InstantWait wait{platform::WaitEnd::Deadline};
+    build(clock, wait);
+    struct ZeroRate : RecordingNeighbours
+    {
+        using RecordingNeighbours::RecordingNeighbours;
+        double CalcRate(int32_t, double, double) const override { return 0; }
+        void DoPictureSaves() override { owner->StopChart(); ++saves; } // a nested stop
+        RunController *owner = nullptr;
+        int saves = 0;
+    } zero{display};
+    RunController stopper(run, display, shell, options, ring, trace, selection,
+                          RunController::Services{settings, clock, prompts, wait, log, zero, *companions});
+    zero.owner = &stopper;
+    display.NumSweeps = 20;
+    stopper.StopChart();
+    EXPECT_EQ(stopper.lastRate(), 0);
+    EXPECT_EQ(zero.saves, 1);
+    EXPECT_EQ(log.lines.count(QStringLiteral("Chart Stopped.")), 1);
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("Sample Rate:  0 sweeps / sec.")));
+
+    // Five sweeps report the fixed period, not a measured one.
+    display.NumSweeps = 5;
+    controller->StopChart();
+    EXPECT_NEAR(controller->lastRate(), 1.0 / (1.075E-6 * 86400.0), 1e-9);
+}
+
+} // namespace
