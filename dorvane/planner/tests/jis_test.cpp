@@ -1,0 +1,257 @@
+#include "dorvane/planner/jis_protocol.h"
+#include "dorvane/planner/jis_server.h"
+#include "dorvane/planner/planner_settings.h"
+
+#include "common/date_value.h"
+#include "common/number_text.h"
+#include "dorvane/planner/tests/planner_fixture.h"
+#include "tests/support/loopback.h"
+#include "tests/support/wait_until.h"
+
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace dorvane::planner {
+namespace {
+
+using testing::PlannerFixture;
+
+TEST(JisRequestText, WhatEachRequestAsksFor) {
+    const struct {
+        const char* text;
+        bool flush;
+        bool complete;
+        bool block;
+        double moment;  // -1: none
+        bool rejected;
+    } cases[] = {
+        {"J", false, true, true, -1, false},
+        {"JJ", false, true, true, -1, false},
+        {"j", false, true, false, -1, false},
+        {"U 0", false, true, false, -1, false},
+        {"P43000.25\r\n", false, true, false, 43000.25, false},
+        {"P43000,25", false, true, false, 43000.0, false},
+        {"P 43000.5x", false, true, false, 43000.5, false},
+        {"P43000.25", false, false, false, -1, false},  // may go on: wait
+        {"P43000.25", true, true, false, 43000.25, false},
+        {"JP43000.5", true, true, true, 43000.5, false},  // read from right after the P
+        {"P0\r", false, true, false, -1, true},
+        {"P-5\r", false, true, false, -1, true},
+        {"P1.5E+05\r", false, true, false, -1, true},     // year 2310
+        {"P146097\r", false, true, false, 146097, false},  // 2299-12-31
+        {"Px", false, true, false, -1, true},
+    };
+    for (const auto& c : cases) {
+        QByteArray buffer(c.text);
+        const std::optional<JisRequest> r = takeJisRequest(buffer, c.flush);
+        ASSERT_EQ(r.has_value(), c.complete) << c.text;
+        if (!r) {
+            EXPECT_EQ(buffer, QByteArray(c.text));
+            continue;
+        }
+        EXPECT_TRUE(buffer.isEmpty());
+        EXPECT_EQ(r->sendBlock, c.block) << c.text;
+        EXPECT_EQ(r->moment.has_value(), c.moment >= 0) << c.text;
+        if (r->moment) {
+            EXPECT_DOUBLE_EQ(*r->moment, c.moment) << c.text;
+        }
+        EXPECT_EQ(r->rejectedMoment, c.rejected) << c.text;
+    }
+    QByteArray longText(kMaxRequestBytes, '7');
+    longText.prepend('P');
+    EXPECT_TRUE(takeJisRequest(longText, false).has_value());  // never waits on an endless number
+}
+
+TEST(JisInfoBlock, GroupsInOrderAndNumberPatterns) {
+    InfoValues v;
+    v.programTime = common::dateSerial(2017, 9, 22) + common::timeSerial(6, 5, 9);
+    v.lmstCaption = QStringLiteral(" LMST: 01:02:03");
+    v.jupAltitude = -5.4;
+    v.jupAzimuth = 7.6;
+    v.cmlIII = 5.25;
+    v.ioPhase = 250.04;
+    v.sunAltitude = 45.5;
+    v.sunAzimuth = 180.0;
+    v.modeNames = QStringLiteral("   A   B");
+    JisSettings all;
+    all.JIStime = all.JISjupALTAZ = all.JISjupCMLIO = all.JISjupMODE = all.JISsun = true;
+    EXPECT_EQ(buildInfoBlock(all, v),
+              QByteArray("Year = 2017\r\nMonth = 09\r\nDay = 22\r\nHour = 06\r\nMinute = 05\r\nSecond = 09\r\n"
+                         "LMSTTIME =  LMST: 01:02:03\r\nJUP ALT = -05\r\nJUP AZ = 008\r\nCML3 = 005.3\r\n"
+                         "IO PHASE = 250.0\r\nMODE =    A   B\r\nSUN ALT = 46\r\nSUNAZ = 180\r\n"));
+    JisSettings cmlOnly;
+    cmlOnly.JISjupCMLIO = true;
+    EXPECT_EQ(buildInfoBlock(cmlOnly, v), QByteArray("CML3 = 005.3\r\nIO PHASE = 250.0\r\n"));
+    JisSettings modeOnly;
+    modeOnly.JISjupMODE = true;
+    v.modeNames.clear();
+    EXPECT_EQ(buildInfoBlock(modeOnly, v, u','), QByteArray("MODE = NONE\r\n"));
+    EXPECT_TRUE(buildInfoBlock(JisSettings{}, v).isEmpty());
+}
+
+TEST(JisSettingsStore, DefaultsStoredFormsAndStopAtABadKey) {
+    platform::fakes::MemorySettingsStore store;
+    JisSettings s;
+    ASSERT_TRUE(LoadJisSettings(store, s).ok());
+    EXPECT_EQ(s.JISIP, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(s.JISPort, 4711);
+    EXPECT_EQ(s.JISMin, 10);
+    EXPECT_EQ(s.RunJIS, 0);
+    EXPECT_TRUE(s.JISjupALTAZ && s.JISjupCMLIO && s.JISjupMODE && s.JISsun && s.JIStime);
+
+    s.PushJIS = 1;
+    s.JISMin = 5;
+    s.JISsun = false;
+    SaveJisSettings(store, s);
+    const auto stored = [&](const char* key) { return store.value(kAppTitle, kSettingsSection, QString::fromLatin1(key)); };
+    EXPECT_EQ(stored("PushJIS"), QStringLiteral(" 1"));
+    EXPECT_EQ(stored("JISMin"), QStringLiteral(" 5"));
+    EXPECT_EQ(stored("JISPort"), QStringLiteral(" 4711"));
+    EXPECT_EQ(stored("JISsun"), QStringLiteral("False"));
+    EXPECT_EQ(stored("JIStime"), QStringLiteral("True"));
+
+    store.setValue(kAppTitle, kSettingsSection, QStringLiteral("JISMin"), QStringLiteral("7"));
+    store.setValue(kAppTitle, kSettingsSection, QStringLiteral("JISPort"), QStringLiteral("70000"));
+    JisSettings partial;
+    const common::Status status = LoadJisSettings(store, partial);
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.errorText().startsWith(QStringLiteral("Error Getting Jupiter Information Server Defaults.\r\n")));
+    EXPECT_EQ(partial.PushJIS, 1);  // read before the bad key
+    EXPECT_EQ(partial.JISMin, 0);   // after it: as it was
+
+    const struct {
+        const char* text;
+        int port;
+    } ports[] = {{"4711.5", 4712}, {"4712.5", 4712}, {" 65535", 65535}, {"1", 1}, {"0", -1}, {"65536", -1}, {"x", -1}};
+    for (const auto& p : ports) {
+        const common::Result<int> r = portFromText(QString::fromLatin1(p.text));
+        EXPECT_EQ(r.ok() ? r.value() : -1, p.port) << p.text;
+    }
+}
+
+// A started planner whose server listens on a free loopback port.
+struct JisLoopback : ::testing::Test {
+    PlannerFixture f;
+    PlannerCore* core = nullptr;
+    void SetUp() override {
+        core = &f.started();
+        core->jisSettings().JISPort = 0;
+        ASSERT_TRUE(core->StartJIS().ok());
+        core->Timer1_Timer();
+    }
+    quint16 port() const { return static_cast<quint16>(core->jisServer().listeningPort()); }
+    bool connect(support::LoopbackClient& client) {
+        return client.connectTo(port()) && support::waitUntil([&] { return core->jisServer().clientConnected(); });
+    }
+    static int blocks(const QByteArray& bytes) { return static_cast<int>(bytes.count("Year = ")); }
+};
+
+TEST_F(JisLoopback, JAnswersOneBlockAndLowerCaseIsIgnored) {
+    support::LoopbackClient client;
+    ASSERT_TRUE(connect(client));
+    client.send("j");
+    support::pumpEvents(200);
+    EXPECT_TRUE(client.received().isEmpty());
+    client.send("JJ");
+    ASSERT_TRUE(client.waitForBytes(10));
+    support::pumpEvents(100);
+    EXPECT_EQ(blocks(client.received()), 1);
+    EXPECT_TRUE(client.received().contains("LMSTTIME =  LMST: "));
+    EXPECT_EQ(client.received().count("\r\n"), 14);
+    EXPECT_TRUE(client.received().contains("MODE =    A\r\n"));
+}
+
+TEST_F(JisLoopback, PSetsFixedTimeAndANumberSplitOverTwoWrites) {
+    support::LoopbackClient client;
+    ASSERT_TRUE(connect(client));
+    client.send("P430");
+    client.socket().flush();
+    support::pumpEvents(30);
+    client.send("00.25");
+    ASSERT_TRUE(client.waitForBytes(10));
+    support::pumpEvents(50);
+    EXPECT_FALSE(f.state.clock.RealTimeMode);
+    EXPECT_FALSE(core->Timer1().isActive());
+    EXPECT_NEAR(f.state.clock.FixedTime, common::dateSerial(2017, 9, 22) + 0.25, 1e-9);
+    EXPECT_TRUE(client.received().startsWith("Year = 2017\r\nMonth = 09\r\nDay = 22\r\nHour = 06\r\nMinute = 00\r\nSecond = 00\r\n"));
+    EXPECT_EQ(core->view().LBLQ, QStringLiteral("Enter GMT Date and Time  -  Press Update when finished."));
+    // The block carries the values of the moment shown, not those the track tables left behind.
+    const FixedValues& fixed = core->fixedValues();
+    EXPECT_TRUE(client.received().contains("CML3 = " + common::formatNumber(fixed.FixedCmlIII, u"000.0").toLatin1() + "\r\n"));
+    EXPECT_TRUE(client.received().contains("JUP AZ = " + common::formatNumber(fixed.FixedJupAzimuth, u"000").toLatin1() + "\r\n"));
+}
+
+TEST_F(JisLoopback, CommaStopsTheNumberAndOutOfRangeIsIgnored) {
+    support::LoopbackClient client;
+    ASSERT_TRUE(connect(client));
+    client.send("P43000,25");
+    ASSERT_TRUE(client.waitForBytes(10));
+    EXPECT_NEAR(f.state.clock.FixedTime, common::dateSerial(2017, 9, 22), 1e-9);
+    const double kept = f.state.clock.FixedTime;
+    const QByteArray before = client.received();
+    client.send("P500000\r\n");
+    support::pumpEvents(300);
+    EXPECT_EQ(client.received(), before);
+    EXPECT_DOUBLE_EQ(f.state.clock.FixedTime, kept);
+}
+
+TEST_F(JisLoopback, ANewClientReplacesTheOld) {
+    support::LoopbackClient first;
+    ASSERT_TRUE(connect(first));
+    support::LoopbackClient second;
+    ASSERT_TRUE(second.connectTo(port()));
+    EXPECT_TRUE(first.waitForDisconnect());
+    second.send("J");
+    EXPECT_TRUE(second.waitForBytes(10));
+    EXPECT_TRUE(first.received().isEmpty());
+}
+
+TEST_F(JisLoopback, StoppedServerTakesNoClient) {
+    core->StopJIS();
+    EXPECT_FALSE(core->JISRunning());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), port() ? port() : 1);
+    EXPECT_FALSE(s.waitForConnected(500) && core->jisServer().clientConnected());
+}
+
+TEST_F(JisLoopback, PushesAtTheIntervalAndNoneAfterAP) {
+    support::LoopbackClient client;
+    ASSERT_TRUE(connect(client));
+    core->jisSettings().PushJIS = 1;
+    core->jisSettings().JISMin = 10;
+    core->Timer1_Timer();  // the first tick after start pushes
+    ASSERT_TRUE(client.waitForBytes(10));
+    const auto tick = [&](int seconds) {
+        f.clock.advanceMs(seconds * 1000LL);
+        core->Timer1_Timer();
+        support::pumpEvents(50);
+    };
+    tick(9 * 60);
+    EXPECT_EQ(blocks(client.received()), 1);
+    tick(61 + 60);
+    EXPECT_EQ(blocks(client.received()), 2);
+    client.send("J");  // an answer restarts the interval
+    support::waitUntil([&] { return blocks(client.received()) == 3; });
+    tick(9 * 60 + 50);
+    EXPECT_EQ(blocks(client.received()), 3);
+    client.send("P43000.25\r\n");
+    support::waitUntil([&] { return blocks(client.received()) == 4; });
+    f.clock.advanceMs(3600 * 1000);
+    support::pumpEvents(1200);  // the timer is off in fixed time
+    EXPECT_EQ(blocks(client.received()), 4);
+}
+
+TEST_F(JisLoopback, AttemptWithoutClientRestartsTheInterval) {
+    core->jisSettings().PushJIS = 1;
+    core->jisSettings().JISMin = 10;
+    core->Timer1_Timer();
+    EXPECT_GT(core->LastJISPush(), 0.0);
+    const double first = core->LastJISPush();
+    f.clock.advanceMs(5 * 60 * 1000);
+    core->Timer1_Timer();
+    EXPECT_DOUBLE_EQ(core->LastJISPush(), first);
+}
+
+}  // namespace
+}  // namespace dorvane::planner
