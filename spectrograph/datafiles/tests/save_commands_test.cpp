@@ -1,0 +1,198 @@
+#include "spectrograph/datafiles/tests/live_world.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace spectrograph::datafiles {
+namespace {
+
+using namespace testing;
+
+constexpr double kSecond = 1.0 / 86400.0;
+
+class SaveCommandsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    LiveWorld w{dir.path()};
+
+    QString day() const { return dir.path() + QStringLiteral("/North-Field/2603/260315/"); }
+
+    // A run that began live saving, with `count` sweeps recorded.
+    void recordLive(int count)
+    {
+        w.run.Scanning = true;
+        w.live.setLiveSaving(true);
+        w.live.InitLiveSave();
+        for (int n = 0; n < count; ++n)
+            w.sweep(liveRecord(50, n), march15Noon() + (n + 1) * kSecond);
+    }
+};
+
+TEST_F(SaveCommandsTest, PressingLiveSaveTwiceGivesOneDataFileAndANewPair)
+{
+    recordLive(12);
+    const QString firstSpt = w.save.LiveSaveFile;
+
+    w.commands.cmdXsave_Click(); // stop
+    EXPECT_FALSE(w.live.LiveSaving());
+    EXPECT_EQ(w.shell.LiveSaveFileNum, -1);
+    EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Start Saving"));
+    const QString sps = spsPathFor(firstSpt);
+    EXPECT_EQ(filesEndingWith(dir.path(), QStringLiteral(".sps")), QStringList{sps});
+    EXPECT_FALSE(QFileInfo::exists(firstSpt));
+    EXPECT_FALSE(QFileInfo::exists(liveHeaderPath(sps)));
+    QByteArray recorded;
+    for (int n = 0; n < 12; ++n)
+        recorded += liveRecord(50, n);
+    EXPECT_TRUE(fileBytes(sps).endsWith(recorded));
+
+    w.commands.cmdXsave_Click(); // start again: named after the first sweep's time
+    EXPECT_TRUE(w.live.LiveSaving());
+    EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Stop Saving"));
+    EXPECT_EQ(w.save.LiveSaveFile, day() + QStringLiteral("260315120001.spt"));
+    EXPECT_TRUE(QFileInfo::exists(w.save.LiveHeaderFile));
+    EXPECT_EQ(filesEndingWith(dir.path(), QStringLiteral(".sps")), QStringList{sps});
+}
+
+TEST_F(SaveCommandsTest, LiveFilesStayAfterAFailedCopy)
+{
+    recordLive(300); // 30,600 bytes of sweeps
+    const QString spt = w.save.LiveSaveFile;
+    const QString sph = w.save.LiveHeaderFile;
+    {
+        FileSizeLimit limit(20'000); // the data file cannot be written in full
+        w.commands.cmdXsave_Click();
+    }
+    EXPECT_TRUE(QFileInfo::exists(spt));
+    EXPECT_TRUE(QFileInfo::exists(sph));
+    EXPECT_EQ(QFileInfo(spt).size(), 300 * 102);
+    EXPECT_TRUE(filesEndingWith(dir.path(), QStringLiteral(".sps")).isEmpty());
+    EXPECT_FALSE(w.save.DataSaved);
+    for (const QString &line : w.host.log)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Deleted: "))) << line.toStdString();
+}
+
+TEST_F(SaveCommandsTest, StopNeverWritesOverAFileThatTookTheLiveName)
+{
+    recordLive(5);
+    const QString spt = w.save.LiveSaveFile;
+    const QString taken = spsPathFor(spt);
+    ASSERT_TRUE(putFile(taken, "someone else's file"));
+    w.commands.cmdXsave_Click();
+    EXPECT_EQ(fileBytes(taken), QByteArray("someone else's file"));
+    EXPECT_EQ(taken, day() + QStringLiteral("260315120000.sps"));
+    EXPECT_TRUE(QFileInfo::exists(day() + QStringLiteral("260315120000A.sps")));
+    EXPECT_FALSE(QFileInfo::exists(spt));
+}
+
+TEST_F(SaveCommandsTest, DataFilePromptPaths)
+{
+    const struct
+    {
+        const char *what;
+        bool requested;
+        bool remote;
+        const char *dialogAnswer; // nullptr: no dialog expected; "": cancel
+        bool saved;
+        bool dataSaved;
+    } cases[] = {
+        {"remote request saves under the generated name", false, true, nullptr, true, true},
+        {"user request, dialog cancelled", true, false, "", false, true},
+        {"user request, chosen name", true, false, "chosen", true, true},
+        {"no request, not live", false, false, nullptr, false, false},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir d;
+        LiveWorld world(d.path());
+        world.data.NumSweeps = 12;
+        world.data.FileHeader.EndObTime = march15Noon() + 12 * kSecond;
+        world.save.SaveRequested = c.requested;
+        world.save.RemoteSaveRequest = c.remote;
+        // The sweeps come from a live sweep file of an earlier recording.
+        world.save.LiveSaveFile = d.filePath(QStringLiteral("old.spt"));
+        QByteArray sweeps;
+        for (int n = 0; n < 12; ++n)
+            sweeps += liveRecord(50, n);
+        ASSERT_TRUE(putFile(world.save.LiveSaveFile, sweeps));
+        if (c.dialogAnswer)
+            world.prompts.expectSaveFile(*c.dialogAnswer ? d.filePath(QLatin1String(c.dialogAnswer)) : QString());
+        world.commands.CheckForSave();
+        EXPECT_TRUE(world.prompts.allAnswered()) << c.what;
+        EXPECT_EQ(filesEndingWith(d.path(), QStringLiteral(".sps")).size(), c.saved ? 1 : 0) << c.what;
+        EXPECT_EQ(world.save.DataSaved, c.dataSaved) << c.what;
+        if (c.dialogAnswer && *c.dialogAnswer) {
+            EXPECT_EQ(world.commands.SaveFileName(), d.filePath(QStringLiteral("chosen.sps"))) << c.what;
+        }
+    }
+}
+
+TEST_F(SaveCommandsTest, SnapShotChartCodes)
+{
+    const struct
+    {
+        int choice;
+        bool chartHasData;
+        bool scanning;
+        QList<int> codes;
+    } cases[] = {
+        {1, true, false, {-1}}, {2, true, false, {-4}}, {3, true, false, {-3}}, {7, true, false, {-1}},
+        {2, false, true, {4}},  {3, false, false, {}},
+    };
+    for (const auto &c : cases) {
+        w.host.pictures.clear();
+        w.options.SnapShot = c.choice;
+        w.display.ChartHasData = c.chartHasData;
+        w.run.Scanning = c.scanning;
+        w.commands.cmdSnapShot_Click();
+        EXPECT_EQ(w.host.pictures, c.codes) << c.choice << c.chartHasData << c.scanning;
+    }
+}
+
+TEST_F(SaveCommandsTest, SnapShotChoiceIsStored)
+{
+    w.commands.mnuSnapSaveBottom_Click();
+    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("SnapShot")),
+              QStringLiteral("2"));
+    EXPECT_TRUE(w.host.checks.value(QStringLiteral("mnuSnapSaveBottom")));
+    EXPECT_FALSE(w.host.checks.value(QStringLiteral("mnuSnapSaveTop")));
+    w.run.Scanning = true;
+    w.display.ChartHasData = false;
+    w.commands.cmdSnapShot_Click();
+    EXPECT_EQ(w.host.pictures, QList<int>{4});
+}
+
+TEST_F(SaveCommandsTest, SaveOnDemandOffHidesTheButtonButTheLiveSaveGoesOn)
+{
+    recordLive(3);
+    w.commands.mnuSaveOnDemand_Click();
+    EXPECT_FALSE(w.host.visibility.value(QStringLiteral("cmdXsave"), true));
+    EXPECT_TRUE(w.live.LiveSaving());
+    EXPECT_TRUE(w.live.appendSweep(liveRecord(50, 3), march15Noon()));
+    w.commands.mnuSaveOnDemand_Click();
+    EXPECT_TRUE(w.host.visibility.value(QStringLiteral("cmdXsave")));
+    EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Stop Saving"));
+    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("SaveOnDemand")),
+              QStringLiteral("True"));
+}
+
+TEST_F(SaveCommandsTest, SaveMenuWithoutDataOnlyTellsTheStatusLine)
+{
+    w.commands.mnuSave_Click();
+    EXPECT_EQ(w.host.status.back(), QStringLiteral("No File Loaded!"));
+    EXPECT_FALSE(w.save.SaveRequested);
+}
+
+TEST_F(SaveCommandsTest, CsvPromptCancelExportsNothing)
+{
+    w.prompts.expectSaveFile(QString());
+    w.commands.CheckForExport();
+    EXPECT_TRUE(w.host.exports.isEmpty());
+    w.prompts.expectSaveFile(dir.filePath(QStringLiteral("out")));
+    w.commands.CheckForExport();
+    EXPECT_EQ(w.host.exports, QStringList{dir.filePath(QStringLiteral("out.csv"))});
+}
+
+} // namespace
+} // namespace spectrograph::datafiles
