@@ -1,0 +1,24 @@
+#pragma once
+// A visible chart (picShowTop, picShowBottom): paints what its ShownChart holds, splitting a
+// scrolled canvas at its origin so no pixels are copied per sweep.
+
+#include <QWidget>
+
+#include "spectrograph/display/chart_canvas.h"
+
+namespace spectrograph::display {
+
+class ChartView : public QWidget {
+    Q_OBJECT
+public:
+    ChartView(const ShownChart& chart, const QString& name, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const ShownChart& m_chart;
+};
+
+}  // namespace spectrograph::display
