@@ -146,12 +146,18 @@ QByteArray blockSafe(QByteArray text)
 
 QByteArray markerSafe(QByteArray text)
 {
-    // Replacing may join new markers ("*[*[[**"), so repeat until none is left.
-    while (text.contains(kBlockStart) || text.contains(kBlockEnd)) {
-        text.replace(kBlockStart, "[[");
-        text.replace(kBlockEnd, "]]");
+    // Replacing may join new markers ("*[*[[**"), and a text ending in "*[[" or "*]]" would
+    // form one with the "*[[*" that follows it, so repeat until none is left.
+    for (;;) {
+        if (text.contains(kBlockStart) || text.contains(kBlockEnd)) {
+            text.replace(kBlockStart, "[[");
+            text.replace(kBlockEnd, "]]");
+        } else if (text.endsWith("*[[") || text.endsWith("*]]")) {
+            text.remove(text.size() - 3, 1);
+        } else {
+            return text;
+        }
     }
-    return text;
 }
 
 QByteArray buildNotes(const NotesSnapshot &s)

@@ -825,8 +825,13 @@ void SpsFile::buildChunk(int64_t start, bool searchSync)
         }
         bad = !rec || !synced(rec);
         base = p;
-        if (!bad)
+        if (!bad && p != m_dataStart) {
             m_dataStart = p;
+            // Whole records from the true start only: a save of the file never reads past its end.
+            if (!m_movieMode)
+                m_data.NumSweeps = static_cast<int32_t>(
+                    std::min<int64_t>(m_data.NumSweeps, (m_loadedFileLength - p) / sweepBytes));
+        }
     }
     if (bad) {
         m_host.setBusyPointer(false);

@@ -91,6 +91,15 @@ TEST(NotesWriterTest, ValuesCannotBreakTheBlock)
     EXPECT_EQ(banner->value, QByteArray("x[[y]]z!"));
     EXPECT_EQ(notes.count("*[[*"), 1);
     EXPECT_EQ(notes.count("*]]*"), 1);
+
+    // Free text ending in part of a marker would form one with the block's own start.
+    for (const QByteArray &freeText : {QByteArray("cut *]]"), QByteArray("cut *[["), QByteArray("cut **]]")}) {
+        s.freeNotes = freeText;
+        const QByteArray joined = buildNotes(s);
+        EXPECT_EQ(joined.count("*[[*"), 1) << freeText.constData();
+        EXPECT_EQ(joined.count("*]]*"), 1) << freeText.constData();
+        EXPECT_TRUE(splitNotes(joined).hasBlock) << freeText.constData();
+    }
 }
 
 TEST(NotesSplitTest, MarkersAndEntries)

@@ -1,0 +1,160 @@
+// Loading and drawing a 1 GB data file in full view, and saving a 2 GB file from a live file.
+// The files are made once in a temporary folder (SUITE_BENCH_DIR overrides it).
+
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+#include "spectrograph/datafiles/sps_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+using namespace spectrograph;
+using namespace spectrograph::datafiles;
+
+namespace {
+
+constexpr int kChannels = 200;
+constexpr int kRecordBytes = 2 * kChannels + 2;
+constexpr int kChartWidth = 601;
+
+QString benchDir()
+{
+    const char *dir = std::getenv("SUITE_BENCH_DIR");
+    const QString path = dir ? QString::fromLocal8Bit(dir) : QDir::tempPath() + QStringLiteral("/datafiles-bench");
+    QDir().mkpath(path);
+    return path;
+}
+
+QByteArray someRecords(int count)
+{
+    QByteArray out;
+    out.reserve(count * kRecordBytes);
+    for (int n = 0; n < count; ++n) {
+        for (int v = 0; v < kChannels; ++v) {
+            const int x = (n * 13 + v * 7) % 4096;
+            out.append(static_cast<char>(x >> 8));
+            out.append(static_cast<char>(x & 0xFF));
+        }
+        out.append('\xFE');
+        out.append('\xFE');
+    }
+    return out;
+}
+
+// Records up to about `bytes`, after `prefix`.
+QString makeFile(const QString &name, int64_t bytes, const QByteArray &prefix)
+{
+    const QString path = benchDir() + u'/' + name;
+    const int64_t records = (bytes - prefix.size()) / kRecordBytes;
+    if (QFile(path).size() == prefix.size() + records * kRecordBytes)
+        return path;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(prefix);
+    const QByteArray block = someRecords(10000);
+    for (int64_t left = records; left > 0; left -= 10000)
+        f.write(block.constData(), std::min<int64_t>(left, 10000) * kRecordBytes);
+    return path;
+}
+
+// A chart painter standing in for the display: one colour per averaged value.
+class DrawingHost : public DataFileHost
+{
+public:
+    void showChunk(const Chunk &chunk) override
+    {
+        QImage image(kChartWidth, kChannels, QImage::Format_RGB32);
+        for (int x = 0; x < chunk.averages.size() && x < kChartWidth; ++x) {
+            const QVector<double> &column = chunk.averages[x];
+            for (int y = 0; y < kChannels && y < column.size(); ++y) {
+                const int level = static_cast<int>(column[y]) >> 4;
+                image.setPixel(x, y, qRgb(level, 255 - level, level / 2));
+            }
+        }
+        benchmark::DoNotOptimize(image.bits());
+    }
+};
+
+long maxRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct World
+{
+    state::RunState run;
+    state::ShellState shell;
+    state::CurrentData data;
+    state::SaveState save;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    DrawingHost host;
+    SpsFile file{run, shell, data, save, settings, prompts, host};
+};
+
+void BM_LoadAndDrawFullView1GB(benchmark::State &state)
+{
+    state::SpsHeader header;
+    header.NumChannels = kChannels;
+    header.EndObTime = 1.0;
+    const QString path = makeFile(QStringLiteral("load-1g.sps"), int64_t(1) << 30, header.encode());
+    for (auto _ : state) {
+        World w;
+        w.shell.ChartWidth = kChartWidth;
+        QString p = path;
+        if (!w.file.LoadData(p)) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        // Full view: the whole file across the chart.
+        w.shell.SweepsPerColumn = double(w.data.NumSweeps) / kChartWidth;
+        w.file.LoadChunk(0);
+        benchmark::DoNotOptimize(w.file.lastChunk().columns.size());
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+}
+BENCHMARK(BM_LoadAndDrawFullView1GB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_SaveFromLiveFile2GB(benchmark::State &state)
+{
+    const QString source = makeFile(QStringLiteral("live-2g.spt"), int64_t(2) << 30, QByteArray());
+    const QString live = benchDir() + QStringLiteral("/run.spt");
+    const QString out = benchDir() + QStringLiteral("/saved-2g.sps");
+    const int64_t liveBytes = QFile(source).size();
+    for (auto _ : state) {
+        // The save deletes the live file once its copy is complete: give it a second name.
+        state.PauseTiming();
+        QFile::remove(live);
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(live).constData()) != 0) {
+            state.SkipWithError("cannot link the live file");
+            return;
+        }
+        World w;
+        w.run.geometry = state::SweepGeometry::make(kChannels, false);
+        w.data.NumSweeps = static_cast<int32_t>(liveBytes / kRecordBytes);
+        w.data.FileHeader.EndObTime = 1.0;
+        w.save.LiveSaveFile = live;
+        state.ResumeTiming();
+        w.file.SaveDataFile(out);
+        if (QFile(out).size() <= liveBytes)
+            state.SkipWithError("save incomplete");
+    }
+    state.SetBytesProcessed(state.iterations() * liveBytes);
+    state.counters["peak_rss_MB"] = double(maxRssKb()) / 1024.0;
+    QFile::remove(out);
+}
+BENCHMARK(BM_SaveFromLiveFile2GB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
