@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace spectrograph::datafiles {
 namespace {
 
@@ -135,7 +137,7 @@ TEST_F(SaveCommandsTest, SnapShotChartCodes)
         int choice;
         bool chartHasData;
         bool scanning;
-        QList<int> codes;
+        std::vector<int> codes;
     } cases[] = {
         {1, true, false, {-1}}, {2, true, false, {-4}}, {3, true, false, {-3}}, {7, true, false, {-1}},
         {2, false, true, {4}},  {3, false, false, {}},
@@ -146,7 +148,7 @@ TEST_F(SaveCommandsTest, SnapShotChartCodes)
         w.display.ChartHasData = c.chartHasData;
         w.run.Scanning = c.scanning;
         w.commands.cmdSnapShot_Click();
-        EXPECT_EQ(w.host.pictures, c.codes) << c.choice << c.chartHasData << c.scanning;
+        EXPECT_EQ(std::vector<int>(w.host.pictures.cbegin(), w.host.pictures.cend()), c.codes) << c.choice << c.chartHasData << c.scanning;
     }
 }
 
