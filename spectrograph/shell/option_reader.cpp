@@ -1,6 +1,5 @@
 #include "spectrograph/shell/option_reader.h"
 
-
 #include <cmath>
 #include <limits>
 
@@ -8,8 +7,6 @@
 #include "platform/settings_store.h"
 
 namespace spectrograph::shell {
-
-double leadingNumber(const QString& text) { return common::val(text); }
 
 std::optional<bool> toYesNo(const QString& text) {
     auto v = common::parseBool(text);

@@ -17,9 +17,6 @@ namespace spectrograph::shell {
 inline const QString kAppTitle = QStringLiteral("Zidizedaduve");
 inline const QString kSettingsSection = QStringLiteral("Settings");
 
-// The leading number of a text: blanks ignored, "." as decimal point, "&H" hexadecimal and
-// "&O" octal; a text that does not start with a number gives 0.
-double leadingNumber(const QString& text);
 // "True"/"False" in any case, or a number (0 no, other yes); anything else fails.
 std::optional<bool> toYesNo(const QString& text);
 // Yes only for exactly "True".

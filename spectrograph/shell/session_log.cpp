@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include "common/text_1252.h"
 #include "platform/clock.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
@@ -35,7 +36,7 @@ QString SessionLog::addToLog(const QString& text) {
         QFile file(sessionLogFilePath());
         // A file that cannot be written must not stop the caller; the entry still reaches memory.
         if (file.open(QIODevice::Append)) {
-            file.write((line + QStringLiteral("\r\n")).toLatin1());
+            file.write(common::toWindows1252(line + QStringLiteral("\r\n")));
             file.close();
         }
     }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "common/file_routines.h"
+#include "common/list_files.h"
 #include "platform/clock.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/datafile_services.h"
@@ -16,7 +18,6 @@
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/command_line.h"
 #include "spectrograph/shell/control_surface.h"
-#include "spectrograph/shell/folders.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
@@ -401,8 +402,8 @@ void Startup::readEarlyOptions() {
     r.real(QStringLiteral("IFfreq"), QStringLiteral("70"), o.IFfreq);
     r.int32(QStringLiteral("Spec"), QStringLiteral("2"), m_services.run.Spec);
     r.text(QStringLiteral("SDRPlayConfigFile"), QString(), o.SDRPlayConfigFile);
-    ui.setCaption(QStringLiteral("mnuSDRPlay"),
-                  QStringLiteral("SDRPlay: ") + baseNameOf(o.SDRPlayConfigFile) + QStringLiteral("   "));
+    const QString configName = common::StripExtension(common::StripPath(o.SDRPlayConfigFile));
+    ui.setCaption(QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: ") + configName + QStringLiteral("   "));
     r.yesNo(QStringLiteral("ShowFS200"), QStringLiteral("False"), m_services.run.ShowFS200);
 }
 
@@ -473,18 +474,20 @@ void Startup::settleFolders() {
     s.SDRPlayDir = s.SupportDir + QStringLiteral("/SDRPlay/");
     dir.mkdir(s.SDRPlayDir);
     if (!program.isEmpty()) {
-        copyMatchingFiles(program + QStringLiteral("/SDRPlay/"), QStringLiteral(".config"), s.SDRPlayDir);
-        copyMatchingFiles(program + QStringLiteral("/SDRPlay/"), QStringLiteral(".obs"), s.SDRPlayDir);
+        common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), s.SDRPlayDir, QStringLiteral(".config"));
+        common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), s.SDRPlayDir, QStringLiteral(".obs"));
     }
     s.ColorFilesDir = s.SupportDir + QStringLiteral("/Color Files/");
     dir.mkdir(s.ColorFilesDir);
     r.text(QStringLiteral("ColorFileName"), s.ColorFilesDir + kDefaultColorTable, o.ColorFileName);
     s.CorrectionFilesDir = s.SupportDir + QStringLiteral("/Correction Files/");
     dir.mkdir(s.CorrectionFilesDir);
-    if (!program.isEmpty()) copyMatchingFiles(program + QStringLiteral("/Correction/"), QString(), s.CorrectionFilesDir);
+    if (!program.isEmpty())
+        common::CopyMatchingFiles(program + QStringLiteral("/Correction/"), s.CorrectionFilesDir, QString());
     s.ScheduleFilesDir = s.SupportDir + QStringLiteral("/Schedule Files/");
     dir.mkdir(s.ScheduleFilesDir);
-    if (!program.isEmpty()) copyMatchingFiles(program + QLatin1Char('/'), QStringLiteral(".skd"), s.ScheduleFilesDir);
+    if (!program.isEmpty())
+        common::CopyMatchingFiles(program + QLatin1Char('/'), s.ScheduleFilesDir, QStringLiteral(".skd"));
 
     // 20.6 The data folder: made only when the option is empty.
     r.text(QStringLiteral("DataDirectory"), QString(), o.DataDirectory);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "spectrograph/shell/tests/shell_harness.h"
 
@@ -98,6 +100,57 @@ TEST(Startup, ModesAndButtons) {
         EXPECT_EQ(h.controls.visible.value(QStringLiteral("cmdConnect")), c.connectShown);
         EXPECT_EQ(h.controls.visible.value(QStringLiteral("cmdStart")), !c.connectShown);
     }
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST(Startup, DefaultFilesAreCopiedFromTheProgramFolderWithoutOverwriting) {
+    QTemporaryDir program;
+    QTemporaryDir support;
+    const QString from = program.path();
+    writeFile(from + QStringLiteral("/SDRPlay/rsp1.config"), "default config");
+    writeFile(from + QStringLiteral("/SDRPlay/sites/home.obs"), "observer");
+    writeFile(from + QStringLiteral("/SDRPlay/readme.txt"), "not a default");
+    writeFile(from + QStringLiteral("/Correction/flat.csv"), "flat");
+    writeFile(from + QStringLiteral("/Correction/old/slope.csv"), "slope");
+    writeFile(from + QStringLiteral("/night.skd"), "night");
+    writeFile(from + QStringLiteral("/Samples/Daily.SKD"), "daily");
+    writeFile(support.path() + QStringLiteral("/SDRPlay/rsp1.config"), "edited by the user");
+
+    platform::fakes::MemorySettingsStore s;
+    store(s, QStringLiteral("SupportDir"), support.path());
+    store(s, QStringLiteral("SDRPlayConfigFile"), QStringLiteral("C:\\RSP\\duo.v2.config"));
+    ShellHarness h(s);
+    h.shell.ProgramDir = from;
+    h.start();
+
+    struct Case {
+        const char* target;  // below the support folder
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"/SDRPlay/rsp1.config", "edited by the user"},
+        {"/SDRPlay/home.obs", "observer"},  // files of sub-folders land directly in the target
+        {"/SDRPlay/readme.txt", "<missing>"},
+        {"/Correction Files/flat.csv", "flat"},
+        {"/Correction Files/slope.csv", "slope"},
+        {"/Schedule Files/night.skd", "night"},
+        {"/Schedule Files/Daily.SKD", "daily"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readFile(support.path() + QLatin1String(c.target)), c.content) << c.target;
+    // The caption keeps the configuration file's name up to its first point.
+    EXPECT_EQ(h.controls.captions.value(QStringLiteral("mnuSDRPlay")), QStringLiteral("SDRPlay: duo   "));
 }
 
 TEST(Startup, SpsOnTheCommandLineGivesStandAloneAndKeepsTheSchedulerOff) {
