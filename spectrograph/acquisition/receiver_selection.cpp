@@ -2,13 +2,12 @@
 
 #include "spectrograph/acquisition/receiver_kinds.h"
 
+#include "common/file_routines.h"
+#include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
-
-#include <cmath>
+#include <algorithm>
 
 namespace spectrograph::acquisition {
 
@@ -17,24 +16,10 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 
-QString blankNumber(int64_t value)
+// The option's leading number as a channel count, held to +-1e9 so it converts.
+int32_t channelCountOf(const QString &text)
 {
-    return value >= 0 ? QStringLiteral(" %1").arg(value) : QString::number(value);
-}
-
-// Leading number of a text, 0 when there is none.
-int32_t leadingNumber(const QString &text)
-{
-    static const QRegularExpression kNumber(QStringLiteral("^\\s*([+-]?\\d+(\\.\\d*)?)"));
-    const auto match = kNumber.match(text);
-    if (!match.hasMatch())
-        return 0;
-    const double value = match.captured(1).toDouble();
-    if (value > 1e9)
-        return 1'000'000'000;
-    if (value < -1e9)
-        return -1'000'000'000;
-    return static_cast<int32_t>(std::nearbyint(value));
+    return static_cast<int32_t>(std::clamp(common::roundHalfEven(common::val(text)), -1e9, 1e9));
 }
 
 } // namespace
@@ -65,7 +50,7 @@ void ReceiverSelection::SelectSpecMenu(int32_t kind)
         v.receiverMenuVisible = false;
     } else {
         if (kind == 10) {
-            const QString name = QFileInfo(m_sdrPlayConfigFile).fileName().section(QLatin1Char('.'), 0, 0);
+            const QString name = common::StripExtension(common::StripPath(m_sdrPlayConfigFile));
             v.receiverMenuCaption = QStringLiteral("Receiver:  SDRPlay: ") + name + QStringLiteral("    ");
         } else {
             v.receiverMenuCaption = QStringLiteral("Receiver:  ") + GetRCVRname(kind) + QStringLiteral("   ");
@@ -181,7 +166,7 @@ void ReceiverSelection::SelectSpecMenu(int32_t kind)
     if (refreshGain)
         v.colorGainLabel = QStringLiteral("Color Gain ") + QString::number(m_display.colorGain()).trimmed();
 
-    v.adcLabel = QStringLiteral("ADC resolution: ") + blankNumber(m_run.ADCres);
+    v.adcLabel = QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres);
     v.slider1Max = m_run.ADCres / 2;
     m_run.RCVR = kind;
 
@@ -213,17 +198,17 @@ void ReceiverSelection::SetNumChannels(int32_t &count)
     if (!m_run.isClientMode() && !m_run.FormLoading)
         m_display.checkCorrection();
     m_display.ResetColorOffset(3);
-    m_view.numChannelsCaption = QStringLiteral("Number of Channels: ") + blankNumber(m_run.geometry.NumChannels);
+    m_view.numChannelsCaption = QStringLiteral("Number of Channels: ") + common::strText(m_run.geometry.NumChannels);
     m_display.SetUpCharts();
     m_display.resizeMainWindow();
     if (!m_run.isClientMode())
-        m_settings.setValue(kApp, kSettings, QStringLiteral("NumChannels"), blankNumber(m_run.geometry.NumChannels));
+        m_settings.setValue(kApp, kSettings, QStringLiteral("NumChannels"), common::strText(m_run.geometry.NumChannels));
 }
 
 void ReceiverSelection::selectWithChannelsFrom(int32_t kind, const QString &section)
 {
     m_run.Spec = kind;
-    int32_t count = leadingNumber(m_settings.value(kApp, section, QStringLiteral("NumChannels"), QStringLiteral("200")));
+    int32_t count = channelCountOf(m_settings.value(kApp, section, QStringLiteral("NumChannels"), QStringLiteral("200")));
     SetNumChannels(count);
     SelectSpecMenu(m_run.Spec);
 }

@@ -3,6 +3,7 @@
 #include "spectrograph/acquisition/fs200_protocol.h"
 #include "spectrograph/acquisition/receiver_kinds.h"
 
+#include "common/number_text.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
@@ -14,11 +15,6 @@ namespace {
 
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
-
-QString blankNumber(int64_t value)
-{
-    return value >= 0 ? QStringLiteral(" %1").arg(value) : QString::number(value);
-}
 
 QByteArray oneByte(uint8_t value)
 {
@@ -119,29 +115,31 @@ QString SerialReceiver::FS200_GetInput()
     return decoded.result;
 }
 
-void SerialReceiver::FS200_SendFBytes(double frequencyMHz)
+std::optional<uint32_t> SerialReceiver::stopAndTuningWord(double frequencyMHz)
 {
     if (m_run.Scanning)
         m_services.hooks.StopChart();
     const auto word = fs200::tuningWord(frequencyMHz);
     if (!word) {
         m_services.log.AddtoLog(word.errorText());
-        return;
+        return std::nullopt;
     }
+    return *word;
+}
+
+void SerialReceiver::FS200_SendFBytes(double frequencyMHz)
+{
+    const auto word = stopAndTuningWord(frequencyMHz);
+    if (!word)
+        return;
     send(fs200::sendFBytesFrame(*word), Open::Always, true);
     m_services.log.AddtoLog(QStringLiteral("FS receiver Frequency command sent ") + fs200::hexText(*word));
 }
 
 void SerialReceiver::FS200_SetF(double frequencyMHz)
 {
-    if (m_run.Scanning)
-        m_services.hooks.StopChart();
-    const auto word = fs200::tuningWord(frequencyMHz);
-    if (!word) {
-        m_services.log.AddtoLog(word.errorText());
-        return;
-    }
-    send(fs200::setFFrame(*word), Open::Always, false);
+    if (const auto word = stopAndTuningWord(frequencyMHz))
+        send(fs200::setFFrame(*word), Open::Always, false);
 }
 
 void SerialReceiver::FS200_ResetDDS()
@@ -279,7 +277,7 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz)
         return refuseInit(QStringLiteral("the FS200 takes at most 255 channels."));
 
     FS200_StopSweep();
-    m_services.log.AddtoLog(QStringLiteral("Initializing FS receiver. Port: ") + blankNumber(m_run.ComPort2)
+    m_services.log.AddtoLog(QStringLiteral("Initializing FS receiver. Port: ") + common::strText(m_run.ComPort2)
                             + QStringLiteral("  Baud: ") + m_run.SpecBaud);
     QString name;
     switch (m_run.Spec) {
@@ -377,7 +375,7 @@ bool SerialReceiver::SetComPort(int portNumber)
 
 QString SerialReceiver::comPortChooserCaption() const
 {
-    return QStringLiteral("Current Com Port =") + blankNumber(port().portNumber());
+    return QStringLiteral("Current Com Port =") + common::strText(port().portNumber());
 }
 
 void SerialReceiver::afterComPortChosen()
@@ -385,7 +383,7 @@ void SerialReceiver::afterComPortChosen()
     m_msComm1.close();
     m_msComm2.close();
     m_run.ComPort2 = port().portNumber();
-    m_services.settings.setValue(kApp, kSettings, QStringLiteral("ComPort2"), blankNumber(m_run.ComPort2));
+    m_services.settings.setValue(kApp, kSettings, QStringLiteral("ComPort2"), common::strText(m_run.ComPort2));
 }
 
 void SerialReceiver::mnuShowFS200Controls_Click()

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class Clock;
@@ -96,6 +97,8 @@ private:
     // Opens as the rule says, writes, and closes afterwards when asked and no run is going.
     bool send(const QByteArray &bytes, Open open, bool closeAfter);
     bool ensureOpen(platform::SerialPort &p);
+    // Stops a run in progress, then the tuning word of a DDS frequency; a bad frequency is logged.
+    std::optional<uint32_t> stopAndTuningWord(double frequencyMHz);
     void setInputLabel(const QString &text);
     void storeRecord(QByteArrayView record);
     bool refuseInit(const QString &reason);

@@ -1,18 +1,11 @@
 #include "spectrograph/acquisition/sweep_ring.h"
 
+#include "common/number_text.h"
+
 #include <cstring>
 #include <exception>
 
 namespace spectrograph::acquisition {
-
-namespace {
-
-QString blankNumber(int64_t value)
-{
-    return value >= 0 ? QStringLiteral(" %1").arg(value) : QString::number(value);
-}
-
-} // namespace
 
 SweepRing::SweepRing(const state::RunState &run, SessionLog &log) : m_run(run), m_log(log) {}
 
@@ -53,7 +46,7 @@ int SweepRing::backlogOf(int write, int read)
 
 QString SweepRing::backlogCaption(int write, int read)
 {
-    return blankNumber(backlogOf(write, read));
+    return common::strText(backlogOf(write, read));
 }
 
 int SweepRing::backlog() const
@@ -78,7 +71,7 @@ void SweepRing::reportOverrun()
     if (m_overrunSweeps == 0 || m_overrunReported)
         return;
     m_overrunReported = true;
-    m_log.AddtoLog(QStringLiteral("Sweep buffer overrun:") + blankNumber(m_overrunSweeps) + QStringLiteral(" sweeps lost."));
+    m_log.AddtoLog(QStringLiteral("Sweep buffer overrun:") + common::strText(m_overrunSweeps) + QStringLiteral(" sweeps lost."));
 }
 
 void SweepRing::ProcessBuffer(const ProcessScan &processScan)
@@ -88,8 +81,8 @@ void SweepRing::ProcessBuffer(const ProcessScan &processScan)
     int stage = 1;
     auto fail = [&](const QString &description) {
         m_log.AddtoLog(QStringLiteral("Process Buffer Error ") + description + QStringLiteral("\r\n") + QStringLiteral("bReadP ")
-                       + blankNumber(m_read) + QStringLiteral("   ubound BufReady ") + blankNumber(kLastSlot) + QStringLiteral("\r\n")
-                       + QStringLiteral("LN = ") + blankNumber(stage));
+                       + common::strText(m_read) + QStringLiteral("   ubound BufReady ") + common::strText(kLastSlot) + QStringLiteral("\r\n")
+                       + QStringLiteral("LN = ") + common::strText(stage));
     };
     while (m_ready[static_cast<size_t>(m_read)]) {
         const int slot = m_read;

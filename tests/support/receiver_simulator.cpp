@@ -1,9 +1,6 @@
 #include "tests/support/receiver_simulator.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,22 +12,9 @@ namespace testsupport {
 
 SocatPtyPair::SocatPtyPair()
 {
-    if (!m_dir.isValid())
-        return;
-    m_socat.setProgram(QStringLiteral("socat"));
-    m_socat.setArguments({QStringLiteral("pty,raw,echo=0,link=") + nearEnd(), QStringLiteral("pty,raw,echo=0,link=") + farEnd()});
-    m_socat.start();
-    if (!m_socat.waitForStarted(3000))
-        return;
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (QFileInfo::exists(nearEnd()) && QFileInfo::exists(farEnd())) {
-            m_nearKeeper = ::open(QFile::encodeName(nearEnd()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-            m_ok = m_nearKeeper >= 0;
-            return;
-        }
-        QThread::msleep(10);
-    }
+    if (m_pair.start())
+        m_nearKeeper = ::open(QFile::encodeName(nearEnd()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    m_ok = m_nearKeeper >= 0;
 }
 
 SocatPtyPair::~SocatPtyPair()
@@ -44,23 +28,7 @@ void SocatPtyPair::kill()
         ::close(m_nearKeeper);
         m_nearKeeper = -1;
     }
-    if (m_socat.state() != QProcess::NotRunning) {
-        m_socat.terminate();
-        if (!m_socat.waitForFinished(2000)) {
-            m_socat.kill();
-            m_socat.waitForFinished(2000);
-        }
-    }
-}
-
-QString SocatPtyPair::nearEnd() const
-{
-    return m_dir.filePath(QStringLiteral("near"));
-}
-
-QString SocatPtyPair::farEnd() const
-{
-    return m_dir.filePath(QStringLiteral("far"));
+    m_pair.stop();
 }
 
 ReceiverSimulator::ReceiverSimulator(const QString &device, bool fsx, QObject *parent)

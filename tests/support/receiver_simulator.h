@@ -4,33 +4,33 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QProcess>
 #include <QSocketNotifier>
 #include <QString>
-#include <QTemporaryDir>
 #include <QTimer>
+
+#include "tests/support/pty_pair.h"
 
 #include <memory>
 #include <vector>
 
 namespace testsupport {
 
-// Two linked pseudo-terminals made by socat; ends when destroyed.
+// A socat pty pair that also holds the program's end open, so the pair survives the program
+// closing and reopening its port; ends when destroyed.
 class SocatPtyPair
 {
 public:
     SocatPtyPair();
     ~SocatPtyPair();
     bool ok() const { return m_ok; }
-    QString nearEnd() const; // the program's side
-    QString farEnd() const;  // the simulator's side
+    QString nearEnd() const { return m_pair.first(); }  // the program's side
+    QString farEnd() const { return m_pair.second(); }  // the simulator's side
     // Ends socat: both devices vanish.
     void kill();
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_socat;
-    int m_nearKeeper = -1; // keeps the pair up while the program closes and reopens its end
+    support::PtyPair m_pair;
+    int m_nearKeeper = -1;
     bool m_ok = false;
 };
 

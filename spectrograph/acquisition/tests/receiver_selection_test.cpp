@@ -114,6 +114,33 @@ TEST_F(SelectionTest, OptionTextsForChannelCounts)
     settings.setValue(kApp, QStringLiteral("FSX12"), QStringLiteral("NumChannels"), QStringLiteral(" 300 channels"));
     selection.mnuFSX12Bit_Click();
     EXPECT_EQ(run.geometry.NumChannels, 300);
+
+    // The leading number as the option readers take it: inner blanks skipped, "&H", halves to even.
+    struct Case
+    {
+        const char *text;
+        int32_t channels;
+    };
+    const Case cases[] = {{"&H100", 256}, {"2 5 6", 256}, {"254.5", 254}, {"255.5", 256},
+                          {"1e12", 512},  {"-1e12", 50},  {"3E2", 300}};
+    for (const Case &c : cases) {
+        settings.setValue(kApp, QStringLiteral("DualEmulator"), QStringLiteral("NumChannels"), QString::fromLatin1(c.text));
+        selection.mnuDualEmulator_Click();
+        EXPECT_EQ(run.geometry.NumChannels, c.channels) << c.text;
+    }
+}
+
+TEST_F(SelectionTest, SdrPlayCaptionTakesTheFileNameUpToItsFirstPoint)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"C:\\RSP\\duo.v2.config", "duo"}, {"/home/me/RSP/rsp1a.config", "rsp1a"}, {"plain", "plain"}, {"", ""}};
+    for (const auto &[path, name] : cases) {
+        selection.setSdrPlayConfigFile(QString::fromLatin1(path));
+        selection.SelectSpecMenu(10);
+        EXPECT_EQ(selection.view().receiverMenuCaption,
+                  QStringLiteral("Receiver:  SDRPlay: ") + QString::fromLatin1(name) + QStringLiteral("    "))
+            << path;
+    }
 }
 
 TEST_F(SelectionTest, OverrideKeepsAdcAndClientModeSavesNothing)

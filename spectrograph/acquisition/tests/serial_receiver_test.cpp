@@ -307,6 +307,39 @@ TEST_F(SerialReceiverTest, ReceiverPortChoice)
     EXPECT_TRUE(prompts.allAnswered());
 }
 
+TEST_F(SerialReceiverTest, FrequencyCommandsStopARunAndRefuseBadFrequencies)
+{
+    useKind(1, 200, true);
+    struct Case
+    {
+        void (SerialReceiver::*command)(double);
+        double frequencyMHz;
+        const char *logged; // empty: the frame goes out
+    };
+    const Case cases[] = {
+        {&SerialReceiver::FS200_SetF, 0.0, "DDS frequency must be above 0 MHz."},
+        {&SerialReceiver::FS200_SendFBytes, -1.0, "DDS frequency must be above 0 MHz."},
+        {&SerialReceiver::FS200_SetF, 1e12, "DDS frequency out of range."},
+        {&SerialReceiver::FS200_SendFBytes, 1e12, "DDS frequency out of range."},
+        {&SerialReceiver::FS200_SetF, 10.0, ""},
+        {&SerialReceiver::FS200_SendFBytes, 10.0, "FS receiver Frequency command sent E38E38E"},
+    };
+    for (const Case &c : cases) {
+        run.Scanning = true;
+        const int stops = hooks.stops;
+        const qsizetype before = simulator->received().size();
+        (receiver.get()->*c.command)(c.frequencyMHz);
+        EXPECT_EQ(hooks.stops, stops + 1) << c.frequencyMHz;
+        const bool sent = *c.logged == 0 || QByteArray(c.logged).startsWith("FS receiver");
+        if (*c.logged) {
+            EXPECT_EQ(log.lines.last(), QString::fromLatin1(c.logged));
+        }
+        pumpUntil([&] { return simulator->received().size() > before; }, sent ? 5000 : 100);
+        EXPECT_EQ(simulator->received().size() > before, sent) << c.frequencyMHz;
+        pumpUntil([] { return false; }, 50);
+    }
+}
+
 TEST_F(SerialReceiverTest, PanelButtonsAndPanelToggle)
 {
     useKind(1, 200, true);

@@ -2,24 +2,14 @@
 
 #include "spectrograph/acquisition/serial_receiver.h"
 
+#include "common/number_text.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace spectrograph::acquisition {
-
-namespace {
-
-double leadingValue(const QString &text)
-{
-    static const QRegularExpression kNumber(QStringLiteral("^\\s*([+-]?\\d*\\.?\\d+)"));
-    const auto match = kNumber.match(text);
-    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
-}
-
-} // namespace
 
 ReceiverPanel::ReceiverPanel(SerialReceiver &receiver, QWidget *parent)
     : QGroupBox(QStringLiteral("FS200 Controls"), parent), m_receiver(receiver)
@@ -48,7 +38,7 @@ ReceiverPanel::ReceiverPanel(SerialReceiver &receiver, QWidget *parent)
     grid->addWidget(m_lblInput, 3, 1);
 
     connect(m_cmdSetDDStoF, &QPushButton::clicked, this,
-            [this] { m_receiver.cmdSetDDStoF_Click(leadingValue(m_txtDDSFreq->text())); });
+            [this] { m_receiver.cmdSetDDStoF_Click(common::val(m_txtDDSFreq->text())); });
     connect(m_cmdResetDDS, &QPushButton::clicked, this, [this] { m_receiver.cmdResetDDS_Click(); });
     connect(m_cmdReadInput, &QPushButton::clicked, this, [this] { m_receiver.cmdReadInput_Click(); });
     connect(&m_receiver, &SerialReceiver::inputLabelChanged, m_lblInput, &QLabel::setText);
