@@ -1,8 +1,8 @@
 #include "spectrograph/shell/main_frame.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "common/number_text.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/display/display_services.h"
@@ -21,7 +21,7 @@
 namespace spectrograph::shell {
 
 namespace {
-long roundHalfEven(double v) { return static_cast<long>(std::nearbyint(v)); }
+long nearestSweep(double v) { return static_cast<long>(common::roundHalfEven(v)); }
 }  // namespace
 
 MainFrame::MainFrame(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
@@ -85,18 +85,18 @@ void MainFrame::navigate(FrameKey key, bool shift) {
         display.DrawScrn();
     } else if (key == FrameKey::Right) {
         if (viewEnd >= static_cast<double>(numSweeps)) return;
-        left = shift ? right : roundHalfEven((right - left) / 2.0 + left);
+        left = shift ? right : nearestSweep((right - left) / 2.0 + left);
         // Never past the end: step back until the view ends at the last sweep.
         int guard = 0;
         while (static_cast<double>(left) + m_state.ChartWidth * perColumn > static_cast<double>(numSweeps) &&
                left > 0 && perColumn > 0 && ++guard < 10000000)
-            left = roundHalfEven(static_cast<double>(left) - perColumn);
+            left = nearestSweep(static_cast<double>(left) - perColumn);
         display.setLeftSweep(left);
         files.LoadChunk(left);
         display.DrawScrn();
     } else if (key == FrameKey::Left) {
         if (left <= 0) return;
-        left = shift ? left - (right - left) : roundHalfEven(left - (right - left) / 2.0);
+        left = shift ? left - (right - left) : nearestSweep(left - (right - left) / 2.0);
         left = std::max<long>(left, 0);
         display.setLeftSweep(left);
         files.LoadChunk(left);
