@@ -3,8 +3,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <algorithm>
-
+#include "common/file_routines.h"
 #include "common/number_text.h"
 
 namespace updater {
@@ -57,8 +56,7 @@ common::Result<QString> updateFileName(const QString& url) {
     using R = common::Result<QString>;
     QString path = url.trimmed();
     if (const qsizetype cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]"))); cut >= 0) path.truncate(cut);
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    const QString name = QUrl::fromPercentEncoding(path.mid(slash + 1).toLatin1());
+    const QString name = QUrl::fromPercentEncoding(common::StripPath(path).toLatin1());
     if (name.isEmpty()) return R::failure(QStringLiteral("The address names no file."));
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return R::failure(QStringLiteral("The address names no file."));
