@@ -1,5 +1,7 @@
 #include "velisto/publisher_text.h"
 
+#include "common/text_1252.h"
+
 namespace velisto {
 
 namespace {
@@ -8,7 +10,8 @@ const QString kEchoMarker = QStringLiteral("Current IP Address:");
 const QString kEchoTail = QStringLiteral("</body></html>");
 const QString kRecordEnd = QStringLiteral("<br>");
 
-QByteArray encoded(const QString& value) { return value.toLatin1().toPercentEncoding(); }
+// Values go out as 8-bit Windows-1252 text, percent-encoded.
+QByteArray encoded(const QString& value) { return common::toWindows1252(value).toPercentEncoding(); }
 
 QByteArray base(const LocatorParams& p) { return p.url.trimmed().toLatin1(); }
 

@@ -1,5 +1,6 @@
 #include "velisto/publisher_worker.h"
 
+#include "common/text_1252.h"
 #include "platform/clock.h"
 #include "velisto/publisher_text.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString bodyText(const platform::HttpResult& r) { return QString::fromLatin1(r.body); }
+QString bodyText(const platform::HttpResult& r) { return common::fromWindows1252(r.body); }
 
 }  // namespace
 

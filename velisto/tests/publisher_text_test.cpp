@@ -62,6 +62,28 @@ TEST(PublisherText, LocatorAddressesEncodeEveryValue) {
               "&name=Mills%20%26%20Sons%20Observatory&desc=&calling_ip=192.0.2.7");
 }
 
+TEST(PublisherText, NamesGoOutAsWindows1252Bytes) {
+    struct Case {
+        const char16_t* name;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        {u"Caf\u00e9", "Caf%E9"},
+        {u"\u20ac \u00f1", "%80%20%F1"},
+        {u"A\u2013B", "A%96B"},
+        {u"\u03a9", "%3F"},  // no Windows-1252 code
+    };
+    for (const auto& c : cases) {
+        LocatorParams p;
+        p.url = QStringLiteral("http://127.0.0.1/l.cgi");
+        p.port = QStringLiteral("1");
+        p.name = QString::fromUtf16(c.name);
+        EXPECT_EQ(logoutUrl(p), QByteArray("http://127.0.0.1/l.cgi?action=logout&port=1&name=") + c.encoded +
+                                    "&desc=&calling_ip=")
+            << c.encoded;
+    }
+}
+
 TEST(PublisherText, PortText) {
     struct Case {
         QVariant port;

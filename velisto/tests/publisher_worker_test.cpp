@@ -125,6 +125,15 @@ TEST_F(WorkerTest, LaterRequestsQueueInOrderAndDuplicatesCoalesce) {
                                          QStringLiteral("iUNPUBLISH = UNPUBLISHED")}));
 }
 
+TEST_F(WorkerTest, ServerListIsReadAsWindows1252) {
+    worker.uGetServerList();
+    ticks(2);
+    ASSERT_EQ(http.requested().size(), 1);
+    answer(body("1|192.0.2.1|3627|Caf\xe9 \x80|d<br>"));
+    EXPECT_EQ(caller.texts,
+              QStringList{QStringLiteral("iGETSERVERLIST = \r\n1|192.0.2.1|3627|Caf\u00e9 \u20ac|d<br>")});
+}
+
 TEST_F(WorkerTest, LoginAndRefreshReplies) {
     struct Case {
         bool refresh;
