@@ -18,14 +18,15 @@ constexpr int kMinutesPerYear = 525600;
 
 // The chain on plain values, as the table builders use it.
 double evaluatePlain(double moment) {
+    static const SiteLatitude site(kLatitude);
     const MomentFields fields = splitDateValue(moment);
     const SiderealTime st = siderealTimeFor(fields, kLongWest);
     const double days1900 = moment - 2.5;
     const SunJupiter p = sunJupiterPositions(days1900);
     const float cml = cmlSystemIIIDetail(fields).cml;
     const float io = ioPhaseFor(days1900);
-    const Horizontal jup = equatorialToHorizontal(kLatitude, st.lst, p.jupiter.raHours, p.jupiter.decDegrees);
-    const Horizontal sun = equatorialToHorizontal(kLatitude, st.lst, p.sun.raHours, p.sun.decDegrees);
+    const Horizontal jup = equatorialToHorizontal(site, st.lst, p.jupiter.raHours, p.jupiter.decDegrees);
+    const Horizontal sun = equatorialToHorizontal(site, st.lst, p.sun.raHours, p.sun.decDegrees);
     return jup.altitudeDeg + sun.azimuthDeg + cml + io;
 }
 

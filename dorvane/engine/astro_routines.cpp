@@ -46,11 +46,11 @@ void AstroRoutines::ComputeGalileanSatellites(double day) { m_state.values.IoPha
 
 void AstroRoutines::ComputeAltAzJupiterSun() {
     EphemerisValues& v = m_state.values;
-    const double lat = m_state.observer.ObserverLat;
-    const Horizontal jup = equatorialToHorizontal(lat, v.LST, v.JupRA, v.JupDec);
+    const SiteLatitude site(m_state.observer.ObserverLat);
+    const Horizontal jup = equatorialToHorizontal(site, v.LST, v.JupRA, v.JupDec);
     v.JupAltitude = jup.altitudeDeg;
     v.JupAzimuth = jup.azimuthDeg;
-    const Horizontal sun = equatorialToHorizontal(lat, v.LST, v.SunRA, v.SunDec);
+    const Horizontal sun = equatorialToHorizontal(site, v.LST, v.SunRA, v.SunDec);
     v.SunAltitude = sun.altitudeDeg;
     v.SunAzimuth = sun.azimuthDeg;
 }

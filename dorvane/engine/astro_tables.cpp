@@ -139,14 +139,14 @@ void AstroRoutines::BuildTrackTables(double date) {
     m_state.clock.ProgramTime = std::floor(date);
     double t = m_state.clock.ProgramTime;
     ComputeSiderealTime();
-    const double lat = m_state.observer.ObserverLat;
+    const SiteLatitude site(m_state.observer.ObserverLat);
     for (int row = 0; row < kTrackRows; ++row) {
         const auto i = static_cast<std::size_t>(row);
         ComputeJupiterSunPositions();
         ComputeCmlSystemIII(t);
         ComputeGalileanSatellites(v.Days1900);
-        const Horizontal jup = equatorialToHorizontal(lat, v.LST, v.JupRA, v.JupDec);
-        const Horizontal sun = equatorialToHorizontal(lat, v.LST, v.SunRA, v.SunDec);
+        const Horizontal jup = equatorialToHorizontal(site, v.LST, v.JupRA, v.JupDec);
+        const Horizontal sun = equatorialToHorizontal(site, v.LST, v.SunRA, v.SunDec);
         v.JupAltitude = jup.altitudeDeg;
         v.JupAzimuth = jup.azimuthDeg;
         v.SunAltitude = sun.altitudeDeg;

@@ -22,17 +22,35 @@ void civilFromDays(std::int64_t dayValue, int& year, int& month, int& day) {
     year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-// "While x > limit, subtract step" without an unbounded loop for far-off values.
+// Below this size every whole number is a multiple of the value's last place, so taking a
+// whole-number step off is exact and k steps at once give the same bits as k single steps.
+template <typename T>
+constexpr T kExactStepRange = sizeof(T) == sizeof(float) ? T(16777216.0) : T(9007199254740992.0);
+
+// "While x > limit, subtract step" (step a whole number) without an unbounded loop for far-off
+// values. Nearer values skip all but the last step or two at once: every value passed on the
+// way lies between limit and x, so each single step was exact and the jump gives the same bits.
 template <typename T>
 T reduceDownWhileAbove(T x, T limit, T step) {
-    if (x > limit + step * T(4096)) x -= step * std::floor((x - limit) / step);
+    if (x > limit + step * T(4096)) {
+        x -= step * std::floor((x - limit) / step);
+    } else if (x > limit + step && x < kExactStepRange<T> && limit >= T(0)) {
+        // One short of the quotient, so the loop below still takes the final step.
+        const T k = std::floor((x - limit) / step) - T(1);
+        if (k > T(0)) x -= step * k;
+    }
     while (x > limit) x -= step;
     return x;
 }
 
 template <typename T>
 T raiseWhileBelow(T x, T limit, T step) {
-    if (x < limit - step * T(4096)) x += step * std::floor((limit - x) / step);
+    if (x < limit - step * T(4096)) {
+        x += step * std::floor((limit - x) / step);
+    } else if (x < limit - step && -x < kExactStepRange<T> && limit <= T(0)) {
+        const T k = std::floor((limit - x) / step) - T(1);
+        if (k > T(0)) x += step * k;
+    }
     while (x < limit) x += step;
     return x;
 }
@@ -58,16 +76,31 @@ struct Rectangular {
     double x, y, z;
 };
 
-Rectangular heliocentric(double d, const OrbitalElements& el) {
+// Heliocentric longitude (radians) and distance (AU) in the orbit's plane.
+struct OrbitPoint {
+    double lambda, r;
+};
+
+OrbitPoint orbitPoint(double d, const OrbitalElements& el) {
     const double meanLongitude = ((d + el.epochOffset) / el.period) * kTwoPi;
     const double q = (1.0 + el.eccentricity) / (1.0 - el.eccentricity);
     const double meanAnomaly = meanLongitude - el.perihelion;
     double nu = 2.0 * std::atan(std::tan(meanAnomaly / 2.0) * q);
     if (nu < 0.0) nu += kTwoPi;
     const double r = el.semiMajorAxis * (1.0 - el.eccentricity * el.eccentricity) / (1.0 + el.eccentricity * std::cos(nu));
-    const double lambda = nu + el.perihelion;
-    const double beta = el.inclination * std::sin(lambda - el.node);
-    return {r * std::cos(lambda) * std::cos(beta), r * std::sin(lambda) * std::cos(beta), r * std::sin(beta)};
+    return {nu + el.perihelion, r};
+}
+
+Rectangular heliocentric(double d, const OrbitalElements& el) {
+    const OrbitPoint p = orbitPoint(d, el);
+    const double beta = el.inclination * std::sin(p.lambda - el.node);
+    return {p.r * std::cos(p.lambda) * std::cos(beta), p.r * std::sin(p.lambda) * std::cos(beta), p.r * std::sin(beta)};
+}
+
+// x and y of an orbit without inclination: the latitude is zero, its cosine exactly 1.
+Rectangular heliocentricInEcliptic(double d, const OrbitalElements& el) {
+    const OrbitPoint p = orbitPoint(d, el);
+    return {p.r * std::cos(p.lambda), p.r * std::sin(p.lambda), 0.0};
 }
 
 EquatorialPosition toEquatorial(double x, double y, double z) {
@@ -86,6 +119,59 @@ EquatorialPosition toEquatorial(double x, double y, double z) {
     const double s = z / distance;
     const double delta = std::atan(s / std::sqrt(1.0 - s * s));
     return {(alpha / 15.0) * kRadToDeg, delta * kRadToDeg, distance};
+}
+
+// Hours, minutes and seconds as fractions of a day, divided once ahead of time (the same
+// correctly rounded quotients as dividing at run time).
+template <int Count>
+struct DayParts {
+    double value[Count];
+};
+template <int Count>
+constexpr DayParts<Count> dayParts(double perDay) {
+    DayParts<Count> parts{};
+    for (int i = 0; i < Count; ++i) parts.value[i] = i / perDay;
+    return parts;
+}
+constexpr DayParts<24> kHourDays = dayParts<24>(24.0);
+constexpr DayParts<60> kMinuteDays = dayParts<60>(1440.0);
+constexpr DayParts<60> kSecondDays = dayParts<60>(86400.0);
+
+template <int Count>
+double partOfDay(int value, const DayParts<Count>& parts, double perDay) {
+    return value >= 0 && value < Count ? parts.value[value] : value / perDay;
+}
+
+// The whole-day terms of the calendar-to-day-number sum, without the day itself. Every term
+// is a whole number, so for ordinary years and months integer division gives the same value
+// as the floors of quotients.
+double calendarDayTerms(int yearField, int monthField) {
+    if (yearField >= 1 && yearField <= 1000000 && monthField >= 1 && monthField <= 12) {
+        const std::int64_t year = yearField, month = monthField;
+        const std::int64_t g = year < 1582 ? 0 : 1;
+        std::int64_t j = -(7 * ((month + 9) / 12 + year) / 4);
+        std::int64_t j1 = 0;
+        if (g != 0) {
+            const std::int64_t s = month > 9 ? 1 : (month < 9 ? -1 : 0);
+            j1 = year + s * ((month > 9 ? month - 9 : 9 - month) / 7);
+            j1 = -((j1 / 100 + 1) * 3 / 4);
+        }
+        j += 275 * month / 9 + g * j1 + 1721027 + 2 * g + 367 * year;
+        return static_cast<double>(j);
+    }
+    const double year = yearField;
+    const double month = monthField;
+    const double g = yearField < 1582 ? 0.0 : 1.0;
+    double j = -std::floor(7.0 * (std::floor((month + 9.0) / 12.0) + year) / 4.0);
+    double j1 = 0.0;
+    if (g != 0.0) {
+        const double s = (month > 9.0) ? 1.0 : (month < 9.0 ? -1.0 : 0.0);
+        const double a = std::fabs(month - 9.0);
+        j1 = std::floor(year + s * std::floor(a / 7.0));
+        j1 = -std::floor(std::floor(j1 / 100.0 + 1.0) * 3.0 / 4.0);
+    }
+    j = j + std::floor(275.0 * month / 9.0) + g * j1;
+    return j + 1721027.0 + 2.0 * g + 367.0 * year;
 }
 
 }  // namespace
@@ -155,7 +241,8 @@ SiderealTime siderealTimeFor(const MomentFields& f, float observerLongWest) {
 }
 
 SunJupiter sunJupiterPositions(double days1900) {
-    const Rectangular earth = heliocentric(days1900, kEarth);
+    static_assert(kEarth.inclination == 0.0);
+    const Rectangular earth = heliocentricInEcliptic(days1900, kEarth);
     const Rectangular jupiter = heliocentric(days1900, kJupiter);
     SunJupiter out;
     out.sun = toEquatorial(-earth.x, -earth.y, 0.0);
@@ -166,24 +253,12 @@ SunJupiter sunJupiterPositions(double days1900) {
 CmlDetail cmlSystemIIIDetail(double moment) { return cmlSystemIIIDetail(splitDateValue(moment)); }
 
 CmlDetail cmlSystemIIIDetail(const MomentFields& f) {
-    const double year = f.year;
-    const double month = f.month;
-
     // Calendar to days from 2000 January 1, 12h.
-    const double dd = f.day + f.hour / 24.0 + f.minute / 1440.0 + f.second / 86400.0;
-    const double g = f.year < 1582 ? 0.0 : 1.0;
+    const double dd = f.day + partOfDay(f.hour, kHourDays, 24.0) + partOfDay(f.minute, kMinuteDays, 1440.0) +
+                      partOfDay(f.second, kSecondDays, 86400.0);
     const double d0 = std::floor(dd);
     double frac = (dd - d0) - 0.5;
-    double j = -std::floor(7.0 * (std::floor((month + 9.0) / 12.0) + year) / 4.0);
-    double j1 = 0.0;
-    if (g != 0.0) {
-        const double s = (month > 9.0) ? 1.0 : (month < 9.0 ? -1.0 : 0.0);
-        const double a = std::fabs(month - 9.0);
-        j1 = std::floor(year + s * std::floor(a / 7.0));
-        j1 = -std::floor(std::floor(j1 / 100.0 + 1.0) * 3.0 / 4.0);
-    }
-    j = j + std::floor(275.0 * month / 9.0) + d0 + g * j1;
-    j = j + 1721027.0 + 2.0 * g + 367.0 * year;
+    double j = calendarDayTerms(f.year, f.month) + d0;
     if (frac < 0.0) {
         frac += 1.0;
         j -= 1.0;
@@ -300,12 +375,22 @@ float ioPhaseFor(double days1900) {
     return phase;
 }
 
-Horizontal equatorialToHorizontal(double latitudeDeg, double lstHours, double raHours, double decDeg) {
+SiteLatitude::SiteLatitude(double latitudeDeg) {
     const double phi = latitudeDeg * kDegToRad;
+    sinPhi = std::sin(phi);
+    cosPhi = std::cos(phi);
+}
+
+Horizontal equatorialToHorizontal(double latitudeDeg, double lstHours, double raHours, double decDeg) {
+    return equatorialToHorizontal(SiteLatitude(latitudeDeg), lstHours, raHours, decDeg);
+}
+
+Horizontal equatorialToHorizontal(const SiteLatitude& site, double lstHours, double raHours, double decDeg) {
+    const double sinPhi = site.sinPhi, cosPhi = site.cosPhi;
     const double hourAngle = raiseWhileBelow(lstHours - raHours, 0.0, 24.0);
     const double x = hourAngle * kDegToRad * 15.0;
     const double y = decDeg * kDegToRad;
-    const double sinY = std::sin(y), sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    const double sinY = std::sin(y);
     const double s = sinY * sinPhi + std::cos(y) * cosPhi * std::cos(x);
     const double h = (s == 1.0) ? 1.570796327 : arcSin(s);
     double dd = std::cos(h) * cosPhi;

@@ -72,6 +72,15 @@ struct Horizontal {
 };
 Horizontal equatorialToHorizontal(double latitudeDeg, double lstHours, double raHours, double decDeg);
 
+// The sine and cosine of an observer's latitude, worked out once for many conversions at one
+// site (the same results as passing the latitude each time).
+struct SiteLatitude {
+    explicit SiteLatitude(double latitudeDeg);
+    double sinPhi = 0.0;
+    double cosPhi = 1.0;
+};
+Horizontal equatorialToHorizontal(const SiteLatitude& site, double lstHours, double raHours, double decDeg);
+
 double arcSin(double x);
 double arcCos(double x);
 double normalizeRadians(double x);
