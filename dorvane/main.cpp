@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     prompts.setParent(&window);
     window.startUp();
     window.show();
-    const int result = app.exec();
+    const int result = platform::terminationRequested() ? 0 : app.exec();
     settings->sync();
     return result;
 }

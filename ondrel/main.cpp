@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     prompts.setParent(&window);
     bridge.formLoad();
     window.show();
-    const int rc = app.exec();
+    const int rc = platform::terminationRequested() ? 0 : app.exec();
     window.close();
     return rc;
 }

@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_terminationRequested = false;
 
 void onSignal(int) {
     const char byte = 1;
@@ -27,7 +28,9 @@ void quitOnTerminationSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte = 0;
         [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        g_terminationRequested = true;
+        // exit() rather than quit(): it also ends nested loops such as an open message box.
+        QCoreApplication::exit(0);
     });
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -35,5 +38,7 @@ void quitOnTerminationSignals() {
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
+
+bool terminationRequested() { return g_terminationRequested; }
 
 }  // namespace platform

@@ -7,4 +7,9 @@ namespace platform {
 // Call once after the QCoreApplication exists.
 void quitOnTerminationSignals();
 
+// True once a termination signal has arrived. A signal during start-up (before the main
+// loop runs) ends any open modal loop, but QCoreApplication::exec() would then start afresh:
+// programs check this before entering it.
+bool terminationRequested();
+
 }  // namespace platform

@@ -45,5 +45,6 @@ int main(int argc, char** argv) {
     updater::FormUpdater window(downloader, prompts, commands);
     QObject::connect(&window, &updater::FormUpdater::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.show();
+    if (platform::terminationRequested()) return 0;
     return app.exec();
 }

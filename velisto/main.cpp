@@ -76,5 +76,6 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "velisto: " << started.errorText() << '\n';
         return 1;
     }
+    if (platform::terminationRequested()) return 0;
     return app.exec();
 }
