@@ -3,15 +3,19 @@
 #include <QApplication>
 #include <QDir>
 
+#include "common/window_search.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/quit_on_signal.h"
+#include "platform/serial_port.h"
 #include "platform/settings_store.h"
+#include "platform/tcp_socket.h"
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/publisher_link.h"
@@ -30,7 +34,9 @@
 #include "spectrograph/shell/ui/form_about.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_session_log.h"
+#include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/wiring_core.h"
 
 namespace {
 constexpr spectrograph::shell::ProgramVersion kVersion{0, 1, 0};
@@ -54,11 +60,7 @@ int main(int argc, char** argv) {
     shellState.ProgramDir =
         QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/") + QStringLiteral(SUITE_SHARE_NAME));
 
-    // The other subsystems' services, until each is wired in.
-    shell::AcquisitionHooks acquisition;
-    display::NullDisplayServices display;
-    datafiles::NullDatafileServices datafiles;
-    network::NullNetworkServices network;
+    // Subsystems still waiting for their owners.
     network::NullPublisherLink publisher;
     instruments::NullInstrumentServices instruments;
 
@@ -69,8 +71,28 @@ int main(int argc, char** argv) {
     shell::SessionLog log(shellState, run, ut, clock);
     log.setView(&form);
 
-    shell::ShellServices services{run,        *settings,  prompts,     clock,   form, acquisition, display,
-                                  datafiles,  network,    publisher,   instruments, {}, {}};
+    auto finder = platform::makeProcessFinder();
+    common::NoWindowTitles windowTitles;
+    const QString appName = spectrograph::display::kDisplayApp;
+    shell::SpectrographCore core(shell::CoreServices{
+        run, shellState, options, *settings, prompts, clock, uiWait, form, log, ut, *launcher, *finder, windowTitles,
+        [&] { return platform::makeSerialPort(settings.get(), appName); }, [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); }, {}});
+    shell::FormWiring wiring(form, core);
+
+    shell::ShellServices services{run,
+                                  *settings,
+                                  prompts,
+                                  clock,
+                                  core.controls(),
+                                  core.acquisitionHooks(),
+                                  core.displayServices(),
+                                  core.datafileServices(),
+                                  core.networkServices(),
+                                  publisher,
+                                  instruments,
+                                  {},
+                                  {}};
 
     auto clockSetter = shell::makeSystemClockSetter();
     shell::ClockClientFactory clockFactory = [&]() -> common::Result<std::unique_ptr<shell::ClockClient>> {

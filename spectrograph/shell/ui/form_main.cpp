@@ -86,6 +86,7 @@ void FormMain::buildMenus() {
     constexpr bool on = true;
 
     QMenu* file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    addEntry(file, QStringLiteral("mnuLoadDataFile"), QStringLiteral("&Load Data File"), off);
     addEntry(file, QStringLiteral("mnuSave"), QStringLiteral("&Save"), off);
     addEntry(file, QStringLiteral("mnuDataDirectory"), QStringLiteral("Data Directory: "), off);
     addEntry(file, QStringLiteral("mnuAppendLocal"), QStringLiteral("Append -local to File Names"), off, true);
@@ -190,7 +191,7 @@ void FormMain::buildControls() {
         auto* banner = make<QFrame>(central, QStringLiteral("PicBanner"));
         banner->setProperty("index", i);
     }
-    for (const auto& name : {QStringLiteral("picShowTop"), QStringLiteral("PicVscale"), QStringLiteral("PicVscale1"),
+    for (const auto& name : {QStringLiteral("picShowTop"), QStringLiteral("picShowBottom"), QStringLiteral("PicVscale"), QStringLiteral("PicVscale1"),
                              QStringLiteral("PicTic"), QStringLiteral("PicTic2"), QStringLiteral("PicSpec"),
                              QStringLiteral("PicSpec2"), QStringLiteral("picAvgTop"), QStringLiteral("picAvgBottom"),
                              QStringLiteral("PicColorScale")})
@@ -241,6 +242,7 @@ void FormMain::buildControls() {
     for (auto* banner : central->findChildren<QFrame*>(QStringLiteral("PicBanner")))
         banner->setGeometry(8, 45 + banner->property("index").toInt() * 260, 640, 20);
     central->findChild<QFrame*>(QStringLiteral("picShowTop"))->setGeometry(8, 70, 601, 200);
+    central->findChild<QFrame*>(QStringLiteral("picShowBottom"))->setGeometry(8, 330, 601, 200);
     controls->setFixedWidth(220);
 }
 
@@ -251,7 +253,7 @@ void FormMain::applyLayout() {
     auto* central = centralWidget();
     auto* controls = central->findChild<QFrame*>(QStringLiteral("FrameControls"));
     controls->setGeometry(width - (controls->width() + 20), 0, controls->width(), std::max(0, height() - 75));
-    auto* top = central->findChild<QFrame*>(QStringLiteral("picShowTop"));
+    auto* top = central->findChild<QWidget*>(QStringLiteral("picShowTop"));
     auto* sweeps = central->findChild<QLabel*>(QStringLiteral("LBLSweeps"));
     auto* clients = central->findChild<QLabel*>(QStringLiteral("LBLClients"));
     auto* xy = central->findChild<QLabel*>(QStringLiteral("LBLXY"));
@@ -270,6 +272,20 @@ void FormMain::applyLayout() {
     } else {
         scale->show();
     }
+}
+
+void FormMain::setCharts(QWidget* top, QWidget* bottom) {
+    auto* central = centralWidget();
+    for (QWidget* chart : {top, bottom}) {
+        auto* placeholder = central->findChild<QFrame*>(chart->objectName());
+        chart->setParent(central);
+        if (placeholder) {
+            chart->setGeometry(placeholder->geometry());
+            delete placeholder;
+        }
+        chart->show();
+    }
+    applyLayout();
 }
 
 void FormMain::resizeEvent(QResizeEvent* event) {

@@ -33,6 +33,8 @@ public:
     void setSessionLogWindowFactory(std::function<FormSessionLog*()> factory) { m_logFactory = std::move(factory); }
     // The displayed sweeps decide the window's width.
     void setDisplayedSweeps(int sw) { m_sw = sw; applyLayout(); }
+    // The two visible charts take the places of picShowTop and picShowBottom.
+    void setCharts(QWidget* top, QWidget* bottom);
 
     QAction* action(const QString& name) const { return m_actions.value(name); }
     FormSessionLog* sessionLogWindow() const { return m_logWindow; }

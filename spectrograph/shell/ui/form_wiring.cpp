@@ -1,0 +1,145 @@
+#include "spectrograph/shell/ui/form_wiring.h"
+
+#include <QAbstractSlider>
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/datafiles/save_commands.h"
+#include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/control_model.h"
+#include "spectrograph/display/ui/chart_view.h"
+#include "spectrograph/display/waterfall.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/network/network_modes.h"
+#include "spectrograph/shell/ui/form_main.h"
+#include "spectrograph/shell/wiring_core.h"
+
+namespace spectrograph::shell {
+
+FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
+    : QObject(parent), m_form(form), m_core(core) {
+    display::Waterfall& w = core.waterfall();
+    m_top = new display::ChartView(w.picShowTop(), QStringLiteral("picShowTop"));
+    m_bottom = new display::ChartView(w.picShowBottom(), QStringLiteral("picShowBottom"));
+    form.setCharts(m_top, m_bottom);
+    core.setChartsChanged([this] { repaintCharts(); });
+    core.controlModel().setOnChange([this](const QString& name) { mirror(name); });
+    // Each drain of the sweep ring may have painted new columns.
+    connect(&core.runController().sweepTimer().Timer2(), &QTimer::timeout, this, &FormWiring::repaintCharts);
+    connect(&core.runController(), &acquisition::RunController::startButtonChanged, this,
+            [this](const QString& caption, bool enabled) {
+                m_form.setCaption(QStringLiteral("cmdStart"), caption);
+                m_form.setEnabled(QStringLiteral("cmdStart"), enabled);
+            });
+    connectButtons();
+    connectMenus();
+    connectBoxes();
+}
+
+void FormWiring::repaintCharts() {
+    m_top->update();
+    m_bottom->update();
+}
+
+void FormWiring::mirror(const QString& name) {
+    const display::ControlModel& model = m_core.controlModel();
+    if (name.contains(QLatin1Char(':'))) {
+        // "Slider1:max": a slider's maximum.
+        const QString control = name.section(QLatin1Char(':'), 0, 0);
+        if (auto* s = m_form.findChild<QAbstractSlider*>(control)) s->setMaximum(model.value(name));
+        return;
+    }
+    Mirrored& last = m_mirrored[name];
+    if (model.hasCaption(name) && (!last.hasCaption || last.caption != model.caption(name))) {
+        last.caption = model.caption(name);
+        last.hasCaption = true;
+        if (name == QLatin1String("LBLCS"))
+            m_form.setStatus(last.caption);
+        else
+            m_form.setCaption(name, last.caption);
+    }
+    if (model.isChecked(name) != last.checked) {
+        last.checked = model.isChecked(name);
+        m_form.setChecked(name, last.checked);
+    }
+    if (model.isVisible(name) != last.visible) {
+        last.visible = model.isVisible(name);
+        m_form.setVisible(name, last.visible);
+    }
+    if (model.isEnabled(name) != last.enabled) {
+        last.enabled = model.isEnabled(name);
+        m_form.setEnabled(name, last.enabled);
+    }
+    if (model.value(name) != last.value) {
+        last.value = model.value(name);
+        m_form.setValue(name, last.value);
+    }
+}
+
+void FormWiring::connectButtons() {
+    auto button = [this](const char* name) { return m_form.findChild<QPushButton*>(QString::fromLatin1(name)); };
+    auto enable = [](QPushButton* b) {
+        if (b) b->setEnabled(true);
+        return b;
+    };
+    if (auto* b = enable(button("cmdStart")))
+        connect(b, &QPushButton::clicked, this, [this] { m_core.runController().cmdStart_Click(); });
+    if (auto* b = enable(button("cmdConnect")))
+        connect(b, &QPushButton::clicked, this, [this] { m_core.client().cmdConnectClick(); });
+    if (auto* b = enable(button("cmdXsave")))
+        connect(b, &QPushButton::clicked, this, [this] { m_core.saveCommands().cmdXsave_Click(); });
+}
+
+void FormWiring::connectMenus() {
+    auto on = [this](const char* name, std::function<void()> handler) {
+        QAction* a = m_form.action(QString::fromLatin1(name));
+        if (!a) return;
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    };
+    on("mnuSave", [this] { m_core.saveCommands().mnuSave_Click(); });
+    on("mnuLoadDataFile", [this] { m_core.spsFile().mnuLoadDataFile_Click(); });
+    on("mnuStandAlone", [this] { m_core.modes().mnuStandAloneClick(); });
+    on("mnuClient", [this] { m_core.modes().mnuClientClick(); });
+    on("mnuServer", [this] { m_core.modes().mnuServerClick(); });
+    on("mnuNoMultiply", [this] { m_core.colours().mnuNoMultiplyClick(); });
+    on("mnuColorMultiply", [this] { m_core.colours().mnuColorMultiplyClick(); });
+    on("mnuNonLinear", [this] { m_core.colours().mnuNonLinearClick(); });
+    on("mnuNoDisplay", [this] { m_core.waterfall().mnuNoDisplayClick(); });
+    on("mnuHideBottomDisplay", [this] { m_core.waterfall().mnuHideBottomDisplayClick(); });
+    on("mnuSaveOnDemand", [this] { m_core.saveCommands().mnuSaveOnDemand_Click(); });
+    on("mnuSaveOnConnect", [this] { m_core.saveCommands().mnuSaveOnConnect_Click(); });
+}
+
+void FormWiring::connectBoxes() {
+    display::ControlModel& model = m_core.controlModel();
+    for (const auto& name : {QStringLiteral("txtLowF"), QStringLiteral("txtHiF")}) {
+        auto* box = m_form.findChild<QLineEdit*>(name);
+        if (!box) continue;
+        model.setCaption(name, box->text().isEmpty() ? model.caption(name) : box->text());
+        connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            m_mirrored[name].caption = text;
+            m_mirrored[name].hasCaption = true;
+            m_core.controlModel().setCaption(name, text);
+        });
+    }
+    auto slider = [this](const char* name) { return m_form.findChild<QAbstractSlider*>(QString::fromLatin1(name)); };
+    if (auto* s = slider("Slider1"))
+        connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().slider1ButtonUp(); });
+    if (auto* s = slider("Slider2"))
+        connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().slider2ButtonUp(); });
+    if (auto* s = slider("SliderColorGain"))
+        connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().gainSliderButtonUp(1); });
+    if (auto* s = slider("SliderColorGain2"))
+        connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().gainSliderButtonUp(2); });
+    if (auto* box = m_form.findChild<QCheckBox*>(QStringLiteral("chkLinkControls")))
+        connect(box, &QCheckBox::clicked, this, [this](bool ticked) { m_core.colours().chkLinkControlsClick(ticked); });
+}
+
+}  // namespace spectrograph::shell

@@ -1,0 +1,689 @@
+#include "spectrograph/shell/wiring_core.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "common/date_value.h"
+#include "common/number_text.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+#include "platform/tcp_socket.h"
+#include "platform/ui_wait.h"
+#include "platform/user_prompts.h"
+#include "spectrograph/acquisition/bridge_receiver.h"
+#include "spectrograph/acquisition/companion_programs.h"
+#include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/run_trace.h"
+#include "spectrograph/acquisition/sdr14_device.h"
+#include "spectrograph/acquisition/sdr14_receiver.h"
+#include "spectrograph/acquisition/serial_receiver.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/datafiles/data_file_names.h"
+#include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/live_files.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/live_save_host.h"
+#include "spectrograph/datafiles/recovery.h"
+#include "spectrograph/datafiles/save_commands.h"
+#include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/control_model.h"
+#include "spectrograph/display/display_neighbours.h"
+#include "spectrograph/display/waterfall.h"
+#include "spectrograph/network/frames.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/network/net_server.h"
+#include "spectrograph/network/network_host.h"
+#include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/run_control.h"
+#include "spectrograph/network/waiter.h"
+#include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/ut_time.h"
+
+namespace spectrograph::shell {
+
+namespace {
+constexpr int kSettingsCode = 0;
+}
+
+// Every neighbour interface the subsystems ask for, each a thin forward into the core.
+class SpectrographCore::Adapters {
+public:
+    explicit Adapters(SpectrographCore& core) : c(core), controls(core), log(core), displayHooks(core), displayNeighbours(core),
+        runNeighbours(core), pipelineLinks(core), saveHost(core), networkHost(core), netRun(core), acq(core),
+        datafileServices(core), waiter(core.m_s.uiWait), wait(core.m_s.uiWait) {}
+
+    // Session log and status line.
+    class Log final : public acquisition::SessionLog {
+    public:
+        explicit Log(SpectrographCore& core) : c(core) {}
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void setStatusText(const QString& text) override { c.m_s.controls.setStatus(text); }
+        QString statusText() const override { return c.m_s.controls.status(); }
+        void setLastNamedRoutine(const QString& name) override { c.m_s.shell.LastNamedRoutine = name; }
+        SpectrographCore& c;
+    };
+
+    class DisplayHooksImpl final : public acquisition::DisplayHooks {
+    public:
+        explicit DisplayHooksImpl(SpectrographCore& core) : c(core) {}
+        void ResetColorOffset(int which) override { c.m_colours->ResetColorOffset(which); }
+        void SetUpCharts() override { c.m_displayServices->SetUpCharts(); }
+        void ShowLowerDisplay() override { c.m_waterfall->ShowLowerDisplay(); }
+        void HideLowerDisplay() override { c.m_waterfall->HideLowerDisplay(); }
+        bool bottomDisplayHidden() const override { return c.m_display.HideLowerDisplay; }
+        void setSliderLimit(int adcMax) override {
+            c.m_controlModel->setValue(QStringLiteral("SliderLimit:max"), adcMax);
+            c.m_controlModel->setValue(QStringLiteral("SliderLimit"), adcMax);
+        }
+        void resizeChannelArrays(int channels) override {
+            state::resizeNormalisation(c.m_display, channels);
+            c.m_pipeline->statistics().resize(channels);
+        }
+        double colorGain() const override { return c.m_display.ColorGain; }
+        SpectrographCore& c;
+    };
+
+    class DisplayNeighboursImpl final : public display::DisplayNeighbours {
+    public:
+        explicit DisplayNeighboursImpl(SpectrographCore& core) : c(core) {}
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void setLastNamedRoutine(const QString& name) override { c.m_s.shell.LastNamedRoutine = name; }
+        void LoadChunk(long firstSweep) override { c.datafileServicesLoadChunk(firstSweep); }
+        void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
+        void chartsChanged() override { c.chartsChanged(); }
+        SpectrographCore& c;
+    };
+
+    class RunNeighboursImpl final : public acquisition::RunNeighbours {
+    public:
+        explicit RunNeighboursImpl(SpectrographCore& core) : c(core) {}
+        ControlSurface& ui() const { return c.m_s.controls; }
+        void setControlCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
+        void setControlEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
+        void setControlVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
+        void setControlChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
+        void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
+        void processEvents() override { ui().processEvents(); }
+        QString frequencyBoxText(bool high) const override {
+            return c.m_controlModel->caption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"));
+        }
+        void setFrequencyBoxText(bool high, const QString& text) override {
+            c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), text);
+        }
+        void ProcessScan(const QByteArray& record) override { c.processScan(record); }
+        void resetPipelineForRun() override {
+            c.m_pipeline->WrongSizeCount = 0;
+            c.m_pipeline->OutOfSyncCount = 0;
+            c.m_pipeline->UnsavedData = false;
+            c.m_pipeline->statistics().resize(c.m_s.run.geometry.NumChannels);
+        }
+        bool CheckDataDirectory() override { return c.m_names->CheckDataDirectory(); }
+        bool LoadedHeaderChanged() const override { return c.m_save.LoadedHeaderChanged; }
+        void clearLoadedHeaderChanged() override { c.m_save.LoadedHeaderChanged = false; }
+        void mnuSave_Click() override { c.m_saveCommands->mnuSave_Click(); }
+        bool saveOnConnectChecked() const override { return c.m_s.options.SaveOnConnect; }
+        bool SaveOnDemand() const override { return c.m_s.options.SaveOnDemand; }
+        void InitLiveSave() override { c.m_live->InitLiveSave(); }
+        bool LiveSaving() const override { return c.m_live->LiveSaving(); }
+        void setLiveSaving(bool on) override { c.m_live->setLiveSaving(on); }
+        void cmdXsave_Click() override { c.m_saveCommands->cmdXsave_Click(); }
+        bool liveFileOpen() const override { return c.m_live->files().isOpen(); }
+        void closeLiveFile() override { c.m_live->closeLiveSaveFile(); }
+        bool DataSaved() const override { return c.m_save.DataSaved; }
+        void setDataSaved(bool saved) override { c.m_save.DataSaved = saved; }
+        void CheckForSave() override {
+            c.syncDataFromDisplay();
+            c.m_saveCommands->CheckForSave();
+        }
+        void resetSaveRange() override {
+            c.m_save.StartSave = 0;
+            c.m_save.EndSave = 0;
+        }
+        void clearLoadedFileName() override { c.m_spsFile->closeLoadedFile(); }
+        void takeStationHeader(int16_t timeZone, const QString& notes) override {
+            c.takeStationHeader();
+            c.m_data.FileHeader.TimeZone = timeZone;
+            c.m_data.TempNotesString = notes.toLatin1();
+        }
+        void SetUpCharts() override { c.m_displayServices->SetUpCharts(); }
+        void clearChartPictures() override {
+            c.m_displayServices->SetUpCharts();
+            c.m_waterfall->ClearScreenBuffer();
+            c.m_display.LastColumn = -1;
+        }
+        void DrawTic() override { c.m_waterfall->DrawTic(); }
+        QString bannerInUse(int which) const override { return c.m_s.options.BannerInUse[which == 1 ? 1 : 0]; }
+        void setBannerInUse(int which, const QString& text) override {
+            c.m_s.options.BannerInUse[which == 1 ? 1 : 0] = text;
+        }
+        void setChannelCount(int32_t channels) override {
+            int32_t count = channels;
+            c.m_selection->SetNumChannels(count);
+        }
+        void CountClients() override { c.m_server->CountClients(); }
+        int NumClients() const override { return c.m_net.NumClients; }
+        void SendtoClients(const QString& code) override {
+            c.m_server->SendtoClients(network::commandFrameText(code.toLatin1()));
+        }
+        bool clientConnected() const override { return c.m_client->isConnected(); }
+        void SendParamsToServer() override { c.m_client->SendParamsToServer(); }
+        void writeToServer(const QString& code) override {
+            bool ok = false;
+            const int number = code.left(4).toInt(&ok);
+            if (ok) (void)c.m_client->sendRequest(number);
+        }
+        void cmdConnect_Click() override { c.m_client->cmdConnectClick(); }
+        bool DisconnectingFromServer() const override { return c.m_net.DisconnectInProgress; }
+        void disconnectClient() override { c.m_client->disconnectSocket(); }
+        double TimeZoneOffsetHours() const override { return timeZoneOffsetHours(c.m_s.clock); }
+        void Pause(double seconds) override {
+            (void)c.m_s.uiWait.wait(static_cast<int>(seconds * 1000), {}, 10);
+        }
+        SpectrographCore& c;
+    };
+
+    class PipelineLinksImpl final : public acquisition::PipelineLinks {
+    public:
+        explicit PipelineLinksImpl(SpectrographCore& core) : c(core) {}
+        void SendScantoClients(const QByteArray& record) override { c.m_server->SendScantoClients(record); }
+        bool liveSaving() const override { return c.m_live->LiveSaving(); }
+        void appendLiveSweep(const QByteArray& record) override {
+            const double t = c.m_s.ut.correctedNow();
+            if (c.m_data.NumSweeps == 0) c.m_data.FileHeader.StartObTime = t;
+            if (c.m_live->appendSweep(record, t)) {
+                ++c.m_data.NumSweeps;
+                c.m_data.FileHeader.EndObTime = t;
+            }
+        }
+        void setClientsLabel(const QString& text) override { c.setCaption(QStringLiteral("LBLClients"), text); }
+        void StopChart() override { c.m_runController->StopChart(); }
+        SpectrographCore& c;
+    };
+
+    class SaveHostImpl final : public datafiles::SaveHost {
+    public:
+        explicit SaveHostImpl(SpectrographCore& core) : c(core) {}
+        ControlSurface& ui() const { return c.m_s.controls; }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void setStatus(const QString& text) override { ui().setStatus(text); }
+        void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
+        void setCaption(const QString& control, const QString& caption) override { c.setCaption(control, caption); }
+        void setVisible(const QString& control, bool visible) override { ui().setVisible(control, visible); }
+        void setEnabled(const QString& control, bool enabled) override { ui().setEnabled(control, enabled); }
+        void setChecked(const QString& control, bool checked) override { ui().setChecked(control, checked); }
+        void processEvents() override { ui().processEvents(); }
+        void waitMs(int ms) override { (void)c.m_s.uiWait.wait(ms, {}, 10); }
+        QString HOME() const override { return c.m_s.options.HOME; }
+        void LogSavedFile(const QString& path) override { c.m_names->LogSavedFile(path); }
+        void SetNumChannels(state::RunState& run, int32_t count) override {
+            (void)run;
+            c.m_selection->SetNumChannels(count);
+        }
+        void SelectSpecMenu(int32_t kind) override { c.m_selection->SelectSpecMenu(kind); }
+        void replaySweep(const QByteArray& record) override {
+            c.m_ring->putReplayRecord(record);
+            c.processScan(c.m_ring->currentRecord());
+        }
+        bool recoverLiveFile(QString& path) override { return c.m_recovery->recoverLiveFile(path); }
+        void closeLiveSaveFile() override { c.m_live->closeLiveSaveFile(); }
+        datafiles::DisplayValues displayValues() const override {
+            datafiles::DisplayValues v;
+            v.BannerInUse0 = c.m_s.options.BannerInUse[0];
+            v.BannerInUse1 = c.m_s.options.BannerInUse[1];
+            v.ColorFileName = c.m_display.ColorFileName;
+            v.FixedColorOffset = c.m_display.FixedColorOffset;
+            v.FixedColorOffset2 = c.m_display.FixedColorOffset2;
+            v.ColorGain = c.m_display.ColorGain;
+            v.ColorGain2 = c.m_display.ColorGain2;
+            return v;
+        }
+        void setBanner(int which, const QString& text) override {
+            c.m_s.options.BannerInUse[which == 1 ? 1 : 0] = text;
+        }
+        void LoadColorFile(const QString& path) override {
+            QString file = path;
+            c.m_colours->LoadColorFile(file);
+        }
+        void applyFileColorOffset(int which, const QString& value, int16_t remote) override {
+            c.m_colours->SetColorOffset(common::val(QStringView(value)), which);
+            (which == 2 ? c.m_display.RemoteColorOffset2 : c.m_display.RemoteColorOffset) = remote;
+        }
+        void applyFileColorGain(int which, float gain) override {
+            if (which == 2)
+                c.m_colours->SetColorGain2(gain);
+            else
+                c.m_colours->SetColorGain(gain);
+        }
+        void resetRemoteColors() override {
+            c.m_display.RemoteColorOffset = c.m_display.RemoteColorOffset2 = -999;
+            c.m_display.RemoteColorGain = c.m_display.RemoteColorGain2 = -999.0;
+        }
+        void setLeftSweep(int64_t sweep) override { c.m_display.LeftSweep = static_cast<int32_t>(sweep); }
+        void ClearScreenBuffer() override { c.m_waterfall->ClearScreenBuffer(); }
+        void showChunk(const datafiles::Chunk& chunk) override {
+            c.m_waterfall->ClearScreenBuffer();
+            c.m_display.LastColumn = -1;
+            for (const QByteArray& column : chunk.columns) c.m_waterfall->storeInScreenBuffer(column);
+        }
+        void DrawScrn() override {
+            c.syncDisplayFromData();
+            c.m_waterfall->DrawScrn();
+            c.m_waterfall->DrawTic();
+            c.chartsChanged();
+        }
+        void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }
+        void setSaveButton(const QString& tag, const QString& picture) override {
+            (void)picture;
+            c.setCaption(QStringLiteral("cmdXsave"), tag);
+        }
+        double timeZoneOffsetHours() const override { return shell::timeZoneOffsetHours(c.m_s.clock); }
+        SpectrographCore& c;
+    };
+
+    class NetworkHostImpl final : public network::NetworkHost {
+    public:
+        explicit NetworkHostImpl(SpectrographCore& core) : c(core) {}
+        ControlSurface& ui() const { return c.m_s.controls; }
+        void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
+        void setEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
+        void setChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
+        void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
+        QString caption(const QString& name) const override { return c.m_controlModel->caption(name); }
+        void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
+        void setTimerEnabled(const QString& name, bool enabled) override {
+            if (name == QLatin1String("Timer2"))
+                c.m_runController->sweepTimer().setEnabled(enabled);
+            else
+                ui().setTimerEnabled(name, enabled);
+        }
+        void processEvents() override { ui().processEvents(); }
+        void appendSessionLogText(const QString& text) override { c.m_s.shell.SessionLogText += text; }
+        network::ServerParameters serverParameters() const override {
+            network::ServerParameters p;
+            p.lowFText = c.m_controlModel->caption(QStringLiteral("txtLowF"));
+            p.hiFText = c.m_controlModel->caption(QStringLiteral("txtHiF"));
+            const state::SpsHeader& h = c.m_data.FileHeader;
+            p.author = state::fieldText(h.Author);
+            p.observatory = state::fieldText(h.Observatory);
+            p.location = state::fieldText(h.Location);
+            p.latitude = h.Latitude;
+            p.longitude = h.Longitude;
+            p.notes = c.m_data.TempNotesString;
+            p.version = c.m_s.shell.VersionString;
+            p.colorOffset = c.m_display.FixedColorOffset;
+            p.colorOffset2 = c.m_display.FixedColorOffset2;
+            p.colorGain = c.m_display.ColorGain;
+            p.colorGain2 = c.m_display.ColorGain2;
+            p.correctionLoaded = c.m_correction.CorrectionLoaded;
+            p.applyCorrection = c.m_correction.ApplyCorrection;
+            p.correction = c.m_correction.CorrectionArray;
+            p.correction2 = c.m_correction.CorrectionArray2;
+            p.antennaType = c.m_data.AntennaType;
+            p.antennaAzimuth = c.m_data.AntennaAzimuth;
+            p.antennaElevation = c.m_data.AntennaElevation;
+            p.antennaPolarization0 = c.m_data.AntennaPolarization0;
+            p.antennaPolarization1 = c.m_data.AntennaPolarization1;
+            return p;
+        }
+        void setFrequencyBox(bool high, const QString& mhzText) override {
+            c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), mhzText);
+        }
+        void TuneTestRadio(double frequency) override { c.m_serial->TuneTestRadio(frequency); }
+        void FS200_ResetDDS() override { c.m_serial->FS200_ResetDDS(); }
+        QString FS200_GetInput() override { return c.m_serial->FS200_GetInput(); }
+        void FS200_TurnOnPort() override { c.m_serial->FS200_TurnOnPort(); }
+        void FS200_TurnOffPort() override { c.m_serial->FS200_TurnOffPort(); }
+        void showClientList(const QString& text) override { c.m_s.log.addToLog(text); }
+        void SetNumChannels(int count) override {
+            int32_t n = count;
+            c.m_selection->SetNumChannels(n);
+        }
+        void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
+        void CheckForSave() override {
+            c.syncDataFromDisplay();
+            c.m_saveCommands->CheckForSave();
+        }
+        bool ChartHasData() const override { return c.m_display.ChartHasData || c.m_spsFile->ChartHasData(); }
+        void setChartHasData(bool on) override {
+            c.m_display.ChartHasData = on;
+            c.m_spsFile->setChartHasData(on);
+        }
+        bool DataSaved() const override { return c.m_save.DataSaved; }
+        void takeStationHeader() override { c.takeStationHeader(); }
+        void markCorrectionAbsent() override { c.m_correction.CorrectionLoaded = false; }
+        void setMovieMode(bool on) override { c.m_display.MovieMode = on; }
+        void getBlankHeaderInfo() override { c.m_spsFile->getBlankHeaderInfo(); }
+        void resetSaveRange() override {
+            c.m_save.StartSave = 0;
+            c.m_save.EndSave = 0;
+        }
+        bool SaveInProgress() const override { return c.m_save.SaveInProgress; }
+        bool LiveSaving() const override { return c.m_live->LiveSaving(); }
+        void stopLiveSave() override { c.m_saveCommands->cmdXsave_Click(); }
+        void restartLiveSave() override { c.m_saveCommands->cmdXsave_Click(); }
+        void setHeaderText(network::HeaderField field, const QByteArray& text) override {
+            state::SpsHeader& h = c.m_data.FileHeader;
+            switch (field) {
+            case network::HeaderField::Version: h.Version = state::blankPadded(text, state::SpsHeader::kVersionWidth); break;
+            case network::HeaderField::Author: h.Author = state::blankPadded(text, state::SpsHeader::kAuthorWidth); break;
+            case network::HeaderField::Observatory:
+                h.Observatory = state::blankPadded(text, state::SpsHeader::kObservatoryWidth);
+                break;
+            case network::HeaderField::Location:
+                h.Location = state::blankPadded(text, state::SpsHeader::kLocationWidth);
+                break;
+            default: break;
+            }
+        }
+        void setHeaderValue(network::HeaderField field, double value) override {
+            state::SpsHeader& h = c.m_data.FileHeader;
+            if (field == network::HeaderField::Latitude) h.Latitude = value;
+            if (field == network::HeaderField::Longitude) h.Longitude = value;
+            if (field == network::HeaderField::NumChannels) h.NumChannels = static_cast<int16_t>(value);
+        }
+        void setNotes(const QByteArray& notes) override { c.m_data.TempNotesString = notes; }
+        void setBannerText(int which, const QByteArray& text) override {
+            c.m_s.options.BannerInUse[which == 1 ? 1 : 0] = QString::fromLatin1(text);
+        }
+        void SetUpCharts() override { c.m_displayServices->SetUpCharts(); }
+        void ShowLowerDisplay() override { c.m_waterfall->ShowLowerDisplay(); }
+        void resetCorrectionArrays(int channels) override {
+            c.m_correction.CorrectionArray.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
+            c.m_correction.CorrectionArray2.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
+        }
+        void setCorrectionValue(int index, double value, std::optional<double> value2) override {
+            auto& a = c.m_correction.CorrectionArray;
+            auto& b = c.m_correction.CorrectionArray2;
+            if (index < 0 || static_cast<size_t>(index) >= a.size()) return;
+            a[static_cast<size_t>(index)] = value;
+            if (value2 && static_cast<size_t>(index) < b.size()) b[static_cast<size_t>(index)] = *value2;
+        }
+        void correctionComplete() override {
+            c.m_correction.CorrectionLoaded = true;
+            c.m_correction.ApplyCorrection = true;
+            ui().setVisible(QStringLiteral("LBLCorrectionArray"), true);
+        }
+        void SetColorOffset(double value, int which) override { c.m_colours->SetColorOffset(value, which); }
+        void SetColorGain(double gain, int which) override {
+            if (which == 2)
+                c.m_colours->SetColorGain2(gain);
+            else
+                c.m_colours->SetColorGain(gain);
+        }
+        void setADCres(int adcRes) override {
+            c.m_s.run.ADCres = adcRes;
+            c.m_waterfall->ensurePalette();
+            c.setCaption(QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: ") + QString::number(adcRes));
+        }
+        SpectrographCore& c;
+    };
+
+    class NetRunControl final : public network::RunControl {
+    public:
+        explicit NetRunControl(SpectrographCore& core) : c(core) {}
+        void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
+        void StopChart() override { c.m_runController->StopChart(); }
+        void InitScanning() override {
+            c.m_ring->InitByteBuffers();
+            c.runNeighbours().clearChartPictures();
+            if (c.m_runController->InitScanning()) c.m_runController->sweepTimer().setEnabled(true);
+        }
+        SpectrographCore& c;
+    };
+
+    class AcquisitionHooksImpl final : public AcquisitionHooks {
+    public:
+        explicit AcquisitionHooksImpl(SpectrographCore& core) : c(core) {}
+        void UpdateIntervalChecks(int intervalMs) override {
+            if (intervalMs > 0) c.m_runController->sweepTimer().setInterval(intervalMs);
+        }
+        void SelectSpecMenu(int spec) override { c.m_selection->SelectSpecMenu(spec); }
+        void InitByteBuffers() override { c.m_ring->InitByteBuffers(); }
+        void SetNumChannels(int channels) override {
+            int32_t n = channels;
+            c.m_selection->SetNumChannels(n);
+            c.m_waterfall->ClearScreenBuffer();
+        }
+        void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
+        void StopChart() override { c.m_runController->StopChart(); }
+        SpectrographCore& c;
+    };
+
+    class DatafileServicesImpl final : public datafiles::DatafileServices {
+    public:
+        explicit DatafileServicesImpl(SpectrographCore& core) : c(core) {}
+        void LoadData(const QString& path) override { (void)c.loadDataFile(path); }
+        void LoadChunk(long firstSweep) override { c.datafileServicesLoadChunk(firstSweep); }
+        QString NameDataFile(const QString& name, const QString& extension) override {
+            QString n = name;
+            return c.m_names->NameDataFile(n, extension);
+        }
+        void SaveDataFile(const QString& path) override {
+            c.syncDataFromDisplay();
+            c.m_spsFile->SaveDataFile(path);
+        }
+        bool LiveSaving() const override { return c.m_live->LiveSaving(); }
+        void setLiveSaving(bool on) override { c.m_live->setLiveSaving(on); }
+        int LiveSaveFileNum() const override { return c.m_live->LiveSaveFileNum(); }
+        void closeLiveSaveFile() override { c.m_live->closeLiveSaveFile(); }
+        bool ChartHasData() const override { return c.m_display.ChartHasData || c.m_spsFile->ChartHasData(); }
+        bool LoadedHeaderChanged() const override { return c.m_save.LoadedHeaderChanged; }
+        QString LoadedFileName() const override { return c.m_spsFile->LoadedFileName(); }
+        bool MovieMode() const override { return c.m_spsFile->MovieMode(); }
+        long NumSweeps() const override { return c.m_data.NumSweeps; }
+        SpectrographCore& c;
+    };
+
+    // The window's controls as the shell's logic sees them: captions also reach the charts' model.
+    class Controls final : public ControlSurface {
+    public:
+        explicit Controls(SpectrographCore& core) : c(core) {}
+        ControlSurface& ui() const { return c.m_s.controls; }
+        void setChecked(const QString& name, bool checked) override {
+            ui().setChecked(name, checked);
+            c.m_controlModel->setChecked(name, checked);
+        }
+        bool isChecked(const QString& name) const override { return ui().isChecked(name); }
+        void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
+        void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
+        void setEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
+        void setValue(const QString& name, int value) override { ui().setValue(name, value); }
+        void setStatus(const QString& text) override { ui().setStatus(text); }
+        QString status() const override { return ui().status(); }
+        void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
+        void setTimerInterval(const QString& name, int ms) override {
+            if (name == QLatin1String("Timer2") && ms > 0) c.m_runController->sweepTimer().setInterval(ms);
+            ui().setTimerInterval(name, ms);
+        }
+        void setTimerEnabled(const QString& name, bool enabled) override {
+            if (name == QLatin1String("Timer2"))
+                c.m_runController->sweepTimer().setEnabled(enabled);
+            else
+                ui().setTimerEnabled(name, enabled);
+        }
+        bool isTimerEnabled(const QString& name) const override {
+            if (name == QLatin1String("Timer2")) return c.m_runController->sweepTimer().isEnabled();
+            return ui().isTimerEnabled(name);
+        }
+        void processEvents() override { ui().processEvents(); }
+        void unloadWindows(const QString& tag) override { ui().unloadWindows(tag); }
+        SpectrographCore& c;
+    };
+
+    SpectrographCore& c;
+    Controls controls;
+    Log log;
+    DisplayHooksImpl displayHooks;
+    DisplayNeighboursImpl displayNeighbours;
+    RunNeighboursImpl runNeighbours;
+    PipelineLinksImpl pipelineLinks;
+    SaveHostImpl saveHost;
+    NetworkHostImpl networkHost;
+    NetRunControl netRun;
+    AcquisitionHooksImpl acq;
+    DatafileServicesImpl datafileServices;
+    network::UiWaiter waiter;
+    acquisition::UiReplyWait wait;
+};
+
+SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(services)) {
+    m_adapters = std::make_unique<Adapters>(*this);
+    Adapters& a = *m_adapters;
+    auto& run = m_s.run;
+    auto& shell = m_s.shell;
+    auto& options = m_s.options;
+
+    // Charts.
+    m_controlModel = std::make_unique<display::ControlModel>();
+    m_controlModel->setCaption(QStringLiteral("txtLowF"), QStringLiteral("20"));
+    m_controlModel->setCaption(QStringLiteral("txtHiF"), QStringLiteral("30"));
+    m_waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
+        run, m_display, m_correction, options.HOME, m_s.settings, m_s.prompts, *m_controlModel, a.displayNeighbours});
+    m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
+    m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
+
+    // Receivers and the run.
+    m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
+    m_ring->setBacklogLabel([this](const QString& caption) { setCaption(QStringLiteral("LBLBuff"), caption); });
+    m_trace = std::make_unique<acquisition::RunTrace>();
+    m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log, a.displayHooks);
+    m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
+                                                                     shell.ProgramDir);
+    m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, m_correction, a.log,
+                                                              a.pipelineLinks, [this] { return m_s.ut.correctedNow(); });
+    m_runController = std::make_unique<acquisition::RunController>(
+        run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
+        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log, a.runNeighbours,
+                                             *m_companions});
+    m_msComm1 = m_s.makeSerialPort();
+    m_msComm2 = m_s.makeSerialPort();
+    m_serial = std::make_unique<acquisition::SerialReceiver>(
+        run, *m_ring, *m_msComm1, *m_msComm2,
+        acquisition::SerialReceiver::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
+                                              m_runController->hooks()});
+    m_serial->setTraceSink([this](QByteArrayView record) { m_trace->record(record); });
+    m_runController->setSerialReceiver(m_serial.get());
+    m_bridgeSocket = m_s.makeSocket();
+    m_bridge = std::make_unique<acquisition::BridgeReceiver>(run, *m_ring, *m_trace, a.log, m_runController->hooks(),
+                                                             *m_bridgeSocket);
+    m_runController->setBridgeReceiver(m_bridge.get());
+    m_sdr14Device = m_s.makeSdr14 ? m_s.makeSdr14() : acquisition::makeSdr14Device();
+    m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings, a.log, a.wait);
+    m_runController->setSdr14Receiver(m_sdr14.get());
+
+    // Data files.
+    m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_data, m_save, m_s.settings, m_s.prompts, a.saveHost);
+    m_names = std::make_unique<datafiles::DataFileNames>(shell, options, m_data, m_save, m_s.settings, m_s.prompts,
+                                                         m_s.clock, a.saveHost,
+                                                         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
+    m_live = std::make_unique<datafiles::LiveRecorder>(
+        run, shell, m_data, m_save, options, a.saveHost,
+        [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
+        [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); });
+    m_saveCommands = std::make_unique<datafiles::SaveCommands>(run, shell, m_data, m_save, options, m_display,
+                                                               m_s.settings, m_s.prompts, a.saveHost, *m_spsFile,
+                                                               *m_live, *m_names);
+    m_recovery = std::make_unique<datafiles::LiveRecovery>(
+        run, shell, m_data, m_s.settings, m_s.prompts, a.saveHost, *m_spsFile,
+        [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
+
+    // Network.
+    m_server = std::make_unique<network::NetServer>(network::NetServer::Services{
+        run, options, m_net, m_s.settings, m_s.clock, a.log, a.networkHost, a.netRun, m_s.makeListener});
+    m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
+        run, options, shell, m_net, m_s.settings, m_s.prompts, m_s.clock, a.log, a.networkHost, a.netRun,
+        [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});
+    m_modes = std::make_unique<network::NetworkModes>(network::NetworkModes::Services{
+        run, options, shell, m_net, m_s.settings, a.log, a.networkHost, a.netRun, *m_server, *m_client});
+    (void)kSettingsCode;
+}
+
+SpectrographCore::~SpectrographCore() {
+    // Sockets and ports close before the objects that listen to them go.
+    m_modes.reset();
+    m_client.reset();
+    m_server.reset();
+    m_live->closeLiveSaveFile();
+}
+
+ControlSurface& SpectrographCore::controls() { return m_adapters->controls; }
+AcquisitionHooks& SpectrographCore::acquisitionHooks() { return m_adapters->acq; }
+display::DisplayServices& SpectrographCore::displayServices() { return *m_displayServices; }
+datafiles::DatafileServices& SpectrographCore::datafileServices() { return m_adapters->datafileServices; }
+network::NetworkServices& SpectrographCore::networkServices() { return *m_modes; }
+acquisition::RunNeighbours& SpectrographCore::runNeighbours() { return m_adapters->runNeighbours; }
+
+void SpectrographCore::setCaption(const QString& name, const QString& caption) {
+    m_s.controls.setCaption(name, caption);
+    m_controlModel->setCaption(name, caption);
+}
+
+void SpectrographCore::processScan(const QByteArray& record) {
+    m_pipeline->ProcessScan(record);
+    if (!m_live->LiveSaving()) syncDataFromDisplay();
+}
+
+void SpectrographCore::takeStationHeader() {
+    const auto& o = m_s.options;
+    state::SpsHeader& h = m_data.FileHeader;
+    h.Version = state::blankPadded(m_s.shell.VersionString.toLatin1(), state::SpsHeader::kVersionWidth);
+    h.Author = state::blankPadded(o.Observer.toLatin1(), state::SpsHeader::kAuthorWidth);
+    h.Observatory = state::blankPadded(o.ObservatoryName.toLatin1(), state::SpsHeader::kObservatoryWidth);
+    h.Location = state::blankPadded(o.LocationName.toLatin1(), state::SpsHeader::kLocationWidth);
+    h.Latitude = o.sLat;
+    h.Longitude = o.sLng;
+    h.TimeZone = static_cast<int16_t>(o.TZ);
+    h.NumChannels = static_cast<int16_t>(m_s.run.geometry.NumChannels);
+    h.FullScale = m_s.run.ADCres;
+    m_data.AntennaType = o.sAntennaType;
+    m_data.AntennaAzimuth = o.sAntennaAzimuth;
+    m_data.AntennaElevation = o.sAntennaElevation;
+    m_data.AntennaPolarization0 = o.sAntennaPolarization0;
+    m_data.AntennaPolarization1 = o.sAntennaPolarization1;
+}
+
+void SpectrographCore::syncDataFromDisplay() {
+    if (m_live->LiveSaving() || m_spsFile->ChartHasData()) return;
+    m_data.NumSweeps = m_display.NumSweeps;
+    m_data.FileHeader.StartObTime = m_display.StartObTime;
+    m_data.FileHeader.EndObTime = m_display.EndObTime;
+    m_data.FileHeader.NumChannels = static_cast<int16_t>(m_s.run.geometry.NumChannels);
+}
+
+void SpectrographCore::syncDisplayFromData() {
+    if (!m_spsFile->ChartHasData()) return;
+    m_display.NumSweeps = m_data.NumSweeps;
+    m_display.StartObTime = m_data.FileHeader.StartObTime;
+    m_display.EndObTime = m_data.FileHeader.EndObTime;
+    m_display.LoadedSweepPeriod = m_spsFile->LoadedSweepPeriod();
+    m_display.ChartHasData = true;
+}
+
+void SpectrographCore::datafileServicesLoadChunk(long firstSweep) {
+    m_s.shell.ChartWidth = m_display.ChartWidth;
+    m_s.shell.SweepsPerColumn = m_display.SweepsPerColumn;
+    m_spsFile->LoadChunk(firstSweep);
+}
+
+bool SpectrographCore::loadDataFile(const QString& path) {
+    if (m_s.run.Scanning) return false;
+    m_s.shell.ChartWidth = m_display.ChartWidth;
+    m_s.shell.SweepsPerColumn = m_display.SweepsPerColumn;
+    QString file = path;
+    const bool loaded = m_spsFile->LoadData(file);
+    if (loaded) {
+        syncDisplayFromData();
+        m_controlModel->setCaption(QStringLiteral("LBLSweeps"), QString::number(m_data.NumSweeps));
+    }
+    chartsChanged();
+    return loaded;
+}
+
+}  // namespace spectrograph::shell

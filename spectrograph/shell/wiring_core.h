@@ -1,0 +1,202 @@
+#pragma once
+// The spectrograph's subsystems composed over one set of state: the charts, the receivers and
+// the run control, the data files and live recording, the server and the client. The adapters
+// each subsystem asks of its neighbours are implemented here, over the main window's controls
+// (ControlSurface) and the shell's session log. No widget is touched; the forms attach to it.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/shell/state/network_state.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+namespace common {
+class WindowTitleSource;
+}
+namespace platform {
+class Clock;
+class ProcessFinder;
+class ProcessLauncher;
+class SerialPort;
+class SettingsStore;
+class TcpListener;
+class TcpSocket;
+class UiWait;
+class UserPrompts;
+}  // namespace platform
+
+namespace spectrograph::display {
+class ColourControls;
+class ControlModel;
+class DisplayServices;
+class Waterfall;
+}  // namespace spectrograph::display
+namespace spectrograph::acquisition {
+class BridgeReceiver;
+class CompanionPrograms;
+class ReceiverSelection;
+class RunController;
+class RunNeighbours;
+class RunTrace;
+class Sdr14Device;
+class Sdr14Receiver;
+class SerialReceiver;
+class SweepPipeline;
+class SweepRing;
+}  // namespace spectrograph::acquisition
+namespace spectrograph::datafiles {
+class DataFileNames;
+class DatafileServices;
+class LiveRecorder;
+class LiveRecovery;
+class SaveCommands;
+class SpsFile;
+}  // namespace spectrograph::datafiles
+namespace spectrograph::network {
+class NetClient;
+class NetServer;
+class NetworkModes;
+class NetworkServices;
+}  // namespace spectrograph::network
+
+namespace spectrograph::shell {
+
+class AcquisitionHooks;
+class ControlSurface;
+class SessionLog;
+class UtTime;
+
+// Everything from outside the program's logic that the subsystems need.
+struct CoreServices {
+    state::RunState& run;
+    state::ShellState& shell;
+    state::ShellOptions& options;
+    platform::SettingsStore& settings;
+    platform::UserPrompts& prompts;
+    const platform::Clock& clock;
+    platform::UiWait& uiWait;
+    ControlSurface& controls;
+    SessionLog& log;
+    const UtTime& ut;
+    platform::ProcessLauncher& launcher;
+    platform::ProcessFinder& finder;
+    const common::WindowTitleSource& windows;
+    // The receiver port's two serial controls.
+    std::function<std::unique_ptr<platform::SerialPort>()> makeSerialPort;
+    std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket;
+    std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
+    // The SDR-14 device; empty gives the platform's (none on this system).
+    std::function<std::unique_ptr<acquisition::Sdr14Device>()> makeSdr14;
+};
+
+class SpectrographCore {
+public:
+    explicit SpectrographCore(CoreServices services);
+    ~SpectrographCore();
+    SpectrographCore(const SpectrographCore&) = delete;
+    SpectrographCore& operator=(const SpectrographCore&) = delete;
+
+    // The services start-up, keys and shutdown call.
+    ControlSurface& controls();
+    AcquisitionHooks& acquisitionHooks();
+    display::DisplayServices& displayServices();
+    datafiles::DatafileServices& datafileServices();
+    network::NetworkServices& networkServices();
+
+    // State owned here.
+    state::DisplayState& display() { return m_display; }
+    state::CorrectionState& correction() { return m_correction; }
+    state::CurrentData& data() { return m_data; }
+    state::SaveState& save() { return m_save; }
+    state::NetworkState& net() { return m_net; }
+    state::RunState& run() { return m_s.run; }
+    state::ShellOptions& options() { return m_s.options; }
+    state::ShellState& shell() { return m_s.shell; }
+
+    // The subsystems.
+    display::ControlModel& controlModel() { return *m_controlModel; }
+    display::Waterfall& waterfall() { return *m_waterfall; }
+    display::ColourControls& colours() { return *m_colours; }
+    acquisition::SweepRing& ring() { return *m_ring; }
+    acquisition::RunTrace& trace() { return *m_trace; }
+    acquisition::ReceiverSelection& selection() { return *m_selection; }
+    acquisition::RunController& runController() { return *m_runController; }
+    acquisition::SweepPipeline& pipeline() { return *m_pipeline; }
+    acquisition::SerialReceiver& serial() { return *m_serial; }
+    acquisition::BridgeReceiver& bridge() { return *m_bridge; }
+    datafiles::SpsFile& spsFile() { return *m_spsFile; }
+    datafiles::DataFileNames& names() { return *m_names; }
+    datafiles::LiveRecorder& live() { return *m_live; }
+    datafiles::SaveCommands& saveCommands() { return *m_saveCommands; }
+    datafiles::LiveRecovery& recovery() { return *m_recovery; }
+    network::NetServer& server() { return *m_server; }
+    network::NetClient& client() { return *m_client; }
+    network::NetworkModes& modes() { return *m_modes; }
+
+    // Called whenever the charts' pictures changed (the forms repaint).
+    void setChartsChanged(std::function<void()> changed) { m_chartsChanged = std::move(changed); }
+    void chartsChanged() const {
+        if (m_chartsChanged) m_chartsChanged();
+    }
+    // Loads a data file (a live sweep file is recovered first) and shows it.
+    bool loadDataFile(const QString& path);
+    // Values the display and the data files keep in two places, made equal.
+    void syncDataFromDisplay();
+    void syncDisplayFromData();
+
+    // A caption on the main window, also kept where the charts read it (txtLowF, txtHiF ...).
+    void setCaption(const QString& name, const QString& caption);
+    // The sweep timer's drain: one record through the pipeline.
+    void processScan(const QByteArray& record);
+    acquisition::RunNeighbours& runNeighbours();
+
+private:
+    class Adapters;
+    void takeStationHeader();
+    void datafileServicesLoadChunk(long firstSweep);
+
+    friend class Adapters;
+
+    CoreServices m_s;
+    state::DisplayState m_display;
+    state::CorrectionState m_correction;
+    state::CurrentData m_data;
+    state::SaveState m_save;
+    state::NetworkState m_net;
+    std::function<void()> m_chartsChanged;
+
+    std::unique_ptr<Adapters> m_adapters;
+    std::unique_ptr<display::ControlModel> m_controlModel;
+    std::unique_ptr<display::Waterfall> m_waterfall;
+    std::unique_ptr<display::ColourControls> m_colours;
+    std::unique_ptr<display::DisplayServices> m_displayServices;
+    std::unique_ptr<acquisition::SweepRing> m_ring;
+    std::unique_ptr<acquisition::RunTrace> m_trace;
+    std::unique_ptr<acquisition::ReceiverSelection> m_selection;
+    std::unique_ptr<acquisition::CompanionPrograms> m_companions;
+    std::unique_ptr<acquisition::RunController> m_runController;
+    std::unique_ptr<acquisition::SweepPipeline> m_pipeline;
+    std::unique_ptr<platform::SerialPort> m_msComm1, m_msComm2;
+    std::unique_ptr<acquisition::SerialReceiver> m_serial;
+    std::unique_ptr<platform::TcpSocket> m_bridgeSocket;
+    std::unique_ptr<acquisition::BridgeReceiver> m_bridge;
+    std::unique_ptr<acquisition::Sdr14Device> m_sdr14Device;
+    std::unique_ptr<acquisition::Sdr14Receiver> m_sdr14;
+    std::unique_ptr<datafiles::SpsFile> m_spsFile;
+    std::unique_ptr<datafiles::DataFileNames> m_names;
+    std::unique_ptr<datafiles::LiveRecorder> m_live;
+    std::unique_ptr<datafiles::SaveCommands> m_saveCommands;
+    std::unique_ptr<datafiles::LiveRecovery> m_recovery;
+    std::unique_ptr<network::NetServer> m_server;
+    std::unique_ptr<network::NetClient> m_client;
+    std::unique_ptr<network::NetworkModes> m_modes;
+};
+
+}  // namespace spectrograph::shell
