@@ -78,15 +78,52 @@ void BM_ProcessScanDual512x1200(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessScanDual512x1200)->Unit(benchmark::kMicrosecond);
 
-void BM_DrawScrnDual1200(benchmark::State& state) {
-    Charts charts;
+// A full chart after a run, ready for redraws.
+void fillForRedraw(Charts& charts) {
     for (int s = 0; s < kColumns; ++s) charts.pipeline->ProcessScan(charts.records[static_cast<size_t>(s) % 64]);
     charts.run.Scanning = false;
     charts.run.DualSpecFile = true;
     charts.d.NumSweeps = kColumns;
+}
+
+// Fractional corrections on both receivers and a normalisation on every row.
+void addCorrectionAndNormalisation(Charts& charts) {
+    auto& c = charts.correction;
+    c.ApplyCorrection = true;
+    c.CorrectionLoaded = true;
+    c.CorrectionArray.assign(kChannels + 1, 0.0);
+    c.CorrectionArray2.assign(kChannels + 1, 0.0);
+    for (int j = 0; j <= kChannels; ++j) {
+        c.CorrectionArray[static_cast<size_t>(j)] = (j % 29) * 3.37 - 40.0;
+        c.CorrectionArray2[static_cast<size_t>(j)] = 25.0 - (j % 17) * 2.81;
+    }
+    for (size_t r = 0; r < charts.d.NormalizeArray.size(); ++r) {
+        charts.d.NormalizeArray[r] = static_cast<std::int16_t>(static_cast<int>(r % 41) * 7 - 100);
+        charts.d.NormalizeArray2[r] = static_cast<std::int16_t>(static_cast<int>(r % 23) * 11 - 90);
+    }
+    charts.d.FixedColorOffset = 12.5;
+    charts.d.FixedColorOffset2 = -30.0;
+}
+
+void BM_DrawScrnDual1200(benchmark::State& state) {
+    Charts charts;
+    fillForRedraw(charts);
     for (auto _ : state) charts.waterfall->DrawScrn();
 }
 BENCHMARK(BM_DrawScrnDual1200)->Unit(benchmark::kMillisecond);
+
+// Arg 0: colour gain; 1: non-linear curve.
+void BM_DrawScrnDual1200Corrected(benchmark::State& state) {
+    Charts charts;
+    fillForRedraw(charts);
+    addCorrectionAndNormalisation(charts);
+    if (state.range(0) == 1) {
+        charts.d.ColorMultiply = false;
+        charts.d.NonLinear = true;
+    }
+    for (auto _ : state) charts.waterfall->DrawScrn();
+}
+BENCHMARK(BM_DrawScrnDual1200Corrected)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,14 +8,17 @@ namespace spectrograph::display {
 void ChartCanvas::resize(int columns, int rows) {
     m_columns = std::max(columns, 0);
     m_rows = std::max(rows, 0);
-    m_image = QImage(std::max(m_columns, 1), std::max(m_rows, 1), QImage::Format_RGB32);
-    m_bits = reinterpret_cast<QRgb*>(m_image.bits());
-    m_stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const QSize size(std::max(m_columns, 1), std::max(m_rows, 1));
+    if (m_image.size() != size || m_image.format() != QImage::Format_RGB32)  // same size: the storage is kept
+        m_image = QImage(size, QImage::Format_RGB32);
     clear();
 }
 
 void ChartCanvas::clear(QRgb colour) {
     m_image.fill(colour);
+    // fill() gives the canvas its own pixels when they were shared with a copy.
+    m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+    m_stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     m_origin = 0;
 }
 

@@ -28,6 +28,14 @@ public:
     }
     QRgb pixel(int column, int row) const;
 
+    // For painters that fill many pixels: the storage column of shown column x (0 <= x < columns)
+    // and the first pixel of a row (0 <= row < rows).
+    int physicalColumn(int column) const {
+        const int physical = m_origin + column;
+        return physical >= m_columns ? physical - m_columns : physical;
+    }
+    QRgb* rowPixels(int row) { return m_bits + static_cast<qsizetype>(row) * m_stride; }
+
     // Everything moves one column to the left; the rightmost column is the one to paint next.
     void scrollLeft() {
         if (m_columns > 0 && ++m_origin >= m_columns) m_origin = 0;

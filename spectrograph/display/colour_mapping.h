@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace spectrograph::display {
 
 enum class ColourMode { None, Multiply, NonLinear };
@@ -39,10 +44,17 @@ inline bool redrawOverflow(int receiver, std::uint8_t hi) { return receiver == 1
 
 namespace detail {
 
+template <ColourMode Mode>
+inline double curveOf(double v, float gain, int adcRes) {
+    if constexpr (Mode == ColourMode::Multiply) return v * static_cast<double>(gain);
+    else if constexpr (Mode == ColourMode::NonLinear) return adcRes > 0 ? 2.0 * v - v * v / adcRes : v;
+    else return v;
+}
+
 inline double applyCurve(double v, float gain, const MappingContext& c) {
     switch (c.mode) {
-    case ColourMode::Multiply: return v * static_cast<double>(gain);
-    case ColourMode::NonLinear: return c.adcRes > 0 ? 2.0 * v - v * v / c.adcRes : v;
+    case ColourMode::Multiply: return curveOf<ColourMode::Multiply>(v, gain, c.adcRes);
+    case ColourMode::NonLinear: return curveOf<ColourMode::NonLinear>(v, gain, c.adcRes);
     case ColourMode::None: break;
     }
     return v;
@@ -76,7 +88,7 @@ inline int paletteIndex(double v, const MappingContext& c) {
     // Nearest whole number, a half going to the even neighbour.
     int i = static_cast<int>(x);
     const double fraction = x - i;
-    if (fraction > 0.5 || (fraction == 0.5 && (i & 1))) ++i;
+    i += static_cast<int>((fraction > 0.5) | ((fraction == 0.5) & (i & 1)));  // no branch on the data
     return i < c.paletteSize ? i : -1;
 }
 
@@ -85,25 +97,112 @@ inline double paletteScaleFor(int paletteSize, int adcRes, double current) {
     return static_cast<double>(paletteSize - 1) / (static_cast<double>(adcRes) + 1.0);
 }
 
-inline int redrawIndex(int receiver, std::uint8_t hi, std::uint8_t lo, int row, int numChannels,
-                const ReceiverMapping& m, const MappingContext& c) {
-    if (redrawOverflow(receiver, hi)) hi = 0;
-    const int channel = numChannels - 1 - row;
+namespace detail {
+
+// The redraw steps after the row's correction and normalisation are known; the receiver and the
+// curve are fixed so a redraw loop carries no branch on them.
+template <int Receiver, ColourMode Mode>
+inline int redrawIndexOf(std::uint8_t hi, std::uint8_t lo, double correction, double normalize,
+                         const ReceiverMapping& m, const MappingContext& c) {
+    if (redrawOverflow(Receiver, hi)) hi = 0;
     double v = hi * 256.0 + lo;
     const double adc = c.adcRes;
-    v += detail::correctionOf(m, channel);
-    if (receiver == 1) {
+    v += correction;
+    if constexpr (Receiver == 1) {
         v = std::clamp(v, 0.0, adc);
-        v = v - detail::normalizeOf(m, row) - m.offset;
+        v = v - normalize - m.offset;
         if (v < 0) v = 0;
-        v = detail::applyCurve(v, m.gain, c);
+        v = curveOf<Mode>(v, m.gain, c.adcRes);
         if (v > adc) v = adc;
     } else {
-        v = std::clamp(v - detail::normalizeOf(m, row) - m.offset, 0.0, adc);
-        v = detail::applyCurve(v, m.gain, c);
+        v = std::clamp(v - normalize - m.offset, 0.0, adc);
+        v = curveOf<Mode>(v, m.gain, c.adcRes);
         v = std::clamp(v, 0.0, adc);
     }
     return paletteIndex(v, c);
+}
+
+template <int Receiver>
+inline int redrawIndexOf(std::uint8_t hi, std::uint8_t lo, double correction, double normalize,
+                         const ReceiverMapping& m, const MappingContext& c) {
+    switch (c.mode) {
+    case ColourMode::Multiply:
+        return redrawIndexOf<Receiver, ColourMode::Multiply>(hi, lo, correction, normalize, m, c);
+    case ColourMode::NonLinear:
+        return redrawIndexOf<Receiver, ColourMode::NonLinear>(hi, lo, correction, normalize, m, c);
+    case ColourMode::None: break;
+    }
+    return redrawIndexOf<Receiver, ColourMode::None>(hi, lo, correction, normalize, m, c);
+}
+
+// The redraw of many values at once, each with its own correction and normalisation: the steps
+// and the double arithmetic of redrawIndexOf, two values at a time without branches where the
+// machine has SSE2. raw: the value with an overflowing high byte counted as 0.
+template <int Receiver, ColourMode Mode>
+inline void redrawIndices(const double* raw, const double* correction, const double* normalize, int count,
+                          const ReceiverMapping& m, const MappingContext& c, std::int32_t* out) {
+    int k = 0;
+#if defined(__SSE2__)
+    // The vector steps round by the conversion's own mode: only while that is to nearest (as
+    // always unless someone changed it); else every value goes the scalar way.
+    const int vectorCount = (_mm_getcsr() & 0x6000u) == 0 ? count : 0;
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d adc = _mm_set1_pd(c.adcRes);
+    const __m128d offset = _mm_set1_pd(m.offset);
+    const __m128d gain = _mm_set1_pd(static_cast<double>(m.gain));
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d scale = _mm_set1_pd(c.paletteScale);
+    const __m128d lowest = _mm_set1_pd(-0.5);
+    const __m128d size = _mm_set1_pd(c.paletteSize);
+    const __m128i sizeIndex = _mm_set1_epi32(c.paletteSize);
+    const __m128i none = _mm_set1_epi32(-1);
+    const bool curved = c.adcRes > 0;
+    // v < 0 ? 0 : (adc < v ? adc : v), a NaN kept as it is.
+    auto clamp = [&](__m128d v) { return _mm_andnot_pd(_mm_cmplt_pd(v, zero), _mm_min_pd(adc, v)); };
+    for (; k + 2 <= vectorCount; k += 2) {
+        __m128d v = _mm_add_pd(_mm_loadu_pd(raw + k), _mm_loadu_pd(correction + k));
+        const __m128d n = _mm_loadu_pd(normalize + k);
+        if constexpr (Receiver == 1) {
+            v = clamp(v);
+            v = _mm_sub_pd(_mm_sub_pd(v, n), offset);
+            v = _mm_andnot_pd(_mm_cmplt_pd(v, zero), v);
+        } else {
+            v = clamp(_mm_sub_pd(_mm_sub_pd(v, n), offset));
+        }
+        if constexpr (Mode == ColourMode::Multiply) v = _mm_mul_pd(v, gain);
+        if constexpr (Mode == ColourMode::NonLinear)
+            if (curved) v = _mm_sub_pd(_mm_mul_pd(two, v), _mm_div_pd(_mm_mul_pd(v, v), adc));
+        if constexpr (Receiver == 1) v = _mm_min_pd(adc, v);
+        else v = clamp(v);
+
+        // paletteIndex: nearest whole number, a half going to the even neighbour (the conversion's
+        // own rounding, checked above); -1 outside.
+        const __m128d x = _mm_mul_pd(v, scale);
+        const __m128d inside = _mm_and_pd(_mm_cmpge_pd(x, lowest), _mm_cmplt_pd(x, size));
+        __m128i i = _mm_cvtpd_epi32(_mm_and_pd(inside, x));
+        const __m128i valid = _mm_and_si128(_mm_shuffle_epi32(_mm_castpd_si128(inside), _MM_SHUFFLE(3, 3, 2, 0)),
+                                            _mm_cmplt_epi32(i, sizeIndex));
+        i = _mm_or_si128(_mm_and_si128(valid, i), _mm_andnot_si128(valid, none));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), i);
+    }
+#endif
+    for (; k < count; ++k) {
+        // raw is a whole number below 65536: its bytes give it back exactly.
+        const int value = static_cast<int>(raw[k]);
+        out[k] = redrawIndexOf<Receiver, Mode>(static_cast<std::uint8_t>(value >> 8),
+                                               static_cast<std::uint8_t>(value & 0xFF), correction[k],
+                                               normalize[k], m, c);
+    }
+}
+
+}  // namespace detail
+
+inline int redrawIndex(int receiver, std::uint8_t hi, std::uint8_t lo, int row, int numChannels,
+                const ReceiverMapping& m, const MappingContext& c) {
+    const double correction = detail::correctionOf(m, numChannels - 1 - row);
+    const double normalize = detail::normalizeOf(m, row);
+    return receiver == 1 ? detail::redrawIndexOf<1>(hi, lo, correction, normalize, m, c)
+                         : detail::redrawIndexOf<2>(hi, lo, correction, normalize, m, c);
 }
 
 inline int liveIndex(int receiver, double v, int row, int numChannels, const ReceiverMapping& m,

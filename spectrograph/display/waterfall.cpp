@@ -362,36 +362,173 @@ void Waterfall::logOverflow(int entry, int position, const char* marker, const Q
     m_neighbours.AddtoLog(text);
 }
 
-void Waterfall::paintRedrawColumn(int column, const QByteArray& record, bool two, const MappingContext& c,
-                                  const ReceiverMapping& m1, const ReceiverMapping& m2, int& overflowLines) {
+namespace {
+
+// Columns mapped together before their pixels are written row by row.
+constexpr int kRedrawBlockColumns = 32;
+
+// What a row mapper reads: the colours by palette index + 1 (0: leave the pixel), and either the
+// colour per 16-bit value or the per-row correction and normalisation.
+struct RowMapping {
+    const QRgb* colours;
+    const QRgb* lookup;
+    const double* correction;
+    const double* normalize;
+    const ReceiverMapping* mapping;
+    const MappingContext* context;
+};
+
+// Colours of rows first..last of one receiver into out[row]; the value of a row starts at byte
+// stride * row + at of the record.
+using RowMapper = void (*)(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
+                           QRgb* out);
+
+void mapRowsByLookup(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at, QRgb* out) {
+    const std::uint8_t* p = b + static_cast<qsizetype>(stride) * first + at;
+    for (int row = first; row <= last; ++row, p += stride) out[row] = r.lookup[(p[0] << 8) | p[1]];
+}
+
+template <int Receiver, ColourMode Mode>
+void mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at, QRgb* out) {
+    constexpr int kBatch = 128;
+    double raw[kBatch];
+    std::int32_t index[kBatch];
+    const std::uint8_t* p = b + static_cast<qsizetype>(stride) * first + at;
+    for (int row = first; row <= last; row += kBatch) {
+        const int count = std::min(kBatch, last + 1 - row);
+        for (int k = 0; k < count; ++k, p += stride) {
+            const int hi = redrawOverflow(Receiver, p[0]) ? 0 : p[0];
+            raw[k] = hi * 256.0 + p[1];
+        }
+        detail::redrawIndices<Receiver, Mode>(raw, r.correction + row, r.normalize + row, count, *r.mapping,
+                                              *r.context, index);
+        for (int k = 0; k < count; ++k) out[row + k] = r.colours[index[k] + 1];
+    }
+}
+
+template <int Receiver>
+RowMapper rowMapper(bool lookup, ColourMode mode) {
+    if (lookup) return mapRowsByLookup;
+    switch (mode) {
+    case ColourMode::Multiply: return mapRowsByValue<Receiver, ColourMode::Multiply>;
+    case ColourMode::NonLinear: return mapRowsByValue<Receiver, ColourMode::NonLinear>;
+    case ColourMode::None: break;
+    }
+    return mapRowsByValue<Receiver, ColourMode::None>;
+}
+
+}  // namespace
+
+void Waterfall::logRedrawOverflows(int column, const QByteArray& record, bool two, int& overflowLines) {
     const int channels = m_run.geometry.NumChannels;
     const int step = two ? 4 : 2;
     const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
     const int lastDataByte = std::min(m_run.geometry.LastDataByte, static_cast<int>(record.size()) - 1);
-    // Without per-row correction or normalisation a value's colour depends on the value alone.
-    const bool lookup = m_redrawLookupValid;
-    for (int i = 1; i <= lastDataByte; i += step) {
+    // Most sweeps have no overflow: a quick look over every high byte of the record first.
+    bool any = false;
+    if (two) {
+        for (qsizetype at = 0; at + 4 <= record.size(); at += 4) any |= (b[at] >= 128) | (b[at + 2] == 255);
+    } else {
+        for (qsizetype at = 0; at + 2 <= record.size(); at += 2) any |= b[at] == 255;
+    }
+    if (!any) return;
+    for (int i = 1; i <= lastDataByte && overflowLines < kOverflowLinesPerRedraw; i += step) {
         const int row = channels - 1 - i / step;
         if (row < 0) break;
         // Receiver 1: bytes 2r, 2r+1 (one receiver) or 4r+2, 4r+3 (two).
         const int hi1 = two ? 4 * row + 2 : 2 * row;
         if (hi1 + 1 >= record.size()) continue;
-        if (redrawOverflow(1, b[hi1]) && overflowLines < kOverflowLinesPerRedraw) {
+        if (redrawOverflow(1, b[hi1])) {
             ++overflowLines;
             logOverflow(column, i, " t ", record);
         }
-        const int idx1 = lookup ? m_redrawLookup1[static_cast<size_t>((b[hi1] << 8) | b[hi1 + 1])]
-                                : redrawIndex(1, b[hi1], b[hi1 + 1], row, channels, m1, c);
-        if (idx1 >= 0) m_picSpec.setPixel(column, row, m_paletteRgb[static_cast<size_t>(idx1)]);
-        if (two) {
-            const int hi2 = 4 * row;
-            if (redrawOverflow(2, b[hi2]) && overflowLines < kOverflowLinesPerRedraw) {
-                ++overflowLines;
-                logOverflow(column, i, " b ", record);
+        if (two && redrawOverflow(2, b[4 * row]) && overflowLines < kOverflowLinesPerRedraw) {
+            ++overflowLines;
+            logOverflow(column, i, " b ", record);
+        }
+    }
+}
+
+void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, const MappingContext& c,
+                            const ReceiverMapping& m1, const ReceiverMapping& m2) {
+    const int channels = m_run.geometry.NumChannels;
+    const int rows = std::min(channels, std::min(m_picSpec.rows(), two ? m_picSpec2.rows() : channels));
+    if (rows <= 0 || columns.empty()) return;
+    const int step = two ? 4 : 2;
+    const int at1 = two ? 2 : 0;  // receiver 1 sits after receiver 2 in a dual record
+    const int charts = two ? 2 : 1;
+
+    m_redrawColours.assign(m_paletteRgb.size() + 1, 0);
+    std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
+    // Row r of the chart shows channel channels - 1 - r.
+    m_redrawRowInputs.resize(static_cast<size_t>(4 * rows));
+    double* inputs = m_redrawRowInputs.data();
+    for (int row = 0; row < rows; ++row) {
+        inputs[row] = detail::correctionOf(m1, channels - 1 - row);
+        inputs[rows + row] = detail::normalizeOf(m1, row);
+        inputs[2 * rows + row] = detail::correctionOf(m2, channels - 1 - row);
+        inputs[3 * rows + row] = detail::normalizeOf(m2, row);
+    }
+    const bool lookup = m_redrawLookupValid;
+    const RowMapping map1{m_redrawColours.data(), lookup ? m_redrawLookup1.data() : nullptr, inputs, inputs + rows,
+                          &m1, &c};
+    const RowMapping map2{m_redrawColours.data(), lookup && two ? m_redrawLookup2.data() : nullptr, inputs + 2 * rows,
+                          inputs + 3 * rows, &m2, &c};
+    const RowMapper mapper1 = rowMapper<1>(lookup, c.mode);
+    const RowMapper mapper2 = rowMapper<2>(lookup, c.mode);
+    ChartCanvas* canvases[2] = {&m_picSpec, &m_picSpec2};
+
+    m_redrawBlock.resize(static_cast<size_t>(charts) * kRedrawBlockColumns * static_cast<size_t>(rows));
+    QRgb* block = m_redrawBlock.data();
+    int overflowLines = 0;
+    int physical[kRedrawBlockColumns];
+    for (size_t begin = 0; begin < columns.size(); begin += kRedrawBlockColumns) {
+        const int count = static_cast<int>(std::min<size_t>(kRedrawBlockColumns, columns.size() - begin));
+        int shown = 0;  // columns of this block that lie on the canvas
+        for (int j = 0; j < count; ++j) {
+            const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
+            const QByteArray& record = *col.record;
+            if (overflowLines < kOverflowLinesPerRedraw) logRedrawOverflows(col.x, record, two, overflowLines);
+            if (col.x < 0 || col.x >= m_picSpec.columns() || (two && col.x >= m_picSpec2.columns())) continue;
+
+            // The rows this record paints: those reached from its first data byte up to the last
+            // one (bottom row first) whose bytes lie inside the record.
+            const int size = static_cast<int>(record.size());
+            const int lastDataByte = std::min(m_run.geometry.LastDataByte, size - 1);
+            int first = rows, last = -1;
+            if (lastDataByte >= 1 && size - 2 - at1 >= 0) {
+                first = std::max(0, channels - 1 - (lastDataByte - 1) / step);
+                last = std::min(rows - 1, (size - 2 - at1) / step);
             }
-            const int idx2 = lookup ? m_redrawLookup2[static_cast<size_t>((b[hi2] << 8) | b[hi2 + 1])]
-                                    : redrawIndex(2, b[hi2], b[hi2 + 1], row, channels, m2, c);
-            if (idx2 >= 0) m_picSpec2.setPixel(column, row, m_paletteRgb[static_cast<size_t>(idx2)]);
+            const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
+            QRgb* out1 = block + static_cast<qsizetype>(shown) * rows;
+            QRgb* out2 = block + static_cast<qsizetype>(kRedrawBlockColumns + shown) * rows;
+            if (first > last) {
+                std::fill(out1, out1 + rows, 0);
+                if (two) std::fill(out2, out2 + rows, 0);
+            } else {
+                std::fill(out1, out1 + first, 0);
+                std::fill(out1 + last + 1, out1 + rows, 0);
+                mapper1(map1, b, first, last, step, at1, out1);
+                if (two) {
+                    std::fill(out2, out2 + first, 0);
+                    std::fill(out2 + last + 1, out2 + rows, 0);
+                    mapper2(map2, b, first, last, step, 0, out2);
+                }
+            }
+            physical[shown++] = m_picSpec.physicalColumn(col.x);
+        }
+        // Pixels row by row: neighbouring columns share cache lines.
+        for (int chart = 0; chart < charts; ++chart) {
+            ChartCanvas& canvas = *canvases[chart];
+            const QRgb* mapped = block + static_cast<qsizetype>(chart) * kRedrawBlockColumns * rows;
+            for (int row = 0; row < rows; ++row) {
+                QRgb* line = canvas.rowPixels(row);
+                for (int j = 0; j < shown; ++j) {
+                    const QRgb colour = mapped[static_cast<qsizetype>(j) * rows + row];
+                    if (colour != 0) line[physical[j]] = colour;
+                }
+            }
         }
     }
 }
@@ -406,13 +543,25 @@ void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMappi
     };
     m_redrawLookupValid = rowFree(m1) && (!two || rowFree(m2));
     if (!m_redrawLookupValid) return;
+    m_redrawColours.assign(m_paletteRgb.size() + 1, 0);
+    std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
+    const QRgb* colours = m_redrawColours.data();
+    const RowMapping map1{colours, nullptr, nullptr, nullptr, &m1, &c};
+    const RowMapping map2{colours, nullptr, nullptr, nullptr, &m2, &c};
+    // One "row" per 16-bit value, without correction or normalisation.
+    std::vector<std::uint8_t> values(2 * 65536);
+    for (int v = 0; v < 65536; ++v) {
+        values[static_cast<size_t>(2 * v)] = static_cast<std::uint8_t>(v >> 8);
+        values[static_cast<size_t>(2 * v + 1)] = static_cast<std::uint8_t>(v & 0xFF);
+    }
+    const std::vector<double> zeros(65536, 0.0);
+    RowMapping zero1 = map1, zero2 = map2;
+    zero1.correction = zero1.normalize = zeros.data();
+    zero2.correction = zero2.normalize = zeros.data();
     m_redrawLookup1.resize(65536);
     m_redrawLookup2.resize(two ? 65536 : 0);
-    for (int v = 0; v < 65536; ++v) {
-        const auto hi = static_cast<std::uint8_t>(v >> 8), lo = static_cast<std::uint8_t>(v & 0xFF);
-        m_redrawLookup1[static_cast<size_t>(v)] = static_cast<std::int16_t>(redrawIndex(1, hi, lo, 0, 1, m1, c));
-        if (two) m_redrawLookup2[static_cast<size_t>(v)] = static_cast<std::int16_t>(redrawIndex(2, hi, lo, 0, 1, m2, c));
-    }
+    rowMapper<1>(false, c.mode)(zero1, values.data(), 0, 65535, 2, 0, m_redrawLookup1.data());
+    if (two) rowMapper<2>(false, c.mode)(zero2, values.data(), 0, 65535, 2, 0, m_redrawLookup2.data());
 }
 
 void Waterfall::DrawScrn() {
@@ -436,15 +585,16 @@ void Waterfall::DrawScrn() {
     QByteArray null(m_run.geometry.SweepUBound + 1, '\0');
     null[m_run.geometry.SyncPos] = static_cast<char>(0xFE);
     null[m_run.geometry.SweepUBound] = static_cast<char>(0xFE);
-    int overflowLines = 0;
     prepareRedrawLookup(c, m1, m2, two);
     const int width = std::min(m_d.ChartWidth, kScreenBufferEntries - 1);
+    std::vector<RedrawColumn> columns;
+    columns.reserve(static_cast<size_t>(std::max(width, 0)));
     for (int x = 0; x < width; ++x) {
         const int entry = entryForColumn(x);
         if (entry < 0 && x > m_d.NumSweeps) continue;
-        paintRedrawColumn(x, entry >= 0 ? m_screenBuffer[static_cast<size_t>(entry)] : null, two, c, m1, m2,
-                          overflowLines);
+        columns.push_back({x, entry >= 0 ? &m_screenBuffer[static_cast<size_t>(entry)] : &null});
     }
+    paintRedraw(columns, two, c, m1, m2);
     m_d.RightSweep = static_cast<std::int32_t>(common::roundHalfEven(m_d.ChartWidth * m_d.SweepsPerColumn + m_d.LeftSweep));
     m_picShowTop.show(m_picSpec);
     if (two) m_picShowBottom.show(m_picSpec2);

@@ -130,8 +130,13 @@ private:
     void drawScale();
     void drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, double t0, double k, bool clear = true);
     void clearStrip(QImage& strip);
-    void paintRedrawColumn(int column, const QByteArray& record, bool two, const MappingContext& c,
-                           const ReceiverMapping& m1, const ReceiverMapping& m2, int& overflowLines);
+    struct RedrawColumn {
+        int x;
+        const QByteArray* record;
+    };
+    void paintRedraw(const std::vector<RedrawColumn>& columns, bool two, const MappingContext& c,
+                     const ReceiverMapping& m1, const ReceiverMapping& m2);
+    void logRedrawOverflows(int column, const QByteArray& record, bool two, int& overflowLines);
     void prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2, bool two);
     void logOverflow(int entry, int position, const char* marker, const QByteArray& record);
     int nextColumn(int column) const;
@@ -152,8 +157,14 @@ private:
     std::vector<TickLabel> m_ticLabels, m_tic2Labels;
     std::vector<GridPass> m_grid;
     std::vector<QRgb> m_paletteRgb;
+    // Redraw work space: the colour of every 16-bit value when no row has its own correction or
+    // normalisation, the palette shifted by one (entry 0: pixel left unchanged), per-row inputs
+    // and a block of mapped columns.
     bool m_redrawLookupValid = false;
-    std::vector<std::int16_t> m_redrawLookup1, m_redrawLookup2;
+    std::vector<QRgb> m_redrawLookup1, m_redrawLookup2;
+    std::vector<QRgb> m_redrawColours;
+    std::vector<double> m_redrawRowInputs;
+    std::vector<QRgb> m_redrawBlock;
 
     std::array<QByteArray, kScreenBufferEntries> m_screenBuffer;
     // Order of the stored sweeps since the last reset of LastColumn (load, run start, clear).

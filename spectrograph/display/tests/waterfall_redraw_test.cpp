@@ -1,0 +1,192 @@
+// The full redraw paints, pixel for pixel, what the value-by-value mapping gives for each
+// column's record, whatever per-row correction, normalisation, offset, gain or curve is on.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "spectrograph/display/colour_table.h"
+#include "spectrograph/display/tests/display_fixture.h"
+
+namespace spectrograph::display {
+namespace {
+
+using testing::DisplayFixture;
+
+constexpr int kChannels = 50;  // the fewest a sweep has
+constexpr int kColumns = 60;
+constexpr int kStored = 45;  // columns 0..44 hold sweeps, 45 is the null sweep, 46.. stay as cleared
+
+struct RedrawSetup {
+    const char* name;
+    bool two;
+    ColourMode mode;
+    bool corrected;  // corrections (one of them NaN) and a normalisation per row
+    float gain1, gain2;
+    double offset1, offset2;
+    int adcRes;
+    int rounding = FE_TONEAREST;    // of the floating-point unit during the redraw and the check
+    bool wholeCorrections = false;  // else fractional
+};
+
+// Values across the whole 16-bit range, many near the interesting edges (0, ADCres, overflow bytes).
+QByteArray randomRecord(std::mt19937& rng, int values, int adcRes) {
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::uniform_int_distribution<int> any(0, 0xFFFF);
+    std::uniform_int_distribution<int> near(-40, 40);
+    std::vector<int> v;
+    for (int i = 0; i < values; ++i) {
+        switch (pick(rng)) {
+            case 0:
+                v.push_back(any(rng));
+                break;
+            case 1:
+                v.push_back(0xFF00 | (any(rng) & 0xFF));
+                break;
+            case 2:
+                v.push_back(0x8000 | (any(rng) & 0x7FFF));
+                break;
+            case 3:
+                v.push_back(std::clamp(adcRes + near(rng), 0, 0xFFFF));
+                break;
+            case 4:
+                v.push_back(std::clamp(near(rng), 0, 0xFFFF));
+                break;
+            default:
+                v.push_back(any(rng) % (adcRes + 1));
+                break;
+        }
+    }
+    return testing::record(v);
+}
+
+ReceiverMapping mappingOf(const std::vector<double>& correction, const std::vector<std::int16_t>& normalize,
+                          bool corrected, double offset, float gain) {
+    ReceiverMapping m;
+    if (corrected) {
+        m.correction = correction.data();
+        m.correctionCount = static_cast<int>(correction.size());
+    }
+    m.normalize = normalize.data();
+    m.normalizeCount = static_cast<int>(normalize.size());
+    m.offset = offset;
+    m.gain = gain;
+    return m;
+}
+
+TEST(WaterfallRedrawTest, PaintsWhatTheValueByValueMappingGives) {
+    const RedrawSetup setups[] = {
+        {"one receiver, plain", false, ColourMode::None, false, 1, 1, 0, 0, 4095},
+        {"one receiver, corrected", false, ColourMode::None, true, 1, 1, 17.25, 0, 4095},
+        {"dual, plain lookup with gain", true, ColourMode::Multiply, false, 1.7f, 0.6f, 30, -12, 4095},
+        {"dual, corrected with gain", true, ColourMode::Multiply, true, 1.7f, 0.6f, 30.5, -12, 4095},
+        {"dual, corrected with a negative gain", true, ColourMode::Multiply, true, -0.5f, 2.5f, 0, 8, 4095},
+        {"dual, corrected, non-linear", true, ColourMode::NonLinear, true, 1, 1, -20.75, 44.125, 4095},
+        {"dual, corrected, 16-bit receiver", true, ColourMode::NonLinear, true, 1, 1, 3, 2, 65535},
+        {"dual, corrected, 8-bit receiver with gain", true, ColourMode::Multiply, true, 3.3f, 0.25f, 1, 0,
+         255},
+        {"dual, corrected, rounding upwards", true, ColourMode::Multiply, true, 1.3f, 0.7f, 0.5, 2.5, 4095,
+         FE_UPWARD},
+        // Whole numbers throughout: values land exactly on the palette's half steps and edges.
+        {"dual, whole corrections, negative gain", true, ColourMode::Multiply, true, -0.5f, 0.5f, 0, 0, 4095,
+         FE_TONEAREST, true},
+        {"one receiver, whole corrections", false, ColourMode::None, true, 1, 1, 8, 0, 4095, FE_TONEAREST,
+         true},
+    };
+    for (const RedrawSetup& s : setups) {
+        SCOPED_TRACE(s.name);
+        DisplayFixture f(kChannels, kColumns, s.two);
+        f.run.DualSpecFile = s.two;
+        f.run.ADCres = s.adcRes;
+        f.d.ColorMultiply = s.mode == ColourMode::Multiply;
+        f.d.NonLinear = s.mode == ColourMode::NonLinear;
+        f.d.ColorGain = s.gain1;
+        f.d.ColorGain2 = s.gain2;
+        f.d.FixedColorOffset = s.offset1;
+        f.d.FixedColorOffset2 = s.offset2;
+        f.correction.ApplyCorrection = s.corrected;
+        f.correction.CorrectionLoaded = s.corrected;
+        f.correction.CorrectionArray.assign(kChannels + 1, 0.0);
+        f.correction.CorrectionArray2.assign(kChannels + 1, 0.0);
+        for (int j = 0; j <= kChannels; ++j) {
+            f.correction.CorrectionArray[static_cast<size_t>(j)] =
+                s.wholeCorrections ? (j % 7) * 3 - 9 : (j % 7) * 13.37 - 35.5;
+            f.correction.CorrectionArray2[static_cast<size_t>(j)] =
+                s.wholeCorrections ? 8 - (j % 5) * 4 : 21.0 - (j % 5) * 9.1;
+        }
+        f.correction.CorrectionArray[5] = std::numeric_limits<double>::quiet_NaN();
+        f.correction.CorrectionArray2[kChannels] = 1e6;
+        if (s.corrected) {
+            for (size_t r = 0; r < f.d.NormalizeArray.size(); ++r) {
+                f.d.NormalizeArray[r] = static_cast<std::int16_t>(static_cast<int>(r % 9) * 25 - 100);
+                f.d.NormalizeArray2[r] = static_cast<std::int16_t>(60 - static_cast<int>(r % 4) * 70);
+            }
+            f.d.NormalizeArray[3] = -32768;
+            f.d.NormalizeArray2[4] = 32767;
+        }
+
+        std::mt19937 rng(12345);
+        std::vector<QByteArray> records;
+        const int values = s.two ? 2 * kChannels : kChannels;
+        for (int x = 0; x < kStored; ++x)
+            records.push_back(randomRecord(rng, values, s.adcRes));
+        records[7].truncate(records[7].size() - 9);  // a short sweep paints only the rows it has
+        records[8].truncate(3);
+        f.d.LastColumn = 0;
+        f.d.LeftSweep = 0;
+        for (const QByteArray& r : records)
+            f.waterfall->storeInScreenBuffer(r);
+        f.d.NumSweeps = kStored;
+        ASSERT_EQ(std::fesetround(s.rounding), 0);
+        f.waterfall->DrawScrn();
+
+        MappingContext c;
+        c.adcRes = s.adcRes;
+        c.mode = s.mode;
+        c.paletteSize = static_cast<int>(f.d.Palette.size());
+        c.paletteScale = paletteScaleFor(c.paletteSize, s.adcRes, 0);
+        const ReceiverMapping m1 =
+            mappingOf(f.correction.CorrectionArray, f.d.NormalizeArray, s.corrected, s.offset1, s.gain1);
+        const ReceiverMapping m2 =
+            mappingOf(f.correction.CorrectionArray2, f.d.NormalizeArray2, s.corrected, s.offset2, s.gain2);
+        QByteArray null(f.run.geometry.SweepUBound + 1, '\0');
+        null[f.run.geometry.SyncPos] = static_cast<char>(0xFE);
+        null[f.run.geometry.SweepUBound] = static_cast<char>(0xFE);
+        const int step = s.two ? 4 : 2;
+
+        const QImage top = f.waterfall->picShowTop().image();
+        const QImage bottom = s.two ? f.waterfall->picShowBottom().image() : QImage();
+        int mismatches = 0;
+        for (int x = 0; x < kColumns && mismatches < 10; ++x) {
+            const QByteArray& r = x < kStored ? records[static_cast<size_t>(x)] : null;
+            const auto* b = reinterpret_cast<const std::uint8_t*>(r.constData());
+            const int lastDataByte = std::min(f.run.geometry.LastDataByte, static_cast<int>(r.size()) - 1);
+            for (int row = 0; row < kChannels; ++row) {
+                const int at1 = s.two ? 4 * row + 2 : 2 * row;
+                const bool painted =
+                    x <= kStored && 1 + (kChannels - 1 - row) * step <= lastDataByte && at1 + 1 < r.size();
+                auto expected = [&](int receiver, int at, const ReceiverMapping& m) {
+                    if (!painted)
+                        return kChartBackground;
+                    const int idx = redrawIndex(receiver, b[at], b[at + 1], row, kChannels, m, c);
+                    return idx >= 0 ? rgbFromColourNumber(f.d.Palette[static_cast<size_t>(idx)])
+                                    : kChartBackground;
+                };
+                if (top.pixel(x, row) != expected(1, at1, m1)) {
+                    ++mismatches;
+                    ADD_FAILURE() << "top column " << x << " row " << row;
+                }
+                if (s.two && bottom.pixel(x, row) != expected(2, 4 * row, m2)) {
+                    ++mismatches;
+                    ADD_FAILURE() << "bottom column " << x << " row " << row;
+                }
+            }
+        }
+        std::fesetround(FE_TONEAREST);
+    }
+}
+
+}  // namespace
+}  // namespace spectrograph::display
