@@ -1,0 +1,95 @@
+#pragma once
+// One spectrograph as main.cpp composes it (FormMain, the core and the form wiring), over
+// in-memory settings and scripted prompts, with real serial ports and sockets.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+#include "common/window_search.h"
+#include "platform/clock.h"
+#include "platform/fakes/fake_processes.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+#include "platform/serial_port.h"
+#include "platform/tcp_socket.h"
+#include "platform/ui_wait.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/waterfall.h"
+#include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/display/display_services.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/ui/form_main.h"
+#include "spectrograph/shell/ui/form_wiring.h"
+#include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/wiring_core.h"
+
+namespace spectrograph::e2e {
+
+inline const QString kApp = QStringLiteral("Zidizedaduve");
+inline const QString kSettings = QStringLiteral("Settings");
+
+inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (condition()) return true;
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+struct World {
+    explicit World(const QString& dataDirectory) {
+        shell.DataDirectory = dataDirectory + QStringLiteral("/");
+        shell.ColorFilesDir = dataDirectory + QStringLiteral("/");
+        options.HOME = QStringLiteral("E2E");
+        options.SW = 200;
+        options.UpdateInterval = 100;
+        core.display().SW = options.SW;
+        core.runController().sweepTimer().setInterval(100);
+        // A palette whose entry i has the colour number i * 65793 + 1: every index its own grey.
+        auto& palette = core.display().Palette;
+        palette.clear();
+        for (std::uint32_t i = 0; i < 256; ++i) palette.push_back(i * 0x010101u + 1);
+        palette.push_back(0);
+        core.waterfall().paletteChanged();
+    }
+    // Receiver kind (option Spec) and channel count, charts laid out for them.
+    void useReceiver(int kind, int channels) {
+        settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(kind));
+        run.Spec = kind;
+        core.acquisitionHooks().SelectSpecMenu(kind);
+        core.acquisitionHooks().SetNumChannels(channels);
+        core.displayServices().SetUpCharts();
+    }
+
+    state::RunState run;
+    state::ShellState shell;
+    state::ShellOptions options;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::SystemClock clock;
+    platform::UiWait uiWait{clock};
+    platform::fakes::RecordingProcessLauncher launcher;
+    platform::fakes::FakeProcessFinder finder;
+    common::NoWindowTitles windows;
+    shell::FormMain form;
+    shell::UtTime ut{clock, shell};
+    shell::SessionLog log{shell, run, ut, clock};
+    shell::SpectrographCore core{shell::CoreServices{
+        run, shell, options, settings, prompts, clock, uiWait, form, log, ut, launcher, finder, windows,
+        [this] { return platform::makeSerialPort(&settings, kApp); }, [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); }, {}}};
+    shell::FormWiring wiring{form, core};
+};
+
+}  // namespace spectrograph::e2e
