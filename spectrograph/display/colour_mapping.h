@@ -137,9 +137,9 @@ inline int redrawIndexOf(std::uint8_t hi, std::uint8_t lo, double correction, do
 
 // The redraw of many values at once, each with its own correction and normalisation: the steps
 // and the double arithmetic of redrawIndexOf, two values at a time without branches where the
-// machine has SSE2. raw: the value with an overflowing high byte counted as 0.
+// machine has SSE2. raw: the 16-bit value with an overflowing high byte counted as 0.
 template <int Receiver, ColourMode Mode>
-inline void redrawIndices(const double* raw, const double* correction, const double* normalize, int count,
+inline void redrawIndices(const std::int32_t* raw, const double* correction, const double* normalize, int count,
                           const ReceiverMapping& m, const MappingContext& c, std::int32_t* out) {
     int k = 0;
 #if defined(__SSE2__)
@@ -160,7 +160,8 @@ inline void redrawIndices(const double* raw, const double* correction, const dou
     // v < 0 ? 0 : (adc < v ? adc : v), a NaN kept as it is.
     auto clamp = [&](__m128d v) { return _mm_andnot_pd(_mm_cmplt_pd(v, zero), _mm_min_pd(adc, v)); };
     for (; k + 2 <= vectorCount; k += 2) {
-        __m128d v = _mm_add_pd(_mm_loadu_pd(raw + k), _mm_loadu_pd(correction + k));
+        const __m128d value = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(raw + k)));
+        __m128d v = _mm_add_pd(value, _mm_loadu_pd(correction + k));
         const __m128d n = _mm_loadu_pd(normalize + k);
         if constexpr (Receiver == 1) {
             v = clamp(v);
@@ -187,10 +188,8 @@ inline void redrawIndices(const double* raw, const double* correction, const dou
     }
 #endif
     for (; k < count; ++k) {
-        // raw is a whole number below 65536: its bytes give it back exactly.
-        const int value = static_cast<int>(raw[k]);
-        out[k] = redrawIndexOf<Receiver, Mode>(static_cast<std::uint8_t>(value >> 8),
-                                               static_cast<std::uint8_t>(value & 0xFF), correction[k],
+        out[k] = redrawIndexOf<Receiver, Mode>(static_cast<std::uint8_t>(raw[k] >> 8),
+                                               static_cast<std::uint8_t>(raw[k] & 0xFF), correction[k],
                                                normalize[k], m, c);
     }
 }

@@ -391,14 +391,14 @@ void mapRowsByLookup(const RowMapping& r, const std::uint8_t* b, int first, int 
 template <int Receiver, ColourMode Mode>
 void mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at, QRgb* out) {
     constexpr int kBatch = 128;
-    double raw[kBatch];
+    std::int32_t raw[kBatch];
     std::int32_t index[kBatch];
     const std::uint8_t* p = b + static_cast<qsizetype>(stride) * first + at;
     for (int row = first; row <= last; row += kBatch) {
         const int count = std::min(kBatch, last + 1 - row);
         for (int k = 0; k < count; ++k, p += stride) {
-            const int hi = redrawOverflow(Receiver, p[0]) ? 0 : p[0];
-            raw[k] = hi * 256.0 + p[1];
+            const std::int32_t hi = redrawOverflow(Receiver, p[0]) ? 0 : p[0];
+            raw[k] = (hi << 8) | p[1];
         }
         detail::redrawIndices<Receiver, Mode>(raw, r.correction + row, r.normalize + row, count, *r.mapping,
                                               *r.context, index);
