@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);
     form.setDisplayedSweeps(options.SW);
     form.show();
-    const int rc = app.exec();
+    const int rc = platform::terminationRequested() ? 0 : app.exec();
     form.close();
     settings->sync();
     return rc;
