@@ -451,7 +451,7 @@ void Startup::settleFolders() {
     auto& r = m_reader;
     QDir dir;
 
-    // 20.1 The support folder: made under the documents folder only when the option is empty.
+    // The support folder: made under the documents folder only when the option is empty.
     r.text(QStringLiteral("SupportDir"), QString(), o.SupportDir);
     // The documents folder always exists on the original platform; a fresh Linux home may lack it.
     if (o.SupportDir.isEmpty() || r.raw(QStringLiteral("DataDirectory"), QString()).isEmpty())
@@ -470,7 +470,7 @@ void Startup::settleFolders() {
     s.SupportDir = o.SupportDir;
     const QString program = s.ProgramDir;
 
-    // 20.2 - 20.5 Sub-folders (one level each) and their default files.
+    // Sub-folders (one level each) and their default files.
     s.SDRPlayDir = s.SupportDir + QStringLiteral("/SDRPlay/");
     dir.mkdir(s.SDRPlayDir);
     if (!program.isEmpty()) {
@@ -479,6 +479,9 @@ void Startup::settleFolders() {
     }
     s.ColorFilesDir = s.SupportDir + QStringLiteral("/Color Files/");
     dir.mkdir(s.ColorFilesDir);
+    // The installed colour tables; the user's own copies are never replaced.
+    if (!program.isEmpty())
+        common::CopyMatchingFiles(program + QStringLiteral("/colortables/"), s.ColorFilesDir, QStringLiteral(".txt"));
     r.text(QStringLiteral("ColorFileName"), s.ColorFilesDir + kDefaultColorTable, o.ColorFileName);
     s.CorrectionFilesDir = s.SupportDir + QStringLiteral("/Correction Files/");
     dir.mkdir(s.CorrectionFilesDir);
@@ -489,7 +492,7 @@ void Startup::settleFolders() {
     if (!program.isEmpty())
         common::CopyMatchingFiles(program + QLatin1Char('/'), s.ScheduleFilesDir, QStringLiteral(".skd"));
 
-    // 20.6 The data folder: made only when the option is empty.
+    // The data folder: made only when the option is empty.
     r.text(QStringLiteral("DataDirectory"), QString(), o.DataDirectory);
     if (o.DataDirectory.isEmpty()) {
         o.DataDirectory = m_documentsDir + QStringLiteral("/SpecData");
@@ -497,11 +500,11 @@ void Startup::settleFolders() {
     }
     s.DataDirectory = o.DataDirectory;
 
-    // 20.7 The per-year log folder.
+    // The per-year log folder.
     auto yearFolder = m_log.makeLogFolder(QString());
     if (yearFolder.ok()) s.YearLogDir = yearFolder.value();
 
-    // 20.8 Caption, and the data folder stored at every start.
+    // Caption, and the data folder stored at every start.
     m_services.controls.setCaption(QStringLiteral("mnuDataDirectory"), QStringLiteral("Data Directory: ") + s.DataDirectory);
     r.store(QStringLiteral("DataDirectory"), s.DataDirectory);
 }
