@@ -22,7 +22,139 @@ namespace spectrograph::shell {
 
 namespace {
 long nearestSweep(double v) { return static_cast<long>(common::roundHalfEven(v)); }
+
+// Design lengths of the window, in pixels.
+constexpr int kMargin = 8;
+constexpr int kLineHeight = 16;
+constexpr int kScaleWidth = 60;       // vertical frequency scale beside each chart
+constexpr int kTickHeight = 17;       // time-tick strip below each chart
+constexpr int kLimitWidth = 20;       // SliderLimit
+constexpr int kPanelWidth = 186;      // FrameControls
+constexpr int kPanelTop = 4;
+constexpr int kPanelInner = kPanelWidth - 12;
+constexpr int kButtonHeight = 24;
+constexpr int kBoxHeight = 22;
+constexpr int kColourPanelTop1 = 193;
+constexpr int kColourPanelHeight = 66;
+constexpr int kColourPanelTop2 = kColourPanelTop1 + kColourPanelHeight + 4;
+constexpr int kLinkTop = kColourPanelTop2 + kColourPanelHeight + 30;
+constexpr int kColourScaleHeight = 20;
+constexpr int kColourFileHeight = 16;
+
+// Controls of one colour panel: offset label and slider, then gain slider and box.
+void placeColourPanel(QHash<QString, QRect>& p, const QString& offsetLabel, const QString& offset,
+                      const QString& gainLabel, const QString& gain, const QString& gainBox) {
+    p.insert(offsetLabel, QRect(6, 2, 120, kLineHeight));
+    p.insert(offset, QRect(6, 18, kPanelInner - 12, 20));
+    int left = 6;
+    if (!gainLabel.isEmpty()) {
+        p.insert(gainLabel, QRect(6, 42, 64, 20));
+        left = 72;
+    }
+    p.insert(gain, QRect(left, 42, 130 - left, 20));
+    p.insert(gainBox, QRect(134, 42, kPanelInner - 134, 20));
+}
 }  // namespace
+
+int windowWidthFor(int sw) { return 900 + (sw > 600 ? sw - 600 : 0); }
+
+int minimumWindowHeight() {
+    // The colour scale and its file label must stay below "Link Controls".
+    return kLinkTop + 20 + 4 + kColourFileHeight + kColourScaleHeight + 15 + 75;
+}
+
+FrameLayout layoutFrame(const FrameLayoutInput& in) {
+    FrameLayout out;
+    auto& p = out.places;
+    const int width = windowWidthFor(in.sw);
+    out.windowWidth = width;
+    const int chartWidth = std::max(in.sw, 1) + 4;
+    const int chartHeight = std::max(in.chartHeight, 1);
+
+    // Status line and read-outs along the top, the ADC label below it.
+    const QRect status(kMargin, 2, 0, kLineHeight);
+    const int statusWidth = chartWidth - (in.sweepsWidth + in.clientsWidth + in.xyWidth + 5);
+    const QRect cs(status.topLeft(), QSize(std::max(statusWidth, 1), kLineHeight));
+    p.insert(QStringLiteral("LBLCS"), cs);
+    const QRect sweeps(cs.x() + cs.width() + 5, cs.y(), in.sweepsWidth, kLineHeight);
+    const QRect clients(sweeps.x() + sweeps.width() + 5, cs.y(), in.clientsWidth, kLineHeight);
+    p.insert(QStringLiteral("LBLSweeps"), sweeps);
+    p.insert(QStringLiteral("LBLClients"), clients);
+    p.insert(QStringLiteral("LBLXY"), QRect(clients.x() + clients.width() + 5, cs.y(), in.xyWidth, kLineHeight));
+    p.insert(QStringLiteral("LBLADCres"), QRect(kMargin, cs.y() + cs.height() + 1, 220, kLineHeight));
+
+    // Top chart: banner, chart, its scale and limit slider, the time ticks.
+    const QRect banner0(kMargin, 38, chartWidth, kLineHeight);
+    const QRect top(kMargin, banner0.y() + banner0.height(), chartWidth, chartHeight);
+    const QRect vscale1(top.x() + top.width(), top.y(), kScaleWidth, chartHeight);
+    const QRect tic(kMargin, top.y() + chartHeight, chartWidth + kScaleWidth, kTickHeight);
+    p.insert(QStringLiteral("PicBanner0"), banner0);
+    p.insert(QStringLiteral("picShowTop"), top);
+    p.insert(QStringLiteral("picAvgTop"), top);
+    p.insert(QStringLiteral("PicVscale1"), vscale1);
+    p.insert(QStringLiteral("SliderLimit"), QRect(vscale1.x() + vscale1.width(), vscale1.y(), kLimitWidth, vscale1.height()));
+    p.insert(QStringLiteral("PicTic"), tic);
+
+    // Bottom chart, the same way.
+    const QRect banner1(kMargin, tic.y() + tic.height() + 3, chartWidth, kLineHeight);
+    const QRect bottom(kMargin, banner1.y() + banner1.height(), chartWidth, chartHeight);
+    const QRect tic2(kMargin, bottom.y() + chartHeight, chartWidth + kScaleWidth, kTickHeight);
+    p.insert(QStringLiteral("PicBanner1"), banner1);
+    p.insert(QStringLiteral("picShowBottom"), bottom);
+    p.insert(QStringLiteral("picAvgBottom"), bottom);
+    p.insert(QStringLiteral("PicVscale"), QRect(bottom.x() + bottom.width(), bottom.y(), kScaleWidth, chartHeight));
+    p.insert(QStringLiteral("PicTic2"), tic2);
+
+    p.insert(QStringLiteral("cmdSnapShot"), QRect(banner0.x() + banner0.width() + 15, cs.y(), 44, kButtonHeight - 2));
+    p.insert(QStringLiteral("chkAvg"), QRect(banner0.x() + banner0.width() + 5, tic2.y() + tic2.height() + 5, 70, 18));
+
+    // The control panel at the right edge, and the indicator labels left of it.
+    const QRect panel(width - (kPanelWidth + 20), kPanelTop, kPanelWidth, std::max(in.windowHeight - 75, 0));
+    p.insert(QStringLiteral("FrameControls"), panel);
+    p.insert(QStringLiteral("LBLCorrectionArray"), QRect(panel.x() - (14 + 5), 2, 14, kLineHeight));
+    p.insert(QStringLiteral("LBLnormalize"), QRect(panel.x() - (14 + 5), 20, 14, kLineHeight));
+
+    const int half = (kPanelInner - 6) / 2;
+    p.insert(QStringLiteral("cmdStart"), QRect(6, 6, half, kButtonHeight));
+    p.insert(QStringLiteral("cmdConnect"), QRect(6 + half + 6, 6, half, kButtonHeight));
+    p.insert(QStringLiteral("cmdXsave"), QRect(6, 34, kPanelInner, kButtonHeight));
+    p.insert(QStringLiteral("txtLowF"), QRect(6, 62, 66, kBoxHeight));
+    p.insert(QStringLiteral("txtHiF"), QRect(76, 62, 66, kBoxHeight));
+    p.insert(QStringLiteral("txtSFactor"), QRect(146, 62, kPanelInner - 140, kBoxHeight));
+    p.insert(QStringLiteral("cmdReadInput"), QRect(6, 88, half, kButtonHeight));
+    p.insert(QStringLiteral("cmdSetDDStoF"), QRect(6, 116, half, kButtonHeight));
+    p.insert(QStringLiteral("cmdResetDDS"), QRect(6 + half + 6, 116, half, kButtonHeight));
+
+    const QRect colours1(6, kColourPanelTop1, kPanelInner, kColourPanelHeight);
+    const QRect colours2(6, kColourPanelTop2, kPanelInner, kColourPanelHeight);
+    p.insert(QStringLiteral("FrameColorControls1"), colours1);
+    p.insert(QStringLiteral("FrameColorControls2"), colours2);
+    placeColourPanel(p, QStringLiteral("LBLCO"), QStringLiteral("Slider1"), QString(), QStringLiteral("SliderColorGain"),
+                     QStringLiteral("txtColorGain"));
+    placeColourPanel(p, QStringLiteral("LBLCO2"), QStringLiteral("Slider2"), QStringLiteral("LBLColorGain2"),
+                     QStringLiteral("SliderColorGain2"), QStringLiteral("txtColorGain2"));
+    const QRect link(6, colours2.y() + colours2.height() + 30, kPanelInner, 20);
+    p.insert(QStringLiteral("chkLinkControls"), link);
+    p.insert(QStringLiteral("cmdShowRTLWconfig"),
+             QRect(6, colours1.y() - (kButtonHeight + 25), kPanelInner, kButtonHeight));
+
+    // Colour scale and colour-file name at the panel's foot (the scale on the window's surface).
+    const QRect scale(panel.x() + 6, panel.y() + panel.height() - (kColourFileHeight + kColourScaleHeight + 15),
+                      kPanelInner, kColourScaleHeight);
+    p.insert(QStringLiteral("PicColorScale"), scale);
+    p.insert(QStringLiteral("LBLColorFile"),
+             QRect(6, panel.height() - (kColourFileHeight + 10), kPanelInner, kColourFileHeight));
+
+    if (colours2.y() + colours2.height() + 25 > in.windowHeight) {
+        out.colourScaleShown = false;
+        out.secondColourPanelShown = false;
+    } else {
+        // Never over "Link Controls": in a window too low for it the scale stays hidden.
+        out.colourScaleShown = scale.y() - panel.y() >= link.y() + link.height();
+        if (in.twoReceivers && *in.twoReceivers) out.secondColourPanelShown = true;
+    }
+    return out;
+}
 
 MainFrame::MainFrame(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
                      OptionReader& reader, ClockSync* clockSync)

@@ -1,8 +1,12 @@
 #pragma once
 // The main window's frame logic: the Escape key, the key-release keys (chart navigation,
-// movie keys, picture keys, the "Avg" toggle) and the shutdown order.
+// movie keys, picture keys, the "Avg" toggle), the shutdown order and the window layout.
 
+#include <QHash>
+#include <QRect>
 #include <QString>
+
+#include <optional>
 
 namespace spectrograph::state {
 struct ShellOptions;
@@ -14,6 +18,33 @@ namespace spectrograph::shell {
 class ClockSync;
 class OptionReader;
 struct ShellServices;
+
+// What the layout needs to know of the window; lengths in pixels.
+struct FrameLayoutInput {
+    int sw = 600;               // displayed sweeps
+    int windowHeight = 555;     // outer height of the main window (menu bar included)
+    int chartHeight = 200;      // height of each visible chart
+    int sweepsWidth = 90;       // LBLSweeps
+    int clientsWidth = 60;      // LBLClients
+    int xyWidth = 110;          // LBLXY
+    std::optional<bool> twoReceivers;  // nullopt: unknown, the second colour panel is left as it is
+};
+
+// Places of the window's controls. Controls of the panel FrameControls are relative to the
+// panel, those of FrameColorControls1/2 relative to their colour panel, all others relative to
+// the window's surface below the menu bar.
+struct FrameLayout {
+    int windowWidth = 900;
+    QHash<QString, QRect> places;
+    bool colourScaleShown = true;
+    std::optional<bool> secondColourPanelShown;  // nullopt: leave as it is
+};
+
+// Window width for the displayed sweeps: 900 px, plus SW - 600 above 600.
+int windowWidthFor(int sw);
+// The lowest window in which the control panel's controls do not overlap.
+int minimumWindowHeight();
+FrameLayout layoutFrame(const FrameLayoutInput& in);
 
 enum class FrameKey { Other, F2, F3, F4, F5, F12, Left, Right, P, A };
 

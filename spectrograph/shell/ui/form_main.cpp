@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 
@@ -29,6 +30,8 @@ W* make(QWidget* parent, const QString& name, const QString& text = QString()) {
         w->setText(text);
     return w;
 }
+
+constexpr int kChartHeight = 200;  // each visible chart's height in pixels
 
 FrameKey frameKeyOf(int key) {
     switch (key) {
@@ -53,6 +56,7 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildControls();
     resize(windowWidthFor(m_sw), 555);
+    applyLayout();
     // Key preview: keys typed into any control reach the window's handlers first.
     qApp->installEventFilter(this);
 }
@@ -197,20 +201,23 @@ void FormMain::buildControls() {
                              QStringLiteral("PicColorScale")})
         make<QFrame>(central, name);
     auto* controls = make<QFrame>(central, QStringLiteral("FrameControls"));
-    make<QFrame>(controls, QStringLiteral("FrameColorControls1"));
-    make<QFrame>(controls, QStringLiteral("FrameColorControls2"))->hide();
+    controls->setFrameShape(QFrame::StyledPanel);
+    auto* colours1 = make<QFrame>(controls, QStringLiteral("FrameColorControls1"));
+    auto* colours2 = make<QFrame>(controls, QStringLiteral("FrameColorControls2"));
+    colours2->hide();
     make<QLabel>(controls, QStringLiteral("LBLColorFile"));
-    make<QLabel>(central, QStringLiteral("LBLnormalize"));
-    make<QLabel>(central, QStringLiteral("LBLCorrectionArray"), QStringLiteral("C"));
-    make<QLabel>(controls, QStringLiteral("LBLCO"), QStringLiteral("Color Offset "));
-    make<QLabel>(controls, QStringLiteral("LBLCO2"), QStringLiteral("Color Offset "));
-    make<QLabel>(controls, QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain "));
-    for (const auto& name : {QStringLiteral("Slider1"), QStringLiteral("Slider2"), QStringLiteral("SliderColorGain"),
-                             QStringLiteral("SliderColorGain2")})
-        make<QSlider>(controls, name)->setOrientation(Qt::Horizontal);
+    make<QLabel>(central, QStringLiteral("LBLnormalize"))->hide();
+    make<QLabel>(central, QStringLiteral("LBLCorrectionArray"), QStringLiteral("C"))->hide();
+    make<QLabel>(colours1, QStringLiteral("LBLCO"), QStringLiteral("Color Offset "));
+    make<QLabel>(colours2, QStringLiteral("LBLCO2"), QStringLiteral("Color Offset "));
+    make<QLabel>(colours2, QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain "));
+    make<QSlider>(colours1, QStringLiteral("Slider1"))->setOrientation(Qt::Horizontal);
+    make<QSlider>(colours1, QStringLiteral("SliderColorGain"))->setOrientation(Qt::Horizontal);
+    make<QSlider>(colours2, QStringLiteral("Slider2"))->setOrientation(Qt::Horizontal);
+    make<QSlider>(colours2, QStringLiteral("SliderColorGain2"))->setOrientation(Qt::Horizontal);
     make<QSlider>(central, QStringLiteral("SliderLimit"))->setOrientation(Qt::Vertical);
-    make<QLineEdit>(controls, QStringLiteral("txtColorGain"));
-    make<QLineEdit>(controls, QStringLiteral("txtColorGain2"));
+    make<QLineEdit>(colours1, QStringLiteral("txtColorGain"));
+    make<QLineEdit>(colours2, QStringLiteral("txtColorGain2"));
     make<QLineEdit>(controls, QStringLiteral("txtLowF"));
     make<QLineEdit>(controls, QStringLiteral("txtHiF"));
     make<QLineEdit>(controls, QStringLiteral("txtSFactor"), QStringLiteral("1"));
@@ -237,52 +244,62 @@ void FormMain::buildControls() {
     timerDate->setInterval(30000);
     timerDate->start();
 
-    // Design places of the frame's pieces; the charts' own layout belongs to the display.
-    m_status->setGeometry(8, 10, 500, 20);
-    for (auto* banner : central->findChildren<QFrame*>(QStringLiteral("PicBanner")))
-        banner->setGeometry(8, 45 + banner->property("index").toInt() * 260, 640, 20);
-    central->findChild<QFrame*>(QStringLiteral("picShowTop"))->setGeometry(8, 70, 601, 200);
-    central->findChild<QFrame*>(QStringLiteral("picShowBottom"))->setGeometry(8, 330, 601, 200);
-    controls->setFixedWidth(220);
+    // The offscreen canvases have no place on the window.
+    for (const auto& name : {QStringLiteral("PicSpec"), QStringLiteral("PicSpec2")})
+        central->findChild<QFrame*>(name)->hide();
+    for (const auto& name : {QStringLiteral("picAvgTop"), QStringLiteral("picAvgBottom")})
+        central->findChild<QFrame*>(name)->hide();
+    for (const auto& [name, width] : {std::pair{QStringLiteral("LBLSweeps"), 90}, std::pair{QStringLiteral("LBLClients"), 60},
+                                      std::pair{QStringLiteral("LBLXY"), 110}})
+        central->findChild<QLabel*>(name)->resize(width, 16);
+    // The colour scale lies over the panel's foot.
+    central->findChild<QFrame*>(QStringLiteral("PicColorScale"))->raise();
+    setMinimumHeight(minimumWindowHeight());
+    applyLayout();
 }
 
 void FormMain::applyLayout() {
-    if (isMinimized()) return;
-    const int width = windowWidthFor(m_sw);
-    if (this->width() != width) setFixedWidth(width);
     auto* central = centralWidget();
-    auto* controls = central->findChild<QFrame*>(QStringLiteral("FrameControls"));
-    controls->setGeometry(width - (controls->width() + 20), 0, controls->width(), std::max(0, height() - 75));
-    auto* top = central->findChild<QWidget*>(QStringLiteral("picShowTop"));
-    auto* sweeps = central->findChild<QLabel*>(QStringLiteral("LBLSweeps"));
-    auto* clients = central->findChild<QLabel*>(QStringLiteral("LBLClients"));
-    auto* xy = central->findChild<QLabel*>(QStringLiteral("LBLXY"));
-    const int w = top->width() - (sweeps->width() + clients->width() + xy->width() + 5);
-    if (w > 0) m_status->resize(w, m_status->height());
-    sweeps->move(m_status->x() + m_status->width() + 5, m_status->y());
-    clients->move(sweeps->x() + sweeps->width() + 5, m_status->y());
-    xy->move(clients->x() + clients->width() + 5, m_status->y());
-    auto* adc = central->findChild<QLabel*>(QStringLiteral("LBLADCres"));
-    adc->move(adc->x(), m_status->y() + m_status->height() + 1);
-    auto* second = controls->findChild<QFrame*>(QStringLiteral("FrameColorControls2"));
-    auto* scale = central->findChild<QFrame*>(QStringLiteral("PicColorScale"));
-    if (second->y() + second->height() + 25 > height()) {
-        second->hide();
-        scale->hide();
-    } else {
-        scale->show();
+    if (m_inLayout || !central) return;
+    m_inLayout = true;
+    FrameLayoutInput in;
+    in.sw = m_sw;
+    in.windowHeight = height();
+    in.chartHeight = kChartHeight;
+    in.sweepsWidth = central->findChild<QLabel*>(QStringLiteral("LBLSweeps"))->width();
+    in.clientsWidth = central->findChild<QLabel*>(QStringLiteral("LBLClients"))->width();
+    in.xyWidth = central->findChild<QLabel*>(QStringLiteral("LBLXY"))->width();
+    if (m_twoReceivers) in.twoReceivers = m_twoReceivers();
+    const FrameLayout layout = layoutFrame(in);
+
+    auto place = [&](const QString& name) {
+        QWidget* w = nullptr;
+        if (name.startsWith(QLatin1String("PicBanner"))) {
+            const int index = name.back().digitValue();
+            for (auto* banner : central->findChildren<QFrame*>(QStringLiteral("PicBanner")))
+                if (banner->property("index").toInt() == index) w = banner;
+        } else {
+            w = central->findChild<QWidget*>(name);
+        }
+        if (w) w->setGeometry(layout.places.value(name));
+        return w;
+    };
+    if (!isMinimized()) {
+        if (width() != layout.windowWidth) setFixedWidth(layout.windowWidth);
+        for (auto it = layout.places.cbegin(); it != layout.places.cend(); ++it) place(it.key());
+        auto* second = central->findChild<QWidget*>(QStringLiteral("FrameColorControls2"));
+        if (layout.secondColourPanelShown) second->setVisible(*layout.secondColourPanelShown);
+        central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
+    place(QStringLiteral("cmdShowRTLWconfig"));
+    m_inLayout = false;
 }
 
 void FormMain::setCharts(QWidget* top, QWidget* bottom) {
     auto* central = centralWidget();
     for (QWidget* chart : {top, bottom}) {
-        auto* placeholder = central->findChild<QFrame*>(chart->objectName());
+        delete central->findChild<QFrame*>(chart->objectName());
         chart->setParent(central);
-        if (placeholder) {
-            chart->setGeometry(placeholder->geometry());
-            delete placeholder;
-        }
         chart->show();
     }
     applyLayout();
@@ -291,6 +308,18 @@ void FormMain::setCharts(QWidget* top, QWidget* bottom) {
 void FormMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     applyLayout();
+}
+
+void FormMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_centred) return;
+    // Centred on the screen when first shown.
+    m_centred = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void FormMain::mouseMoveEvent(QMouseEvent* event) {

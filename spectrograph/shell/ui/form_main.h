@@ -35,6 +35,10 @@ public:
     void setDisplayedSweeps(int sw) { m_sw = sw; applyLayout(); }
     // The two visible charts take the places of picShowTop and picShowBottom.
     void setCharts(QWidget* top, QWidget* bottom);
+    // Tells the layout whether the data has two receivers (shows "Receiver 2 " when there is room).
+    void setTwoReceiversQuery(std::function<bool()> query) { m_twoReceivers = std::move(query); applyLayout(); }
+    // The resize handler's layout, also run after others change what is shown.
+    void applyLayout();
 
     QAction* action(const QString& name) const { return m_actions.value(name); }
     FormSessionLog* sessionLogWindow() const { return m_logWindow; }
@@ -62,7 +66,7 @@ public:
     void showLogText(const QString& text) override;
 
     // Window-level width for the displayed sweeps (900 px, plus SW - 600 above 600).
-    static int windowWidthFor(int sw) { return 900 + (sw > 600 ? sw - 600 : 0); }
+    static int windowWidthFor(int sw) { return shell::windowWidthFor(sw); }
 
 Q_SIGNALS:
     void closing();
@@ -72,13 +76,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled, bool checkable = false);
     QMenu* addMenu(const QString& name, const QString& caption);
     void buildMenus();
     void buildControls();
-    void applyLayout();
     QObject* control(const QString& name) const;
 
     MainFrame* m_frame = nullptr;
@@ -89,6 +93,9 @@ private:
     QLabel* m_status = nullptr;
     int m_sw = 600;
     bool m_closed = false;
+    bool m_centred = false;
+    bool m_inLayout = false;
+    std::function<bool()> m_twoReceivers;
 };
 
 }  // namespace spectrograph::shell
