@@ -39,11 +39,12 @@ struct DisplayValues
 };
 
 // One screenful built by LoadChunk: a record per column (averages, big-endian, sync bytes as
-// read) and the averages behind every pixel. Columns are numbered from 1 as in ScreenBuffer.
+// read) and the averages behind every pixel. Columns are counted from 1 (LastColumn is the
+// count); the display stores them from its first screen-buffer entry, the left edge.
 struct Chunk
 {
     int32_t LastColumn = 0;
-    QVector<QByteArray> columns;        // columns[k - 1] is ScreenBuffer(k)
+    QVector<QByteArray> columns;        // columns[k - 1] is column k, chart column k - 1
     QVector<QVector<double>> averages;  // per column, one average per value of the record
 };
 

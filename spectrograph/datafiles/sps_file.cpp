@@ -905,7 +905,9 @@ void SpsFile::buildChunk(int64_t start, bool searchSync)
                                  + QStringLiteral(" of ") + str(std::floor(chartWidth * perColumn))
                                  + QStringLiteral("  Please wait.."));
             }
-            if (lastColumn == m_data.NumSweeps - 1 || lastColumn == chartWidth || atEnd)
+            // Columns fill the screen buffer from its first entry, so a file shorter than the
+            // chart ends with its last sweep in column NumSweeps.
+            if (lastColumn == m_data.NumSweeps || lastColumn == chartWidth || atEnd)
                 break;
         } else {
             if (m_run.EscPressed)

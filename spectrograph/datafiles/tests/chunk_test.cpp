@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace spectrograph;
@@ -45,7 +46,7 @@ TEST_F(ChunkTest, ColumnsAverageTheirSweeps)
         QList<QPair<int, int>> columns; // first and last sweep of each column
     };
     const Case cases[] = {
-        {"one per column", false, 6, 601, 1, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {"one per column", false, 6, 601, 1, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
         {"2.5 per column", false, 20, 4, 2.5, {{0, 1}, {2, 4}, {5, 6}, {7, 9}}},
         {"whole file", false, 20, 4, 0, {{0, 4}, {5, 9}, {10, 14}, {15, 19}}},
         {"dual, 2.5 per column", true, 20, 3, 2.5, {{0, 1}, {2, 4}, {5, 6}}},
@@ -73,6 +74,48 @@ TEST_F(ChunkTest, ColumnsAverageTheirSweeps)
             EXPECT_TRUE(chunk.columns[k].endsWith("\xfe\xfe"));
             EXPECT_EQ(chunk.columns[k].size(), 2 * values + 2);
         }
+    }
+}
+
+// A file that fits in the chart shows every whole sweep, the last one included, one per column
+// from the left edge, exactly as recorded; a trailing partial record is not a sweep.
+TEST_F(ChunkTest, FirstScreenOfAShortFileEndsWithItsLastSweep)
+{
+    struct Case
+    {
+        const char *name;
+        bool dual;
+        int sweeps;
+        int chartWidth;
+        int trailingBytes;
+        int columns;
+    };
+    const Case cases[] = {
+        {"six sweeps, wide chart", false, 6, 601, 0, 6},
+        {"sixty sweeps, wide chart", false, 60, 600, 0, 60},
+        {"chart exactly as wide as the file", false, 60, 60, 0, 60},
+        {"chart one narrower than the file", false, 60, 59, 0, 59},
+        {"two sweeps", false, 2, 601, 0, 2},
+        {"dual", true, 7, 601, 0, 7},
+        {"trailing partial record", false, 10, 601, 2 * kChannels, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.shell.ChartWidth = c.chartWidth;
+        const int values = c.dual ? 2 * kChannels : kChannels;
+        QString p = m_dir.path() + "/short.sps";
+        ASSERT_TRUE(writeFile(p, spsBytes(kChannels, c.sweeps, notesFor(QByteArray(), c.dual), c.dual)
+                                     + QByteArray(c.trailingBytes, '\x11')));
+        ASSERT_TRUE(w.file.LoadData(p));
+        ASSERT_EQ(w.data.NumSweeps, c.sweeps);
+        ASSERT_EQ(w.host.chunks.size(), 1);
+        const Chunk &chunk = w.host.chunks.first();
+        EXPECT_EQ(chunk.columns.size(), c.columns);
+        EXPECT_EQ(chunk.LastColumn, c.columns);
+        EXPECT_EQ(chunk.averages.size(), c.columns);
+        for (int k = 0; k < std::min<int>(c.columns, chunk.columns.size()); ++k)
+            EXPECT_EQ(chunk.columns[k], sweepRecord(values, k)) << "column " << k + 1;
     }
 }
 
