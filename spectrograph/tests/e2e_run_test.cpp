@@ -177,10 +177,9 @@ TEST(SpectrographRun, SavedRunLoadsBackWithTheSameChart) {
     EXPECT_EQ(world.run.geometry.NumChannels, 100);
     const QImage top = world.core.waterfall().picShowTop().image();
     ASSERT_FALSE(top.isNull());
-    // The file view starts at the left edge: column k is sweep k. The last sweep's column is
-    // left out: the loaded view paints it differently (open question for the chunk loader).
+    // The file view starts at the left edge: column k is sweep k, the last sweep included.
     int wrong = 0;
-    for (int k = 0; k < 59; ++k) {
+    for (int k = 0; k < 60; ++k) {
         const int rows = wrongRows(world.core, top, k, expected[static_cast<size_t>(k)], 1);
         EXPECT_EQ(rows, 0) << "column " << k;
         wrong += rows;
