@@ -58,9 +58,14 @@ void placeColourPanel(QHash<QString, QRect>& p, const QString& offsetLabel, cons
 
 int windowWidthFor(int sw) { return 900 + (sw > 600 ? sw - 600 : 0); }
 
-int minimumWindowHeight() {
-    // The colour scale and its file label must stay below "Link Controls".
-    return kLinkTop + 20 + 4 + kColourFileHeight + kColourScaleHeight + 15 + 75;
+int minimumWindowHeight(int menuBarHeight, int chartHeight) {
+    // The colour scale and its file label must stay below "Link Controls", and the charts with
+    // the "Avg" box must fit under the menu bar.
+    const int panel = kLinkTop + 20 + 4 + kColourFileHeight + kColourScaleHeight + 15 + 75;
+    FrameLayoutInput in;
+    in.chartHeight = chartHeight;
+    const QRect avg = layoutFrame(in).places.value(QStringLiteral("chkAvg"));
+    return std::max(panel, menuBarHeight + avg.y() + avg.height() + 2);
 }
 
 FrameLayout layoutFrame(const FrameLayoutInput& in) {

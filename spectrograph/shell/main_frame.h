@@ -42,8 +42,8 @@ struct FrameLayout {
 
 // Window width for the displayed sweeps: 900 px, plus SW - 600 above 600.
 int windowWidthFor(int sw);
-// The lowest window in which the control panel's controls do not overlap.
-int minimumWindowHeight();
+// The lowest window (menu bar included) in which the controls neither overlap nor are cut off.
+int minimumWindowHeight(int menuBarHeight, int chartHeight = 200);
 FrameLayout layoutFrame(const FrameLayoutInput& in);
 
 enum class FrameKey { Other, F2, F3, F4, F5, F12, Left, Right, P, A };

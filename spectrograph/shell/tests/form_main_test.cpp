@@ -65,5 +65,49 @@ TEST(FormMain, KeysTypedIntoControlsReachTheFrameAndCloseRunsTheShutdown) {
     EXPECT_EQ(h.journal.calls.last(), QStringLiteral("unloadWindows "));
 }
 
+// Visible children of one parent that overlap or leave the parent; empty when none.
+QString crowding(const QWidget* parent) {
+    QWidgetList shown;
+    for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(parent) && w->objectName() != QLatin1String("PicColorScale")) shown << w;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (!parent->rect().contains(shown[i]->geometry())) return shown[i]->objectName() + " lies outside";
+        for (int j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                return shown[i]->objectName() + " overlaps " + shown[j]->objectName();
+    }
+    return {};
+}
+
+TEST(FormMain, ControlsStayInTheirPlacesAtEverySize) {
+    FormMain form;
+    bool two = false;
+    form.setTwoReceiversQuery([&] { return two; });
+    form.show();
+    auto* surface = form.centralWidget();
+    auto* panel = form.findChild<QWidget*>(QStringLiteral("FrameControls"));
+    auto* second = form.findChild<QWidget*>(QStringLiteral("FrameColorControls2"));
+    for (const int height : {555, form.minimumHeight(), 800}) {
+        form.resize(form.width(), height);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(crowding(surface).toStdString(), "") << height;
+        EXPECT_EQ(crowding(panel).toStdString(), "") << height;
+        for (const char* name : {"cmdStart", "txtLowF", "txtHiF", "Slider1", "SliderColorGain", "LBLCS", "picShowTop",
+                                 "picShowBottom", "SliderLimit", "chkAvg", "chkLinkControls", "PicColorScale"})
+            EXPECT_TRUE(form.findChild<QWidget*>(QString::fromLatin1(name))->isVisible()) << name << " " << height;
+        const QRect scale = form.findChild<QWidget*>(QStringLiteral("PicColorScale"))->geometry();
+        EXPECT_TRUE(panel->geometry().contains(scale)) << height;
+    }
+    // The second receiver's colour controls stay hidden with their panel for one receiver.
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("Slider2"))->isVisible());
+    two = true;
+    form.applyLayout();
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("Slider2"))->isVisible());
+    EXPECT_EQ(crowding(second).toStdString(), "");
+    EXPECT_EQ(crowding(panel).toStdString(), "");
+}
+
 }  // namespace
 }  // namespace spectrograph::shell::testing

@@ -122,5 +122,114 @@ TEST_F(FrameFixture, MovieKeysPauseResumeAndClampTheSpeed) {
               QStringLiteral("Speed  1     Left Slow     Right Fast      P Pause     Esc Quit"));
 }
 
+// Controls of one coordinate space, for the overlap checks.
+const QStringList kSurface{"LBLCS", "LBLSweeps", "LBLClients", "LBLXY", "LBLADCres", "cmdSnapShot", "PicBanner0",
+                           "picShowTop", "PicVscale1", "SliderLimit", "PicTic", "PicBanner1", "picShowBottom",
+                           "PicVscale", "PicTic2", "chkAvg", "FrameControls", "LBLnormalize", "LBLCorrectionArray"};
+const QStringList kPanel{"cmdStart", "cmdConnect", "cmdXsave", "txtLowF", "txtHiF", "txtSFactor", "cmdReadInput",
+                         "cmdSetDDStoF", "cmdResetDDS", "cmdShowRTLWconfig", "FrameColorControls1",
+                         "FrameColorControls2", "chkLinkControls", "LBLColorFile"};
+const QStringList kColours2{"LBLCO2", "Slider2", "LBLColorGain2", "SliderColorGain2", "txtColorGain2"};
+
+QString firstOverlap(const FrameLayout& layout, const QStringList& names, const QRect& within) {
+    for (int i = 0; i < names.size(); ++i) {
+        const QRect a = layout.places.value(names[i]);
+        if (a.isEmpty()) return names[i] + " has no place";
+        if (!within.contains(a)) return names[i] + " lies outside";
+        for (int j = i + 1; j < names.size(); ++j)
+            if (a.intersects(layout.places.value(names[j]))) return names[i] + " overlaps " + names[j];
+    }
+    return {};
+}
+std::string text(const QString& s) { return s.toStdString(); }
+
+TEST(FrameLayoutTest, EveryControlHasItsOwnPlaceInsideTheWindow) {
+    struct Case {
+        int sw;
+        int height;
+        int width;
+    };
+    for (const Case c : {Case{300, 555, 900}, Case{600, 555, 900}, Case{600, minimumWindowHeight(22), 900},
+                         Case{1200, 900, 1500}}) {
+        FrameLayoutInput in;
+        in.sw = c.sw;
+        in.windowHeight = c.height;
+        const FrameLayout layout = layoutFrame(in);
+        EXPECT_EQ(layout.windowWidth, c.width) << c.sw;
+        const QRect panel = layout.places.value("FrameControls");
+        EXPECT_EQ(panel.x(), c.width - (panel.width() + 20)) << c.sw;
+        EXPECT_EQ(panel.height(), c.height - 75) << c.sw;
+        // The surface lies below a menu bar of some 22 px.
+        EXPECT_EQ(text(firstOverlap(layout, kSurface, QRect(0, 0, c.width, c.height - 22))), "") << c.sw;
+        EXPECT_EQ(text(firstOverlap(layout, kPanel, QRect(QPoint(0, 0), panel.size()))), "") << c.sw << " " << c.height;
+        EXPECT_EQ(text(firstOverlap(layout, kColours2, QRect(QPoint(0, 0), layout.places.value("FrameColorControls2").size()))),
+                  "");
+        // The colour scale sits inside the panel's foot, clear of the panel's controls.
+        const QRect scale = layout.places.value("PicColorScale").translated(-panel.topLeft());
+        EXPECT_TRUE(layout.colourScaleShown) << c.sw;
+        EXPECT_TRUE(QRect(QPoint(0, 0), panel.size()).contains(scale)) << c.height;
+        for (const QString& name : kPanel) EXPECT_FALSE(scale.intersects(layout.places.value(name))) << name.toStdString();
+    }
+}
+
+TEST(FrameLayoutTest, ControlsFollowTheirNeighbours) {
+    FrameLayoutInput in;
+    in.sw = 800;
+    in.sweepsWidth = 70;
+    in.clientsWidth = 40;
+    in.xyWidth = 100;
+    const FrameLayout l = layoutFrame(in);
+    auto at = [&](const char* name) { return l.places.value(QString::fromLatin1(name)); };
+    const QRect cs = at("LBLCS");
+    // Status line and read-outs together span the top chart's width.
+    EXPECT_EQ(cs.width(), at("picShowTop").width() - (70 + 40 + 100 + 5));
+    EXPECT_EQ(at("LBLSweeps").topLeft(), QPoint(cs.x() + cs.width() + 5, cs.y()));
+    EXPECT_EQ(at("LBLClients").topLeft(), QPoint(at("LBLSweeps").x() + 70 + 5, cs.y()));
+    EXPECT_EQ(at("LBLXY").topLeft(), QPoint(at("LBLClients").x() + 40 + 5, cs.y()));
+    EXPECT_EQ(at("LBLADCres").y(), cs.y() + cs.height() + 1);
+    EXPECT_EQ(at("PicBanner0").width(), at("picShowTop").width());
+    EXPECT_EQ(at("PicBanner1").width(), at("picShowTop").width());
+    EXPECT_EQ(at("cmdSnapShot").topLeft(), QPoint(at("PicBanner0").x() + at("PicBanner0").width() + 15, cs.y()));
+    EXPECT_EQ(at("chkAvg").topLeft(),
+              QPoint(at("PicBanner0").x() + at("PicBanner0").width() + 5, at("PicTic2").y() + at("PicTic2").height() + 5));
+    const QRect scale1 = at("PicVscale1");
+    EXPECT_EQ(at("SliderLimit"), QRect(scale1.x() + scale1.width(), scale1.y(), at("SliderLimit").width(), scale1.height()));
+    EXPECT_EQ(at("chkLinkControls").y(), at("FrameColorControls2").y() + at("FrameColorControls2").height() + 30);
+    EXPECT_EQ(at("cmdShowRTLWconfig").y(), at("FrameColorControls1").y() - (at("cmdShowRTLWconfig").height() + 25));
+    for (const char* label : {"LBLnormalize", "LBLCorrectionArray"})
+        EXPECT_EQ(at(label).x(), at("FrameControls").x() - (at(label).width() + 5)) << label;
+    const QRect panel = at("FrameControls");
+    EXPECT_EQ(at("LBLColorFile").y(), panel.height() - (at("LBLColorFile").height() + 10));
+    EXPECT_EQ(at("PicColorScale").y(),
+              panel.y() + panel.height() - (at("LBLColorFile").height() + at("PicColorScale").height() + 15));
+    // Each chart spans the displayed sweeps, the tick strips the chart and its scale.
+    EXPECT_GE(at("picShowBottom").width(), 800);
+    EXPECT_EQ(at("PicTic").width(), at("picShowTop").width() + scale1.width());
+}
+
+TEST(FrameLayoutTest, SecondColourPanelNeedsRoomAndTwoReceivers) {
+    const int bottom = [] {
+        const FrameLayout l = layoutFrame(FrameLayoutInput{});
+        const QRect r = l.places.value("FrameColorControls2");
+        return r.y() + r.height() + 25;
+    }();
+    struct Case {
+        int height;
+        std::optional<bool> two;
+        bool scale;
+        std::optional<bool> second;
+    };
+    for (const Case c : {Case{bottom - 1, true, false, false}, Case{bottom - 1, std::nullopt, false, false},
+                         Case{700, true, true, true}, Case{700, false, true, std::nullopt},
+                         Case{700, std::nullopt, true, std::nullopt}}) {
+        FrameLayoutInput in;
+        in.windowHeight = c.height;
+        in.twoReceivers = c.two;
+        const FrameLayout l = layoutFrame(in);
+        EXPECT_EQ(l.colourScaleShown, c.scale) << c.height;
+        EXPECT_EQ(l.secondColourPanelShown, c.second) << c.height;
+    }
+}
+
 }  // namespace
 }  // namespace spectrograph::shell::testing

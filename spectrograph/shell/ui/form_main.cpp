@@ -55,7 +55,7 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     buildMenus();
     buildControls();
-    resize(windowWidthFor(m_sw), 555);
+    resize(windowWidthFor(m_sw), std::max(555, minimumHeight()));
     applyLayout();
     // Key preview: keys typed into any control reach the window's handlers first.
     qApp->installEventFilter(this);
@@ -254,7 +254,7 @@ void FormMain::buildControls() {
         central->findChild<QLabel*>(name)->resize(width, 16);
     // The colour scale lies over the panel's foot.
     central->findChild<QFrame*>(QStringLiteral("PicColorScale"))->raise();
-    setMinimumHeight(minimumWindowHeight());
+    setMinimumHeight(minimumWindowHeight(menuBar()->sizeHint().height(), kChartHeight));
     applyLayout();
 }
 
