@@ -320,6 +320,8 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
         o.NoDisplay = false;
         ui.setChecked(QStringLiteral("mnuNoDisplay"), false);
         m_services.datafiles.LoadData(dataFile);
+        // NumChannels is one value: a loaded file's count replaces the option's.
+        if (!m_services.datafiles.LoadedFileName().isEmpty()) o.NumChannels = run.geometry.NumChannels;
     } else {
         if (o.NoDisplay) {
             ui.setStatus(QStringLiteral("NO DISPLAY"));
