@@ -1,0 +1,332 @@
+// Several spectrographs at once: a server running a serial run and a client viewing it; a live
+// recording cut off by SIGKILL and recovered by the next instance; a data file named on the
+// command line loaded at start.
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/run_trace.h"
+#include "spectrograph/display/colour_mapping.h"
+#include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/network/net_server.h"
+#include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/publisher_link.h"
+#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/startup.h"
+#include "spectrograph/tests/e2e_world.h"
+#include "tests/support/bridge_peer.h"
+#include "tests/support/crash_recorder.h"
+#include "tests/support/receiver_simulator.h"
+
+using namespace spectrograph;
+using namespace spectrograph::e2e;
+
+namespace {
+
+constexpr int kChannels = 100;
+
+QRgb liveColour(shell::SpectrographCore& core, int v, int row) {
+    display::Waterfall& w = core.waterfall();
+    const int n = core.run().geometry.NumChannels;
+    const int i = display::liveIndex(1, v, row, n, w.mapping(1, true), w.mappingContext());
+    return w.paletteRgb(i);
+}
+
+int valueAt(const QByteArray& record, int index) {
+    const auto* b = reinterpret_cast<const unsigned char*>(record.constData());
+    return (b[2 * index] << 8) | b[2 * index + 1];
+}
+
+// Rows of a single-receiver chart column that differ from the colours of the record.
+int wrongRows(shell::SpectrographCore& core, const QImage& chart, int column, const QByteArray& record) {
+    int wrong = 0;
+    for (int row = 0; row < core.run().geometry.NumChannels; ++row)
+        if (chart.pixel(column, row) != liveColour(core, valueAt(record, row), row)) ++wrong;
+    return wrong;
+}
+
+// Columns [first, first + count) of two charts that differ in any pixel.
+int differingColumns(const QImage& a, int firstA, const QImage& b, int firstB, int count, int rows) {
+    int differing = 0;
+    for (int k = 0; k < count; ++k)
+        for (int row = 0; row < rows; ++row)
+            if (a.pixel(firstA + k, row) != b.pixel(firstB + k, row)) {
+                ++differing;
+                break;
+            }
+    return differing;
+}
+
+QStringList filesUnder(const QString& folder, const QString& pattern) {
+    QStringList found;
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+}
+
+// A world whose receiver is the FS200 simulator on COM5.
+void useSerialReceiver(World& world, const testsupport::SocatPtyPair& pair) {
+    world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), pair.nearEnd());
+    world.settings.setValue(kApp, kSettings, QStringLiteral("NumChannels"), QString::number(kChannels));
+    world.run.ComPort2 = 5;
+    world.useReceiver(0, kChannels);
+}
+
+// The grey palette of World as a colour table file: entry i is i * 65793 + 1.
+bool writeGreyColourTable(const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    for (std::uint32_t i = 0; i < 256; ++i) file.write(QByteArray::number(i * 0x010101u + 1) + "\r\n");
+    return file.commit();
+}
+
+}  // namespace
+
+// A server running a serial run and a client connected to it show the same waterfall; the
+// client's disconnect leaves the server with no client and the client idle.
+TEST(SpectrographInstances, ClientShowsTheServersLiveColumnsAndDisconnectsCleanly) {
+    testsupport::SocatPtyPair pair;
+    if (!pair.ok()) GTEST_SKIP() << "socat pty pair not available";
+    testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
+    ASSERT_TRUE(simulator.isOpen());
+    simulator.setRecordsPerSecond(40);
+
+    QTemporaryDir serverDir;
+    World server(serverDir.path());
+    useSerialReceiver(server, pair);
+    server.options.LocalIP = QStringLiteral("127.0.0.1");
+    server.options.LocalServerPort = 0;  // a free port
+    server.core.modes().mnuServerClick();
+    ASSERT_EQ(server.run.OpMode, 3);
+    const quint16 port = server.core.server().listeningPort();
+    ASSERT_GT(port, 0) << server.form.status().toStdString();
+
+    QTemporaryDir clientDir;
+    World client(clientDir.path());
+    client.options.Observer = QStringLiteral("Viewer");
+    client.core.modes().mnuClientClick();
+    ASSERT_EQ(client.run.OpMode, 2);
+    client.options.ManualIP = QStringLiteral("127.0.0.1");
+    client.options.ManualPort = port;
+    client.core.net().ManualEntryChosen = true;
+    client.form.show();
+    auto* connectButton = client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
+    ASSERT_TRUE(connectButton);
+    connectButton->click();
+    ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return server.core.net().NumClients == 1; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == kChannels; }, 10000));
+
+    server.core.runController().mnuStartTrace_Click();
+    server.core.runController().cmdStart_Click();
+    ASSERT_TRUE(server.run.Scanning) << server.form.status().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= 30; }, 20000))
+        << client.core.display().NumSweeps << " " << client.form.status().toStdString();
+    server.core.runController().cmdStart_Click();
+    ASSERT_FALSE(server.run.Scanning);
+    const int drawn = server.core.display().NumSweeps;
+    ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= drawn; }, 10000))
+        << client.core.display().NumSweeps << " of " << drawn;
+    EXPECT_EQ(client.core.display().NumSweeps, drawn);
+
+    // The last columns of the two charts, pixel for pixel, and each is its sweep's colours.
+    const QImage serverTop = server.core.waterfall().picShowTop().image();
+    const QImage clientTop = client.core.waterfall().picShowTop().image();
+    const int width = server.core.display().ChartWidth;
+    ASSERT_EQ(clientTop.width(), width);
+    ASSERT_EQ(clientTop.height(), serverTop.height());
+    constexpr int kColumns = 25;
+    EXPECT_EQ(differingColumns(serverTop, width - kColumns, clientTop, width - kColumns, kColumns, kChannels), 0);
+    const auto& entries = server.core.trace().entries();
+    ASSERT_GE(static_cast<int>(entries.size()), drawn);
+    for (int x = 0; x < kColumns; ++x)
+        EXPECT_EQ(wrongRows(client.core, clientTop, width - 1 - x, entries[static_cast<size_t>(drawn - 1 - x)]), 0)
+            << "column " << x;
+
+    // The client disconnects: the server forgets it, the client stays in client mode, idle.
+    EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Disconnect"));
+    connectButton->click();
+    EXPECT_FALSE(client.core.client().isConnected());
+    EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Connect"));
+    EXPECT_FALSE(client.run.Scanning);
+    EXPECT_TRUE(pumpUntil([&] { return server.core.net().NumClients == 0; }, 5000));
+    pumpUntil([] { return false; }, 300);  // no reconnection follows
+    EXPECT_FALSE(client.core.client().isConnected());
+    EXPECT_EQ(server.core.net().NumClients, 0);
+    EXPECT_EQ(client.run.OpMode, 2);
+    client.form.close();
+}
+
+namespace {
+
+constexpr int kCrashSweeps = 12;
+
+}  // namespace
+
+// The child: a serial run recording live on the simulator device named by E2E_CRASH_DEVICE;
+// after kCrashSweeps sweeps it reports the sweeps drawn and the first record's value, then
+// stops reading and waits to be killed.
+TEST(SpectrographCrashChild, RecordsLiveUntilKilled) {
+    const QByteArray folder = support::crashChildValue("E2E_CRASH_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of SpectrographCrash";
+    const QString device = QString::fromLocal8Bit(support::crashChildValue("E2E_CRASH_DEVICE"));
+    World world(QString::fromLocal8Bit(folder));
+    world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), device);
+    world.run.ComPort2 = 5;
+    world.useReceiver(0, kChannels);
+    world.options.SaveOnConnect = true;  // the run records live
+    world.core.runController().mnuStartTrace_Click();
+    world.core.runController().cmdStart_Click();
+    ASSERT_TRUE(world.run.Scanning) << world.form.status().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= kCrashSweeps; }, 30000));
+    ASSERT_EQ(filesUnder(QString::fromLocal8Bit(folder), QStringLiteral("*.spt")).size(), 1);
+    const auto& entries = world.core.trace().entries();
+    ASSERT_FALSE(entries.empty());
+    std::printf("sweeps %d first %d\n", world.core.display().NumSweeps, valueAt(entries.front(), 0));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int s = 0; s < 120; ++s) QThread::sleep(1);
+    FAIL() << "was not killed";
+}
+
+// A live recording killed with SIGKILL is recovered by the next instance's load command into a
+// data file with every sweep drawn, which loads and shows them.
+TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
+    QTemporaryDir dir;
+    QByteArray report;
+    {
+        testsupport::SocatPtyPair pair;
+        if (!pair.ok()) GTEST_SKIP() << "socat pty pair not available";
+        auto simulator = std::make_unique<testsupport::ReceiverSimulator>(pair.farEnd(), false);
+        ASSERT_TRUE(simulator->isOpen());
+        simulator->setRecordsPerSecond(40);
+        support::CrashRecorder child;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("E2E_CRASH_DIR"), dir.path());
+        env.insert(QStringLiteral("E2E_CRASH_DEVICE"), pair.nearEnd());
+        ASSERT_TRUE(child.start(QStringLiteral("SpectrographCrashChild.RecordsLiveUntilKilled"), env));
+        // The simulator runs here: pump its events while the child records. A child that ended
+        // makes waitForLine return at once; the simulator must then stop (nobody drains the pty).
+        bool ready = false;
+        for (QDeadlineTimer deadline(60000); !ready && !deadline.hasExpired();) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QElapsedTimer waited;
+            waited.start();
+            ready = child.waitForLine("ready", 20);
+            if (!ready && waited.elapsed() < 15) break;
+        }
+        if (!ready) simulator.reset();
+        ASSERT_TRUE(ready) << child.output().constData();
+        EXPECT_TRUE(child.killHard());
+        simulator.reset();  // nobody reads the pty any more
+        report = child.output();
+    }
+    int sweeps = -1;
+    int first = -1;
+    for (const QByteArray& line : report.split('\n'))
+        if (line.startsWith("sweeps ")) std::sscanf(line.constData(), "sweeps %d first %d", &sweeps, &first);
+    ASSERT_GE(sweeps, kCrashSweeps) << report.constData();
+
+    const QStringList spt = filesUnder(dir.path(), QStringLiteral("*.spt"));
+    ASSERT_EQ(spt.size(), 1);
+    ASSERT_TRUE(filesUnder(dir.path(), QStringLiteral("*.sps")).isEmpty());
+
+    // The next instance loads the sweep file: recovered, then shown.
+    World world(dir.path());
+    world.useReceiver(0, 200);
+    ASSERT_TRUE(world.core.loadDataFile(spt.front())) << world.form.status().toStdString();
+    EXPECT_EQ(world.core.data().NumSweeps, sweeps);
+    EXPECT_EQ(world.run.geometry.NumChannels, kChannels);
+    const QStringList sps = filesUnder(dir.path(), QStringLiteral("*.sps"));
+    ASSERT_EQ(sps.size(), 1);
+    const QImage recovered = world.core.waterfall().picShowTop().image();
+    ASSERT_FALSE(recovered.isNull());
+    // Column k is sweep k; the last sweep's column is left out (the loaded view paints it apart).
+    for (int k = 0; k + 1 < sweeps; ++k)
+        EXPECT_EQ(wrongRows(world.core, recovered, k, testsupport::ReceiverSimulator::recordFor(first + k, kChannels)),
+                  0)
+            << "column " << k;
+
+    // The recovered data file itself loads in another instance with the same sweeps.
+    QTemporaryDir otherDir;
+    World other(otherDir.path());
+    other.useReceiver(0, 200);
+    ASSERT_TRUE(other.core.loadDataFile(sps.front())) << other.form.status().toStdString();
+    EXPECT_EQ(other.core.data().NumSweeps, sweeps);
+    EXPECT_EQ(differingColumns(recovered, 0, other.core.waterfall().picShowTop().image(), 0, sweeps - 1, kChannels), 0);
+}
+
+// A data file named on the command line is loaded by the start-up and shows its sweeps.
+TEST(SpectrographStartup, DataFileOnTheCommandLineLoadsAtStart) {
+    QTemporaryDir savedDir;
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < 40; ++i) frames.push_back(support::BridgePeer::frame(kChannels, 11 * i));
+    const QString dataFile = [&] {
+        support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
+        World world(savedDir.path());
+        world.options.SaveOnConnect = true;  // recorded live, saved at the stop
+        world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+        world.core.runController().RCVRremoteport = peer.port();
+        world.useReceiver(7, kChannels);
+        world.core.runController().cmdStart_Click();
+        EXPECT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
+        peer.sendFrames(frames, 300, 5);
+        EXPECT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 40; }, 10000));
+        world.core.runController().cmdStart_Click();
+        const QStringList files = filesUnder(savedDir.path(), QStringLiteral("*.sps"));
+        return files.size() == 1 ? files.front() : QString();
+    }();
+    ASSERT_TRUE(QFileInfo::exists(dataFile));
+
+    // A new instance with its own settings, started as main.cpp starts it.
+    QTemporaryDir dir;
+    World world(dir.path());
+    const QString support = dir.path() + QStringLiteral("/support");
+    ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
+    ASSERT_TRUE(writeGreyColourTable(support + QStringLiteral("/Color Files/grey.txt")));
+    for (const auto& [key, value] : {std::pair{QStringLiteral("SupportDir"), support},
+                                     std::pair{QStringLiteral("DataDirectory"), dir.path()},
+                                     std::pair{QStringLiteral("ColorFileName"), support + QStringLiteral("/Color Files/grey.txt")},
+                                     std::pair{QStringLiteral("AutoNews"), QStringLiteral("False")}})
+        world.settings.setValue(kApp, kSettings, key, value);
+    network::NullPublisherLink publisher;
+    instruments::NullInstrumentServices instruments;
+    shell::ShellServices services{world.run,
+                                  world.settings,
+                                  world.prompts,
+                                  world.clock,
+                                  world.core.controls(),
+                                  world.core.acquisitionHooks(),
+                                  world.core.displayServices(),
+                                  world.core.datafileServices(),
+                                  world.core.networkServices(),
+                                  publisher,
+                                  instruments,
+                                  {},
+                                  {}};
+    shell::OptionReader reader(world.settings);
+    shell::Startup startup(services, world.shell, world.options, world.log, reader);
+    startup.setDocumentsDir(dir.path());
+    startup.run(QLatin1Char('"') + dataFile + QLatin1Char('"'), shell::ProgramVersion{0, 1, 0});
+
+    EXPECT_EQ(world.shell.CommandLinePath, dataFile);
+    EXPECT_EQ(world.run.OpMode, 1);
+    ASSERT_EQ(world.core.data().NumSweeps, 40) << world.form.status().toStdString();
+    EXPECT_EQ(world.run.geometry.NumChannels, kChannels);
+    const QImage top = world.core.waterfall().picShowTop().image();
+    ASSERT_FALSE(top.isNull());
+    // Column k is sweep k; the last sweep's column is left out (the loaded view paints it apart).
+    for (int k = 0; k + 1 < 40; ++k)
+        EXPECT_EQ(wrongRows(world.core, top, k, frames[static_cast<size_t>(k)]), 0) << "column " << k;
+}
