@@ -295,13 +295,20 @@ void FormMain::applyLayout() {
     m_inLayout = false;
 }
 
-void FormMain::setCharts(QWidget* top, QWidget* bottom) {
+void FormMain::setCharts(QWidget* top, QWidget* bottom) { setPictureViews({top, bottom}); }
+
+void FormMain::setPictureViews(const QList<QWidget*>& views) {
     auto* central = centralWidget();
-    for (QWidget* chart : {top, bottom}) {
-        delete central->findChild<QFrame*>(chart->objectName());
-        chart->setParent(central);
-        chart->show();
+    for (QWidget* view : views) {
+        QWidget* old = central->findChild<QWidget*>(view->objectName());
+        // Only a picture hidden on purpose stays hidden.
+        const bool shown = !old || !old->testAttribute(Qt::WA_WState_ExplicitShowHide) || !old->isHidden();
+        delete old;
+        view->setParent(central);
+        view->setVisible(shown);
     }
+    // The colour scale lies over the panel's foot.
+    if (auto* scale = central->findChild<QWidget*>(QStringLiteral("PicColorScale"))) scale->raise();
     applyLayout();
 }
 

@@ -35,6 +35,9 @@ public:
     void setDisplayedSweeps(int sw) { m_sw = sw; applyLayout(); }
     // The two visible charts take the places of picShowTop and picShowBottom.
     void setCharts(QWidget* top, QWidget* bottom);
+    // Views that take the places of the window's pictures of the same name (scales, tick strips,
+    // colour scale).
+    void setPictureViews(const QList<QWidget*>& views);
     // Tells the layout whether the data has two receivers (shows "Receiver 2 " when there is room).
     void setTwoReceiversQuery(std::function<bool()> query) { m_twoReceivers = std::move(query); applyLayout(); }
     // The resize handler's layout, also run after others change what is shown.

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/datafiles/save_commands.h"
@@ -14,6 +16,7 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/ui/chart_view.h"
+#include "spectrograph/display/ui/image_view.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/network_modes.h"
@@ -28,6 +31,21 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     m_top = new display::ChartView(w.picShowTop(), QStringLiteral("picShowTop"));
     m_bottom = new display::ChartView(w.picShowBottom(), QStringLiteral("picShowBottom"));
     form.setCharts(m_top, m_bottom);
+    using display::ImageView;
+    const display::ColourControls& colours = core.colours();
+    QList<QWidget*> views;
+    for (auto* view : {new ImageView(w.PicVscale1(), QStringLiteral("PicVscale1")),
+                       new ImageView(w.PicVscale2(), QStringLiteral("PicVscale")),
+                       new ImageView(w.PicTic(), QStringLiteral("PicTic")),
+                       new ImageView(w.PicTic2(), QStringLiteral("PicTic2")),
+                       new ImageView(colours.PicColorScale(), QStringLiteral("PicColorScale"), ImageView::Fit::Stretch)})
+    {
+        m_pictures.insert(view->objectName(), view);
+        views.append(view);
+    }
+    form.setPictureViews(views);
+    form.setTwoReceiversQuery([this] { return twoReceivers(); });
+    relayoutIfChanged();
     core.setChartsChanged([this] { repaintCharts(); });
     core.controlModel().setOnChange([this](const QString& name) { mirror(name); });
     // Each drain of the sweep ring may have painted new columns.
@@ -45,10 +63,27 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
 void FormWiring::repaintCharts() {
     m_top->update();
     m_bottom->update();
+    for (auto* view : std::as_const(m_pictures)) view->update();
+    relayoutIfChanged();
+}
+
+bool FormWiring::twoReceivers() const {
+    const state::RunState& run = m_core.run();
+    return run.DualSpecFile || run.RCVR == 5 || run.RCVR == 8 || run.NetworkRcvrIsDual;
+}
+
+void FormWiring::relayoutIfChanged() {
+    const LaidOut now{m_core.run().geometry.NumChannels, twoReceivers(), m_core.display().HideLowerDisplay};
+    if (now == m_laidOut) return;
+    m_laidOut = now;
+    m_form.applyLayout();
 }
 
 void FormWiring::mirror(const QString& name) {
     const display::ControlModel& model = m_core.controlModel();
+    // A new colour table redraws the colour scale; the lower display shown or hidden moves the layout.
+    if (name == QLatin1String("LBLColorFile")) m_pictures.value(QStringLiteral("PicColorScale"))->update();
+    if (name == QLatin1String("mnuHideBottomDisplay")) relayoutIfChanged();
     if (name.contains(QLatin1Char(':'))) {
         // "Slider1:max": a slider's maximum.
         const QString control = name.section(QLatin1Char(':'), 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
-// Attaches the composed subsystems to FormMain: the two chart views, the display's control
+// Attaches the composed subsystems to FormMain: the two chart views, the scales, tick strips and
+// colour scale, the display's control
 // model mirrored into the window's controls, and the buttons, boxes and menus that act on the
 // run, the data files, the colours and the operating mode.
 
@@ -9,6 +10,7 @@
 
 namespace spectrograph::display {
 class ChartView;
+class ImageView;
 }
 
 namespace spectrograph::shell {
@@ -23,7 +25,10 @@ public:
 
     display::ChartView* topChart() const { return m_top; }
     display::ChartView* bottomChart() const { return m_bottom; }
-    // Repaints both charts at the next turn of the event loop.
+    // The view of a fixed picture by its name (PicVscale1, PicVscale, PicTic, PicTic2, PicColorScale).
+    display::ImageView* picture(const QString& name) const { return m_pictures.value(name); }
+    // Repaints the charts and pictures at the next turn of the event loop; lays the window out
+    // again when the channel count, the receivers or the lower display changed.
     void repaintCharts();
 
 private:
@@ -39,12 +44,22 @@ private:
     void connectButtons();
     void connectMenus();
     void connectBoxes();
+    void relayoutIfChanged();
+    bool twoReceivers() const;
 
     FormMain& m_form;
     SpectrographCore& m_core;
     display::ChartView* m_top = nullptr;
     display::ChartView* m_bottom = nullptr;
+    QHash<QString, display::ImageView*> m_pictures;
     QHash<QString, Mirrored> m_mirrored;
+    struct LaidOut {
+        int channels = -1;
+        bool two = false;
+        bool lowerHidden = false;
+        bool operator==(const LaidOut&) const = default;
+    };
+    LaidOut m_laidOut;
 };
 
 }  // namespace spectrograph::shell

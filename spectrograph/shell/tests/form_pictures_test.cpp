@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "common/window_search.h"
+#include "platform/fakes/fake_processes.h"
+#include "platform/fakes/manual_clock.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+#include "platform/serial_port.h"
+#include "platform/tcp_socket.h"
+#include "platform/ui_wait.h"
+#include "spectrograph/display/chart_canvas.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/display_services.h"
+#include "spectrograph/display/ui/image_view.h"
+#include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/ui/form_main.h"
+#include "spectrograph/shell/ui/form_wiring.h"
+#include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/wiring_core.h"
+
+namespace spectrograph::shell::testing {
+namespace {
+
+// The main window composed as main.cpp does, over fakes.
+struct Window {
+    Window() {
+        shell.ColorFilesDir = dir.path() + QStringLiteral("/");
+        options.HOME = QStringLiteral("TEST");
+        options.SW = 200;
+        core.display().SW = options.SW;
+        form.resize(form.width(), 800);
+        core.acquisitionHooks().SelectSpecMenu(0);
+    }
+    // Channel count and band, charts set up for them.
+    void setUp(int channels, const QString& lowMHz, const QString& hiMHz) {
+        core.setCaption(QStringLiteral("txtLowF"), lowMHz);
+        core.setCaption(QStringLiteral("txtHiF"), hiMHz);
+        core.acquisitionHooks().SetNumChannels(channels);
+        core.displayServices().SetUpCharts();
+    }
+    QImage shown(const QString& name) { return form.findChild<QWidget*>(name)->grab().toImage(); }
+
+    QTemporaryDir dir;
+    state::RunState run;
+    state::ShellState shell;
+    state::ShellOptions options;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::fakes::ManualClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC)};
+    platform::UiWait uiWait{clock};
+    platform::fakes::RecordingProcessLauncher launcher;
+    platform::fakes::FakeProcessFinder finder;
+    common::NoWindowTitles windows;
+    FormMain form;
+    UtTime ut{clock, shell};
+    SessionLog log{shell, run, ut, clock};
+    SpectrographCore core{CoreServices{
+        run, shell, options, settings, prompts, clock, uiWait, form, log, ut, launcher, finder, windows,
+        [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
+        [] { return platform::makeTcpSocket(); }, [] { return platform::makeTcpListener(); }, {}}};
+    FormWiring wiring{form, core};
+};
+
+QSet<QRgb> coloursOf(const QImage& image) {
+    QSet<QRgb> out;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) out.insert(rgb.pixel(x, y) | 0xFF000000u);
+    return out;
+}
+
+TEST(FormPictures, PicturesTakeTheirPlacesAndFrequencyScalesShowTheirLabels) {
+    Window w;
+    w.setUp(200, QStringLiteral("45"), QStringLiteral("870"));
+    w.form.show();
+    for (const char* name : {"PicVscale1", "PicVscale", "PicTic", "PicTic2", "PicColorScale"}) {
+        const QString n = QString::fromLatin1(name);
+        auto* view = w.form.findChild<QWidget*>(n);
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_EQ(view, w.wiring.picture(n)) << name;
+        EXPECT_FALSE(view->geometry().isEmpty()) << name;
+    }
+    for (const char* name : {"PicVscale1", "PicVscale"}) {
+        const QSet<QRgb> colours = coloursOf(w.shown(QString::fromLatin1(name)));
+        EXPECT_GT(colours.size(), 1) << name;
+        EXPECT_TRUE(colours.contains(display::kChartBackground)) << name;
+    }
+    // Scales sit right of their charts.
+    EXPECT_EQ(w.form.findChild<QWidget*>(QStringLiteral("PicVscale1"))->x(),
+              w.form.findChild<QWidget*>(QStringLiteral("picShowTop"))->geometry().right() + 1);
+}
+
+TEST(FormPictures, ColourScaleShowsTheLoadedTable) {
+    Window w;
+    w.setUp(200, QStringLiteral("45"), QStringLiteral("870"));
+    w.form.show();
+    // Red, green and blue (red in the lowest byte), then the black end entry.
+    const QString path = w.dir.filePath(QStringLiteral("rgb.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("255\r\n65280\r\n16711680\r\n");
+    file.close();
+    QString chosen = path;
+    w.core.colours().LoadColorFile(chosen);
+    ASSERT_FALSE(w.core.colours().PicColorScale().isNull());
+    ASSERT_TRUE(w.form.findChild<QWidget*>(QStringLiteral("PicColorScale"))->isVisible());
+
+    const QSet<QRgb> shown = coloursOf(w.shown(QStringLiteral("PicColorScale")));
+    const QSet<QRgb> table = coloursOf(w.core.colours().PicColorScale());
+    EXPECT_EQ(shown, table);
+    EXPECT_TRUE(shown.contains(qRgb(255, 0, 0)));
+    for (QRgb c : shown)
+        EXPECT_TRUE(QSet<QRgb>({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 0, 0)}).contains(c))
+            << std::hex << c;
+}
+
+TEST(FormPictures, SecondColourPanelFollowsTheReceiversAtTheNextSetUp) {
+    struct Case {
+        const char* what;
+        int rcvr;
+        bool dualFile;
+        bool networkDual;
+        bool two;
+    };
+    const Case cases[] = {
+        {"one receiver", 0, false, false, false},   {"receiver kind 5", 5, false, false, true},
+        {"receiver kind 8", 8, false, false, true}, {"dual data file", 0, true, false, true},
+        {"dual network feed", 7, false, true, true},
+    };
+    for (const Case& c : cases) {
+        Window w;
+        w.form.show();
+        w.setUp(200, QStringLiteral("45"), QStringLiteral("870"));
+        auto* second = w.form.findChild<QWidget*>(QStringLiteral("FrameColorControls2"));
+        EXPECT_FALSE(second->isVisible()) << c.what;
+        w.run.RCVR = c.rcvr;
+        w.run.DualSpecFile = c.dualFile;
+        w.run.NetworkRcvrIsDual = c.networkDual;
+        w.setUp(100, QStringLiteral("45"), QStringLiteral("870"));
+        EXPECT_EQ(second->isVisible(), c.two) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace spectrograph::shell::testing
