@@ -252,8 +252,8 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
     ASSERT_EQ(sps.size(), 1);
     const QImage recovered = world.core.waterfall().picShowTop().image();
     ASSERT_FALSE(recovered.isNull());
-    // Column k is sweep k; the last sweep's column is left out (the loaded view paints it apart).
-    for (int k = 0; k + 1 < sweeps; ++k)
+    // Column k is sweep k, the last sweep included.
+    for (int k = 0; k < sweeps; ++k)
         EXPECT_EQ(wrongRows(world.core, recovered, k, testsupport::ReceiverSimulator::recordFor(first + k, kChannels)),
                   0)
             << "column " << k;
@@ -264,7 +264,7 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
     other.useReceiver(0, 200);
     ASSERT_TRUE(other.core.loadDataFile(sps.front())) << other.form.status().toStdString();
     EXPECT_EQ(other.core.data().NumSweeps, sweeps);
-    EXPECT_EQ(differingColumns(recovered, 0, other.core.waterfall().picShowTop().image(), 0, sweeps - 1, kChannels), 0);
+    EXPECT_EQ(differingColumns(recovered, 0, other.core.waterfall().picShowTop().image(), 0, sweeps, kChannels), 0);
 }
 
 // A data file named on the command line is loaded by the start-up and shows its sweeps.
@@ -326,7 +326,7 @@ TEST(SpectrographStartup, DataFileOnTheCommandLineLoadsAtStart) {
     EXPECT_EQ(world.run.geometry.NumChannels, kChannels);
     const QImage top = world.core.waterfall().picShowTop().image();
     ASSERT_FALSE(top.isNull());
-    // Column k is sweep k; the last sweep's column is left out (the loaded view paints it apart).
-    for (int k = 0; k + 1 < 40; ++k)
+    // Column k is sweep k, the last sweep included.
+    for (int k = 0; k < 40; ++k)
         EXPECT_EQ(wrongRows(world.core, top, k, frames[static_cast<size_t>(k)]), 0) << "column " << k;
 }
