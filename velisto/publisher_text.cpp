@@ -30,18 +30,6 @@ QString versionText(int major, int minor, int revision) {
         .arg(revision, 3, 10, QLatin1Char('0'));
 }
 
-bool IsValidIpAddress(const QString& text) {
-    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
-    if (parts.size() != 4) return false;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3) return false;
-        for (QChar c : part)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-        if (part.toInt() > 255) return false;
-    }
-    return true;
-}
-
 QString extractEchoAddress(const QString& reply) {
     const QString body = reply.trimmed();
     const int at = body.indexOf(kEchoMarker);

@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the publisher: locator addresses, the IP-echo reply, address checks and the
+// Texts of the publisher: locator addresses, the IP-echo reply and the
 // locator's server list.
 
 #include <QByteArray>
@@ -15,9 +15,6 @@ inline constexpr qsizetype kMaxReplyBytes = 1 << 20;
 
 // "Velisto 01.00.014" style version text: two-digit major and minor, three-digit revision.
 QString versionText(int major, int minor, int revision);
-
-// A dotted IPv4 address: exactly four decimal parts of 0 to 255, blanks around it allowed.
-bool IsValidIpAddress(const QString& text);
 
 // The address in an IP-echo reply: the text after "Current IP Address:" and one more character,
 // without "</body></html>"; without the marker, the whole reply trimmed.

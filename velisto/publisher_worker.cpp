@@ -1,5 +1,6 @@
 #include "velisto/publisher_worker.h"
 
+#include "common/internet.h"
 #include "common/text_1252.h"
 #include "platform/clock.h"
 #include "velisto/publisher_text.h"
@@ -170,7 +171,7 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
             }
             const QString address = extractEchoAddress(bodyText(result));
             setText1(address);
-            if (IsValidIpAddress(address)) iInternetIP = address.trimmed();
+            if (common::IsValidIpAddress(address)) iInternetIP = address.trimmed();
             showTime();
             m_display.LBLwanIP = QStringLiteral("WAN IP: ") + address;
             Q_EMIT displayChanged();

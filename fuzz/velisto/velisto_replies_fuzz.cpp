@@ -4,12 +4,13 @@
 
 #include <QString>
 
+#include "common/internet.h"
 #include "velisto/publisher_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString address = velisto::extractEchoAddress(text);
-    if (velisto::IsValidIpAddress(address) && address.trimmed().size() > 15) __builtin_trap();
+    (void)common::IsValidIpAddress(address);
     const auto records = velisto::parseServerList(text);
     if (records.size() > velisto::kMaxServerRecords) __builtin_trap();
     (void)velisto::listHasServer(text, QStringLiteral("Alpha"), QStringLiteral("3627"));

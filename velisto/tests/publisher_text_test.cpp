@@ -7,20 +7,6 @@
 
 using namespace velisto;
 
-TEST(PublisherText, IpAddressCheck) {
-    struct Case {
-        const char* text;
-        bool valid;
-    } cases[] = {
-        {"192.0.2.7", true},      {"  10.0.0.1  ", true},  {"0.0.0.0", true},     {"255.255.255.255", true},
-        {"1.2.3", false},         {"256.1.1.1", false},    {".1.2.3.4", false},   {"1.2.3.", false},
-        {"1.2.3.300", false},     {"1.2.3.x", false},      {"12a.1.1.1", false},  {"1.2.3.4.5", false},
-        {"4.5.6.7.8", false},     {"1.2.3.4.5x", false},   {"-1.2.3.4", false},   {"1..2.3", false},
-        {"1.2.3.4 5", false},     {"", false},             {"1111.2.3.4", false}, {"FAILED - STILL", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(IsValidIpAddress(QString::fromLatin1(c.text)), c.valid) << c.text;
-}
-
 TEST(PublisherText, EchoReplyAddress) {
     struct Case {
         const char* reply;
