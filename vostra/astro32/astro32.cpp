@@ -1,12 +1,20 @@
-// Planet positions on ERFA, with light time, aberration, precession and nutation.
+// Planet positions: VSOP87 from libnova; Earth, light time, aberration, precession and nutation on ERFA.
 
 #include "vostra/astro32/astro32.h"
 #include "vostra/delta_t.h"
 
 #include <erfa.h>
+#include <libnova/jupiter.h>
+#include <libnova/mars.h>
+#include <libnova/mercury.h>
+#include <libnova/neptune.h>
+#include <libnova/saturn.h>
+#include <libnova/uranus.h>
+#include <libnova/venus.h>
 
 #include <array>
 #include <cmath>
+#include <mutex>
 
 #define ASTRO32_API __attribute__((visibility("default")))
 
@@ -18,7 +26,8 @@ constexpr double kDegToRad = kPi / 180.0;
 constexpr double kJulianDateOfZero = 2415020.125;
 constexpr double kMjdZero = 2400000.5;
 constexpr double kLightDaysPerAu = 0.0057755183;  // 1 AU / c, days
-constexpr double kJ2000Obliquity = 84381.406 / 3600.0 * kDegToRad;
+// Obliquity of the FK5 J2000 ecliptic, the frame of both planetary series below.
+constexpr double kJ2000Obliquity = 84381.448 / 3600.0 * kDegToRad;
 
 using Vec = std::array<double, 3>;
 
@@ -27,6 +36,18 @@ double ttDaysSinceMjd(double mj) {
     const double jdUt = mj + kJulianDateOfZero;
     const double year = 2000.0 + (jdUt - 2451545.0) / 365.25;
     return jdUt - kMjdZero + vostra::deltaTSeconds(year) / 86400.0;
+}
+
+// Ecliptic J2000 longitude and latitude (degrees) and radius to equatorial J2000.
+Vec fromEclipticJ2000(double lonDeg, double latDeg, double r) {
+    const double l = lonDeg * kDegToRad;
+    const double b = latDeg * kDegToRad;
+    const double x = r * std::cos(b) * std::cos(l);
+    const double y = r * std::cos(b) * std::sin(l);
+    const double z = r * std::sin(b);
+    const double ce = std::cos(kJ2000Obliquity);
+    const double se = std::sin(kJ2000Obliquity);
+    return {x, y * ce - z * se, y * se + z * ce};
 }
 
 // Pluto: heliocentric ecliptic J2000 longitude/latitude (degrees) and radius (AU).
@@ -97,29 +118,42 @@ Vec plutoHeliocentric(double ttMjd) {
         lat += term.latA * sa + term.latB * ca;
         rad += term.radA * sa + term.radB * ca;
     }
-    const double l = (238.958116 + 144.96 * t + lon * 1e-6) * kDegToRad;
-    const double b = (-3.908239 + lat * 1e-6) * kDegToRad;
-    const double r = 40.7241346 + rad * 1e-7;
-    const double x = r * std::cos(b) * std::cos(l);
-    const double y = r * std::cos(b) * std::sin(l);
-    const double z = r * std::sin(b);
-    const double ce = std::cos(kJ2000Obliquity);
-    const double se = std::sin(kJ2000Obliquity);
-    return {x, y * ce - z * se, y * se + z * ce};
+    return fromEclipticJ2000(238.958116 + 144.96 * t + lon * 1e-6, -3.908239 + lat * 1e-6,
+                             40.7241346 + rad * 1e-7);
 }
 
-// Heliocentric position of planet code 0..7 (equatorial J2000, AU); false for other codes.
-bool heliocentric(int planet, double ttMjd, Vec& out) {
-    static constexpr int kPlan94Numbers[] = {1, 2, 4, 5, 6, 7, 8};
-    if (planet == 7) {
-        out = plutoHeliocentric(ttMjd);
-        return true;
+// VSOP87 (libnova): heliocentric longitude and latitude (degrees) and radius (AU) of Mercury..
+// Neptune, mean ecliptic and equinox J2000 (FK5), at a Julian date in dynamical time.
+using HelioFn = void (*)(double, ln_helio_posn*);
+constexpr HelioFn kVsop87[] = {ln_get_mercury_helio_coords, ln_get_venus_helio_coords,
+                               ln_get_mars_helio_coords,    ln_get_jupiter_helio_coords,
+                               ln_get_saturn_helio_coords,  ln_get_uranus_helio_coords,
+                               ln_get_neptune_helio_coords};
+
+Vec vsop87Heliocentric(int planet, double ttMjd) {
+    // libnova does not document its routines as thread-safe.
+    static std::mutex mutex;
+    ln_helio_posn h{};
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        kVsop87[planet](ttMjd + kMjdZero, &h);
     }
-    if (planet < 0 || planet > 6) return false;
+    return fromEclipticJ2000(h.L, h.B, h.R);
+}
+
+// Heliocentric position of planet code 0..7 (equatorial J2000, AU): VSOP87 for Mercury..Neptune,
+// the series above for Pluto.
+Vec heliocentric(int planet, double ttMjd) {
+    return planet == 7 ? plutoHeliocentric(ttMjd) : vsop87Heliocentric(planet, ttMjd);
+}
+
+// The same from eraPlan94 (errors up to ~90", far cheaper), only to find the light time.
+Vec approximateHeliocentric(int planet, double ttMjd) {
+    static constexpr int kPlan94Numbers[] = {1, 2, 4, 5, 6, 7, 8};
+    if (planet == 7) return plutoHeliocentric(ttMjd);
     double pv[2][3];
     eraPlan94(kMjdZero, ttMjd, kPlan94Numbers[planet], pv);
-    out = {pv[0][0], pv[0][1], pv[0][2]};
-    return true;
+    return {pv[0][0], pv[0][1], pv[0][2]};
 }
 
 // Earth's state and the precession of one instant, kept per thread for the next routine
@@ -170,28 +204,29 @@ extern "C" {
 
 ASTRO32_API void plans(double mj, int planet, double* lpd0, double* psi0, double* rp0, double* rho0, double* lam,
                        double* bet, double* dia, double* mag) {
+    if (planet < 0 || planet > 7) return;
     const double tt = ttDaysSinceMjd(mj);
-    Vec body{};
-    if (!heliocentric(planet, tt, body)) return;
     InstantCache& c = instant(tt);
     const Vec earth{c.pvh[0][0], c.pvh[0][1], c.pvh[0][2]};
+    auto distance = [](const Vec& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
 
-    // Light time: the planet where it was when the light left it.
-    Vec geo{};
+    // Light time: the planet where it was when the light left it. The cheap positions fix the
+    // light time to within 2 s (under 0.01" of motion); the planet is then taken from VSOP87 once.
     double lightDays = 0.0;
     for (int i = 0; i < 3; ++i) {
-        heliocentric(planet, tt - lightDays, body);
-        geo = {body[0] - earth[0], body[1] - earth[1], body[2] - earth[2]};
-        lightDays = std::sqrt(geo[0] * geo[0] + geo[1] * geo[1] + geo[2] * geo[2]) * kLightDaysPerAu;
+        const Vec approx = approximateHeliocentric(planet, tt - lightDays);
+        lightDays = distance({approx[0] - earth[0], approx[1] - earth[1], approx[2] - earth[2]}) * kLightDaysPerAu;
     }
+    const Vec body = heliocentric(planet, tt - lightDays);
+    const Vec geo{body[0] - earth[0], body[1] - earth[1], body[2] - earth[2]};
     Vec helioOfDate{};
     Vec geoOfDate{};
     toEclipticOfDate(tt, body, helioOfDate);
     toEclipticOfDate(tt, geo, geoOfDate);
     toSpherical(helioOfDate, *lpd0, *psi0);
     toSpherical(geoOfDate, *lam, *bet);
-    *rp0 = std::sqrt(body[0] * body[0] + body[1] * body[1] + body[2] * body[2]);
-    *rho0 = lightDays / kLightDaysPerAu;
+    *rp0 = distance(body);
+    *rho0 = distance(geo);
     static constexpr double kDiameterAt1AuArcsec[] = {6.74, 16.92, 9.36, 196.94, 165.6, 65.8, 62.2, 0.11};
     *dia = kDiameterAt1AuArcsec[planet] / *rho0;
     *mag = 0.0;

@@ -3,9 +3,9 @@
 //
 // Time argument `mj` of the first four routines: days from 1899 December 31, 15:00 UT,
 // i.e. a date value (days since 1899-12-30 00:00 UT) minus 1.625. All angles are radians.
-// Positions come from ERFA (eraPlan94 for the planets, eraEpv00 for the Earth) and, for
-// Pluto, from the Goffin-Meeus-Steyaert periodic series (Meeus, Astronomical Algorithms,
-// ch. 37; valid 1885-2099).
+// Mercury..Neptune come from VSOP87 (libnova), Pluto from the Goffin-Meeus-Steyaert periodic
+// series (Meeus, Astronomical Algorithms, ch. 37; valid 1885-2099); the Earth, light time,
+// precession, nutation and aberration from ERFA.
 
 #ifdef __cplusplus
 extern "C" {

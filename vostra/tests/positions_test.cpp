@@ -74,13 +74,12 @@ TEST(VostraPositions, SunAndMoonWithinTwoHundredthsOfADegree) {
     std::printf("worst: Sun %.4f deg, Moon %.4f deg\n", worst["Sun"], worst["Moon"]);
 }
 
-// Bounds in arcseconds. Mercury, Venus and Neptune meet 10"; the others carry the documented
-// error of the planetary theory (eraPlan94: up to 17" Mars, 71" Jupiter, 81" Saturn, 86" Uranus
-// in heliocentric longitude) and, for Pluto, the drift between the two Pluto series.
+// Bounds in arcseconds, about 1.5 times the worst seen (VSOP87 planets 0.7-2.2"). Pluto carries
+// the drift between the two Pluto series (21"), not the 10" the other planets meet.
 TEST(VostraPositions, PlanetsMatchTheReference) {
     const std::map<std::string, std::pair<int, double>> bodies = {
-        {"Mercury", {0, 10}}, {"Venus", {1, 10}}, {"Mars", {2, 40}},    {"Jupiter", {3, 60}},
-        {"Saturn", {4, 100}}, {"Uranus", {5, 90}}, {"Neptune", {6, 10}}, {"Pluto", {7, 25}},
+        {"Mercury", {0, 3}},  {"Venus", {1, 3}},    {"Mars", {2, 3}},      {"Jupiter", {3, 1.5}},
+        {"Saturn", {4, 1.5}}, {"Uranus", {5, 1.5}}, {"Neptune", {6, 1.5}}, {"Pluto", {7, 25}},
     };
     DynamicPlanetRoutines routines(ASTRO32_LIBRARY_FILE);
     std::map<std::string, double> worst;
