@@ -12,6 +12,20 @@ bool isPowerOfTwo(int n) { return n >= 2 && (n & (n - 1)) == 0; }
 // The averaging count as a divisor: at least 1 (Connect makes a smaller one 10).
 double averagingCount(double value) { return value >= 1.0 ? value : 10.0; }
 
+// FFTW engine values in one pass: scaled magnitude, clipped to the frame, a spike replaced by
+// LastLevel (NaN and negatives become 0); the power sums are cleared on the way.
+template <bool SpikeRule>
+void fftwAverage(double* sums, double* w, std::size_t n, double inverse, double scale, double spikeLimit,
+                 double last) {
+    for (std::size_t j = 0; j < n; ++j) {
+        double v = scale * std::sqrt(sums[j] * inverse);
+        sums[j] = 0.0;
+        v = v > 32767.0 ? 32767.0 : v;
+        if constexpr (SpikeRule) v = v > spikeLimit ? last : v;
+        w[j] = v >= 0.0 ? (v <= 32767.0 ? v : 32767.0) : 0.0;
+    }
+}
+
 }  // namespace
 
 IqProcessor::IqProcessor() { prepare(256); }
@@ -132,20 +146,18 @@ void IqProcessor::outputAverage() {
     // Plain loops without branches on the engine, so they vectorise.
     if (m_engine == FftEngine::Fftw) {
         const double scale = m_settings.dataScaleFactor;
-        for (std::size_t j = 0; j < n; ++j) w[j] = scale * std::sqrt(sums[j] * inverse);
-        for (std::size_t j = 0; j < n; ++j) {
-            double v = w[j] > 32767.0 ? 32767.0 : w[j];
-            if (spikeRule) v = v > spikeLimit ? last : v;
-            w[j] = v >= 0.0 ? (v <= 32767.0 ? v : 32767.0) : 0.0;  // NaN and negatives become 0
-        }
+        if (spikeRule)
+            fftwAverage<true>(sums, w, n, inverse, scale, spikeLimit, last);
+        else
+            fftwAverage<false>(sums, w, n, inverse, scale, spikeLimit, last);
         // The centre bin and the two just below it carry the DC offset of the bytes.
         if (removeSpikes)
             for (std::size_t j = n / 2 - 2; j <= n / 2; ++j) w[j] = std::clamp(last, 0.0, 32767.0);
     } else {
         for (std::size_t j = 0; j < n; ++j) w[j] = std::nearbyint(std::sqrt(sums[j] * inverse) * vscale);
         for (std::size_t j = 0; j < n; ++j) w[j] = w[j] >= 0.0 ? (w[j] <= 65535.0 ? w[j] : 65535.0) : 0.0;
+        std::fill(m_powerSums.begin(), m_powerSums.end(), 0.0);
     }
-    std::fill(m_powerSums.begin(), m_powerSums.end(), 0.0);
 
     double s = 0;
     auto& values = m_output.values;
