@@ -428,8 +428,20 @@ public:
     class NetRunControl final : public network::RunControl {
     public:
         explicit NetRunControl(SpectrographCore& core) : c(core) {}
-        void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
-        void StopChart() override { c.m_runController->StopChart(); }
+        void cmdStartClick() override {
+            takeRemoteSaveRequest();
+            c.m_runController->cmdStart_Click();
+        }
+        void StopChart() override {
+            takeRemoteSaveRequest();
+            c.m_runController->StopChart();
+        }
+        // A client's start or stop asks for the save without a dialog; the save clears it.
+        void takeRemoteSaveRequest() {
+            if (!c.m_net.RemoteSaveRequest) return;
+            c.m_net.RemoteSaveRequest = false;
+            c.m_save.RemoteSaveRequest = true;
+        }
         void InitScanning() override {
             c.m_ring->InitByteBuffers();
             c.runNeighbours().clearChartPictures();

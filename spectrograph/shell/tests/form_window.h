@@ -1,0 +1,67 @@
+#pragma once
+// The main window composed as main.cpp does (core, form and wiring) over fakes, on a
+// temporary folder.
+
+#include <QTemporaryDir>
+
+#include "common/window_search.h"
+#include "platform/clock.h"
+#include "platform/fakes/fake_processes.h"
+#include "platform/fakes/manual_clock.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
+#include "platform/serial_port.h"
+#include "platform/tcp_socket.h"
+#include "platform/ui_wait.h"
+#include "spectrograph/display/display_services.h"
+#include "spectrograph/display/waterfall.h"
+#include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/ui/form_main.h"
+#include "spectrograph/shell/ui/form_wiring.h"
+#include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/wiring_core.h"
+
+namespace spectrograph::shell::testing {
+
+struct Window {
+    Window() {
+        shell.ColorFilesDir = dir.path() + QStringLiteral("/");
+        options.HOME = QStringLiteral("TEST");
+        options.SW = 200;
+        core.display().SW = options.SW;
+        form.resize(form.width(), 800);
+        core.acquisitionHooks().SelectSpecMenu(0);
+    }
+    // Channel count and band, charts set up for them.
+    void setUp(int channels, const QString& lowMHz, const QString& hiMHz) {
+        core.setCaption(QStringLiteral("txtLowF"), lowMHz);
+        core.setCaption(QStringLiteral("txtHiF"), hiMHz);
+        core.acquisitionHooks().SetNumChannels(channels);
+        core.displayServices().SetUpCharts();
+    }
+    QImage shown(const QString& name) { return form.findChild<QWidget*>(name)->grab().toImage(); }
+
+    QTemporaryDir dir;
+    state::RunState run;
+    state::ShellState shell;
+    state::ShellOptions options;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::fakes::ManualClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC)};
+    platform::SystemClock waitClock;  // waits end by real time
+    platform::UiWait uiWait{waitClock};
+    platform::fakes::RecordingProcessLauncher launcher;
+    platform::fakes::FakeProcessFinder finder;
+    common::NoWindowTitles windows;
+    FormMain form;
+    UtTime ut{clock, shell};
+    SessionLog log{shell, run, ut, clock};
+    SpectrographCore core{CoreServices{
+        run, shell, options, settings, prompts, clock, uiWait, form, log, ut, launcher, finder, windows,
+        [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
+        [] { return platform::makeTcpSocket(); }, [] { return platform::makeTcpListener(); }, {}}};
+    FormWiring wiring{form, core};
+};
+
+}  // namespace spectrograph::shell::testing
