@@ -82,22 +82,39 @@ QString crowding(const QWidget* parent) {
 TEST(FormMain, ControlsStayInTheirPlacesAtEverySize) {
     FormMain form;
     bool two = false;
+    int channels = 200;
     form.setTwoReceiversQuery([&] { return two; });
+    form.setChannelCountQuery([&] { return channels; });
     form.show();
     auto* surface = form.centralWidget();
     auto* panel = form.findChild<QWidget*>(QStringLiteral("FrameControls"));
     auto* second = form.findChild<QWidget*>(QStringLiteral("FrameColorControls2"));
-    for (const int height : {555, form.minimumHeight(), 800}) {
-        form.resize(form.width(), height);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(crowding(surface).toStdString(), "") << height;
-        EXPECT_EQ(crowding(panel).toStdString(), "") << height;
-        for (const char* name : {"cmdStart", "txtLowF", "txtHiF", "Slider1", "SliderColorGain", "LBLCS", "picShowTop",
-                                 "picShowBottom", "SliderLimit", "chkAvg", "chkLinkControls", "PicColorScale"})
-            EXPECT_TRUE(form.findChild<QWidget*>(QString::fromLatin1(name))->isVisible()) << name << " " << height;
-        const QRect scale = form.findChild<QWidget*>(QStringLiteral("PicColorScale"))->geometry();
-        EXPECT_TRUE(panel->geometry().contains(scale)) << height;
+    // Each visible chart is one row per channel high, whatever the count.
+    for (const int count : {50, 200, 512}) {
+        channels = count;
+        form.applyLayout();
+        for (const int height : {555, form.minimumHeight(), 800, form.minimumHeight() + 100}) {
+            form.resize(form.width(), height);
+            QCoreApplication::processEvents();
+            const std::string at = std::to_string(count) + " channels, height " + std::to_string(height);
+            EXPECT_GE(form.height(), form.minimumHeight()) << at;
+            EXPECT_EQ(crowding(surface).toStdString(), "") << at;
+            EXPECT_EQ(crowding(panel).toStdString(), "") << at;
+            for (const char* chart : {"picShowTop", "picShowBottom"})
+                EXPECT_EQ(form.findChild<QWidget*>(QString::fromLatin1(chart))->height(), count) << chart << " " << at;
+            for (const char* name : {"cmdStart", "txtLowF", "txtHiF", "Slider1", "SliderColorGain", "LBLCS",
+                                     "picShowTop", "picShowBottom", "SliderLimit", "chkAvg", "chkLinkControls",
+                                     "PicColorScale"})
+                EXPECT_TRUE(form.findChild<QWidget*>(QString::fromLatin1(name))->isVisible()) << name << " " << at;
+            // The "Avg" box under the bottom chart stays inside the window.
+            const QWidget* avg = form.findChild<QWidget*>(QStringLiteral("chkAvg"));
+            EXPECT_LE(avg->geometry().bottom(), surface->height()) << at;
+            const QRect scale = form.findChild<QWidget*>(QStringLiteral("PicColorScale"))->geometry();
+            EXPECT_TRUE(panel->geometry().contains(scale)) << at;
+        }
     }
+    channels = 200;
+    form.applyLayout();
     // The second receiver's colour controls stay hidden with their panel for one receiver.
     EXPECT_FALSE(second->isVisible());
     EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("Slider2"))->isVisible());

@@ -31,7 +31,7 @@ W* make(QWidget* parent, const QString& name, const QString& text = QString()) {
     return w;
 }
 
-constexpr int kChartHeight = 200;  // each visible chart's height in pixels
+constexpr int kChartHeight = 200;  // each visible chart's height in pixels until the channel count is known
 
 FrameKey frameKeyOf(int key) {
     switch (key) {
@@ -254,9 +254,10 @@ void FormMain::buildControls() {
         central->findChild<QLabel*>(name)->resize(width, 16);
     // The colour scale lies over the panel's foot.
     central->findChild<QFrame*>(QStringLiteral("PicColorScale"))->raise();
-    setMinimumHeight(minimumWindowHeight(menuBar()->sizeHint().height(), kChartHeight));
     applyLayout();
 }
+
+int FormMain::chartHeight() const { return m_channelCount ? m_channelCount() : kChartHeight; }
 
 void FormMain::applyLayout() {
     auto* central = centralWidget();
@@ -264,8 +265,9 @@ void FormMain::applyLayout() {
     m_inLayout = true;
     FrameLayoutInput in;
     in.sw = m_sw;
+    in.chartHeight = chartHeight();
+    setMinimumHeight(minimumWindowHeight(menuBar()->sizeHint().height(), in.chartHeight));
     in.windowHeight = height();
-    in.chartHeight = kChartHeight;
     in.sweepsWidth = central->findChild<QLabel*>(QStringLiteral("LBLSweeps"))->width();
     in.clientsWidth = central->findChild<QLabel*>(QStringLiteral("LBLClients"))->width();
     in.xyWidth = central->findChild<QLabel*>(QStringLiteral("LBLXY"))->width();

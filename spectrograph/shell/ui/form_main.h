@@ -40,6 +40,8 @@ public:
     void setPictureViews(const QList<QWidget*>& views);
     // Tells the layout whether the data has two receivers (shows "Receiver 2 " when there is room).
     void setTwoReceiversQuery(std::function<bool()> query) { m_twoReceivers = std::move(query); applyLayout(); }
+    // The channel count: each visible chart is that many pixels high.
+    void setChannelCountQuery(std::function<int()> query) { m_channelCount = std::move(query); applyLayout(); }
     // The resize handler's layout, also run after others change what is shown.
     void applyLayout();
 
@@ -99,6 +101,8 @@ private:
     bool m_centred = false;
     bool m_inLayout = false;
     std::function<bool()> m_twoReceivers;
+    std::function<int()> m_channelCount;
+    int chartHeight() const;
 };
 
 }  // namespace spectrograph::shell

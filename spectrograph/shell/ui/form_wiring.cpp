@@ -45,6 +45,7 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     }
     form.setPictureViews(views);
     form.setTwoReceiversQuery([this] { return twoReceivers(); });
+    form.setChannelCountQuery([this] { return m_core.run().geometry.NumChannels; });
     relayoutIfChanged();
     core.setChartsChanged([this] { repaintCharts(); });
     core.controlModel().setOnChange([this](const QString& name) { mirror(name); });
