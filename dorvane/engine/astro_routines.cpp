@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <bit>
+
 namespace dorvane::engine {
 
 void AstroRoutines::SaveSelectedTime() { m_state.clock.SavedProgramTime = m_state.clock.ProgramTime; }
@@ -46,13 +48,23 @@ void AstroRoutines::ComputeGalileanSatellites(double day) { m_state.values.IoPha
 
 void AstroRoutines::ComputeAltAzJupiterSun() {
     EphemerisValues& v = m_state.values;
-    const SiteLatitude site(m_state.observer.ObserverLat);
+    const SiteLatitude& site = siteLatitude();
     const Horizontal jup = equatorialToHorizontal(site, v.LST, v.JupRA, v.JupDec);
     v.JupAltitude = jup.altitudeDeg;
     v.JupAzimuth = jup.azimuthDeg;
     const Horizontal sun = equatorialToHorizontal(site, v.LST, v.SunRA, v.SunDec);
     v.SunAltitude = sun.altitudeDeg;
     v.SunAzimuth = sun.azimuthDeg;
+}
+
+const SiteLatitude& AstroRoutines::siteLatitude() {
+    const float latitude = m_state.observer.ObserverLat;
+    const auto bits = std::bit_cast<std::uint32_t>(latitude);
+    if (!m_site || m_siteLatitudeBits != bits) {
+        m_site.emplace(latitude);
+        m_siteLatitudeBits = bits;
+    }
+    return *m_site;
 }
 
 void AstroRoutines::ComputeEarthDeclination() {

@@ -2,11 +2,15 @@
 // The planner's astronomy procedures, working on the planner state: every value is computed
 // for the selected moment (ProgramClock::ProgramTime, GMT) and the observer's site.
 
+#include "dorvane/engine/ephemeris.h"
 #include "dorvane/engine/planner_state.h"
 
 #include "common/result.h"
 
 #include <QString>
+
+#include <cstdint>
+#include <optional>
 
 namespace platform {
 class Clock;
@@ -79,7 +83,12 @@ public:
     bool LoadProbabilityTable(QString* errorText = nullptr);
 
 private:
+    // The observer latitude's sine and cosine, kept while the latitude stays the same.
+    const SiteLatitude& siteLatitude();
+
     PlannerState& m_state;
+    std::optional<SiteLatitude> m_site;
+    std::uint32_t m_siteLatitudeBits = 0;
 };
 
 }  // namespace dorvane::engine

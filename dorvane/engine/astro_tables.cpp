@@ -96,20 +96,32 @@ void AstroRoutines::BuildDayTable(double date) {
 
     const double cml0 = v.CmlIII;
     const double io0 = v.IoPhase;
+    // The positions stay those of 0h all day: their declination terms are worked out once,
+    // and the azimuths only for the last minute, whose values the state keeps.
+    const SiteDeclination jupiter(siteLatitude(), v.JupDec);
+    const SiteDeclination sun(siteLatitude(), v.SunDec);
+    double jupAltitude = 0.0, sunAltitude = 0.0;
     for (int m = 1; m <= kMinutesPerDay; ++m) {
         const auto i = static_cast<std::size_t>(m);
         v.LST = static_cast<float>(v.LST + kSiderealHoursPerMinute);
-        ComputeAltAzJupiterSun();
+        jupAltitude = altitudeFor(jupiter, v.LST, v.JupRA);
+        sunAltitude = altitudeFor(sun, v.LST, v.SunRA);
         float h = static_cast<float>(v.LST - v.JupRA);
         if (h < -12.0f) h = h + 24.0f;
         if (h > 12.0f) h = h - 24.0f;
         day.DayJupHA[i] = h;
-        day.DayJupAlt[i] = static_cast<std::int16_t>(std::floor(v.JupAltitude));
-        day.DaySunAlt[i] = static_cast<std::int16_t>(std::floor(v.SunAltitude));
+        day.DayJupAlt[i] = static_cast<std::int16_t>(std::floor(jupAltitude));
+        day.DaySunAlt[i] = static_cast<std::int16_t>(std::floor(sunAltitude));
         day.DayCML[i] = wholeDegrees(cml0 + kCmlPerMinute * (m - 1));
         day.DayIo[i] = wholeDegrees(io0 + kIoPerMinute * (m - 1));
     }
     day.built = true;
+    const Horizontal jupLast = equatorialToHorizontal(jupiter, v.LST, v.JupRA);
+    const Horizontal sunLast = equatorialToHorizontal(sun, v.LST, v.SunRA);
+    v.JupAltitude = jupLast.altitudeDeg;
+    v.JupAzimuth = jupLast.azimuthDeg;
+    v.SunAltitude = sunLast.altitudeDeg;
+    v.SunAzimuth = sunLast.azimuthDeg;
 
     v.LST = keptLst;
     m_state.clock.ProgramTime = m_state.clock.SavedProgramTime;
@@ -118,11 +130,12 @@ void AstroRoutines::BuildDayTable(double date) {
 void AstroRoutines::MatchModesPerMinute() {
     const ModeTable& modes = m_state.modes;
     const int count = std::clamp(modes.ModeCount, 0, kMaxModes);
+    const std::array<ModeBoxLookup, kMaxModes> boxes = modeBoxLookups(modes, count);
     for (int m = 1; m <= kMinutesPerDay; ++m) {
         const auto i = static_cast<std::size_t>(m);
         for (int mode = 1; mode <= count; ++mode) {
-            const bool active =
-                modeBoxHolds(modes.ModeBounds[static_cast<std::size_t>(mode - 1)], m_state.day.DayCML[i], m_state.day.DayIo[i]);
+            const ModeBoxLookup& box = boxes[static_cast<std::size_t>(mode - 1)];
+            const bool active = box.holds(m_state.day.DayCML[i], m_state.day.DayIo[i]);
             m_state.modeMinuteFlags.at(mode, m) = active ? 1 : 0;
         }
     }
@@ -139,7 +152,7 @@ void AstroRoutines::BuildTrackTables(double date) {
     m_state.clock.ProgramTime = std::floor(date);
     double t = m_state.clock.ProgramTime;
     ComputeSiderealTime();
-    const SiteLatitude site(m_state.observer.ObserverLat);
+    const SiteLatitude& site = siteLatitude();
     for (int row = 0; row < kTrackRows; ++row) {
         const auto i = static_cast<std::size_t>(row);
         ComputeJupiterSunPositions();

@@ -3,6 +3,7 @@
 #include "common/date_value.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace dorvane::engine {
@@ -103,15 +104,10 @@ Rectangular heliocentricInEcliptic(double d, const OrbitalElements& el) {
     return {p.r * std::cos(p.lambda), p.r * std::sin(p.lambda), 0.0};
 }
 
-EquatorialPosition toEquatorial(double x, double y, double z) {
-    const double rho = std::sqrt(y * y + z * z);
-    if (z == 0.0) z = 1e-30;
-    double theta = std::atan(z / y);
-    if (theta < 0.0) theta += kPi;
-    if (z < 0.0) theta += kPi;
-    theta += 0.40928;
-    z = rho * std::sin(theta);
-    y = rho * std::cos(theta);
+// The ecliptic-to-equator step once the rotated angle's sine and cosine are known.
+EquatorialPosition rotatedToEquatorial(double x, double rho, double sinTheta, double cosTheta) {
+    const double z = rho * sinTheta;
+    const double y = rho * cosTheta;
     const double distance = std::sqrt(x * x + y * y + z * z);
     double alpha = std::atan(y / x);
     if (alpha < 0.0) alpha += kPi;
@@ -119,6 +115,40 @@ EquatorialPosition toEquatorial(double x, double y, double z) {
     const double s = z / distance;
     const double delta = std::atan(s / std::sqrt(1.0 - s * s));
     return {(alpha / 15.0) * kRadToDeg, delta * kRadToDeg, distance};
+}
+
+EquatorialPosition toEquatorial(double x, double y, double z) {
+    const double rho = std::sqrt(y * y + z * z);
+    if (z == 0.0) z = 1e-30;
+    double theta = std::atan(z / y);
+    if (theta < 0.0) theta += kPi;
+    if (z < 0.0) theta += kPi;
+    theta += 0.40928;
+    return rotatedToEquatorial(x, rho, std::sin(theta), std::cos(theta));
+}
+
+struct Rotation {
+    double sinTheta, cosTheta;
+};
+
+// Read through a volatile so that the sine and cosine come from the run-time library, like
+// those of any other angle (a value folded at compile time could differ in the last place).
+Rotation rotationBy(double theta) {
+    volatile double opaque = theta;
+    const double t = opaque;
+    return {std::sin(t), std::cos(t)};
+}
+
+// A point in the ecliptic (z = 0). There the angle is atan(1e-30 / y): once |y| > 1e-13 it is
+// below 1e-17, too small to change the obliquity (y > 0) or pi (y < 0) it is added to, so the
+// rotation is one of two fixed ones. Nearer zero the general steps run.
+EquatorialPosition eclipticToEquatorial(double x, double y) {
+    if (!(std::fabs(y) > 1e-13)) return toEquatorial(x, y, 0.0);
+    static const Rotation obliquity = rotationBy(0.40928);
+    static const Rotation obliquityPlusPi = rotationBy(kPi + 0.40928);
+    const double rho = std::sqrt(y * y);  // y * y + 0 * 0
+    const Rotation& r = y > 0.0 ? obliquity : obliquityPlusPi;
+    return rotatedToEquatorial(x, rho, r.sinTheta, r.cosTheta);
 }
 
 // Hours, minutes and seconds as fractions of a day, divided once ahead of time (the same
@@ -213,22 +243,62 @@ SiderealTime siderealTimeFor(double programTime, float observerLongWest) {
     return siderealTimeFor(splitDateValue(programTime), observerLongWest);
 }
 
+namespace {
+
+// The terms of the sidereal time that depend on the date and longitude only.
+struct SiderealDayTerms {
+    double g = 0.0;
+    float lst0 = 0.0f;
+};
+
+SiderealDayTerms siderealDayTerms(double dayValue, float observerLongWest) {
+    const double julianDay0 = dayValue + 2415018.5;
+    const double t = (julianDay0 - 2451545.0) / 36525.0;
+    double x = 8640184.812866 * t + 0.093104 * t * t - 6.2e-06 * t * t * t;
+    x = raiseWhileBelow(x, 0.0, 86400.0);
+    SiderealDayTerms terms;
+    terms.g = 24110.54841 + x;
+    float lst0 = static_cast<float>(terms.g / 3600.0);
+    lst0 = reduceDownWhileAbove(lst0, 24.0f, 24.0f);
+    lst0 = lst0 - observerLongWest / 15.0f;
+    lst0 = raiseWhileBelow(lst0, 0.0f, 24.0f);
+    terms.lst0 = lst0;
+    return terms;
+}
+
+// The last date and longitude of this thread, for minute-by-minute runs through a day.
+struct SiderealDayCache {
+    std::uint64_t dayBits = 0;
+    std::uint32_t longitudeBits = 0;
+    bool valid = false;
+    SiderealDayTerms terms;
+};
+thread_local SiderealDayCache tlsSiderealDay;
+
+const SiderealDayTerms& cachedSiderealDayTerms(double dayValue, float observerLongWest) {
+    SiderealDayCache& cache = tlsSiderealDay;
+    const auto dayBits = std::bit_cast<std::uint64_t>(dayValue);
+    const auto longitudeBits = std::bit_cast<std::uint32_t>(observerLongWest);
+    if (!cache.valid || cache.dayBits != dayBits || cache.longitudeBits != longitudeBits) {
+        cache.terms = siderealDayTerms(dayValue, observerLongWest);
+        cache.dayBits = dayBits;
+        cache.longitudeBits = longitudeBits;
+        cache.valid = true;
+    }
+    return cache.terms;
+}
+
+}  // namespace
+
 SiderealTime siderealTimeFor(const MomentFields& f, float observerLongWest) {
     // Date and seconds come from the same rounded moment, so the value cannot jump a day
     // in the last half second before midnight.
     const double seconds = f.secondOfDay;
-    const double julianDay0 = f.dayValue + 2415018.5;
-    const double t = (julianDay0 - 2451545.0) / 36525.0;
-    double x = 8640184.812866 * t + 0.093104 * t * t - 6.2e-06 * t * t * t;
-    x = raiseWhileBelow(x, 0.0, 86400.0);
-    const double g = 24110.54841 + x;
+    const SiderealDayTerms& day = cachedSiderealDayTerms(f.dayValue, observerLongWest);
+    const double g = day.g;
 
     SiderealTime st;
-    float lst0 = static_cast<float>(g / 3600.0);
-    lst0 = reduceDownWhileAbove(lst0, 24.0f, 24.0f);
-    lst0 = lst0 - observerLongWest / 15.0f;
-    lst0 = raiseWhileBelow(lst0, 0.0f, 24.0f);
-    st.lst0 = lst0;
+    st.lst0 = day.lst0;
 
     double z = (seconds * 1.002737908 + g) / 3600.0;
     z = reduceDownWhileAbove(z, 24.0, 24.0);
@@ -245,7 +315,7 @@ SunJupiter sunJupiterPositions(double days1900) {
     const Rectangular earth = heliocentricInEcliptic(days1900, kEarth);
     const Rectangular jupiter = heliocentric(days1900, kJupiter);
     SunJupiter out;
-    out.sun = toEquatorial(-earth.x, -earth.y, 0.0);
+    out.sun = eclipticToEquatorial(-earth.x, -earth.y);
     out.jupiter = toEquatorial(jupiter.x - earth.x, jupiter.y - earth.y, jupiter.z);
     return out;
 }
@@ -386,21 +456,62 @@ Horizontal equatorialToHorizontal(double latitudeDeg, double lstHours, double ra
 }
 
 Horizontal equatorialToHorizontal(const SiteLatitude& site, double lstHours, double raHours, double decDeg) {
-    const double sinPhi = site.sinPhi, cosPhi = site.cosPhi;
+    return equatorialToHorizontal(SiteDeclination(site, decDeg), lstHours, raHours);
+}
+
+SiteDeclination::SiteDeclination(const SiteLatitude& site, double decDeg)
+    : sinPhi(site.sinPhi), cosPhi(site.cosPhi) {
+    const double y = decDeg * kDegToRad;
+    sinDec = std::sin(y);
+    sinDecSinPhi = sinDec * sinPhi;
+    cosDecCosPhi = std::cos(y) * cosPhi;
+}
+
+namespace {
+
+// Kept out of line: inlined, the compiler would pair it with the caller's cosine of the same
+// angle and take both every time.
+[[gnu::noinline]] bool sineTakenIsPositive(double x) { return std::sin(x) > 0.0; }
+
+// Whether sin(x) > 0. The double nearest pi lies below pi and twice it below two pi, so on
+// (0, pi_d] the sine is positive and on (pi_d, 2 pi_d] negative, far from zero in the last
+// place; elsewhere the sine is taken.
+bool sineIsPositive(double x) {
+    constexpr double kPiDouble = 3.141592653589793;
+    if (x > 0.0 && x <= kPiDouble) return true;
+    if (x > kPiDouble && x <= 2.0 * kPiDouble) return false;
+    return sineTakenIsPositive(x);
+}
+
+// The hour angle in radians, sin(altitude) and the altitude in radians.
+struct AltitudeTerms {
+    double x, s, h;
+};
+
+AltitudeTerms altitudeTerms(const SiteDeclination& body, double lstHours, double raHours) {
     const double hourAngle = raiseWhileBelow(lstHours - raHours, 0.0, 24.0);
     const double x = hourAngle * kDegToRad * 15.0;
-    const double y = decDeg * kDegToRad;
-    const double sinY = std::sin(y);
-    const double s = sinY * sinPhi + std::cos(y) * cosPhi * std::cos(x);
+    const double s = body.sinDecSinPhi + body.cosDecCosPhi * std::cos(x);
     const double h = (s == 1.0) ? 1.570796327 : arcSin(s);
-    double dd = std::cos(h) * cosPhi;
+    return {x, s, h};
+}
+
+}  // namespace
+
+Horizontal equatorialToHorizontal(const SiteDeclination& body, double lstHours, double raHours) {
+    const auto [x, s, h] = altitudeTerms(body, lstHours, raHours);
+    double dd = std::cos(h) * body.cosPhi;
     if (dd < 1e-20) dd = 1e-20;
-    double a = arcCos((sinY - s * sinPhi) / dd);
-    if (std::sin(x) > 0.0) a = 6.283185308 - a;
+    double a = arcCos((body.sinDec - s * body.sinPhi) / dd);
+    if (sineIsPositive(x)) a = 6.283185308 - a;
     Horizontal out;
     out.azimuthDeg = reduceDownWhileAbove(a * kRadToDeg, 360.0, 360.0);
     out.altitudeDeg = h * kRadToDeg;
     return out;
+}
+
+double altitudeFor(const SiteDeclination& body, double lstHours, double raHours) {
+    return altitudeTerms(body, lstHours, raHours).h * kRadToDeg;
 }
 
 double arcSin(double x) {
@@ -410,7 +521,14 @@ double arcSin(double x) {
 
 double arcCos(double x) { return 1.570796327 - arcSin(x); }
 
-double normalizeRadians(double x) { return x - std::floor(x / kTwoPi) * kTwoPi; }
+double normalizeRadians(double x) {
+    // On (0, 2 pi) the rounded quotient stays below 1, on [-2 pi, -1e-300) within [-1, 0): the
+    // floor is 0 or -1 and the division can be skipped. (Nearer zero a negative quotient can
+    // round to -0, whose floor is not -1.)
+    if (x > 0.0 && x < kTwoPi) return x;
+    if (x < -1e-300 && x >= -kTwoPi) return x + kTwoPi;
+    return x - std::floor(x / kTwoPi) * kTwoPi;
+}
 
 float earthDeclination(double jupRaHours, double jupDecDeg) {
     const double alphaPole = 268.04 * kDegToRad;

@@ -81,6 +81,20 @@ struct SiteLatitude {
 };
 Horizontal equatorialToHorizontal(const SiteLatitude& site, double lstHours, double raHours, double decDeg);
 
+// A declination's terms at one site, worked out once for a body whose position stays fixed
+// while the sidereal time moves (the same results as passing the declination each time).
+struct SiteDeclination {
+    SiteDeclination(const SiteLatitude& site, double decDeg);
+    double sinPhi = 0.0;
+    double cosPhi = 1.0;
+    double sinDec = 0.0;
+    double sinDecSinPhi = 0.0;
+    double cosDecCosPhi = 0.0;
+};
+Horizontal equatorialToHorizontal(const SiteDeclination& body, double lstHours, double raHours);
+// The altitude alone, as equatorialToHorizontal gives it.
+double altitudeFor(const SiteDeclination& body, double lstHours, double raHours);
+
 double arcSin(double x);
 double arcCos(double x);
 double normalizeRadians(double x);

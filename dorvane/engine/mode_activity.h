@@ -4,6 +4,8 @@
 
 #include "dorvane/engine/planner_state.h"
 
+#include <array>
+
 namespace dorvane::engine {
 
 // Half of one minute's advance of the CML and of the Io phase.
@@ -15,6 +17,23 @@ inline constexpr double kIoPerMinute = 0.14132278123233466;
 // cml and io in whole degrees, [0, 360). The CML range wraps through 360 when its end is below
 // its start; the Io range never wraps. A bound of 360 also holds 0.
 bool modeBoxHolds(const ModeBox& box, int cml, int io);
+
+// modeBoxHolds for one box, looked up per whole degree: for matching many minutes at once.
+class ModeBoxLookup {
+public:
+    ModeBoxLookup() : ModeBoxLookup(ModeBox{}) {}
+    explicit ModeBoxLookup(const ModeBox& box);
+    bool holds(int cml, int io) const;
+
+private:
+    ModeBox m_box;
+    // Entries 0 to 359 for the tables' degrees, 360 for 0 taken as 360.
+    std::array<bool, 361> m_cml{};
+    std::array<bool, 361> m_io{};
+};
+
+// Lookups for the first count modes of the table.
+std::array<ModeBoxLookup, kMaxModes> modeBoxLookups(const ModeTable& modes, int count);
 
 struct ReportLimits {
     float jupAltMin = 0.0f;        // degrees: lower minutes are excluded

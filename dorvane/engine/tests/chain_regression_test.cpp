@@ -1,12 +1,15 @@
 // The per-moment chain gives exactly the bits of its earlier, slower form: date split, sidereal
-// time, Sun and Jupiter, CML, Io phase and altitude/azimuth over many moments and sites.
+// time, Sun and Jupiter, CML, Io phase and altitude/azimuth over many moments and sites, and
+// the day tables built from it.
 
+#include "dorvane/engine/astro_routines.h"
 #include "dorvane/engine/ephemeris.h"
 #include "dorvane/engine/tests/original_ephemeris.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -73,11 +76,16 @@ int compareMoment(double moment) {
         for (const EquatorialPosition& e : {p.sun, p.jupiter}) {
             const Horizontal h = equatorialToHorizontal(lat, st.lst, e.raHours, e.decDegrees);
             const Horizontal hl = equatorialToHorizontal(site.latitude, st.lst, e.raHours, e.decDegrees);
+            const SiteDeclination body(lat, e.decDegrees);
+            const Horizontal hd = equatorialToHorizontal(body, st.lst, e.raHours);
             const Horizontal ho = original::equatorialToHorizontal(site.latitude, sto.lst, e.raHours, e.decDegrees);
             EXPECT_SAME_BITS(h.altitudeDeg, ho.altitudeDeg);
             EXPECT_SAME_BITS(h.azimuthDeg, ho.azimuthDeg);
             EXPECT_SAME_BITS(hl.altitudeDeg, ho.altitudeDeg);
             EXPECT_SAME_BITS(hl.azimuthDeg, ho.azimuthDeg);
+            EXPECT_SAME_BITS(hd.altitudeDeg, ho.altitudeDeg);
+            EXPECT_SAME_BITS(hd.azimuthDeg, ho.azimuthDeg);
+            EXPECT_SAME_BITS(altitudeFor(body, st.lst, e.raHours), ho.altitudeDeg);
         }
     }
     return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() - failuresBefore;
@@ -124,6 +132,157 @@ TEST(ChainRegression, RandomMomentsAndRoundingEdges) {
         for (double offset : {-0.5, -0.4999, 0.4999, 0.5, 59.5, 86399.4999, 86399.5}) moments.push_back(midnight + offset / 86400.0);
     }
     compareMoments(moments);
+}
+
+TEST(ChainRegression, SiderealTimeMinuteByMinuteAtOneSite) {
+    // Runs through days at one longitude reuse the date's terms; moments going back and forth
+    // over midnight and changing longitudes must not keep stale ones.
+    for (const Site& site : kSites) {
+        for (double start : {36525.0, 45351.0, -1000.0}) {
+            for (int m = -30; m < 1500; ++m) {
+                const double moment = start + m / 1440.0;
+                const MomentFields f = splitDateValue(moment);
+                const SiderealTime st = siderealTimeFor(f, site.longWest);
+                const SiderealTime sto =
+                    original::siderealTimeFor(original::splitDateValue(moment), site.longWest);
+                ASSERT_EQ(bitsOf(st.lst0), bitsOf(sto.lst0)) << moment;
+                ASSERT_EQ(bitsOf(st.lst), bitsOf(sto.lst)) << moment;
+            }
+        }
+    }
+    const double moments[] = {45351.9999, 45352.0001, 45351.9999, 45000.5, 45351.9999};
+    const float longitudes[] = {0.0f, -0.0f, 15.0f, 82.3f, -0.0f, 0.0f};
+    for (double moment : moments) {
+        for (float longWest : longitudes) {
+            const SiderealTime st = siderealTimeFor(moment, longWest);
+            const SiderealTime sto = original::siderealTimeFor(original::splitDateValue(moment), longWest);
+            EXPECT_SAME_BITS(st.lst0, sto.lst0);
+            EXPECT_SAME_BITS(st.lst, sto.lst);
+        }
+    }
+}
+
+TEST(ChainRegression, HourAnglesAtTheSineSignEdges) {
+    // Hour angles of 0, 12 and 24 h and the doubles around them, and sidereal times beyond a
+    // day either side, where the azimuth's side comes from the sine's sign.
+    std::vector<double> hourAngles = {0.0, 12.0, 24.0, 36.0, -30.0, 1e-300, 50.0, -1e6, 1e6};
+    for (double edge : {0.0, 12.0, 24.0, 11.999999999999998, 23.999999999999996}) {
+        double below = edge, above = edge;
+        for (int i = 0; i < 40; ++i) {
+            below = std::nextafter(below, -100.0);
+            above = std::nextafter(above, 100.0);
+            hourAngles.push_back(below);
+            hourAngles.push_back(above);
+        }
+    }
+    // The hour angles whose radians land next to the double nearest pi and its double.
+    for (double radians : {3.141592653589793, 6.283185307179586}) {
+        double x = radians;
+        for (int i = 0; i < 20; ++i) x = std::nextafter(x, 0.0);
+        for (int i = 0; i < 40; ++i, x = std::nextafter(x, 10.0)) hourAngles.push_back(x / kDegToRad / 15.0);
+    }
+    for (const Site& site : kSites) {
+        const SiteLatitude lat(site.latitude);
+        for (double dec : {-28.0, 0.0, 17.5, 89.0}) {
+            const SiteDeclination body(lat, dec);
+            for (double ra : {0.0, 6.5}) {
+                for (double ha : hourAngles) {
+                    const double lst = ra + ha;
+                    const Horizontal h = equatorialToHorizontal(body, lst, ra);
+                    const Horizontal ho = original::equatorialToHorizontal(site.latitude, lst, ra, dec);
+                    EXPECT_SAME_BITS(h.altitudeDeg, ho.altitudeDeg) << ha;
+                    EXPECT_SAME_BITS(h.azimuthDeg, ho.azimuthDeg) << ha;
+                }
+            }
+        }
+    }
+}
+
+TEST(ChainRegression, SunAcrossTheEquinoxes) {
+    // At the equinoxes the Sun's ecliptic y passes zero, where the fixed rotation gives way to
+    // the general one: every day number near each crossing, to the last place.
+    for (double start : {45000.0, 45180.0, 45370.0, 45550.0, 1000.0, -20000.0}) {
+        double lo = start, hi = start + 1.0;
+        const bool loPositive = original::sunJupiterPositions(lo).sun.decDegrees > 0.0;
+        // One crossing a day at most: step to the day where the declination changes sign.
+        while (hi < start + 400.0 && (original::sunJupiterPositions(hi).sun.decDegrees > 0.0) == loPositive) {
+            lo = hi;
+            hi += 1.0;
+        }
+        ASSERT_LT(hi, start + 400.0);
+        const bool positive = original::sunJupiterPositions(lo).sun.decDegrees > 0.0;
+        while (std::nextafter(lo, hi) < hi) {
+            const double mid = lo + (hi - lo) / 2.0;
+            if (mid <= lo || mid >= hi) break;
+            ((original::sunJupiterPositions(mid).sun.decDegrees > 0.0) == positive ? lo : hi) = mid;
+        }
+        double d = lo;
+        for (int i = 0; i < 3000; ++i) d = std::nextafter(d, -1e9);
+        for (int i = 0; i < 6000; ++i, d = std::nextafter(d, 1e9)) {
+            const SunJupiter p = sunJupiterPositions(d);
+            const SunJupiter po = original::sunJupiterPositions(d);
+            EXPECT_SAME_BITS(p.sun.raHours, po.sun.raHours) << d;
+            EXPECT_SAME_BITS(p.sun.decDegrees, po.sun.decDegrees) << d;
+            EXPECT_SAME_BITS(p.sun.distanceAu, po.sun.distanceAu) << d;
+        }
+    }
+}
+
+TEST(ChainRegression, RadiansReducedAroundTheTurn) {
+    std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 1.0, -1.0, 100.0, -100.0, 1e12, -1e12};
+    for (double edge : {0.0, kTwoPi, -kTwoPi, 2.0 * kTwoPi}) {
+        double below = edge, above = edge;
+        for (int i = 0; i < 50; ++i) {
+            values.push_back(below = std::nextafter(below, -1e9));
+            values.push_back(above = std::nextafter(above, 1e9));
+        }
+    }
+    for (double x : values) EXPECT_SAME_BITS(normalizeRadians(x), original::normalizeRadians(x)) << x;
+}
+
+TEST(ChainRegression, DayTablesAsMinuteByMinuteConversions) {
+    // The day table's altitudes and hour angles, and the values left in the state, against the
+    // earlier chain run for every minute.
+    struct Case {
+        float latitude, longWest;
+        int year, month, day;
+    };
+    const Case cases[] = {{29.6f, 82.3f, 2024, 3, 20},
+                          {-33.9f, -151.2f, 2021, 12, 21},
+                          {64.8f, 147.7f, 2030, 6, 21},
+                          {0.0f, 0.0f, 1999, 12, 31}};
+    for (const Case& c : cases) {
+        PlannerState state;
+        state.observer.ObserverLat = c.latitude;
+        state.observer.ObserverLong = c.longWest;
+        AstroRoutines astro(state);
+        const double date = dateValueFrom(c.year, c.month, c.day);
+        state.clock.ProgramTime = date + 0.3;
+        astro.SaveSelectedTime();
+        astro.BuildDayTable(date);
+
+        const MomentFields f = original::splitDateValue(date);
+        float lst = original::siderealTimeFor(f, c.longWest).lst;
+        const SunJupiter p = original::sunJupiterPositions(date - 2.5);
+        Horizontal jup, sun;
+        for (int m = 1; m <= kMinutesPerDay; ++m) {
+            const auto i = static_cast<std::size_t>(m);
+            lst = static_cast<float>(lst + 0.016712298);
+            jup = original::equatorialToHorizontal(c.latitude, lst, p.jupiter.raHours, p.jupiter.decDegrees);
+            sun = original::equatorialToHorizontal(c.latitude, lst, p.sun.raHours, p.sun.decDegrees);
+            ASSERT_EQ(state.day.DayJupAlt[i], static_cast<std::int16_t>(std::floor(jup.altitudeDeg))) << m;
+            ASSERT_EQ(state.day.DaySunAlt[i], static_cast<std::int16_t>(std::floor(sun.altitudeDeg))) << m;
+            float h = static_cast<float>(lst - p.jupiter.raHours);
+            if (h < -12.0f) h = h + 24.0f;
+            if (h > 12.0f) h = h - 24.0f;
+            ASSERT_EQ(bitsOf(state.day.DayJupHA[i]), bitsOf(h)) << m;
+        }
+        EXPECT_SAME_BITS(state.values.JupAltitude, jup.altitudeDeg);
+        EXPECT_SAME_BITS(state.values.JupAzimuth, jup.azimuthDeg);
+        EXPECT_SAME_BITS(state.values.SunAltitude, sun.altitudeDeg);
+        EXPECT_SAME_BITS(state.values.SunAzimuth, sun.azimuthDeg);
+        EXPECT_EQ(state.clock.ProgramTime, date + 0.3);
+    }
 }
 
 TEST(ChainRegression, FieldsOutsideTheCalendarFollowTheSameSums) {

@@ -40,6 +40,26 @@ TEST(ModeMatching, BoxesAreInclusiveAndOnlyTheCmlWraps) {
     }
 }
 
+TEST(ModeMatching, LookupAgreesWithTheBoxEverywhere) {
+    // Plain, wrapping, empty, single-degree, 0 and 360 ends and out-of-range bounds; degrees
+    // outside the tables' range too.
+    const ModeBox boxes[] = {
+        {100, 200, 190, 250}, {300, 20, 190, 250}, {0, 10, 0, 360},     {350, 360, 0, 360}, {0, 10, 350, 360},
+        {300, 40, 300, 40},   {0, 360, 400, 500},  {400, 500, 0, 360},  {137, 137, 90, 90}, {0, 0, 0, 0},
+        {360, 360, 360, 360}, {-20, 15, -5, 10},   {359, 0, 0, 359},    {5, 4, 200, 199},
+    };
+    for (const ModeBox& box : boxes) {
+        const ModeBoxLookup lookup(box);
+        for (int cml = -2; cml <= 362; ++cml) {
+            for (int io = -2; io <= 362; ++io) {
+                ASSERT_EQ(lookup.holds(cml, io), modeBoxHolds(box, cml, io))
+                    << box.cmlStart << ".." << box.cmlEnd << " / " << box.ioStart << ".." << box.ioEnd
+                    << " at " << cml << ", " << io;
+            }
+        }
+    }
+}
+
 class DayTableTest : public ::testing::Test {
 protected:
     void SetUp() override {

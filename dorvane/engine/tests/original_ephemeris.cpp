@@ -44,8 +44,6 @@ double arcSin(double x) {
     return std::atan(x / std::sqrt(1.0 - x * x));
 }
 
-double normalizeRadians(double x) { return x - std::floor(x / kTwoPi) * kTwoPi; }
-
 double arcCos(double x) { return 1.570796327 - arcSin(x); }
 
 double reduce360(double x) { return (x / 360.0 - std::floor(x / 360.0)) * 360.0; }
@@ -271,6 +269,8 @@ CmlDetail cmlSystemIIIDetail(const MomentFields& f) {
     out.cml = static_cast<float>(cml);
     return out;
 }
+
+double normalizeRadians(double x) { return x - std::floor(x / kTwoPi) * kTwoPi; }
 
 float ioPhaseFor(double days1900) {
     const double d = 1.0 + days1900;

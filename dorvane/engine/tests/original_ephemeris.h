@@ -11,6 +11,7 @@ SiderealTime siderealTimeFor(const MomentFields& moment, float observerLongWest)
 SunJupiter sunJupiterPositions(double days1900);
 CmlDetail cmlSystemIIIDetail(const MomentFields& moment);
 float ioPhaseFor(double days1900);
+double normalizeRadians(double x);
 Horizontal equatorialToHorizontal(double latitudeDeg, double lstHours, double raHours, double decDeg);
 
 }  // namespace dorvane::engine::original
