@@ -119,6 +119,8 @@ public:
     state::RunState& run() { return m_s.run; }
     state::ShellOptions& options() { return m_s.options; }
     state::ShellState& shell() { return m_s.shell; }
+    platform::SettingsStore& settings() { return m_s.settings; }
+    platform::UserPrompts& prompts() { return m_s.prompts; }
 
     // The subsystems.
     display::ControlModel& controlModel() { return *m_controlModel; }

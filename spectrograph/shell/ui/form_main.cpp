@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -159,7 +160,11 @@ void FormMain::buildMenus() {
     addEntry(options, QStringLiteral("mnu8500TuneMode"), QStringLiteral("Tune Mode"), off, true);
     addEntry(options, QStringLiteral("mnuTrack"), QStringLiteral("Track Rcvr Freq"), off, true);
 
-    addMenu(QStringLiteral("mnuListServers"), QStringLiteral("&List Servers"))->menuAction()->setEnabled(false);
+    // A command of the menu bar itself, not a menu.
+    QAction* listServers = menuBar()->addAction(QStringLiteral("&List Servers"));
+    listServers->setObjectName(QStringLiteral("mnuListServers"));
+    listServers->setEnabled(false);
+    m_actions.insert(listServers->objectName(), listServers);
 
     QMenu* help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     addEntry(help, QStringLiteral("mnuOnLineHelp"), QStringLiteral("Help PDF"), on)->setShortcut(QKeySequence(Qt::Key_F1));
@@ -173,6 +178,7 @@ void FormMain::buildMenus() {
         popup->setObjectName(name);
         m_menus.insert(name, popup);
     }
+    addEntry(m_menus.value(QStringLiteral("mnuListPopUp")), QStringLiteral("mnuManual"), QStringLiteral("Enter IP Manually"), off);
     QMenu* snap = m_menus.value(QStringLiteral("mnuSnapShot"));
     addEntry(snap, QStringLiteral("mnuSnapSaveTop"), QStringLiteral("Save Top"), off, true);
     addEntry(snap, QStringLiteral("mnuSnapSaveBottom"), QStringLiteral("Save Bottom"), off, true);
@@ -222,6 +228,11 @@ void FormMain::buildControls() {
     make<QLineEdit>(controls, QStringLiteral("txtHiF"));
     make<QLineEdit>(controls, QStringLiteral("txtSFactor"), QStringLiteral("1"));
     make<QCheckBox>(central, QStringLiteral("chkAvg"), QStringLiteral("Avg 10"));
+    // The server list lies over the top chart while it is shown.
+    auto* servers = make<QListWidget>(central, QStringLiteral("List1"));
+    servers->setStyleSheet(QStringLiteral("QListWidget { background: #C0FFC0; }"));
+    servers->setContextMenuPolicy(Qt::CustomContextMenu);
+    servers->hide();
     make<QCheckBox>(controls, QStringLiteral("chkLinkControls"), QStringLiteral("Link Controls"));
     make<QPushButton>(central, QStringLiteral("cmdSnapShot"), QStringLiteral("Snap"))->setEnabled(false);
     for (const auto& [name, caption] : {std::pair{QStringLiteral("cmdStart"), QStringLiteral("&Start")},
@@ -294,6 +305,10 @@ void FormMain::applyLayout() {
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
     place(QStringLiteral("cmdShowRTLWconfig"));
+    if (auto* servers = central->findChild<QListWidget*>(QStringLiteral("List1"))) {
+        servers->setGeometry(layout.places.value(QStringLiteral("picShowTop")));
+        servers->raise();
+    }
     m_inLayout = false;
 }
 

@@ -46,6 +46,8 @@ public:
     void applyLayout();
 
     QAction* action(const QString& name) const { return m_actions.value(name); }
+    // A menu of the menu bar or a pop-up menu (mnuListPopUp, mnuSnapShot ...) by its name.
+    QMenu* menu(const QString& name) const { return m_menus.value(name); }
     FormSessionLog* sessionLogWindow() const { return m_logWindow; }
     void showSessionLog();
 

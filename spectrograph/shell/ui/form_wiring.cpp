@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -20,6 +22,8 @@
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/server_list.h"
+#include "spectrograph/network/ui/form_manual_ip.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/wiring_core.h"
 
@@ -59,6 +63,7 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     connectButtons();
     connectMenus();
     connectBoxes();
+    connectServerList();
 }
 
 void FormWiring::repaintCharts() {
@@ -151,6 +156,44 @@ void FormWiring::connectMenus() {
     on("mnuHideBottomDisplay", [this] { m_core.waterfall().mnuHideBottomDisplayClick(); });
     on("mnuSaveOnDemand", [this] { m_core.saveCommands().mnuSaveOnDemand_Click(); });
     on("mnuSaveOnConnect", [this] { m_core.saveCommands().mnuSaveOnConnect_Click(); });
+    on("mnuListServers", [this] { mnuListServersClick(); });
+    on("mnuManual", [this] { mnuManualClick(); });
+}
+
+void FormWiring::connectServerList() {
+    auto* list = m_form.findChild<QListWidget*>(QStringLiteral("List1"));
+    if (!list) return;
+    connect(list, &QListWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+        if (QMenu* popup = m_form.menu(QStringLiteral("mnuListPopUp"))) popup->popup(list->mapToGlobal(at));
+    });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this] { m_core.client().cmdConnectClick(); });
+}
+
+void FormWiring::mnuListServersClick() {
+    m_core.net().ManualEntryChosen = false;
+    auto* list = m_form.findChild<QListWidget*>(QStringLiteral("List1"));
+    if (!list) return;
+    const bool show = list->isHidden();
+    list->setVisible(show);
+    if (show) list->raise();
+}
+
+int FormWiring::runModal(QDialog& dialog) { return m_runModal ? m_runModal(dialog) : dialog.exec(); }
+
+void FormWiring::mnuManualClick() {
+    state::NetworkState& net = m_core.net();
+    state::ShellOptions& options = m_core.options();
+    net.ManualEntryChosen = false;
+    network::ManualIpModel model(m_core.shell().SupportDir + QLatin1Char('/') + QLatin1String(network::kServerListFileName),
+                                 m_core.prompts());
+    network::FormManualIP window(model, options.ManualIP, options.ManualPort, &m_form);
+    net.DialogCanceled = false;
+    if (runModal(window) != QDialog::Accepted) {
+        net.DialogCanceled = true;
+        return;
+    }
+    network::applyManualEntry(options, net, m_core.settings(), window.address(), window.port());
+    m_core.client().cmdConnectClick();
 }
 
 void FormWiring::connectBoxes() {

@@ -8,6 +8,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QDialog;
+
 namespace spectrograph::display {
 class ChartView;
 class ImageView;
@@ -31,6 +35,13 @@ public:
     // again when the channel count, the receivers or the lower display changed.
     void repaintCharts();
 
+    // "&List Servers": the server list shown or hidden; the next connection uses the list.
+    void mnuListServersClick();
+    // "Enter IP Manually": the manual-entry window; on OK the server is remembered and connected to.
+    void mnuManualClick();
+    // How modal windows are run (exec() unless a test answers them).
+    void setModalRunner(std::function<int(QDialog&)> run) { m_runModal = std::move(run); }
+
 private:
     struct Mirrored {
         QString caption;
@@ -44,6 +55,8 @@ private:
     void connectButtons();
     void connectMenus();
     void connectBoxes();
+    void connectServerList();
+    int runModal(QDialog& dialog);
     void relayoutIfChanged();
     bool twoReceivers() const;
 
@@ -53,6 +66,7 @@ private:
     display::ChartView* m_bottom = nullptr;
     QHash<QString, display::ImageView*> m_pictures;
     QHash<QString, Mirrored> m_mirrored;
+    std::function<int(QDialog&)> m_runModal;
     struct LaidOut {
         int channels = -1;
         bool two = false;
