@@ -111,6 +111,14 @@ void FormMain::buildMenus() {
     addEntry(view, QStringLiteral("mnuNoDisplay"), QStringLiteral("No Display"), off, true);
     addEntry(view, QStringLiteral("mnuShowMilliseconds"), QStringLiteral("Show Milliseconds"), off, true);
     addEntry(view, QStringLiteral("mnuDisplayedSweeps"), QStringLiteral("Number of Displayed Spectra: "), off);
+    addEntry(view, QStringLiteral("mnuSigDigits"), QStringLiteral("Freq Display Significant Digits"), off);
+    QMenu* interval = view->addMenu(QStringLiteral("&Update Interval"));
+    interval->setObjectName(QStringLiteral("mnuUpdateInterval"));
+    for (const auto& [name, caption] : {std::pair{QStringLiteral("mnuUpdateInterval100ms"), QStringLiteral("&100 ms")},
+                                        std::pair{QStringLiteral("mnuUpdateInterval200ms"), QStringLiteral("&200 ms")},
+                                        std::pair{QStringLiteral("mnuUpdateInterval500ms"), QStringLiteral("&500 ms")},
+                                        std::pair{QStringLiteral("mnuUpdateInterval1sec"), QStringLiteral("1&000 ms")}})
+        addEntry(interval, name, caption, off, true);
     addEntry(view, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "), off);
     addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("Chart Period"), off);
     addEntry(view, QStringLiteral("mnuShowPublisher"), QStringLiteral("Show Publisher"), off, true);
@@ -121,9 +129,15 @@ void FormMain::buildMenus() {
     addEntry(cal, QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: "), off);
 
     QMenu* color = addMenu(QStringLiteral("mnuColor"), QStringLiteral("&Color"));
+    addEntry(color, QStringLiteral("mnuResetColortoRemote"), QStringLiteral("Reset Color to Remote Server or File"), off)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    m_actions.value(QStringLiteral("mnuResetColortoRemote"))->setVisible(false);  // shown when colours arrive
     addEntry(color, QStringLiteral("mnuNoMultiply"), QStringLiteral("&No Multiplication"), off, true);
     addEntry(color, QStringLiteral("mnuColorMultiply"), QStringLiteral("&Multiply"), off, true);
     addEntry(color, QStringLiteral("mnuNonLinear"), QStringLiteral("Non-&Linear Multiply"), off, true);
+    addEntry(color, QStringLiteral("mnuLoadColorFile2"), QStringLiteral("Load Color &File"), off);
+    addEntry(color, QStringLiteral("mnuFixedOffset"), QStringLiteral("Apply Fixed Color &Offset"), off);
+    addEntry(color, QStringLiteral("mnuResetOffsettoZero"), QStringLiteral("&Reset Color Offset to Zero"), off);
 
     QMenu* mode = addMenu(QStringLiteral("mnuMode"), QStringLiteral("&Mode"));
     addEntry(mode, QStringLiteral("mnuStandAlone"), QStringLiteral("Stand Alone"), off, true);
@@ -139,6 +153,15 @@ void FormMain::buildMenus() {
 
     QMenu* receiver = addMenu(QStringLiteral("mnuReceiver"), QStringLiteral("Receiver:"));
     receiver->menuAction()->setVisible(false);
+    for (const auto& [name, caption] : {std::pair{QStringLiteral("mnuRTLWideSpectrum"), QStringLiteral("RTL Wide Spectrum")},
+                                        std::pair{QStringLiteral("mnuDualEmulator"), QStringLiteral("FSX-12 Bit (switching)")},
+                                        std::pair{QStringLiteral("mnuNetworkStream"), QStringLiteral("TCP Bridge (RTL)")},
+                                        std::pair{QStringLiteral("mnuFS200"), QStringLiteral("FS200")},
+                                        std::pair{QStringLiteral("mnuSDR14"), QStringLiteral("SDR-14")},
+                                        std::pair{QStringLiteral("mnuFSX"), QStringLiteral("FSX - 10 bit")},
+                                        std::pair{QStringLiteral("mnuFSX12Bit"), QStringLiteral("FSX-12 bit")},
+                                        std::pair{QStringLiteral("mnuFSXdual"), QStringLiteral("DPS receiver")}})
+        addEntry(receiver, name, caption, off, true);
 
     QMenu* identity = addMenu(QStringLiteral("mnuIdentity"), QStringLiteral("&Identity / Antenna"));
     identity->menuAction()->setEnabled(false);
@@ -150,6 +173,8 @@ void FormMain::buildMenus() {
     addEntry(spectro, QStringLiteral("mnuBMP"), QStringLiteral("BMP"), off, true);
     addEntry(spectro, QStringLiteral("mnuJPG"), QStringLiteral("JPG"), off, true);
     addEntry(spectro, QStringLiteral("mnuPNG"), QStringLiteral("PNG"), off, true);
+    addEntry(spectro, QStringLiteral("mnuNumChannels"), QStringLiteral("Number of Channels: "), off);
+    addEntry(spectro, QStringLiteral("mnuStartTrace"), QStringLiteral("Start Trace File"), off, true);
 
     QMenu* options = addMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options          "));
     addEntry(options, QStringLiteral("mnuAtomicClock"), QStringLiteral("Atomic Clock"), on, true);
@@ -227,6 +252,11 @@ void FormMain::buildControls() {
     make<QLineEdit>(controls, QStringLiteral("txtLowF"));
     make<QLineEdit>(controls, QStringLiteral("txtHiF"));
     make<QLineEdit>(controls, QStringLiteral("txtSFactor"), QStringLiteral("1"));
+    // Boxes in the place of the offset sliders, for typed offsets.
+    make<QLineEdit>(colours1, QStringLiteral("txtColorOffset"))->hide();
+    make<QLineEdit>(colours2, QStringLiteral("txtColorOffset2"))->hide();
+    make<QLineEdit>(controls, QStringLiteral("txtDDSFreq"), QStringLiteral("0"));
+    make<QLabel>(controls, QStringLiteral("LBLiNPUT"))->setFrameShape(QFrame::Box);
     make<QCheckBox>(central, QStringLiteral("chkAvg"), QStringLiteral("Avg 10"));
     // The server list lies over the top chart while it is shown.
     auto* servers = make<QListWidget>(central, QStringLiteral("List1"));
@@ -305,6 +335,15 @@ void FormMain::applyLayout() {
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
     place(QStringLiteral("cmdShowRTLWconfig"));
+    // The typed offsets over their sliders; the input label and the DDS frequency beside "Read Input".
+    const QRect read = layout.places.value(QStringLiteral("cmdReadInput"));
+    const QHash<QString, QRect> extra{
+        {QStringLiteral("txtColorOffset"), layout.places.value(QStringLiteral("Slider1"))},
+        {QStringLiteral("txtColorOffset2"), layout.places.value(QStringLiteral("Slider2"))},
+        {QStringLiteral("LBLiNPUT"), QRect(read.right() + 7, read.y(), 22, read.height())},
+        {QStringLiteral("txtDDSFreq"), QRect(read.right() + 33, read.y(), read.width() - 27, read.height())}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        if (auto* w = central->findChild<QWidget*>(it.key())) w->setGeometry(it.value());
     if (auto* servers = central->findChild<QListWidget*>(QStringLiteral("List1"))) {
         servers->setGeometry(layout.places.value(QStringLiteral("picShowTop")));
         servers->raise();

@@ -63,6 +63,7 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     connectButtons();
     connectMenus();
     connectBoxes();
+    connectRunControls();
     connectServerList();
 }
 

@@ -55,6 +55,7 @@ private:
     void connectButtons();
     void connectMenus();
     void connectBoxes();
+    void connectRunControls();  // form_wiring_run.cpp
     void connectServerList();
     int runModal(QDialog& dialog);
     void relayoutIfChanged();

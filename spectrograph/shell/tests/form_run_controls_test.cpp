@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+#include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/run_trace.h"
+#include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/shell/tests/form_window.h"
+
+namespace spectrograph::shell::testing {
+namespace {
+
+using platform::MsgResult;
+
+QAction* entry(Window& w, const char* name) { return w.form.action(QString::fromLatin1(name)); }
+template <typename T>
+T* child(Window& w, const char* name) {
+    return w.form.findChild<T*>(QString::fromLatin1(name));
+}
+void enter(Window& w, const char* box, const QString& text) {
+    auto* edit = child<QLineEdit>(w, box);
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+QString setting(Window& w, const char* key) {
+    return w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QString::fromLatin1(key), QString());
+}
+
+struct Row {
+    const char* name;                   // the entry, button or box
+    std::function<void(Window&)> act;   // what the user does (answers queued first)
+    std::function<void(Window&)> check; // the handler's effect
+};
+
+std::vector<Row> receiverRows() {
+    struct Kind {
+        const char* entry;
+        int kind;
+    };
+    std::vector<Row> rows;
+    for (const Kind k : {Kind{"mnuFS200", 0}, Kind{"mnuFSX", 1}, Kind{"mnuFSX12Bit", 6}, Kind{"mnuFSXdual", 5},
+                         Kind{"mnuDualEmulator", 8}, Kind{"mnuSDR14", 2}, Kind{"mnuNetworkStream", 7},
+                         Kind{"mnuRTLWideSpectrum", 9}, Kind{"mnuSDRPlay", 10}}) {
+        rows.push_back({k.entry,
+                        [k](Window& w) {
+                            w.core.acquisitionHooks().SelectSpecMenu(k.kind == 1 ? 6 : 1);
+                            if (k.kind == 10) w.prompts.expectOpenFile(w.dir.filePath(QStringLiteral("wide.band.config")));
+                            entry(w, k.entry)->trigger();
+                        },
+                        [k](Window& w) {
+                            EXPECT_EQ(w.run.RCVR, k.kind);
+                            EXPECT_EQ(w.run.Spec, k.kind);
+                            EXPECT_TRUE(entry(w, k.entry)->isChecked());
+                            EXPECT_TRUE(entry(w, "mnuReceiver")->isVisible());
+                            EXPECT_TRUE(entry(w, "mnuReceiver")->text().startsWith(QStringLiteral("Receiver:  ")));
+                            // The Avg box is offered only for two-receiver kinds.
+                            EXPECT_EQ(!child<QCheckBox>(w, "chkAvg")->isHidden(), k.kind == 5 || k.kind == 8);
+                            EXPECT_EQ(!child<QWidget>(w, "cmdShowRTLWconfig")->isHidden(), k.kind == 9);
+                        }});
+    }
+    return rows;
+}
+
+std::vector<Row> intervalRows() {
+    struct Interval {
+        const char* entry;
+        int ms;
+    };
+    static constexpr Interval kAll[] = {{"mnuUpdateInterval100ms", 100},
+                                        {"mnuUpdateInterval200ms", 200},
+                                        {"mnuUpdateInterval500ms", 500},
+                                        {"mnuUpdateInterval1sec", 1000}};
+    std::vector<Row> rows;
+    for (const Interval i : kAll) {
+        rows.push_back({i.entry,
+                        [i](Window& w) {
+                            w.core.runController().sweepTimer().setInterval(i.ms == 200 ? 100 : 200);
+                            entry(w, i.entry)->trigger();
+                        },
+                        [i](Window& w) {
+                            EXPECT_EQ(w.core.runController().sweepTimer().interval(), i.ms);
+                            EXPECT_EQ(setting(w, "UpdateInterval").trimmed(), QString::number(i.ms));
+                            for (const Interval other : kAll)
+                                EXPECT_EQ(entry(w, other.entry)->isChecked(), other.ms == i.ms) << other.entry;
+                        }});
+    }
+    return rows;
+}
+
+std::vector<Row> rows() {
+    std::vector<Row> all = receiverRows();
+    for (Row& r : intervalRows()) all.push_back(std::move(r));
+    const std::vector<Row> more{
+        {"mnuNumChannels",
+         [](Window& w) {
+             w.prompts.expectInput(QStringLiteral("300"));
+             entry(w, "mnuNumChannels")->trigger();
+             QCoreApplication::processEvents();
+         },
+         [](Window& w) {
+             EXPECT_EQ(w.run.geometry.NumChannels, 300);
+             EXPECT_EQ(entry(w, "mnuNumChannels")->text(), QStringLiteral("Number of Channels:  300"));
+             EXPECT_EQ(child<QWidget>(w, "picShowTop")->height(), 300);
+         }},
+        {"mnuStartTrace", [](Window& w) { entry(w, "mnuStartTrace")->trigger(); },
+         [](Window& w) {
+             EXPECT_TRUE(w.core.trace().TraceMode());
+             EXPECT_TRUE(entry(w, "mnuStartTrace")->isChecked());
+         }},
+        {"mnuRadioBridgeIP",
+         [](Window& w) {
+             w.prompts.expectInput(QStringLiteral("10.1.2.3"));
+             w.prompts.expectMessage(MsgResult::No);
+             entry(w, "mnuRadioBridgeIP")->trigger();
+         },
+         [](Window& w) {
+             EXPECT_EQ(w.core.runController().RCVRremoteIP, QStringLiteral("10.1.2.3"));
+             EXPECT_EQ(entry(w, "mnuRadioBridgeIP")->text(), QStringLiteral("Receiver Bridge IP 10.1.2.3"));
+         }},
+        {"mnuRadioBridgePort",
+         [](Window& w) {
+             w.prompts.expectInput(QStringLiteral("4000"));
+             w.prompts.expectMessage(MsgResult::Yes);
+             entry(w, "mnuRadioBridgePort")->trigger();
+         },
+         [](Window& w) {
+             EXPECT_EQ(w.core.runController().RCVRremoteport, 4000);
+             EXPECT_EQ(setting(w, "RCVRremoteport").trimmed(), QStringLiteral("4000"));
+         }},
+        {"mnuDisplayedSweeps",
+         [](Window& w) {
+             w.prompts.expectInput(QStringLiteral("1000"));
+             entry(w, "mnuDisplayedSweeps")->trigger();
+         },
+         [](Window& w) {
+             EXPECT_EQ(w.core.display().SW, 1000);
+             EXPECT_EQ(w.form.width(), 1300);  // the window follows the displayed sweeps
+         }},
+        {"mnuSigDigits",
+         [](Window& w) {
+             w.prompts.expectInput(QStringLiteral("3"));
+             entry(w, "mnuSigDigits")->trigger();
+         },
+         [](Window& w) { EXPECT_EQ(w.core.display().FrqFormat, QStringLiteral("##0.000")); }},
+        {"mnuShowMilliseconds", [](Window& w) { entry(w, "mnuShowMilliseconds")->trigger(); },
+         [](Window& w) { EXPECT_TRUE(w.core.display().ShowMilliseconds); }},
+        {"txtSFactor",
+         [](Window& w) {
+             w.core.display().SweepsPerColumn = 3;
+             enter(w, "txtSFactor", QStringLiteral("1"));
+         },
+         [](Window& w) { EXPECT_EQ(w.core.display().SweepsPerColumn, 1.0); }},
+        {"txtColorOffset", [](Window& w) { enter(w, "txtColorOffset", QStringLiteral("100")); },
+         [](Window& w) { EXPECT_EQ(w.core.display().FixedColorOffset, 100); }},
+        {"txtColorOffset2", [](Window& w) { enter(w, "txtColorOffset2", QStringLiteral("90")); },
+         [](Window& w) { EXPECT_EQ(w.core.display().FixedColorOffset2, 90); }},
+        {"txtColorGain", [](Window& w) { enter(w, "txtColorGain", QStringLiteral("2.5")); },
+         [](Window& w) { EXPECT_FLOAT_EQ(w.core.display().ColorGain, 2.5f); }},
+        {"txtColorGain2", [](Window& w) { enter(w, "txtColorGain2", QStringLiteral("3.5")); },
+         [](Window& w) { EXPECT_FLOAT_EQ(w.core.display().ColorGain2, 3.5f); }},
+        {"mnuLoadColorFile2",
+         [](Window& w) {
+             const QString path = w.dir.filePath(QStringLiteral("rgb.txt"));
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("255\r\n65280\r\n16711680\r\n");
+             file.close();
+             w.prompts.expectOpenFile(path);
+             entry(w, "mnuLoadColorFile2")->trigger();
+         },
+         [](Window& w) { EXPECT_TRUE(w.core.display().ColorFileName.endsWith(QStringLiteral("rgb.txt"))); }},
+        {"mnuFixedOffset",
+         [](Window& w) {
+             w.prompts.expectInput(QStringLiteral("120"));
+             entry(w, "mnuFixedOffset")->trigger();
+         },
+         [](Window& w) { EXPECT_EQ(w.core.display().FixedColorOffset, 120); }},
+        {"mnuResetOffsettoZero",
+         [](Window& w) {
+             w.core.colours().SetColorOffset(150, 1);
+             w.core.colours().SetColorOffset(140, 2);
+             entry(w, "mnuResetOffsettoZero")->trigger();
+         },
+         [](Window& w) {
+             EXPECT_EQ(w.core.display().FixedColorOffset, 0);
+             EXPECT_EQ(w.core.display().FixedColorOffset2, 0);
+         }},
+        {"mnuResetColortoRemote",
+         [](Window& w) {
+             w.core.display().RemoteColorOffset = 77;
+             entry(w, "mnuResetColortoRemote")->trigger();
+         },
+         [](Window& w) { EXPECT_EQ(w.core.display().FixedColorOffset, 77); }},
+        // In client mode the panel's buttons touch no port; each still runs its handler.
+        {"cmdReadInput",
+         [](Window& w) {
+             w.run.OpMode = static_cast<int32_t>(state::OperatingMode::Client);
+             child<QPushButton>(w, "cmdReadInput")->click();
+         },
+         [](Window& w) { EXPECT_EQ(w.shell.LastNamedRoutine, QStringLiteral("cmdReadInput")); }},
+        {"cmdSetDDStoF",
+         [](Window& w) {
+             w.run.OpMode = static_cast<int32_t>(state::OperatingMode::Client);
+             child<QLineEdit>(w, "txtDDSFreq")->setText(QStringLiteral("10.7"));
+             child<QPushButton>(w, "cmdSetDDStoF")->click();
+         },
+         [](Window& w) { EXPECT_EQ(w.shell.LastNamedRoutine, QStringLiteral("cmdSetDDStoF")); }},
+        {"cmdResetDDS",
+         [](Window& w) {
+             w.run.OpMode = static_cast<int32_t>(state::OperatingMode::Client);
+             child<QPushButton>(w, "cmdResetDDS")->click();
+         },
+         [](Window& w) { EXPECT_EQ(w.shell.LastNamedRoutine, QStringLiteral("cmdResetDDS")); }},
+    };
+    for (const Row& r : more) all.push_back(r);
+    return all;
+}
+
+TEST(FormRunControls, EveryEntryIsEnabledAndReachesItsHandler) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.name);
+        Window w;
+        QObject* control = w.form.action(QString::fromLatin1(row.name));
+        if (!control) control = w.form.findChild<QWidget*>(QString::fromLatin1(row.name));
+        ASSERT_NE(control, nullptr);
+        if (auto* a = qobject_cast<QAction*>(control)) {
+            // An entry hidden until data asks for it (colours from a file or server) is shown the same way.
+            if (!a->isVisible()) w.core.controls().setVisible(a->objectName(), true);
+            EXPECT_TRUE(a->isEnabled());
+        }
+        if (auto* b = qobject_cast<QWidget*>(control)) {
+            EXPECT_TRUE(b->isEnabled());
+        }
+        row.act(w);
+        row.check(w);
+        EXPECT_TRUE(w.prompts.allAnswered());
+    }
+}
+
+TEST(FormRunControls, AvgBoxSetsTheAverageFlagForTwoReceivers) {
+    Window w;
+    w.form.show();
+    auto* avg = child<QCheckBox>(w, "chkAvg");
+    // One receiver: no Avg box.
+    EXPECT_FALSE(avg->isVisible());
+    entry(w, "mnuFSXdual")->trigger();
+    ASSERT_TRUE(avg->isVisible());
+    EXPECT_FALSE(avg->isChecked());
+    QTest::mouseClick(avg, Qt::LeftButton);
+    EXPECT_TRUE(w.core.display().ShowAvg);
+    // The A key unticks it through the window's controls.
+    w.core.controls().setChecked(QStringLiteral("chkAvg"), false);
+    EXPECT_FALSE(w.core.display().ShowAvg);
+    QTest::mouseClick(avg, Qt::LeftButton);
+    ASSERT_TRUE(w.core.display().ShowAvg);
+    // A new receiver selection hides and unticks the box and clears the flag.
+    entry(w, "mnuFSX")->trigger();
+    EXPECT_FALSE(avg->isVisible());
+    EXPECT_FALSE(avg->isChecked());
+    EXPECT_FALSE(w.core.display().ShowAvg);
+}
+
+}  // namespace
+}  // namespace spectrograph::shell::testing

@@ -1,0 +1,167 @@
+// The receiver, run, chart and colour entries of the main window, tied to their handlers.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <utility>
+
+#include "common/number_text.h"
+#include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/serial_receiver.h"
+#include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/waterfall.h"
+#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/ui/form_main.h"
+#include "spectrograph/shell/ui/form_wiring.h"
+#include "spectrograph/shell/wiring_core.h"
+
+namespace spectrograph::shell {
+
+namespace {
+
+// Runs an action each time the watched window is shown.
+class OnShow : public QObject {
+public:
+    OnShow(QObject* watched, std::function<void()> action) : QObject(watched), m_action(std::move(action)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) m_action();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// Receiver entries by kind code.
+const std::pair<int, const char*> kReceiverEntries[] = {
+    {0, "mnuFS200"},         {1, "mnuFSX"},           {2, "mnuSDR14"},
+    {5, "mnuFSXdual"},       {6, "mnuFSX12Bit"},      {7, "mnuNetworkStream"},
+    {8, "mnuDualEmulator"},  {9, "mnuRTLWideSpectrum"}, {10, "mnuSDRPlay"}};
+
+const std::pair<int, const char*> kIntervalEntries[] = {{100, "mnuUpdateInterval100ms"},
+                                                        {200, "mnuUpdateInterval200ms"},
+                                                        {500, "mnuUpdateInterval500ms"},
+                                                        {1000, "mnuUpdateInterval1sec"}};
+
+// What the last receiver selection decided for the menus and panels, shown on the window.
+void showReceiverView(SpectrographCore& core) {
+    const acquisition::ReceiverMenuView& v = core.selection().view();
+    ControlSurface& ui = core.controls();
+    auto name = [](const char* n) { return QString::fromLatin1(n); };
+    if (!v.receiverMenuCaption.isEmpty()) ui.setCaption(name("mnuReceiver"), v.receiverMenuCaption);
+    ui.setVisible(name("mnuReceiver"), v.receiverMenuVisible);
+    for (const auto& [kind, entry] : kReceiverEntries) ui.setChecked(name(entry), kind == v.checkedKind);
+    ui.setEnabled(name("mnuNumChannels"), v.numChannelsEnabled);
+    if (!v.numChannelsCaption.isEmpty()) ui.setCaption(name("mnuNumChannels"), v.numChannelsCaption);
+    ui.setVisible(name("chkAvg"), v.avgVisible);
+    if (!v.avgChecked) ui.setChecked(name("chkAvg"), false);
+    ui.setEnabled(name("txtHiF"), v.hiFEnabled);
+    ui.setEnabled(name("txtLowF"), v.lowFEnabled);
+    ui.setVisible(name("cmdShowRTLWconfig"), v.configureRtlwVisible);
+    if (!v.adcLabel.isEmpty()) ui.setCaption(name("LBLADCres"), v.adcLabel);
+}
+
+void showIntervalChecks(SpectrographCore& core) {
+    const int checked = core.runController().sweepTimer().UpdateIntervalChecks();
+    for (const auto& [ms, entry] : kIntervalEntries) core.controls().setChecked(QString::fromLatin1(entry), ms == checked);
+}
+
+}  // namespace
+
+void FormWiring::connectRunControls() {
+    SpectrographCore& core = m_core;
+    auto on = [this](const char* name, std::function<void()> handler) {
+        QAction* a = m_form.action(QString::fromLatin1(name));
+        if (!a) return;
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    };
+    auto receiver = [&](const char* name, void (acquisition::ReceiverSelection::*click)()) {
+        on(name, [&core, click] {
+            (core.selection().*click)();
+            showReceiverView(core);
+        });
+    };
+    using Selection = acquisition::ReceiverSelection;
+    receiver("mnuFS200", &Selection::mnuFS200_Click);
+    receiver("mnuFSX", &Selection::mnuFSX_Click);
+    receiver("mnuFSX12Bit", &Selection::mnuFSX12Bit_Click);
+    receiver("mnuFSXdual", &Selection::mnuFSXdual_Click);
+    receiver("mnuDualEmulator", &Selection::mnuDualEmulator_Click);
+    receiver("mnuSDR14", &Selection::mnuSDR14_Click);
+    receiver("mnuNetworkStream", &Selection::mnuNetworkStream_Click);
+    receiver("mnuRTLWideSpectrum", &Selection::mnuRTLWideSpectrum_Click);
+    receiver("mnuNumChannels", &Selection::mnuNumChannels_Click);
+    on("mnuSDRPlay", [&core] {
+        core.runController().mnuSDRPlay_Click();
+        showReceiverView(core);
+    });
+    for (const auto& [ms, entry] : kIntervalEntries)
+        on(entry, [&core, ms = ms] {
+            core.runController().sweepTimer().mnuUpdateInterval_Click(ms);
+            showIntervalChecks(core);
+        });
+    on("mnuStartTrace", [&core] { core.runController().mnuStartTrace_Click(); });
+    on("mnuRadioBridgeIP", [&core] { core.runController().mnuRadioBridgeIP_Click(); });
+    on("mnuRadioBridgePort", [&core] { core.runController().mnuRadioBridgePort_Click(); });
+    on("mnuDisplayedSweeps", [this] {
+        m_core.waterfall().mnuDisplayedSweepsClick();
+        m_form.setDisplayedSweeps(m_core.display().SW);
+    });
+    on("mnuSigDigits", [&core] { core.waterfall().mnuSigDigitsClick(); });
+    on("mnuShowMilliseconds", [&core] { core.waterfall().mnuShowMillisecondsClick(); });
+    on("mnuLoadColorFile2", [&core] { core.colours().PickColorFile(); });
+    on("mnuFixedOffset", [&core] { core.colours().mnuFixedOffsetClick(); });
+    on("mnuResetOffsettoZero", [&core] { core.colours().mnuResetOffsettoZeroClick(); });
+    on("mnuResetColortoRemote", [&core] { core.colours().mnuResetColortoRemoteClick(); });
+
+    // Boxes acting on Enter.
+    auto enter = [this](const char* name, std::function<void(const QString&)> handler) {
+        auto* box = m_form.findChild<QLineEdit*>(QString::fromLatin1(name));
+        if (!box) return;
+        connect(box, &QLineEdit::returnPressed, this, [box, handler = std::move(handler)] { handler(box->text()); });
+    };
+    enter("txtSFactor", [&core](const QString& text) { core.waterfall().txtSFactorEnter(text); });
+    enter("txtColorOffset", [&core](const QString& text) { core.colours().txtColorOffsetEnter(1, text); });
+    enter("txtColorOffset2", [&core](const QString& text) { core.colours().txtColorOffsetEnter(2, text); });
+    enter("txtColorGain", [&core](const QString& text) { core.colours().txtColorGainEnter(1, text); });
+    enter("txtColorGain2", [&core](const QString& text) { core.colours().txtColorGainEnter(2, text); });
+
+    // The receiver panel.
+    auto button = [this](const char* name, std::function<void()> handler) {
+        auto* b = m_form.findChild<QPushButton*>(QString::fromLatin1(name));
+        if (!b) return;
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
+    };
+    button("cmdReadInput", [&core] { core.serial().cmdReadInput_Click(); });
+    button("cmdResetDDS", [&core] { core.serial().cmdResetDDS_Click(); });
+    button("cmdSetDDStoF", [this] {
+        const auto* box = m_form.findChild<QLineEdit*>(QStringLiteral("txtDDSFreq"));
+        m_core.serial().cmdSetDDStoF_Click(box ? common::val(box->text()) : 0.0);
+    });
+    connect(&core.serial(), &acquisition::SerialReceiver::inputLabelChanged, this,
+            [this](const QString& text) { m_form.setCaption(QStringLiteral("LBLiNPUT"), text); });
+
+    // "Avg": with two receivers both charts show averages while it is ticked (also by the A key).
+    if (auto* avg = m_form.findChild<QCheckBox*>(QStringLiteral("chkAvg")))
+        connect(avg, &QCheckBox::toggled, this, [this](bool ticked) { m_core.display().ShowAvg = ticked; });
+
+    // Selections made before the window shows (start-up) or by a run start reach the menus too.
+    auto refresh = [&core] {
+        showReceiverView(core);
+        showIntervalChecks(core);
+    };
+    new OnShow(&m_form, refresh);
+    connect(&core.runController(), &acquisition::RunController::startButtonChanged, this, refresh);
+}
+
+}  // namespace spectrograph::shell
