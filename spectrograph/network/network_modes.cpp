@@ -4,6 +4,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "platform/user_prompts.h"
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
@@ -171,5 +172,27 @@ bool NetworkModes::clientConnected() const { return m_s.client.isConnected(); }
 void NetworkModes::disconnectClient() { m_s.client.disconnectSocket(); }
 int NetworkModes::NumClients() const { return m_s.net.NumClients; }
 void NetworkModes::disconnectServerSockets(int) { m_s.server.KillClients(); }
+
+void NetworkModes::mnuMaxClientsClick(platform::UserPrompts& prompts)
+{
+    const auto answer = prompts.input(QStringLiteral("Input Maximimum Number of Clients to Accept."),
+                                      QStringLiteral("Max Clients"), QString::number(m_s.options.MaxClients));
+    if (!answer || answer->trimmed().isEmpty()) return;
+    const double value = common::val(QStringView(*answer));
+    if (!(value > 0) || value >= 1000) return;
+    // The slot tables keep their size until server mode is entered again.
+    m_s.options.MaxClients = static_cast<std::int16_t>(common::roundHalfEven(value));
+    const QString number = QString::number(m_s.options.MaxClients);
+    m_s.settings.setValue(kApp, kSection, QStringLiteral("MaxClients"), number);
+    m_s.host.setCaption(QStringLiteral("mnuMaxClients"), QStringLiteral("Max Number of Clients: ") + number);
+}
+
+void NetworkModes::mnuServerAutoStartClick()
+{
+    m_s.options.ServerAutoStart = !m_s.options.ServerAutoStart;
+    m_s.host.setChecked(QStringLiteral("mnuServerAutoStart"), m_s.options.ServerAutoStart);
+    m_s.settings.setValue(kApp, kSection, QStringLiteral("ServerAutoStart"),
+                          m_s.options.ServerAutoStart ? QStringLiteral("True") : QStringLiteral("False"));
+}
 
 }  // namespace spectrograph::network

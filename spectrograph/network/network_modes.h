@@ -6,7 +6,8 @@
 
 namespace platform {
 class SettingsStore;
-}
+class UserPrompts;
+}  // namespace platform
 namespace spectrograph::acquisition {
 class SessionLog;
 }
@@ -50,6 +51,11 @@ public:
     void disconnectClient() override;
     int NumClients() const override;
     void disconnectServerSockets(int maxClients) override;
+
+    // "&Max Number of Clients": asks for the client limit; an answer outside 1..999 changes nothing.
+    void mnuMaxClientsClick(platform::UserPrompts& prompts);
+    // "A&uto Start Server": toggles the check mark and stores it.
+    void mnuServerAutoStartClick();
 
 private:
     // Leaving server mode: goodbye to the clients, and no listening outside server mode.

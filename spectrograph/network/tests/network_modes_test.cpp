@@ -69,5 +69,43 @@ TEST_F(ModesFixture, StandAloneOffersToSaveOnlyAnUnsavedChart)
     EXPECT_EQ(st.host.captions[QStringLiteral("mnuMode")], QStringLiteral("Mode: Stand Alone    "));
 }
 
+TEST_F(ModesFixture, MaxClientsTakesOnlyAnAnswerFrom1To999)
+{
+    struct Case {
+        std::optional<QString> answer;
+        int limit;  // afterwards; 5 means unchanged
+    } cases[] = {{QStringLiteral("12"), 12}, {QStringLiteral(" 7.6 "), 8}, {QStringLiteral("999"), 999},
+                 {QStringLiteral("0"), 5},   {QStringLiteral("1000"), 5},  {QStringLiteral("many"), 5},
+                 {QStringLiteral(""), 5},    {std::nullopt, 5}};
+    for (const auto& c : cases) {
+        st.options.MaxClients = 5;
+        st.settings.remove(app, section, QStringLiteral("MaxClients"));
+        st.host.captions.erase(QStringLiteral("mnuMaxClients"));
+        st.prompts.expectInput(c.answer);
+        modes.mnuMaxClientsClick(st.prompts);
+        const QString what = c.answer.value_or(QStringLiteral("(cancel)"));
+        ASSERT_EQ(st.prompts.asked().last().text, QStringLiteral("Input Maximimum Number of Clients to Accept."));
+        EXPECT_EQ(st.options.MaxClients, c.limit) << what.toStdString();
+        const bool changed = c.limit != 5;
+        EXPECT_EQ(st.settings.value(app, section, QStringLiteral("MaxClients")),
+                  changed ? QString::number(c.limit) : QString())
+            << what.toStdString();
+        EXPECT_EQ(st.host.caption(QStringLiteral("mnuMaxClients")),
+                  changed ? QStringLiteral("Max Number of Clients: ") + QString::number(c.limit) : QString())
+            << what.toStdString();
+    }
+}
+
+TEST_F(ModesFixture, ServerAutoStartTogglesItsMarkAndSetting)
+{
+    for (const bool expected : {true, false, true}) {
+        modes.mnuServerAutoStartClick();
+        EXPECT_EQ(st.options.ServerAutoStart, expected);
+        EXPECT_EQ(st.host.checked[QStringLiteral("mnuServerAutoStart")], expected);
+        EXPECT_EQ(st.settings.value(app, section, QStringLiteral("ServerAutoStart")),
+                  expected ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+}
+
 }  // namespace
 }  // namespace spectrograph::network

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
@@ -9,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/ui/form_manual_ip.h"
 #include "spectrograph/shell/tests/form_window.h"
@@ -92,6 +96,127 @@ TEST(FormWiring, AServerEnteredByHandOrPickedFromTheSavedListIsConnectedTo) {
         EXPECT_EQ(w.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"))->text(), QStringLiteral("&Disconnect"));
         EXPECT_TRUE(servers->isHidden()) << "the list gives way to the charts";
     }
+}
+
+// One entry of the window: how to use it and what its command leaves behind.
+struct Entry {
+    const char* name;
+    const char* caption;  // the menu caption, or the button's tool tip
+    std::function<void(Window&)> prepare;
+    std::function<void(Window&)> check;
+};
+
+bool asked(const Window& w, const char* kind, const QString& text) {
+    for (const auto& a : w.prompts.asked())
+        if (a.kind == QLatin1String(kind) && a.text == text) return true;
+    return false;
+}
+
+QString setting(Window& w, const char* key) {
+    return w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QString::fromLatin1(key));
+}
+
+std::vector<Entry> fileAndServerEntries() {
+    auto snap = [](const char* name, const char* caption, int choice) {
+        return Entry{name, caption, {}, [name, choice](Window& w) {
+                         EXPECT_EQ(w.options.SnapShot, choice);
+                         EXPECT_EQ(setting(w, "SnapShot"), QString::number(choice));
+                         for (const char* item : {"mnuSnapSaveTop", "mnuSnapSaveBottom", "mnuSnapSaveBoth"})
+                             EXPECT_EQ(w.form.action(QString::fromLatin1(item))->isChecked(), qstrcmp(item, name) == 0) << item;
+                     }};
+    };
+    return {
+        {"mnuLoadMovie", "Load Data as &Movie", [](Window& w) { w.prompts.expectOpenFile(QString()); },
+         [](Window& w) {
+             EXPECT_EQ(w.prompts.asked().size(), 1);
+             EXPECT_EQ(w.prompts.asked().value(0).kind, QStringLiteral("open"));
+             EXPECT_FALSE(w.core.spsFile().MovieMode());
+         }},
+        {"mnuDataDirectory", "D&ata Directory",
+         [](Window& w) { w.prompts.expectFolder(w.dir.filePath(QStringLiteral("chosen"))); },
+         [](Window& w) {
+             EXPECT_EQ(w.shell.DataDirectory, w.dir.filePath(QStringLiteral("chosen")));
+             EXPECT_EQ(w.form.action(QStringLiteral("mnuDataDirectory"))->text(),
+                       QStringLiteral("Data Directory ") + w.dir.filePath(QStringLiteral("chosen")));
+         }},
+        {"mnuAppendLocal", "Append Local Name to File Names", [](Window& w) { w.options.AppendLocal = false; },
+         [](Window& w) {
+             EXPECT_TRUE(w.options.AppendLocal);
+             EXPECT_EQ(setting(w, "AppendLocal"), QStringLiteral("True"));
+             EXPECT_TRUE(w.form.action(QStringLiteral("mnuAppendLocal"))->isChecked());
+         }},
+        {"mnuLogSavedFiles", "&Log Saved Files", [](Window& w) { w.options.LogSavedFiles = false; },
+         [](Window& w) {
+             EXPECT_TRUE(w.options.LogSavedFiles);
+             EXPECT_EQ(setting(w, "LogSavedFiles"), QStringLiteral("True"));
+             EXPECT_TRUE(w.form.action(QStringLiteral("mnuLogSavedFiles"))->isChecked());
+         }},
+        snap("mnuSnapSaveTop", "Save Top", 1),
+        snap("mnuSnapSaveBottom", "Save Bottom", 2),
+        snap("mnuSnapSaveBoth", "Save Both", 3),
+        {"mnuMaxClients", "&Max Number of Clients", [](Window& w) { w.prompts.expectInput(QStringLiteral("12")); },
+         [](Window& w) {
+             EXPECT_EQ(w.options.MaxClients, 12);
+             EXPECT_EQ(setting(w, "MaxClients"), QStringLiteral("12"));
+             EXPECT_EQ(w.form.action(QStringLiteral("mnuMaxClients"))->text(), QStringLiteral("Max Number of Clients: 12"));
+         }},
+        {"mnuServerAutoStart", "A&uto Start Server", [](Window& w) { w.options.ServerAutoStart = false; },
+         [](Window& w) {
+             EXPECT_TRUE(w.options.ServerAutoStart);
+             EXPECT_EQ(setting(w, "ServerAutoStart"), QStringLiteral("True"));
+             EXPECT_TRUE(w.form.action(QStringLiteral("mnuServerAutoStart"))->isChecked());
+         }},
+        {"cmdSaveView", "Save the visible portion of the spectrograph.",
+         [](Window& w) {
+             w.core.display().ChartHasData = true;
+             w.prompts.expectSaveFile(QString());  // cancelled
+         },
+         [](Window& w) {
+             EXPECT_TRUE(asked(w, "save", QStringLiteral("Save Data File (Cancel to Abort Save)")));
+             EXPECT_TRUE(w.core.save().DataSaved) << "a cancelled save counts as saved";
+             EXPECT_FALSE(w.core.save().SaveView);
+         }},
+    };
+}
+
+TEST(FormWiring, SaveFileAndServerEntriesAreEnabledAndReachTheirCommands) {
+    for (const Entry& e : fileAndServerEntries()) {
+        Window w;
+        w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+        const QString name = QString::fromLatin1(e.name);
+        if (QAction* a = w.form.action(name)) {
+            EXPECT_EQ(a->text(), QString::fromUtf8(e.caption)) << e.name;
+            ASSERT_TRUE(a->isEnabled()) << e.name;
+            if (e.prepare) e.prepare(w);
+            a->trigger();
+        } else {
+            auto* b = w.form.findChild<QPushButton*>(name);
+            ASSERT_NE(b, nullptr) << e.name;
+            EXPECT_EQ(b->toolTip(), QString::fromUtf8(e.caption)) << e.name;
+            ASSERT_TRUE(b->isEnabled()) << e.name;
+            if (e.prepare) e.prepare(w);
+            b->click();
+        }
+        SCOPED_TRACE(e.name);
+        e.check(w);
+        EXPECT_TRUE(w.prompts.allAnswered());
+    }
+}
+
+TEST(FormWiring, SnapshotButtonIsEnabledAndItsRightClickOffersTheChartChoice) {
+    Window w;
+    auto* snap = w.form.findChild<QPushButton*>(QStringLiteral("cmdSnapShot"));
+    EXPECT_TRUE(snap->isEnabled());
+    EXPECT_EQ(snap->toolTip(), QStringLiteral("Right click to configure."));
+    w.form.show();
+    QMenu* popup = w.form.menu(QStringLiteral("mnuSnapShot"));
+    ASSERT_FALSE(popup->isVisible());
+    Q_EMIT snap->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_TRUE(popup->isVisible());
+    QStringList items;
+    for (QAction* a : popup->actions()) items << a->objectName();
+    EXPECT_EQ(items, (QStringList{"mnuSnapSaveTop", "mnuSnapSaveBottom", "mnuSnapSaveBoth"}));
+    popup->hide();
 }
 
 }  // namespace

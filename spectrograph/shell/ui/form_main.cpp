@@ -92,9 +92,11 @@ void FormMain::buildMenus() {
 
     QMenu* file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
     addEntry(file, QStringLiteral("mnuLoadDataFile"), QStringLiteral("&Load Data File"), off);
-    addEntry(file, QStringLiteral("mnuSave"), QStringLiteral("&Save"), off);
-    addEntry(file, QStringLiteral("mnuDataDirectory"), QStringLiteral("Data Directory: "), off);
-    addEntry(file, QStringLiteral("mnuAppendLocal"), QStringLiteral("Append -local to File Names"), off, true);
+    addEntry(file, QStringLiteral("mnuLoadMovie"), QStringLiteral("Load Data as &Movie"), off);
+    addEntry(file, QStringLiteral("mnuSave"), QStringLiteral("&Save Data File"), off);
+    addEntry(file, QStringLiteral("mnuDataDirectory"), QStringLiteral("D&ata Directory"), off);
+    addEntry(file, QStringLiteral("mnuAppendLocal"), QStringLiteral("Append Local Name to File Names"), off, true);
+    addEntry(file, QStringLiteral("mnuLogSavedFiles"), QStringLiteral("&Log Saved Files"), off, true);
     file->addSeparator();
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), on), &QAction::triggered, this,
             &QWidget::close);
@@ -143,9 +145,7 @@ void FormMain::buildMenus() {
     addEntry(mode, QStringLiteral("mnuStandAlone"), QStringLiteral("Stand Alone"), off, true);
     addEntry(mode, QStringLiteral("mnuClient"), QStringLiteral("Client"), off, true);
     addEntry(mode, QStringLiteral("mnuServer"), QStringLiteral("Server"), off, true);
-    addEntry(mode, QStringLiteral("mnuServerAutoStart"), QStringLiteral("Server Auto Start"), off, true);
     addEntry(mode, QStringLiteral("mnuMakePublic"), QStringLiteral("Make Public"), off, true);
-    addEntry(mode, QStringLiteral("mnuMaxClients"), QStringLiteral("Max Number of Clients: "), off);
     addEntry(mode, QStringLiteral("mnuSaveOnConnect"), QStringLiteral("Save on Connect"), off, true);
     addEntry(mode, QStringLiteral("mnuConnectToDorvane"), QStringLiteral("Connect to Dorvane"), off, true);
     addEntry(mode, QStringLiteral("mnuActAsHalvikUDS"), QStringLiteral("Act as Halvik Data Source"), off, true);
@@ -184,6 +184,10 @@ void FormMain::buildMenus() {
     addEntry(options, QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: "), off);
     addEntry(options, QStringLiteral("mnu8500TuneMode"), QStringLiteral("Tune Mode"), off, true);
     addEntry(options, QStringLiteral("mnuTrack"), QStringLiteral("Track Rcvr Freq"), off, true);
+    addEntry(options, QStringLiteral("mnuServerAutoStart"), QStringLiteral("A&uto Start Server"), off, true);
+    QMenu* network = options->addMenu(QStringLiteral("&Network"));
+    network->setObjectName(QStringLiteral("mnuNetwork"));
+    addEntry(network, QStringLiteral("mnuMaxClients"), QStringLiteral("&Max Number of Clients"), off);
 
     // A command of the menu bar itself, not a menu.
     QAction* listServers = menuBar()->addAction(QStringLiteral("&List Servers"));
@@ -264,7 +268,14 @@ void FormMain::buildControls() {
     servers->setContextMenuPolicy(Qt::CustomContextMenu);
     servers->hide();
     make<QCheckBox>(controls, QStringLiteral("chkLinkControls"), QStringLiteral("Link Controls"));
-    make<QPushButton>(central, QStringLiteral("cmdSnapShot"), QStringLiteral("Snap"))->setEnabled(false);
+    auto* snapShot = make<QPushButton>(central, QStringLiteral("cmdSnapShot"), QStringLiteral("Snap"));
+    snapShot->setEnabled(false);
+    snapShot->setToolTip(QStringLiteral("Right click to configure."));
+    snapShot->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The view-save button of the chart navigation controls.
+    auto* saveView = make<QPushButton>(controls, QStringLiteral("cmdSaveView"), QStringLiteral("Save View"));
+    saveView->setEnabled(false);
+    saveView->setToolTip(QStringLiteral("Save the visible portion of the spectrograph."));
     for (const auto& [name, caption] : {std::pair{QStringLiteral("cmdStart"), QStringLiteral("&Start")},
                                         std::pair{QStringLiteral("cmdConnect"), QStringLiteral("&Connect")},
                                         std::pair{QStringLiteral("cmdXsave"), QStringLiteral("&Start Saving")},
@@ -335,6 +346,12 @@ void FormMain::applyLayout() {
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
     place(QStringLiteral("cmdShowRTLWconfig"));
+    // The view-save button between the receiver's configure button and the colour controls.
+    if (auto* saveView = central->findChild<QWidget*>(QStringLiteral("cmdSaveView"))) {
+        const QRect above = layout.places.value(QStringLiteral("cmdShowRTLWconfig"));
+        const QRect below = layout.places.value(QStringLiteral("FrameColorControls1"));
+        saveView->setGeometry(above.x(), above.bottom() + 1, above.width(), below.top() - above.bottom() - 1);
+    }
     // The typed offsets over their sliders; the input label and the DDS frequency beside "Read Input".
     const QRect read = layout.places.value(QStringLiteral("cmdReadInput"));
     const QHash<QString, QRect> extra{

@@ -13,6 +13,7 @@
 
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/datafiles/data_file_names.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_controls.h"
@@ -136,6 +137,15 @@ void FormWiring::connectButtons() {
         connect(b, &QPushButton::clicked, this, [this] { m_core.client().cmdConnectClick(); });
     if (auto* b = enable(button("cmdXsave")))
         connect(b, &QPushButton::clicked, this, [this] { m_core.saveCommands().cmdXsave_Click(); });
+    if (auto* b = enable(button("cmdSaveView")))
+        connect(b, &QPushButton::clicked, this, [this] { m_core.saveCommands().cmdSaveView_Click(); });
+    if (auto* b = enable(button("cmdSnapShot"))) {
+        connect(b, &QPushButton::clicked, this, [this] { m_core.saveCommands().cmdSnapShot_Click(); });
+        // A right click offers the chart choice.
+        connect(b, &QWidget::customContextMenuRequested, this, [this, b](const QPoint& at) {
+            if (QMenu* popup = m_form.menu(QStringLiteral("mnuSnapShot"))) popup->popup(b->mapToGlobal(at));
+        });
+    }
 }
 
 void FormWiring::connectMenus() {
@@ -147,6 +157,15 @@ void FormWiring::connectMenus() {
     };
     on("mnuSave", [this] { m_core.saveCommands().mnuSave_Click(); });
     on("mnuLoadDataFile", [this] { m_core.spsFile().mnuLoadDataFile_Click(); });
+    on("mnuLoadMovie", [this] { m_core.spsFile().mnuLoadMovie_Click(); });
+    on("mnuDataDirectory", [this] { m_core.names().mnuDataDirectory_Click(); });
+    on("mnuAppendLocal", [this] { m_core.names().mnuAppendLocal_Click(); });
+    on("mnuLogSavedFiles", [this] { m_core.names().mnuLogSavedFiles_Click(); });
+    on("mnuSnapSaveTop", [this] { m_core.saveCommands().mnuSnapSaveTop_Click(); });
+    on("mnuSnapSaveBottom", [this] { m_core.saveCommands().mnuSnapSaveBottom_Click(); });
+    on("mnuSnapSaveBoth", [this] { m_core.saveCommands().mnuSnapSaveBoth_Click(); });
+    on("mnuMaxClients", [this] { m_core.modes().mnuMaxClientsClick(m_core.prompts()); });
+    on("mnuServerAutoStart", [this] { m_core.modes().mnuServerAutoStartClick(); });
     on("mnuStandAlone", [this] { m_core.modes().mnuStandAloneClick(); });
     on("mnuClient", [this] { m_core.modes().mnuClientClick(); });
     on("mnuServer", [this] { m_core.modes().mnuServerClick(); });
