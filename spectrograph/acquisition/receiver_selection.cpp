@@ -62,6 +62,8 @@ void ReceiverSelection::SelectSpecMenu(int32_t kind)
     v.lowFEnabled = true;
 
     // The receiver port closes on a kind change; the serial receiver reopens it when needed.
+    if (m_closeReceiverPort)
+        m_closeReceiverPort();
     auto setAdc = [&](int32_t value) {
         if (!m_run.ADCresOverRide)
             m_run.ADCres = value;

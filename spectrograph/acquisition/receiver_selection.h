@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 class SettingsStore;
 class UserPrompts;
@@ -71,6 +73,8 @@ public:
     // Bridge configuration file shown in the caption for SDRPlay.
     void setSdrPlayConfigFile(const QString &path) { m_sdrPlayConfigFile = path; }
     void setActAsStripChartSource(bool on) { m_actAsStripChartSource = on; }
+    // Closes the receiver port; every selection of a kind calls it.
+    void setReceiverPortCloser(std::function<void()> close) { m_closeReceiverPort = std::move(close); }
 
     const ReceiverMenuView &view() const { return m_view; }
 
@@ -85,6 +89,7 @@ private:
     ReceiverMenuView m_view;
     QString m_sdrPlayConfigFile;
     bool m_actAsStripChartSource = false;
+    std::function<void()> m_closeReceiverPort;
 };
 
 } // namespace spectrograph::acquisition

@@ -93,6 +93,10 @@ void RunController::setSerialReceiver(SerialReceiver *serial)
     m_serial = serial;
     if (m_serial)
         m_serial->setTraceSink([this](QByteArrayView record) { m_trace.record(record); });
+    m_selection.setReceiverPortCloser([serial] {
+        if (serial)
+            serial->closePort();
+    });
 }
 
 void RunController::setBridgeReceiver(BridgeReceiver *bridge)

@@ -386,6 +386,13 @@ void SerialReceiver::afterComPortChosen()
     m_services.settings.setValue(kApp, kSettings, QStringLiteral("ComPort2"), common::strText(m_run.ComPort2));
 }
 
+void SerialReceiver::closePort()
+{
+    for (platform::SerialPort *p : {&m_msComm1, &m_msComm2})
+        if (p->isOpen())
+            p->close();
+}
+
 void SerialReceiver::mnuShowFS200Controls_Click()
 {
     m_run.ShowFS200 = !m_run.ShowFS200;

@@ -83,6 +83,8 @@ public:
     QString comPortChooserCaption() const;
     void afterComPortChosen();
     void mnuShowFS200Controls_Click();
+    // Closes the receiver port on both serial controls.
+    void closePort();
 
     int64_t resyncs() const { return m_framer.resyncs(); }
 

@@ -13,6 +13,7 @@
 #include "common/window_search.h"
 #include "platform/clock.h"
 #include "platform/fakes/fake_processes.h"
+#include "platform/fakes/fake_serial_port.h"
 #include "platform/fakes/fake_tcp_socket.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
@@ -322,6 +323,51 @@ TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves)
     ASSERT_TRUE(pumpUntil([&] { return !run.Scanning; }));
     EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
     EXPECT_TRUE(log.lines.contains(QStringLiteral("Chart Stopped.")));
+}
+
+// Selecting a receiver kind, by any path, closes the receiver port on both serial controls.
+TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort)
+{
+    platform::SystemClock clock;
+    InstantWait wait{platform::WaitEnd::Deadline};
+    build(clock, wait);
+    platform::fakes::FakeSerialPort sComm, msComm;
+    SerialReceiver serial(run, ring, sComm, msComm,
+                          SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks()});
+    controller->setSerialReceiver(&serial);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> select;
+    };
+    const Case cases[] = {
+        {"FS200 entry", [&] { selection.mnuFS200_Click(); }},
+        {"FSX entry", [&] { selection.mnuFSX_Click(); }},
+        {"DPS entry", [&] { selection.mnuFSXdual_Click(); }},
+        {"switching entry", [&] { selection.mnuDualEmulator_Click(); }},
+        {"SDR-14 entry", [&] { selection.mnuSDR14_Click(); }},
+        {"bridge entry", [&] { selection.mnuNetworkStream_Click(); }},
+        {"wide spectrum entry", [&] { selection.mnuRTLWideSpectrum_Click(); }},
+        {"same kind again", [&] { selection.SelectSpecMenu(run.Spec); }},
+        {"kind of a loaded file", [&] { selection.SelectSpecMenu(3); }},
+    };
+    for (const Case &c : cases) {
+        for (const bool both : {true, false}) {
+            ASSERT_TRUE(msComm.open());
+            if (both) {
+                ASSERT_TRUE(sComm.open());
+            }
+            c.select();
+            EXPECT_FALSE(sComm.isOpen()) << c.what;
+            EXPECT_FALSE(msComm.isOpen()) << c.what;
+        }
+    }
+    // Without a serial receiver a selection still works.
+    controller->setSerialReceiver(nullptr);
+    ASSERT_TRUE(msComm.open());
+    selection.mnuFSX12Bit_Click();
+    EXPECT_EQ(run.RCVR, 6);
+    EXPECT_TRUE(msComm.isOpen());
 }
 
 TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered)
