@@ -81,8 +81,12 @@ RunController::RunController(state::RunState &run, state::DisplayState &display,
         m_run, m_display, m_options, m_ring, m_s.log, m_s.clock, m_s.wait, m_s.settings, m_s.neighbours,
         SweepTimer::Actions{[this] { StopChart(); }, [this] { cmdStart_Click(); }}, this);
     RCVRremoteIP = option(QStringLiteral("RCVRremoteIP"), kLoopback);
-    RCVRremoteport = static_cast<int32_t>(common::val(QStringView(option(QStringLiteral("RCVRremoteport"),
-                                                                          QStringLiteral("8888")))));
+    // A 16-bit port like every other reader; a stored value that does not fit leaves 0 (8282 at run start).
+    RCVRremoteport = 0;
+    const auto storedPort = common::leadingNumber(option(QStringLiteral("RCVRremoteport"), QStringLiteral("8888")));
+    if (storedPort.ok())
+        if (const auto port = common::toInt16(storedPort.value()); port.ok())
+            RCVRremoteport = port.value();
     SDRPlayConfigFile = option(QStringLiteral("SDRPlayConfigFile"), QString());
 }
 

@@ -266,6 +266,39 @@ TEST_F(RunControlTest, BridgeConnectionFailuresAndThePortDefault)
     }
 }
 
+// The stored bridge port is read as a 16-bit number, as start-up and the port menu read it; one
+// that does not fit leaves 0, which run start turns into 8282.
+TEST_F(RunControlTest, StoredBridgePortIsA16BitNumber)
+{
+    platform::SystemClock clock;
+    const struct
+    {
+        const char *stored; // nullptr: nothing stored
+        int read;
+        int connectsTo;
+    } cases[] = {
+        {nullptr, 8888, 8888}, {"12345", 12345, 12345}, {"32767", 32767, 32767}, {"1234.5", 1234, 1234},
+        {"40000", 0, 8282},    {"32768", 0, 8282},      {"abc", 0, 8282},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        InstantWait wait{platform::WaitEnd::Deadline};
+        settings = platform::fakes::MemorySettingsStore();
+        if (c.stored)
+            settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteport"), QString::fromLatin1(c.stored));
+        build(clock, wait);
+        EXPECT_EQ(controller->RCVRremoteport, c.read);
+        platform::fakes::FakeTcpSocket socket;
+        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), socket);
+        controller->setBridgeReceiver(&bridge);
+        useKind(7);
+        controller->cmdStart_Click();
+        EXPECT_EQ(socket.port(), c.connectsTo);
+        EXPECT_FALSE(run.Scanning);
+        controller.reset();
+    }
+}
+
 TEST_F(RunControlTest, SdrPlayBridgeIsStartedWithAnArgumentList)
 {
     platform::SystemClock clock;
