@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 #include <functional>
@@ -268,6 +269,48 @@ TEST(FormRunControls, AvgBoxSetsTheAverageFlagForTwoReceivers) {
     EXPECT_FALSE(avg->isVisible());
     EXPECT_FALSE(avg->isChecked());
     EXPECT_FALSE(w.core.display().ShowAvg);
+}
+
+TEST(FormRunControls, ColourSlidersAndTheirTextBoxes) {
+    for (const int chart : {1, 2}) {
+        SCOPED_TRACE(chart);
+        Window w;
+        w.form.show();
+        entry(w, "mnuFSXdual")->trigger();  // both receivers' colour panels
+        const QByteArray suffix = chart == 1 ? "" : "2";
+        auto* offset = child<QSlider>(w, chart == 1 ? "Slider1" : "Slider2");
+        auto* offsetBox = child<QLineEdit>(w, ("txtColorOffset" + suffix).constData());
+        auto* gain = child<QSlider>(w, ("SliderColorGain" + suffix).constData());
+        auto* gainBox = child<QLineEdit>(w, ("txtColorGain" + suffix).constData());
+        auto offsetOf = [&] { return chart == 1 ? w.core.display().FixedColorOffset : w.core.display().FixedColorOffset2; };
+
+        // A dragged slider's position becomes the offset when it is let go.
+        offset->setSliderDown(true);
+        offset->setValue(150);
+        offset->setSliderDown(false);
+        EXPECT_EQ(offsetOf(), 150);
+
+        // Right click: the box takes the slider's place with its position; Enter applies and returns.
+        QTest::mouseClick(offset, Qt::RightButton);
+        ASSERT_FALSE(offsetBox->isHidden());
+        EXPECT_TRUE(offset->isHidden());
+        EXPECT_EQ(offsetBox->text(), QStringLiteral("150"));
+        enter(w, ("txtColorOffset" + suffix).constData(), QStringLiteral("90.7"));
+        EXPECT_EQ(offsetOf(), 90);
+        EXPECT_TRUE(offsetBox->isHidden());
+        EXPECT_FALSE(offset->isHidden());
+
+        // The gain slider's right click switches between it and its box; Escape returns to the slider.
+        const bool boxWasShown = !gainBox->isHidden();
+        QTest::mouseClick(gain, Qt::RightButton);
+        EXPECT_EQ(!gainBox->isHidden(), !boxWasShown);
+        if (gainBox->isHidden()) QTest::mouseClick(gain, Qt::RightButton);
+        ASSERT_FALSE(gainBox->isHidden());
+        EXPECT_TRUE(gain->isHidden());
+        QTest::keyClick(gainBox, Qt::Key_Escape);
+        EXPECT_TRUE(gainBox->isHidden());
+        EXPECT_FALSE(gain->isHidden());
+    }
 }
 
 }  // namespace

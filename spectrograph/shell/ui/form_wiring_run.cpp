@@ -1,9 +1,12 @@
 // The receiver, run, chart and colour entries of the main window, tied to their handlers.
 
+#include <QAbstractSlider>
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <functional>
@@ -25,20 +28,25 @@ namespace spectrograph::shell {
 
 namespace {
 
-// Runs an action each time the watched window is shown.
-class OnShow : public QObject {
+// Hands every event of the watched object to an action, which sees it before the object does.
+class EventHook : public QObject {
 public:
-    OnShow(QObject* watched, std::function<void()> action) : QObject(watched), m_action(std::move(action)) {
+    EventHook(QObject* watched, std::function<void(QEvent*)> action) : QObject(watched), m_action(std::move(action)) {
         watched->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) m_action();
+        m_action(event);
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> m_action;
+    std::function<void(QEvent*)> m_action;
 };
+
+bool isRightPress(const QEvent* event) {
+    return event->type() == QEvent::MouseButtonPress &&
+           static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+}
 
 // Receiver entries by kind code.
 const std::pair<int, const char*> kReceiverEntries[] = {
@@ -134,6 +142,34 @@ void FormWiring::connectRunControls() {
     enter("txtColorOffset2", [&core](const QString& text) { core.colours().txtColorOffsetEnter(2, text); });
     enter("txtColorGain", [&core](const QString& text) { core.colours().txtColorGainEnter(1, text); });
     enter("txtColorGain2", [&core](const QString& text) { core.colours().txtColorGainEnter(2, text); });
+    // The offset boxes start hidden; what the mirror last showed must say so.
+    for (const auto& name : {QStringLiteral("txtColorOffset"), QStringLiteral("txtColorOffset2")})
+        if (auto* box = m_form.findChild<QLineEdit*>(name)) m_mirrored[name].visible = !box->isHidden();
+    for (const int chart : {1, 2}) {
+        const QString suffix = chart == 1 ? QString() : QStringLiteral("2");
+        // A right click on a slider offers its text box; Escape in a gain box returns to the slider.
+        if (auto* s = m_form.findChild<QAbstractSlider*>(chart == 1 ? QStringLiteral("Slider1") : QStringLiteral("Slider2")))
+            new EventHook(s, [&core, chart](QEvent* e) {
+                if (isRightPress(e)) core.colours().sliderRightDown(chart);
+            });
+        if (auto* s = m_form.findChild<QAbstractSlider*>(QStringLiteral("SliderColorGain") + suffix))
+            new EventHook(s, [&core, chart](QEvent* e) {
+                if (isRightPress(e)) core.colours().gainSliderRightDown(chart);
+            });
+        if (auto* box = m_form.findChild<QLineEdit*>(QStringLiteral("txtColorGain") + suffix))
+            new EventHook(box, [&core, chart](QEvent* e) {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                    core.colours().txtColorGainEscape(chart);
+            });
+    }
+    // The sliders' positions are what their button-up actions read.
+    for (const auto& name : {QStringLiteral("Slider1"), QStringLiteral("Slider2"), QStringLiteral("SliderColorGain"),
+                             QStringLiteral("SliderColorGain2")})
+        if (auto* s = m_form.findChild<QAbstractSlider*>(name))
+            connect(s, &QAbstractSlider::valueChanged, this, [this, name](int value) {
+                m_mirrored[name].value = value;
+                m_core.controlModel().setValue(name, value);
+            });
 
     // The receiver panel.
     auto button = [this](const char* name, std::function<void()> handler) {
@@ -160,7 +196,9 @@ void FormWiring::connectRunControls() {
         showReceiverView(core);
         showIntervalChecks(core);
     };
-    new OnShow(&m_form, refresh);
+    new EventHook(&m_form, [refresh](QEvent* e) {
+        if (e->type() == QEvent::Show) refresh();
+    });
     connect(&core.runController(), &acquisition::RunController::startButtonChanged, this, refresh);
 }
 
