@@ -264,6 +264,18 @@ TEST(FormRunControls, AvgBoxSetsTheAverageFlagForTwoReceivers) {
     EXPECT_FALSE(w.core.display().ShowAvg);
     QTest::mouseClick(avg, Qt::LeftButton);
     ASSERT_TRUE(w.core.display().ShowAvg);
+    // The end of a run leaves it; a run start selects the receiver again, which unticks it.
+    Q_EMIT w.core.runController().startButtonChanged(QStringLiteral("&Start"), true);
+    EXPECT_TRUE(avg->isChecked());
+    EXPECT_TRUE(w.core.display().ShowAvg);
+    w.run.StartingRun = true;
+    Q_EMIT w.core.runController().startButtonChanged(QStringLiteral("&Start"), false);
+    w.run.StartingRun = false;
+    EXPECT_FALSE(avg->isChecked());
+    EXPECT_FALSE(w.core.display().ShowAvg);
+    EXPECT_TRUE(avg->isVisible());
+    QTest::mouseClick(avg, Qt::LeftButton);
+    ASSERT_TRUE(w.core.display().ShowAvg);
     // A new receiver selection hides and unticks the box and clears the flag.
     entry(w, "mnuFSX")->trigger();
     EXPECT_FALSE(avg->isVisible());

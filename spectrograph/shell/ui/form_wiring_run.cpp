@@ -191,7 +191,7 @@ void FormWiring::connectRunControls() {
     if (auto* avg = m_form.findChild<QCheckBox*>(QStringLiteral("chkAvg")))
         connect(avg, &QCheckBox::toggled, this, [this](bool ticked) { m_core.display().ShowAvg = ticked; });
 
-    // Selections made before the window shows (start-up) or by a run start reach the menus too.
+    // Selections made before the window shows (start-up) or by a run start (not its end) reach the menus too.
     auto refresh = [&core] {
         showReceiverView(core);
         showIntervalChecks(core);
@@ -199,7 +199,9 @@ void FormWiring::connectRunControls() {
     new EventHook(&m_form, [refresh](QEvent* e) {
         if (e->type() == QEvent::Show) refresh();
     });
-    connect(&core.runController(), &acquisition::RunController::startButtonChanged, this, refresh);
+    connect(&core.runController(), &acquisition::RunController::startButtonChanged, this, [&core, refresh] {
+        if (core.run().StartingRun) refresh();
+    });
 }
 
 }  // namespace spectrograph::shell
