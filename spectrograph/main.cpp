@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
         return uiWait.wait(timeoutMs, condition);
     };
     shell::ClockSync clockSync(shellState, log, ut, form, run, reader, clockFactory, wait);
+    core.setClockSync(&clockSync);
     shell::MainFrame frame(services, shellState, options, reader, &clockSync);
     form.setFrame(&frame);
     form.setSessionLogWindowFactory([&] {

@@ -137,4 +137,16 @@ void ClockSync::shutDownAtExit() {
     if (m_state.AtomicClockAlive && m_client) m_client->shutDown();
 }
 
+void ClockSync::keepAutoUpdate() {
+    if (!m_client) return;
+    m_state.SavedAutoUpdate = m_client->autoUpdate();
+    m_client->setAutoUpdate(false);
+}
+
+void ClockSync::restoreAutoUpdate() {
+    if (m_client) m_client->setAutoUpdate(m_state.SavedAutoUpdate);
+}
+
+double ClockSync::correctionMs() const { return m_client ? m_client->correction() : 0.0; }
+
 }  // namespace spectrograph::shell

@@ -47,6 +47,11 @@ public:
     void mnuShowAtomicClockClick();
     // Program exit: the client's ShutDown without waiting.
     void shutDownAtExit();
+    // Run start keeps the client's auto update and switches it off; run stop puts it back.
+    void keepAutoUpdate();
+    void restoreAutoUpdate();
+    // The correction (ms) of the client's last update, 0 without a client.
+    double correctionMs() const;
 
     ClockClient* client() const { return m_client.get(); }
 

@@ -42,6 +42,7 @@
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
@@ -183,6 +184,19 @@ public:
         bool DisconnectingFromServer() const override { return c.m_net.DisconnectInProgress; }
         void disconnectClient() override { c.m_client->disconnectSocket(); }
         double TimeZoneOffsetHours() const override { return timeZoneOffsetHours(c.m_s.clock); }
+        void UpdateClock() override {
+            if (c.m_clockSync) c.m_clockSync->UpdateClock();
+        }
+        void InitSyncOnRun() override {
+            if (c.m_clockSync) c.m_clockSync->InitSyncOnRun();
+        }
+        void keepClockAutoUpdate() override {
+            if (c.m_clockSync) c.m_clockSync->keepAutoUpdate();
+        }
+        void restoreClockAutoUpdate() override {
+            if (c.m_clockSync) c.m_clockSync->restoreAutoUpdate();
+        }
+        double clockCorrectionMs() const override { return c.m_clockSync ? c.m_clockSync->correctionMs() : 0.0; }
         void Pause(double seconds) override {
             (void)c.m_s.uiWait.wait(static_cast<int>(seconds * 1000), {}, 10);
         }
@@ -360,6 +374,12 @@ public:
         void markCorrectionAbsent() override { c.m_correction.CorrectionLoaded = false; }
         void setMovieMode(bool on) override { c.m_display.MovieMode = on; }
         void getBlankHeaderInfo() override { c.m_spsFile->getBlankHeaderInfo(); }
+        // A connection to a server reports and sets the clock as a run start does.
+        void prepareClockForRun() override {
+            if (!c.m_clockSync) return;
+            c.m_clockSync->InitSyncOnRun();
+            c.m_clockSync->UpdateClock();
+        }
         void resetSaveRange() override {
             c.m_save.StartSave = 0;
             c.m_save.EndSave = 0;

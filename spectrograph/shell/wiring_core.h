@@ -69,6 +69,7 @@ class NetworkServices;
 namespace spectrograph::shell {
 
 class AcquisitionHooks;
+class ClockSync;
 class ControlSurface;
 class SessionLog;
 class UtTime;
@@ -142,6 +143,9 @@ public:
     network::NetClient& client() { return *m_client; }
     network::NetworkModes& modes() { return *m_modes; }
 
+    // The clock synchronisation that runs use around their start and stop (none: no clock updates).
+    void setClockSync(ClockSync* clockSync) { m_clockSync = clockSync; }
+
     // Called whenever the charts' pictures changed (the forms repaint).
     void setChartsChanged(std::function<void()> changed) { m_chartsChanged = std::move(changed); }
     void chartsChanged() const {
@@ -173,6 +177,7 @@ private:
     state::SaveState m_save;
     state::NetworkState m_net;
     std::function<void()> m_chartsChanged;
+    ClockSync* m_clockSync = nullptr;
 
     std::unique_ptr<Adapters> m_adapters;
     std::unique_ptr<display::ControlModel> m_controlModel;

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_server.h"
+#include "spectrograph/shell/clock_client.h"
+#include "spectrograph/shell/clock_sync.h"
+#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/tests/form_window.h"
+#include "tests/support/bridge_peer.h"
 #include "tests/support/loopback.h"
 #include "tests/support/wait_until.h"
 
@@ -82,6 +87,77 @@ TEST(WiringCore, ARunStoppedByAClientIsSavedUnderItsOwnNameWithoutADialog) {
         EXPECT_TRUE(w.core.save().DataSaved);
         EXPECT_GT(QFileInfo(files.first()).size(), 20 * 402) << "header, notes and every sweep";
     }
+}
+
+// A clock client that answers every update at once with a fixed correction.
+class AnsweringClockClient : public ClockClient {
+public:
+    bool autoUpdate() const override { return m_autoUpdate; }
+    void setAutoUpdate(bool on) override { m_autoUpdate = on; }
+    double minCorrection() const override { return 12.5; }
+    QString lastCorrection() const override { return QStringLiteral("3 ms"); }
+    double correction() const override { return kCorrectionMs; }
+    void updateClockNow() override {
+        ++updates;
+        Q_EMIT SNTPMsg(QStringLiteral("Clock set"));
+    }
+    void showWindow(bool) override {}
+    void shutDown() override {}
+
+    static constexpr double kCorrectionMs = 8'640'000;  // a tenth of a day, plain to see in the end time
+    int updates = 0;
+    bool m_autoUpdate = true;
+};
+
+TEST(WiringCore, ClockIsSetAroundARunAndItsAutoUpdateKeptOffDuringIt) {
+    Window w;
+    AnsweringClockClient* client = nullptr;
+    OptionReader reader(w.settings);
+    ClockSync clockSync(
+        w.shell, w.log, w.ut, w.core.controls(), w.run, reader,
+        [&client]() -> common::Result<std::unique_ptr<ClockClient>> {
+            auto c = std::make_unique<AnsweringClockClient>();
+            client = c.get();
+            return std::unique_ptr<ClockClient>(std::move(c));
+        },
+        [](int, const std::function<bool()>& done) {
+            return done && done() ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
+        });
+    w.core.setClockSync(&clockSync);
+    w.shell.SynchOnRun = 1;
+    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
+
+    support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
+    ASSERT_TRUE(peer.isListening());
+    w.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+    w.core.runController().RCVRremoteport = peer.port();
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("Spec"),
+                        QStringLiteral("7"));
+    w.run.Spec = 7;
+    w.core.acquisitionHooks().SelectSpecMenu(7);
+    w.setUp(100, QStringLiteral("99"), QStringLiteral("101"));
+
+    // The first run loads the client, reports it and asks for an update; its auto update is off.
+    w.core.runController().cmdStart_Click();
+    ASSERT_TRUE(support::waitUntil([&] { return peer.connected() && w.run.Scanning; }, 10000));
+    ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(w.shell.AtomicClockAlive);
+    EXPECT_EQ(client->updates, 1);
+    EXPECT_FALSE(client->autoUpdate());
+    EXPECT_TRUE(w.shell.SavedAutoUpdate);
+    EXPECT_TRUE(w.shell.SessionLogText.contains(QStringLiteral("Running - Min Correction: 012.50 ms")))
+        << w.shell.SessionLogText.toStdString();
+
+    // The stop sets the clock, moves the end time by the correction and gives auto update back.
+    peer.sendFrames({support::BridgePeer::frame(100, 0), support::BridgePeer::frame(100, 1)}, 64);
+    ASSERT_TRUE(support::waitUntil([&] { return w.core.display().NumSweeps >= 2; }, 10000));
+    w.core.runController().cmdStart_Click();
+    EXPECT_FALSE(w.run.Scanning);
+    EXPECT_EQ(client->updates, 2);
+    EXPECT_TRUE(client->autoUpdate());
+    // The manual clock stands still: the run's length is the correction alone.
+    EXPECT_NEAR(w.core.display().EndObTime - w.core.display().StartObTime, 0.1, 1e-6);
 }
 
 }  // namespace
