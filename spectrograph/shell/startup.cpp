@@ -221,6 +221,7 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     r.yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), QStringLiteral("False"), o.SaveImageOnlyWithRawTop);
     r.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"), o.SaveImageOnlyWithRawBottom);
     r.yesNo(QStringLiteral("LogSavedFiles"), QStringLiteral("False"), o.LogSavedFiles);
+    ui.setChecked(QStringLiteral("mnuLogSavedFiles"), o.LogSavedFiles);
     r.yesNo(QStringLiteral("CheckIP"), QStringLiteral("False"), o.CheckIP);
     r.text(QStringLiteral("InternetIP"), QString(), o.InternetIP);
     r.real(QStringLiteral("LocalServerPort"), QStringLiteral("3627"), o.LocalServerPort);

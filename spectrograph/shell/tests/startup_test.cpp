@@ -102,6 +102,20 @@ TEST(Startup, ModesAndButtons) {
     }
 }
 
+TEST(Startup, StoredToggleOptionsCheckTheirMenuEntries) {
+    for (const char* key : {"LogSavedFiles", "ServerAutoStart", "MakePublic", "AppendLocal"}) {
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(std::string(key) + (on ? " on" : " off"));
+            platform::fakes::MemorySettingsStore s;
+            store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+            store(s, QString::fromLatin1(key), on ? QStringLiteral("True") : QStringLiteral("False"));
+            ShellHarness h(s);
+            h.start();
+            EXPECT_EQ(h.controls.checked.value(QStringLiteral("mnu") + QString::fromLatin1(key)), on);
+        }
+    }
+}
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
