@@ -40,6 +40,8 @@ struct ReceiverMenuView
     QString adcLabel;
     int slider1Max = 0;
     QString colorGainLabel; // empty: unchanged
+
+    bool operator==(const ReceiverMenuView &) const = default;
 };
 
 // Receiver kind selection and the channel count (sweep geometry).

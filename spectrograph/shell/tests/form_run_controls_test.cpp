@@ -283,6 +283,28 @@ TEST(FormRunControls, AvgBoxSetsTheAverageFlagForTwoReceivers) {
     EXPECT_FALSE(w.core.display().ShowAvg);
 }
 
+// A kind taken from a loaded file, a server or a bridge (not from the menu) reaches the menus
+// with the next repaint; repaints that change nothing leave the user's Avg tick alone.
+TEST(FormRunControls, AKindChosenElsewhereReachesTheMenusWithTheNextRepaint) {
+    Window w;
+    w.form.show();
+    auto* avg = child<QCheckBox>(w, "chkAvg");
+    entry(w, "mnuFSX")->trigger();
+    ASSERT_TRUE(entry(w, "mnuFSX")->isChecked());
+
+    w.core.acquisitionHooks().SelectSpecMenu(5);
+    w.core.chartsChanged();
+    EXPECT_TRUE(entry(w, "mnuFSXdual")->isChecked());
+    EXPECT_FALSE(entry(w, "mnuFSX")->isChecked());
+    ASSERT_TRUE(avg->isVisible());
+
+    QTest::mouseClick(avg, Qt::LeftButton);
+    ASSERT_TRUE(w.core.display().ShowAvg);
+    w.core.chartsChanged();
+    EXPECT_TRUE(avg->isChecked());
+    EXPECT_TRUE(w.core.display().ShowAvg);
+}
+
 TEST(FormRunControls, ColourSlidersAndTheirTextBoxes) {
     for (const int chart : {1, 2}) {
         SCOPED_TRACE(chart);

@@ -73,6 +73,7 @@ void FormWiring::repaintCharts() {
     m_bottom->update();
     for (auto* view : std::as_const(m_pictures)) view->update();
     relayoutIfChanged();
+    followReceiverView();
 }
 
 bool FormWiring::twoReceivers() const {

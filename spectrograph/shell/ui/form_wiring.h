@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+#include "spectrograph/acquisition/receiver_selection.h"
 
 class QDialog;
 
@@ -56,6 +59,10 @@ private:
     void connectMenus();
     void connectBoxes();
     void connectRunControls();  // form_wiring_run.cpp
+    // The receiver selection's menu state on the window: at once, or only when it changed (a kind
+    // taken from a loaded file, a server or a bridge).
+    void applyReceiverView();
+    void followReceiverView();
     void connectServerList();
     int runModal(QDialog& dialog);
     void relayoutIfChanged();
@@ -75,6 +82,7 @@ private:
         bool operator==(const LaidOut&) const = default;
     };
     LaidOut m_laidOut;
+    std::optional<acquisition::ReceiverMenuView> m_shownReceiverView;
 };
 
 }  // namespace spectrograph::shell

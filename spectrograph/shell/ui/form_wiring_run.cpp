@@ -84,6 +84,16 @@ void showIntervalChecks(SpectrographCore& core) {
 
 }  // namespace
 
+void FormWiring::applyReceiverView() {
+    m_shownReceiverView = m_core.selection().view();
+    showReceiverView(m_core);
+}
+
+void FormWiring::followReceiverView() {
+    if (m_shownReceiverView && *m_shownReceiverView == m_core.selection().view()) return;
+    applyReceiverView();
+}
+
 void FormWiring::connectRunControls() {
     SpectrographCore& core = m_core;
     auto on = [this](const char* name, std::function<void()> handler) {
@@ -93,9 +103,9 @@ void FormWiring::connectRunControls() {
         connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
     };
     auto receiver = [&](const char* name, void (acquisition::ReceiverSelection::*click)()) {
-        on(name, [&core, click] {
+        on(name, [this, &core, click] {
             (core.selection().*click)();
-            showReceiverView(core);
+            applyReceiverView();
         });
     };
     using Selection = acquisition::ReceiverSelection;
@@ -108,9 +118,9 @@ void FormWiring::connectRunControls() {
     receiver("mnuNetworkStream", &Selection::mnuNetworkStream_Click);
     receiver("mnuRTLWideSpectrum", &Selection::mnuRTLWideSpectrum_Click);
     receiver("mnuNumChannels", &Selection::mnuNumChannels_Click);
-    on("mnuSDRPlay", [&core] {
+    on("mnuSDRPlay", [this, &core] {
         core.runController().mnuSDRPlay_Click();
-        showReceiverView(core);
+        applyReceiverView();
     });
     for (const auto& [ms, entry] : kIntervalEntries)
         on(entry, [&core, ms = ms] {
@@ -192,8 +202,8 @@ void FormWiring::connectRunControls() {
         connect(avg, &QCheckBox::toggled, this, [this](bool ticked) { m_core.display().ShowAvg = ticked; });
 
     // Selections made before the window shows (start-up) or by a run start (not its end) reach the menus too.
-    auto refresh = [&core] {
-        showReceiverView(core);
+    auto refresh = [this, &core] {
+        applyReceiverView();
         showIntervalChecks(core);
     };
     new EventHook(&m_form, [refresh](QEvent* e) {
