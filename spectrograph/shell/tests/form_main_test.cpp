@@ -22,6 +22,21 @@ TEST(FormMain, HasItsMenusControlsAndStatusLine) {
                                 "mnuHelp"}));
     EXPECT_FALSE(form.action(QStringLiteral("mnuReceiver"))->isVisible());
     EXPECT_EQ(form.action(QStringLiteral("mnuOptions"))->text(), QStringLiteral("&Options          "));
+    // Entries that live in a menu other than where their neighbours might suggest.
+    const struct {
+        const char* entry;
+        const char* menu;
+    } places[] = {{"mnuRadioBridgeIP", "mnuReceiver"}, {"mnuRadioBridgePort", "mnuReceiver"},
+                  {"mnuSDRPlay", "mnuReceiver"},       {"mnuMakePublic", "mnuNetwork"},
+                  {"mnuMaxClients", "mnuNetwork"},     {"mnuServerAutoStart", "mnuOptions"}};
+    for (const auto& p : places) {
+        const QAction* entry = form.action(QString::fromLatin1(p.entry));
+        ASSERT_NE(entry, nullptr) << p.entry;
+        QStringList holders;
+        for (QObject* w : entry->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(w)) holders << m->objectName() << m->menuAction()->objectName();
+        EXPECT_TRUE(holders.contains(QString::fromLatin1(p.menu))) << p.entry << " in " << holders.join(u',').toStdString();
+    }
     for (const char* built : {"mnuExit", "mnuSessionLog", "mnuAtomicClock", "mnuAbout", "mnuOnLineHelp"})
         EXPECT_TRUE(form.action(QString::fromLatin1(built))->isEnabled()) << built;
     for (const char* notYet : {"mnuSave", "mnuServer", "mnuNoMultiply", "mnuCheckForUpdates", "mnuPriority"})

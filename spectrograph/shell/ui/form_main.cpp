@@ -145,7 +145,6 @@ void FormMain::buildMenus() {
     addEntry(mode, QStringLiteral("mnuStandAlone"), QStringLiteral("Stand Alone"), off, true);
     addEntry(mode, QStringLiteral("mnuClient"), QStringLiteral("Client"), off, true);
     addEntry(mode, QStringLiteral("mnuServer"), QStringLiteral("Server"), off, true);
-    addEntry(mode, QStringLiteral("mnuMakePublic"), QStringLiteral("Make Public"), off, true);
     addEntry(mode, QStringLiteral("mnuSaveOnConnect"), QStringLiteral("Save on Connect"), off, true);
     addEntry(mode, QStringLiteral("mnuConnectToDorvane"), QStringLiteral("Connect to Dorvane"), off, true);
     addEntry(mode, QStringLiteral("mnuActAsHalvikUDS"), QStringLiteral("Act as Halvik Data Source"), off, true);
@@ -162,6 +161,10 @@ void FormMain::buildMenus() {
                                         std::pair{QStringLiteral("mnuFSX12Bit"), QStringLiteral("FSX-12 bit")},
                                         std::pair{QStringLiteral("mnuFSXdual"), QStringLiteral("DPS receiver")}})
         addEntry(receiver, name, caption, off, true);
+    receiver->addSeparator();
+    addEntry(receiver, QStringLiteral("mnuRadioBridgeIP"), QStringLiteral("Receiver Bridge IP "), off);
+    addEntry(receiver, QStringLiteral("mnuRadioBridgePort"), QStringLiteral("Receiver Bridge Port "), off);
+    addEntry(receiver, QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: "), off);
 
     QMenu* identity = addMenu(QStringLiteral("mnuIdentity"), QStringLiteral("&Identity / Antenna"));
     identity->menuAction()->setEnabled(false);
@@ -179,15 +182,13 @@ void FormMain::buildMenus() {
     QMenu* options = addMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options          "));
     addEntry(options, QStringLiteral("mnuAtomicClock"), QStringLiteral("Atomic Clock"), on, true);
     addEntry(options, QStringLiteral("mnuPriority"), QStringLiteral("&Program Priority"), off);
-    addEntry(options, QStringLiteral("mnuRadioBridgeIP"), QStringLiteral("Receiver Bridge IP "), off);
-    addEntry(options, QStringLiteral("mnuRadioBridgePort"), QStringLiteral("Receiver Bridge Port "), off);
-    addEntry(options, QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: "), off);
     addEntry(options, QStringLiteral("mnu8500TuneMode"), QStringLiteral("Tune Mode"), off, true);
     addEntry(options, QStringLiteral("mnuTrack"), QStringLiteral("Track Rcvr Freq"), off, true);
     addEntry(options, QStringLiteral("mnuServerAutoStart"), QStringLiteral("A&uto Start Server"), off, true);
     QMenu* network = options->addMenu(QStringLiteral("&Network"));
     network->setObjectName(QStringLiteral("mnuNetwork"));
     addEntry(network, QStringLiteral("mnuMaxClients"), QStringLiteral("&Max Number of Clients"), off);
+    addEntry(network, QStringLiteral("mnuMakePublic"), QStringLiteral("Make P&ublic"), off, true);
 
     // A command of the menu bar itself, not a menu.
     QAction* listServers = menuBar()->addAction(QStringLiteral("&List Servers"));
