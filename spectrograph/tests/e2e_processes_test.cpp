@@ -1,0 +1,317 @@
+// Two spectrograph processes: the real program as a server running a serial run on the
+// simulator, started with its own home and settings, and a client in this process that shows
+// its live waterfall.
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/display/colour_mapping.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/network/network_modes.h"
+#include "spectrograph/tests/e2e_world.h"
+#include "tests/support/receiver_simulator.h"
+
+using namespace spectrograph;
+using namespace spectrograph::e2e;
+
+namespace {
+
+constexpr int kChannels = 100;
+constexpr int kComPort = 5;
+constexpr int kWantedColumns = 80;
+
+QRgb liveColour(shell::SpectrographCore& core, int v, int row) {
+    display::Waterfall& w = core.waterfall();
+    const int n = core.run().geometry.NumChannels;
+    const int i = display::liveIndex(1, v, row, n, w.mapping(1, true), w.mappingContext());
+    return w.paletteRgb(i);
+}
+
+int valueAt(const QByteArray& record, int index) {
+    const auto* b = reinterpret_cast<const unsigned char*>(record.constData());
+    return (b[2 * index] << 8) | b[2 * index + 1];
+}
+
+// Rows of a single-receiver chart column that differ from the colours of the record.
+int wrongRows(shell::SpectrographCore& core, const QImage& chart, int column, const QByteArray& record) {
+    int wrong = 0;
+    for (int row = 0; row < kChannels; ++row)
+        if (chart.pixel(column, row) != liveColour(core, valueAt(record, row), row)) ++wrong;
+    return wrong;
+}
+
+// A port nobody listens on at the moment.
+quint16 freePort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+// The settings file the program reads at start, in the INI layout of its settings store.
+bool writeSettings(const QString& configHome, const std::vector<std::pair<QString, QString>>& settings,
+                   const QString& device) {
+    if (!QDir().mkpath(configHome + QStringLiteral("/radiosuite"))) return false;
+    QByteArray text = "[" + kSettings.toUtf8() + "]\n";
+    for (const auto& [key, value] : settings) text += key.toUtf8() + '=' + value.toUtf8() + '\n';
+    text += "\n[SerialDevices]\nCOM" + QByteArray::number(kComPort) + '=' + device.toUtf8() + '\n';
+    QSaveFile file(configHome + QStringLiteral("/radiosuite/") + kApp + QStringLiteral(".ini"));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(text);
+    return file.commit();
+}
+
+// The grey palette of World as a colour table file: entry i is i * 65793 + 1.
+bool writeGreyColourTable(const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    for (std::uint32_t i = 0; i < 256; ++i) file.write(QByteArray::number(i * 0x010101u + 1) + "\r\n");
+    return file.commit();
+}
+
+// The program's session log (every file of it under the data folder), as it stands on disk.
+QString sessionLogText(const QString& dataDirectory) {
+    QString text;
+    QDirIterator it(dataDirectory, {QStringLiteral("*SLog.txt")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly)) text += QString::fromLatin1(file.readAll()).remove(QLatin1Char('\r'));
+    }
+    return text;
+}
+
+// The number after the last "Total Clients: " of the session log; -1 before the first.
+int lastTotalClients(const QString& log) {
+    const QString marker = QStringLiteral("Total Clients: ");
+    const qsizetype at = log.lastIndexOf(marker);
+    if (at < 0) return -1;
+    bool ok = false;
+    const int count = log.mid(at + marker.size()).section(QLatin1Char('\n'), 0, 0).trimmed().toInt(&ok);
+    return ok ? count : -1;
+}
+
+QStringList filesUnder(const QString& folder, const QString& pattern) {
+    QStringList found;
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+}
+
+// The sweep records of a data file, in order; empty when it does not load.
+std::vector<QByteArray> sweepsOfDataFile(const QString& path) {
+    const auto layout = datafiles::SpsFile::inspectFile(path, state::RunState{});
+    QFile file(path);
+    if (!layout.ok() || !file.open(QIODevice::ReadOnly) || !file.seek(layout.value().dataStart)) return {};
+    std::vector<QByteArray> sweeps;
+    for (int64_t k = 0; k < layout.value().numSweeps; ++k)
+        sweeps.push_back(file.read(layout.value().geometry.SweepBytes));
+    return sweeps;
+}
+
+// The program as a child process, its output kept for failure reports.
+class ServerProcess {
+public:
+    ServerProcess(const QString& program, const QString& home, const QString& dataDirectory)
+        : m_dataDirectory(dataDirectory) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home + QStringLiteral("/Documents"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(home);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
+                         [this] { m_out += m_process.readAllStandardOutput(); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardError,
+                         [this] { m_err += m_process.readAllStandardError(); });
+        m_process.start(program, {});
+    }
+    ~ServerProcess() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    bool started() { return m_process.waitForStarted(10000); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    void terminate() { m_process.terminate(); }
+    int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+
+    // Standard output, standard error and the session log, for a failure message.
+    std::string report() {
+        m_out += m_process.readAllStandardOutput();
+        m_err += m_process.readAllStandardError();
+        return (QStringLiteral("\n--- server stdout ---\n") + QString::fromLocal8Bit(m_out) +
+                QStringLiteral("\n--- server stderr ---\n") + QString::fromLocal8Bit(m_err) +
+                QStringLiteral("\n--- server session log ---\n") + sessionLogText(m_dataDirectory))
+            .toStdString();
+    }
+
+private:
+    QString m_dataDirectory;
+    QProcess m_process;
+    QByteArray m_out;
+    QByteArray m_err;
+};
+
+}  // namespace
+
+// The program started in server mode with its run starting by itself serves its live sweeps:
+// a client connected to it draws them, every column the colours of one simulator record in
+// the order sent; the client's disconnect is seen by the server, a termination signal ends
+// the server with exit code 0, and the data file it saved holds the client's columns.
+TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/spectrograph");
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the spectrograph program is not built next to this test: " << program.toStdString();
+    testsupport::SocatPtyPair pair;
+    if (!pair.ok()) GTEST_SKIP() << "socat pty pair not available";
+    testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
+    ASSERT_TRUE(simulator.isOpen());
+    simulator.setRecordsPerSecond(40);
+    const quint16 port = freePort();
+    ASSERT_GT(port, 0);
+
+    // The server's own home: settings, support and data folders.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString support = home.path() + QStringLiteral("/support");
+    const QString data = home.path() + QStringLiteral("/data");
+    const QString colourTable = support + QStringLiteral("/Color Files/grey.txt");
+    ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(writeGreyColourTable(colourTable));
+    ASSERT_TRUE(writeSettings(home.path() + QStringLiteral("/.config"),
+                              {{QStringLiteral("OpMode"), QStringLiteral("3")},
+                               {QStringLiteral("ServerAutoStart"), QStringLiteral("True")},
+                               {QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
+                               {QStringLiteral("LocalServerPort"), QString::number(port)},
+                               {QStringLiteral("Spec"), QStringLiteral("0")},
+                               {QStringLiteral("NumChannels"), QString::number(kChannels)},
+                               {QStringLiteral("ComPort2"), QString::number(kComPort)},
+                               {QStringLiteral("UpdateInterval"), QStringLiteral("100")},
+                               {QStringLiteral("Observatory"), QStringLiteral("ProcessServer")},
+                               {QStringLiteral("SupportDir"), support},
+                               {QStringLiteral("DataDirectory"), data},
+                               {QStringLiteral("ColorFileName"), colourTable},
+                               {QStringLiteral("AutoNews"), QStringLiteral("False")}},
+                              pair.nearEnd()));
+
+    ServerProcess server(program, home.path(), data);
+    ASSERT_TRUE(server.started()) << server.report();
+    // The run started by itself: the simulator streams; the server listens by then.
+    ASSERT_TRUE(pumpUntil([&] { return simulator.recordsSent() >= 5 || !server.running(); }, 30000))
+        << server.report();
+    ASSERT_TRUE(server.running()) << server.report();
+    ASSERT_TRUE(simulator.sweeping()) << server.report();
+
+    // The client connects as a user does: manual entry of the server, then Connect.
+    QTemporaryDir clientDir;
+    World client(clientDir.path());
+    client.options.Observer = QStringLiteral("Viewer");
+    client.core.modes().mnuClientClick();
+    ASSERT_EQ(client.run.OpMode, 2);
+    client.options.ManualIP = QStringLiteral("127.0.0.1");
+    client.options.ManualPort = port;
+    client.core.net().ManualEntryChosen = true;
+    client.form.show();
+    auto* connectButton = client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
+    ASSERT_TRUE(connectButton);
+    const auto clientReport = [&] {
+        return "\n--- client status ---\n" + client.form.status().toStdString() + "\n--- client session log ---\n" +
+               client.shell.SessionLogText.toStdString();
+    };
+    connectButton->click();
+    ASSERT_TRUE(client.core.client().isConnected()) << clientReport() << server.report();
+    ASSERT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 1; }, 10000)) << server.report();
+    ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == kChannels; }, 10000))
+        << client.run.geometry.NumChannels << clientReport() << server.report();
+    ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= kWantedColumns; }, 30000))
+        << client.core.display().NumSweeps << " sweeps" << clientReport() << server.report();
+    EXPECT_TRUE(client.run.Scanning) << clientReport();
+
+    // Without events pumped the chart stands still. Each drawn column holds one record the
+    // simulator sent and shows its colours; from right to left they are the records sent last
+    // to first, none lost or repeated.
+    const QImage top = client.core.waterfall().picShowTop().image();
+    const int width = client.core.display().ChartWidth;
+    ASSERT_EQ(top.width(), width);
+    ASSERT_GE(top.height(), kChannels);
+    const int drawn = std::min(client.core.display().NumSweeps, width);
+    const auto entryOf = [&](int x) {
+        const int entry = client.core.waterfall().entryForColumn(width - 1 - x);
+        return entry < 0 ? QByteArray() : client.core.waterfall().screenBufferEntry(entry);
+    };
+    const QByteArray newest = entryOf(0);
+    ASSERT_GE(newest.size(), 2 * kChannels);
+    ASSERT_LT(simulator.recordsSent(), 4096);
+    const int last = valueAt(newest, 0);  // record n starts with value n
+    ASSERT_LT(last, simulator.recordsSent());
+    ASSERT_GE(last + 1, drawn);
+    std::vector<QByteArray> shown;  // the values of the columns, newest first
+    int wrongValues = 0;
+    int wrongColours = 0;
+    int firstWrong = -1;  // counted from the right
+    for (int x = 0; x < drawn; ++x) {
+        const QByteArray sent = testsupport::ReceiverSimulator::recordFor(last - x, kChannels);
+        shown.push_back(entryOf(x).left(2 * kChannels));
+        const bool valuesWrong = shown.back() != sent.left(2 * kChannels);
+        const bool coloursWrong = wrongRows(client.core, top, width - 1 - x, sent) != 0;
+        wrongValues += valuesWrong ? 1 : 0;
+        wrongColours += coloursWrong ? 1 : 0;
+        if ((valuesWrong || coloursWrong) && firstWrong < 0) firstWrong = x;
+    }
+    EXPECT_EQ(wrongValues, 0) << "of " << drawn << " columns; first wrong column " << firstWrong << " from the right";
+    EXPECT_EQ(wrongColours, 0) << "of " << drawn << " columns; first wrong column " << firstWrong << " from the right";
+
+    // The client disconnects: it stays idle in client mode and the server counts no client.
+    EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Disconnect"));
+    connectButton->click();
+    EXPECT_FALSE(client.core.client().isConnected());
+    EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Connect"));
+    EXPECT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 0; }, 10000)) << server.report();
+    pumpUntil([] { return false; }, 300);  // no reconnection follows
+    EXPECT_FALSE(client.core.client().isConnected());
+    EXPECT_EQ(client.run.OpMode, 2);
+    client.form.close();
+
+    // The server, still running its run, ends on a termination signal with exit code 0.
+    ASSERT_TRUE(server.running()) << server.report();
+    server.terminate();
+    ASSERT_TRUE(pumpUntil([&] { return !server.running(); }, 30000)) << "still running" << server.report();
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit) << server.report();
+    EXPECT_EQ(server.exitCode(), 0) << server.report();
+
+    // The server recorded its run live and saved it at the end: the client's columns are
+    // consecutive sweeps of that data file.
+    const QStringList saved = filesUnder(data, QStringLiteral("*.sps"));
+    ASSERT_EQ(saved.size(), 1) << server.report();
+    const std::vector<QByteArray> sweeps = sweepsOfDataFile(saved.front());
+    int newestAt = -1;
+    for (int k = 0; k < static_cast<int>(sweeps.size()) && newestAt < 0; ++k)
+        if (sweeps[static_cast<size_t>(k)].left(2 * kChannels) == shown.front()) newestAt = k;
+    ASSERT_GE(newestAt + 1, drawn) << sweeps.size() << " sweeps saved";
+    int differing = 0;
+    for (int x = 0; x < drawn; ++x)
+        if (sweeps[static_cast<size_t>(newestAt - x)].left(2 * kChannels) != shown[static_cast<size_t>(x)]) ++differing;
+    EXPECT_EQ(differing, 0) << "of " << drawn << " columns";
+}
