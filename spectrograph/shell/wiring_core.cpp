@@ -152,6 +152,8 @@ public:
             c.takeStationHeader();
             c.m_data.FileHeader.TimeZone = timeZone;
             c.m_data.TempNotesString = notes.toLatin1();
+            // The run's start names the live files started with it.
+            c.m_data.FileHeader.StartObTime = c.m_display.StartObTime;
         }
         void SetUpCharts() override { c.m_displayServices->SetUpCharts(); }
         void clearChartPictures() override {

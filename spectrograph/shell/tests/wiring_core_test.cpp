@@ -160,5 +160,30 @@ TEST(WiringCore, ClockIsSetAroundARunAndItsAutoUpdateKeptOffDuringIt) {
     EXPECT_NEAR(w.core.display().EndObTime - w.core.display().StartObTime, 0.1, 1e-6);
 }
 
+// A first run that records live from its start names its files after the run's start, not
+// after an empty header.
+TEST(WiringCore, LiveFilesOfAFirstRunAreNamedAfterItsStart) {
+    Window w;
+    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
+    w.options.SaveOnConnect = true;
+    w.options.AppendLocal = false;
+    support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
+    ASSERT_TRUE(peer.isListening());
+    w.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+    w.core.runController().RCVRremoteport = peer.port();
+    w.run.Spec = 7;
+    w.core.acquisitionHooks().SelectSpecMenu(7);
+    w.setUp(100, QStringLiteral("99"), QStringLiteral("101"));
+
+    w.core.runController().cmdStart_Click();
+    ASSERT_TRUE(support::waitUntil([&] { return peer.connected() && w.run.Scanning; }, 10000));
+    // The manual clock reads 2024-03-05 14:07:09 UT.
+    const QString live = w.core.save().LiveSaveFile;
+    EXPECT_TRUE(live.endsWith(QStringLiteral("/2403/240305/240305140709.spt"))) << live.toStdString();
+    w.core.runController().cmdStart_Click();
+    EXPECT_FALSE(w.run.Scanning);
+}
+
 }  // namespace
 }  // namespace spectrograph::shell::testing
