@@ -14,17 +14,17 @@
 #include "ondrel/level_server.h"
 #include "ondrel/rtl_link.h"
 #include "ondrel/spectrum_server.h"
-#include "ondrel/tests/ondrel_peers.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
+#include "tests/support/rtl_tcp_peers.h"
 
 namespace ondrel {
 namespace {
 
-using testing::FakeRtlTcp;
-using testing::SpectrographClient;
-using testing::waitUntil;
+using support::FakeRtlTcp;
+using support::SpectrographClient;
+using support::waitUntil;
 
 class RecordingLauncher : public platform::ProcessLauncher {
 public:

@@ -1,11 +1,10 @@
 #pragma once
-// Loopback peers for the bridge's links: a fake rtl_tcp server and a spectrograph-side client.
+// Loopback peers for an rtl_tcp bridge: a fake rtl_tcp server and a spectrograph-side client
+// of the bridge's spectrum server.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdint>
@@ -14,22 +13,10 @@
 #include <random>
 #include <vector>
 
-namespace ondrel::testing {
+#include "tests/support/wait_until.h"
 
-// Runs the event loop until cond holds or timeoutMs passes.
-inline bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!cond()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+namespace support {
 
-// rtl_tcp stand-in: sends the 12-byte dongle header, records what the client sends and
-// streams the given bytes in random-length chunks.
 class FakeRtlTcp : public QObject {
 public:
     // With hold set the samples wait for release().
@@ -129,4 +116,4 @@ private:
     QByteArray m_bytes;
 };
 
-}  // namespace ondrel::testing
+}  // namespace support
