@@ -40,6 +40,7 @@ constexpr int kColourPanelTop2 = kColourPanelTop1 + kColourPanelHeight + 4;
 constexpr int kLinkTop = kColourPanelTop2 + kColourPanelHeight + 30;
 constexpr int kColourScaleHeight = 20;
 constexpr int kColourFileHeight = 16;
+constexpr int kBacklogWidth = 60;     // LBLBuff
 
 // Controls of one colour panel: offset label and slider, then gain slider and box.
 void placeColourPanel(QHash<QString, QRect>& p, const QString& offsetLabel, const QString& offset,
@@ -86,7 +87,11 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("LBLSweeps"), sweeps);
     p.insert(QStringLiteral("LBLClients"), clients);
     p.insert(QStringLiteral("LBLXY"), QRect(clients.x() + clients.width() + 5, cs.y(), in.xyWidth, kLineHeight));
-    p.insert(QStringLiteral("LBLADCres"), QRect(kMargin, cs.y() + cs.height() + 1, 220, kLineHeight));
+    const QRect adc(kMargin, cs.y() + cs.height() + 1, 220, kLineHeight);
+    p.insert(QStringLiteral("LBLADCres"), adc);
+    // The backlog below the sweep count, right of the ADC label when that is in the way.
+    p.insert(QStringLiteral("LBLBuff"),
+             QRect(std::max(sweeps.x(), adc.x() + adc.width() + 6), adc.y(), kBacklogWidth, kLineHeight));
 
     // Top chart: banner, chart, its scale and limit slider, the time ticks.
     const QRect banner0(kMargin, 38, chartWidth, kLineHeight);
@@ -126,14 +131,20 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("txtLowF"), QRect(6, 62, 66, kBoxHeight));
     p.insert(QStringLiteral("txtHiF"), QRect(76, 62, 66, kBoxHeight));
     p.insert(QStringLiteral("txtSFactor"), QRect(146, 62, kPanelInner - 140, kBoxHeight));
-    p.insert(QStringLiteral("cmdReadInput"), QRect(6, 88, half, kButtonHeight));
-    p.insert(QStringLiteral("cmdSetDDStoF"), QRect(6, 116, half, kButtonHeight));
-    p.insert(QStringLiteral("cmdResetDDS"), QRect(6 + half + 6, 116, half, kButtonHeight));
 
     const QRect colours1(6, kColourPanelTop1, kPanelInner, kColourPanelHeight);
     const QRect colours2(6, kColourPanelTop2, kPanelInner, kColourPanelHeight);
     p.insert(QStringLiteral("FrameColorControls1"), colours1);
     p.insert(QStringLiteral("FrameColorControls2"), colours2);
+    // The receiver panel in the place of the first colour panel: frequency box, "MHz" and
+    // "Set DDS Freq" below its caption, then "Read Input" with its result and "Reset DDS".
+    p.insert(QStringLiteral("FrameFS200"), colours1);
+    p.insert(QStringLiteral("txtDDSFreq"), QRect(6, 16, 60, kBoxHeight));
+    p.insert(QStringLiteral("LBLMHz"), QRect(68, 16, 26, kBoxHeight));
+    p.insert(QStringLiteral("cmdSetDDStoF"), QRect(96, 16, kPanelInner - 102, kBoxHeight));
+    p.insert(QStringLiteral("cmdReadInput"), QRect(6, 40, 60, kBoxHeight));
+    p.insert(QStringLiteral("LBLiNPUT"), QRect(68, 40, 26, kBoxHeight));
+    p.insert(QStringLiteral("cmdResetDDS"), QRect(96, 40, kPanelInner - 102, kBoxHeight));
     placeColourPanel(p, QStringLiteral("LBLCO"), QStringLiteral("Slider1"), QString(), QStringLiteral("SliderColorGain"),
                      QStringLiteral("txtColorGain"));
     placeColourPanel(p, QStringLiteral("LBLCO2"), QStringLiteral("Slider2"), QStringLiteral("LBLColorGain2"),

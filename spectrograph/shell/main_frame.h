@@ -31,8 +31,8 @@ struct FrameLayoutInput {
 };
 
 // Places of the window's controls. Controls of the panel FrameControls are relative to the
-// panel, those of FrameColorControls1/2 relative to their colour panel, all others relative to
-// the window's surface below the menu bar.
+// panel, those of FrameColorControls1/2 and FrameFS200 relative to their own panel, all others
+// relative to the window's surface below the menu bar.
 struct FrameLayout {
     int windowWidth = 900;
     QHash<QString, QRect> places;

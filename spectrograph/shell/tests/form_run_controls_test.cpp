@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/run_trace.h"
+#include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/shell/tests/form_window.h"
@@ -222,6 +224,20 @@ std::vector<Row> rows() {
              child<QPushButton>(w, "cmdResetDDS")->click();
          },
          [](Window& w) { EXPECT_EQ(w.shell.LastNamedRoutine, QStringLiteral("cmdResetDDS")); }},
+        {"mnuShowFS200Controls", [](Window& w) { entry(w, "mnuShowFS200Controls")->trigger(); },
+         [](Window& w) {
+             EXPECT_TRUE(w.run.ShowFS200);
+             EXPECT_EQ(setting(w, "ShowFS200"), QStringLiteral("True"));
+             EXPECT_TRUE(entry(w, "mnuShowFS200Controls")->isChecked());
+             EXPECT_FALSE(child<QWidget>(w, "FrameFS200")->isHidden());
+             EXPECT_TRUE(child<QWidget>(w, "FrameColorControls1")->isHidden());
+         }},
+        {"mnuSweepProcessBuffer", [](Window& w) { entry(w, "mnuSweepProcessBuffer")->trigger(); },
+         [](Window& w) {
+             EXPECT_TRUE(w.core.runController().sweepTimer().sweepProcessBufferShown());
+             EXPECT_TRUE(entry(w, "mnuSweepProcessBuffer")->isChecked());
+             EXPECT_FALSE(child<QLabel>(w, "LBLBuff")->isHidden());
+         }},
     };
     for (const Row& r : more) all.push_back(r);
     return all;
@@ -246,6 +262,87 @@ TEST(FormRunControls, EveryEntryIsEnabledAndReachesItsHandler) {
         row.check(w);
         EXPECT_TRUE(w.prompts.allAnswered());
     }
+}
+
+TEST(FormRunControls, ShowFS200ControlsSwapsTheReceiverPanelAndTheFirstColourPanel) {
+    Window w;
+    w.form.show();
+    auto* panel = child<QGroupBox>(w, "FrameFS200");
+    auto* colours = child<QWidget>(w, "FrameColorControls1");
+    QAction* show = entry(w, "mnuShowFS200Controls");
+    ASSERT_NE(panel, nullptr);
+    for (const char* name : {"txtDDSFreq", "cmdSetDDStoF", "cmdResetDDS", "cmdReadInput", "LBLiNPUT"})
+        EXPECT_EQ(child<QWidget>(w, name)->parentWidget(), panel) << name;
+    EXPECT_EQ(panel->geometry(), colours->geometry());
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_FALSE(colours->isHidden());
+    EXPECT_FALSE(show->isChecked());
+
+    // The check mark leads even when the flag read at start says the panel was shown.
+    w.run.ShowFS200 = true;
+    for (const bool ticked : {true, false, true}) {
+        show->trigger();
+        EXPECT_EQ(show->isChecked(), ticked);
+        EXPECT_EQ(w.run.ShowFS200, ticked);
+        EXPECT_EQ(panel->isVisible(), ticked);
+        EXPECT_EQ(colours->isVisible(), !ticked);
+    }
+}
+
+TEST(FormRunControls, ShowFS200EntryAndPanelCaptionFollowTheKind) {
+    struct Case {
+        const char* kind;
+        bool shown;
+        QString caption;
+        QString panel;
+    };
+    const Case cases[] = {
+        {"mnuFS200", true, QStringLiteral("Show FS200 Controls"), QStringLiteral("FS200 Controls")},
+        {"mnuFSX", true, QStringLiteral("Show FS-X Controls"), QStringLiteral("FS-X Controls")},
+        {"mnuFSXdual", true, QStringLiteral("Show FS-X dual Controls"), QStringLiteral("FS-X dual Controls")},
+        {"mnuFSX12Bit", true, QStringLiteral("Show FSX Controls"), QStringLiteral("FSX 12 bit Controls")},
+        {"mnuSDR14", false, {}, {}},
+        {"mnuNetworkStream", false, {}, {}},
+        {"mnuRTLWideSpectrum", false, {}, {}},
+    };
+    Window w;
+    w.form.show();
+    QAction* show = entry(w, "mnuShowFS200Controls");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        entry(w, c.kind)->trigger();
+        EXPECT_EQ(show->isVisible(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(show->text(), c.caption);
+        EXPECT_EQ(child<QGroupBox>(w, "FrameFS200")->title(), c.panel);
+    }
+}
+
+TEST(FormRunControls, SweepProcessBufferShowsTheRingsBacklog) {
+    Window w;
+    w.form.show();
+    auto* label = child<QLabel>(w, "LBLBuff");
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_EQ(label->text(), QStringLiteral("Buffer "));
+    EXPECT_EQ(label->toolTip(), QStringLiteral("Process Buffer Length"));
+
+    entry(w, "mnuSweepProcessBuffer")->trigger();
+    ASSERT_TRUE(label->isVisible());
+    // Each processed record leaves the count still waiting on the label; the end of a run empties it.
+    acquisition::SweepRing& ring = w.core.ring();
+    w.run.Scanning = true;
+    for (int i = 0; i < 3; ++i) ring.store(QByteArray(8, static_cast<char>(i)));
+    QStringList seen;
+    ring.ProcessBuffer([&](const QByteArray&) { seen.append(label->text()); });
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Buffer "), QStringLiteral(" 2"), QStringLiteral(" 1")}));
+    EXPECT_EQ(label->text(), QStringLiteral(" 0"));
+    w.run.Scanning = false;
+    ring.ProcessBuffer({});
+    EXPECT_EQ(label->text(), QString());
+
+    entry(w, "mnuSweepProcessBuffer")->trigger();
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_FALSE(entry(w, "mnuSweepProcessBuffer")->isChecked());
 }
 
 TEST(FormRunControls, AvgBoxSetsTheAverageFlagForTwoReceivers) {

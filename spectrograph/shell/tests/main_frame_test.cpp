@@ -123,12 +123,13 @@ TEST_F(FrameFixture, MovieKeysPauseResumeAndClampTheSpeed) {
 }
 
 // Controls of one coordinate space, for the overlap checks.
-const QStringList kSurface{"LBLCS", "LBLSweeps", "LBLClients", "LBLXY", "LBLADCres", "cmdSnapShot", "PicBanner0",
+const QStringList kSurface{"LBLCS", "LBLSweeps", "LBLClients", "LBLXY", "LBLADCres", "LBLBuff", "cmdSnapShot", "PicBanner0",
                            "picShowTop", "PicVscale1", "SliderLimit", "PicTic", "PicBanner1", "picShowBottom",
                            "PicVscale", "PicTic2", "chkAvg", "FrameControls", "LBLnormalize", "LBLCorrectionArray"};
-const QStringList kPanel{"cmdStart", "cmdConnect", "cmdXsave", "txtLowF", "txtHiF", "txtSFactor", "cmdReadInput",
-                         "cmdSetDDStoF", "cmdResetDDS", "cmdShowRTLWconfig", "FrameColorControls1",
-                         "FrameColorControls2", "chkLinkControls", "LBLColorFile"};
+const QStringList kPanel{"cmdStart", "cmdConnect", "cmdXsave", "txtLowF", "txtHiF", "txtSFactor",
+                         "cmdShowRTLWconfig", "FrameColorControls1", "FrameColorControls2", "chkLinkControls",
+                         "LBLColorFile"};
+const QStringList kReceiverPanel{"txtDDSFreq", "LBLMHz", "cmdSetDDStoF", "cmdReadInput", "LBLiNPUT", "cmdResetDDS"};
 const QStringList kColours2{"LBLCO2", "Slider2", "LBLColorGain2", "SliderColorGain2", "txtColorGain2"};
 
 QString firstOverlap(const FrameLayout& layout, const QStringList& names, const QRect& within) {
@@ -164,6 +165,11 @@ TEST(FrameLayoutTest, EveryControlHasItsOwnPlaceInsideTheWindow) {
         EXPECT_EQ(text(firstOverlap(layout, kPanel, QRect(QPoint(0, 0), panel.size()))), "") << c.sw << " " << c.height;
         EXPECT_EQ(text(firstOverlap(layout, kColours2, QRect(QPoint(0, 0), layout.places.value("FrameColorControls2").size()))),
                   "");
+        // The receiver panel takes the first colour panel's place; its caption line stays clear.
+        const QRect receiverPanel = layout.places.value("FrameFS200");
+        EXPECT_EQ(receiverPanel, layout.places.value("FrameColorControls1"));
+        EXPECT_EQ(text(firstOverlap(layout, kReceiverPanel, QRect(0, 14, receiverPanel.width(), receiverPanel.height() - 14))),
+                  "");
         // The colour scale sits inside the panel's foot, clear of the panel's controls.
         const QRect scale = layout.places.value("PicColorScale").translated(-panel.topLeft());
         EXPECT_TRUE(layout.colourScaleShown) << c.sw;
@@ -187,6 +193,8 @@ TEST(FrameLayoutTest, ControlsFollowTheirNeighbours) {
     EXPECT_EQ(at("LBLClients").topLeft(), QPoint(at("LBLSweeps").x() + 70 + 5, cs.y()));
     EXPECT_EQ(at("LBLXY").topLeft(), QPoint(at("LBLClients").x() + 40 + 5, cs.y()));
     EXPECT_EQ(at("LBLADCres").y(), cs.y() + cs.height() + 1);
+    // The backlog just below the sweep count, here clear of the ADC label.
+    EXPECT_EQ(at("LBLBuff").topLeft(), QPoint(at("LBLSweeps").x(), at("LBLADCres").y()));
     EXPECT_EQ(at("PicBanner0").width(), at("picShowTop").width());
     EXPECT_EQ(at("PicBanner1").width(), at("picShowTop").width());
     EXPECT_EQ(at("cmdSnapShot").topLeft(), QPoint(at("PicBanner0").x() + at("PicBanner0").width() + 15, cs.y()));

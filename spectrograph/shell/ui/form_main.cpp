@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +109,7 @@ void FormMain::buildMenus() {
             this, &FormMain::showSessionLog);
     addEntry(view, QStringLiteral("mnuShowAtomicClock"), QStringLiteral("Show Atomic Clock"), on)->setVisible(false);
     addEntry(view, QStringLiteral("mnuView8500"), QStringLiteral("Icom Receiver"), off);
+    addEntry(view, QStringLiteral("mnuShowFS200Controls"), QStringLiteral("Show FS200 Controls"), off, true);
     addEntry(view, QStringLiteral("mnuShowAnnotations"), QStringLiteral("Show Annotations"), off, true);
     addEntry(view, QStringLiteral("mnuHideBottomDisplay"), QStringLiteral("&Hide Bottom Display"), off, true);
     addEntry(view, QStringLiteral("mnuNoDisplay"), QStringLiteral("No Display"), off, true);
@@ -121,6 +123,7 @@ void FormMain::buildMenus() {
                                         std::pair{QStringLiteral("mnuUpdateInterval500ms"), QStringLiteral("&500 ms")},
                                         std::pair{QStringLiteral("mnuUpdateInterval1sec"), QStringLiteral("1&000 ms")}})
         addEntry(interval, name, caption, off, true);
+    addEntry(view, QStringLiteral("mnuSweepProcessBuffer"), QStringLiteral("Sweep Process Buffer"), off, true);
     addEntry(view, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "), off);
     addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("Chart Period"), off);
     addEntry(view, QStringLiteral("mnuShowPublisher"), QStringLiteral("Show Publisher"), off, true);
@@ -227,6 +230,9 @@ void FormMain::buildControls() {
     make<QLabel>(central, QStringLiteral("LBLClients"));
     make<QLabel>(central, QStringLiteral("LBLXY"));
     make<QLabel>(central, QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: 4095"));
+    auto* backlog = make<QLabel>(central, QStringLiteral("LBLBuff"), QStringLiteral("Buffer "));
+    backlog->setToolTip(QStringLiteral("Process Buffer Length"));
+    backlog->hide();
     for (int i = 0; i < 2; ++i) {
         auto* banner = make<QFrame>(central, QStringLiteral("PicBanner"));
         banner->setProperty("index", i);
@@ -260,8 +266,16 @@ void FormMain::buildControls() {
     // Boxes in the place of the offset sliders, for typed offsets.
     make<QLineEdit>(colours1, QStringLiteral("txtColorOffset"))->hide();
     make<QLineEdit>(colours2, QStringLiteral("txtColorOffset2"))->hide();
-    make<QLineEdit>(controls, QStringLiteral("txtDDSFreq"), QStringLiteral("0"));
-    make<QLabel>(controls, QStringLiteral("LBLiNPUT"))->setFrameShape(QFrame::Box);
+    // The receiver panel takes the place of the "Receiver 1" colour panel while it is shown.
+    auto* receiverPanel = make<QGroupBox>(controls, QStringLiteral("FrameFS200"));
+    receiverPanel->setTitle(QStringLiteral("FS200 Controls"));
+    receiverPanel->hide();
+    auto* dds = make<QLineEdit>(receiverPanel, QStringLiteral("txtDDSFreq"), QStringLiteral("0"));
+    dds->setStyleSheet(QStringLiteral("QLineEdit { color: yellow; background: black; }"));
+    make<QLabel>(receiverPanel, QStringLiteral("LBLMHz"), QStringLiteral("MHz"));
+    auto* input = make<QLabel>(receiverPanel, QStringLiteral("LBLiNPUT"));
+    input->setFrameShape(QFrame::Box);
+    input->setAlignment(Qt::AlignCenter);
     make<QCheckBox>(central, QStringLiteral("chkAvg"), QStringLiteral("Avg 10"));
     // The server list lies over the top chart while it is shown.
     auto* servers = make<QListWidget>(central, QStringLiteral("List1"));
@@ -280,13 +294,14 @@ void FormMain::buildControls() {
     for (const auto& [name, caption] : {std::pair{QStringLiteral("cmdStart"), QStringLiteral("&Start")},
                                         std::pair{QStringLiteral("cmdConnect"), QStringLiteral("&Connect")},
                                         std::pair{QStringLiteral("cmdXsave"), QStringLiteral("&Start Saving")},
-                                        std::pair{QStringLiteral("cmdReadInput"), QStringLiteral("Read Input")},
-                                        std::pair{QStringLiteral("cmdSetDDStoF"), QStringLiteral("Set DDS")},
-                                        std::pair{QStringLiteral("cmdResetDDS"), QStringLiteral("Reset DDS")},
                                         std::pair{QStringLiteral("cmdShowRTLWconfig"), QStringLiteral("Configure RTLW")}}) {
         // The run and receiver buttons act once the acquisition subsystem is wired in.
         make<QPushButton>(controls, name, caption)->setEnabled(false);
     }
+    for (const auto& [name, caption] : {std::pair{QStringLiteral("cmdReadInput"), QStringLiteral("Read Input")},
+                                        std::pair{QStringLiteral("cmdSetDDStoF"), QStringLiteral("Set DDS Freq")},
+                                        std::pair{QStringLiteral("cmdResetDDS"), QStringLiteral("Reset DDS")}})
+        make<QPushButton>(receiverPanel, name, caption)->setEnabled(false);
     for (const auto& name : {QStringLiteral("Timer1"), QStringLiteral("Timer2"), QStringLiteral("TimerDate")}) {
         auto* t = new QTimer(this);
         t->setObjectName(name);
@@ -353,13 +368,10 @@ void FormMain::applyLayout() {
         const QRect below = layout.places.value(QStringLiteral("FrameColorControls1"));
         saveView->setGeometry(above.x(), above.bottom() + 1, above.width(), below.top() - above.bottom() - 1);
     }
-    // The typed offsets over their sliders; the input label and the DDS frequency beside "Read Input".
-    const QRect read = layout.places.value(QStringLiteral("cmdReadInput"));
+    // The typed offsets over their sliders.
     const QHash<QString, QRect> extra{
         {QStringLiteral("txtColorOffset"), layout.places.value(QStringLiteral("Slider1"))},
-        {QStringLiteral("txtColorOffset2"), layout.places.value(QStringLiteral("Slider2"))},
-        {QStringLiteral("LBLiNPUT"), QRect(read.right() + 7, read.y(), 22, read.height())},
-        {QStringLiteral("txtDDSFreq"), QRect(read.right() + 33, read.y(), read.width() - 27, read.height())}};
+        {QStringLiteral("txtColorOffset2"), layout.places.value(QStringLiteral("Slider2"))}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         if (auto* w = central->findChild<QWidget*>(it.key())) w->setGeometry(it.value());
     if (auto* servers = central->findChild<QListWidget*>(QStringLiteral("List1"))) {
@@ -460,6 +472,7 @@ void FormMain::setCaption(const QString& name, const QString& caption) {
     else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(caption);
     else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(caption);
     else if (auto* e = qobject_cast<QLineEdit*>(o)) e->setText(caption);
+    else if (auto* g = qobject_cast<QGroupBox*>(o)) g->setTitle(caption);
 }
 
 void FormMain::setVisible(const QString& name, bool visible) {

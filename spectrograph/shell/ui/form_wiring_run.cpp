@@ -75,6 +75,9 @@ void showReceiverView(SpectrographCore& core) {
     ui.setEnabled(name("txtLowF"), v.lowFEnabled);
     ui.setVisible(name("cmdShowRTLWconfig"), v.configureRtlwVisible);
     if (!v.adcLabel.isEmpty()) ui.setCaption(name("LBLADCres"), v.adcLabel);
+    ui.setVisible(name("mnuShowFS200Controls"), v.fs200EntryVisible);
+    if (!v.fs200EntryCaption.isEmpty()) ui.setCaption(name("mnuShowFS200Controls"), v.fs200EntryCaption);
+    ui.setCaption(name("FrameFS200"), v.fs200PanelCaption);
 }
 
 void showIntervalChecks(SpectrographCore& core) {
@@ -196,6 +199,23 @@ void FormWiring::connectRunControls() {
     });
     connect(&core.serial(), &acquisition::SerialReceiver::inputLabelChanged, this,
             [this](const QString& text) { m_form.setCaption(QStringLiteral("LBLiNPUT"), text); });
+    // "Show FS200 Controls": the receiver panel or the "Receiver 1" colour panel. The entry's
+    // check mark leads, as the flag read at start is not shown on the window.
+    on("mnuShowFS200Controls", [this, &core] {
+        core.run().ShowFS200 = !m_form.isChecked(QStringLiteral("mnuShowFS200Controls"));
+        core.serial().mnuShowFS200Controls_Click();
+    });
+    connect(&core.serial(), &acquisition::SerialReceiver::controlsPanelToggled, this, [this](bool shown) {
+        m_form.setChecked(QStringLiteral("mnuShowFS200Controls"), shown);
+        m_form.setVisible(QStringLiteral("FrameFS200"), shown);
+        m_form.setVisible(QStringLiteral("FrameColorControls1"), !shown);
+    });
+    // "Sweep Process Buffer": the ring's backlog label.
+    on("mnuSweepProcessBuffer", [this, &core] {
+        const bool shown = core.runController().sweepTimer().mnuSweepProcessBuffer_Click();
+        m_form.setChecked(QStringLiteral("mnuSweepProcessBuffer"), shown);
+        m_form.setVisible(QStringLiteral("LBLBuff"), shown);
+    });
 
     // "Avg": with two receivers both charts show averages while it is ticked (also by the A key).
     if (auto* avg = m_form.findChild<QCheckBox*>(QStringLiteral("chkAvg")))
