@@ -40,6 +40,7 @@ void ReceiverSelection::SelectSpecMenu(int32_t kind)
     v.hiFEnabled = true;
     v.configureRtlwVisible = false;
     v.receiver2PanelVisible = false;
+    v.fs200PanelHidden = false;
 
     v.tuneIcomEntryVisible = m_run.TuneMode;
     if (m_run.TuneMode)
@@ -106,6 +107,7 @@ void ReceiverSelection::SelectSpecMenu(int32_t kind)
         v.linkBoxVisible = false;
         v.sdr14EntryVisible = true;
         v.fs200EntryVisible = false;
+        v.fs200PanelHidden = true;
         v.portEntryVisible = false;
         logLine = QStringLiteral("Changed to SDR-14");
         break;

@@ -32,6 +32,7 @@ struct ReceiverMenuView
     bool sdr14EntryVisible = false;
     bool sdr14PanelVisible = false;
     bool fs200EntryVisible = false;
+    bool fs200PanelHidden = false; // the receiver panel is put away (SDR-14)
     QString fs200EntryCaption;
     QString fs200PanelCaption = QStringLiteral("FS200 Controls");
     bool portEntryVisible = false;

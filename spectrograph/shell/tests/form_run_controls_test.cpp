@@ -316,6 +316,18 @@ TEST(FormRunControls, ShowFS200EntryAndPanelCaptionFollowTheKind) {
         EXPECT_EQ(show->text(), c.caption);
         EXPECT_EQ(child<QGroupBox>(w, "FrameFS200")->title(), c.panel);
     }
+
+    // Open on a serial receiver, the panel stays for a bridge (its entry goes) but the SDR-14 puts
+    // it away and brings the first colour panel back.
+    entry(w, "mnuFS200")->trigger();
+    show->trigger();
+    ASSERT_TRUE(child<QGroupBox>(w, "FrameFS200")->isVisible());
+    entry(w, "mnuNetworkStream")->trigger();
+    EXPECT_TRUE(child<QGroupBox>(w, "FrameFS200")->isVisible());
+    entry(w, "mnuSDR14")->trigger();
+    EXPECT_FALSE(child<QGroupBox>(w, "FrameFS200")->isVisible());
+    EXPECT_TRUE(child<QWidget>(w, "FrameColorControls1")->isVisible());
+    EXPECT_FALSE(show->isChecked());
 }
 
 TEST(FormRunControls, SweepProcessBufferShowsTheRingsBacklog) {

@@ -78,6 +78,11 @@ void showReceiverView(SpectrographCore& core) {
     ui.setVisible(name("mnuShowFS200Controls"), v.fs200EntryVisible);
     if (!v.fs200EntryCaption.isEmpty()) ui.setCaption(name("mnuShowFS200Controls"), v.fs200EntryCaption);
     ui.setCaption(name("FrameFS200"), v.fs200PanelCaption);
+    if (v.fs200PanelHidden) {
+        ui.setChecked(name("mnuShowFS200Controls"), false);
+        ui.setVisible(name("FrameFS200"), false);
+        ui.setVisible(name("FrameColorControls1"), true);
+    }
 }
 
 void showIntervalChecks(SpectrographCore& core) {
