@@ -125,6 +125,12 @@ void PlannerCore::startUp() {
     // 16, 17.
     m_automation.LoadAutomationTasks();
     if (s.clock.ModeFileLoaded) UpdateDayActivity();
+    // The track tables leave their last row in the live values: show and serve the present
+    // moment from the start, not only from the first tick.
+    m_astro.ComputeSiderealTime();
+    DisplayTimes();
+    m_astro.ComputeEphemerisNow();
+    DisplayInfo();
     // 18.
     const common::Status jis = LoadJisSettings(m_services.settings, m_jis);
     if (!jis.ok()) m_services.prompts.message(jis.errorText(), QString());

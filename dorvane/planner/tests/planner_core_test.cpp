@@ -47,6 +47,19 @@ TEST(PlannerStartUp, DefaultsWithAnEmptyStore) {
     EXPECT_TRUE(f.prompts.messages().isEmpty());
 }
 
+TEST(PlannerStartUp, PresentMomentIsServedBeforeTheFirstTick) {
+    PlannerFixture f;
+    f.writeObserver();
+    f.writeModes();
+    PlannerCore& core = f.make();
+    core.startUp();
+    const QByteArray atStart = core.currentInfoBlock();
+    EXPECT_TRUE(atStart.contains("LMSTTIME = ")) << atStart.toStdString();
+    core.Timer1_Timer();  // same moment: the manual clock stands still
+    EXPECT_EQ(core.currentInfoBlock(), atStart);
+    EXPECT_FALSE(core.view().Label3.isEmpty());
+}
+
 TEST(PlannerStartUp, SettingsAndMissingFiles) {
     PlannerFixture f;
     f.settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("DFormat"), QStringLiteral("1.6"));
