@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "common/process_priority.h"
 #include "common/window_search.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -24,6 +25,7 @@
 #include "spectrograph/shell/command_line.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/program_priority.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/sntp_client.h"
@@ -104,6 +106,18 @@ int main(int argc, char** argv) {
     };
     shell::ClockSync clockSync(shellState, log, ut, form, run, reader, clockFactory, wait);
     core.setClockSync(&clockSync);
+    common::SystemNiceControl nice;
+    shell::ProgramPriority priority(shellState, form, reader, prompts, nice);
+    services.setPriority = [&](int priorityClass) { priority.SetPriority(priorityClass); };
+    for (const auto& [name, click] :
+         {std::pair{"mnuPriorityNormal", &shell::ProgramPriority::mnuPriorityNormalClick},
+          std::pair{"mnuPriorityAboveNormal", &shell::ProgramPriority::mnuPriorityAboveNormalClick},
+          std::pair{"mnuPriorityHigh", &shell::ProgramPriority::mnuPriorityHighClick},
+          std::pair{"mnuPriorityRealTime", &shell::ProgramPriority::mnuPriorityRealTimeClick}}) {
+        QAction* entry = form.action(QString::fromLatin1(name));
+        entry->setEnabled(true);
+        QObject::connect(entry, &QAction::triggered, &form, [&priority, click = click] { (priority.*click)(); });
+    }
     shell::MainFrame frame(services, shellState, options, reader, &clockSync);
     form.setFrame(&frame);
     form.setSessionLogWindowFactory([&] {

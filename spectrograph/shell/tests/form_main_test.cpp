@@ -39,7 +39,7 @@ TEST(FormMain, HasItsMenusControlsAndStatusLine) {
     }
     for (const char* built : {"mnuExit", "mnuSessionLog", "mnuAtomicClock", "mnuAbout", "mnuOnLineHelp"})
         EXPECT_TRUE(form.action(QString::fromLatin1(built))->isEnabled()) << built;
-    for (const char* notYet : {"mnuSave", "mnuServer", "mnuNoMultiply", "mnuCheckForUpdates", "mnuPriority"})
+    for (const char* notYet : {"mnuSave", "mnuServer", "mnuNoMultiply", "mnuCheckForUpdates", "mnuPriorityHigh"})
         EXPECT_FALSE(form.action(QString::fromLatin1(notYet))->isEnabled()) << notYet;
     for (const char* name : {"LBLCS", "LBLSweeps", "LBLClients", "LBLXY", "FrameControls", "picShowTop", "chkAvg",
                              "SliderLimit", "cmdStart", "cmdConnect", "txtLowF", "Timer1", "Timer2", "TimerDate"})

@@ -184,7 +184,16 @@ void FormMain::buildMenus() {
 
     QMenu* options = addMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options          "));
     addEntry(options, QStringLiteral("mnuAtomicClock"), QStringLiteral("Atomic Clock"), on, true);
-    addEntry(options, QStringLiteral("mnuPriority"), QStringLiteral("&Program Priority"), off);
+    QMenu* priority = options->addMenu(QStringLiteral("&Program Priority"));
+    priority->setObjectName(QStringLiteral("mnuPriority"));
+    priority->menuAction()->setObjectName(QStringLiteral("mnuPriority"));
+    m_menus.insert(QStringLiteral("mnuPriority"), priority);
+    m_actions.insert(QStringLiteral("mnuPriority"), priority->menuAction());
+    for (const auto& [name, caption] : {std::pair{QStringLiteral("mnuPriorityNormal"), QStringLiteral("&Normal")},
+                                        std::pair{QStringLiteral("mnuPriorityAboveNormal"), QStringLiteral("&Above Normal")},
+                                        std::pair{QStringLiteral("mnuPriorityHigh"), QStringLiteral("&High")},
+                                        std::pair{QStringLiteral("mnuPriorityRealTime"), QStringLiteral("&Real Time")}})
+        addEntry(priority, name, caption, off, true);
     addEntry(options, QStringLiteral("mnu8500TuneMode"), QStringLiteral("Tune Mode"), off, true);
     addEntry(options, QStringLiteral("mnuTrack"), QStringLiteral("Track Rcvr Freq"), off, true);
     addEntry(options, QStringLiteral("mnuServerAutoStart"), QStringLiteral("A&uto Start Server"), off, true);

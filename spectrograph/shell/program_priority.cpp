@@ -1,0 +1,48 @@
+#include "spectrograph/shell/program_priority.h"
+
+#include "common/process_priority.h"
+#include "platform/user_prompts.h"
+#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+namespace spectrograph::shell {
+
+namespace {
+struct Entry {
+    std::int32_t priorityClass;
+    const char* name;
+};
+constexpr Entry kEntries[] = {{32, "mnuPriorityNormal"},
+                              {32768, "mnuPriorityAboveNormal"},
+                              {128, "mnuPriorityHigh"},
+                              {256, "mnuPriorityRealTime"}};
+}  // namespace
+
+ProgramPriority::ProgramPriority(state::ShellState& shell, ControlSurface& controls, OptionReader& options,
+                                 platform::UserPrompts& prompts, common::NiceControl& nice)
+    : m_shell(shell), m_controls(controls), m_options(options), m_prompts(prompts), m_nice(nice) {}
+
+void ProgramPriority::SetPriority(std::int32_t priorityClass) {
+    m_shell.LastNamedRoutine = QStringLiteral("SetPriority");
+    bool known = false;
+    for (const Entry& e : kEntries) known = known || e.priorityClass == priorityClass;
+    if (!known) return;
+    for (const Entry& e : kEntries) m_controls.setChecked(QString::fromLatin1(e.name), e.priorityClass == priorityClass);
+    const std::int32_t granted = common::SetProcessPriority(0, 0, priorityClass, m_nice);
+    m_controls.setStatus(QStringLiteral("Priority is set to ") + common::PriorityClassName(granted));
+    m_options.store(QStringLiteral("Priority"), QString::number(granted));
+}
+
+void ProgramPriority::mnuPriorityRealTimeClick() {
+    const QString text = QStringLiteral(
+        "Setting the program priority to Real Time could affect\r\n"
+        "how other programs run.  It is suggested that you use\r\n"
+        " this setting only if necessary to achieve adequate performance.\r\n\r\n"
+        "Do you still want to set the priority to Real Time?");
+    if (m_prompts.message(text, QStringLiteral("Real Time Priority"), platform::MsgButtons::YesNo) ==
+        platform::MsgResult::Yes)
+        SetPriority(256);
+}
+
+}  // namespace spectrograph::shell
