@@ -36,26 +36,6 @@ namespace {
 
 constexpr int kChannels = 100;
 
-QRgb liveColour(shell::SpectrographCore& core, int v, int row) {
-    display::Waterfall& w = core.waterfall();
-    const int n = core.run().geometry.NumChannels;
-    const int i = display::liveIndex(1, v, row, n, w.mapping(1, true), w.mappingContext());
-    return w.paletteRgb(i);
-}
-
-int valueAt(const QByteArray& record, int index) {
-    const auto* b = reinterpret_cast<const unsigned char*>(record.constData());
-    return (b[2 * index] << 8) | b[2 * index + 1];
-}
-
-// Rows of a single-receiver chart column that differ from the colours of the record.
-int wrongRows(shell::SpectrographCore& core, const QImage& chart, int column, const QByteArray& record) {
-    int wrong = 0;
-    for (int row = 0; row < core.run().geometry.NumChannels; ++row)
-        if (chart.pixel(column, row) != liveColour(core, valueAt(record, row), row)) ++wrong;
-    return wrong;
-}
-
 // Columns [first, first + count) of two charts that differ in any pixel.
 int differingColumns(const QImage& a, int firstA, const QImage& b, int firstB, int count, int rows) {
     int differing = 0;

@@ -33,26 +33,6 @@ constexpr int kChannels = 100;
 constexpr int kComPort = 5;
 constexpr int kWantedColumns = 80;
 
-QRgb liveColour(shell::SpectrographCore& core, int v, int row) {
-    display::Waterfall& w = core.waterfall();
-    const int n = core.run().geometry.NumChannels;
-    const int i = display::liveIndex(1, v, row, n, w.mapping(1, true), w.mappingContext());
-    return w.paletteRgb(i);
-}
-
-int valueAt(const QByteArray& record, int index) {
-    const auto* b = reinterpret_cast<const unsigned char*>(record.constData());
-    return (b[2 * index] << 8) | b[2 * index + 1];
-}
-
-// Rows of a single-receiver chart column that differ from the colours of the record.
-int wrongRows(shell::SpectrographCore& core, const QImage& chart, int column, const QByteArray& record) {
-    int wrong = 0;
-    for (int row = 0; row < kChannels; ++row)
-        if (chart.pixel(column, row) != liveColour(core, valueAt(record, row), row)) ++wrong;
-    return wrong;
-}
-
 // A port nobody listens on at the moment.
 quint16 freePort() {
     QTcpServer probe;

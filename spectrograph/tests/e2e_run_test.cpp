@@ -24,32 +24,6 @@ using namespace spectrograph::e2e;
 
 namespace {
 
-// The colour the live pipeline gives value v of receiver `receiver` at a row.
-QRgb liveColour(shell::SpectrographCore& core, int receiver, int v, int row) {
-    display::Waterfall& w = core.waterfall();
-    const int n = core.run().geometry.NumChannels;
-    const int i = display::liveIndex(receiver, v, row, n, w.mapping(receiver, true), w.mappingContext());
-    return w.paletteRgb(i);
-}
-
-int valueAt(const QByteArray& record, int index) {
-    const auto* b = reinterpret_cast<const unsigned char*>(record.constData());
-    return (b[2 * index] << 8) | b[2 * index + 1];
-}
-
-// Rows of a chart column that differ from the colours of the record (receiver 1 or 2).
-int wrongRows(shell::SpectrographCore& core, const QImage& chart, int column, const QByteArray& record,
-              int receiver) {
-    const int n = core.run().geometry.NumChannels;
-    const bool two = core.run().twoReceivers();
-    int wrong = 0;
-    for (int row = 0; row < n; ++row) {
-        const int slot = two ? (receiver == 1 ? 2 * row + 1 : 2 * row) : row;
-        if (chart.pixel(column, row) != liveColour(core, receiver, valueAt(record, slot), row)) ++wrong;
-    }
-    return wrong;
-}
-
 QByteArray traceRecord(const QByteArray& entry) { return entry; }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -20,6 +21,7 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/display/display_services.h"
@@ -45,6 +47,33 @@ inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs) {
         QThread::msleep(2);
     }
     return condition();
+}
+
+// The colour the live pipeline gives value v of receiver `receiver` at a row.
+inline QRgb liveColour(shell::SpectrographCore& core, int receiver, int v, int row) {
+    display::Waterfall& w = core.waterfall();
+    const int n = core.run().geometry.NumChannels;
+    const int i = display::liveIndex(receiver, v, row, n, w.mapping(receiver, true), w.mappingContext());
+    return w.paletteRgb(i);
+}
+
+// Value `index` of a sweep record (big-endian 16-bit values).
+inline int valueAt(const QByteArray& record, int index) {
+    const auto* b = reinterpret_cast<const unsigned char*>(record.constData());
+    return (b[2 * index] << 8) | b[2 * index + 1];
+}
+
+// Rows of a chart column that differ from the colours of the record (receiver 1 or 2).
+inline int wrongRows(shell::SpectrographCore& core, const QImage& chart, int column, const QByteArray& record,
+                     int receiver = 1) {
+    const int n = core.run().geometry.NumChannels;
+    const bool two = core.run().twoReceivers();
+    int wrong = 0;
+    for (int row = 0; row < n; ++row) {
+        const int slot = two ? (receiver == 1 ? 2 * row + 1 : 2 * row) : row;
+        if (chart.pixel(column, row) != liveColour(core, receiver, valueAt(record, slot), row)) ++wrong;
+    }
+    return wrong;
 }
 
 struct World {
