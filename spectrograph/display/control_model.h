@@ -18,15 +18,19 @@ public:
 
     void setChecked(const QString& name, bool on) { set(m_checked, name, on); }
     bool isChecked(const QString& name) const { return m_checked.value(name, false); }
+    bool hasChecked(const QString& name) const { return m_checked.contains(name); }
 
     void setVisible(const QString& name, bool on) { set(m_visible, name, on); }
     bool isVisible(const QString& name) const { return m_visible.value(name, true); }
+    bool hasVisible(const QString& name) const { return m_visible.contains(name); }
 
     void setEnabled(const QString& name, bool on) { set(m_enabled, name, on); }
     bool isEnabled(const QString& name) const { return m_enabled.value(name, true); }
+    bool hasEnabled(const QString& name) const { return m_enabled.contains(name); }
 
     void setValue(const QString& name, int value) { set(m_values, name, value); }
     int value(const QString& name, int fallback = 0) const { return m_values.value(name, fallback); }
+    bool hasValue(const QString& name) const { return m_values.contains(name); }
 
     // The status line LBLCS.
     void setStatus(const QString& text) { setCaption(QStringLiteral("LBLCS"), text); }

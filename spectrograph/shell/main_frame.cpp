@@ -145,8 +145,8 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("cmdReadInput"), QRect(6, 40, 60, kBoxHeight));
     p.insert(QStringLiteral("LBLiNPUT"), QRect(68, 40, 26, kBoxHeight));
     p.insert(QStringLiteral("cmdResetDDS"), QRect(96, 40, kPanelInner - 102, kBoxHeight));
-    placeColourPanel(p, QStringLiteral("LBLCO"), QStringLiteral("Slider1"), QString(), QStringLiteral("SliderColorGain"),
-                     QStringLiteral("txtColorGain"));
+    placeColourPanel(p, QStringLiteral("LBLCO"), QStringLiteral("Slider1"), QStringLiteral("LBLColorGain"),
+                     QStringLiteral("SliderColorGain"), QStringLiteral("txtColorGain"));
     placeColourPanel(p, QStringLiteral("LBLCO2"), QStringLiteral("Slider2"), QStringLiteral("LBLColorGain2"),
                      QStringLiteral("SliderColorGain2"), QStringLiteral("txtColorGain2"));
     const QRect link(6, colours2.y() + colours2.height() + 30, kPanelInner, 20);

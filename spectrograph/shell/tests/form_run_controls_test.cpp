@@ -414,6 +414,20 @@ TEST(FormRunControls, AKindChosenElsewhereReachesTheMenusWithTheNextRepaint) {
     EXPECT_TRUE(w.core.display().ShowAvg);
 }
 
+// Each gain slider has its label while the colours are multiplied; without multiplication both go.
+TEST(FormRunControls, GainLabelsFollowTheColourProcessing) {
+    Window w;
+    w.form.show();
+    entry(w, "mnuColorMultiply")->trigger();
+    auto* label = child<QLabel>(w, "LBLColorGain");
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("Color Gain ")));
+    EXPECT_TRUE(child<QSlider>(w, "SliderColorGain")->isVisible());
+    entry(w, "mnuNoMultiply")->trigger();
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_FALSE(child<QSlider>(w, "SliderColorGain")->isVisible());
+}
+
 TEST(FormRunControls, ColourSlidersAndTheirTextBoxes) {
     for (const int chart : {1, 2}) {
         SCOPED_TRACE(chart);

@@ -130,6 +130,7 @@ const QStringList kPanel{"cmdStart", "cmdConnect", "cmdXsave", "txtLowF", "txtHi
                          "cmdShowRTLWconfig", "FrameColorControls1", "FrameColorControls2", "chkLinkControls",
                          "LBLColorFile"};
 const QStringList kReceiverPanel{"txtDDSFreq", "LBLMHz", "cmdSetDDStoF", "cmdReadInput", "LBLiNPUT", "cmdResetDDS"};
+const QStringList kColours1{"LBLCO", "Slider1", "LBLColorGain", "SliderColorGain", "txtColorGain"};
 const QStringList kColours2{"LBLCO2", "Slider2", "LBLColorGain2", "SliderColorGain2", "txtColorGain2"};
 
 QString firstOverlap(const FrameLayout& layout, const QStringList& names, const QRect& within) {
@@ -163,6 +164,8 @@ TEST(FrameLayoutTest, EveryControlHasItsOwnPlaceInsideTheWindow) {
         // The surface lies below a menu bar of some 22 px.
         EXPECT_EQ(text(firstOverlap(layout, kSurface, QRect(0, 0, c.width, c.height - 22))), "") << c.sw;
         EXPECT_EQ(text(firstOverlap(layout, kPanel, QRect(QPoint(0, 0), panel.size()))), "") << c.sw << " " << c.height;
+        EXPECT_EQ(text(firstOverlap(layout, kColours1, QRect(QPoint(0, 0), layout.places.value("FrameColorControls1").size()))),
+                  "");
         EXPECT_EQ(text(firstOverlap(layout, kColours2, QRect(QPoint(0, 0), layout.places.value("FrameColorControls2").size()))),
                   "");
         // The receiver panel takes the first colour panel's place; its caption line stays clear.

@@ -261,6 +261,7 @@ void FormMain::buildControls() {
     make<QLabel>(central, QStringLiteral("LBLCorrectionArray"), QStringLiteral("C"))->hide();
     make<QLabel>(colours1, QStringLiteral("LBLCO"), QStringLiteral("Color Offset "));
     make<QLabel>(colours2, QStringLiteral("LBLCO2"), QStringLiteral("Color Offset "));
+    make<QLabel>(colours1, QStringLiteral("LBLColorGain"), QStringLiteral("Color Gain "))->hide();
     make<QLabel>(colours2, QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain "));
     make<QSlider>(colours1, QStringLiteral("Slider1"))->setOrientation(Qt::Horizontal);
     make<QSlider>(colours1, QStringLiteral("SliderColorGain"))->setOrientation(Qt::Horizontal);

@@ -108,20 +108,26 @@ void FormWiring::mirror(const QString& name) {
         else
             m_form.setCaption(name, last.caption);
     }
-    if (model.isChecked(name) != last.checked) {
+    // A state the model has never been given stays as the form made it; the first one given is
+    // applied whatever the form's own start state (a label hidden at start, a disabled box).
+    if (model.hasChecked(name) && (!last.checkedKnown || model.isChecked(name) != last.checked)) {
         last.checked = model.isChecked(name);
+        last.checkedKnown = true;
         m_form.setChecked(name, last.checked);
     }
-    if (model.isVisible(name) != last.visible) {
+    if (model.hasVisible(name) && (!last.visibleKnown || model.isVisible(name) != last.visible)) {
         last.visible = model.isVisible(name);
+        last.visibleKnown = true;
         m_form.setVisible(name, last.visible);
     }
-    if (model.isEnabled(name) != last.enabled) {
+    if (model.hasEnabled(name) && (!last.enabledKnown || model.isEnabled(name) != last.enabled)) {
         last.enabled = model.isEnabled(name);
+        last.enabledKnown = true;
         m_form.setEnabled(name, last.enabled);
     }
-    if (model.value(name) != last.value) {
+    if (model.hasValue(name) && (!last.valueKnown || model.value(name) != last.value)) {
         last.value = model.value(name);
+        last.valueKnown = true;
         m_form.setValue(name, last.value);
     }
 }

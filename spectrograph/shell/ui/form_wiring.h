@@ -53,6 +53,10 @@ private:
         bool visible = true;
         bool enabled = true;
         int value = 0;
+        bool checkedKnown = false;
+        bool visibleKnown = false;
+        bool enabledKnown = false;
+        bool valueKnown = false;
     };
     void mirror(const QString& name);
     void connectButtons();
