@@ -268,8 +268,9 @@ void FormMain::buildControls() {
     make<QSlider>(colours2, QStringLiteral("Slider2"))->setOrientation(Qt::Horizontal);
     make<QSlider>(colours2, QStringLiteral("SliderColorGain2"))->setOrientation(Qt::Horizontal);
     make<QSlider>(central, QStringLiteral("SliderLimit"))->setOrientation(Qt::Vertical);
-    make<QLineEdit>(colours1, QStringLiteral("txtColorGain"));
-    make<QLineEdit>(colours2, QStringLiteral("txtColorGain2"));
+    // Typed gains: hidden until a right click on the gain slider asks for them.
+    make<QLineEdit>(colours1, QStringLiteral("txtColorGain"))->hide();
+    make<QLineEdit>(colours2, QStringLiteral("txtColorGain2"))->hide();
     make<QLineEdit>(controls, QStringLiteral("txtLowF"));
     make<QLineEdit>(controls, QStringLiteral("txtHiF"));
     make<QLineEdit>(controls, QStringLiteral("txtSFactor"), QStringLiteral("1"));

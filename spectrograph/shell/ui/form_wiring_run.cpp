@@ -174,11 +174,14 @@ void FormWiring::connectRunControls() {
             new EventHook(s, [&core, chart](QEvent* e) {
                 if (isRightPress(e)) core.colours().gainSliderRightDown(chart);
             });
-        if (auto* box = m_form.findChild<QLineEdit*>(QStringLiteral("txtColorGain") + suffix))
+        if (auto* box = m_form.findChild<QLineEdit*>(QStringLiteral("txtColorGain") + suffix)) {
+            // The right click toggles from what the logic knows: tell it the box starts hidden.
+            core.controlModel().setVisible(box->objectName(), !box->isHidden());
             new EventHook(box, [&core, chart](QEvent* e) {
                 if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
                     core.colours().txtColorGainEscape(chart);
             });
+        }
     }
     // The sliders' positions are what their button-up actions read.
     for (const auto& name : {QStringLiteral("Slider1"), QStringLiteral("Slider2"), QStringLiteral("SliderColorGain"),
