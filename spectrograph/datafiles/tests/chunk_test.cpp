@@ -1,5 +1,7 @@
 #include "spectrograph/datafiles/tests/test_host.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,39 @@ TEST_F(ChunkTest, FirstScreenOfAShortFileEndsWithItsLastSweep)
         for (int k = 0; k < std::min<int>(c.columns, chunk.columns.size()); ++k)
             EXPECT_EQ(chunk.columns[k], sweepRecord(values, k)) << "column " << k + 1;
     }
+}
+
+// A file longer than 2 GB: its sweep count and the sweeps beyond the 2 GB mark read back. The file
+// is sparse, so the hole costs no disk; the sweeps around the mark are written.
+TEST_F(ChunkTest, SweepsBeyondTwoGigabytesLoad)
+{
+    const QByteArray notes = notesFor(QByteArray(), false);
+    const int recordBytes = 2 * kChannels + 2;
+    const qint64 start = state::SpsHeader::kBytes + notes.size();
+    const int far = static_cast<int>((qint64(1) << 31) / recordBytes) + 50; // past the 2 GB mark
+    const int tail = 20;
+    QString p = m_dir.path() + "/large.sps";
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray head = header(kChannels, static_cast<int>(notes.size())).encode() + notes + records(kChannels, 2);
+        ASSERT_EQ(f.write(head), head.size());
+        ASSERT_TRUE(f.seek(start + qint64(far) * recordBytes));
+        const QByteArray last = records(kChannels, tail, far);
+        ASSERT_EQ(f.write(last), last.size());
+    }
+    ASSERT_GT(QFileInfo(p).size(), qint64(1) << 31);
+
+    World w;
+    w.shell.ChartWidth = 10;
+    ASSERT_TRUE(w.file.LoadData(p));
+    EXPECT_EQ(w.data.NumSweeps, far + tail);
+    w.shell.SweepsPerColumn = 1;
+    w.file.LoadChunk(far + 5);
+    const Chunk &chunk = w.file.lastChunk();
+    ASSERT_EQ(chunk.columns.size(), 10);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(chunk.columns[k], sweepRecord(kChannels, far + 5 + k)) << "column " << k + 1;
 }
 
 TEST_F(ChunkTest, StartSweepAndCompressionLimits)
