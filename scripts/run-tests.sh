@@ -11,10 +11,13 @@ cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
+# The benchmarks' large files go to a folder removed afterwards.
+bench_dir=$(mktemp -d)
+trap 'rm -rf "$bench_dir"' EXIT
 for b in build/ci/bench/*; do
     [ -f "$b" ] && [ -x "$b" ] || continue
     log="build/ci/$(basename "$b").txt"
     echo "== smoke run of $(basename "$b")"
-    "$b" --benchmark_min_time=0.001 > "$log" 2>&1 || { cat "$log"; exit 1; }
+    SUITE_BENCH_DIR="$bench_dir" "$b" --benchmark_min_time=0.001 > "$log" 2>&1 || { cat "$log"; exit 1; }
 done
 ctest --preset ci
