@@ -15,6 +15,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/ui/chart_view.h"
+#include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/receiver_simulator.h"
@@ -119,6 +120,49 @@ TEST(SpectrographRun, BridgeRunDrawsLiveFramesAndStopsCleanly) {
     world.core.runController().cmdStart_Click();
     EXPECT_FALSE(world.run.Scanning);
     EXPECT_TRUE(pumpUntil([&] { return !peer.connected(); }, 5000));
+}
+
+// A long bridge run recording live, fed as fast as it is drawn: the sweep ring wraps, the chart
+// scrolls through many screenfuls, and the saved file holds every sweep, in order, once.
+TEST(SpectrographRun, LongRunRecordsEverySweepInOrder) {
+    constexpr int kSweeps = 16000;  // beyond the ring's 15001 slots
+    constexpr int kBatch = 500;
+    QTemporaryDir dir;
+    support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
+    World world(dir.path());
+    world.options.SaveOnConnect = true;
+    world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+    world.core.runController().RCVRremoteport = peer.port();
+    world.useReceiver(7, 100);
+    world.core.runController().cmdStart_Click();
+    ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
+    for (int sent = 0; sent < kSweeps; sent += kBatch) {
+        std::vector<QByteArray> frames;
+        for (int i = sent; i < sent + kBatch; ++i) frames.push_back(support::BridgePeer::frame(100, i));
+        peer.sendFrames(frames, 4096, std::uint32_t(sent + 1));
+        ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= sent + kBatch; }, 60000))
+            << world.core.display().NumSweeps << " of " << sent + kBatch;
+    }
+    const QImage top = world.core.waterfall().picShowTop().image();
+    const int width = world.core.display().ChartWidth;
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(wrongRows(world.core, top, width - 1 - x, support::BridgePeer::frame(100, kSweeps - 1 - x)), 0) << x;
+    world.core.runController().cmdStart_Click();
+    EXPECT_FALSE(world.run.Scanning);
+    EXPECT_EQ(world.core.display().NumSweeps, kSweeps);
+
+    QDirIterator it(dir.path(), {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext());
+    QFile saved(it.next());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const auto header = state::SpsHeader::decode(bytes);
+    ASSERT_TRUE(header.ok());
+    const qsizetype first = state::SpsHeader::kBytes + header->NotesLength;
+    const qsizetype record = 2 * 100 + 2;
+    ASSERT_EQ(bytes.size(), first + kSweeps * record);
+    for (int i = 0; i < kSweeps; ++i)
+        ASSERT_EQ(bytes.mid(first + i * record, record), support::BridgePeer::frame(100, i)) << "sweep " << i;
 }
 
 // A run saved as a data file loads into a fresh program and shows the same top chart.
