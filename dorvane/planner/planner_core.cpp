@@ -127,10 +127,7 @@ void PlannerCore::startUp() {
     if (s.clock.ModeFileLoaded) UpdateDayActivity();
     // The track tables leave their last row in the live values: show and serve the present
     // moment from the start, not only from the first tick.
-    m_astro.ComputeSiderealTime();
-    DisplayTimes();
-    m_astro.ComputeEphemerisNow();
-    DisplayInfo();
+    ShowPresentMoment();
     // 18.
     const common::Status jis = LoadJisSettings(m_services.settings, m_jis);
     if (!jis.ok()) m_services.prompts.message(jis.errorText(), QString());
@@ -187,14 +184,18 @@ void PlannerCore::Timer1_Timer() {
         m_automation.AutomationMonitor();
         m_lastMinute = minute;
     }
-    m_astro.ComputeSiderealTime();
-    DisplayTimes();
-    m_astro.ComputeEphemerisNow();
-    DisplayInfo();
+    ShowPresentMoment();
     if (m_jis.PushJIS != 0 && pcClockNow() > m_lastJISPush + m_jis.JISMin / 1440.0) SendJISInfo();
     m_inTick = false;
     // Only the clock of real time runs on; a switch to fixed time made meanwhile keeps it off.
     if (s.clock.RealTimeMode && !s.clock.ShuttingDown) m_timer.start();
+}
+
+void PlannerCore::ShowPresentMoment() {
+    m_astro.ComputeSiderealTime();
+    DisplayTimes();
+    m_astro.ComputeEphemerisNow();
+    DisplayInfo();
 }
 
 void PlannerCore::MnuRealTime_Click() {

@@ -150,6 +150,8 @@ Q_SIGNALS:
     void chartsRefreshRequested(bool show);
 
 private:
+    // Sidereal time and ephemeris of ProgramTime, shown on the labels.
+    void ShowPresentMoment();
     void onJisRequest(const JisRequest& request);
     int minuteOfDay(double t) const;
     QChar decimalSeparator() const;
