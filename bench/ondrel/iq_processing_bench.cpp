@@ -26,24 +26,33 @@ std::shared_ptr<ondrel::FftwLibrary> fftw() {
     return lib.ok() ? lib.value() : nullptr;
 }
 
-void runBridge(benchmark::State& state, ondrel::FftEngine engine) {
-    const int n = static_cast<int>(state.range(0));
-    ondrel::IqProcessor processor;
+// The bridge's processor on engine for N = n, counting the spectrum values it gives.
+void setUpProcessor(ondrel::IqProcessor& processor, int n, ondrel::FftEngine engine, std::uint64_t& spectra) {
     processor.prepare(n);
-    if (engine == ondrel::FftEngine::Fftw) {
-        if (!fftw()) {
-            state.SkipWithError("no FFTW");
-            return;
-        }
-        processor.setFftwPlan(fftw()->createPlan(n));
-    }
+    if (engine == ondrel::FftEngine::Fftw) processor.setFftwPlan(fftw()->createPlan(n));
     processor.setEngine(engine);
     processor.setSettings({10, 1, 1, 10, true, false});
+    processor.setOnSpectrum([&spectra](const ondrel::SpectrumOutput& out) { spectra += out.values.size(); });
+}
+
+// The whole stream through the processor in 512-byte reads.
+void bridgePass(ondrel::IqProcessor& processor) {
+    const auto& bytes = stream();
+    for (std::size_t pos = 0; pos < bytes.size(); pos += 512) processor.offer(bytes.data() + pos, 512);
+}
+
+void runBridge(benchmark::State& state, ondrel::FftEngine engine) {
+    const int n = static_cast<int>(state.range(0));
+    if (engine == ondrel::FftEngine::Fftw && !fftw()) {
+        state.SkipWithError("no FFTW");
+        return;
+    }
+    ondrel::IqProcessor processor;
     std::uint64_t spectra = 0;
-    processor.setOnSpectrum([&](const ondrel::SpectrumOutput& out) { spectra += out.values.size(); });
+    setUpProcessor(processor, n, engine, spectra);
     const auto& bytes = stream();
     for (auto _ : state) {
-        for (std::size_t pos = 0; pos < bytes.size(); pos += 512) processor.offer(bytes.data() + pos, 512);
+        bridgePass(processor);
         benchmark::DoNotOptimize(spectra);
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size() / 2));
@@ -96,13 +105,8 @@ void BM_FftwEngineShareOfReference(benchmark::State& state) {
     auto plan = fftw()->createPlan(n);
     std::vector<double> sums(static_cast<std::size_t>(n), 0.0);
     ondrel::IqProcessor processor;
-    processor.prepare(n);
-    processor.setFftwPlan(fftw()->createPlan(n));
-    processor.setEngine(ondrel::FftEngine::Fftw);
-    processor.setSettings({10, 1, 1, 10, true, false});
     std::uint64_t spectra = 0;
-    processor.setOnSpectrum([&](const ondrel::SpectrumOutput& out) { spectra += out.values.size(); });
-    const auto& bytes = stream();
+    setUpProcessor(processor, n, ondrel::FftEngine::Fftw, spectra);
     double referenceSeconds = 0;
     double engineSeconds = 0;
     using Clock = std::chrono::steady_clock;
@@ -110,7 +114,7 @@ void BM_FftwEngineShareOfReference(benchmark::State& state) {
         const auto t0 = Clock::now();
         referencePass(*plan, n, sums);
         const auto t1 = Clock::now();
-        for (std::size_t pos = 0; pos < bytes.size(); pos += 512) processor.offer(bytes.data() + pos, 512);
+        bridgePass(processor);
         const auto t2 = Clock::now();
         referenceSeconds += std::chrono::duration<double>(t1 - t0).count();
         engineSeconds += std::chrono::duration<double>(t2 - t1).count();
