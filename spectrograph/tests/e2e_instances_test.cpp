@@ -94,13 +94,8 @@ TEST(SpectrographInstances, ClientShowsTheServersLiveColumnsAndDisconnectsCleanl
 
     QTemporaryDir clientDir;
     World client(clientDir.path());
-    client.options.Observer = QStringLiteral("Viewer");
-    client.core.modes().mnuClientClick();
+    client.chooseServer(port);
     ASSERT_EQ(client.run.OpMode, 2);
-    client.options.ManualIP = QStringLiteral("127.0.0.1");
-    client.options.ManualPort = port;
-    client.core.net().ManualEntryChosen = true;
-    client.form.show();
     auto* connectButton = client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
     ASSERT_TRUE(connectButton);
     connectButton->click();

@@ -23,6 +23,7 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/network/network_modes.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/shell/session_log.h"
@@ -92,6 +93,17 @@ struct World {
         palette.push_back(0);
         core.waterfall().paletteChanged();
     }
+
+    // Client mode with the server on 127.0.0.1:port entered by hand, the window shown.
+    void chooseServer(int port) {
+        options.Observer = QStringLiteral("Viewer");
+        core.modes().mnuClientClick();
+        options.ManualIP = QStringLiteral("127.0.0.1");
+        options.ManualPort = port;
+        core.net().ManualEntryChosen = true;
+        form.show();
+    }
+
     // Receiver kind (option Spec) and channel count, charts laid out for them.
     void useReceiver(int kind, int channels) {
         settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(kind));
