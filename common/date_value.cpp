@@ -11,19 +11,18 @@ namespace {
 
 constexpr qint64 kMillisecondsPerDay = 86'400'000;
 
-qint64 epochJulianDayNumber()
-{
+qint64 epochJulianDayNumber() {
     static const qint64 jd = QDate(1899, 12, 30).toJulianDay();
     return jd;
 }
 
-const std::array<const char*, 12> kMonthNames = {"January", "February", "March",     "April",   "May",      "June",
-                                                 "July",    "August",   "September", "October", "November", "December"};
+const std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
 const std::array<const char*, 7> kWeekdayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                   "Thursday", "Friday", "Saturday"};
 
-QString twoDigits(int value)
-{
+QString twoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
@@ -36,8 +35,7 @@ struct SplitValue {
 // Far beyond the years 100..9999; such values have no calendar fields.
 constexpr double kLargestDayNumber = 1e8;
 
-SplitValue splitValue(DateValue value, qint64 unitsPerDay)
-{
+SplitValue splitValue(DateValue value, qint64 unitsPerDay) {
     const double whole = std::trunc(value);
     const double fraction = std::fabs(value - whole);
     SplitValue split{static_cast<qint64>(whole), static_cast<qint64>(std::llround(fraction * unitsPerDay))};
@@ -50,8 +48,7 @@ SplitValue splitValue(DateValue value, qint64 unitsPerDay)
 
 }  // namespace
 
-DateValue dateSerial(int year, int month, int day)
-{
+DateValue dateSerial(int year, int month, int day) {
     // Roll the month into the year first, then add days to the first of that month.
     qint64 monthIndex = static_cast<qint64>(year) * 12 + (month - 1);
     const qint64 y = monthIndex >= 0 ? monthIndex / 12 : -((-monthIndex + 11) / 12);
@@ -63,28 +60,25 @@ DateValue dateSerial(int year, int month, int day)
     return static_cast<double>(first.toJulianDay() - epochJulianDayNumber() + (static_cast<qint64>(day) - 1));
 }
 
-DateValue timeSerial(int hour, int minute, double second)
-{
+DateValue timeSerial(int hour, int minute, double second) {
     return (hour * 3600.0 + minute * 60.0 + second) / kSecondsPerDay;
 }
 
-DateValue combineDayAndTime(double dayNumber, double fraction)
-{
+DateValue combineDayAndTime(double dayNumber, double fraction) {
     // Before the epoch the fraction is subtracted so that it still counts from midnight.
     return dayNumber < 0 ? dayNumber - fraction : dayNumber + fraction;
 }
 
-DateValue dateFromFields(const DateFields& fields)
-{
+DateValue dateFromFields(const DateFields& fields) {
     const double day = dateSerial(fields.year, fields.month, fields.day);
-    const double time = (fields.hour * 3600.0 + fields.minute * 60.0 + fields.second + fields.millisecond / 1000.0) /
-                        kSecondsPerDay;
+    const double time =
+        (fields.hour * 3600.0 + fields.minute * 60.0 + fields.second + fields.millisecond / 1000.0) /
+        kSecondsPerDay;
     const double wholeDays = std::floor(time);
     return combineDayAndTime(day + wholeDays, time - wholeDays);
 }
 
-DateFields fieldsFromDate(DateValue value, TimeRounding rounding)
-{
+DateFields fieldsFromDate(DateValue value, TimeRounding rounding) {
     const qint64 unitsPerDay = rounding == TimeRounding::Second ? 86'400 : kMillisecondsPerDay;
     if (!std::isfinite(value) || std::fabs(value) > kLargestDayNumber) {
         return DateFields{0, 0, 0, 0, 0, 0, 0};
@@ -108,77 +102,65 @@ DateFields fieldsFromDate(DateValue value, TimeRounding rounding)
     return fields;
 }
 
-double datePart(DateValue value)
-{
+double datePart(DateValue value) {
     return std::trunc(value);
 }
 
-double timeOfDay(DateValue value)
-{
+double timeOfDay(DateValue value) {
     return std::fabs(value - std::trunc(value));
 }
 
-QDate toQDate(DateValue value)
-{
+QDate toQDate(DateValue value) {
     const DateFields f = fieldsFromDate(value);
     return QDate(f.year, f.month, f.day);
 }
 
-DateValue fromQDate(const QDate& date)
-{
+DateValue fromQDate(const QDate& date) {
     if (!date.isValid()) {
         return 0.0;
     }
     return static_cast<double>(date.toJulianDay() - epochJulianDayNumber());
 }
 
-QDateTime toQDateTime(DateValue value, Qt::TimeSpec spec, TimeRounding rounding)
-{
+QDateTime toQDateTime(DateValue value, Qt::TimeSpec spec, TimeRounding rounding) {
     const DateFields f = fieldsFromDate(value, rounding);
     return QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second, f.millisecond), spec);
 }
 
-DateValue fromQDateTime(const QDateTime& dateTime)
-{
+DateValue fromQDateTime(const QDateTime& dateTime) {
     const double day = fromQDate(dateTime.date());
-    return combineDayAndTime(day, dateTime.time().msecsSinceStartOfDay() / static_cast<double>(kMillisecondsPerDay));
+    return combineDayAndTime(
+        day, dateTime.time().msecsSinceStartOfDay() / static_cast<double>(kMillisecondsPerDay));
 }
 
-DateValue fromQTime(const QTime& time)
-{
+DateValue fromQTime(const QTime& time) {
     return time.isValid() ? time.msecsSinceStartOfDay() / static_cast<double>(kMillisecondsPerDay) : 0.0;
 }
 
-double julianDayFromDate(DateValue value)
-{
+double julianDayFromDate(DateValue value) {
     return datePart(value) + timeOfDay(value) + kDateEpochJulianDay;
 }
 
-DateValue dateFromJulianDay(double julianDay)
-{
+DateValue dateFromJulianDay(double julianDay) {
     const double days = julianDay - kDateEpochJulianDay;
     const double whole = std::floor(days);
     return combineDayAndTime(whole, days - whole);
 }
 
-int weekdaySundayFirst(DateValue value)
-{
+int weekdaySundayFirst(DateValue value) {
     return toQDate(value).dayOfWeek() % 7 + 1;
 }
 
-int dayOfYear(DateValue value)
-{
+int dayOfYear(DateValue value) {
     return toQDate(value).dayOfYear();
 }
 
-bool isValidDateValue(DateValue value)
-{
+bool isValidDateValue(DateValue value) {
     // 0100-01-01 .. 9999-12-31 23:59:59
     return std::isfinite(value) && value >= -657434.0 && value < 2958466.0;
 }
 
-QString formatDate(DateValue value, QStringView pattern, QStringView dateSeparator)
-{
+QString formatDate(DateValue value, QStringView pattern, QStringView dateSeparator) {
     const DateFields f = fieldsFromDate(value);
     const QDate date(f.year, f.month, f.day);
 
@@ -301,85 +283,84 @@ QString formatDate(DateValue value, QStringView pattern, QStringView dateSeparat
     QString out;
     for (const Token& token : tokens) {
         switch (token.kind) {
-        case Kind::Literal:
-            out += token.text;
-            break;
-        case Kind::Year4:
-            out += QStringLiteral("%1").arg(f.year, 4, 10, QLatin1Char('0'));
-            break;
-        case Kind::Year2:
-            out += twoDigits(f.year % 100);
-            break;
-        case Kind::DayOfYear:
-            out += QString::number(date.isValid() ? date.dayOfYear() : 0);
-            break;
-        case Kind::Month:
-            if (token.width >= 3 && !date.isValid()) {
+            case Kind::Literal:
+                out += token.text;
                 break;
-            }
-            if (token.width >= 4) {
-                out += QLatin1String(kMonthNames[static_cast<std::size_t>(f.month - 1)]);
-            } else if (token.width == 3) {
-                out += QLatin1String(kMonthNames[static_cast<std::size_t>(f.month - 1)]).left(3);
-            } else {
-                out += token.width == 2 ? twoDigits(f.month) : QString::number(f.month);
-            }
-            break;
-        case Kind::Day:
-            out += token.width == 2 ? twoDigits(f.day) : QString::number(f.day);
-            break;
-        case Kind::Weekday: {
-            if (!date.isValid()) {
+            case Kind::Year4:
+                out += QStringLiteral("%1").arg(f.year, 4, 10, QLatin1Char('0'));
                 break;
-            }
-            const QLatin1String name(kWeekdayNames[static_cast<std::size_t>(date.dayOfWeek() % 7)]);
-            out += token.width == 3 ? QString(name).left(3) : QString(name);
-            break;
-        }
-        case Kind::Hour: {
-            int hour = f.hour;
-            if (twelveHour) {
-                hour %= 12;
-                if (hour == 0) {
-                    hour = 12;
+            case Kind::Year2:
+                out += twoDigits(f.year % 100);
+                break;
+            case Kind::DayOfYear:
+                out += QString::number(date.isValid() ? date.dayOfYear() : 0);
+                break;
+            case Kind::Month:
+                if (token.width >= 3 && !date.isValid()) {
+                    break;
                 }
+                if (token.width >= 4) {
+                    out += QLatin1String(kMonthNames[static_cast<std::size_t>(f.month - 1)]);
+                } else if (token.width == 3) {
+                    out += QLatin1String(kMonthNames[static_cast<std::size_t>(f.month - 1)]).left(3);
+                } else {
+                    out += token.width == 2 ? twoDigits(f.month) : QString::number(f.month);
+                }
+                break;
+            case Kind::Day:
+                out += token.width == 2 ? twoDigits(f.day) : QString::number(f.day);
+                break;
+            case Kind::Weekday: {
+                if (!date.isValid()) {
+                    break;
+                }
+                const QLatin1String name(kWeekdayNames[static_cast<std::size_t>(date.dayOfWeek() % 7)]);
+                out += token.width == 3 ? QString(name).left(3) : QString(name);
+                break;
             }
-            out += token.width >= 2 ? twoDigits(hour) : QString::number(hour);
-            break;
-        }
-        case Kind::Minute:
-            out += token.width >= 2 ? twoDigits(f.minute) : QString::number(f.minute);
-            break;
-        case Kind::Second:
-            out += token.width >= 2 ? twoDigits(f.second) : QString::number(f.second);
-            break;
-        case Kind::AmPm: {
-            const bool pm = f.hour >= 12;
-            if (token.width == 5) {
-                // Keeps the letter case of the pattern's own AM or PM half.
-                const QString half = pm ? token.text.mid(3, 2) : token.text.left(2);
-                out += half;
-            } else {
-                out += pm ? token.text.mid(2, 1) : token.text.left(1);
+            case Kind::Hour: {
+                int hour = f.hour;
+                if (twelveHour) {
+                    hour %= 12;
+                    if (hour == 0) {
+                        hour = 12;
+                    }
+                }
+                out += token.width >= 2 ? twoDigits(hour) : QString::number(hour);
+                break;
             }
-            break;
-        }
+            case Kind::Minute:
+                out += token.width >= 2 ? twoDigits(f.minute) : QString::number(f.minute);
+                break;
+            case Kind::Second:
+                out += token.width >= 2 ? twoDigits(f.second) : QString::number(f.second);
+                break;
+            case Kind::AmPm: {
+                const bool pm = f.hour >= 12;
+                if (token.width == 5) {
+                    // Keeps the letter case of the pattern's own AM or PM half.
+                    const QString half = pm ? token.text.mid(3, 2) : token.text.left(2);
+                    out += half;
+                } else {
+                    out += pm ? token.text.mid(2, 1) : token.text.left(1);
+                }
+                break;
+            }
         }
     }
     return out;
 }
 
-QString timeOfDayWithMilliseconds(DateValue value)
-{
+QString timeOfDayWithMilliseconds(DateValue value) {
     const DateFields f = fieldsFromDate(value, TimeRounding::Millisecond);
     return QStringLiteral("%1:%2:%3.%4")
         .arg(twoDigits(f.hour), twoDigits(f.minute), twoDigits(f.second))
         .arg(f.millisecond, 3, 10, QLatin1Char('0'));
 }
 
-Result<DateValue> parseTimeOfDay(QStringView text)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?\s*$)"));
+Result<DateValue> parseTimeOfDay(QStringView text) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?\s*$)"));
     const QRegularExpressionMatch m = re.match(text.toString());
     if (!m.hasMatch()) {
         return Result<DateValue>::failure(QStringLiteral("not a time of day"));
@@ -401,9 +382,9 @@ Result<DateValue> parseTimeOfDay(QStringView text)
     return (hour * 3'600'000.0 + minute * 60'000.0 + second * 1000.0 + ms) / kMillisecondsPerDay;
 }
 
-Result<DateValue> parseIsoLikeDateTime(QStringView text)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{4})[/.\-](\d{1,2})[/.\-](\d{1,2})(?:[ T]+(.+?))?\s*$)"));
+Result<DateValue> parseIsoLikeDateTime(QStringView text) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{4})[/.\-](\d{1,2})[/.\-](\d{1,2})(?:[ T]+(.+?))?\s*$)"));
     const QRegularExpressionMatch m = re.match(text.toString());
     if (!m.hasMatch()) {
         return Result<DateValue>::failure(QStringLiteral("not a date"));

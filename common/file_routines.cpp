@@ -11,15 +11,13 @@ namespace common {
 
 namespace {
 
-bool isSeparator(QChar c)
-{
+bool isSeparator(QChar c) {
     return c == u'\\' || c == u'/';
 }
 
 }  // namespace
 
-QString GetWord(QString text, int n, const QString& delimiter)
-{
+QString GetWord(QString text, int n, const QString& delimiter) {
     const QString d = delimiter.isEmpty() ? QStringLiteral(" ") : delimiter;
     if (static_cast<qint64>(n) * d.size() >= text.size()) {
         return QString();
@@ -58,8 +56,7 @@ QString GetWord(QString text, int n, const QString& delimiter)
     return word;
 }
 
-int CountOf(const QString& text, const QString& pattern)
-{
+int CountOf(const QString& text, const QString& pattern) {
     int count = 0;
     const qsizetype last = text.size() - pattern.size();
     for (qsizetype i = 0; i <= last; ++i) {
@@ -73,8 +70,7 @@ int CountOf(const QString& text, const QString& pattern)
 namespace {
 
 // Start of the part and the position of its end marker, or {-1, -1}.
-std::pair<qsizetype, qsizetype> findBetween(const QString& text, const QString& a, const QString& b)
-{
+std::pair<qsizetype, qsizetype> findBetween(const QString& text, const QString& a, const QString& b) {
     const qsizetype s = text.indexOf(a);
     if (s < 0) {
         return {-1, -1};
@@ -89,8 +85,7 @@ std::pair<qsizetype, qsizetype> findBetween(const QString& text, const QString& 
 
 }  // namespace
 
-void CutBetween(QString& text, const QString& startMarker, const QString& endMarker, QString& part)
-{
+void CutBetween(QString& text, const QString& startMarker, const QString& endMarker, QString& part) {
     const auto [partStart, e] = findBetween(text, startMarker, endMarker);
     if (partStart < 0) {
         part.clear();
@@ -100,14 +95,12 @@ void CutBetween(QString& text, const QString& startMarker, const QString& endMar
     text = text.left(partStart - startMarker.size()) + text.mid(e + endMarker.size());
 }
 
-QString TextBetween(const QString& text, const QString& startMarker, const QString& endMarker)
-{
+QString TextBetween(const QString& text, const QString& startMarker, const QString& endMarker) {
     const auto [partStart, e] = findBetween(text, startMarker, endMarker);
     return partStart < 0 ? QString() : text.mid(partStart, e - partStart);
 }
 
-QString StripFileName(const QString& path)
-{
+QString StripFileName(const QString& path) {
     qsizetype end = path.size();
     while (end > 0 && !isSeparator(path[end - 1])) {
         --end;
@@ -115,14 +108,12 @@ QString StripFileName(const QString& path)
     return path.left(end);
 }
 
-QString FileExtension(const QString& path)
-{
+QString FileExtension(const QString& path) {
     const qsizetype dot = path.lastIndexOf(u'.');
     return dot < 0 ? path : path.mid(dot + 1);
 }
 
-QString StripExtension(const QString& name)
-{
+QString StripExtension(const QString& name) {
     if (name.size() <= 1) {
         return name;
     }
@@ -130,8 +121,7 @@ QString StripExtension(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
-QString StripPath(const QString& path)
-{
+QString StripPath(const QString& path) {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
         if (isSeparator(path[i])) {
             return path.mid(i + 1);
@@ -140,8 +130,7 @@ QString StripPath(const QString& path)
     return path;
 }
 
-bool FileExists(const QString& path)
-{
+bool FileExists(const QString& path) {
     if (path.isEmpty() || path.contains(QChar(u'\0'))) {
         return false;
     }
@@ -151,41 +140,41 @@ bool FileExists(const QString& path)
         return true;
     }
     const int error = errno;
-    return !(error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == EINVAL || error == ELOOP);
+    return !(error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == EINVAL ||
+             error == ELOOP);
 }
 
-QString SpecialFolderPath(std::int32_t folderId)
-{
+QString SpecialFolderPath(std::int32_t folderId) {
     QStandardPaths::StandardLocation location{};
     switch (static_cast<SpecialFolder>(folderId)) {
-    case SpecialFolder::Desktop:
-    case SpecialFolder::DesktopDirectory:
-        location = QStandardPaths::DesktopLocation;
-        break;
-    case SpecialFolder::Documents:
-        location = QStandardPaths::DocumentsLocation;
-        break;
-    case SpecialFolder::Music:
-        location = QStandardPaths::MusicLocation;
-        break;
-    case SpecialFolder::Videos:
-        location = QStandardPaths::MoviesLocation;
-        break;
-    case SpecialFolder::AppData:
-    case SpecialFolder::LocalAppData:
-        location = QStandardPaths::GenericDataLocation;
-        break;
-    case SpecialFolder::InternetCache:
-        location = QStandardPaths::GenericCacheLocation;
-        break;
-    case SpecialFolder::Pictures:
-        location = QStandardPaths::PicturesLocation;
-        break;
-    case SpecialFolder::Profile:
-        location = QStandardPaths::HomeLocation;
-        break;
-    default:
-        return QString();
+        case SpecialFolder::Desktop:
+        case SpecialFolder::DesktopDirectory:
+            location = QStandardPaths::DesktopLocation;
+            break;
+        case SpecialFolder::Documents:
+            location = QStandardPaths::DocumentsLocation;
+            break;
+        case SpecialFolder::Music:
+            location = QStandardPaths::MusicLocation;
+            break;
+        case SpecialFolder::Videos:
+            location = QStandardPaths::MoviesLocation;
+            break;
+        case SpecialFolder::AppData:
+        case SpecialFolder::LocalAppData:
+            location = QStandardPaths::GenericDataLocation;
+            break;
+        case SpecialFolder::InternetCache:
+            location = QStandardPaths::GenericCacheLocation;
+            break;
+        case SpecialFolder::Pictures:
+            location = QStandardPaths::PicturesLocation;
+            break;
+        case SpecialFolder::Profile:
+            location = QStandardPaths::HomeLocation;
+            break;
+        default:
+            return QString();
     }
     QString path = QStandardPaths::writableLocation(location);
     while (path.size() > 1 && path.endsWith(u'/')) {
@@ -194,8 +183,7 @@ QString SpecialFolderPath(std::int32_t folderId)
     return path;
 }
 
-QString toSlashPath(const QString& path)
-{
+QString toSlashPath(const QString& path) {
     QString out = path;
     out.replace(u'\\', u'/');
     return out;

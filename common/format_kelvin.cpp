@@ -6,8 +6,7 @@
 
 namespace common {
 
-QString FormatKelvin(double& temperatureK, QChar decimalSeparator)
-{
+QString FormatKelvin(double& temperatureK, QChar decimalSeparator) {
     if (temperatureK == 0.0) {
         temperatureK = 290.0;
     }

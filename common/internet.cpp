@@ -6,8 +6,7 @@ namespace common {
 
 namespace {
 
-bool partPasses(const QString& part)
-{
+bool partPasses(const QString& part) {
     const double value = val(part);
     if (value < 0.0 || value > 255.0) {
         return false;
@@ -17,8 +16,7 @@ bool partPasses(const QString& part)
 
 }  // namespace
 
-bool IsValidIpAddress(const QString& address)
-{
+bool IsValidIpAddress(const QString& address) {
     QString rest = address.trimmed();
     if (rest.size() <= 6) {
         return false;
@@ -44,8 +42,7 @@ bool IsValidIpAddress(const QString& address)
     return true;
 }
 
-int connectionFlags(const QList<NetworkLink>& links)
-{
+int connectionFlags(const QList<NetworkLink>& links) {
     int flags = 0;
     for (const NetworkLink& link : links) {
         if (link.up) {

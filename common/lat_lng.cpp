@@ -11,8 +11,7 @@ namespace common {
 namespace {
 
 // A whole-number field: leading number without its sign when asked, rounded half to even, 16 bits.
-Result<std::int16_t> wholeField(QStringView text, bool dropSign)
-{
+Result<std::int16_t> wholeField(QStringView text, bool dropSign) {
     double value = val(text);
     if (dropSign) {
         value = std::fabs(value);
@@ -25,8 +24,7 @@ struct Colons {
     qsizetype second = -1;
 };
 
-Colons findColons(QStringView text)
-{
+Colons findColons(QStringView text) {
     Colons c;
     c.first = text.indexOf(u':');
     if (c.first >= 0) {
@@ -36,8 +34,7 @@ Colons findColons(QStringView text)
 }
 
 // Degrees, minutes and seconds after the degrees field, or nullopt when a field does not fit.
-std::optional<double> unsignedAngle(QStringView text, const Colons& c, bool degreesIncludeColon)
-{
+std::optional<double> unsignedAngle(QStringView text, const Colons& c, bool degreesIncludeColon) {
     const Result<std::int16_t> degrees = wholeField(text.left(c.first + (degreesIncludeColon ? 1 : 0)), true);
     if (!degrees) {
         return std::nullopt;
@@ -60,8 +57,7 @@ struct DmsConstants {
     bool wrap360;
 };
 
-QString toDms(double x, const DmsConstants& k, QChar decimalSeparator)
-{
+QString toDms(double x, const DmsConstants& k, QChar decimalSeparator) {
     if (!std::isfinite(x)) {
         return QString();
     }
@@ -96,8 +92,7 @@ QString toDms(double x, const DmsConstants& k, QChar decimalSeparator)
 
 }  // namespace
 
-double ValPoint(QStringView text)
-{
+double ValPoint(QStringView text) {
     if (text.isEmpty()) {
         return 0.0;
     }
@@ -106,8 +101,7 @@ double ValPoint(QStringView text)
     return val(copy);
 }
 
-double DMSToLat(QStringView text)
-{
+double DMSToLat(QStringView text) {
     const QStringView t = text.trimmed();
     const double sign = t.startsWith(u'-') ? -1.0 : 1.0;
     const Colons c = findColons(t);
@@ -122,8 +116,7 @@ double DMSToLat(QStringView text)
     return result < -90.0 || result > 90.0 ? kLatLngError : result;
 }
 
-double DMSToLng(QStringView text)
-{
+double DMSToLng(QStringView text) {
     QStringView t = text.trimmed();
     double sign = 1.0;
     if (t.startsWith(u'-')) {
@@ -148,13 +141,11 @@ double DMSToLng(QStringView text)
     return result < 0.0 || result > 360.0 ? kLatLngError : result;
 }
 
-QString LatToDMS(double latitudeDeg, QChar decimalSeparator)
-{
+QString LatToDMS(double latitudeDeg, QChar decimalSeparator) {
     return toDms(latitudeDeg, {6000.5, 100.0, true, 3600.005, false}, decimalSeparator);
 }
 
-QString LngToDMS(double longitudeDeg, QChar decimalSeparator)
-{
+QString LngToDMS(double longitudeDeg, QChar decimalSeparator) {
     return toDms(longitudeDeg, {60000.5, 1000.0, false, 3600.05, true}, decimalSeparator);
 }
 

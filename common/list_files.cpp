@@ -13,8 +13,7 @@ namespace common {
 
 namespace {
 
-QString joinPath(const QString& folder, const QString& name)
-{
+QString joinPath(const QString& folder, const QString& name) {
     QString path = folder + u'/' + name;
     while (path.contains(QStringLiteral("//"))) {
         path.replace(QStringLiteral("//"), QStringLiteral("/"));
@@ -24,14 +23,12 @@ QString joinPath(const QString& folder, const QString& name)
 
 class BusyScope {
 public:
-    explicit BusyScope(const BusyIndicator& busy) : m_busy(busy)
-    {
+    explicit BusyScope(const BusyIndicator& busy) : m_busy(busy) {
         if (m_busy) {
             m_busy(true);
         }
     }
-    ~BusyScope()
-    {
+    ~BusyScope() {
         if (m_busy) {
             m_busy(false);
         }
@@ -45,8 +42,7 @@ private:
 
 }  // namespace
 
-FileListing listFilesBreadthFirst(const QString& folder)
-{
+FileListing listFilesBreadthFirst(const QString& folder) {
     FileListing listing;
     std::deque<QString> work{toSlashPath(folder)};
     QSet<QString> visited;
@@ -75,9 +71,8 @@ FileListing listFilesBreadthFirst(const QString& folder)
     return listing;
 }
 
-void ListAllFiles(const QString& folder, QStringList& list, std::int32_t& folderCount, std::int32_t& fileCount,
-                  const BusyIndicator& busy)
-{
+void ListAllFiles(const QString& folder, QStringList& list, std::int32_t& folderCount,
+                  std::int32_t& fileCount, const BusyIndicator& busy) {
     const BusyScope scope(busy);
     FileListing listing = listFilesBreadthFirst(folder);
     folderCount = listing.folderCount;
@@ -86,8 +81,7 @@ void ListAllFiles(const QString& folder, QStringList& list, std::int32_t& folder
 }
 
 void ListAllFilesFromIndexOne(const QString& folder, QStringList& list, std::int32_t& folderCount,
-                              std::int32_t& fileCount, const BusyIndicator& busy)
-{
+                              std::int32_t& fileCount, const BusyIndicator& busy) {
     const BusyScope scope(busy);
     const FileListing listing = listFilesBreadthFirst(folder);
     folderCount = listing.folderCount;
@@ -102,10 +96,10 @@ void ListAllFilesFromIndexOne(const QString& folder, QStringList& list, std::int
     list.append(listing.files);
 }
 
-int CopyMatchingFiles(const QString& source, const QString& destination, const QString& pattern, bool overwrite,
-                      const BusyIndicator& busy)
-{
-    if (source.isEmpty() || !(source.endsWith(u'/') || source.endsWith(u'\\')) || !QFileInfo(toSlashPath(source)).isDir()) {
+int CopyMatchingFiles(const QString& source, const QString& destination, const QString& pattern,
+                      bool overwrite, const BusyIndicator& busy) {
+    if (source.isEmpty() || !(source.endsWith(u'/') || source.endsWith(u'\\')) ||
+        !QFileInfo(toSlashPath(source)).isDir()) {
         return 0;
     }
     QStringList files;

@@ -25,8 +25,8 @@ struct FileListing {
 FileListing listFilesBreadthFirst(const QString& folder);
 
 // The file list of the planner form: list is emptied, then holds every file path from index 0.
-void ListAllFiles(const QString& folder, QStringList& list, std::int32_t& folderCount, std::int32_t& fileCount,
-                  const BusyIndicator& busy = {});
+void ListAllFiles(const QString& folder, QStringList& list, std::int32_t& folderCount,
+                  std::int32_t& fileCount, const BusyIndicator& busy = {});
 
 // The form with index 0 left empty: after a listing that found files, list has fileCount + 1
 // entries, index 0 being what it held before (or ""); when no file is found, list is unchanged.

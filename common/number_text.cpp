@@ -20,8 +20,7 @@ struct Decimal {
     bool isZero() const { return digits.empty(); }
 };
 
-void stripTrailingZeros(Decimal& d)
-{
+void stripTrailingZeros(Decimal& d) {
     while (!d.digits.empty() && d.digits.back() == '0') {
         d.digits.pop_back();
     }
@@ -31,16 +30,15 @@ void stripTrailingZeros(Decimal& d)
 }
 
 // |value| with the given number of significant digits (correctly rounded by to_chars).
-Decimal toDecimal(double value, int significant)
-{
+Decimal toDecimal(double value, int significant) {
     Decimal d;
     value = std::fabs(value);
     if (value == 0.0 || !std::isfinite(value)) {
         return d;
     }
     char buffer[64];
-    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                                   significant - 1);
+    const auto res =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significant - 1);
     const std::string text(buffer, res.ptr);
     const std::size_t e = text.find('e');
     for (std::size_t i = 0; i < e; ++i) {
@@ -56,8 +54,7 @@ Decimal toDecimal(double value, int significant)
 }
 
 // Keeps `keep` significant digits, rounding the rest away.
-void roundDigits(Decimal& d, int keep, bool halfEven)
-{
+void roundDigits(Decimal& d, int keep, bool halfEven) {
     if (d.isZero() || keep >= static_cast<int>(d.digits.size())) {
         return;
     }
@@ -97,13 +94,11 @@ void roundDigits(Decimal& d, int keep, bool halfEven)
 }
 
 // Rounds to `decimals` digits after the point.
-void roundDecimals(Decimal& d, int decimals, bool halfEven)
-{
+void roundDecimals(Decimal& d, int decimals, bool halfEven) {
     roundDigits(d, d.pointPos + decimals, halfEven);
 }
 
-double decimalToDouble(const Decimal& d)
-{
+double decimalToDouble(const Decimal& d) {
     if (d.isZero()) {
         return 0.0;
     }
@@ -113,8 +108,7 @@ double decimalToDouble(const Decimal& d)
     return value;
 }
 
-QString generalText(double value, int significant, bool leadingBlank)
-{
+QString generalText(double value, int significant, bool leadingBlank) {
     QString out;
     if (std::isnan(value)) {
         return QStringLiteral("NaN");
@@ -155,15 +149,13 @@ QString generalText(double value, int significant, bool leadingBlank)
     return out + digits.left(d.pointPos) + u'.' + digits.mid(d.pointPos);
 }
 
-bool isIgnoredBlank(char16_t c)
-{
+bool isIgnoredBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
 
 // Shared by the UTF-16 and 8-bit entry points: the text with blanks removed, as ASCII.
 template <typename CharAt>
-Result<double> parseLeading(qsizetype size, CharAt charAt, bool wholeText)
-{
+Result<double> parseLeading(qsizetype size, CharAt charAt, bool wholeText) {
     std::string compact;
     compact.reserve(static_cast<std::size_t>(std::min<qsizetype>(size, 4096)));
     for (qsizetype i = 0; i < size; ++i) {
@@ -177,7 +169,8 @@ Result<double> parseLeading(qsizetype size, CharAt charAt, bool wholeText)
     const std::size_t n = compact.size();
     std::size_t pos = 0;
 
-    if (n >= 2 && compact[0] == '&' && (compact[1] == 'H' || compact[1] == 'h' || compact[1] == 'O' || compact[1] == 'o')) {
+    if (n >= 2 && compact[0] == '&' &&
+        (compact[1] == 'H' || compact[1] == 'h' || compact[1] == 'O' || compact[1] == 'o')) {
         const bool hex = compact[1] == 'H' || compact[1] == 'h';
         pos = 2;
         double value = 0.0;
@@ -237,7 +230,8 @@ Result<double> parseLeading(qsizetype size, CharAt charAt, bool wholeText)
         return 0.0;
     }
     bool negativeExponent = false;
-    if (pos < n && (compact[pos] == 'E' || compact[pos] == 'e' || compact[pos] == 'D' || compact[pos] == 'd')) {
+    if (pos < n &&
+        (compact[pos] == 'E' || compact[pos] == 'e' || compact[pos] == 'D' || compact[pos] == 'd')) {
         std::size_t look = pos + 1;
         std::string exponent = "e";
         if (look < n && (compact[look] == '+' || compact[look] == '-')) {
@@ -272,15 +266,15 @@ Result<double> parseLeading(qsizetype size, CharAt charAt, bool wholeText)
 }
 
 template <typename T>
-Result<T> roundedInRange(double value, const char* typeName)
-{
+Result<T> roundedInRange(double value, const char* typeName) {
     if (std::isnan(value)) {
         return Result<T>::failure(QStringLiteral("not a number"));
     }
     const double rounded = roundHalfEven(value);
     if (rounded < static_cast<double>(std::numeric_limits<T>::min()) ||
         rounded > static_cast<double>(std::numeric_limits<T>::max())) {
-        return Result<T>::failure(QStringLiteral("overflow: %1 does not fit %2").arg(plainText(value), QLatin1String(typeName)));
+        return Result<T>::failure(
+            QStringLiteral("overflow: %1 does not fit %2").arg(plainText(value), QLatin1String(typeName)));
     }
     return static_cast<T>(rounded);
 }
@@ -291,10 +285,10 @@ enum class ItemKind { Literal, Digit, Point, Exponent };
 
 struct Item {
     ItemKind kind = ItemKind::Literal;
-    QString text;           // Literal
-    bool zero = false;      // Digit: '0' (else '#')
+    QString text;             // Literal
+    bool zero = false;        // Digit: '0' (else '#')
     bool alwaysSign = false;  // Exponent: "E+" shows "+"
-    QChar letter;           // Exponent: 'E' or 'e'
+    QChar letter;             // Exponent: 'E' or 'e'
     int exponentDigits = 0;
 };
 
@@ -305,8 +299,7 @@ struct Section {
     bool percent = false;
 };
 
-QList<QString> splitSections(QStringView pattern)
-{
+QList<QString> splitSections(QStringView pattern) {
     QList<QString> sections{QString()};
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
@@ -327,8 +320,7 @@ QList<QString> splitSections(QStringView pattern)
     return sections;
 }
 
-Section parseSection(QStringView text)
-{
+Section parseSection(QStringView text) {
     Section section;
     bool seenPoint = false;
     bool seenExponent = false;
@@ -407,8 +399,7 @@ Section parseSection(QStringView text)
     return section;
 }
 
-QString groupThousands(const QString& digits)
-{
+QString groupThousands(const QString& digits) {
     QString out;
     const qsizetype n = digits.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -421,8 +412,7 @@ QString groupThousands(const QString& digits)
 }
 
 // Formats |value| with one parsed section; `showMinus` puts "-" in front when it stays non-zero.
-QString formatWithSection(double value, const Section& section, bool showMinus, QChar decimalSeparator)
-{
+QString formatWithSection(double value, const Section& section, bool showMinus, QChar decimalSeparator) {
     int intPlaceholders = 0;
     int fracPlaceholders = 0;
     int firstZeroFromRight = 0;  // integer placeholders from the leftmost "0" to the point
@@ -527,51 +517,52 @@ QString formatWithSection(double value, const Section& section, bool showMinus, 
     bool pointDone = false;
     for (const Item& item : section.items) {
         switch (item.kind) {
-        case ItemKind::Literal:
-            out += item.text;
-            break;
-        case ItemKind::Digit:
-            if (!pointDone) {
-                if (section.grouping) {
-                    if (intIndex == 0) {
-                        out += intDigits;
+            case ItemKind::Literal:
+                out += item.text;
+                break;
+            case ItemKind::Digit:
+                if (!pointDone) {
+                    if (section.grouping) {
+                        if (intIndex == 0) {
+                            out += intDigits;
+                        }
+                    } else {
+                        if (intIndex == 0 && spare > 0) {
+                            out += intDigits.left(spare);
+                        }
+                        const qsizetype at = intIndex + spare;  // position within intDigits
+                        if (at >= 0 && at < intDigits.size()) {
+                            out += intDigits[at];
+                        }
                     }
+                    ++intIndex;
                 } else {
-                    if (intIndex == 0 && spare > 0) {
-                        out += intDigits.left(spare);
+                    if (fracIndex < fracShown) {
+                        out += fracDigits[fracIndex];
                     }
-                    const qsizetype at = intIndex + spare;  // position within intDigits
-                    if (at >= 0 && at < intDigits.size()) {
-                        out += intDigits[at];
-                    }
+                    ++fracIndex;
                 }
-                ++intIndex;
-            } else {
-                if (fracIndex < fracShown) {
-                    out += fracDigits[fracIndex];
+                break;
+            case ItemKind::Point:
+                if (intPlaceholders == 0) {
+                    out += intDigits;
                 }
-                ++fracIndex;
-            }
-            break;
-        case ItemKind::Point:
-            if (intPlaceholders == 0) {
-                out += intDigits;
-            }
-            out += decimalSeparator;
-            pointDone = true;
-            break;
-        case ItemKind::Exponent:
-            if (!pointDone && intPlaceholders == 0) {
-                out += intDigits;
-            }
-            out += item.letter;
-            if (exponent < 0) {
-                out += u'-';
-            } else if (item.alwaysSign) {
-                out += u'+';
-            }
-            out += QStringLiteral("%1").arg(std::abs(exponent), item.exponentDigits, 10, QLatin1Char('0'));
-            break;
+                out += decimalSeparator;
+                pointDone = true;
+                break;
+            case ItemKind::Exponent:
+                if (!pointDone && intPlaceholders == 0) {
+                    out += intDigits;
+                }
+                out += item.letter;
+                if (exponent < 0) {
+                    out += u'-';
+                } else if (item.alwaysSign) {
+                    out += u'+';
+                }
+                out +=
+                    QStringLiteral("%1").arg(std::abs(exponent), item.exponentDigits, 10, QLatin1Char('0'));
+                break;
         }
     }
     if (intPlaceholders == 0 && !pointDone && exponentItem == nullptr) {
@@ -582,54 +573,47 @@ QString formatWithSection(double value, const Section& section, bool showMinus, 
 
 }  // namespace
 
-QString strText(double value)
-{
+QString strText(double value) {
     return generalText(value, 15, true);
 }
 
-QString strTextSingle(float value)
-{
+QString strTextSingle(float value) {
     return generalText(static_cast<double>(value), 7, true);
 }
 
-QString plainText(double value)
-{
+QString plainText(double value) {
     return generalText(value, 15, false);
 }
 
-QString plainTextSingle(float value)
-{
+QString plainTextSingle(float value) {
     return generalText(static_cast<double>(value), 7, false);
 }
 
-Result<double> leadingNumber(QStringView text)
-{
-    return parseLeading(text.size(), [text](qsizetype i) { return text[i].unicode(); }, false);
+Result<double> leadingNumber(QStringView text) {
+    return parseLeading(
+        text.size(), [text](qsizetype i) { return text[i].unicode(); }, false);
 }
 
-Result<double> leadingNumber(const QByteArray& bytes)
-{
-    return parseLeading(bytes.size(), [&bytes](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(bytes[i])); },
-                        false);
+Result<double> leadingNumber(const QByteArray& bytes) {
+    return parseLeading(
+        bytes.size(),
+        [&bytes](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(bytes[i])); }, false);
 }
 
-double val(QStringView text)
-{
+double val(QStringView text) {
     return leadingNumber(text).valueOr(0.0);
 }
 
-double val(const QByteArray& bytes)
-{
+double val(const QByteArray& bytes) {
     return leadingNumber(bytes).valueOr(0.0);
 }
 
-Result<double> parseNumber(QStringView text)
-{
-    return parseLeading(text.size(), [text](qsizetype i) { return text[i].unicode(); }, true);
+Result<double> parseNumber(QStringView text) {
+    return parseLeading(
+        text.size(), [text](qsizetype i) { return text[i].unicode(); }, true);
 }
 
-Result<bool> parseBool(QStringView text)
-{
+Result<bool> parseBool(QStringView text) {
     const QStringView trimmed = text.trimmed();
     if (trimmed.compare(u"True", Qt::CaseInsensitive) == 0) {
         return true;
@@ -644,13 +628,11 @@ Result<bool> parseBool(QStringView text)
     return number.value() != 0.0;
 }
 
-QString boolText(bool value)
-{
+QString boolText(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-double roundHalfEven(double value)
-{
+double roundHalfEven(double value) {
     if (!std::isfinite(value)) {
         return value;
     }
@@ -665,8 +647,7 @@ double roundHalfEven(double value)
     return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
 }
 
-double roundToDecimals(double value, int decimals)
-{
+double roundToDecimals(double value, int decimals) {
     if (!std::isfinite(value)) {
         return value;
     }
@@ -679,34 +660,30 @@ double roundToDecimals(double value, int decimals)
     return value < 0 ? -magnitude : magnitude;
 }
 
-Result<std::int16_t> toInt16(double value)
-{
+Result<std::int16_t> toInt16(double value) {
     return roundedInRange<std::int16_t>(value, "16 bits");
 }
 
-Result<std::int32_t> toInt32(double value)
-{
+Result<std::int32_t> toInt32(double value) {
     return roundedInRange<std::int32_t>(value, "32 bits");
 }
 
-Result<std::uint8_t> toByte(double value)
-{
+Result<std::uint8_t> toByte(double value) {
     return roundedInRange<std::uint8_t>(value, "a byte");
 }
 
-QString formatNumber(double value, QStringView pattern)
-{
+QString formatNumber(double value, QStringView pattern) {
     return formatNumber(value, pattern, u'.');
 }
 
-QString formatNumber(double value, QStringView pattern, QChar decimalSeparator)
-{
+QString formatNumber(double value, QStringView pattern, QChar decimalSeparator) {
     if (pattern.isEmpty() || !std::isfinite(value)) {
         return plainText(value);
     }
     const QList<QString> texts = splitSections(pattern);
     const auto sectionText = [&texts](int index) -> QStringView {
-        return index < texts.size() && !texts[index].isEmpty() ? QStringView(texts[index]) : QStringView(texts[0]);
+        return index < texts.size() && !texts[index].isEmpty() ? QStringView(texts[index])
+                                                               : QStringView(texts[0]);
     };
     if (value == 0.0 && texts.size() >= 3) {
         return formatWithSection(0.0, parseSection(sectionText(2)), false, decimalSeparator);

@@ -12,8 +12,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char16_t decode(unsigned char byte)
-{
+char16_t decode(unsigned char byte) {
     if (byte >= 0x80 && byte <= 0x9F) {
         const char16_t mapped = kHighControls[byte - 0x80];
         return mapped != 0 ? mapped : static_cast<char16_t>(byte);
@@ -23,8 +22,7 @@ char16_t decode(unsigned char byte)
 
 }  // namespace
 
-QString fromWindows1252(const QByteArray& bytes)
-{
+QString fromWindows1252(const QByteArray& bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         text[i] = QChar(decode(static_cast<unsigned char>(bytes[i])));
@@ -32,8 +30,7 @@ QString fromWindows1252(const QByteArray& bytes)
     return text;
 }
 
-QByteArray toWindows1252(QStringView text)
-{
+QByteArray toWindows1252(QStringView text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -42,7 +39,8 @@ QByteArray toWindows1252(QStringView text)
             out = static_cast<char>(c);
         } else {
             for (std::size_t k = 0; k < kHighControls.size(); ++k) {
-                const char16_t mapped = kHighControls[k] != 0 ? kHighControls[k] : static_cast<char16_t>(0x80 + k);
+                const char16_t mapped =
+                    kHighControls[k] != 0 ? kHighControls[k] : static_cast<char16_t>(0x80 + k);
                 if (mapped == c) {
                     out = static_cast<char>(0x80 + k);
                     break;
@@ -54,8 +52,7 @@ QByteArray toWindows1252(QStringView text)
     return bytes;
 }
 
-QList<QByteArray> splitLines(const QByteArray& bytes)
-{
+QList<QByteArray> splitLines(const QByteArray& bytes) {
     QList<QByteArray> lines;
     qsizetype start = 0;
     const qsizetype n = bytes.size();
@@ -74,8 +71,7 @@ QList<QByteArray> splitLines(const QByteArray& bytes)
     return lines;
 }
 
-QByteArray joinLinesCrLf(const QList<QByteArray>& lines)
-{
+QByteArray joinLinesCrLf(const QList<QByteArray>& lines) {
     QByteArray out;
     for (const QByteArray& line : lines) {
         out += line;

@@ -23,12 +23,13 @@ QString programFolder(const QString& shareFolder) {
                            QStringLiteral("/" SUITE_SHARE_NAME "/dorvane");
     QDir().mkpath(folder);
     const QDir seeds(shareFolder + QStringLiteral("/dorvane"));
-    const QStringList names = seeds.entryList({QStringLiteral("*.txt"), QStringLiteral("*.obs"), QStringLiteral("*.jmf"),
-                                               QStringLiteral("*.JMF")},
-                                              QDir::Files);
+    const QStringList names = seeds.entryList(
+        {QStringLiteral("*.txt"), QStringLiteral("*.obs"), QStringLiteral("*.jmf"), QStringLiteral("*.JMF")},
+        QDir::Files);
     for (const QString& name : names) {
         const QString target = folder + QLatin1Char('/') + name;
-        if (!QFile::exists(target)) QFile::copy(seeds.filePath(name), target);
+        if (!QFile::exists(target))
+            QFile::copy(seeds.filePath(name), target);
     }
     return folder;
 }
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("dorvane"));
     platform::quitOnTerminationSignals();
 
-    const QString shareFolder =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/" SUITE_SHARE_NAME));
+    const QString shareFolder = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                QStringLiteral("/../share/" SUITE_SHARE_NAME));
     platform::SystemClock clock;
     auto settings = platform::makeIniSettingsStore();
     platform::QtUserPrompts prompts;

@@ -22,23 +22,28 @@ constexpr std::int64_t kReplayChunkBytes = 512;
 constexpr std::int64_t kReplayMaxBytesPerTick = 4 << 20;
 constexpr int kReplayTickMs = 10;
 
-QString boxState(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
+QString boxState(bool checked) {
+    return checked ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 std::optional<std::uint16_t> portNumber(const QString& text) {
     const auto v = toIntegerInRange(parseNumber(text), 1, 65535);
-    if (!v) return std::nullopt;
+    if (!v)
+        return std::nullopt;
     return static_cast<std::uint16_t>(*v);
 }
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
 Bridge::Bridge(BridgeServices services, QObject* parent) : QObject(parent), m_services(std::move(services)) {
     m_spectrumServer = std::make_unique<SpectrumServer>(m_services.makeListener(), m_services.spectrumPort);
     m_rtlLink = std::make_unique<RtlTcpLink>(m_services.makeSocket);
-    m_levelServer = std::make_unique<LevelServer>(m_services.makeListener(),
-                                                  [this] { return m_rtlLink->isConnected(); });
+    m_levelServer =
+        std::make_unique<LevelServer>(m_services.makeListener(), [this] { return m_rtlLink->isConnected(); });
     m_spectrumServer->setParameterSource([this] { return parameterText(); });
     connect(m_spectrumServer.get(), &SpectrumServer::statusText, this, &Bridge::setStatus);
     connect(m_levelServer.get(), &LevelServer::statusText, this, &Bridge::setStatus);
@@ -61,8 +66,10 @@ double Bridge::settingNumber(const QString& key, const QString& fallback) const 
 
 bool Bridge::settingBool(const QString& key, const QString& fallback) const {
     const QString text = setting(key, fallback).trimmed();
-    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
     return parseNumber(text) != 0;
 }
 
@@ -81,8 +88,8 @@ void Bridge::message(const QString& text) {
 }
 
 void Bridge::formLoad() {
-    m_form.caption = QStringLiteral("Ondrel     ver ") + twoDigits(m_services.versionMajor) + QStringLiteral(".") +
-                     twoDigits(m_services.versionMinor) + QStringLiteral(".") +
+    m_form.caption = QStringLiteral("Ondrel     ver ") + twoDigits(m_services.versionMajor) +
+                     QStringLiteral(".") + twoDigits(m_services.versionMinor) + QStringLiteral(".") +
                      QStringLiteral("%1").arg(m_services.versionRevision, 3, 10, QLatin1Char('0'));
 
     m_state.UseFFTW = settingBool(QStringLiteral("UseFFTW"), QStringLiteral("1"));
@@ -99,7 +106,8 @@ void Bridge::formLoad() {
     m_form.chkTunerAGC = settingNumber(QStringLiteral("RTL_Tuner_AGC"), QStringLiteral("0")) != 0;
 
     m_state.UDSchannel = static_cast<int>(
-        toIntegerInRange(settingNumber(QStringLiteral("UDSchannel"), QStringLiteral("1")), -32768, 32767).value_or(1));
+        toIntegerInRange(settingNumber(QStringLiteral("UDSchannel"), QStringLiteral("1")), -32768, 32767)
+            .value_or(1));
     m_form.txtUDSchannel = numberText(m_state.UDSchannel);
     m_state.SpikeMulti = settingNumber(QStringLiteral("SpikeMulti"), QStringLiteral("10"));
     m_form.txtSpike = numberText(m_state.SpikeMulti);
@@ -109,8 +117,10 @@ void Bridge::formLoad() {
     m_state.RemoveSpikes = m_form.chkRemoveSpikes;
 
     m_state.RTL_Gain = static_cast<int>(
-        toIntegerInRange(settingNumber(QStringLiteral("RTL_Gain"), QStringLiteral("14")), -32768, 32767).value_or(14));
-    const auto tuner = toIntegerInRange(settingNumber(QStringLiteral("RTL_Tuner"), QStringLiteral("0")), 0, 1);
+        toIntegerInRange(settingNumber(QStringLiteral("RTL_Gain"), QStringLiteral("14")), -32768, 32767)
+            .value_or(14));
+    const auto tuner =
+        toIntegerInRange(settingNumber(QStringLiteral("RTL_Tuner"), QStringLiteral("0")), 0, 1);
     m_state.RTL_Tuner = tuner ? static_cast<int>(*tuner) : -1;
     m_form.cmbTuner = m_state.RTL_Tuner;
     updateGainCombo(m_state.RTL_Tuner);
@@ -135,16 +145,18 @@ void Bridge::formLoad() {
     }
     // A typed rate has no entry: show it, so the next apply does not take an empty box as 0 Hz.
     if (m_form.cmbSampleRate < 0)
-        m_form.cmbSampleRateText = trimmedNumberText(m_state.RTL_SampleRate / 1000000.0) + QStringLiteral(" MSPS");
+        m_form.cmbSampleRateText =
+            trimmedNumberText(m_state.RTL_SampleRate / 1000000.0) + QStringLiteral(" MSPS");
 
     m_state.RTL_Offset = settingNumber(QStringLiteral("RTL_Offset"), QStringLiteral("0"));
     m_form.txtOffset = trimmedNumberText(m_state.RTL_Offset / 1000000.0);
     m_state.RTL_Frequency = settingNumber(QStringLiteral("RTL_Frequency"), QStringLiteral("120000000"));
     m_form.txtF = numberText((m_state.RTL_Frequency - m_state.RTL_Offset) / 1000000.0);
 
-    m_state.FFTSIZE = static_cast<int>(
-        toIntegerInRange(settingNumber(QStringLiteral("FFTSIZE"), QStringLiteral("256")), INT32_MIN, INT32_MAX)
-            .value_or(256));
+    m_state.FFTSIZE =
+        static_cast<int>(toIntegerInRange(settingNumber(QStringLiteral("FFTSIZE"), QStringLiteral("256")),
+                                          INT32_MIN, INT32_MAX)
+                             .value_or(256));
     m_form.txtFFTSize = numberText(m_state.FFTSIZE);
 
     m_state.numSweepsToAvg = settingNumber(QStringLiteral("numSweepsToAvg"), QStringLiteral("10"));
@@ -160,7 +172,8 @@ void Bridge::formLoad() {
     syncProcessorSettings();
     m_scale = DisplayScale{n, 8192, n == 128 ? 3 : (n == 256 ? 2 : 1)};
 
-    if (m_services.raisePriority) m_services.raisePriority();
+    if (m_services.raisePriority)
+        m_services.raisePriority();
     Q_EMIT formChanged();
     Q_EMIT displayScaleChanged();
 }
@@ -245,7 +258,8 @@ void Bridge::connectClicked() {
         return;
     }
     store(QStringLiteral("VscaleFactor"), numberText(vscale));
-    if (!(m_state.numSweepsToAvg >= 1)) m_state.numSweepsToAvg = 10;
+    if (!(m_state.numSweepsToAvg >= 1))
+        m_state.numSweepsToAvg = 10;
     m_form.txtAvg = numberText(m_state.numSweepsToAvg);
     store(QStringLiteral("numSweepsToAvg"), m_form.txtAvg);
     syncProcessorSettings();
@@ -261,7 +275,8 @@ void Bridge::connectClicked() {
 
     m_processor.prepare(m_state.FFTSIZE);
     makeBinLabels();
-    if (!ensureEngine()) return;
+    if (!ensureEngine())
+        return;
 
     m_state.SkippedBuffers = 0;
     const int n = m_state.FFTSIZE;
@@ -287,7 +302,8 @@ void Bridge::connectClicked() {
 
     m_levelServer->dropClient();
     m_levelServer->closeListener();
-    if (m_state.AllowUDS) m_levelServer->listen(m_state.UDSip, m_state.UDSport);
+    if (m_state.AllowUDS)
+        m_levelServer->listen(m_state.UDSip, m_state.UDSport);
 
     applyChanges();
 }
@@ -337,8 +353,10 @@ bool Bridge::applyChanges() {
     store(QStringLiteral("RTL_Frequency"), numberText(m_state.RTL_Frequency));
     syncProcessorSettings();
 
-    if (m_state.AllowUDS) m_levelServer->listen(m_state.UDSip, m_state.UDSport);
-    if (m_rtlLink->isConnected()) sendTuningCommands();
+    if (m_state.AllowUDS)
+        m_levelServer->listen(m_state.UDSip, m_state.UDSport);
+    if (m_rtlLink->isConnected())
+        sendTuningCommands();
     return true;
 }
 
@@ -362,10 +380,11 @@ void Bridge::disconnectClicked() {
     m_spectrumServer->dropClient();
     const double seconds = m_state.ConnectTime.msecsTo(m_services.clock->utcNow()) / 1000.0;
     const double rate = seconds > 0 ? m_state.SweepCount / seconds : 0.0;
-    message(QStringLiteral("Bytes Received from RTL :") + numberText(m_state.BytesReceived) + QStringLiteral("\r\n") +
-            numberText(m_state.SweepCount) + QStringLiteral("  sweeps in ") + numberText(seconds) +
-            QStringLiteral(" secs.  = ") + numberText(rate) + QStringLiteral(" Sweeps/sec.") + QStringLiteral("\r\n") +
-            QStringLiteral("Skipped Buffers = ") + numberText(m_state.SkippedBuffers));
+    message(QStringLiteral("Bytes Received from RTL :") + numberText(m_state.BytesReceived) +
+            QStringLiteral("\r\n") + numberText(m_state.SweepCount) + QStringLiteral("  sweeps in ") +
+            numberText(seconds) + QStringLiteral(" secs.  = ") + numberText(rate) +
+            QStringLiteral(" Sweeps/sec.") + QStringLiteral("\r\n") + QStringLiteral("Skipped Buffers = ") +
+            numberText(m_state.SkippedBuffers));
 }
 
 void Bridge::unload() {
@@ -376,9 +395,11 @@ void Bridge::unload() {
 }
 
 void Bridge::pointerMoved(double x) {
-    if (x > m_processor.binCount() - 1) return;
+    if (x > m_processor.binCount() - 1)
+        return;
     const double index = common::roundHalfEven(x);
-    if (index < 0 || index >= m_state.BinLabels.size()) return;
+    if (index < 0 || index >= m_state.BinLabels.size())
+        return;
     setStatus(m_state.BinLabels[static_cast<int>(index)]);
 }
 
@@ -413,27 +434,33 @@ QString Bridge::startScriptPath() const {
 }
 
 void Bridge::updateClicked() {
-    if (!applyChanges()) return;
+    if (!applyChanges())
+        return;
     const QString text = composeScript();
     setStatus(text);
     const auto written = writeStartScript(m_services.dataFolder, text);
-    if (!written) setStatus(QStringLiteral("Cannot write ") + startScriptPath() + QStringLiteral(": ") + written.errorText());
+    if (!written)
+        setStatus(QStringLiteral("Cannot write ") + startScriptPath() + QStringLiteral(": ") +
+                  written.errorText());
 }
 
 void Bridge::runRtlTcp() {
-    if (!applyChanges()) return;
+    if (!applyChanges())
+        return;
     const QString text = composeScript();
     setStatus(text);
     const auto written = writeStartScript(m_services.dataFolder, text);
     if (!written) {
-        setStatus(QStringLiteral("Cannot write ") + startScriptPath() + QStringLiteral(": ") + written.errorText());
+        setStatus(QStringLiteral("Cannot write ") + startScriptPath() + QStringLiteral(": ") +
+                  written.errorText());
         return;
     }
-    if (!m_services.launcher) return;
-    const auto started = m_services.launcher->startDetached(m_services.terminalProgram,
-                                                            {QStringLiteral("-e"), written.value()},
-                                                            m_services.dataFolder);
-    if (!started) setStatus(QStringLiteral("Cannot start rtl_tcp: ") + started.errorText());
+    if (!m_services.launcher)
+        return;
+    const auto started = m_services.launcher->startDetached(
+        m_services.terminalProgram, {QStringLiteral("-e"), written.value()}, m_services.dataFolder);
+    if (!started)
+        setStatus(QStringLiteral("Cannot start rtl_tcp: ") + started.errorText());
 }
 
 void Bridge::toggleFftw() {
@@ -441,20 +468,23 @@ void Bridge::toggleFftw() {
     m_form.mnuUseFFTW = m_state.UseFFTW ? QStringLiteral("Using FFTW") : QStringLiteral("Not using FFTW");
     store(QStringLiteral("UseFFTW"), m_state.UseFFTW ? QStringLiteral("True") : QStringLiteral("False"));
     // Without the library the built-in engine goes on; Connect reports the missing library.
-    if (!ensureEngine()) m_processor.setEngine(FftEngine::BuiltIn);
+    if (!ensureEngine())
+        m_processor.setEngine(FftEngine::BuiltIn);
     Q_EMIT formChanged();
 }
 
 void Bridge::loadIqFile() {
-    const QString path = m_services.prompts->openFileName(QStringLiteral("Open IQ file"), m_services.dataFolder,
-                                                          QStringLiteral("All files (*)"));
-    if (path.isEmpty()) return;
+    const QString path = m_services.prompts->openFileName(
+        QStringLiteral("Open IQ file"), m_services.dataFolder, QStringLiteral("All files (*)"));
+    if (path.isEmpty())
+        return;
     startReplay(path);
 }
 
 bool Bridge::startReplay(const QString& path) {
     finishReplay();
-    if (!ensureEngine()) return false;
+    if (!ensureEngine())
+        return false;
     m_state.SkippedBuffers = 0;
     m_scale.yTop = 1024;
     Q_EMIT displayScaleChanged();
@@ -489,7 +519,8 @@ void Bridge::onReplayTick() {
     char chunk[kReplayChunkBytes];
     for (;;) {
         const std::int64_t left = m_replayFile.size() - m_replayFile.pos();
-        if (left <= 0 || budget < std::min(kReplayChunkBytes, left)) break;
+        if (left <= 0 || budget < std::min(kReplayChunkBytes, left))
+            break;
         const qint64 got = m_replayFile.read(chunk, kReplayChunkBytes);
         if (got <= 0) {
             finishReplay();
@@ -498,13 +529,16 @@ void Bridge::onReplayTick() {
         m_processor.offer(reinterpret_cast<const std::uint8_t*>(chunk), std::size_t(got));
         m_replayBytesDone += got;
         budget -= got;
-        if (!m_replayFile.isOpen()) return;
+        if (!m_replayFile.isOpen())
+            return;
     }
-    if (m_replayFile.atEnd()) finishReplay();
+    if (m_replayFile.atEnd())
+        finishReplay();
 }
 
 void Bridge::finishReplay() {
-    if (!m_replayFile.isOpen()) return;
+    if (!m_replayFile.isOpen())
+        return;
     m_replayTimer.stop();
     m_replayFile.close();
     setStatus(QStringLiteral("Finished"));

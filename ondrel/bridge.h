@@ -38,7 +38,7 @@ struct BridgeServices {
     platform::ProcessLauncher* launcher = nullptr;  // may be null: Run rtl_tcp then only writes the script
     std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket;
     std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
-    QString dataFolder;        // start script and the replay dialog's first folder
+    QString dataFolder;  // start script and the replay dialog's first folder
     QString fftwLibrary = QStringLiteral("libfftw3f.so.3");
     std::uint16_t spectrumPort = 8888;
     QString terminalProgram = QStringLiteral("x-terminal-emulator");

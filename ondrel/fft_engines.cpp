@@ -9,7 +9,8 @@
 namespace ondrel {
 
 void radixTwoFft(int n, double* re, double* im) {
-    if (n < 2) return;
+    if (n < 2)
+        return;
     const int h = n / 2;
     const int m = static_cast<int>(std::lround(std::log2(static_cast<double>(n))));
 
@@ -23,7 +24,8 @@ void radixTwoFft(int n, double* re, double* im) {
         while (k <= j) {
             j -= k;
             k /= 2;  // 1 becomes 0, as rounding half to even would
-            if (k == 0) break;
+            if (k == 0)
+                break;
         }
         j += k;
     }
@@ -54,13 +56,17 @@ void radixTwoFft(int n, double* re, double* im) {
 }
 
 FftwPlan::~FftwPlan() {
-    if (!m_library) return;
-    if (m_plan) m_library->m_destroyPlan(m_plan);
+    if (!m_library)
+        return;
+    if (m_plan)
+        m_library->m_destroyPlan(m_plan);
     m_library->m_free(m_in);
     m_library->m_free(m_out);
 }
 
-void FftwPlan::execute() { m_library->m_execute(m_plan); }
+void FftwPlan::execute() {
+    m_library->m_execute(m_plan);
+}
 
 // The library stays loaded for the life of the process: FFTW keeps its planner caches in it.
 FftwLibrary::~FftwLibrary() = default;
@@ -69,14 +75,16 @@ common::Result<std::shared_ptr<FftwLibrary>> FftwLibrary::load(const QString& fi
     using R = common::Result<std::shared_ptr<FftwLibrary>>;
     std::shared_ptr<FftwLibrary> lib(new FftwLibrary);
     lib->m_handle = dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib->m_handle) return R::failure(QString::fromLatin1(kFftwMissingText), kFftwMissingError);
+    if (!lib->m_handle)
+        return R::failure(QString::fromLatin1(kFftwMissingText), kFftwMissingError);
     auto bind = [&](const char* name) { return dlsym(lib->m_handle, name); };
     // All five are looked up, as the bridge always has; three more serve buffers and release.
     const char* required[] = {"fftwf_plan_dft_1d", "fftwf_plan_dft_r2c_1d", "fftwf_plan_dft_c2r_1d",
                               "fftwf_execute",     "fftwf_destroy_plan",    "fftwf_malloc",
                               "fftwf_free"};
     for (const char* name : required)
-        if (!bind(name)) return R::failure(QString::fromLatin1(kFftwMissingText), kFftwMissingError);
+        if (!bind(name))
+            return R::failure(QString::fromLatin1(kFftwMissingText), kFftwMissingError);
     lib->m_planDft1d = reinterpret_cast<decltype(m_planDft1d)>(bind("fftwf_plan_dft_1d"));
     lib->m_execute = reinterpret_cast<decltype(m_execute)>(bind("fftwf_execute"));
     lib->m_destroyPlan = reinterpret_cast<decltype(m_destroyPlan)>(bind("fftwf_destroy_plan"));
@@ -86,18 +94,22 @@ common::Result<std::shared_ptr<FftwLibrary>> FftwLibrary::load(const QString& fi
 }
 
 std::unique_ptr<FftwPlan> FftwLibrary::createPlan(int n) const {
-    if (n < 1) return nullptr;
+    if (n < 1)
+        return nullptr;
     std::unique_ptr<FftwPlan> plan(new FftwPlan);
     plan->m_library = shared_from_this();
     plan->m_n = n;
     plan->m_in = static_cast<float*>(m_malloc(sizeof(float) * (2 * std::size_t(n))));
     plan->m_out = static_cast<float*>(m_malloc(sizeof(float) * (2 * std::size_t(n) + 2)));
-    if (!plan->m_in || !plan->m_out) return nullptr;
+    if (!plan->m_in || !plan->m_out)
+        return nullptr;
     constexpr int kForward = -1;
     constexpr unsigned kMeasure = 0;
     plan->m_plan = m_planDft1d(n, plan->m_in, plan->m_out, kForward, kMeasure);
-    if (!plan->m_plan) return nullptr;
-    for (int i = 0; i < 2 * n; ++i) plan->m_in[i] = 0.0f;
+    if (!plan->m_plan)
+        return nullptr;
+    for (int i = 0; i < 2 * n; ++i)
+        plan->m_in[i] = 0.0f;
     return plan;
 }
 

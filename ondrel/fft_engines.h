@@ -51,7 +51,8 @@ public:
     FftwLibrary& operator=(const FftwLibrary&) = delete;
 
     // Binds the exports; error 600 with its text when the file or an export is missing.
-    static common::Result<std::shared_ptr<FftwLibrary>> load(const QString& fileName = QStringLiteral("libfftw3f.so.3"));
+    static common::Result<std::shared_ptr<FftwLibrary>> load(
+        const QString& fileName = QStringLiteral("libfftw3f.so.3"));
 
     // A plan of n points (flags 0: measured); nullptr when FFTW refuses.
     std::unique_ptr<FftwPlan> createPlan(int n) const;

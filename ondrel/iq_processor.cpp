@@ -7,10 +7,14 @@ namespace ondrel {
 
 namespace {
 
-bool isPowerOfTwo(int n) { return n >= 2 && (n & (n - 1)) == 0; }
+bool isPowerOfTwo(int n) {
+    return n >= 2 && (n & (n - 1)) == 0;
+}
 
 // The averaging count as a divisor: at least 1 (Connect makes a smaller one 10).
-double averagingCount(double value) { return value >= 1.0 ? value : 10.0; }
+double averagingCount(double value) {
+    return value >= 1.0 ? value : 10.0;
+}
 
 // FFTW engine values in one pass: scaled magnitude, clipped to the frame, a spike replaced by
 // LastLevel (NaN and negatives become 0); the power sums are cleared on the way.
@@ -21,19 +25,24 @@ void fftwAverage(double* sums, double* w, std::size_t n, double inverse, double 
         double v = scale * std::sqrt(sums[j] * inverse);
         sums[j] = 0.0;
         v = v > 32767.0 ? 32767.0 : v;
-        if constexpr (SpikeRule) v = v > spikeLimit ? last : v;
+        if constexpr (SpikeRule)
+            v = v > spikeLimit ? last : v;
         w[j] = v >= 0.0 ? (v <= 32767.0 ? v : 32767.0) : 0.0;
     }
 }
 
 }  // namespace
 
-IqProcessor::IqProcessor() { prepare(256); }
+IqProcessor::IqProcessor() {
+    prepare(256);
+}
 
 bool IqProcessor::prepare(int binCount) {
-    if (!isPowerOfTwo(binCount) || binCount > kMaxBins) return false;
+    if (!isPowerOfTwo(binCount) || binCount > kMaxBins)
+        return false;
     m_n = binCount;
-    if (m_plan && m_plan->size() != binCount) m_plan.reset();
+    if (m_plan && m_plan->size() != binCount)
+        m_plan.reset();
     m_re.assign(std::size_t(binCount), 0.0);
     m_im.assign(std::size_t(binCount), 0.0);
     m_powerSums.assign(std::size_t(binCount), 0.0);
@@ -54,22 +63,29 @@ void IqProcessor::restartAverage() {
 }
 
 void IqProcessor::setEngine(FftEngine engine) {
-    if (engine == m_engine) return;
+    if (engine == m_engine)
+        return;
     m_engine = engine;
     restartAverage();
 }
 
 void IqProcessor::setFftwPlan(std::unique_ptr<FftwPlan> plan) {
-    if (plan && plan->size() != m_n) plan.reset();
+    if (plan && plan->size() != m_n)
+        plan.reset();
     m_plan = std::move(plan);
 }
 
-void IqProcessor::setSettings(const ProcessorSettings& settings) { m_settings = settings; }
+void IqProcessor::setSettings(const ProcessorSettings& settings) {
+    m_settings = settings;
+}
 
-bool IqProcessor::ready() const { return m_engine == FftEngine::BuiltIn || m_plan != nullptr; }
+bool IqProcessor::ready() const {
+    return m_engine == FftEngine::BuiltIn || m_plan != nullptr;
+}
 
 int IqProcessor::offer(const std::uint8_t* data, std::size_t size) {
-    if (m_busy || !ready() || size == 0) return 0;
+    if (m_busy || !ready() || size == 0)
+        return 0;
     std::size_t pos = 0;
     if (m_skipByte) {
         pos = 1;
@@ -79,9 +95,11 @@ int IqProcessor::offer(const std::uint8_t* data, std::size_t size) {
     const std::size_t take = std::min(size - pos, block - m_fillBytes);
     takeBytes(data + pos, take);
     pos += take;
-    if (m_fillBytes < block) return 0;
+    if (m_fillBytes < block)
+        return 0;
     // The rest of this read is dropped; an odd count would leave the next byte a Q.
-    if ((size - pos) % 2 != 0) m_skipByte = true;
+    if ((size - pos) % 2 != 0)
+        m_skipByte = true;
     const std::uint64_t before = m_spectraCompleted;
     processBlock();
     return static_cast<int>(m_spectraCompleted - before);
@@ -93,7 +111,8 @@ void IqProcessor::takeBytes(const std::uint8_t* data, std::size_t count) {
         const std::size_t copy = std::min(count, inputBytes - m_fillBytes);
         if (m_engine == FftEngine::Fftw) {
             float* in = m_plan->input() + m_fillBytes;
-            for (std::size_t i = 0; i < copy; ++i) in[i] = static_cast<float>(data[i]);
+            for (std::size_t i = 0; i < copy; ++i)
+                in[i] = static_cast<float>(data[i]);
         } else {
             for (std::size_t i = 0; i < copy; ++i) {
                 const std::size_t b = m_fillBytes + i;
@@ -129,7 +148,8 @@ void IqProcessor::processBlock() {
         }
     }
     m_fillBytes = 0;
-    if (m_blockCount >= averagingCount(m_settings.numSweepsToAvg)) outputAverage();
+    if (m_blockCount >= averagingCount(m_settings.numSweepsToAvg))
+        outputAverage();
     m_busy = false;
 }
 
@@ -152,10 +172,13 @@ void IqProcessor::outputAverage() {
             fftwAverage<false>(sums, w, n, inverse, scale, spikeLimit, last);
         // The centre bin and the two just below it carry the DC offset of the bytes.
         if (removeSpikes)
-            for (std::size_t j = n / 2 - 2; j <= n / 2; ++j) w[j] = std::clamp(last, 0.0, 32767.0);
+            for (std::size_t j = n / 2 - 2; j <= n / 2; ++j)
+                w[j] = std::clamp(last, 0.0, 32767.0);
     } else {
-        for (std::size_t j = 0; j < n; ++j) w[j] = std::nearbyint(std::sqrt(sums[j] * inverse) * vscale);
-        for (std::size_t j = 0; j < n; ++j) w[j] = w[j] >= 0.0 ? (w[j] <= 65535.0 ? w[j] : 65535.0) : 0.0;
+        for (std::size_t j = 0; j < n; ++j)
+            w[j] = std::nearbyint(std::sqrt(sums[j] * inverse) * vscale);
+        for (std::size_t j = 0; j < n; ++j)
+            w[j] = w[j] >= 0.0 ? (w[j] <= 65535.0 ? w[j] : 65535.0) : 0.0;
         std::fill(m_powerSums.begin(), m_powerSums.end(), 0.0);
     }
 
@@ -169,11 +192,13 @@ void IqProcessor::outputAverage() {
     if (m_settings.draw) {
         heights.resize(n);
         if (m_engine == FftEngine::Fftw) {
-            for (std::size_t j = 0; j < n; ++j) heights[j] = w[j] * vscale;
+            for (std::size_t j = 0; j < n; ++j)
+                heights[j] = w[j] * vscale;
         } else {
             // The built-in engine caps only the drawn line of a spike.
             const double capped = std::nearbyint(last);
-            for (std::size_t j = 0; j < n; ++j) heights[j] = ((spikeRule && w[j] > spikeLimit) ? capped : w[j]) * vscale;
+            for (std::size_t j = 0; j < n; ++j)
+                heights[j] = ((spikeRule && w[j] > spikeLimit) ? capped : w[j]) * vscale;
         }
     } else {
         heights.clear();
@@ -183,7 +208,8 @@ void IqProcessor::outputAverage() {
     m_blockCount = 0;
     m_spikeRuleArmed = true;
     ++m_spectraCompleted;
-    if (m_onSpectrum) m_onSpectrum(m_output);
+    if (m_onSpectrum)
+        m_onSpectrum(m_output);
 }
 
 }  // namespace ondrel

@@ -47,7 +47,9 @@ public:
     void setEngine(FftEngine engine);
     void setFftwPlan(std::unique_ptr<FftwPlan> plan);
     void setSettings(const ProcessorSettings& settings);
-    void setOnSpectrum(std::function<void(const SpectrumOutput&)> callback) { m_onSpectrum = std::move(callback); }
+    void setOnSpectrum(std::function<void(const SpectrumOutput&)> callback) {
+        m_onSpectrum = std::move(callback);
+    }
 
     // True when the selected engine can run (FFTW needs a plan of N points).
     bool ready() const;
@@ -58,7 +60,9 @@ public:
     FftEngine engine() const { return m_engine; }
     int binCount() const { return m_n; }
     const ProcessorSettings& settings() const { return m_settings; }
-    std::size_t blockBytes() const { return m_engine == FftEngine::Fftw ? kFftwBlockBytes : kBuiltInBlockBytes; }
+    std::size_t blockBytes() const {
+        return m_engine == FftEngine::Fftw ? kFftwBlockBytes : kBuiltInBlockBytes;
+    }
     std::size_t blockFillBytes() const { return m_fillBytes; }
     int blockCount() const { return m_blockCount; }
     bool busy() const { return m_busy; }
@@ -74,11 +78,11 @@ private:
     ProcessorSettings m_settings;
     int m_n = 256;
     std::unique_ptr<FftwPlan> m_plan;
-    std::vector<double> m_re, m_im;  // built-in engine input, transformed in place
-    std::vector<double> m_powerSums; // per display position
-    std::vector<double> m_work;      // the values of the average being output
+    std::vector<double> m_re, m_im;   // built-in engine input, transformed in place
+    std::vector<double> m_powerSums;  // per display position
+    std::vector<double> m_work;       // the values of the average being output
     std::size_t m_fillBytes = 0;
-    bool m_skipByte = false;         // an odd tail was dropped: the next byte is a Q
+    bool m_skipByte = false;  // an odd tail was dropped: the next byte is a Q
     int m_blockCount = 0;
     bool m_busy = false;
     double m_lastLevel = 1.0;

@@ -13,21 +13,29 @@ QList<QByteArray> splitUdsMessages(const QByteArray& data) {
     qsizetype start = 0;
     for (;;) {
         const qsizetype end = data.indexOf(kEnd, start);
-        if (end < 0) break;
-        if (end > start) out << data.mid(start, end - start);
+        if (end < 0)
+            break;
+        if (end > start)
+            out << data.mid(start, end - start);
         start = end + 1;
     }
     return out;
 }
 
 UdsAnswer answerUdsMessage(const QByteArray& message) {
-    if (message.size() < 4) return {};
+    if (message.size() < 4)
+        return {};
     const QByteArray head = message.left(4);
-    if (head == "INIT") return {QStringLiteral("Init Request Received"), {}};
-    if (head == "POLL") return {QStringLiteral("Polling Request Received"), {}};
-    if (head == "PUSH") return {QStringLiteral("Push Request Received"), {}};
-    if (head == "GETC") return {QStringLiteral("Channel Request Received"), QByteArray("^^20131")};
-    if (head == "STAT") return {QStringLiteral("Status Request Received"), QByteArray("^^1001")};
+    if (head == "INIT")
+        return {QStringLiteral("Init Request Received"), {}};
+    if (head == "POLL")
+        return {QStringLiteral("Polling Request Received"), {}};
+    if (head == "PUSH")
+        return {QStringLiteral("Push Request Received"), {}};
+    if (head == "GETC")
+        return {QStringLiteral("Channel Request Received"), QByteArray("^^20131")};
+    if (head == "STAT")
+        return {QStringLiteral("Status Request Received"), QByteArray("^^1001")};
     return {};
 }
 
@@ -52,10 +60,13 @@ bool LevelServer::listen(const QString& address, std::uint16_t port) {
     return m_listener->listen(address, port);
 }
 
-void LevelServer::closeListener() { m_listener->close(); }
+void LevelServer::closeListener() {
+    m_listener->close();
+}
 
 void LevelServer::dropClient() {
-    if (!m_client) return;
+    if (!m_client)
+        return;
     m_client->disconnect(this);
     m_client->abort();
     m_client.release()->deleteLater();
@@ -78,19 +89,25 @@ void LevelServer::onAccepted() {
 }
 
 void LevelServer::onClientData() {
-    if (!m_client) return;
+    if (!m_client)
+        return;
     const QByteArray data = m_client->readAll();
     for (const QByteArray& message : splitUdsMessages(data)) {
         const UdsAnswer answer = answerUdsMessage(message);
-        if (!answer.status.isEmpty()) Q_EMIT statusText(answer.status);
-        if (!answer.reply.isEmpty() && m_client) m_client->write(answer.reply + kEnd);
+        if (!answer.status.isEmpty())
+            Q_EMIT statusText(answer.status);
+        if (!answer.reply.isEmpty() && m_client)
+            m_client->write(answer.reply + kEnd);
     }
 }
 
-void LevelServer::onClientGone() { dropClient(); }
+void LevelServer::onClientGone() {
+    dropClient();
+}
 
 void LevelServer::sendLevel(double level) {
-    if (!m_client || !m_client->isConnected()) return;
+    if (!m_client || !m_client->isConnected())
+        return;
     m_client->write(udsLevelMessage(level));
 }
 

@@ -20,7 +20,7 @@ namespace ondrel {
 QList<QByteArray> splitUdsMessages(const QByteArray& data);
 
 struct UdsAnswer {
-    QString status;  // empty: no status text
+    QString status;    // empty: no status text
     QByteArray reply;  // without the ending byte 255; empty: no reply
 };
 // The answer to one message; only its first four characters count.

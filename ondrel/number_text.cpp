@@ -7,9 +7,13 @@
 
 namespace ondrel {
 
-double parseNumber(const QString& text) { return common::val(text); }
+double parseNumber(const QString& text) {
+    return common::val(text);
+}
 
-QString numberText(double value) { return common::strText(value); }
+QString numberText(double value) {
+    return common::strText(value);
+}
 
 QString trimmedNumberText(double value) {
     const QString text = common::strText(value);
@@ -17,9 +21,11 @@ QString trimmedNumberText(double value) {
 }
 
 std::optional<std::int64_t> toIntegerInRange(double value, std::int64_t lowest, std::int64_t highest) {
-    if (!std::isfinite(value)) return std::nullopt;
+    if (!std::isfinite(value))
+        return std::nullopt;
     const double r = common::roundHalfEven(value);
-    if (r < static_cast<double>(lowest) || r > static_cast<double>(highest)) return std::nullopt;
+    if (r < static_cast<double>(lowest) || r > static_cast<double>(highest))
+        return std::nullopt;
     return static_cast<std::int64_t>(r);
 }
 

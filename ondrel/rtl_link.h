@@ -23,7 +23,8 @@ public:
     // of it a full block drops.
     static constexpr std::int64_t kReadChunkBytes = 512;
 
-    explicit RtlTcpLink(std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket, QObject* parent = nullptr);
+    explicit RtlTcpLink(std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket,
+                        QObject* parent = nullptr);
     ~RtlTcpLink() override;
 
     void setOnSamples(std::function<void(const QByteArray&)> callback) { m_onSamples = std::move(callback); }

@@ -19,7 +19,8 @@ std::uint32_t bigEndian32(const char* p) {
 std::optional<std::uint32_t> int32Pattern(double value) {
     const auto v = toIntegerInRange(value, std::numeric_limits<std::int32_t>::min(),
                                     std::numeric_limits<std::int32_t>::max());
-    if (!v) return std::nullopt;
+    if (!v)
+        return std::nullopt;
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(*v));
 }
 
@@ -37,8 +38,10 @@ QByteArray encodeCommand(RtlOpcode opcode, std::uint32_t value) {
 
 QList<QByteArray> tuningCommands(const TuningValues& values) {
     QList<QByteArray> out;
-    if (const auto f = int32Pattern(values.frequencyHz)) out << encodeCommand(RtlOpcode::SetFrequency, *f);
-    if (const auto r = int32Pattern(values.sampleRateHz)) out << encodeCommand(RtlOpcode::SetSampleRate, *r);
+    if (const auto f = int32Pattern(values.frequencyHz))
+        out << encodeCommand(RtlOpcode::SetFrequency, *f);
+    if (const auto r = int32Pattern(values.sampleRateHz))
+        out << encodeCommand(RtlOpcode::SetSampleRate, *r);
     out << encodeCommand(RtlOpcode::SetTunerGainMode, values.tunerAgc ? 1 : 0);
     out << encodeCommand(RtlOpcode::SetRtlAgc, values.rtlAgc ? 1 : 0);
     if (values.gainIndex >= 0)
@@ -46,7 +49,9 @@ QList<QByteArray> tuningCommands(const TuningValues& values) {
     return out;
 }
 
-QStringList tunerNames() { return {QStringLiteral("E4000"), QStringLiteral("RT820")}; }
+QStringList tunerNames() {
+    return {QStringLiteral("E4000"), QStringLiteral("RT820")};
+}
 
 QStringList gainList(int tunerPosition) {
     if (tunerPosition == 0)
@@ -62,14 +67,16 @@ QStringList gainList(int tunerPosition) {
 
 int fitGainIndex(int tunerPosition, int gainIndex) {
     const int entries = static_cast<int>(gainList(tunerPosition).size());
-    if (gainIndex > entries - 1) gainIndex = entries - 1;
-    if (gainIndex < 0) gainIndex = entries - 1;  // nothing selected: the last entry
+    if (gainIndex > entries - 1)
+        gainIndex = entries - 1;
+    if (gainIndex < 0)
+        gainIndex = entries - 1;  // nothing selected: the last entry
     return gainIndex;
 }
 
 QStringList sampleRateEntries() {
-    return {QStringLiteral("3.2 MSPS"),   QStringLiteral("2.8 MSPS"),  QStringLiteral("2.4 MSPS"),
-            QStringLiteral("2.048 MSPS"), QStringLiteral("1.92 MSPS"), QStringLiteral("1.8 MSPS"),
+    return {QStringLiteral("3.2 MSPS"),   QStringLiteral("2.8 MSPS"),   QStringLiteral("2.4 MSPS"),
+            QStringLiteral("2.048 MSPS"), QStringLiteral("1.92 MSPS"),  QStringLiteral("1.8 MSPS"),
             QStringLiteral("1.4 MSPS"),   QStringLiteral("1.024 MSPS"), QStringLiteral("0.900001 MSPS"),
             QStringLiteral("0.25 MSPS")};
 }
@@ -82,14 +89,16 @@ double sampleRateHz(const QString& text) {
 
 QStringList binLabels(double frequencyHz, double sampleRateHz, int binCount, QChar decimalPoint) {
     QStringList out;
-    if (binCount <= 0) return out;
+    if (binCount <= 0)
+        return out;
     const double f1 = frequencyHz - sampleRateHz / 2;
     const double f2 = frequencyHz + sampleRateHz / 2;
     const double step = (f2 - f1) / binCount;
     out.reserve(binCount);
     for (int j = 0; j < binCount; ++j) {
         QString text = QString::number((f1 + j * step) / 1000000.0, 'f', 3);
-        if (text == QLatin1String("-0.000")) text = QStringLiteral("0.000");
+        if (text == QLatin1String("-0.000"))
+            text = QStringLiteral("0.000");
         text.replace(u'.', decimalPoint);
         out << text + QStringLiteral(" MHz");
     }
@@ -97,7 +106,8 @@ QStringList binLabels(double frequencyHz, double sampleRateHz, int binCount, QCh
 }
 
 QByteArray DongleHeaderParser::feed(const QByteArray& data) {
-    if (m_decided) return data;
+    if (m_decided)
+        return data;
     m_pending.append(data);
     const QByteArray magic("RTL0");
     const qsizetype compare = std::min<qsizetype>(m_pending.size(), magic.size());
@@ -105,7 +115,8 @@ QByteArray DongleHeaderParser::feed(const QByteArray& data) {
         m_decided = true;
         return std::exchange(m_pending, QByteArray());
     }
-    if (m_pending.size() < kHeaderBytes) return {};
+    if (m_pending.size() < kHeaderBytes)
+        return {};
     m_decided = true;
     m_headerSeen = true;
     m_tunerType = bigEndian32(m_pending.constData() + 4);
@@ -115,6 +126,8 @@ QByteArray DongleHeaderParser::feed(const QByteArray& data) {
     return rest;
 }
 
-void DongleHeaderParser::reset() { *this = DongleHeaderParser(); }
+void DongleHeaderParser::reset() {
+    *this = DongleHeaderParser();
+}
 
 }  // namespace ondrel

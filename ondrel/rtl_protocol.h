@@ -23,11 +23,11 @@ enum class RtlOpcode : std::uint8_t {
 QByteArray encodeCommand(RtlOpcode opcode, std::uint32_t value);
 
 struct TuningValues {
-    double frequencyHz = 0;   // centre plus offset
+    double frequencyHz = 0;  // centre plus offset
     double sampleRateHz = 0;
     bool tunerAgc = false;
     bool rtlAgc = false;
-    int gainIndex = -1;       // -1: no tuner, no gain command
+    int gainIndex = -1;  // -1: no tuner, no gain command
 };
 
 // The commands in their order: frequency, rate, tuner gain mode, RTL AGC, gain index.

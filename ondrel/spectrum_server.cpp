@@ -6,8 +6,9 @@ namespace ondrel {
 
 QByteArray bridgeParameterText(double frequencyHz, double sampleRateHz, double offsetHz, int binCount) {
     const QString text = QStringLiteral("F ") + trimmedNumberText(frequencyHz) + QStringLiteral("|S ") +
-                         trimmedNumberText(sampleRateHz) + QStringLiteral("|O ") + trimmedNumberText(offsetHz) +
-                         QStringLiteral("|C ") + trimmedNumberText(binCount) + QStringLiteral("|");
+                         trimmedNumberText(sampleRateHz) + QStringLiteral("|O ") +
+                         trimmedNumberText(offsetHz) + QStringLiteral("|C ") + trimmedNumberText(binCount) +
+                         QStringLiteral("|");
     return text.toLatin1();
 }
 
@@ -25,7 +26,8 @@ QByteArray encodeSpectrumFrame(const std::vector<std::uint16_t>& values) {
     return frame;
 }
 
-SpectrumServer::SpectrumServer(std::unique_ptr<platform::TcpListener> listener, std::uint16_t port, QObject* parent)
+SpectrumServer::SpectrumServer(std::unique_ptr<platform::TcpListener> listener, std::uint16_t port,
+                               QObject* parent)
     : QObject(parent), m_listener(std::move(listener)), m_port(port) {
     connect(m_listener.get(), &platform::TcpListener::accepted, this, &SpectrumServer::onAccepted);
 }
@@ -40,14 +42,17 @@ bool SpectrumServer::restart() {
 
 void SpectrumServer::releaseClient() {
     m_clientReady = false;
-    if (!m_client) return;
+    if (!m_client)
+        return;
     m_client->disconnect(this);
     m_client->abort();
     // The socket may be inside one of its own signals: delete it from the event loop.
     m_client.release()->deleteLater();
 }
 
-void SpectrumServer::dropClient() { releaseClient(); }
+void SpectrumServer::dropClient() {
+    releaseClient();
+}
 
 void SpectrumServer::onAccepted() {
     while (auto socket = m_listener->nextPendingConnection()) {
@@ -62,27 +67,34 @@ void SpectrumServer::onAccepted() {
 }
 
 void SpectrumServer::sendParameters() {
-    if (!m_client) return;
+    if (!m_client)
+        return;
     const QByteArray text = m_parameters ? m_parameters() : QByteArray();
-    if (!m_client) return;  // the source may have run events that dropped it
+    if (!m_client)
+        return;  // the source may have run events that dropped it
     m_client->write(text);
     m_clientReady = true;
 }
 
 void SpectrumServer::onClientData() {
-    if (!m_client) return;
+    if (!m_client)
+        return;
     const QByteArray text = m_client->readAll();
-    if (text.contains("???")) sendParameters();
+    if (text.contains("???"))
+        sendParameters();
 }
 
 void SpectrumServer::onClientGone() {
     releaseClient();
-    if (!m_listener->isListening()) m_listener->listen(QStringLiteral("127.0.0.1"), m_port);
+    if (!m_listener->isListening())
+        m_listener->listen(QStringLiteral("127.0.0.1"), m_port);
 }
 
 bool SpectrumServer::sendFrame(const std::vector<std::uint16_t>& values) {
-    if (!m_client || !m_clientReady || !m_client->isConnected()) return false;
-    if (m_client->bytesToWrite() > kMaxQueuedBytes) return false;
+    if (!m_client || !m_clientReady || !m_client->isConnected())
+        return false;
+    if (m_client->bytesToWrite() > kMaxQueuedBytes)
+        return false;
     return m_client->write(encodeSpectrumFrame(values)) > 0;
 }
 

@@ -18,12 +18,15 @@ QString startScriptText(double sampleRateHz, int gainIndex, double frequencyHz) 
 
 common::Result<QString> writeStartScript(const QString& folder, const QString& text) {
     using R = common::Result<QString>;
-    if (!QDir().mkpath(folder)) return R::failure(QStringLiteral("Cannot create folder ") + folder);
+    if (!QDir().mkpath(folder))
+        return R::failure(QStringLiteral("Cannot create folder ") + folder);
     const QString path = QDir(folder).filePath(QString::fromLatin1(kStartScriptName));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return R::failure(file.errorString());
+    if (!file.open(QIODevice::WriteOnly))
+        return R::failure(file.errorString());
     file.write(text.toLatin1());
-    if (!file.commit()) return R::failure(file.errorString());
+    if (!file.commit())
+        return R::failure(file.errorString());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }

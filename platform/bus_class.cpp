@@ -23,19 +23,22 @@ const QString kErrorPrefix = QStringLiteral("org.radiosuite.BusClass.");
 
 QString findName(const QStringList& names, const QString& wanted) {
     for (const QString& n : names)
-        if (n.compare(wanted, Qt::CaseInsensitive) == 0) return n;
+        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
+            return n;
     return {};
 }
 
 QVariant unwrap(const QVariant& v) {
-    if (v.userType() == qMetaTypeId<QDBusVariant>()) return v.value<QDBusVariant>().variant();
+    if (v.userType() == qMetaTypeId<QDBusVariant>())
+        return v.value<QDBusVariant>().variant();
     return v;
 }
 
 QVariantList unwrapAll(const QVariantList& list) {
     QVariantList out;
     out.reserve(list.size());
-    for (const QVariant& v : list) out << unwrap(v);
+    for (const QVariant& v : list)
+        out << unwrap(v);
     return out;
 }
 
@@ -52,8 +55,10 @@ QString busClassFactoryPath(const QString& programmaticId) {
     const int dot = programmaticId.lastIndexOf(QLatin1Char('.'));
     QString leaf = programmaticId.mid(dot + 1);
     for (QChar& c : leaf)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_')) c = QLatin1Char('_');
-    if (leaf.isEmpty()) leaf = QStringLiteral("Class");
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    if (leaf.isEmpty())
+        leaf = QStringLiteral("Class");
     return QLatin1Char('/') + leaf;
 }
 
@@ -81,11 +86,13 @@ BusClassServer::BusClassServer(QDBusConnection connection, QString programmaticI
       m_handler(std::make_unique<Handler>(*this)) {}
 
 BusClassServer::~BusClassServer() {
-    if (m_registered) m_connection.unregisterObject(m_root, QDBusConnection::UnregisterTree);
+    if (m_registered)
+        m_connection.unregisterObject(m_root, QDBusConnection::UnregisterTree);
 }
 
 common::Status BusClassServer::start() {
-    if (!m_connection.isConnected()) return common::Status::failure(QStringLiteral("no session bus"));
+    if (!m_connection.isConnected())
+        return common::Status::failure(QStringLiteral("no session bus"));
     if (!m_connection.registerVirtualObject(m_root, m_handler.get(), QDBusConnection::SubPath))
         return common::Status::failure(QStringLiteral("cannot register %1").arg(m_root));
     m_registered = true;
@@ -95,7 +102,8 @@ common::Status BusClassServer::start() {
 }
 
 bool BusClassServer::handle(const QDBusMessage& message, const QDBusConnection& connection) {
-    if (message.type() != QDBusMessage::MethodCallMessage) return false;
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
     const QString path = message.path();
     const QString member = message.member();
     auto replyError = [&](const QString& name, const QString& text) {
@@ -107,7 +115,8 @@ bool BusClassServer::handle(const QDBusMessage& message, const QDBusConnection& 
         if (member.compare(QLatin1String("CreateObject"), Qt::CaseInsensitive) != 0)
             return replyError(QStringLiteral("UnknownMember"), member);
         std::unique_ptr<BusClassObject> object = m_factory ? m_factory() : nullptr;
-        if (!object) return replyError(QStringLiteral("CreateFailed"), m_id);
+        if (!object)
+            return replyError(QStringLiteral("CreateFailed"), m_id);
         const int id = m_nextId++;
         m_objects.emplace(id, std::move(object));
         connection.send(message.createReply(
@@ -118,23 +127,29 @@ bool BusClassServer::handle(const QDBusMessage& message, const QDBusConnection& 
     bool numberOk = false;
     const int id = path.mid(m_root.size() + 1).toInt(&numberOk);
     auto it = numberOk ? m_objects.find(id) : m_objects.end();
-    if (it == m_objects.end()) return replyError(QStringLiteral("UnknownObject"), path);
+    if (it == m_objects.end())
+        return replyError(QStringLiteral("UnknownObject"), path);
     BusClassObject& object = *it->second;
     const QVariantList args = unwrapAll(message.arguments());
 
-    if (message.interface() == kIntrospectableInterface) return false;
+    if (message.interface() == kIntrospectableInterface)
+        return false;
     if (message.interface() == kPropertiesInterface) {
-        const QString name = args.size() >= 2 ? findName(object.propertyNames(), args.at(1).toString()) : QString();
-        if (name.isEmpty()) return replyError(QStringLiteral("UnknownProperty"), args.value(1).toString());
+        const QString name =
+            args.size() >= 2 ? findName(object.propertyNames(), args.at(1).toString()) : QString();
+        if (name.isEmpty())
+            return replyError(QStringLiteral("UnknownProperty"), args.value(1).toString());
         if (member == QLatin1String("Get") && args.size() == 2) {
             const auto value = object.property(name);
-            if (!value) return replyError(QStringLiteral("Failed"), value.errorText());
+            if (!value)
+                return replyError(QStringLiteral("Failed"), value.errorText());
             connection.send(message.createReply(wrap(*value)));
             return true;
         }
         if (member == QLatin1String("Set") && args.size() == 3) {
             const auto status = object.setProperty(name, args.at(2));
-            if (!status) return replyError(QStringLiteral("Failed"), status.errorText());
+            if (!status)
+                return replyError(QStringLiteral("Failed"), status.errorText());
             connection.send(message.createReply());
             return true;
         }
@@ -143,18 +158,21 @@ bool BusClassServer::handle(const QDBusMessage& message, const QDBusConnection& 
 
     if (const QString method = findName(object.methodNames(), member); !method.isEmpty()) {
         const auto result = object.invoke(method, args);
-        if (!result) return replyError(QStringLiteral("Failed"), result.errorText());
+        if (!result)
+            return replyError(QStringLiteral("Failed"), result.errorText());
         connection.send(message.createReply(wrap(*result)));
         return true;
     }
     if (const QString prop = findName(object.propertyNames(), member); !prop.isEmpty()) {
         if (args.isEmpty()) {
             const auto value = object.property(prop);
-            if (!value) return replyError(QStringLiteral("Failed"), value.errorText());
+            if (!value)
+                return replyError(QStringLiteral("Failed"), value.errorText());
             connection.send(message.createReply(wrap(*value)));
         } else {
             const auto status = object.setProperty(prop, args.first());
-            if (!status) return replyError(QStringLiteral("Failed"), status.errorText());
+            if (!status)
+                return replyError(QStringLiteral("Failed"), status.errorText());
             connection.send(message.createReply());
         }
         return true;
@@ -167,16 +185,17 @@ bool BusClassServer::handle(const QDBusMessage& message, const QDBusConnection& 
 bool sendReportText(QDBusConnection connection, const QString& reportHandle, const QString& text,
                     std::function<void()> done) {
     const QStringList parts = reportHandle.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 2 || !parts.at(1).startsWith(QLatin1Char('/'))) return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(parts.at(0), parts.at(1), QString(),
-                                                       QStringLiteral("SetText"));
+    if (parts.size() != 2 || !parts.at(1).startsWith(QLatin1Char('/')))
+        return false;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(parts.at(0), parts.at(1), QString(), QStringLiteral("SetText"));
     call << text;
     auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(call, 10000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [watcher, done = std::move(done)] {
-                         watcher->deleteLater();
-                         if (done) done();
-                     });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        if (done)
+            done();
+    });
     return true;
 }
 
@@ -186,11 +205,13 @@ class BusClassClient::Receiver : public QDBusVirtualObject {
 public:
     explicit Receiver(BusClassClient& client) : m_client(client) {}
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.type() != QDBusMessage::MethodCallMessage) return false;
+        if (message.type() != QDBusMessage::MethodCallMessage)
+            return false;
         const QVariantList args = unwrapAll(message.arguments());
-        if (message.member().compare(QLatin1String("SetText"), Qt::CaseInsensitive) != 0 || args.size() != 1) {
-            connection.send(message.createErrorReply(kErrorPrefix + QStringLiteral("UnknownMember"),
-                                                     message.member()));
+        if (message.member().compare(QLatin1String("SetText"), Qt::CaseInsensitive) != 0 ||
+            args.size() != 1) {
+            connection.send(
+                message.createErrorReply(kErrorPrefix + QStringLiteral("UnknownMember"), message.member()));
             return true;
         }
         connection.send(message.createReply());
@@ -212,7 +233,9 @@ BusClassClient::BusClassClient(QDBusConnection connection, QString programmaticI
     m_connection.registerVirtualObject(m_receiverPath, m_receiver.get());
 }
 
-BusClassClient::~BusClassClient() { m_connection.unregisterObject(m_receiverPath); }
+BusClassClient::~BusClassClient() {
+    m_connection.unregisterObject(m_receiverPath);
+}
 
 bool BusClassClient::serverPresent() const {
     auto* iface = m_connection.interface();
@@ -221,10 +244,13 @@ bool BusClassClient::serverPresent() const {
 
 common::Status BusClassClient::ensureServer(ProcessLauncher& launcher, const QString& program,
                                             const QStringList& arguments, int timeoutMs, Waiter waiter) {
-    if (!m_connection.isConnected()) return common::Status::failure(QStringLiteral("no session bus"));
-    if (serverPresent()) return {};
+    if (!m_connection.isConnected())
+        return common::Status::failure(QStringLiteral("no session bus"));
+    if (serverPresent())
+        return {};
     const auto started = launcher.startDetached(program, arguments);
-    if (!started) return common::Status::failure(started.errorText());
+    if (!started)
+        return common::Status::failure(started.errorText());
     const auto present = [this] { return serverPresent(); };
     bool ok = false;
     if (waiter) {
@@ -232,16 +258,19 @@ common::Status BusClassClient::ensureServer(ProcessLauncher& launcher, const QSt
     } else {
         QElapsedTimer timer;
         timer.start();
-        while (!(ok = present()) && timer.elapsed() < timeoutMs) QThread::msleep(20);
+        while (!(ok = present()) && timer.elapsed() < timeoutMs)
+            QThread::msleep(20);
     }
-    if (!ok) return common::Status::failure(QStringLiteral("%1 did not appear on the bus").arg(m_id));
+    if (!ok)
+        return common::Status::failure(QStringLiteral("%1 did not appear on the bus").arg(m_id));
     return {};
 }
 
 common::Result<QVariant> BusClassClient::send(const QDBusMessage& message) {
     const QDBusMessage reply = m_connection.call(message, QDBus::Block, m_callTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage)
-        return common::Result<QVariant>::failure(reply.errorName() + QStringLiteral(": ") + reply.errorMessage());
+        return common::Result<QVariant>::failure(reply.errorName() + QStringLiteral(": ") +
+                                                 reply.errorMessage());
     const QVariantList args = reply.arguments();
     return args.isEmpty() ? QVariant() : unwrap(args.first());
 }
@@ -249,21 +278,26 @@ common::Result<QVariant> BusClassClient::send(const QDBusMessage& message) {
 common::Status BusClassClient::createObject() {
     const auto path = send(QDBusMessage::createMethodCall(m_id, busClassFactoryPath(m_id), QString(),
                                                           QStringLiteral("CreateObject")));
-    if (!path) return common::Status::failure(path.errorText());
+    if (!path)
+        return common::Status::failure(path.errorText());
     m_objectPath = path->value<QDBusObjectPath>().path();
-    if (m_objectPath.isEmpty()) return common::Status::failure(QStringLiteral("no object path"));
+    if (m_objectPath.isEmpty())
+        return common::Status::failure(QStringLiteral("no object path"));
     return {};
 }
 
 common::Result<QVariant> BusClassClient::call(const QString& member, const QVariantList& args) {
-    if (m_objectPath.isEmpty()) return common::Result<QVariant>::failure(QStringLiteral("no object"));
+    if (m_objectPath.isEmpty())
+        return common::Result<QVariant>::failure(QStringLiteral("no object"));
     QDBusMessage message = QDBusMessage::createMethodCall(m_id, m_objectPath, QString(), member);
-    for (const QVariant& a : args) message << wrap(a);
+    for (const QVariant& a : args)
+        message << wrap(a);
     return send(message);
 }
 
 common::Result<QVariant> BusClassClient::property(const QString& name) {
-    if (m_objectPath.isEmpty()) return common::Result<QVariant>::failure(QStringLiteral("no object"));
+    if (m_objectPath.isEmpty())
+        return common::Result<QVariant>::failure(QStringLiteral("no object"));
     QDBusMessage message =
         QDBusMessage::createMethodCall(m_id, m_objectPath, kPropertiesInterface, QStringLiteral("Get"));
     message << m_id << name;
@@ -271,12 +305,14 @@ common::Result<QVariant> BusClassClient::property(const QString& name) {
 }
 
 common::Status BusClassClient::setProperty(const QString& name, const QVariant& value) {
-    if (m_objectPath.isEmpty()) return common::Status::failure(QStringLiteral("no object"));
+    if (m_objectPath.isEmpty())
+        return common::Status::failure(QStringLiteral("no object"));
     QDBusMessage message =
         QDBusMessage::createMethodCall(m_id, m_objectPath, kPropertiesInterface, QStringLiteral("Set"));
     message << m_id << name << wrap(value);
     const auto reply = send(message);
-    if (!reply) return common::Status::failure(reply.errorText());
+    if (!reply)
+        return common::Status::failure(reply.errorText());
     return {};
 }
 

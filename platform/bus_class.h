@@ -87,8 +87,7 @@ public:
     bool serverPresent() const;
     // Starts program (argument list, no shell) unless the bus name is present, then waits for it.
     common::Status ensureServer(ProcessLauncher& launcher, const QString& program,
-                                const QStringList& arguments = {}, int timeoutMs = 5000,
-                                Waiter waiter = {});
+                                const QStringList& arguments = {}, int timeoutMs = 5000, Waiter waiter = {});
     // Asks the factory for a new object; later calls go to it.
     common::Status createObject();
     QString objectPath() const { return m_objectPath; }

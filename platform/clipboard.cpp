@@ -10,14 +10,16 @@ namespace {
 class SystemClipboard : public Clipboard {
 public:
     void setText(const QString& text) override {
-        if (auto* c = clipboard()) c->setText(text);
+        if (auto* c = clipboard())
+            c->setText(text);
     }
     QString text() const override {
         auto* c = clipboard();
         return c ? c->text() : QString();
     }
     void setImage(const QImage& image) override {
-        if (auto* c = clipboard()) c->setImage(image);
+        if (auto* c = clipboard())
+            c->setImage(image);
     }
     QImage image() const override {
         auto* c = clipboard();
@@ -26,12 +28,15 @@ public:
 
 private:
     static QClipboard* clipboard() {
-        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                            : nullptr;
     }
 };
 
 }  // namespace
 
-std::unique_ptr<Clipboard> makeSystemClipboard() { return std::make_unique<SystemClipboard>(); }
+std::unique_ptr<Clipboard> makeSystemClipboard() {
+    return std::make_unique<SystemClipboard>();
+}
 
 }  // namespace platform

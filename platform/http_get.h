@@ -16,16 +16,16 @@ namespace platform {
 struct HttpResult {
     enum class Outcome { Ok, HttpError, NetworkError, TimedOut, TooLarge, Cancelled };
     Outcome outcome = Outcome::NetworkError;
-    int status = 0;          // HTTP status, 0 when none arrived
-    QByteArray body;         // empty unless outcome is Ok or HttpError
-    QString error;           // a readable reason when not Ok
+    int status = 0;   // HTTP status, 0 when none arrived
+    QByteArray body;  // empty unless outcome is Ok or HttpError
+    QString error;    // a readable reason when not Ok
     bool ok() const { return outcome == Outcome::Ok; }
 };
 
 struct HttpRequestLimits {
     int connectTimeoutMs = 10000;
-    int idleTimeoutMs = 30000;    // longest silence once connected
-    int totalTimeoutMs = 60000;   // whole request
+    int idleTimeoutMs = 30000;   // longest silence once connected
+    int totalTimeoutMs = 60000;  // whole request
     std::int64_t maxBytes = 1 << 20;
 };
 

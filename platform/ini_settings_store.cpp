@@ -26,7 +26,8 @@ struct Section {
 
     Entry* find(const QString& key) {
         for (auto& e : entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) return &e;
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
+                return &e;
         return nullptr;
     }
 };
@@ -36,7 +37,8 @@ struct Document {
 
     Section* find(const QString& name) {
         for (auto& s : sections)
-            if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
+            if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &s;
         return nullptr;
     }
 };
@@ -47,17 +49,38 @@ QString escapeText(const QString& text, bool isValue) {
     out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '=': out += isValue ? QStringLiteral("=") : QStringLiteral("\\e"); break;
-        case '[': out += isValue ? QStringLiteral("[") : QStringLiteral("\\o"); break;
-        case ']': out += isValue ? QStringLiteral("]") : QStringLiteral("\\c"); break;
-        case ';': out += isValue ? QStringLiteral(";") : QStringLiteral("\\s"); break;
-        case '#': out += isValue ? QStringLiteral("#") : QStringLiteral("\\h"); break;
-        default: out += c;
+            case '\\':
+                out += QLatin1String("\\\\");
+                break;
+            case '\n':
+                out += QLatin1String("\\n");
+                break;
+            case '\r':
+                out += QLatin1String("\\r");
+                break;
+            case '\t':
+                out += QLatin1String("\\t");
+                break;
+            case '"':
+                out += QLatin1String("\\\"");
+                break;
+            case '=':
+                out += isValue ? QStringLiteral("=") : QStringLiteral("\\e");
+                break;
+            case '[':
+                out += isValue ? QStringLiteral("[") : QStringLiteral("\\o");
+                break;
+            case ']':
+                out += isValue ? QStringLiteral("]") : QStringLiteral("\\c");
+                break;
+            case ';':
+                out += isValue ? QStringLiteral(";") : QStringLiteral("\\s");
+                break;
+            case '#':
+                out += isValue ? QStringLiteral("#") : QStringLiteral("\\h");
+                break;
+            default:
+                out += c;
         }
     }
     // Quotes keep leading and trailing blanks of a value.
@@ -77,15 +100,32 @@ QString unescapeText(QStringView text) {
         }
         const QChar n = text[++i];
         switch (n.unicode()) {
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'e': out += QLatin1Char('='); break;
-        case 'o': out += QLatin1Char('['); break;
-        case 'c': out += QLatin1Char(']'); break;
-        case 's': out += QLatin1Char(';'); break;
-        case 'h': out += QLatin1Char('#'); break;
-        default: out += n;  // \\ and \" and anything unknown
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'e':
+                out += QLatin1Char('=');
+                break;
+            case 'o':
+                out += QLatin1Char('[');
+                break;
+            case 'c':
+                out += QLatin1Char(']');
+                break;
+            case 's':
+                out += QLatin1Char(';');
+                break;
+            case 'h':
+                out += QLatin1Char('#');
+                break;
+            default:
+                out += n;  // \\ and \" and anything unknown
         }
     }
     return out;
@@ -97,10 +137,12 @@ Document parseDocument(const QByteArray& bytes) {
     const QString text = QString::fromUtf8(bytes);
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (line.isEmpty() || line.front() == QLatin1Char(';') || line.front() == QLatin1Char('#')) continue;
+        if (line.isEmpty() || line.front() == QLatin1Char(';') || line.front() == QLatin1Char('#'))
+            continue;
         if (line.front() == QLatin1Char('[')) {
             const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
-            if (close < 1) continue;
+            if (close < 1)
+                continue;
             const QString name = unescapeText(line.mid(1, close - 1).trimmed());
             current = doc.find(name);
             if (!current) {
@@ -110,7 +152,8 @@ Document parseDocument(const QByteArray& bytes) {
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 1 || !current) continue;
+        if (eq < 1 || !current)
+            continue;
         const QString key = unescapeText(line.left(eq).trimmed());
         QStringView raw = line.mid(eq + 1).trimmed();
         if (raw.size() >= 2 && raw.front() == QLatin1Char('"') && raw.back() == QLatin1Char('"'))
@@ -127,10 +170,12 @@ Document parseDocument(const QByteArray& bytes) {
 QByteArray formatDocument(const Document& doc) {
     QString out;
     for (const auto& s : doc.sections) {
-        if (s.entries.isEmpty()) continue;
+        if (s.entries.isEmpty())
+            continue;
         out += QLatin1Char('[') + escapeText(s.name, false) + QLatin1String("]\n");
         for (const auto& e : s.entries)
-            out += escapeText(e.key, false) + QLatin1Char('=') + escapeText(e.value, true) + QLatin1Char('\n');
+            out +=
+                escapeText(e.key, false) + QLatin1Char('=') + escapeText(e.value, true) + QLatin1Char('\n');
         out += QLatin1Char('\n');
     }
     return out.toUtf8();
@@ -140,9 +185,12 @@ QByteArray formatDocument(const Document& doc) {
 QString fileNameForTitle(const QString& app) {
     QString name = app.trimmed();
     for (auto& c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0) || c < QChar(0x20)) c = QLatin1Char('_');
-    while (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
-    if (name.isEmpty()) name = QStringLiteral("_");
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0) || c < QChar(0x20))
+            c = QLatin1Char('_');
+    while (name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('_');
+    if (name.isEmpty())
+        name = QStringLiteral("_");
     return name + QLatin1String(".ini");
 }
 
@@ -164,8 +212,10 @@ public:
         return s && s->find(key);
     }
 
-    void setValue(const QString& app, const QString& section, const QString& key, const QString& value) override {
-        if (key.isEmpty()) return;
+    void setValue(const QString& app, const QString& section, const QString& key,
+                  const QString& value) override {
+        if (key.isEmpty())
+            return;
         File& f = load(app);
         Section* s = f.doc.find(section);
         if (!s) {
@@ -173,7 +223,8 @@ public:
             s = &f.doc.sections.back();
         }
         if (Entry* e = s->find(key)) {
-            if (e->value == value) return;
+            if (e->value == value)
+                return;
             e->value = value;
         } else {
             s->entries.append({key, value});
@@ -184,23 +235,28 @@ public:
     void remove(const QString& app, const QString& section, const QString& key) override {
         File& f = load(app);
         Section* s = f.doc.find(section);
-        if (!s) return;
-        const auto removed = s->entries.removeIf([&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
-        if (removed > 0) save(f);
+        if (!s)
+            return;
+        const auto removed =
+            s->entries.removeIf([&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
+        if (removed > 0)
+            save(f);
     }
 
     void removeSection(const QString& app, const QString& section) override {
         File& f = load(app);
         const auto removed = f.doc.sections.removeIf(
             [&](const Section& s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
-        if (removed > 0) save(f);
+        if (removed > 0)
+            save(f);
     }
 
     QStringList keys(const QString& app, const QString& section) const override {
         File& f = load(app);
         QStringList out;
         if (Section* s = f.doc.find(section))
-            for (const auto& e : s->entries) out << e.key;
+            for (const auto& e : s->entries)
+                out << e.key;
         return out;
     }
 
@@ -233,20 +289,24 @@ private:
             f.size = size;
             f.doc = Document();
             QFile file(f.path);
-            if (exists && size <= kMaxFileBytes && file.open(QIODevice::ReadOnly)) f.doc = parseDocument(file.readAll());
+            if (exists && size <= kMaxFileBytes && file.open(QIODevice::ReadOnly))
+                f.doc = parseDocument(file.readAll());
         }
         return f;
     }
 
     void save(File& f) {
         QDir().mkpath(m_dir);
-        QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_dir,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         QSaveFile out(f.path);
-        if (!out.open(QIODevice::WriteOnly)) return;
+        if (!out.open(QIODevice::WriteOnly))
+            return;
         out.setPermissions(mode);
         out.write(formatDocument(f.doc));
-        if (!out.commit()) return;
+        if (!out.commit())
+            return;
         QFile::setPermissions(f.path, mode);
         const QFileInfo info(f.path);
         f.modified = info.lastModified();
@@ -258,7 +318,8 @@ private:
         const QString wanted = fileNameForTitle(app);
         const QDir dir(m_dir);
         for (const QString& name : dir.entryList({QStringLiteral("*.ini")}, QDir::Files))
-            if (name.compare(wanted, Qt::CaseInsensitive) == 0) return dir.filePath(name);
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return dir.filePath(name);
         return dir.filePath(wanted);
     }
 
@@ -272,7 +333,8 @@ std::unique_ptr<SettingsStore> makeIniSettingsStore(const QString& configDir) {
     QString dir = configDir;
     if (dir.isEmpty()) {
         QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-        if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QLatin1String("/.config");
+        if (base.isEmpty() || !QDir::isAbsolutePath(base))
+            base = QDir::homePath() + QLatin1String("/.config");
         dir = base + QLatin1String("/radiosuite");
     }
     return std::make_unique<IniSettingsStore>(dir);

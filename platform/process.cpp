@@ -16,11 +16,13 @@ class QtProcessLauncher : public ProcessLauncher {
 public:
     common::Result<std::int64_t> startDetached(const QString& program, const QStringList& arguments,
                                                const QString& workingDirectory) override {
-        if (program.isEmpty()) return common::Result<std::int64_t>::failure(QStringLiteral("No program given"));
+        if (program.isEmpty())
+            return common::Result<std::int64_t>::failure(QStringLiteral("No program given"));
         QProcess process;
         process.setProgram(program);
         process.setArguments(arguments);
-        if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
+        if (!workingDirectory.isEmpty())
+            process.setWorkingDirectory(workingDirectory);
         qint64 pid = 0;
         if (!process.startDetached(&pid))
             return common::Result<std::int64_t>::failure(QStringLiteral("Cannot start %1").arg(program));
@@ -28,7 +30,8 @@ public:
     }
 
     bool openUrl(const QString& urlOrPath) override {
-        if (urlOrPath.isEmpty()) return false;
+        if (urlOrPath.isEmpty())
+            return false;
         QUrl url;
         if (QDir::isAbsolutePath(urlOrPath) || QFileInfo::exists(urlOrPath))
             url = QUrl::fromLocalFile(QFileInfo(urlOrPath).absoluteFilePath());
@@ -46,28 +49,36 @@ QString baseName(const QString& path) {
     return slash >= 0 ? path.mid(slash + 1) : path;
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 class ProcProcessFinder : public ProcessFinder {
 public:
     explicit ProcProcessFinder(QString root) : m_root(std::move(root)) {}
 
-    bool isRunning(const QString& executableName) const override { return !processIds(executableName).isEmpty(); }
+    bool isRunning(const QString& executableName) const override {
+        return !processIds(executableName).isEmpty();
+    }
 
     QList<std::int64_t> processIds(const QString& executableName) const override {
         QList<std::int64_t> out;
         QStringList wanted{baseName(executableName.trimmed())};
-        if (wanted.front().isEmpty()) return out;
+        if (wanted.front().isEmpty())
+            return out;
         // A Windows-style name also finds the Linux program without the suffix.
-        if (wanted.front().endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) wanted << wanted.front().chopped(4);
+        if (wanted.front().endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            wanted << wanted.front().chopped(4);
 
         const QDir root(m_root);
         for (const QString& entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             bool numeric = false;
             const qint64 pid = entry.toLongLong(&numeric);
-            if (!numeric || pid <= 0) continue;
+            if (!numeric || pid <= 0)
+                continue;
             const QString dir = root.filePath(entry);
-            if (matches(dir, wanted)) out << pid;
+            if (matches(dir, wanted))
+                out << pid;
         }
         std::sort(out.begin(), out.end());
         return out;
@@ -80,15 +91,19 @@ private:
         const QByteArray cmdline = readSmallBytes(dir + QLatin1String("/cmdline"));
         const QString argv0 = baseName(QFile::decodeName(cmdline.left(cmdline.indexOf('\0'))));
         for (const QString& name : wanted) {
-            if (!exe.isEmpty() && sameName(exe, name)) return true;
-            if (!argv0.isEmpty() && sameName(argv0, name)) return true;
-            if (!comm.isEmpty() && sameName(comm, name.left(kCommLength))) return true;
+            if (!exe.isEmpty() && sameName(exe, name))
+                return true;
+            if (!argv0.isEmpty() && sameName(argv0, name))
+                return true;
+            if (!comm.isEmpty() && sameName(comm, name.left(kCommLength)))
+                return true;
         }
         return false;
     }
     static QByteArray readSmallBytes(const QString& path) {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return {};
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
         return f.read(4096);
     }
     static QString readSmall(const QString& path) { return QString::fromLocal8Bit(readSmallBytes(path)); }
@@ -98,7 +113,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ProcessLauncher> makeProcessLauncher() { return std::make_unique<QtProcessLauncher>(); }
+std::unique_ptr<ProcessLauncher> makeProcessLauncher() {
+    return std::make_unique<QtProcessLauncher>();
+}
 
 std::unique_ptr<ProcessFinder> makeProcessFinder(const QString& procRoot) {
     return std::make_unique<ProcProcessFinder>(procRoot.isEmpty() ? QStringLiteral("/proc") : procRoot);

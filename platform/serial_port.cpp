@@ -10,20 +10,24 @@ namespace platform {
 
 bool parseSerialSettings(const QString& text, SerialSettings* out) {
     const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4) return false;
+    if (parts.size() != 4)
+        return false;
     SerialSettings s;
 
     bool ok = false;
     const qlonglong baud = parts[0].trimmed().toLongLong(&ok);
-    if (!ok || baud < 50 || baud > 4000000) return false;
+    if (!ok || baud < 50 || baud > 4000000)
+        return false;
     s.baud = static_cast<int>(baud);
 
     const QString parity = parts[1].trimmed().toLower();
-    if (parity.size() != 1 || !QStringLiteral("neoms").contains(parity[0])) return false;
+    if (parity.size() != 1 || !QStringLiteral("neoms").contains(parity[0]))
+        return false;
     s.parity = static_cast<char>(parity[0].unicode());
 
     const int dataBits = parts[2].trimmed().toInt(&ok);
-    if (!ok || dataBits < 5 || dataBits > 8) return false;
+    if (!ok || dataBits < 5 || dataBits > 8)
+        return false;
     s.dataBits = dataBits;
 
     const QString stop = parts[3].trimmed();
@@ -36,7 +40,8 @@ bool parseSerialSettings(const QString& text, SerialSettings* out) {
     else
         return false;
 
-    if (out) *out = s;
+    if (out)
+        *out = s;
     return true;
 }
 
@@ -59,12 +64,15 @@ public:
     int portNumber() const override { return m_portNumber; }
 
     QString deviceName() const override {
-        if (m_portNumber < 1) return QString();
+        if (m_portNumber < 1)
+            return QString();
         if (m_settings) {
-            const QString named = m_settings->value(m_app, QStringLiteral("SerialDevices"),
-                                                    QStringLiteral("COM%1").arg(m_portNumber))
-                                      .trimmed();
-            if (!named.isEmpty()) return named;
+            const QString named =
+                m_settings
+                    ->value(m_app, QStringLiteral("SerialDevices"), QStringLiteral("COM%1").arg(m_portNumber))
+                    .trimmed();
+            if (!named.isEmpty())
+                return named;
         }
         return QStringLiteral("/dev/ttyS%1").arg(m_portNumber - 1);
     }
@@ -76,7 +84,8 @@ public:
             return false;
         }
         m_serial = s;
-        if (m_port.isOpen() && !apply()) return false;
+        if (m_port.isOpen() && !apply())
+            return false;
         return true;
     }
     QString settings() const override { return formatSettings(m_serial); }
@@ -97,7 +106,8 @@ public:
         const bool ok = m_port.open(QIODevice::ReadWrite) && apply();
         m_opening = false;
         if (!ok) {
-            if (m_error.isEmpty()) m_error = m_port.errorString();
+            if (m_error.isEmpty())
+                m_error = m_port.errorString();
             m_port.close();
             return false;
         }
@@ -106,15 +116,20 @@ public:
         return true;
     }
     void close() override {
-        if (m_port.isOpen()) m_port.close();
+        if (m_port.isOpen())
+            m_port.close();
     }
     bool isOpen() const override { return m_port.isOpen(); }
     QString errorString() const override { return m_error; }
 
-    std::int64_t write(const QByteArray& bytes) override { return m_port.isOpen() ? m_port.write(bytes) : -1; }
+    std::int64_t write(const QByteArray& bytes) override {
+        return m_port.isOpen() ? m_port.write(bytes) : -1;
+    }
     bool waitForBytesWritten(int timeoutMs) override {
-        if (!m_port.isOpen()) return false;
-        if (m_port.bytesToWrite() == 0) return true;
+        if (!m_port.isOpen())
+            return false;
+        if (m_port.bytesToWrite() == 0)
+            return true;
         return m_port.waitForBytesWritten(timeoutMs);
     }
     std::int64_t inputCount() const override { return m_port.isOpen() ? m_port.bytesAvailable() : 0; }
@@ -123,7 +138,8 @@ public:
     }
     QByteArray readAll() override { return m_port.isOpen() ? m_port.readAll() : QByteArray(); }
     void flush() override {
-        if (!m_port.isOpen()) return;
+        if (!m_port.isOpen())
+            return;
         m_port.clear(QSerialPort::AllDirections);
         m_port.readAll();  // what Qt had already buffered
     }
@@ -132,11 +148,16 @@ private:
     bool apply() {
         static const auto parity = [](char p) {
             switch (p) {
-            case 'e': return QSerialPort::EvenParity;
-            case 'o': return QSerialPort::OddParity;
-            case 'm': return QSerialPort::MarkParity;
-            case 's': return QSerialPort::SpaceParity;
-            default: return QSerialPort::NoParity;
+                case 'e':
+                    return QSerialPort::EvenParity;
+                case 'o':
+                    return QSerialPort::OddParity;
+                case 'm':
+                    return QSerialPort::MarkParity;
+                case 's':
+                    return QSerialPort::SpaceParity;
+                default:
+                    return QSerialPort::NoParity;
             }
         };
         const auto stop = m_serial.stopBits == 2    ? QSerialPort::TwoStop
@@ -146,18 +167,22 @@ private:
                         m_port.setDataBits(static_cast<QSerialPort::DataBits>(m_serial.dataBits)) &&
                         m_port.setParity(parity(m_serial.parity)) && m_port.setStopBits(stop) &&
                         m_port.setFlowControl(QSerialPort::NoFlowControl);
-        if (!ok) m_error = m_port.errorString();
+        if (!ok)
+            m_error = m_port.errorString();
         return ok;
     }
 
     void onError(QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || m_opening) return;
+        if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || m_opening)
+            return;
         m_error = m_port.errorString();
         m_port.clearError();
         const bool fatal = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
                            error == QSerialPort::WriteError || error == QSerialPort::UnknownError;
-        if (!fatal) return;
-        if (m_port.isOpen()) m_port.close();
+        if (!fatal)
+            return;
+        if (m_port.isOpen())
+            m_port.close();
         // Reported from the event loop, closed already, so a handler may reopen or delete the port.
         QTimer::singleShot(0, this, [this, text = m_error] { Q_EMIT errorOccurred(text); });
     }
@@ -173,7 +198,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SerialPort> makeSerialPort(const SettingsStore* settings, const QString& app, QObject* parent) {
+std::unique_ptr<SerialPort> makeSerialPort(const SettingsStore* settings, const QString& app,
+                                           QObject* parent) {
     return std::make_unique<QtSerialPort>(settings, app, parent);
 }
 

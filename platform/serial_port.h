@@ -17,7 +17,7 @@ struct SerialSettings {
     int baud = 9600;
     char parity = 'n';  // n, e, o, m, s
     int dataBits = 8;
-    int stopBits = 1;   // 1 or 2 (1.5 is stored as 15)
+    int stopBits = 1;  // 1 or 2 (1.5 is stored as 15)
 };
 
 // Parses "9600,n,8,1"; nullopt-like failure is signalled by ok=false.

@@ -6,11 +6,17 @@
 
 namespace platform {
 
-QDateTime SystemClock::utcNow() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime SystemClock::utcNow() const {
+    return QDateTime::currentDateTimeUtc();
+}
 
-QDateTime SystemClock::localNow() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::localNow() const {
+    return QDateTime::currentDateTime();
+}
 
-int SystemClock::zoneOffsetSeconds(const QDateTime& utc) const { return utc.toLocalTime().offsetFromUtc(); }
+int SystemClock::zoneOffsetSeconds(const QDateTime& utc) const {
+    return utc.toLocalTime().offsetFromUtc();
+}
 
 std::int64_t SystemClock::monotonicMs() const {
     using namespace std::chrono;

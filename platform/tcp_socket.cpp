@@ -12,32 +12,41 @@ namespace {
 
 class QtTcpSocket : public TcpSocket {
 public:
-    explicit QtTcpSocket(QTcpSocket* socket, QObject* parent = nullptr) : TcpSocket(parent), m_socket(socket) {
+    explicit QtTcpSocket(QTcpSocket* socket, QObject* parent = nullptr)
+        : TcpSocket(parent), m_socket(socket) {
         m_socket->setParent(this);
         connect(m_socket, &QTcpSocket::connected, this, &TcpSocket::connected);
-        connect(m_socket, &QTcpSocket::readyRead, this, [this] { Q_EMIT dataArrived(m_socket->bytesAvailable()); });
+        connect(m_socket, &QTcpSocket::readyRead, this,
+                [this] { Q_EMIT dataArrived(m_socket->bytesAvailable()); });
         connect(m_socket, &QTcpSocket::disconnected, this, &TcpSocket::disconnected);
         connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
             // A peer that closes is reported by disconnected(), not as an error.
-            if (error == QAbstractSocket::RemoteHostClosedError) return;
+            if (error == QAbstractSocket::RemoteHostClosedError)
+                return;
             Q_EMIT errorOccurred(static_cast<int>(error), m_socket->errorString());
         });
     }
 
     void connectToHost(const QString& host, std::uint16_t port) override {
-        if (m_socket->state() != QAbstractSocket::UnconnectedState) m_socket->abort();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->abort();
         m_socket->connectToHost(host, port);
     }
     std::int64_t write(const QByteArray& bytes) override {
-        if (m_socket->state() != QAbstractSocket::ConnectedState) return -1;
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            return -1;
         return m_socket->write(bytes);
     }
     std::int64_t bytesAvailable() const override { return m_socket->bytesAvailable(); }
-    QByteArray read(std::int64_t maxBytes) override { return maxBytes > 0 ? m_socket->read(maxBytes) : QByteArray(); }
+    QByteArray read(std::int64_t maxBytes) override {
+        return maxBytes > 0 ? m_socket->read(maxBytes) : QByteArray();
+    }
     QByteArray readAll() override { return m_socket->readAll(); }
     void close() override {
-        if (m_socket->state() == QAbstractSocket::UnconnectedState) return;
-        if (m_socket->state() == QAbstractSocket::ConnectedState || m_socket->state() == QAbstractSocket::ClosingState)
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            return;
+        if (m_socket->state() == QAbstractSocket::ConnectedState ||
+            m_socket->state() == QAbstractSocket::ClosingState)
             m_socket->disconnectFromHost();
         else
             m_socket->abort();  // still looking up or connecting
@@ -65,7 +74,8 @@ public:
     }
 
     bool listen(const QString& address, std::uint16_t port) override {
-        if (m_server.isListening()) m_server.close();
+        if (m_server.isListening())
+            m_server.close();
         QHostAddress host;
         const QString a = address.trimmed();
         if (a.isEmpty() || a == QLatin1String("0.0.0.0"))
@@ -74,7 +84,8 @@ public:
             host = QHostAddress(QHostAddress::LocalHost);
         else if (!host.setAddress(a))
             return m_error = QStringLiteral("Invalid address %1").arg(a), false;
-        if (!m_server.listen(host, port)) return m_error = m_server.errorString(), false;
+        if (!m_server.listen(host, port))
+            return m_error = m_server.errorString(), false;
         m_error.clear();
         return true;
     }
@@ -84,7 +95,8 @@ public:
     QString errorString() const override { return m_error; }
     std::unique_ptr<TcpSocket> nextPendingConnection() override {
         QTcpSocket* socket = m_server.nextPendingConnection();
-        if (!socket) return nullptr;
+        if (!socket)
+            return nullptr;
         return std::make_unique<QtTcpSocket>(socket);
     }
 
@@ -99,6 +111,8 @@ std::unique_ptr<TcpSocket> makeTcpSocket(QObject* parent) {
     return std::make_unique<QtTcpSocket>(new QTcpSocket, parent);
 }
 
-std::unique_ptr<TcpListener> makeTcpListener(QObject* parent) { return std::make_unique<QtTcpListener>(parent); }
+std::unique_ptr<TcpListener> makeTcpListener(QObject* parent) {
+    return std::make_unique<QtTcpListener>(parent);
+}
 
 }  // namespace platform

@@ -15,18 +15,22 @@ constexpr int kWake = 1;
 }
 
 UiWait::UiWait(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {
-    if (auto* app = QCoreApplication::instance()) connect(app, &QCoreApplication::aboutToQuit, this, &UiWait::quitAll);
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &UiWait::quitAll);
 }
 
 UiWait::~UiWait() {
-    if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    if (auto* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
 }
 
 WaitEnd UiWait::wait(int timeoutMs, const std::function<bool()>& condition, int pollMs) {
-    if (m_quitting) return WaitEnd::Quit;
+    if (m_quitting)
+        return WaitEnd::Quit;
     const std::int64_t deadline = timeoutMs >= 0 ? m_clock.monotonicMs() + timeoutMs : -1;
     auto* app = QCoreApplication::instance();
-    if (!app) return WaitEnd::Quit;
+    if (!app)
+        return WaitEnd::Quit;
 
     // An Escape pressed while nothing waited is not meant for this wait.
     if (m_depth == 0) {
@@ -83,14 +87,17 @@ WaitEnd UiWait::wait(int timeoutMs, const std::function<bool()>& condition, int 
 }
 
 void UiWait::cancel() {
-    if (m_depth == 0) return;
+    if (m_depth == 0)
+        return;
     m_escapePending = true;
-    if (m_loop) m_loop->exit(kWake);
+    if (m_loop)
+        m_loop->exit(kWake);
 }
 
 void UiWait::quitAll() {
     m_quitting = true;
-    if (m_loop) m_loop->exit(kWake);
+    if (m_loop)
+        m_loop->exit(kWake);
 }
 
 bool UiWait::eventFilter(QObject* watched, QEvent* event) {
@@ -99,7 +106,8 @@ bool UiWait::eventFilter(QObject* watched, QEvent* event) {
         // A key press reaches the filter once per widget it propagates to, all within this
         // wait's pass, so the flag counts it once.
         m_escapePending = true;
-        if (m_loop) m_loop->exit(kWake);
+        if (m_loop)
+            m_loop->exit(kWake);
     }
     return QObject::eventFilter(watched, event);
 }

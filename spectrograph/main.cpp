@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     state::RunState run;
     state::ShellState shellState;
     state::ShellOptions options;
-    shellState.ProgramDir =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/") + QStringLiteral(SUITE_SHARE_NAME));
+    shellState.ProgramDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                            QStringLiteral("/../share/") + QStringLiteral(SUITE_SHARE_NAME));
 
     // Subsystems still waiting for their owners.
     network::NullPublisherLink publisher;
@@ -76,10 +76,24 @@ int main(int argc, char** argv) {
     auto finder = platform::makeProcessFinder();
     common::NoWindowTitles windowTitles;
     const QString appName = spectrograph::display::kDisplayApp;
-    shell::SpectrographCore core(shell::CoreServices{
-        run, shellState, options, *settings, prompts, clock, uiWait, form, log, ut, *launcher, *finder, windowTitles,
-        [&] { return platform::makeSerialPort(settings.get(), appName); }, [] { return platform::makeTcpSocket(); },
-        [] { return platform::makeTcpListener(); }, {}});
+    shell::SpectrographCore core(
+        shell::CoreServices{run,
+                            shellState,
+                            options,
+                            *settings,
+                            prompts,
+                            clock,
+                            uiWait,
+                            form,
+                            log,
+                            ut,
+                            *launcher,
+                            *finder,
+                            windowTitles,
+                            [&] { return platform::makeSerialPort(settings.get(), appName); },
+                            [] { return platform::makeTcpSocket(); },
+                            [] { return platform::makeTcpListener(); },
+                            {}});
     shell::FormWiring wiring(form, core);
 
     shell::ShellServices services{run,
@@ -116,7 +130,8 @@ int main(int argc, char** argv) {
           std::pair{"mnuPriorityRealTime", &shell::ProgramPriority::mnuPriorityRealTimeClick}}) {
         QAction* entry = form.action(QString::fromLatin1(name));
         entry->setEnabled(true);
-        QObject::connect(entry, &QAction::triggered, &form, [&priority, click = click] { (priority.*click)(); });
+        QObject::connect(entry, &QAction::triggered, &form,
+                         [&priority, click = click] { (priority.*click)(); });
     }
     shell::MainFrame frame(services, shellState, options, reader, &clockSync);
     form.setFrame(&frame);
@@ -124,16 +139,19 @@ int main(int argc, char** argv) {
         return new shell::FormSessionLog(log, shellState, reader, prompts, launcher.get(), clipboard.get());
     });
 
-    const QString helpUrl = reader.raw(QStringLiteral("HelpURL"), QStringLiteral("https://www.example.org/spectrograph/help.pdf"));
-    const QString homePage = reader.raw(QStringLiteral("HomePageURL"), QStringLiteral("https://www.example.org/"));
+    const QString helpUrl = reader.raw(QStringLiteral("HelpURL"),
+                                       QStringLiteral("https://www.example.org/spectrograph/help.pdf"));
+    const QString homePage =
+        reader.raw(QStringLiteral("HomePageURL"), QStringLiteral("https://www.example.org/"));
     QObject::connect(form.action(QStringLiteral("mnuOnLineHelp")), &QAction::triggered, &form,
                      [&] { launcher->openUrl(helpUrl); });
     QObject::connect(form.action(QStringLiteral("mnuSDRPlayHelp")), &QAction::triggered, &form, [&] {
         launcher->openUrl(shellState.ProgramDir + QStringLiteral("/SDRPlay/doc/SDRPlay2FSG.html"));
     });
     QObject::connect(form.action(QStringLiteral("mnuAbout")), &QAction::triggered, &form, [&] {
-        auto* about = new shell::FormAbout(kVersion.major, kVersion.minor, kVersion.revision, homePage,
-                                           [&](const QString& url) { launcher->openUrl(url); }, &form);
+        auto* about = new shell::FormAbout(
+            kVersion.major, kVersion.minor, kVersion.revision, homePage,
+            [&](const QString& url) { launcher->openUrl(url); }, &form);
         about->show();
     });
     QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,

@@ -17,11 +17,14 @@ void ParseCmd(QString& text, QString& command, QString& parameter) {
         return;
     }
     text = text.mid(first + 1);
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
     const qsizetype next = text.indexOf(QLatin1Char('|'));
     command = next < 0 ? text : text.left(next);
-    if (next >= 0 && next == text.size() - 1) text.clear();
-    else text = text.mid(1);
+    if (next >= 0 && next == text.size() - 1)
+        text.clear();
+    else
+        text = text.mid(1);
     command = command.trimmed();
     const qsizetype blank = command.indexOf(QLatin1Char(' '));
     if (blank >= 0) {
@@ -33,31 +36,38 @@ void ParseCmd(QString& text, QString& command, QString& parameter) {
 UpdaterCommands ProcessCmd(const QString& commandLine) {
     UpdaterCommands out;
     QString text = commandLine.trimmed();
-    if (text.isEmpty()) return out;
+    if (text.isEmpty())
+        return out;
     while (true) {
         QString command;
         QString parameter;
         ParseCmd(text, command, parameter);
-        if (command.isEmpty()) break;
+        if (command.isEmpty())
+            break;
         if (command == QLatin1String("U")) {
             out.url = parameter;
         } else if (command == QLatin1String("L")) {
             const auto length = common::toInt32(common::val(parameter));
             out.length = length.ok() ? *length : 0;
         }
-        if (!text.contains(QLatin1Char('|'))) break;
+        if (!text.contains(QLatin1Char('|')))
+            break;
     }
     return out;
 }
 
-QString lengthText(std::int32_t length) { return QStringLiteral(" Length ") + common::strText(length); }
+QString lengthText(std::int32_t length) {
+    return QStringLiteral(" Length ") + common::strText(length);
+}
 
 common::Result<QString> updateFileName(const QString& url) {
     using R = common::Result<QString>;
     QString path = url.trimmed();
-    if (const qsizetype cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]"))); cut >= 0) path.truncate(cut);
+    if (const qsizetype cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]"))); cut >= 0)
+        path.truncate(cut);
     const QString name = QUrl::fromPercentEncoding(common::StripPath(path).toLatin1());
-    if (name.isEmpty()) return R::failure(QStringLiteral("The address names no file."));
+    if (name.isEmpty())
+        return R::failure(QStringLiteral("The address names no file."));
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return R::failure(QStringLiteral("The address names no file."));
     for (QChar c : name) {
@@ -65,7 +75,8 @@ common::Result<QString> updateFileName(const QString& url) {
                              (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
                              (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
                              c == QLatin1Char('_') || c == QLatin1Char('-');
-        if (!allowed) return R::failure(QStringLiteral("The file name \"%1\" is not allowed.").arg(name));
+        if (!allowed)
+            return R::failure(QStringLiteral("The file name \"%1\" is not allowed.").arg(name));
     }
     return name;
 }

@@ -10,8 +10,8 @@
 #include "platform/settings_store.h"
 #include "platform/ui/qt_user_prompts.h"
 #include "updater/command_line.h"
-#include "updater/update_downloader.h"
 #include "updater/ui/form_updater.h"
+#include "updater/update_downloader.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
                        dataRoot + QStringLiteral("/updater/update_key.pub")};
     updater::UpdateDownloader downloader(*http, clock, *launcher, *settings, config);
     updater::FormUpdater window(downloader, prompts, commands);
-    QObject::connect(&window, &updater::FormUpdater::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&window, &updater::FormUpdater::finished, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     window.show();
-    if (platform::terminationRequested()) return 0;
+    if (platform::terminationRequested())
+        return 0;
     return app.exec();
 }

@@ -14,8 +14,9 @@
 namespace updater {
 
 UpdateDownloader::UpdateDownloader(platform::HttpGet& http, const platform::Clock& clock,
-                                   platform::ProcessLauncher& launcher, const platform::SettingsStore& settings,
-                                   DownloaderConfig config, QObject* parent)
+                                   platform::ProcessLauncher& launcher,
+                                   const platform::SettingsStore& settings, DownloaderConfig config,
+                                   QObject* parent)
     : QObject(parent),
       m_http(http),
       m_clock(clock),
@@ -26,16 +27,17 @@ UpdateDownloader::UpdateDownloader(platform::HttpGet& http, const platform::Cloc
 }
 
 UpdateDownloader::~UpdateDownloader() {
-    if (m_stage != Stage::Idle) m_http.cancel();
+    if (m_stage != Stage::Idle)
+        m_http.cancel();
 }
 
 std::int64_t UpdateDownloader::maxDownloadBytes() const {
     bool ok = false;
-    const qlonglong v = m_settings
-                            .value(QStringLiteral("updater"), QStringLiteral("Settings"),
-                                   QStringLiteral("MaxDownloadBytes"))
-                            .trimmed()
-                            .toLongLong(&ok);
+    const qlonglong v =
+        m_settings
+            .value(QStringLiteral("updater"), QStringLiteral("Settings"), QStringLiteral("MaxDownloadBytes"))
+            .trimmed()
+            .toLongLong(&ok);
     return ok && v > 0 ? v : kDefaultMaxDownloadBytes;
 }
 
@@ -48,13 +50,16 @@ QString UpdateDownloader::elapsedText() const {
 }
 
 void UpdateDownloader::doDownload(const QString& url) {
-    if (m_stage != Stage::Idle) return;
+    if (m_stage != Stage::Idle)
+        return;
     m_url = url.trimmed();
-    if (m_url.isEmpty()) return fail(QStringLiteral("No file to download."));
+    if (m_url.isEmpty())
+        return fail(QStringLiteral("No file to download."));
     if (!QDir().mkpath(m_config.updatesDir))
         return fail(QStringLiteral("Cannot create the folder %1.").arg(m_config.updatesDir));
     const auto name = updateFileName(m_url);
-    if (!name) return fail(name.errorText());
+    if (!name)
+        return fail(name.errorText());
     m_path = QDir(m_config.updatesDir).filePath(*name);
 
     Q_EMIT fileTextChanged(QStringLiteral("Downloading ") + m_url);
@@ -83,8 +88,10 @@ void UpdateDownloader::doDownload(const QString& url) {
 }
 
 void UpdateDownloader::onFinished(const platform::HttpResult& result) {
-    if (m_stage == Stage::File) onFileFetched(result);
-    else if (m_stage == Stage::Signature) onSignatureFetched(result);
+    if (m_stage == Stage::File)
+        onFileFetched(result);
+    else if (m_stage == Stage::Signature)
+        onSignatureFetched(result);
 }
 
 void UpdateDownloader::onFileFetched(const platform::HttpResult& result) {
@@ -128,20 +135,28 @@ void UpdateDownloader::onFileFetched(const platform::HttpResult& result) {
 void UpdateDownloader::onSignatureFetched(const platform::HttpResult& result) {
     m_stage = Stage::Idle;
     const QString kept = QStringLiteral(" The file was kept in %1 and not run.").arg(m_config.updatesDir);
-    if (!result.ok()) return fail(QStringLiteral("The update has no signature (%1).").arg(m_url + QStringLiteral(".sig")) + kept);
+    if (!result.ok())
+        return fail(QStringLiteral("The update has no signature (%1).").arg(m_url + QStringLiteral(".sig")) +
+                    kept);
     const auto signature = decodeKeyMaterial(result.body, kSignatureBytes);
-    if (!signature) return fail(QStringLiteral("The update's signature is malformed.") + kept);
+    if (!signature)
+        return fail(QStringLiteral("The update's signature is malformed.") + kept);
     const auto key = loadPublicKey(m_settings, m_config.keyFiles);
-    if (!key) return fail(key.errorText() + kept);
+    if (!key)
+        return fail(key.errorText() + kept);
     if (const auto verified = verifyFileSignature(m_path, *signature, *key); !verified)
         return fail(verified.errorText() + kept);
 
-    QFile::setPermissions(m_path, QFile::permissions(m_path) | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    QFile::setPermissions(m_path,
+                          QFile::permissions(m_path) | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
     const auto started = m_launcher.startDetached(m_path, {}, m_config.updatesDir);
-    if (!started) return fail(started.errorText());
+    if (!started)
+        return fail(started.errorText());
     Q_EMIT succeeded();
 }
 
-void UpdateDownloader::fail(const QString& description) { Q_EMIT failed(description); }
+void UpdateDownloader::fail(const QString& description) {
+    Q_EMIT failed(description);
+}
 
 }  // namespace updater

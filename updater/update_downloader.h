@@ -24,8 +24,8 @@ namespace updater {
 inline constexpr std::int64_t kDefaultMaxDownloadBytes = std::int64_t(512) << 20;
 
 struct DownloaderConfig {
-    QString updatesDir;     // the "Updates" folder
-    QStringList keyFiles;   // installed public key files, tried in order
+    QString updatesDir;    // the "Updates" folder
+    QStringList keyFiles;  // installed public key files, tried in order
     int connectTimeoutMs = 15000;
     int idleTimeoutMs = 60000;
     int totalTimeoutMs = 60 * 60 * 1000;
@@ -34,8 +34,9 @@ struct DownloaderConfig {
 class UpdateDownloader : public QObject {
     Q_OBJECT
 public:
-    UpdateDownloader(platform::HttpGet& http, const platform::Clock& clock, platform::ProcessLauncher& launcher,
-                     const platform::SettingsStore& settings, DownloaderConfig config, QObject* parent = nullptr);
+    UpdateDownloader(platform::HttpGet& http, const platform::Clock& clock,
+                     platform::ProcessLauncher& launcher, const platform::SettingsStore& settings,
+                     DownloaderConfig config, QObject* parent = nullptr);
     ~UpdateDownloader() override;
 
     // doDownload: returns at once; ends with succeeded() or failed().
@@ -51,7 +52,7 @@ public:
 Q_SIGNALS:
     void fileTextChanged(const QString& text);  // LBLFile
     void started();
-    void succeeded();                           // the installer runs; the updater may end
+    void succeeded();  // the installer runs; the updater may end
     void failed(const QString& description);
 
 private:

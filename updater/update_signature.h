@@ -22,9 +22,11 @@ common::Result<QByteArray> decodeKeyMaterial(const QByteArray& data, int n);
 
 // The public key: setting "PublicKey" (application "updater", section "Settings"), else the
 // first readable key file.
-common::Result<QByteArray> loadPublicKey(const platform::SettingsStore& settings, const QStringList& keyFiles);
+common::Result<QByteArray> loadPublicKey(const platform::SettingsStore& settings,
+                                         const QStringList& keyFiles);
 
 // Checks the detached signature of the file at path.
-common::Status verifyFileSignature(const QString& path, const QByteArray& signature, const QByteArray& publicKey);
+common::Status verifyFileSignature(const QString& path, const QByteArray& signature,
+                                   const QByteArray& publicKey);
 
 }  // namespace updater

@@ -8,18 +8,18 @@ namespace velisto {
 
 namespace {
 
-const QStringList kMethods = {
-    QStringLiteral("GetWebPage"),  QStringLiteral("GetInternetIP"), QStringLiteral("GetServerList"),
-    QStringLiteral("SetServerList"), QStringLiteral("Publish"),     QStringLiteral("UnPublish"),
-    QStringLiteral("RefreshServer"), QStringLiteral("AcceptMsg"),   QStringLiteral("ShutDown"),
-    QStringLiteral("KillForm")};
+const QStringList kMethods = {QStringLiteral("GetWebPage"),    QStringLiteral("GetInternetIP"),
+                              QStringLiteral("GetServerList"), QStringLiteral("SetServerList"),
+                              QStringLiteral("Publish"),       QStringLiteral("UnPublish"),
+                              QStringLiteral("RefreshServer"), QStringLiteral("AcceptMsg"),
+                              QStringLiteral("ShutDown"),      QStringLiteral("KillForm")};
 
 const QStringList kProperties = {
-    QStringLiteral("Blocking"),     QStringLiteral("FindIPurl"),    QStringLiteral("LocalName"),
-    QStringLiteral("LocalPort"),    QStringLiteral("Lng"),          QStringLiteral("Lat"),
-    QStringLiteral("Visible"),      QStringLiteral("InternetIP"),   QStringLiteral("Identity"),
+    QStringLiteral("Blocking"),     QStringLiteral("FindIPurl"),     QStringLiteral("LocalName"),
+    QStringLiteral("LocalPort"),    QStringLiteral("Lng"),           QStringLiteral("Lat"),
+    QStringLiteral("Visible"),      QStringLiteral("InternetIP"),    QStringLiteral("Identity"),
     QStringLiteral("ReportHandle"), QStringLiteral("PublishString"), QStringLiteral("RefreshEnabled"),
-    QStringLiteral("IsPublished"),  QStringLiteral("Timeout"),      QStringLiteral("RefreshPeriod"),
+    QStringLiteral("IsPublished"),  QStringLiteral("Timeout"),       QStringLiteral("RefreshPeriod"),
     QStringLiteral("URL")};
 
 const QString kShutdownText = QStringLiteral("Shutting Down Velisto.");
@@ -28,8 +28,10 @@ constexpr int kShutdownDeliveryMs = 2000;
 bool yesNo(const QVariant& v) {
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
-        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s.isEmpty()) return false;
+        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s.isEmpty())
+            return false;
         return s.toDouble() != 0.0;
     }
     return v.toBool();
@@ -46,15 +48,22 @@ ClassPublisher::ClassPublisher(PublisherWorker& worker, Hooks hooks, QObject* pa
     m_worker.SetCaller(this);
 }
 
-ClassPublisher::~ClassPublisher() { m_worker.SetCaller(nullptr); }
+ClassPublisher::~ClassPublisher() {
+    m_worker.SetCaller(nullptr);
+}
 
-QStringList ClassPublisher::methodNames() const { return kMethods; }
-QStringList ClassPublisher::propertyNames() const { return kProperties; }
+QStringList ClassPublisher::methodNames() const {
+    return kMethods;
+}
+QStringList ClassPublisher::propertyNames() const {
+    return kProperties;
+}
 
 common::Result<QVariant> ClassPublisher::invoke(const QString& method, const QVariantList& args) {
     using R = common::Result<QVariant>;
     if (method == QLatin1String("GetWebPage")) {
-        if (args.isEmpty()) return R::failure(QStringLiteral("GetWebPage needs an address"));
+        if (args.isEmpty())
+            return R::failure(QStringLiteral("GetWebPage needs an address"));
         m_worker.iTag = args.size() > 1 ? args.at(1).toString() : QString();
         m_worker.iWebPageURL = args.at(0).toString();
         m_worker.uGetWebPage();
@@ -69,10 +78,13 @@ common::Result<QVariant> ClassPublisher::invoke(const QString& method, const QVa
         return QVariant();
     }
     if (method == QLatin1String("SetServerList") || method == QLatin1String("AcceptMsg")) {
-        if (args.isEmpty()) return R::failure(method + QStringLiteral(" needs a text"));
+        if (args.isEmpty())
+            return R::failure(method + QStringLiteral(" needs a text"));
         QString text = args.at(0).toString();
-        if (method == QLatin1String("SetServerList")) SetServerList(text);
-        else AcceptMsg(text);
+        if (method == QLatin1String("SetServerList"))
+            SetServerList(text);
+        else
+            AcceptMsg(text);
         return QVariant(text);
     }
     if (method == QLatin1String("Publish")) {
@@ -92,28 +104,44 @@ common::Result<QVariant> ClassPublisher::invoke(const QString& method, const QVa
         return QVariant();
     }
     if (method == QLatin1String("KillForm")) {
-        if (m_hooks.killForm) m_hooks.killForm();
+        if (m_hooks.killForm)
+            m_hooks.killForm();
         return QVariant();
     }
     return R::failure(QStringLiteral("unknown member ") + method);
 }
 
 common::Result<QVariant> ClassPublisher::property(const QString& name) const {
-    if (name == QLatin1String("Blocking")) return QVariant(m_worker.iBlocking);
-    if (name == QLatin1String("FindIPurl")) return QVariant(m_findIpUrl);
-    if (name == QLatin1String("LocalName")) return m_localName;
-    if (name == QLatin1String("LocalPort")) return m_localPort;
-    if (name == QLatin1String("Lng")) return m_lng;
-    if (name == QLatin1String("Lat")) return m_lat;
-    if (name == QLatin1String("Visible")) return QVariant(m_visible);
-    if (name == QLatin1String("InternetIP")) return QVariant(m_worker.iInternetIP);
-    if (name == QLatin1String("Identity")) return QVariant(m_identity);
-    if (name == QLatin1String("PublishString")) return QVariant(m_publishString);
-    if (name == QLatin1String("RefreshEnabled")) return QVariant(m_refreshEnabled);
-    if (name == QLatin1String("IsPublished")) return QVariant(m_isPublished);
-    if (name == QLatin1String("Timeout")) return m_timeout;
-    if (name == QLatin1String("RefreshPeriod")) return m_refreshPeriod;
-    if (name == QLatin1String("URL")) return QVariant(m_url);
+    if (name == QLatin1String("Blocking"))
+        return QVariant(m_worker.iBlocking);
+    if (name == QLatin1String("FindIPurl"))
+        return QVariant(m_findIpUrl);
+    if (name == QLatin1String("LocalName"))
+        return m_localName;
+    if (name == QLatin1String("LocalPort"))
+        return m_localPort;
+    if (name == QLatin1String("Lng"))
+        return m_lng;
+    if (name == QLatin1String("Lat"))
+        return m_lat;
+    if (name == QLatin1String("Visible"))
+        return QVariant(m_visible);
+    if (name == QLatin1String("InternetIP"))
+        return QVariant(m_worker.iInternetIP);
+    if (name == QLatin1String("Identity"))
+        return QVariant(m_identity);
+    if (name == QLatin1String("PublishString"))
+        return QVariant(m_publishString);
+    if (name == QLatin1String("RefreshEnabled"))
+        return QVariant(m_refreshEnabled);
+    if (name == QLatin1String("IsPublished"))
+        return QVariant(m_isPublished);
+    if (name == QLatin1String("Timeout"))
+        return m_timeout;
+    if (name == QLatin1String("RefreshPeriod"))
+        return m_refreshPeriod;
+    if (name == QLatin1String("URL"))
+        return QVariant(m_url);
     return common::Result<QVariant>::failure(name + QStringLiteral(" cannot be read"));
 }
 
@@ -138,7 +166,8 @@ common::Status ClassPublisher::setProperty(const QString& name, const QVariant& 
         m_worker.iLat = value;
     } else if (name == QLatin1String("Visible")) {
         m_visible = yesNo(value);
-        if (m_hooks.showWindow) m_hooks.showWindow(m_visible);
+        if (m_hooks.showWindow)
+            m_hooks.showWindow(m_visible);
     } else if (name == QLatin1String("InternetIP")) {
         m_internetIp = value.toString();
         m_worker.iInternetIP = m_internetIp;
@@ -168,10 +197,13 @@ void ClassPublisher::deliver(const QString& text, std::function<void()> done) {
     const QString handle = m_reportHandle.toString().trimmed();
     const bool sent = !handle.isEmpty() && handle != QLatin1String("0") && m_hooks.sendText &&
                       m_hooks.sendText(handle, text, done);
-    if (!sent && done) done();
+    if (!sent && done)
+        done();
 }
 
-void ClassPublisher::AcceptMsg(const QString& text) { deliver(text, {}); }
+void ClassPublisher::AcceptMsg(const QString& text) {
+    deliver(text, {});
+}
 
 void ClassPublisher::SetServerList(QString& text) {
     text = QStringLiteral("iGETSERVERLIST = \r\n") + text;
@@ -183,13 +215,16 @@ void ClassPublisher::ShutDown() {
     // The text reaches the caller before the process ends; a silent receiver cannot hold it up.
     QTimer::singleShot(kShutdownDeliveryMs, this, [this] { endOnce(); });
     deliver(kShutdownText, [this] { QTimer::singleShot(0, this, [this] { endOnce(); }); });
-    if (m_hooks.killForm) m_hooks.killForm();
+    if (m_hooks.killForm)
+        m_hooks.killForm();
 }
 
 void ClassPublisher::endOnce() {
-    if (m_ending) return;
+    if (m_ending)
+        return;
     m_ending = true;
-    if (m_hooks.endProcess) m_hooks.endProcess();
+    if (m_hooks.endProcess)
+        m_hooks.endProcess();
 }
 
 }  // namespace velisto

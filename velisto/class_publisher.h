@@ -21,7 +21,8 @@ inline constexpr const char* kProgrammaticId = "Velisto.ClassPublisher";
 
 // Sends text to the receiver the handle names; done runs once it was taken (or failed).
 // Returns false when nothing was sent.
-using TextSender = std::function<bool(const QString& handle, const QString& text, std::function<void()> done)>;
+using TextSender =
+    std::function<bool(const QString& handle, const QString& text, std::function<void()> done)>;
 
 class ClassPublisher : public QObject, public platform::BusClassObject, public PublisherCaller {
     Q_OBJECT

@@ -20,7 +20,8 @@ namespace {
 struct PublisherParts {
     PublisherParts(const platform::Clock& clock, const velisto::WorkerConfig& config)
         : http(platform::makeHttpGet()),
-          worker(std::make_unique<velisto::PublisherWorker>(*http, clock, &velisto::IsInternetConnected, config)),
+          worker(std::make_unique<velisto::PublisherWorker>(*http, clock, &velisto::IsInternetConnected,
+                                                            config)),
           window(std::make_unique<velisto::Form1>(*worker)) {}
     std::unique_ptr<platform::HttpGet> http;
     std::unique_ptr<velisto::PublisherWorker> worker;
@@ -43,10 +44,12 @@ private:
             return platform::sendReportText(bus, handle, text, std::move(done));
         };
         h.showWindow = [this](bool visible) {
-            if (window) window->setVisible(visible);
+            if (window)
+                window->setVisible(visible);
         };
         h.killForm = [this] {
-            if (window) window->hide();
+            if (window)
+                window->hide();
         };
         h.endProcess = [] { QCoreApplication::exit(0); };
         return h;
@@ -69,13 +72,13 @@ int main(int argc, char** argv) {
     const auto settings = platform::makeIniSettingsStore();
     const velisto::WorkerConfig config = velisto::workerConfigFrom(*settings);
     QDBusConnection bus = QDBusConnection::sessionBus();
-    platform::BusClassServer server(bus, QString::fromLatin1(velisto::kProgrammaticId), [&] {
-        return std::make_unique<PublisherObject>(clock, config, bus);
-    });
+    platform::BusClassServer server(bus, QString::fromLatin1(velisto::kProgrammaticId),
+                                    [&] { return std::make_unique<PublisherObject>(clock, config, bus); });
     if (const auto started = server.start(); !started) {
         QTextStream(stderr) << "velisto: " << started.errorText() << '\n';
         return 1;
     }
-    if (platform::terminationRequested()) return 0;
+    if (platform::terminationRequested())
+        return 0;
     return app.exec();
 }

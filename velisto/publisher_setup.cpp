@@ -20,8 +20,10 @@ WorkerConfig workerConfigFrom(const platform::SettingsStore& settings) {
 
 bool IsInternetConnected(const QUrl& url) {
     const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    if (QHostAddress address(host); !address.isNull() && address.isLoopback()) return true;
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (QHostAddress address(host); !address.isNull() && address.isLoopback())
+        return true;
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& i : interfaces) {
         const auto flags = i.flags();

@@ -11,9 +11,13 @@ const QString kEchoTail = QStringLiteral("</body></html>");
 const QString kRecordEnd = QStringLiteral("<br>");
 
 // Values go out as 8-bit Windows-1252 text, percent-encoded.
-QByteArray encoded(const QString& value) { return common::toWindows1252(value).toPercentEncoding(); }
+QByteArray encoded(const QString& value) {
+    return common::toWindows1252(value).toPercentEncoding();
+}
 
-QByteArray base(const LocatorParams& p) { return p.url.trimmed().toLatin1(); }
+QByteArray base(const LocatorParams& p) {
+    return p.url.trimmed().toLatin1();
+}
 
 std::optional<double> number(const QString& text) {
     bool ok = false;
@@ -33,7 +37,8 @@ QString versionText(int major, int minor, int revision) {
 QString extractEchoAddress(const QString& reply) {
     const QString body = reply.trimmed();
     const int at = body.indexOf(kEchoMarker);
-    if (at < 0) return body;
+    if (at < 0)
+        return body;
     QString rest = body.mid(at + kEchoMarker.size() + 1);
     rest.remove(kEchoTail);
     return rest.trimmed();
@@ -65,10 +70,12 @@ QList<ServerRecord> parseServerList(const QString& list) {
     qsizetype from = 0;
     while (out.size() < kMaxServerRecords) {
         const qsizetype end = list.indexOf(kRecordEnd, from);
-        if (end < 0) break;
+        if (end < 0)
+            break;
         const QStringList f = list.mid(from, end - from).split(QLatin1Char('|'));
         from = end + kRecordEnd.size();
-        if (f.size() < 5) continue;
+        if (f.size() < 5)
+            continue;
         ServerRecord r;
         r.time = f.at(0).trimmed();
         r.ip = f.at(1).trimmed();
@@ -86,7 +93,8 @@ QList<ServerRecord> parseServerList(const QString& list) {
 
 bool listHasServer(const QString& list, const QString& name, const QString& port) {
     for (const ServerRecord& r : parseServerList(list))
-        if (r.name == name && r.port == port) return true;
+        if (r.name == name && r.port == port)
+            return true;
     return false;
 }
 

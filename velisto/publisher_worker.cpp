@@ -11,12 +11,14 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString bodyText(const platform::HttpResult& r) { return common::fromWindows1252(r.body); }
+QString bodyText(const platform::HttpResult& r) {
+    return common::fromWindows1252(r.body);
+}
 
 }  // namespace
 
-PublisherWorker::PublisherWorker(platform::HttpGet& http, const platform::Clock& clock, ConnectedCheck isConnected,
-                                 WorkerConfig config, QObject* parent)
+PublisherWorker::PublisherWorker(platform::HttpGet& http, const platform::Clock& clock,
+                                 ConnectedCheck isConnected, WorkerConfig config, QObject* parent)
     : QObject(parent),
       m_http(http),
       m_clock(clock),
@@ -34,7 +36,8 @@ PublisherWorker::PublisherWorker(platform::HttpGet& http, const platform::Clock&
 }
 
 PublisherWorker::~PublisherWorker() {
-    if (m_running) m_http.cancel();
+    if (m_running)
+        m_http.cancel();
 }
 
 void PublisherWorker::setVersion(int major, int minor, int revision) {
@@ -56,7 +59,8 @@ void PublisherWorker::post(Command command) {
 
 void PublisherWorker::enqueue(const Job& job) {
     for (const Job& queued : m_queue)
-        if (queued == job) return;  // the same request is already waiting
+        if (queued == job)
+            return;  // the same request is already waiting
     m_queue.push_back(job);
 }
 
@@ -69,7 +73,8 @@ void PublisherWorker::commandTick() {
 }
 
 void PublisherWorker::keepAliveTick() {
-    if (!m_caller || !m_caller->RefreshEnabled()) return;
+    if (!m_caller || !m_caller->RefreshEnabled())
+        return;
     ++m_keepAliveCount;
     if (m_keepAliveCount > 12) {
         m_keepAliveCount = 0;
@@ -79,7 +84,8 @@ void PublisherWorker::keepAliveTick() {
 }
 
 void PublisherWorker::startNext() {
-    if (m_running || m_queue.empty()) return;
+    if (m_running || m_queue.empty())
+        return;
     const Job job = m_queue.front();
     m_queue.pop_front();
     begin(job);
@@ -93,10 +99,14 @@ QUrl PublisherWorker::locatorAddress(Command command) const {
     p.description = iPublishString.toString();
     p.callingIp = iInternetIP;
     switch (command) {
-        case Command::Login: return QUrl::fromEncoded(loginUrl(p));
-        case Command::Refresh: return QUrl::fromEncoded(refreshUrl(p));
-        case Command::Logout: return QUrl::fromEncoded(logoutUrl(p));
-        default: return QUrl::fromEncoded(p.url.trimmed().toLatin1());
+        case Command::Login:
+            return QUrl::fromEncoded(loginUrl(p));
+        case Command::Refresh:
+            return QUrl::fromEncoded(refreshUrl(p));
+        case Command::Logout:
+            return QUrl::fromEncoded(logoutUrl(p));
+        default:
+            return QUrl::fromEncoded(p.url.trimmed().toLatin1());
     }
 }
 
@@ -109,15 +119,18 @@ void PublisherWorker::begin(const Job& job) {
     QString busyText;
     switch (job.command) {
         case Command::GetInternetIP: {
-            const QString base = iFindIPurl.trimmed().isEmpty() ? m_config.defaultFindIpUrl : iFindIPurl.trimmed();
+            const QString base =
+                iFindIPurl.trimmed().isEmpty() ? m_config.defaultFindIpUrl : iFindIPurl.trimmed();
             url = QUrl::fromEncoded(base.toLatin1() + "?");
-            if (!m_isConnected(url)) return finish();
+            if (!m_isConnected(url))
+                return finish();
             busyText = QStringLiteral("iGETINTERNETIP = FAILED - STILL EXECUTING");
             break;
         }
         case Command::GetServerList:
             url = locatorAddress(job.command);
-            if (!m_isConnected(url)) return finish();
+            if (!m_isConnected(url))
+                return finish();
             showTime();
             setText1(QStringLiteral("   Getting Server List"));
             busyText = QStringLiteral("iGETSERVERLIST = FAILED");
@@ -126,7 +139,8 @@ void PublisherWorker::begin(const Job& job) {
         case Command::Refresh: {
             const bool refresh = job.command == Command::Refresh;
             url = locatorAddress(job.command);
-            if (!m_isConnected(url)) return finish();
+            if (!m_isConnected(url))
+                return finish();
             limits.totalTimeoutMs = m_config.loginTimeoutMs;
             busyText = refresh ? QStringLiteral("iREFRESH = FAILED") : QStringLiteral("iPUBLISH = FAILED");
             showTime();
@@ -139,7 +153,8 @@ void PublisherWorker::begin(const Job& job) {
             break;
         case Command::WebPage:
             url = QUrl::fromEncoded(job.webPageUrl.trimmed().toLatin1());
-            if (job.webPageUrl.trimmed().isEmpty() || !m_isConnected(url)) return finish();
+            if (job.webPageUrl.trimmed().isEmpty() || !m_isConnected(url))
+                return finish();
             busyText = QStringLiteral("iWEBPAGE = FAILED");
             break;
     }
@@ -152,15 +167,18 @@ void PublisherWorker::begin(const Job& job) {
         return finish();
     }
     if (!m_http.get(url, limits)) {
-        if (job.command == Command::GetServerList) setText1(QStringLiteral("Still executing - getting list"));
-        else setText1(stampedText(busyText));
+        if (job.command == Command::GetServerList)
+            setText1(QStringLiteral("Still executing - getting list"));
+        else
+            setText1(stampedText(busyText));
         reply(busyText);
         finish();
     }
 }
 
 void PublisherWorker::onFinished(const platform::HttpResult& result) {
-    if (!m_running) return;
+    if (!m_running)
+        return;
     const Command command = m_running->command;
     const bool timedOut = result.outcome == platform::HttpResult::Outcome::TimedOut;
     switch (command) {
@@ -171,7 +189,8 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
             }
             const QString address = extractEchoAddress(bodyText(result));
             setText1(address);
-            if (common::IsValidIpAddress(address)) iInternetIP = address.trimmed();
+            if (common::IsValidIpAddress(address))
+                iInternetIP = address.trimmed();
             showTime();
             m_display.LBLwanIP = QStringLiteral("WAN IP: ") + address;
             Q_EMIT displayChanged();
@@ -190,7 +209,8 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
                 setText1(QStringLiteral("   No Servers Published."));
             } else {
                 QString list = bodyText(result);
-                if (m_caller) m_caller->SetServerList(list);
+                if (m_caller)
+                    m_caller->SetServerList(list);
                 setText1(listForDisplay(list));
             }
             break;
@@ -199,16 +219,21 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
         case Command::Refresh: {
             const bool refresh = command == Command::Refresh;
             QString answer;
-            if (timedOut) answer = QStringLiteral("TIMEOUT");
-            else if (result.ok()) answer = bodyText(result);
-            else answer = QStringLiteral("FAILED");  // never an empty answer for a failed transfer
+            if (timedOut)
+                answer = QStringLiteral("TIMEOUT");
+            else if (result.ok())
+                answer = bodyText(result);
+            else
+                answer = QStringLiteral("FAILED");  // never an empty answer for a failed transfer
             showTime();
             setText1(result.ok() || timedOut ? answer : result.error);
             QString text;
             if (refresh) {
                 if (m_caller && result.ok()) {
-                    if (answer.contains(QLatin1String("successfully"))) m_caller->setIsPublished(true);
-                    else if (answer.contains(QLatin1String("failed"))) m_caller->setIsPublished(false);
+                    if (answer.contains(QLatin1String("successfully")))
+                        m_caller->setIsPublished(true);
+                    else if (answer.contains(QLatin1String("failed")))
+                        m_caller->setIsPublished(false);
                 }
                 text = QStringLiteral("iREFRESH = ") + answer;
             } else {
@@ -216,8 +241,10 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
                     answer = QStringLiteral("PUBLISHED");
                 text = QStringLiteral("iPUBLISH = ") + answer;
                 if (m_caller && result.ok()) {
-                    if (text.contains(QLatin1String("= PUBLISHED"))) m_caller->setIsPublished(true);
-                    else if (text.contains(QLatin1String("failed"))) m_caller->setIsPublished(false);
+                    if (text.contains(QLatin1String("= PUBLISHED")))
+                        m_caller->setIsPublished(true);
+                    else if (text.contains(QLatin1String("failed")))
+                        m_caller->setIsPublished(false);
                 }
             }
             reply(text);
@@ -232,7 +259,8 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
             showTime();
             setText1(body);
             if (body.contains(QLatin1String("Logout Successful"))) {
-                if (m_caller) m_caller->setIsPublished(false);
+                if (m_caller)
+                    m_caller->setIsPublished(false);
                 reply(QStringLiteral("iUNPUBLISH = UNPUBLISHED"));
             } else if (body.contains(QLatin1String("ILS Busy"))) {
                 reply(QStringLiteral("iUNPUBLISH = BUSY\""));
@@ -257,21 +285,24 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
 }
 
 void PublisherWorker::finish() {
-    if (!m_running) return;
+    if (!m_running)
+        return;
     const Command command = m_running->command;
     m_running.reset();
     if (!m_queue.empty() && !m_timer1.isActive() && !m_startScheduled) {
         m_startScheduled = true;
         QTimer::singleShot(0, this, [this] {
             m_startScheduled = false;
-            if (!m_timer1.isActive()) startNext();
+            if (!m_timer1.isActive())
+                startNext();
         });
     }
     Q_EMIT requestDone(command);
 }
 
 void PublisherWorker::reply(const QString& text) {
-    if (m_caller) m_caller->AcceptMsg(text);
+    if (m_caller)
+        m_caller->AcceptMsg(text);
 }
 
 void PublisherWorker::showTime() {

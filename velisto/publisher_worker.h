@@ -36,8 +36,8 @@ struct WorkerConfig {
     QString defaultFindIpUrl;   // used when FindIPurl is empty
     int commandTickMs = 200;
     int keepAliveTickMs = 30000;
-    int loginTimeoutMs = 10000;   // login and refresh
-    int requestTimeoutMs = 15000; // list, IP echo, logout, web page
+    int loginTimeoutMs = 10000;    // login and refresh
+    int requestTimeoutMs = 15000;  // list, IP echo, logout, web page
     int connectTimeoutMs = 10000;
 };
 

@@ -20,7 +20,8 @@ constexpr int kTransitStepLimit = 100;
 // Hours reduced to [-12, 12).
 double wrapHours(double h) {
     h = std::fmod(h + 12.0, 24.0);
-    if (h < 0) h += 24.0;
+    if (h < 0)
+        h += 24.0;
     return h - 12.0;
 }
 
@@ -32,7 +33,8 @@ TransitResult findTransit(SeriesBody body, double start, double lng) {
     series.position(t, r.ra, r.dec);
     // Sidereal hours until the meridian reaches the body (0 when it is there now).
     double ahead = r.ra - lst;
-    if (ahead < 0) ahead += 24.0;
+    if (ahead < 0)
+        ahead += 24.0;
     t += ahead / 24.0;
     lst = ComputeLocalSiderealTime(t, lng);
     series.position(t, r.ra, r.dec);
@@ -41,7 +43,8 @@ TransitResult findTransit(SeriesBody body, double start, double lng) {
     // time just past 0 h.
     for (int i = 0; i < kTransitStepLimit; ++i) {
         const double diff = wrapHours(r.ra - lst);
-        if (diff <= 0.0) break;
+        if (diff <= 0.0)
+            break;
         t += diff / 24.0;
         lst = ComputeLocalSiderealTime(t, lng);
         series.position(t, r.ra, r.dec);
@@ -87,14 +90,16 @@ void findRiseSet(SeriesBody body, double date, double lat, double lng, RiseSetRe
     // The search covers the minutes of the day (minute 1440 is the next midnight); an event
     // not reached by then does not occur that day.
     if (p.alt < 0) {
-        while (p.alt < 0 && at(minute) < end) step();
+        while (p.alt < 0 && at(minute) < end)
+            step();
         if (at(minute) > end || p.alt < 0) {
             result.rise = -1.0;
             return;
         }
         result.rise = at(minute);
         result.riseAz = p.az;
-        while (p.alt > 0 && at(minute) < end) step();
+        while (p.alt > 0 && at(minute) < end)
+            step();
         if (at(minute) > end || p.alt > 0) {
             result.set = -1.0;
             return;
@@ -102,14 +107,16 @@ void findRiseSet(SeriesBody body, double date, double lat, double lng, RiseSetRe
         result.set = at(minute);
         result.setAz = p.az;
     } else {
-        while (p.alt > 0 && at(minute) < end) step();
+        while (p.alt > 0 && at(minute) < end)
+            step();
         if (at(minute) > end || p.alt > 0) {
             result.set = -1.0;
             return;
         }
         result.set = at(minute);
         result.setAz = p.az;
-        while (p.alt < 0 && at(minute) < end) step();
+        while (p.alt < 0 && at(minute) < end)
+            step();
         if (at(minute) > end || p.alt < 0) {
             result.rise = -1.0;
             result.riseAz = -1.0;
@@ -126,28 +133,32 @@ double ComputeLocalSiderealTime(double date, double lng) {
     const CivilDateTime c = civilFromDateValue(date);
     const double secs = 3600.0 * c.hour + 60.0 * c.minute + c.second;
     // A time that rounds up to the next midnight belongs to the next day.
-    const double day = std::floor(date) + ((c.hour == 0 && c.minute == 0 && c.second == 0 &&
-                                            date - std::floor(date) > 0.5)
-                                               ? 1.0
-                                               : 0.0);
+    const double day =
+        std::floor(date) +
+        ((c.hour == 0 && c.minute == 0 && c.second == 0 && date - std::floor(date) > 0.5) ? 1.0 : 0.0);
     const double jd0 = day + 2415018.5;
     const double t = (jd0 - 2451545.0) / 36525.0;
     double theta = 8640184.812866 * t + 0.093104 * t * t - 6.2e-6 * t * t * t;
-    if (theta < 0) theta += 86400.0 * std::ceil(-theta / 86400.0);
+    if (theta < 0)
+        theta += 86400.0 * std::ceil(-theta / 86400.0);
     theta += 24110.54841;
     double g = (theta + 1.002737908 * secs) / 3600.0;
     g = std::fmod(g, 24.0);
-    if (g < 0) g += 24.0;
+    if (g < 0)
+        g += 24.0;
     double lmst = g - lng / 15.0;
-    if (lmst < 0) lmst += 24.0 * std::ceil(-lmst / 24.0);
+    if (lmst < 0)
+        lmst += 24.0 * std::ceil(-lmst / 24.0);
     return lmst;
 }
 
 double SiderealToDate(double lst, double day, double lng) {
     const double d0 = std::floor(day);
     const double l0 = ComputeLocalSiderealTime(d0, lng);
-    if (lst == l0) return d0;
-    if (lst > l0) return d0 + (lst - l0) * 0.997269567 / 24.0;
+    if (lst == l0)
+        return d0;
+    if (lst > l0)
+        return d0 + (lst - l0) * 0.997269567 / 24.0;
     return d0 + (lst + 24.0 - l0) * 0.997269567 / 24.0;
 }
 
@@ -163,26 +174,32 @@ void ConvertHorizonEquatorial(double lat, double /*lng*/, double lmst, double& r
         y = alt * kDegToRad;
     } else {
         double h = lmst - ra;
-        if (h < 0) h += 24.0 * std::ceil(-h / 24.0);
+        if (h < 0)
+            h += 24.0 * std::ceil(-h / 24.0);
         x = h * 15.0 * kDegToRad;
         y = dec * kDegToRad;
     }
     const double s = std::sin(y) * sinPhi + std::cos(y) * cosPhi * std::cos(x);
     const double b = s == 1.0 ? 1.570796327 : ArcSin(s);
     double d = std::cos(b) * cosPhi;
-    if (d < 1e-20) d = 1e-20;
+    if (d < 1e-20)
+        d = 1e-20;
     double a = ArcCos((std::sin(y) - s * sinPhi) / d);
-    if (std::sin(x) > 0) a = 6.283185308 - a;
+    if (std::sin(x) > 0)
+        a = 6.283185308 - a;
     if (direction == Direction::HorizonToEquatorial) {
         const double hourAngle = a * kRadToDeg / 15.0;
         dec = b * kRadToDeg;
         double r = lmst - hourAngle;
-        if (r < 0) r += 24.0 * std::ceil(-r / 24.0);
-        if (r > 24) r -= 24.0 * std::ceil((r - 24.0) / 24.0);
+        if (r < 0)
+            r += 24.0 * std::ceil(-r / 24.0);
+        if (r > 24)
+            r -= 24.0 * std::ceil((r - 24.0) / 24.0);
         ra = r;
     } else {
         double azimuth = a * kRadToDeg;
-        if (azimuth > 360) azimuth -= 360.0 * std::ceil((azimuth - 360.0) / 360.0);
+        if (azimuth > 360)
+            azimuth -= 360.0 * std::ceil((azimuth - 360.0) / 360.0);
         az = azimuth;
         alt = b * kRadToDeg;
     }
@@ -192,29 +209,41 @@ double TimeToTransit(double lst, double ra, bool north) {
     double r = ra;
     if (north) {
         r = ra + 12.0;
-        if (r > 24.0) r -= 24.0;
+        if (r > 24.0)
+            r -= 24.0;
     }
     double d = (r - lst) * 0.9972695677 / 24.0;
-    if (d < 0) d += 0.9972695677;
+    if (d < 0)
+        d += 0.9972695677;
     return d;
 }
 
-TransitResult FindSunTransit(double start, double lng) { return findTransit(SeriesBody::Sun, start, lng); }
+TransitResult FindSunTransit(double start, double lng) {
+    return findTransit(SeriesBody::Sun, start, lng);
+}
 
-TransitResult FindMoonTransit(double start, double lng) { return findTransit(SeriesBody::Moon, start, lng); }
+TransitResult FindMoonTransit(double start, double lng) {
+    return findTransit(SeriesBody::Moon, start, lng);
+}
 
-double TransitElevation(double dec, double lat) { return dec + 90.0 - lat; }
+double TransitElevation(double dec, double lat) {
+    return dec + 90.0 - lat;
+}
 
 double ArcSin(double x) {
-    if (std::fabs(x) >= 1.0) return (x > 0 ? 1.0 : -1.0) * 1.570796326794895;
+    if (std::fabs(x) >= 1.0)
+        return (x > 0 ? 1.0 : -1.0) * 1.570796326794895;
     return std::atan(x / std::sqrt(1.0 - x * x));
 }
 
-double ArcCos(double x) { return 1.570796327 - ArcSin(x); }
+double ArcCos(double x) {
+    return 1.570796327 - ArcSin(x);
+}
 
 double SafeArcSin(double x) {
     const double radicand = 1.0 - x * x;
-    if (!(radicand >= 0.0)) raise(ErrorNumber::InvalidProcedureCall);
+    if (!(radicand >= 0.0))
+        raise(ErrorNumber::InvalidProcedureCall);
     return std::atan(x / (std::sqrt(radicand) + 1e-20));
 }
 

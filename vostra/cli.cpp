@@ -21,7 +21,8 @@ using vostra::InvokeKind;
 using vostra::Variant;
 
 bool check(const vostra::CallStatus& status, const char* what) {
-    if (status.ok()) return true;
+    if (status.ok())
+        return true;
     std::fprintf(stderr, "vostra-cli: %s failed: error %d, %s\n", what, static_cast<int>(status.number),
                  status.description.c_str());
     return false;
@@ -39,12 +40,15 @@ Variant get(Dispatch& obj, const char* name) {
 }
 
 std::string timeText(const Variant& v) {
-    if (v.rawNumber() == -1.0) return "none    ";
-    if (v.rawNumber() == 0.0) return "-       ";
+    if (v.rawNumber() == -1.0)
+        return "none    ";
+    if (v.rawNumber() == 0.0)
+        return "-       ";
     const double frac = v.rawNumber() - std::floor(v.rawNumber());
     const long seconds = std::lround(frac * 86400.0) % 86400;
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    std::snprintf(buffer, sizeof buffer, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
     return buffer;
 }
 
@@ -62,8 +66,10 @@ int main(int argc, char** argv) {
     std::string date;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--register") return DllRegisterServer() == kVostraOk ? 0 : 1;
-        if (arg == "--unregister") return DllUnregisterServer() == kVostraOk ? 0 : 1;
+        if (arg == "--register")
+            return DllRegisterServer() == kVostraOk ? 0 : 1;
+        if (arg == "--unregister")
+            return DllUnregisterServer() == kVostraOk ? 0 : 1;
         if (i + 1 >= argc) {
             usage();
             return 2;
@@ -96,7 +102,8 @@ int main(int argc, char** argv) {
 
     // Created through the registration file when the class is registered, else directly.
     Dispatch* obj = nullptr;
-    if (VostraCreateObject("Vostra.Vostra", &obj) != kVostraOk || obj == nullptr) obj = VostraCreate();
+    if (VostraCreateObject("Vostra.Vostra", &obj) != kVostraOk || obj == nullptr)
+        obj = VostraCreate();
 
     bool ok = put(*obj, "LNG", Variant::number(lngWest)) && put(*obj, "lat", Variant::number(latNorth)) &&
               put(*obj, "UTDate", Variant::text(date));
@@ -105,14 +112,16 @@ int main(int argc, char** argv) {
         std::printf("%-8s %-8s %-8s %-8s %8s %8s\n", "Body", "Rise", "Transit", "Set", "RiseAz", "SetAz");
     }
     for (const char* body : {"Sun", "Moon", "Jupiter"}) {
-        if (!ok) break;
+        if (!ok)
+            break;
         Variant transit;
         ok = put(*obj, "PlanetName", Variant::text(body)) &&
              check(obj->invokeByName("RADEC2ALTAZ", InvokeKind::Method, {Variant::text(date)}, transit),
                    "RADEC2ALTAZ") &&
              check(obj->invokeByName("NextTransit", InvokeKind::Method, {Variant::text(date)}, transit),
                    "NextTransit");
-        if (!ok) break;
+        if (!ok)
+            break;
         const Variant rise = get(*obj, "RiseDate");
         const Variant set = get(*obj, "SetDate");
         std::printf("%-8s %s %s %s %8.1f %8.1f\n", body, timeText(rise).c_str(), timeText(transit).c_str(),

@@ -16,8 +16,10 @@ constexpr double kFirstDateValue = -657434.0;
 constexpr double kLastDateValue = 2958465.999988426;
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -48,18 +50,21 @@ constexpr long long kDaysFrom1970To1899 = -25569;  // 1899-12-30
 bool readInt(std::string_view& s, int digitsMin, int digitsMax, int& out) {
     int n = 0;
     int value = 0;
-    while (n < digitsMax && n < static_cast<int>(s.size()) && std::isdigit(static_cast<unsigned char>(s[n]))) {
+    while (n < digitsMax && n < static_cast<int>(s.size()) &&
+           std::isdigit(static_cast<unsigned char>(s[n]))) {
         value = value * 10 + (s[n] - '0');
         ++n;
     }
-    if (n < digitsMin) return false;
+    if (n < digitsMin)
+        return false;
     s.remove_prefix(n);
     out = value;
     return true;
 }
 
 bool expect(std::string_view& s, char c) {
-    if (s.empty() || s.front() != c) return false;
+    if (s.empty() || s.front() != c)
+        return false;
     s.remove_prefix(1);
     return true;
 }
@@ -68,7 +73,8 @@ bool expect(std::string_view& s, char c) {
 
 std::optional<double> parseNumberText(std::string_view text) {
     const std::string_view t = trimmed(text);
-    if (t.empty() || t.size() > 64) return std::nullopt;
+    if (t.empty() || t.size() > 64)
+        return std::nullopt;
     for (char c : t) {
         if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-' || c == 'e' ||
               c == 'E'))
@@ -77,7 +83,8 @@ std::optional<double> parseNumberText(std::string_view text) {
     const std::string copy(t);
     char* end = nullptr;
     const double v = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(v)) return std::nullopt;
+    if (end != copy.c_str() + copy.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -88,57 +95,65 @@ std::optional<double> parseDateText(std::string_view text) {
         !readInt(s, 1, 2, day))
         return std::nullopt;
     if (!s.empty()) {
-        if (s.front() != ' ' && s.front() != 'T') return std::nullopt;
+        if (s.front() != ' ' && s.front() != 'T')
+            return std::nullopt;
         s.remove_prefix(1);
-        if (!readInt(s, 1, 2, hour) || !expect(s, ':') || !readInt(s, 2, 2, minute)) return std::nullopt;
-        if (!s.empty() && (!expect(s, ':') || !readInt(s, 2, 2, second))) return std::nullopt;
-        if (!s.empty()) return std::nullopt;
+        if (!readInt(s, 1, 2, hour) || !expect(s, ':') || !readInt(s, 2, 2, minute))
+            return std::nullopt;
+        if (!s.empty() && (!expect(s, ':') || !readInt(s, 2, 2, second)))
+            return std::nullopt;
+        if (!s.empty())
+            return std::nullopt;
     }
     if (year < 100 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > kMonthDays[month - 1] || (month == 2 && day == 29 && !leap)) return std::nullopt;
+    if (day > kMonthDays[month - 1] || (month == 2 && day == 29 && !leap))
+        return std::nullopt;
     return dateValueFromCivil(year, month, day, hour, minute, second);
 }
 
 double toDouble(const Variant& v) {
     switch (v.type()) {
-    case VariantType::Null:
-        raise(ErrorNumber::InvalidUseOfNull);
-    case VariantType::String: {
-        if (const auto n = parseNumberText(v.rawText())) return *n;
-        raise(ErrorNumber::TypeMismatch);
-    }
-    default:
-        return v.rawNumber();
+        case VariantType::Null:
+            raise(ErrorNumber::InvalidUseOfNull);
+        case VariantType::String: {
+            if (const auto n = parseNumberText(v.rawText()))
+                return *n;
+            raise(ErrorNumber::TypeMismatch);
+        }
+        default:
+            return v.rawNumber();
     }
 }
 
 std::optional<double> comparableNumber(const Variant& v) {
-    if (v.isNull()) return std::nullopt;
+    if (v.isNull())
+        return std::nullopt;
     return toDouble(v);
 }
 
 double toDateValue(const Variant& v) {
     double value = 0.0;
     switch (v.type()) {
-    case VariantType::Null:
-        raise(ErrorNumber::InvalidUseOfNull);
-    case VariantType::String: {
-        if (auto d = parseDateText(v.rawText())) {
-            value = *d;
-        } else if (auto n = parseNumberText(v.rawText())) {
-            value = *n;
-        } else {
-            raise(ErrorNumber::TypeMismatch);
+        case VariantType::Null:
+            raise(ErrorNumber::InvalidUseOfNull);
+        case VariantType::String: {
+            if (auto d = parseDateText(v.rawText())) {
+                value = *d;
+            } else if (auto n = parseNumberText(v.rawText())) {
+                value = *n;
+            } else {
+                raise(ErrorNumber::TypeMismatch);
+            }
+            break;
         }
-        break;
+        default:
+            value = v.rawNumber();
     }
-    default:
-        value = v.rawNumber();
-    }
-    if (!(value >= kFirstDateValue && value <= kLastDateValue)) raise(ErrorNumber::Overflow);
+    if (!(value >= kFirstDateValue && value <= kLastDateValue))
+        raise(ErrorNumber::Overflow);
     return value;
 }
 
@@ -158,8 +173,8 @@ CivilDateTime civilFromDateValue(double dateValue) {
 }
 
 double dateValueFromCivil(int year, int month, int day, int hour, int minute, double second) {
-    const long long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                           kDaysFrom1970To1899;
+    const long long days =
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kDaysFrom1970To1899;
     return static_cast<double>(days) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
 }
 

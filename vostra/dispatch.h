@@ -34,7 +34,8 @@ public:
     CallStatus invokeByName(std::string_view name, InvokeKind kind, const std::vector<Variant>& args,
                             Variant& result) {
         const std::int32_t id = idOfName(name);
-        if (id == -1) return {ErrorNumber::MemberNotFound, "Object doesn't support this property or method"};
+        if (id == -1)
+            return {ErrorNumber::MemberNotFound, "Object doesn't support this property or method"};
         return invoke(id, kind, args, result);
     }
 };

@@ -22,10 +22,12 @@ using RisetFn = void (*)(double, double, double, double, double*, double*, doubl
 
 std::string libraryFolder() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) == 0 || info.dli_fname == nullptr) return {};
+    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) == 0 || info.dli_fname == nullptr)
+        return {};
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::canonical(info.dli_fname, ec);
-    if (ec) return {};
+    if (ec)
+        return {};
     return self.parent_path().string();
 }
 
@@ -38,23 +40,26 @@ DynamicPlanetRoutines::DynamicPlanetRoutines(std::string libraryPath) : m_path(s
 }
 
 DynamicPlanetRoutines::~DynamicPlanetRoutines() {
-    if (m_handle != nullptr) dlclose(m_handle);
+    if (m_handle != nullptr)
+        dlclose(m_handle);
 }
 
 void* DynamicPlanetRoutines::entry(const char* name) {
     if (m_handle == nullptr) {
         m_handle = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (m_handle == nullptr) raise(ErrorNumber::FileNotFound, "File not found: astro32");
+        if (m_handle == nullptr)
+            raise(ErrorNumber::FileNotFound, "File not found: astro32");
     }
     void* symbol = dlsym(m_handle, name);
     if (symbol == nullptr) {
-        raise(ErrorNumber::EntryPointNotFound, std::string("Can't find DLL entry point ") + name + " in astro32");
+        raise(ErrorNumber::EntryPointNotFound,
+              std::string("Can't find DLL entry point ") + name + " in astro32");
     }
     return symbol;
 }
 
-void DynamicPlanetRoutines::plans(double mj, int planet, double* lpd0, double* psi0, double* rp0, double* rho0,
-                                  double* lam, double* bet, double* dia, double* mag) {
+void DynamicPlanetRoutines::plans(double mj, int planet, double* lpd0, double* psi0, double* rp0,
+                                  double* rho0, double* lam, double* bet, double* dia, double* mag) {
     reinterpret_cast<PlansFn>(entry("plans"))(mj, planet, lpd0, psi0, rp0, rho0, lam, bet, dia, mag);
 }
 

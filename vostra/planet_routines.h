@@ -10,8 +10,8 @@ namespace vostra {
 class PlanetRoutines {
 public:
     virtual ~PlanetRoutines() = default;
-    virtual void plans(double mj, int planet, double* lpd0, double* psi0, double* rp0, double* rho0, double* lam,
-                       double* bet, double* dia, double* mag) = 0;
+    virtual void plans(double mj, int planet, double* lpd0, double* psi0, double* rp0, double* rho0,
+                       double* lam, double* bet, double* dia, double* mag) = 0;
     virtual void ab_ecl(double mj, double sunLongitude, double* lam, double* bet) = 0;
     virtual void ecl_eq(double mj, double bet, double lam, double* ra, double* dec) = 0;
     virtual void nut_eq(double mj, double* ra, double* dec) = 0;
@@ -34,8 +34,8 @@ public:
     void ab_ecl(double mj, double sunLongitude, double* lam, double* bet) override;
     void ecl_eq(double mj, double bet, double lam, double* ra, double* dec) override;
     void nut_eq(double mj, double* ra, double* dec) override;
-    void riset(double ra, double dec, double lat, double dis, double* lstr, double* lsts, double* azr, double* azs,
-               int* status) override;
+    void riset(double ra, double dec, double lat, double dis, double* lstr, double* lsts, double* azr,
+               double* azs, int* status) override;
 
 private:
     void* entry(const char* name);

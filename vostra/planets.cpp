@@ -18,18 +18,21 @@ struct Body {
 };
 
 constexpr Body kBodies[] = {
-    {0, "Mercury", "MERCURY"}, {1, "Venus", "VENUS"},     {2, "Mars", "MARS"},   {3, "Jupiter", "JUPITER"},
-    {4, "Saturn", "SATURN"},   {5, "Uranus", "URANUS"},   {6, "Neptune", "NEPTUNE"}, {7, "Pluto", "PLUTO"},
+    {0, "Mercury", "MERCURY"}, {1, "Venus", "VENUS"},   {2, "Mars", "MARS"},       {3, "Jupiter", "JUPITER"},
+    {4, "Saturn", "SATURN"},   {5, "Uranus", "URANUS"}, {6, "Neptune", "NEPTUNE"}, {7, "Pluto", "PLUTO"},
     {10, "Sun", "SUN"},        {11, "Moon", "MOON"},
 };
 
 std::string upperTrimmed(const std::string& text) {
     std::size_t first = 0;
     std::size_t last = text.size();
-    while (first < last && text[first] == ' ') ++first;
-    while (last > first && text[last - 1] == ' ') --last;
+    while (first < last && text[first] == ' ')
+        ++first;
+    while (last > first && text[last - 1] == ' ')
+        --last;
     std::string out = text.substr(first, last - first);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -43,7 +46,8 @@ Variant PlanetNumberFromName(const Variant& v) {
         text = v.toDisplayText();
     }
     for (const Body& b : kBodies) {
-        if (text == b.upperName) return Variant::integer(static_cast<std::int16_t>(b.number));
+        if (text == b.upperName)
+            return Variant::integer(static_cast<std::int16_t>(b.number));
     }
     return Variant::integer(-1);
 }
@@ -51,7 +55,8 @@ Variant PlanetNumberFromName(const Variant& v) {
 Variant PlanetNameFromNumber(const Variant& v) {
     if (v.isNumeric() || v.isEmpty()) {
         for (const Body& b : kBodies) {
-            if (v.rawNumber() == b.number) return Variant::text(b.name);
+            if (v.rawNumber() == b.number)
+                return Variant::text(b.name);
         }
     }
     return Variant::text("");
@@ -73,13 +78,29 @@ void ComputePlanetPosition(PlanetRoutines& routines, double date, int planet, do
     dec = decRad * 57.29577951;
 }
 
-double DegreesToRadians(double x) { return x * kPi / 180.0; }
-double RadiansToDegrees(double x) { return x * 180.0 / kPi; }
-double HoursToDegrees(double x) { return x * 15.0; }
-double DegreesToHours(double x) { return x / 15.0; }
-double HoursToRadians(double x) { return DegreesToRadians(HoursToDegrees(x)); }
-double RadiansToHours(double x) { return DegreesToHours(RadiansToDegrees(x)); }
-double DegToRad(double v) { return v * 0.01745329252; }
-double RadToDeg(double v) { return v * 57.29577951; }
+double DegreesToRadians(double x) {
+    return x * kPi / 180.0;
+}
+double RadiansToDegrees(double x) {
+    return x * 180.0 / kPi;
+}
+double HoursToDegrees(double x) {
+    return x * 15.0;
+}
+double DegreesToHours(double x) {
+    return x / 15.0;
+}
+double HoursToRadians(double x) {
+    return DegreesToRadians(HoursToDegrees(x));
+}
+double RadiansToHours(double x) {
+    return DegreesToHours(RadiansToDegrees(x));
+}
+double DegToRad(double v) {
+    return v * 0.01745329252;
+}
+double RadToDeg(double v) {
+    return v * 57.29577951;
+}
 
 }  // namespace vostra

@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::size_t kMaxRegistryBytes = 1 << 20;
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 // Keys of this class: the entries themselves and anything below them.
 bool ownedKey(const std::string& key) {
@@ -28,7 +30,8 @@ bool ownedKey(const std::string& key) {
         std::string("TypeLib\\") + kTypeLibraryId,
     };
     for (const std::string& root : roots) {
-        if (key == root || startsWith(key, root + "\\")) return true;
+        if (key == root || startsWith(key, root + "\\"))
+            return true;
     }
     return false;
 }
@@ -36,7 +39,8 @@ bool ownedKey(const std::string& key) {
 bool writeWhole(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
                 std::string& error) {
     std::string text;
-    for (const auto& [key, value] : entries) text += key + "=" + value + "\r\n";
+    for (const auto& [key, value] : entries)
+        text += key + "=" + value + "\r\n";
     const std::filesystem::path target(path);
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
@@ -55,7 +59,8 @@ bool writeWhole(const std::string& path, const std::vector<std::pair<std::string
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ok = false;
             break;
         }
@@ -63,7 +68,8 @@ bool writeWhole(const std::string& path, const std::vector<std::pair<std::string
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
+        ok = false;
     if (!ok) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
@@ -108,21 +114,26 @@ std::vector<std::pair<std::string, std::string>> registrationEntries(const std::
 bool readRegistry(const std::string& path, std::vector<std::pair<std::string, std::string>>& entries) {
     entries.clear();
     std::ifstream in(path, std::ios::binary);
-    if (!in) return !std::filesystem::exists(path);
+    if (!in)
+        return !std::filesystem::exists(path);
     std::string text;
     text.resize(kMaxRegistryBytes + 1);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > kMaxRegistryBytes) return false;
+    if (got > kMaxRegistryBytes)
+        return false;
     text.resize(got);
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         const std::size_t eq = line.find('=');
-        if (eq != std::string::npos && eq > 0) entries.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+        if (eq != std::string::npos && eq > 0)
+            entries.emplace_back(line.substr(0, eq), line.substr(eq + 1));
         pos = end + 1;
     }
     return true;
@@ -133,7 +144,8 @@ bool registerServer(const std::string& registryPath, const std::string& serverPa
         error = "no per-user data folder";
         return false;
     }
-    if (serverPath.empty() || serverPath.front() != '/' || serverPath.find_first_of("\r\n") != std::string::npos) {
+    if (serverPath.empty() || serverPath.front() != '/' ||
+        serverPath.find_first_of("\r\n") != std::string::npos) {
         error = "server path must be absolute and on one line";
         return false;
     }
@@ -143,7 +155,8 @@ bool registerServer(const std::string& registryPath, const std::string& serverPa
         return false;
     }
     std::erase_if(entries, [](const auto& e) { return ownedKey(e.first); });
-    for (auto& e : registrationEntries(serverPath)) entries.push_back(std::move(e));
+    for (auto& e : registrationEntries(serverPath))
+        entries.push_back(std::move(e));
     return writeWhole(registryPath, entries, error);
 }
 
@@ -158,23 +171,28 @@ bool unregisterServer(const std::string& registryPath, std::string& error) {
         return false;
     }
     const std::size_t removed = std::erase_if(entries, [](const auto& e) { return ownedKey(e.first); });
-    if (removed == 0) return true;
+    if (removed == 0)
+        return true;
     return writeWhole(registryPath, entries, error);
 }
 
 std::optional<ClassLocation> findClass(const std::string& registryPath, std::string_view progId) {
     std::vector<std::pair<std::string, std::string>> entries;
-    if (registryPath.empty() || !readRegistry(registryPath, entries)) return std::nullopt;
+    if (registryPath.empty() || !readRegistry(registryPath, entries))
+        return std::nullopt;
     auto lookup = [&](const std::string& key) -> std::optional<std::string> {
         for (const auto& [k, v] : entries) {
-            if (k == key) return v;
+            if (k == key)
+                return v;
         }
         return std::nullopt;
     };
     const auto clsid = lookup(std::string(progId) + "\\CLSID");
-    if (!clsid) return std::nullopt;
+    if (!clsid)
+        return std::nullopt;
     const auto server = lookup("CLSID\\" + *clsid + "\\InprocServer32");
-    if (!server) return std::nullopt;
+    if (!server)
+        return std::nullopt;
     return ClassLocation{*clsid, *server};
 }
 

@@ -16,9 +16,15 @@ constexpr double kTwoPi = 6.283185308;
 constexpr double kPi = 3.14159265358979;
 constexpr int kKeplerIterationLimit = 50;
 
-double frac(double x) { return x - std::floor(x); }
-double sinDeg(double x) { return std::sin(x * kDegToRad); }
-double cosDeg(double x) { return std::cos(x * kDegToRad); }
+double frac(double x) {
+    return x - std::floor(x);
+}
+double sinDeg(double x) {
+    return std::sin(x * kDegToRad);
+}
+double cosDeg(double x) {
+    return std::cos(x * kDegToRad);
+}
 
 struct DayCount {
     double days = 0.0;  // from 1900 January 0.5 to 0h UT
@@ -29,9 +35,12 @@ struct DayCount {
 bool dayCount(double date, DayCount& out) {
     const CivilDateTime c = civilFromDateValue(date);
     double b = 0.0;
-    const bool afterReform = c.year > 1582 || (c.year == 1582 && (c.month > 10 || (c.month == 10 && c.day >= 15)));
-    const bool beforeReform = c.year < 1582 || (c.year == 1582 && (c.month < 10 || (c.month == 10 && c.day <= 4)));
-    if (!afterReform && !beforeReform) return false;
+    const bool afterReform =
+        c.year > 1582 || (c.year == 1582 && (c.month > 10 || (c.month == 10 && c.day >= 15)));
+    const bool beforeReform =
+        c.year < 1582 || (c.year == 1582 && (c.month < 10 || (c.month == 10 && c.day <= 4)));
+    if (!afterReform && !beforeReform)
+        return false;
     double y = c.year;
     double m = c.month;
     if (m < 3) {
@@ -58,19 +67,20 @@ void nutationAndObliquity(double days, double& dpsiDegrees, double& epsDegrees) 
     const double m = 358.4758 + 360.0 * frac(99.99736056 * t0) - 0.00015 * t02;
     const double m1 = 296.1046 + 360.0 * frac(1325.552359 * t0) + 0.009192 * t02;
     const double om = 259.1833 - 360.0 * frac(5.372616667 * t0) + 0.002078 * t02;
-    const double dpsi = -(17.2327 + 0.01737 * t0) * sinDeg(om) - (1.2729 + 0.00013 * t0) * sinDeg(2 * l) +
-                        0.2088 * sinDeg(2 * om) - 0.2037 * sinDeg(2 * l1) + (0.1261 - 0.00031 * t0) * sinDeg(m) +
-                        0.0675 * sinDeg(m1) - (0.0497 - 0.00012 * t0) * sinDeg(2 * l + m) -
-                        0.0342 * sinDeg(2 * l1 - om) - 0.0261 * sinDeg(2 * l1 + m1) + 0.0214 * sinDeg(2 * l - m) -
-                        0.0149 * sinDeg(2 * l - 2 * l1 + m1) + 0.0124 * sinDeg(2 * l - om) +
-                        0.0114 * sinDeg(2 * l1 - m1);
+    const double dpsi =
+        -(17.2327 + 0.01737 * t0) * sinDeg(om) - (1.2729 + 0.00013 * t0) * sinDeg(2 * l) +
+        0.2088 * sinDeg(2 * om) - 0.2037 * sinDeg(2 * l1) + (0.1261 - 0.00031 * t0) * sinDeg(m) +
+        0.0675 * sinDeg(m1) - (0.0497 - 0.00012 * t0) * sinDeg(2 * l + m) - 0.0342 * sinDeg(2 * l1 - om) -
+        0.0261 * sinDeg(2 * l1 + m1) + 0.0214 * sinDeg(2 * l - m) - 0.0149 * sinDeg(2 * l - 2 * l1 + m1) +
+        0.0124 * sinDeg(2 * l - om) + 0.0114 * sinDeg(2 * l1 - m1);
     const double deps = (9.21 + 0.00091 * t0) * cosDeg(om) + (0.5522 - 0.00029 * t0) * cosDeg(2 * l) -
                         0.0904 * cosDeg(2 * om) + 0.0884 * cosDeg(2 * l1) + 0.0216 * cosDeg(2 * l + m) +
-                        0.0183 * cosDeg(2 * l1 - om) + 0.0113 * cosDeg(2 * l1 + m1) - 0.0093 * cosDeg(2 * l - m) -
-                        0.0066 * cosDeg(2 * l - om);
+                        0.0183 * cosDeg(2 * l1 - om) + 0.0113 * cosDeg(2 * l1 + m1) -
+                        0.0093 * cosDeg(2 * l - m) - 0.0066 * cosDeg(2 * l - om);
     dpsiDegrees = dpsi / 3600.0;
     const double t1 = t0 - 1.0;
-    epsDegrees = 23.43929167 - (46.815 * t1 + 0.0006 * t1 * t1 - 0.00181 * t1 * t1 * t1) / 3600.0 + deps / 3600.0;
+    epsDegrees =
+        23.43929167 - (46.815 * t1 + 0.0006 * t1 * t1 - 0.00181 * t1 * t1 * t1) / 3600.0 + deps / 3600.0;
 }
 
 // A periodic term: coefficient (degrees) x E^ePower x sin(d D + m M + mp M' + f F).
@@ -80,41 +90,41 @@ struct Term {
 };
 
 constexpr Term kLongitudeTerms[] = {
-    {6.28875, 0, 0, 0, 1, 0},      {1.274018, 0, 2, 0, -1, 0},    {0.658309, 0, 2, 0, 0, 0},
-    {0.213616, 0, 0, 0, 2, 0},     {-0.185596, 1, 0, 1, 0, 0},    {-0.114336, 0, 0, 0, 0, 2},
-    {0.058793, 0, 2, 0, -2, 0},    {0.057212, 1, 2, -1, -1, 0},   {0.05332, 0, 2, 0, 1, 0},
-    {0.045874, 1, 2, -1, 0, 0},    {0.041024, 1, 0, -1, 1, 0},    {-0.034718, 0, 1, 0, 0, 0},
-    {-0.030465, 1, 0, 1, 1, 0},    {0.015326, 0, 2, 0, 0, -2},    {-0.012528, 0, 0, 0, 1, 2},
-    {-0.01098, 0, 0, 0, -1, 2},    {0.010674, 0, 4, 0, -1, 0},    {0.010034, 0, 0, 0, 3, 0},
-    {0.008548, 0, 4, 0, -2, 0},    {-0.00791, 1, 2, 1, -1, 0},    {-0.006783, 1, 2, 1, 0, 0},
-    {0.005162, 0, -1, 0, 1, 0},    {0.005, 1, 1, 1, 0, 0},        {0.003862, 0, 4, 0, 0, 0},
-    {0.004049, 1, 2, -1, 1, 0},    {0.003996, 0, 2, 0, 2, 0},     {0.003665, 0, 2, 0, -3, 0},
-    {0.002695, 1, 0, -1, 2, 0},    {0.002602, 0, -2, 0, 1, -2},   {0.002396, 1, 2, -1, -2, 0},
-    {-0.002349, 0, 1, 0, 1, 0},    {0.002249, 2, 2, -2, 0, 0},    {-0.002125, 1, 0, 1, 2, 0},
-    {-0.002079, 2, 0, 2, 0, 0},    {0.002059, 2, 2, -2, -1, 0},   {-0.001773, 0, 2, 0, 1, -2},
-    {-0.001595, 0, 2, 0, 0, 2},    {0.00122, 1, 4, -1, -1, 0},    {-0.00111, 0, 0, 0, 2, 2},
-    {0.000892, 0, -3, 0, 1, 0},    {-0.000811, 1, 2, 1, 1, 0},    {0.000761, 1, 4, -1, -2, 0},
-    {0.000704, 2, -2, -2, 1, 0},   {0.000693, 1, 2, 1, -2, 0},    {0.000598, 1, 2, -1, 0, -2},
-    {0.00055, 0, 4, 0, 1, 0},      {0.000538, 0, 0, 0, 4, 0},     {0.000521, 1, 4, -1, 0, 0},
-    {0.000486, 0, -1, 0, 2, 0},    {0.000717, 2, 0, -2, 1, 0},
+    {6.28875, 0, 0, 0, 1, 0},    {1.274018, 0, 2, 0, -1, 0},  {0.658309, 0, 2, 0, 0, 0},
+    {0.213616, 0, 0, 0, 2, 0},   {-0.185596, 1, 0, 1, 0, 0},  {-0.114336, 0, 0, 0, 0, 2},
+    {0.058793, 0, 2, 0, -2, 0},  {0.057212, 1, 2, -1, -1, 0}, {0.05332, 0, 2, 0, 1, 0},
+    {0.045874, 1, 2, -1, 0, 0},  {0.041024, 1, 0, -1, 1, 0},  {-0.034718, 0, 1, 0, 0, 0},
+    {-0.030465, 1, 0, 1, 1, 0},  {0.015326, 0, 2, 0, 0, -2},  {-0.012528, 0, 0, 0, 1, 2},
+    {-0.01098, 0, 0, 0, -1, 2},  {0.010674, 0, 4, 0, -1, 0},  {0.010034, 0, 0, 0, 3, 0},
+    {0.008548, 0, 4, 0, -2, 0},  {-0.00791, 1, 2, 1, -1, 0},  {-0.006783, 1, 2, 1, 0, 0},
+    {0.005162, 0, -1, 0, 1, 0},  {0.005, 1, 1, 1, 0, 0},      {0.003862, 0, 4, 0, 0, 0},
+    {0.004049, 1, 2, -1, 1, 0},  {0.003996, 0, 2, 0, 2, 0},   {0.003665, 0, 2, 0, -3, 0},
+    {0.002695, 1, 0, -1, 2, 0},  {0.002602, 0, -2, 0, 1, -2}, {0.002396, 1, 2, -1, -2, 0},
+    {-0.002349, 0, 1, 0, 1, 0},  {0.002249, 2, 2, -2, 0, 0},  {-0.002125, 1, 0, 1, 2, 0},
+    {-0.002079, 2, 0, 2, 0, 0},  {0.002059, 2, 2, -2, -1, 0}, {-0.001773, 0, 2, 0, 1, -2},
+    {-0.001595, 0, 2, 0, 0, 2},  {0.00122, 1, 4, -1, -1, 0},  {-0.00111, 0, 0, 0, 2, 2},
+    {0.000892, 0, -3, 0, 1, 0},  {-0.000811, 1, 2, 1, 1, 0},  {0.000761, 1, 4, -1, -2, 0},
+    {0.000704, 2, -2, -2, 1, 0}, {0.000693, 1, 2, 1, -2, 0},  {0.000598, 1, 2, -1, 0, -2},
+    {0.00055, 0, 4, 0, 1, 0},    {0.000538, 0, 0, 0, 4, 0},   {0.000521, 1, 4, -1, 0, 0},
+    {0.000486, 0, -1, 0, 2, 0},  {0.000717, 2, 0, -2, 1, 0},
 };
 
 constexpr Term kLatitudeTerms[] = {
-    {5.128189, 0, 0, 0, 0, 1},     {0.280606, 0, 0, 0, 1, 1},     {0.277693, 0, 0, 0, 1, -1},
-    {0.173238, 0, 2, 0, 0, -1},    {0.055413, 0, 2, 0, -1, 1},    {0.046272, 0, 2, 0, -1, -1},
-    {0.032573, 0, 2, 0, 0, 1},     {0.017198, 0, 0, 0, 2, 1},     {0.009267, 0, 2, 0, 1, -1},
-    {0.008823, 0, 0, 0, 2, -1},    {0.008247, 1, 2, -1, 0, -1},   {0.004323, 0, 2, 0, -2, -1},
-    {0.0042, 0, 2, 0, 1, 1},       {0.003372, 1, -2, -1, 0, 1},   {0.002472, 1, 2, -1, -1, 1},
-    {0.002222, 1, 2, -1, 0, 1},    {0.002072, 1, 2, -1, -1, -1},  {0.001877, 1, 0, -1, 1, 1},
-    {0.001828, 0, 4, 0, -1, -1},   {-0.001803, 1, 0, 1, 0, 1},    {-0.00175, 0, 0, 0, 0, 3},
-    {0.00157, 1, 0, -1, 1, -1},    {-0.001487, 0, 1, 0, 0, 1},    {-0.001481, 1, 0, 1, 1, 1},
-    {0.001417, 1, 0, -1, -1, 1},   {0.00135, 1, 0, -1, 0, 1},     {0.00133, 0, -1, 0, 0, 1},
-    {0.001106, 0, 0, 0, 3, 1},     {0.00102, 0, 4, 0, 0, -1},     {0.000833, 0, 4, 0, -1, 1},
-    {0.000781, 0, 0, 0, 1, -3},    {0.00067, 0, 4, 0, -2, 1},     {0.000606, 0, 2, 0, 0, -3},
-    {0.000597, 0, 2, 0, 2, -1},    {0.000492, 1, 2, -1, 1, -1},   {0.00045, 0, -2, 0, 2, -1},
-    {0.000439, 0, 0, 0, 3, -1},    {0.000423, 0, 2, 0, 2, 1},     {0.000422, 0, 2, 0, -3, -1},
-    {-0.000367, 1, 2, 1, -1, 1},   {-0.000353, 1, 2, 1, 0, 1},    {0.000331, 0, 4, 0, 0, 1},
-    {0.000317, 1, 2, -1, 1, 1},    {0.000306, 2, 2, -2, 0, -1},   {-0.000283, 0, 0, 0, 1, 3},
+    {5.128189, 0, 0, 0, 0, 1},   {0.280606, 0, 0, 0, 1, 1},    {0.277693, 0, 0, 0, 1, -1},
+    {0.173238, 0, 2, 0, 0, -1},  {0.055413, 0, 2, 0, -1, 1},   {0.046272, 0, 2, 0, -1, -1},
+    {0.032573, 0, 2, 0, 0, 1},   {0.017198, 0, 0, 0, 2, 1},    {0.009267, 0, 2, 0, 1, -1},
+    {0.008823, 0, 0, 0, 2, -1},  {0.008247, 1, 2, -1, 0, -1},  {0.004323, 0, 2, 0, -2, -1},
+    {0.0042, 0, 2, 0, 1, 1},     {0.003372, 1, -2, -1, 0, 1},  {0.002472, 1, 2, -1, -1, 1},
+    {0.002222, 1, 2, -1, 0, 1},  {0.002072, 1, 2, -1, -1, -1}, {0.001877, 1, 0, -1, 1, 1},
+    {0.001828, 0, 4, 0, -1, -1}, {-0.001803, 1, 0, 1, 0, 1},   {-0.00175, 0, 0, 0, 0, 3},
+    {0.00157, 1, 0, -1, 1, -1},  {-0.001487, 0, 1, 0, 0, 1},   {-0.001481, 1, 0, 1, 1, 1},
+    {0.001417, 1, 0, -1, -1, 1}, {0.00135, 1, 0, -1, 0, 1},    {0.00133, 0, -1, 0, 0, 1},
+    {0.001106, 0, 0, 0, 3, 1},   {0.00102, 0, 4, 0, 0, -1},    {0.000833, 0, 4, 0, -1, 1},
+    {0.000781, 0, 0, 0, 1, -3},  {0.00067, 0, 4, 0, -2, 1},    {0.000606, 0, 2, 0, 0, -3},
+    {0.000597, 0, 2, 0, 2, -1},  {0.000492, 1, 2, -1, 1, -1},  {0.00045, 0, -2, 0, 2, -1},
+    {0.000439, 0, 0, 0, 3, -1},  {0.000423, 0, 2, 0, 2, 1},    {0.000422, 0, 2, 0, -3, -1},
+    {-0.000367, 1, 2, 1, -1, 1}, {-0.000353, 1, 2, 1, 0, 1},   {0.000331, 0, 4, 0, 0, 1},
+    {0.000317, 1, 2, -1, 1, 1},  {0.000306, 2, 2, -2, 0, -1},  {-0.000283, 0, 0, 0, 1, 3},
 };
 
 // cos and sin of k x angle for k = -4..4 (index k + 4), by repeated rotation.
@@ -184,7 +194,8 @@ void moonEcliptic(const DayCount& dc, double dpsiDegrees, double& lambdaDegrees,
         lambda += kTwoPi;
     }
     const double latitudeSum = sumTerms(kLatitudeTerms, md, mm, mmp, mf, e);
-    beta = latitudeSum * (1.0 - 0.0004664 * cosDeg(om) - 0.0000754 * cosDeg(om + 275.05 - 2.3 * t)) * kDegToRad;
+    beta =
+        latitudeSum * (1.0 - 0.0004664 * cosDeg(om) - 0.0000754 * cosDeg(om + 275.05 - 2.3 * t)) * kDegToRad;
     lambdaDegrees = lambda * kRadToDeg + dpsiDegrees;
 }
 
@@ -200,7 +211,8 @@ double sunLongitude(const DayCount& dc, double dpsiDegrees) {
     double ek = mr;
     for (int i = 0; i < kKeplerIterationLimit; ++i) {
         const double delta = ek - e * std::sin(ek) - mr;
-        if (std::fabs(delta) < 1e-06) break;
+        if (std::fabs(delta) < 1e-06)
+            break;
         ek -= delta / (1.0 - e * std::cos(ek));
     }
     const double v = 2.0 * std::atan(std::sqrt((1.0 + e) / (1.0 - e)) * std::tan(ek / 2.0));
@@ -226,15 +238,19 @@ void eclipticToEquatorial(double lambdaDegrees, double beta, double epsDegrees, 
     const double lambda = lambdaDegrees * kDegToRad;
     const double eps = epsDegrees * kDegToRad;
     double cb = std::cos(beta);
-    if (std::fabs(cb) < 1e-20) cb = 1e-20;
+    if (std::fabs(cb) < 1e-20)
+        cb = 1e-20;
     const double sb = std::sin(beta);
     const double dec = SafeArcSin(sb * std::cos(eps) + cb * std::sin(eps) * std::sin(lambda));
     const double cl = std::cos(lambda);
     double ra = std::atan((std::sin(lambda) * std::cos(eps) - (sb / cb) * std::sin(eps)) / cl);
-    if (cl < 0) ra += kPi;
+    if (cl < 0)
+        ra += kPi;
     // Bounded: ra starts within (-pi/2, 3pi/2).
-    while (ra > 2.0 * kPi) ra -= 2.0 * kPi;
-    while (ra < 0.0) ra += 2.0 * kPi;
+    while (ra > 2.0 * kPi)
+        ra -= 2.0 * kPi;
+    while (ra < 0.0)
+        ra += 2.0 * kPi;
     raHours = ra * kRadToDeg / 15.0;
     decDegrees = dec * kRadToDeg;
 }
@@ -243,7 +259,8 @@ void eclipticToEquatorial(double lambdaDegrees, double beta, double epsDegrees, 
 
 void ComputeSunMoonPosition(double date, SunMoonPosition& position) {
     DayCount dc;
-    if (!dayCount(date, dc)) return;
+    if (!dayCount(date, dc))
+        return;
     double dpsi = 0.0;
     double eps = 0.0;
     nutationAndObliquity(dc.days, dpsi, eps);
@@ -258,7 +275,8 @@ void ComputeSunMoonPosition(double date, SunMoonPosition& position) {
 
 bool SunMoonSeries::position(double date, double& ra, double& dec) {
     DayCount dc;
-    if (!dayCount(date, dc)) return false;
+    if (!dayCount(date, dc))
+        return false;
     if (!m_haveDay || m_cachedDays != dc.days) {
         nutationAndObliquity(dc.days, m_dpsiDegrees, m_epsDegrees);
         m_cachedDays = dc.days;

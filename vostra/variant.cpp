@@ -59,38 +59,39 @@ Variant Variant::boolean(bool value) {
 
 bool Variant::isNumeric() const {
     switch (m_type) {
-    case VariantType::Integer:
-    case VariantType::Long:
-    case VariantType::Double:
-    case VariantType::Date:
-    case VariantType::Boolean:
-        return true;
-    default:
-        return false;
+        case VariantType::Integer:
+        case VariantType::Long:
+        case VariantType::Double:
+        case VariantType::Date:
+        case VariantType::Boolean:
+            return true;
+        default:
+            return false;
     }
 }
 
 std::string Variant::toDisplayText() const {
     char buffer[64];
     switch (m_type) {
-    case VariantType::Empty:
-        return {};
-    case VariantType::Null:
-        return "Null";
-    case VariantType::String:
-        return m_text;
-    case VariantType::Boolean:
-        return m_number != 0.0 ? "True" : "False";
-    case VariantType::Date: {
-        if (!(std::fabs(m_number) < 3e6)) return "?";
-        const CivilDateTime c = civilFromDateValue(m_number);
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour,
-                      c.minute, c.second);
-        return buffer;
-    }
-    default:
-        std::snprintf(buffer, sizeof buffer, "%.15g", m_number);
-        return buffer;
+        case VariantType::Empty:
+            return {};
+        case VariantType::Null:
+            return "Null";
+        case VariantType::String:
+            return m_text;
+        case VariantType::Boolean:
+            return m_number != 0.0 ? "True" : "False";
+        case VariantType::Date: {
+            if (!(std::fabs(m_number) < 3e6))
+                return "?";
+            const CivilDateTime c = civilFromDateValue(m_number);
+            std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day,
+                          c.hour, c.minute, c.second);
+            return buffer;
+        }
+        default:
+            std::snprintf(buffer, sizeof buffer, "%.15g", m_number);
+            return buffer;
     }
 }
 
@@ -100,30 +101,34 @@ bool operator==(const Variant& a, const Variant& b) {
 
 std::string errorDescription(ErrorNumber number) {
     switch (number) {
-    case ErrorNumber::None:
-        return {};
-    case ErrorNumber::InvalidProcedureCall:
-        return "Invalid procedure call or argument";
-    case ErrorNumber::Overflow:
-        return "Overflow";
-    case ErrorNumber::TypeMismatch:
-        return "Type mismatch";
-    case ErrorNumber::FileNotFound:
-        return "File not found";
-    case ErrorNumber::InvalidUseOfNull:
-        return "Invalid use of Null";
-    case ErrorNumber::MemberNotFound:
-        return "Object doesn't support this property or method";
-    case ErrorNumber::WrongArgumentCount:
-        return "Wrong number of arguments or invalid property assignment";
-    case ErrorNumber::EntryPointNotFound:
-        return "Can't find DLL entry point";
+        case ErrorNumber::None:
+            return {};
+        case ErrorNumber::InvalidProcedureCall:
+            return "Invalid procedure call or argument";
+        case ErrorNumber::Overflow:
+            return "Overflow";
+        case ErrorNumber::TypeMismatch:
+            return "Type mismatch";
+        case ErrorNumber::FileNotFound:
+            return "File not found";
+        case ErrorNumber::InvalidUseOfNull:
+            return "Invalid use of Null";
+        case ErrorNumber::MemberNotFound:
+            return "Object doesn't support this property or method";
+        case ErrorNumber::WrongArgumentCount:
+            return "Wrong number of arguments or invalid property assignment";
+        case ErrorNumber::EntryPointNotFound:
+            return "Can't find DLL entry point";
     }
     return "Application-defined or object-defined error";
 }
 
-void raise(ErrorNumber number) { throw AutomationError{number, errorDescription(number)}; }
+void raise(ErrorNumber number) {
+    throw AutomationError{number, errorDescription(number)};
+}
 
-void raise(ErrorNumber number, std::string description) { throw AutomationError{number, std::move(description)}; }
+void raise(ErrorNumber number, std::string description) {
+    throw AutomationError{number, std::move(description)};
+}
 
 }  // namespace vostra

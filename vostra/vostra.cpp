@@ -21,10 +21,13 @@ std::atomic<long> g_liveObjects{0};
 constexpr int kSun = 10;
 constexpr int kMoon = 11;
 
-bool inRange(const std::optional<double>& n, double low, double high) { return n && *n >= low && *n <= high; }
+bool inRange(const std::optional<double>& n, double low, double high) {
+    return n && *n >= low && *n <= high;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -36,7 +39,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 Dispatch::~Dispatch() = default;
 
-long liveObjectCount() { return g_liveObjects.load(); }
+long liveObjectCount() {
+    return g_liveObjects.load();
+}
 
 Vostra::Vostra() : Vostra(systemEnvironment(), std::make_shared<DynamicPlanetRoutines>()) {}
 
@@ -45,9 +50,13 @@ Vostra::Vostra(std::shared_ptr<Environment> environment, std::shared_ptr<PlanetR
     ++g_liveObjects;
 }
 
-Vostra::~Vostra() { --g_liveObjects; }
+Vostra::~Vostra() {
+    --g_liveObjects;
+}
 
-void Vostra::release() { delete this; }
+void Vostra::release() {
+    delete this;
+}
 
 template <typename F>
 CallStatus Vostra::guarded(F&& body) {
@@ -62,29 +71,33 @@ CallStatus Vostra::guarded(F&& body) {
 double Vostra::GetTimeZone() {
     const TimeZoneInformation tz = m_environment->timeZone();
     switch (tz.mode) {
-    case TimeZoneInformation::Mode::Unknown:
-    case TimeZoneInformation::Mode::Standard:
-        return -static_cast<double>(tz.bias + tz.standardBias) / 60.0;
-    case TimeZoneInformation::Mode::Daylight:
-        return -static_cast<double>(tz.bias + tz.daylightBias) / 60.0;
-    case TimeZoneInformation::Mode::Failed:
-        break;
+        case TimeZoneInformation::Mode::Unknown:
+        case TimeZoneInformation::Mode::Standard:
+            return -static_cast<double>(tz.bias + tz.standardBias) / 60.0;
+        case TimeZoneInformation::Mode::Daylight:
+            return -static_cast<double>(tz.bias + tz.daylightBias) / 60.0;
+        case TimeZoneInformation::Mode::Failed:
+            break;
     }
     return 0.0;
 }
 
-Variant Vostra::GetTZBias() { return Variant::number(-GetTimeZone() / 24.0); }
+Variant Vostra::GetTZBias() {
+    return Variant::number(-GetTimeZone() / 24.0);
+}
 
 CallStatus Vostra::setLNG(const Variant& v) {
     return guarded([&] {
         const auto n = comparableNumber(v);
-        if (inRange(n, 0.0, 360.0)) m_LNG = *n == 360.0 ? 0.0 : *n;
+        if (inRange(n, 0.0, 360.0))
+            m_LNG = *n == 360.0 ? 0.0 : *n;
     });
 }
 
 CallStatus Vostra::setLat(const Variant& v) {
     return guarded([&] {
-        if (inRange(comparableNumber(v), -90.0, 90.0)) m_lat = v;
+        if (inRange(comparableNumber(v), -90.0, 90.0))
+            m_lat = v;
     });
 }
 
@@ -95,35 +108,41 @@ CallStatus Vostra::setLMST(const Variant& v) {
 CallStatus Vostra::setRA(const Variant& v) {
     return guarded([&] {
         const auto n = comparableNumber(v);
-        if (inRange(n, 0.0, 24.0)) m_RA = *n == 24.0 ? Variant::integer(0) : v;
+        if (inRange(n, 0.0, 24.0))
+            m_RA = *n == 24.0 ? Variant::integer(0) : v;
     });
 }
 
 CallStatus Vostra::setDec(const Variant& v) {
     return guarded([&] {
-        if (inRange(comparableNumber(v), -90.0, 90.0)) m_Dec = v;
+        if (inRange(comparableNumber(v), -90.0, 90.0))
+            m_Dec = v;
     });
 }
 
 CallStatus Vostra::setAlt(const Variant& v) {
     return guarded([&] {
-        if (inRange(comparableNumber(v), -90.0, 90.0)) m_Alt = v;
+        if (inRange(comparableNumber(v), -90.0, 90.0))
+            m_Alt = v;
     });
 }
 
 CallStatus Vostra::setAz(const Variant& v) {
     return guarded([&] {
         const auto n = comparableNumber(v);
-        if (inRange(n, 0.0, 360.0)) m_Az = *n == 360.0 ? Variant::integer(0) : v;
+        if (inRange(n, 0.0, 360.0))
+            m_Az = *n == 360.0 ? Variant::integer(0) : v;
     });
 }
 
 CallStatus Vostra::setPlanetNum(const Variant& v) {
     return guarded([&] {
         const auto n = comparableNumber(v);
-        if (!n) return;
+        if (!n)
+            return;
         const double whole = std::floor(*n);
-        if (whole < -1.0 || whole > 11.0) return;
+        if (whole < -1.0 || whole > 11.0)
+            return;
         m_PlanetNum = Variant::integer(static_cast<std::int16_t>(whole));
         m_PlanetName = PlanetNameFromNumber(m_PlanetNum);
     });
@@ -142,7 +161,8 @@ CallStatus Vostra::setPlanetName(const Variant& v) {
         m_PlanetName = number.rawNumber() == -1.0 ? Variant::text("") : PlanetNameFromNumber(number);
         if (number.rawNumber() != -1.0) {
             std::string upper = m_PlanetName.rawText();
-            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             m_PlanetName = Variant::text(upper);
         }
         m_PlanetNum = number;
@@ -155,7 +175,8 @@ void Vostra::convertHorizonToEquatorial(double date) {
     double dec = 0.0;
     double alt = toDouble(m_Alt);
     double az = toDouble(m_Az);
-    ConvertHorizonEquatorial(toDouble(m_lat), m_LNG, m_LMST, ra, dec, alt, az, Direction::HorizonToEquatorial);
+    ConvertHorizonEquatorial(toDouble(m_lat), m_LNG, m_LMST, ra, dec, alt, az,
+                             Direction::HorizonToEquatorial);
     m_RA = Variant::number(ra);
     m_Dec = Variant::number(dec);
 }
@@ -165,12 +186,15 @@ void Vostra::convertEquatorialToHorizon() {
     double dec = toDouble(m_Dec);
     double alt = 0.0;
     double az = 0.0;
-    ConvertHorizonEquatorial(toDouble(m_lat), m_LNG, m_LMST, ra, dec, alt, az, Direction::EquatorialToHorizon);
+    ConvertHorizonEquatorial(toDouble(m_lat), m_LNG, m_LMST, ra, dec, alt, az,
+                             Direction::EquatorialToHorizon);
     m_Alt = Variant::number(alt);
     m_Az = Variant::number(az);
 }
 
-double Vostra::presentUt() { return m_environment->localNow() + GetTZBias().rawNumber(); }
+double Vostra::presentUt() {
+    return m_environment->localNow() + GetTZBias().rawNumber();
+}
 
 CallStatus Vostra::ALTAZ2RADEC(const std::optional<Variant>& uDate) {
     return guarded([&] { convertHorizonToEquatorial(toDateValue(uDate ? *uDate : m_UTDate)); });
@@ -201,7 +225,8 @@ CallStatus Vostra::RADEC2ALTAZnow() {
 }
 
 CallStatus Vostra::NextTransit(Variant& result, const std::optional<Variant>& xtStartTime,
-                               const std::optional<Variant>& /*xtPlanetnum*/, const std::optional<Variant>& North) {
+                               const std::optional<Variant>& /*xtPlanetnum*/,
+                               const std::optional<Variant>& North) {
     result = Variant();
     return guarded([&] {
         const double start = toDateValue(xtStartTime ? *xtStartTime : m_UTDate);
@@ -211,24 +236,29 @@ CallStatus Vostra::NextTransit(Variant& result, const std::optional<Variant>& xt
         double transit = 0.0;
         bool haveTransit = true;
         if (planet == kSun || planet == kMoon) {
-            const TransitResult r = planet == kSun ? FindSunTransit(start, m_LNG) : FindMoonTransit(start, m_LNG);
+            const TransitResult r =
+                planet == kSun ? FindSunTransit(start, m_LNG) : FindMoonTransit(start, m_LNG);
             transit = r.transit;
             m_TransitEL = Variant::number(TransitElevation(r.dec, lat));
         } else if ((planet >= 0 && planet <= 7) || planet == -1) {
-            if (planet >= 0) UpdateTargetPosition(start);
+            if (planet >= 0)
+                UpdateTargetPosition(start);
             const double l = ComputeLocalSiderealTime(start, m_LNG);
             transit = start + TimeToTransit(l, toDouble(m_RA), north);
             m_TransitEL = Variant::number(TransitElevation(toDouble(m_Dec), lat));
         } else {
             haveTransit = false;
         }
-        if (haveTransit) result = Variant::date(transit);
+        if (haveTransit)
+            result = Variant::date(transit);
 
         const double el = toDouble(m_TransitEL);
         const double dec = toDouble(m_Dec);
         int status = 0;
-        if (el < 0 || el > 180) status = -1;
-        if ((lat >= 0 && dec > 90 - lat) || (lat < 0 && dec < -90 - lat)) status = 1;
+        if (el < 0 || el > 180)
+            status = -1;
+        if ((lat >= 0 && dec > 90 - lat) || (lat < 0 && dec < -90 - lat))
+            status = 1;
         m_TransitStatus = Variant::integer(static_cast<std::int16_t>(status));
         if (status == 1) {
             constexpr double kHalfSiderealDay = 0.498639756;
@@ -279,8 +309,8 @@ void Vostra::ComputeRiseSet() {
         double azr = 0.0;
         double azs = 0.0;
         int status = 0;
-        m_planets->riset(HoursToRadians(toDouble(m_RA)), DegreesToRadians(toDouble(m_Dec)), DegreesToRadians(lat),
-                         0.0, &lstr, &lsts, &azr, &azs, &status);
+        m_planets->riset(HoursToRadians(toDouble(m_RA)), DegreesToRadians(toDouble(m_Dec)),
+                         DegreesToRadians(lat), 0.0, &lstr, &lsts, &azr, &azs, &status);
         // A body that never rises or never sets that day reports -1 for that event, as the
         // Sun and the Moon do, rather than a time made from unset sidereal times.
         if (status < 0) {
@@ -351,78 +381,146 @@ const std::vector<MemberEntry>& Vostra::memberTable() {
 
 std::int32_t Vostra::idOfName(std::string_view name) const {
     for (const MemberEntry& e : memberTable()) {
-        if (equalsIgnoringCase(e.name, name)) return e.dispId;
+        if (equalsIgnoringCase(e.name, name))
+            return e.dispId;
     }
     return -1;
 }
 
-CallStatus Vostra::invoke(std::int32_t dispId, InvokeKind kind, const std::vector<Variant>& args, Variant& result) {
+CallStatus Vostra::invoke(std::int32_t dispId, InvokeKind kind, const std::vector<Variant>& args,
+                          Variant& result) {
     result = Variant();
     // A method can be read like a property and a property read like a method.
     const MemberEntry* entry = nullptr;
     for (const MemberEntry& e : memberTable()) {
-        if (e.dispId != dispId) continue;
+        if (e.dispId != dispId)
+            continue;
         const bool reading = kind != InvokeKind::PropertyPut && e.kind != InvokeKind::PropertyPut;
         if (reading || e.kind == kind) {
             entry = &e;
             break;
         }
     }
-    if (entry == nullptr) return {ErrorNumber::MemberNotFound, errorDescription(ErrorNumber::MemberNotFound)};
+    if (entry == nullptr)
+        return {ErrorNumber::MemberNotFound, errorDescription(ErrorNumber::MemberNotFound)};
     const int count = static_cast<int>(args.size());
     if (count < entry->minArgs || count > entry->maxArgs)
         return {ErrorNumber::WrongArgumentCount, errorDescription(ErrorNumber::WrongArgumentCount)};
-    auto arg = [&](int i) { return i < count ? std::optional<Variant>(args[static_cast<std::size_t>(i)]) : std::nullopt; };
+    auto arg = [&](int i) {
+        return i < count ? std::optional<Variant>(args[static_cast<std::size_t>(i)]) : std::nullopt;
+    };
 
     if (entry->kind == InvokeKind::PropertyPut) {
         const Variant& v = args[0];
         switch (dispId) {
-        case 0x68030010: return setLNG(v);
-        case 0x6803000F: return setLat(v);
-        case 0x6803000E: return setLMST(v);
-        case 0x6803000D: return setRA(v);
-        case 0x6803000C: return setDec(v);
-        case 0x6803000B: return setAlt(v);
-        case 0x6803000A: return setAz(v);
-        case 0x68030009: return setPlanetNum(v);
-        case 0x68030008: return setRiseDate(v);
-        case 0x68030007: return setSetDate(v);
-        case 0x68030006: return setRiseAz(v);
-        case 0x68030005: return setSetAz(v);
-        case 0x68030004: return setUTDate(v);
-        case 0x68030003: return setPlanetName(v);
-        case 0x68030000: return setTransitELlower(v);
-        default: break;
+            case 0x68030010:
+                return setLNG(v);
+            case 0x6803000F:
+                return setLat(v);
+            case 0x6803000E:
+                return setLMST(v);
+            case 0x6803000D:
+                return setRA(v);
+            case 0x6803000C:
+                return setDec(v);
+            case 0x6803000B:
+                return setAlt(v);
+            case 0x6803000A:
+                return setAz(v);
+            case 0x68030009:
+                return setPlanetNum(v);
+            case 0x68030008:
+                return setRiseDate(v);
+            case 0x68030007:
+                return setSetDate(v);
+            case 0x68030006:
+                return setRiseAz(v);
+            case 0x68030005:
+                return setSetAz(v);
+            case 0x68030004:
+                return setUTDate(v);
+            case 0x68030003:
+                return setPlanetName(v);
+            case 0x68030000:
+                return setTransitELlower(v);
+            default:
+                break;
         }
         return {ErrorNumber::MemberNotFound, errorDescription(ErrorNumber::MemberNotFound)};
     }
     switch (dispId) {
-    case 0x60030012: result = Variant::number(GetTimeZone()); return {};
-    case 0x60030013: result = GetTZBias(); return {};
-    case 0x68030011: result = TransitEL(); return {};
-    case 0x68030010: result = LNG(); return {};
-    case 0x6803000F: result = lat(); return {};
-    case 0x6803000E: result = LMST(); return {};
-    case 0x6803000D: result = RA(); return {};
-    case 0x6803000C: result = Dec(); return {};
-    case 0x6803000B: result = Alt(); return {};
-    case 0x6803000A: result = Az(); return {};
-    case 0x60030016: return ALTAZ2RADEC(arg(0));
-    case 0x60030017: return RADEC2ALTAZ(arg(0));
-    case 0x60030018: return ALTAZ2RADECnow();
-    case 0x60030019: return RADEC2ALTAZnow();
-    case 0x68030009: result = PlanetNum(); return {};
-    case 0x6003001B: return NextTransit(result, arg(0), arg(1), arg(2));
-    case 0x68030008: result = RiseDate(); return {};
-    case 0x68030007: result = SetDate(); return {};
-    case 0x68030006: result = RiseAz(); return {};
-    case 0x68030005: result = SetAz(); return {};
-    case 0x68030004: result = UTDate(); return {};
-    case 0x68030003: result = PlanetName(); return {};
-    case 0x68030002: result = TransitStatus(); return {};
-    case 0x68030001: result = NextLowerTransit(); return {};
-    case 0x68030000: result = TransitELlower(); return {};
-    default: break;
+        case 0x60030012:
+            result = Variant::number(GetTimeZone());
+            return {};
+        case 0x60030013:
+            result = GetTZBias();
+            return {};
+        case 0x68030011:
+            result = TransitEL();
+            return {};
+        case 0x68030010:
+            result = LNG();
+            return {};
+        case 0x6803000F:
+            result = lat();
+            return {};
+        case 0x6803000E:
+            result = LMST();
+            return {};
+        case 0x6803000D:
+            result = RA();
+            return {};
+        case 0x6803000C:
+            result = Dec();
+            return {};
+        case 0x6803000B:
+            result = Alt();
+            return {};
+        case 0x6803000A:
+            result = Az();
+            return {};
+        case 0x60030016:
+            return ALTAZ2RADEC(arg(0));
+        case 0x60030017:
+            return RADEC2ALTAZ(arg(0));
+        case 0x60030018:
+            return ALTAZ2RADECnow();
+        case 0x60030019:
+            return RADEC2ALTAZnow();
+        case 0x68030009:
+            result = PlanetNum();
+            return {};
+        case 0x6003001B:
+            return NextTransit(result, arg(0), arg(1), arg(2));
+        case 0x68030008:
+            result = RiseDate();
+            return {};
+        case 0x68030007:
+            result = SetDate();
+            return {};
+        case 0x68030006:
+            result = RiseAz();
+            return {};
+        case 0x68030005:
+            result = SetAz();
+            return {};
+        case 0x68030004:
+            result = UTDate();
+            return {};
+        case 0x68030003:
+            result = PlanetName();
+            return {};
+        case 0x68030002:
+            result = TransitStatus();
+            return {};
+        case 0x68030001:
+            result = NextLowerTransit();
+            return {};
+        case 0x68030000:
+            result = TransitELlower();
+            return {};
+        default:
+            break;
     }
     return {ErrorNumber::MemberNotFound, errorDescription(ErrorNumber::MemberNotFound)};
 }

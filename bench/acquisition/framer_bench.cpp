@@ -12,8 +12,7 @@ using spectrograph::acquisition::SweepFramer;
 
 namespace {
 
-QByteArray recordedStream(int values, int records, bool damaged)
-{
+QByteArray recordedStream(int values, int records, bool damaged) {
     QByteArray stream;
     for (int n = 0; n < records; ++n) {
         QByteArray r(2 * values + 2, '\0');
@@ -31,8 +30,7 @@ QByteArray recordedStream(int values, int records, bool damaged)
     return stream;
 }
 
-void BM_Framer(benchmark::State &state)
-{
+void BM_Framer(benchmark::State& state) {
     const int values = static_cast<int>(state.range(0));
     const int readSize = static_cast<int>(state.range(1));
     const bool damaged = state.range(2) != 0;
@@ -42,9 +40,8 @@ void BM_Framer(benchmark::State &state)
     for (auto _ : state) {
         for (qsizetype p = 0; p < stream.size(); p += readSize) {
             const qsizetype n = std::min<qsizetype>(readSize, stream.size() - p);
-            records += framer.feed(QByteArrayView(stream.constData() + p, n), [](QByteArrayView r) {
-                benchmark::DoNotOptimize(r.data());
-            });
+            records += framer.feed(QByteArrayView(stream.constData() + p, n),
+                                   [](QByteArrayView r) { benchmark::DoNotOptimize(r.data()); });
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * stream.size());
@@ -52,8 +49,7 @@ void BM_Framer(benchmark::State &state)
 }
 
 // Framer plus the copy into the ring, as the receive path does it.
-void BM_FramerIntoRing(benchmark::State &state)
-{
+void BM_FramerIntoRing(benchmark::State& state) {
     const int values = static_cast<int>(state.range(0));
     const QByteArray stream = recordedStream(values, 2000, false);
     spectrograph::state::RunState run;
@@ -70,7 +66,7 @@ void BM_FramerIntoRing(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * stream.size());
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_Framer)->Args({200, 4096, 0})->Args({200, 37, 0})->Args({400, 4096, 0})->Args({200, 4096, 1});
 BENCHMARK(BM_FramerIntoRing)->Arg(200)->Arg(1024);

@@ -24,16 +24,15 @@ constexpr int kChannels = 200;
 constexpr int kRecordBytes = 2 * kChannels + 2;
 constexpr int kChartWidth = 601;
 
-QString benchDir()
-{
-    const char *dir = std::getenv("SUITE_BENCH_DIR");
-    const QString path = dir ? QString::fromLocal8Bit(dir) : QDir::tempPath() + QStringLiteral("/datafiles-bench");
+QString benchDir() {
+    const char* dir = std::getenv("SUITE_BENCH_DIR");
+    const QString path =
+        dir ? QString::fromLocal8Bit(dir) : QDir::tempPath() + QStringLiteral("/datafiles-bench");
     QDir().mkpath(path);
     return path;
 }
 
-QByteArray someRecords(int count)
-{
+QByteArray someRecords(int count) {
     QByteArray out;
     out.reserve(count * kRecordBytes);
     for (int n = 0; n < count; ++n) {
@@ -49,8 +48,7 @@ QByteArray someRecords(int count)
 }
 
 // Records up to about `bytes`, after `prefix`.
-QString makeFile(const QString &name, int64_t bytes, const QByteArray &prefix)
-{
+QString makeFile(const QString& name, int64_t bytes, const QByteArray& prefix) {
     const QString path = benchDir() + u'/' + name;
     const int64_t records = (bytes - prefix.size()) / kRecordBytes;
     if (QFile(path).size() == prefix.size() + records * kRecordBytes)
@@ -66,14 +64,12 @@ QString makeFile(const QString &name, int64_t bytes, const QByteArray &prefix)
 }
 
 // A chart painter standing in for the display: one colour per averaged value.
-class DrawingHost : public DataFileHost
-{
+class DrawingHost : public DataFileHost {
 public:
-    void showChunk(const Chunk &chunk) override
-    {
+    void showChunk(const Chunk& chunk) override {
         QImage image(kChartWidth, kChannels, QImage::Format_RGB32);
         for (int x = 0; x < chunk.averages.size() && x < kChartWidth; ++x) {
-            const QVector<double> &column = chunk.averages[x];
+            const QVector<double>& column = chunk.averages[x];
             for (int y = 0; y < kChannels && y < column.size(); ++y) {
                 const int level = static_cast<int>(column[y]) >> 4;
                 image.setPixel(x, y, qRgb(level, 255 - level, level / 2));
@@ -83,15 +79,13 @@ public:
     }
 };
 
-long maxRssKb()
-{
+long maxRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-struct World
-{
+struct World {
     state::RunState run;
     state::ShellState shell;
     state::CurrentData data;
@@ -102,8 +96,7 @@ struct World
     SpsFile file{run, shell, data, save, settings, prompts, host};
 };
 
-void BM_LoadAndDrawFullView1GB(benchmark::State &state)
-{
+void BM_LoadAndDrawFullView1GB(benchmark::State& state) {
     state::SpsHeader header;
     header.NumChannels = kChannels;
     header.EndObTime = 1.0;
@@ -125,8 +118,7 @@ void BM_LoadAndDrawFullView1GB(benchmark::State &state)
 }
 BENCHMARK(BM_LoadAndDrawFullView1GB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_SaveFromLiveFile2GB(benchmark::State &state)
-{
+void BM_SaveFromLiveFile2GB(benchmark::State& state) {
     const QString source = makeFile(QStringLiteral("live-2g.spt"), int64_t(2) << 30, QByteArray());
     const QString live = benchDir() + QStringLiteral("/run.spt");
     const QString out = benchDir() + QStringLiteral("/saved-2g.sps");
@@ -155,6 +147,6 @@ void BM_SaveFromLiveFile2GB(benchmark::State &state)
 }
 BENCHMARK(BM_SaveFromLiveFile2GB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

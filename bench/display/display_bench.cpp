@@ -43,7 +43,8 @@ struct Charts {
         d.ColorGain = 1.5f;
         state::resizeNormalisation(d, kChannels);
         d.Palette.clear();
-        for (std::uint32_t i = 0; i < 256; ++i) d.Palette.push_back(i * 0x010203u);
+        for (std::uint32_t i = 0; i < 256; ++i)
+            d.Palette.push_back(i * 0x010203u);
         d.Palette.push_back(0);
         waterfall = std::make_unique<display::Waterfall>(
             display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours});
@@ -52,8 +53,8 @@ struct Charts {
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
         double now = 45000.0;
-        pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *waterfall, correction, log, links,
-                                                                [now]() mutable { return now += 1e-5; });
+        pipeline = std::make_unique<acquisition::SweepPipeline>(
+            run, options, *waterfall, correction, log, links, [now]() mutable { return now += 1e-5; });
         for (int s = 0; s < 64; ++s) {
             QByteArray r(run.geometry.SweepBytes, '\0');
             for (int i = 0; i < 2 * kChannels; ++i) {
@@ -80,7 +81,8 @@ BENCHMARK(BM_ProcessScanDual512x1200)->Unit(benchmark::kMicrosecond);
 
 // A full chart after a run, ready for redraws.
 void fillForRedraw(Charts& charts) {
-    for (int s = 0; s < kColumns; ++s) charts.pipeline->ProcessScan(charts.records[static_cast<size_t>(s) % 64]);
+    for (int s = 0; s < kColumns; ++s)
+        charts.pipeline->ProcessScan(charts.records[static_cast<size_t>(s) % 64]);
     charts.run.Scanning = false;
     charts.run.DualSpecFile = true;
     charts.d.NumSweeps = kColumns;
@@ -108,7 +110,8 @@ void addCorrectionAndNormalisation(Charts& charts) {
 void BM_DrawScrnDual1200(benchmark::State& state) {
     Charts charts;
     fillForRedraw(charts);
-    for (auto _ : state) charts.waterfall->DrawScrn();
+    for (auto _ : state)
+        charts.waterfall->DrawScrn();
 }
 BENCHMARK(BM_DrawScrnDual1200)->Unit(benchmark::kMillisecond);
 
@@ -121,7 +124,8 @@ void BM_DrawScrnDual1200Corrected(benchmark::State& state) {
         charts.d.ColorMultiply = false;
         charts.d.NonLinear = true;
     }
-    for (auto _ : state) charts.waterfall->DrawScrn();
+    for (auto _ : state)
+        charts.waterfall->DrawScrn();
 }
 BENCHMARK(BM_DrawScrnDual1200Corrected)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -70,7 +70,8 @@ void BM_FullChainOneYearPerMinute(benchmark::State& bench) {
     const double start = dateValueFrom(2024, 1, 1);
     for (auto _ : bench) {
         double sum = 0.0;
-        for (int m = 0; m < kMinutesPerYear; ++m) sum += evaluatePlain(start + m / 1440.0);
+        for (int m = 0; m < kMinutesPerYear; ++m)
+            sum += evaluatePlain(start + m / 1440.0);
         benchmark::DoNotOptimize(sum);
     }
     bench.SetItemsProcessed(bench.iterations() * kMinutesPerYear);
@@ -132,7 +133,7 @@ void BM_ModeActivityOneYear(benchmark::State& bench) {
     ModeTable modes;
     modes.ModeCount = 6;
     modes.ModeBounds = {ModeBox{200, 270, 195, 260}, ModeBox{90, 200, 60, 110}, ModeBox{300, 20, 225, 250},
-                        ModeBox{0, 200, 95, 130}, ModeBox{230, 280, 0, 360}, ModeBox{120, 180, 250, 290}};
+                        ModeBox{0, 200, 95, 130},    ModeBox{230, 280, 0, 360}, ModeBox{120, 180, 250, 290}};
     astro.setModeTable(modes);
     const double start = dateValueFrom(2024, 1, 1);
     for (auto _ : bench) {
@@ -154,7 +155,8 @@ void BM_SinCosPair(benchmark::State& bench) {
     for (auto _ : bench) {
         benchmark::DoNotOptimize(std::sin(x) + std::cos(x));
         x += 0.37;
-        if (x > 10.0) x -= 10.0;
+        if (x > 10.0)
+            x -= 10.0;
     }
 }
 BENCHMARK(BM_SinCosPair);

@@ -9,8 +9,7 @@
 
 namespace {
 
-void appendSweep(benchmark::State &state)
-{
+void appendSweep(benchmark::State& state) {
     QTemporaryDir dir;
     spectrograph::datafiles::LiveFilePair pair;
     pair.setDurable(state.range(0) != 0);
@@ -33,6 +32,6 @@ void appendSweep(benchmark::State &state)
 }
 BENCHMARK(appendSweep)->Arg(1)->Arg(0)->ArgName("durable");
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

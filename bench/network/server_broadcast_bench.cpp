@@ -44,23 +44,24 @@ struct Rig {
     std::vector<qint64> received;
     std::unique_ptr<QTcpSocket> stalled;
 
-    Rig()
-    {
+    Rig() {
         run.OpMode = 3;
         run.Spec = 8;  // two receivers
         run.geometry = state::SweepGeometry::make(512, true);
         options.MaxClients = kClients + 1;
         options.LocalServerPort = 0;
         options.LocalIP = QStringLiteral("127.0.0.1");
-        server = std::make_unique<network::NetServer>(network::NetServer::Services{
-            run, options, net, settings, clock, log, host, runControl, [] { return platform::makeTcpListener(); }});
+        server = std::make_unique<network::NetServer>(
+            network::NetServer::Services{run, options, net, settings, clock, log, host, runControl,
+                                         [] { return platform::makeTcpListener(); }});
         server->setMaxQueuedBytes(256 * 1024);
         server->startListening();
         received.assign(kClients, 0);
         for (int i = 0; i < kClients; ++i) {
             auto s = std::make_unique<QTcpSocket>();
             QTcpSocket* raw = s.get();
-            QObject::connect(raw, &QTcpSocket::readyRead, [this, raw, i] { received[size_t(i)] += raw->readAll().size(); });
+            QObject::connect(raw, &QTcpSocket::readyRead,
+                             [this, raw, i] { received[size_t(i)] += raw->readAll().size(); });
             raw->connectToHost(QStringLiteral("127.0.0.1"), server->listeningPort());
             clients.push_back(std::move(s));
         }
@@ -73,19 +74,18 @@ struct Rig {
     }
 
     template <typename Cond>
-    static bool pumpUntil(Cond cond, int ms)
-    {
+    static bool pumpUntil(Cond cond, int ms) {
         QDeadlineTimer deadline(ms);
         while (!cond()) {
-            if (deadline.hasExpired()) return false;
+            if (deadline.hasExpired())
+                return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         return true;
     }
 };
 
-QByteArray sweep(int values, int seed)
-{
+QByteArray sweep(int values, int seed) {
     QByteArray r;
     for (int i = 0; i < values; ++i) {
         const int v = (seed + i * 5) & 0x0FFF;
@@ -95,8 +95,7 @@ QByteArray sweep(int values, int seed)
     return r;
 }
 
-void BM_BroadcastToHundredClients(benchmark::State& state)
-{
+void BM_BroadcastToHundredClients(benchmark::State& state) {
     Rig rig;
     const QByteArray record = sweep(1024, 3);
     const qint64 frameBytes = record.size() + network::kSweepFrameOverhead;
@@ -106,11 +105,14 @@ void BM_BroadcastToHundredClients(benchmark::State& state)
     for (auto _ : state) {
         rig.server->SendScantoClients(record);
         ++sweeps;
-        const bool all = Rig::pumpUntil([&] {
-            for (int i = 0; i < kClients; ++i)
-                if (rig.received[size_t(i)] - start[size_t(i)] < sweeps * frameBytes) return false;
-            return true;
-        }, 5000);
+        const bool all = Rig::pumpUntil(
+            [&] {
+                for (int i = 0; i < kClients; ++i)
+                    if (rig.received[size_t(i)] - start[size_t(i)] < sweeps * frameBytes)
+                        return false;
+                return true;
+            },
+            5000);
         if (!all) {
             state.SkipWithError("a reading client missed a sweep");
             break;
@@ -127,8 +129,7 @@ BENCHMARK(BM_BroadcastToHundredClients)->Iterations(4000)->Unit(benchmark::kMicr
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

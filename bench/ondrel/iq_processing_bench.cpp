@@ -29,7 +29,8 @@ std::shared_ptr<ondrel::FftwLibrary> fftw() {
 // The bridge's processor on engine for N = n, counting the spectrum values it gives.
 void setUpProcessor(ondrel::IqProcessor& processor, int n, ondrel::FftEngine engine, std::uint64_t& spectra) {
     processor.prepare(n);
-    if (engine == ondrel::FftEngine::Fftw) processor.setFftwPlan(fftw()->createPlan(n));
+    if (engine == ondrel::FftEngine::Fftw)
+        processor.setFftwPlan(fftw()->createPlan(n));
     processor.setEngine(engine);
     processor.setSettings({10, 1, 1, 10, true, false});
     processor.setOnSpectrum([&spectra](const ondrel::SpectrumOutput& out) { spectra += out.values.size(); });
@@ -38,7 +39,8 @@ void setUpProcessor(ondrel::IqProcessor& processor, int n, ondrel::FftEngine eng
 // The whole stream through the processor in 512-byte reads.
 void bridgePass(ondrel::IqProcessor& processor) {
     const auto& bytes = stream();
-    for (std::size_t pos = 0; pos < bytes.size(); pos += 512) processor.offer(bytes.data() + pos, 512);
+    for (std::size_t pos = 0; pos < bytes.size(); pos += 512)
+        processor.offer(bytes.data() + pos, 512);
 }
 
 void runBridge(benchmark::State& state, ondrel::FftEngine engine) {
@@ -60,8 +62,12 @@ void runBridge(benchmark::State& state, ondrel::FftEngine engine) {
                                                 benchmark::Counter::kIsRate);
 }
 
-void BM_BridgeFftw(benchmark::State& state) { runBridge(state, ondrel::FftEngine::Fftw); }
-void BM_BridgeBuiltIn(benchmark::State& state) { runBridge(state, ondrel::FftEngine::BuiltIn); }
+void BM_BridgeFftw(benchmark::State& state) {
+    runBridge(state, ondrel::FftEngine::Fftw);
+}
+void BM_BridgeBuiltIn(benchmark::State& state) {
+    runBridge(state, ondrel::FftEngine::BuiltIn);
+}
 
 // Every N samples: bytes to floats, one transform, |X|^2 added per bin.
 void referencePass(ondrel::FftwPlan& plan, int n, std::vector<double>& sums) {
@@ -69,10 +75,12 @@ void referencePass(ondrel::FftwPlan& plan, int n, std::vector<double>& sums) {
     const std::size_t step = 2 * std::size_t(n);
     for (std::size_t pos = 0; pos + step <= bytes.size(); pos += step) {
         float* in = plan.input();
-        for (std::size_t i = 0; i < step; ++i) in[i] = float(bytes[pos + i]);
+        for (std::size_t i = 0; i < step; ++i)
+            in[i] = float(bytes[pos + i]);
         plan.execute();
         const float* out = plan.output();
-        for (int k = 0; k < n; ++k) sums[std::size_t(k)] += double(out[2 * k]) * out[2 * k] + double(out[2 * k + 1]) * out[2 * k + 1];
+        for (int k = 0; k < n; ++k)
+            sums[std::size_t(k)] += double(out[2 * k]) * out[2 * k] + double(out[2 * k + 1]) * out[2 * k + 1];
     }
 }
 

@@ -22,8 +22,7 @@ using spectrograph::state::SweepGeometry;
 
 namespace {
 
-QByteArray frame(int values, int start)
-{
+QByteArray frame(int values, int start) {
     QByteArray out(2 * values + 2, '\0');
     for (int k = 0; k < values; ++k) {
         const int v = (start + k) % 4096;
@@ -34,29 +33,27 @@ QByteArray frame(int values, int start)
     return out;
 }
 
-class NoWait : public ReplyWait
-{
+class NoWait : public ReplyWait {
 public:
-    platform::WaitEnd wait(int, const std::function<bool()> &) override { return platform::WaitEnd::Condition; }
+    platform::WaitEnd wait(int, const std::function<bool()>&) override {
+        return platform::WaitEnd::Condition;
+    }
 };
 
-class Counting : public RunNeighbours
-{
+class Counting : public RunNeighbours {
 public:
-    explicit Counting(DisplayState &d) : m_d(d) {}
-    void ProcessScan(const QByteArray &record) override
-    {
+    explicit Counting(DisplayState& d) : m_d(d) {}
+    void ProcessScan(const QByteArray& record) override {
         benchmark::DoNotOptimize(record.constData());
         ++m_d.NumSweeps;
     }
 
 private:
-    DisplayState &m_d;
+    DisplayState& m_d;
 };
 
 // Frames of 512 channels arriving in reads of the given size.
-void BM_BridgeFramesFromReads(benchmark::State &state)
-{
+void BM_BridgeFramesFromReads(benchmark::State& state) {
     const int readSize = static_cast<int>(state.range(0));
     RunState run;
     run.Scanning = true;
@@ -82,8 +79,7 @@ void BM_BridgeFramesFromReads(benchmark::State &state)
 BENCHMARK(BM_BridgeFramesFromReads)->Arg(1460)->Arg(65536);
 
 // One tick with 1000 sweeps waiting.
-void BM_SweepTimerTick(benchmark::State &state)
-{
+void BM_SweepTimerTick(benchmark::State& state) {
     RunState run;
     run.Scanning = true;
     run.geometry = SweepGeometry::make(400, false);
@@ -109,10 +105,9 @@ void BM_SweepTimerTick(benchmark::State &state)
 }
 BENCHMARK(BM_SweepTimerTick);
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

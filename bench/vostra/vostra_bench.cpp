@@ -13,8 +13,8 @@ namespace {
 using vostra::Variant;
 
 std::unique_ptr<vostra::Vostra> makeObject() {
-    auto obj = std::make_unique<vostra::Vostra>(vostra::systemEnvironment(),
-                                                std::make_shared<vostra::DynamicPlanetRoutines>(ASTRO32_LIBRARY_FILE));
+    auto obj = std::make_unique<vostra::Vostra>(
+        vostra::systemEnvironment(), std::make_shared<vostra::DynamicPlanetRoutines>(ASTRO32_LIBRARY_FILE));
     (void)obj->setLNG(Variant::number(0));
     (void)obj->setLat(Variant::number(51.5));
     (void)obj->setUTDate(Variant::date(vostra::dateValueFromCivil(2024, 3, 1)));

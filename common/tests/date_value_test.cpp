@@ -13,8 +13,7 @@ namespace {
 using DateValueTest = testing_support::LocaleParam;
 COMMON_INSTANTIATE_LOCALES(DateValueTest);
 
-TEST_P(DateValueTest, FieldsRoundTrip)
-{
+TEST_P(DateValueTest, FieldsRoundTrip) {
     struct Case {
         DateFields fields;
         double value;
@@ -35,8 +34,7 @@ TEST_P(DateValueTest, FieldsRoundTrip)
     }
 }
 
-TEST_P(DateValueTest, RollOverAndRounding)
-{
+TEST_P(DateValueTest, RollOverAndRounding) {
     EXPECT_EQ(dateSerial(2020, 13, 1), dateSerial(2021, 1, 1));
     EXPECT_EQ(dateSerial(2020, 3, 0), dateSerial(2020, 2, 29));
     EXPECT_EQ(dateSerial(2020, 0, 1), dateSerial(2019, 12, 1));
@@ -45,13 +43,13 @@ TEST_P(DateValueTest, RollOverAndRounding)
     // 23:59:59.6 rounds to the next midnight; with milliseconds it stays.
     const double lateNight = 100.0 + (86399.6 / 86400.0);
     EXPECT_EQ(fieldsFromDate(lateNight), (DateFields{1900, 4, 10, 0, 0, 0, 0}));
-    EXPECT_EQ(fieldsFromDate(lateNight, TimeRounding::Millisecond), (DateFields{1900, 4, 9, 23, 59, 59, 600}));
+    EXPECT_EQ(fieldsFromDate(lateNight, TimeRounding::Millisecond),
+              (DateFields{1900, 4, 9, 23, 59, 59, 600}));
     EXPECT_EQ(timeOfDayWithMilliseconds(100.0 + 86399.9996 / 86400.0), QStringLiteral("00:00:00.000"));
     EXPECT_EQ(timeOfDayWithMilliseconds(0.5 + 1.2345 / 86400.0), QStringLiteral("12:00:01.235"));
 }
 
-TEST_P(DateValueTest, QtAndJulianDay)
-{
+TEST_P(DateValueTest, QtAndJulianDay) {
     const QDateTime dt(QDate(2017, 3, 5), QTime(6, 30, 15, 250), Qt::UTC);
     const double v = fromQDateTime(dt);
     EXPECT_EQ(toQDateTime(v), dt);
@@ -67,8 +65,7 @@ TEST_P(DateValueTest, QtAndJulianDay)
     EXPECT_EQ(dayOfYear(dateSerial(2016, 12, 31)), 366);
 }
 
-TEST_P(DateValueTest, ValuesWithoutCalendarDate)
-{
+TEST_P(DateValueTest, ValuesWithoutCalendarDate) {
     for (const double v : {1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
         EXPECT_EQ(fieldsFromDate(v), (DateFields{0, 0, 0, 0, 0, 0, 0})) << v;
         EXPECT_FALSE(toQDate(v).isValid()) << v;
@@ -78,8 +75,7 @@ TEST_P(DateValueTest, ValuesWithoutCalendarDate)
     EXPECT_FALSE(isValidDateValue(dateSerial(10000, 1, 1)));
 }
 
-TEST_P(DateValueTest, FormatPatterns)
-{
+TEST_P(DateValueTest, FormatPatterns) {
     const double v = dateFromFields({2017, 3, 5, 14, 7, 9, 0});
     struct Case {
         const char* pattern;
@@ -111,13 +107,13 @@ TEST_P(DateValueTest, FormatPatterns)
     }
 }
 
-TEST_P(DateValueTest, ParseTexts)
-{
+TEST_P(DateValueTest, ParseTexts) {
     EXPECT_DOUBLE_EQ(parseIsoLikeDateTime(u"2017/03/05").valueOr(-1), dateSerial(2017, 3, 5));
     EXPECT_DOUBLE_EQ(parseIsoLikeDateTime(u"2017-03-05 12:00").valueOr(-1), dateSerial(2017, 3, 5) + 0.5);
-    EXPECT_NEAR(parseIsoLikeDateTime(u"2017.3.5 06:00:00.5").valueOr(-1), dateSerial(2017, 3, 5) + 0.25 + 0.5 / 86400,
-                1e-9);
-    for (const char16_t* bad : {u"2017/02/30", u"2017/03/05 24:00", u"05/03/2017", u"", u"2017/03/05 12:60"}) {
+    EXPECT_NEAR(parseIsoLikeDateTime(u"2017.3.5 06:00:00.5").valueOr(-1),
+                dateSerial(2017, 3, 5) + 0.25 + 0.5 / 86400, 1e-9);
+    for (const char16_t* bad :
+         {u"2017/02/30", u"2017/03/05 24:00", u"05/03/2017", u"", u"2017/03/05 12:60"}) {
         EXPECT_FALSE(parseIsoLikeDateTime(bad).ok()) << QString::fromUtf16(bad).toStdString();
     }
     EXPECT_DOUBLE_EQ(parseTimeOfDay(u"6:00").valueOr(-1), 0.25);

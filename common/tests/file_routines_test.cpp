@@ -12,8 +12,7 @@
 namespace common {
 namespace {
 
-TEST(FileRoutines, GetWord)
-{
+TEST(FileRoutines, GetWord) {
     struct Case {
         const char* text;
         int n;
@@ -38,21 +37,20 @@ TEST(FileRoutines, GetWord)
         {"a b c", 2, "", "b"},  // empty delimiter reads as a blank
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetWord(QString::fromLatin1(c.text), c.n, QString::fromLatin1(c.delimiter)), QLatin1String(c.word))
+        EXPECT_EQ(GetWord(QString::fromLatin1(c.text), c.n, QString::fromLatin1(c.delimiter)),
+                  QLatin1String(c.word))
             << '"' << c.text << "\" word " << c.n;
     }
 }
 
-TEST(FileRoutines, CountOf)
-{
+TEST(FileRoutines, CountOf) {
     EXPECT_EQ(CountOf(QStringLiteral("a b "), QStringLiteral(" ")), 2);
     EXPECT_EQ(CountOf(QStringLiteral("aaa"), QStringLiteral("aa")), 2);
     EXPECT_EQ(CountOf(QStringLiteral("ab"), QStringLiteral("abc")), 0);
     EXPECT_EQ(CountOf(QStringLiteral("Aa"), QStringLiteral("a")), 1);
 }
 
-TEST(FileRoutines, CutBetweenAndTextBetween)
-{
+TEST(FileRoutines, CutBetweenAndTextBetween) {
     struct Case {
         const char* text;
         const char* a;
@@ -61,11 +59,9 @@ TEST(FileRoutines, CutBetweenAndTextBetween)
         const char* textAfter;
     };
     const Case cases[] = {
-        {"x[[y]]z", "[[", "]]", "y", "xz"},
-        {"x[[]]z", "[[", "]]", "", "x[[]]z"},
+        {"x[[y]]z", "[[", "]]", "y", "xz"}, {"x[[]]z", "[[", "]]", "", "x[[]]z"},
         {"a|b", "|", "|", "", "a|b"},  // no closing marker after the opening one
-        {"|a|b|", "|", "|", "a", "b|"},
-        {"no markers", "<", ">", "", "no markers"},
+        {"|a|b|", "|", "|", "a", "b|"},     {"no markers", "<", ">", "", "no markers"},
         {"x>y<z>w", "<", ">", "z", "x>yw"},  // the end marker is searched after the start marker
     };
     for (const Case& c : cases) {
@@ -74,14 +70,14 @@ TEST(FileRoutines, CutBetweenAndTextBetween)
         CutBetween(text, QString::fromLatin1(c.a), QString::fromLatin1(c.b), part);
         EXPECT_EQ(part, QLatin1String(c.part)) << c.text;
         EXPECT_EQ(text, QLatin1String(c.textAfter)) << c.text;
-        EXPECT_EQ(TextBetween(QString::fromLatin1(c.text), QString::fromLatin1(c.a), QString::fromLatin1(c.b)),
-                  QLatin1String(c.part))
+        EXPECT_EQ(
+            TextBetween(QString::fromLatin1(c.text), QString::fromLatin1(c.a), QString::fromLatin1(c.b)),
+            QLatin1String(c.part))
             << c.text;
     }
 }
 
-TEST(FileRoutines, PathParts)
-{
+TEST(FileRoutines, PathParts) {
     struct Case {
         const char* path;
         const char* fileName;   // StripFileName
@@ -109,8 +105,7 @@ TEST(FileRoutines, PathParts)
     }
 }
 
-TEST(FileRoutines, FileExists)
-{
+TEST(FileRoutines, FileExists) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("present.txt"));
@@ -136,8 +131,7 @@ TEST(FileRoutines, FileExists)
     EXPECT_FALSE(FileExists(QString(5000, u'x')));
 }
 
-TEST(FileRoutines, SpecialFolderPath)
-{
+TEST(FileRoutines, SpecialFolderPath) {
     const QString documents = SpecialFolderPath(static_cast<std::int32_t>(SpecialFolder::Documents));
     EXPECT_FALSE(documents.isEmpty());
     EXPECT_FALSE(documents.endsWith(u'/'));

@@ -10,21 +10,19 @@ namespace {
 using LatLngTest = testing_support::LocaleParam;
 COMMON_INSTANTIATE_LOCALES(LatLngTest);
 
-TEST_P(LatLngTest, ValPoint)
-{
+TEST_P(LatLngTest, ValPoint) {
     struct Case {
         const char* text;
         double value;
     };
-    const Case cases[] = {{"1,5", 1.5}, {"1.5", 1.5}, {"1,234.5", 1.234}, {"abc", 0}, {"", 0},
-                          {" -2,25e1", -22.5}, {"&H10", 16}};
+    const Case cases[] = {{"1,5", 1.5}, {"1.5", 1.5},        {"1,234.5", 1.234}, {"abc", 0},
+                          {"", 0},      {" -2,25e1", -22.5}, {"&H10", 16}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(ValPoint(QString::fromLatin1(c.text)), c.value) << c.text;
     }
 }
 
-TEST_P(LatLngTest, Readers)
-{
+TEST_P(LatLngTest, Readers) {
     struct Case {
         const char* text;
         double latitude;
@@ -50,9 +48,9 @@ TEST_P(LatLngTest, Readers)
         {"-0:00", 0, 360},
         {"  12:30:00,0  ", 12.5, 12.5},
         {"12:30:15:99", 12.504167, 12.504167},  // reading stops at a third colon
-        {"52:28.5:00", 52.466667, 52.466667},  // minutes rounded half to even
+        {"52:28.5:00", 52.466667, 52.466667},   // minutes rounded half to even
         {"52:29.5:00", 52.5, 52.5},
-        {"99999:00", -999, -999},              // degrees beyond 16 bits
+        {"99999:00", -999, -999},  // degrees beyond 16 bits
         {"10:99999:00", -999, -999},
     };
     for (const Case& c : cases) {
@@ -61,22 +59,30 @@ TEST_P(LatLngTest, Readers)
     }
 }
 
-TEST_P(LatLngTest, Writers)
-{
+TEST_P(LatLngTest, Writers) {
     struct Case {
         double value;
         const char* text;
     };
     const Case latitudes[] = {
-        {52.5, "52:30:00.0"},    {40.7128, "40:42:46.1"}, {-33.8688, "-33:52:00.0"}, {45.01, "45:00:36.0"},
-        {45.99999, "46:00:00.0"}, {89.99999, "90:00:00.0"}, {-0.5, "-0:30:00.0"},      {0, "0:00:00.0"},
+        {52.5, "52:30:00.0"},
+        {40.7128, "40:42:46.1"},
+        {-33.8688, "-33:52:00.0"},
+        {45.01, "45:00:36.0"},
+        {45.99999, "46:00:00.0"},
+        {89.99999, "90:00:00.0"},
+        {-0.5, "-0:30:00.0"},
+        {0, "0:00:00.0"},
         {52.0 + 30.0 / 60 + 10.0 / 3600, "52:30:00.0"},  // seconds under 18 are dropped
     };
     for (const Case& c : latitudes) {
         EXPECT_EQ(LatToDMS(c.value), QLatin1String(c.text)) << c.value;
     }
     const Case longitudes[] = {
-        {151.2093, "151:12:33.5"}, {12.25, "12:15:00.0"}, {359.99999, "0:00:00.0"}, {360, "360:00:00.0"},
+        {151.2093, "151:12:33.5"},
+        {12.25, "12:15:00.0"},
+        {359.99999, "0:00:00.0"},
+        {360, "360:00:00.0"},
         {52.0 + 30.0 / 60 + 10.0 / 3600, "52:30:10.0"},
     };
     for (const Case& c : longitudes) {
@@ -86,8 +92,7 @@ TEST_P(LatLngTest, Writers)
     EXPECT_DOUBLE_EQ(DMSToLat(LatToDMS(52.5, u',')), 52.5);
 }
 
-TEST_P(LatLngTest, RoundTrips)
-{
+TEST_P(LatLngTest, RoundTrips) {
     // A longitude keeps its seconds to a tenth; a latitude loses seconds below 18.
     for (double lng = 0.0; lng < 360.0; lng += 7.123456) {
         EXPECT_NEAR(DMSToLng(LngToDMS(lng)), lng, 0.05 / 3600 + 1e-9) << lng;

@@ -9,16 +9,14 @@
 namespace common {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content = "x")
-{
+void writeFile(const QString& path, const QByteArray& content = "x") {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-QStringList relative(const QStringList& paths, const QString& root)
-{
+QStringList relative(const QStringList& paths, const QString& root) {
     QStringList out;
     for (const QString& p : paths) {
         out.append(p.startsWith(root) ? p.mid(root.size()) : p);
@@ -33,8 +31,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(ListFilesTest, BreadthFirstWithCounts)
-{
+TEST_F(ListFilesTest, BreadthFirstWithCounts) {
     writeFile(root() + "/a.txt");
     writeFile(root() + "/b.ant");
     writeFile(root() + "/A/a1.txt");
@@ -57,14 +54,14 @@ TEST_F(ListFilesTest, BreadthFirstWithCounts)
     // Files of a level come before any file of the next; entries of one folder in any order.
     EXPECT_EQ(QSet<QString>(rel.begin(), rel.begin() + 2), (QSet<QString>{"/a.txt", "/b.ant"}));
     EXPECT_EQ(QSet<QString>(rel.begin() + 2, rel.begin() + 4), (QSet<QString>{"/A/a1.txt", "/B/b1.txt"}));
-    EXPECT_EQ(QSet<QString>(rel.begin() + 4, rel.end()), (QSet<QString>{"/A/AA/deep.txt", "/B/BB/deeper.txt"}));
+    EXPECT_EQ(QSet<QString>(rel.begin() + 4, rel.end()),
+              (QSet<QString>{"/A/AA/deep.txt", "/B/BB/deeper.txt"}));
     // A subfolder's own subfolder follows both first-level folders, in the order they were met.
     EXPECT_EQ(rel.indexOf("/A/a1.txt") < rel.indexOf("/B/b1.txt"),
               rel.indexOf("/A/AA/deep.txt") < rel.indexOf("/B/BB/deeper.txt"));
 }
 
-TEST_F(ListFilesTest, TrailingSeparatorAndBackslashes)
-{
+TEST_F(ListFilesTest, TrailingSeparatorAndBackslashes) {
     writeFile(root() + "/S/c.ant");
     for (const QString& folder : {root() + "/", root() + "//", QString(root()).replace('/', '\\') + "\\"}) {
         QStringList list;
@@ -75,8 +72,7 @@ TEST_F(ListFilesTest, TrailingSeparatorAndBackslashes)
     }
 }
 
-TEST_F(ListFilesTest, EmptyMissingAndIndexOneForm)
-{
+TEST_F(ListFilesTest, EmptyMissingAndIndexOneForm) {
     QStringList list{QStringLiteral("keep0"), QStringLiteral("keep1")};
     std::int32_t folders = -1;
     std::int32_t files = -1;
@@ -94,11 +90,11 @@ TEST_F(ListFilesTest, EmptyMissingAndIndexOneForm)
     ListAllFilesFromIndexOne(root(), list, folders, files);
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[0], QStringLiteral("keep0"));
-    EXPECT_EQ(QSet<QString>(list.begin() + 1, list.end()), (QSet<QString>{root() + "/one.txt", root() + "/two.txt"}));
+    EXPECT_EQ(QSet<QString>(list.begin() + 1, list.end()),
+              (QSet<QString>{root() + "/one.txt", root() + "/two.txt"}));
 }
 
-TEST_F(ListFilesTest, SymbolicLinkLoopEnds)
-{
+TEST_F(ListFilesTest, SymbolicLinkLoopEnds) {
     writeFile(root() + "/top/file.txt");
     ASSERT_TRUE(QFile::link(root() + "/top", root() + "/top/loop"));
     ASSERT_TRUE(QFile::link(root() + "/top", root() + "/top/loop2"));
@@ -109,8 +105,7 @@ TEST_F(ListFilesTest, SymbolicLinkLoopEnds)
     EXPECT_EQ(list, QStringList{root() + "/top/file.txt"});
 }
 
-TEST_F(ListFilesTest, CopyMatchingFiles)
-{
+TEST_F(ListFilesTest, CopyMatchingFiles) {
     const QString src = root() + "/src";
     const QString dst = root() + "/dst/";
     writeFile(src + "/Rainbow.TXT", "new");

@@ -10,8 +10,7 @@ namespace common::testing_support {
 
 class LocaleParam : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_saved = std::setlocale(LC_ALL, nullptr);
         if (std::setlocale(LC_ALL, GetParam()) == nullptr) {
             GTEST_SKIP() << "locale " << GetParam() << " is not installed";
@@ -23,13 +22,12 @@ private:
     std::string m_saved;
 };
 
-inline std::string localeParamName(const ::testing::TestParamInfo<const char*>& param)
-{
+inline std::string localeParamName(const ::testing::TestParamInfo<const char*>& param) {
     return param.param[0] == 'C' ? "C" : "de_DE";
 }
 
 }  // namespace common::testing_support
 
-#define COMMON_INSTANTIATE_LOCALES(Suite) \
+#define COMMON_INSTANTIATE_LOCALES(Suite)                                           \
     INSTANTIATE_TEST_SUITE_P(Locales, Suite, ::testing::Values("C", "de_DE.UTF-8"), \
                              ::common::testing_support::localeParamName)

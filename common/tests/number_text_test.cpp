@@ -12,8 +12,7 @@ namespace {
 using NumberText = testing_support::LocaleParam;
 COMMON_INSTANTIATE_LOCALES(NumberText);
 
-TEST_P(NumberText, StrAndPlainText)
-{
+TEST_P(NumberText, StrAndPlainText) {
     struct Case {
         double value;
         const char* str;
@@ -44,19 +43,21 @@ TEST_P(NumberText, StrAndPlainText)
     EXPECT_EQ(plainTextSingle(12345678.0f), QStringLiteral("1.234568E+07"));
 }
 
-TEST_P(NumberText, LeadingNumber)
-{
+TEST_P(NumberText, LeadingNumber) {
     struct Case {
         const char* text;
         double value;
     };
     const Case cases[] = {
-        {"&H20", 32},        {"&H100", 256},   {"&h1f", 31},      {"&O17", 15},     {"&HFFFF", 65535},
-        {"12abc", 12},       {"", 0},          {"abc", 0},        {" 1 2 3", 123},  {"1\t2\n3", 123},
-        {"-12.5e2x", -1250}, {"1d2", 100},     {"1e", 1},         {"1e+", 1},       {".5", 0.5},
-        {"-.5", -0.5},       {"+7", 7},        {"- 7", -7},       {"1.2.3", 1.2},   {"12,5", 12},
-        {".", 0},            {"--5", 0},       {"1e-400", 0},     {"&Hxyz", 0},     {"3\r4", 3},
-        {"0.000001", 1e-6},  {"&", 0},
+        {"&H20", 32},     {"&H100", 256},      {"&h1f", 31},
+        {"&O17", 15},     {"&HFFFF", 65535},   {"12abc", 12},
+        {"", 0},          {"abc", 0},          {" 1 2 3", 123},
+        {"1\t2\n3", 123}, {"-12.5e2x", -1250}, {"1d2", 100},
+        {"1e", 1},        {"1e+", 1},          {".5", 0.5},
+        {"-.5", -0.5},    {"+7", 7},           {"- 7", -7},
+        {"1.2.3", 1.2},   {"12,5", 12},        {".", 0},
+        {"--5", 0},       {"1e-400", 0},       {"&Hxyz", 0},
+        {"3\r4", 3},      {"0.000001", 1e-6},  {"&", 0},
     };
     for (const Case& c : cases) {
         const Result<double> r = leadingNumber(QString::fromLatin1(c.text));
@@ -67,11 +68,12 @@ TEST_P(NumberText, LeadingNumber)
     EXPECT_FALSE(leadingNumber(u"1e400").ok());
     EXPECT_EQ(val(u"1e400"), 0.0);
     // 8-bit bytes above 127 end a number like any other letter.
-    EXPECT_EQ(val(QByteArray("42\xb0" "5")), 42.0);
+    EXPECT_EQ(val(QByteArray("42\xb0"
+                             "5")),
+              42.0);
 }
 
-TEST_P(NumberText, ParseNumberAndBool)
-{
+TEST_P(NumberText, ParseNumberAndBool) {
     EXPECT_DOUBLE_EQ(parseNumber(u"  -3.25 ").valueOr(0), -3.25);
     EXPECT_DOUBLE_EQ(parseNumber(u"&H10").valueOr(0), 16.0);
     for (const char* bad : {"", "12abc", "1,5", ".", "&H", "yes", "1e"}) {
@@ -81,7 +83,7 @@ TEST_P(NumberText, ParseNumberAndBool)
         const char* text;
         int expected;  // -1 failure
     };
-    const Case cases[] = {{"True", 1}, {"true", 1}, {"FALSE", 0}, {"-1", 1}, {"1", 1},
+    const Case cases[] = {{"True", 1}, {"true", 1}, {"FALSE", 0}, {"-1", 1},  {"1", 1},
                           {"0", 0},    {"yes", -1}, {"", -1},     {"2.5", 1}, {" False ", 0}};
     for (const Case& c : cases) {
         const Result<bool> r = parseBool(QString::fromLatin1(c.text));
@@ -94,14 +96,13 @@ TEST_P(NumberText, ParseNumberAndBool)
     }
 }
 
-TEST_P(NumberText, RoundingAndIntegerRanges)
-{
+TEST_P(NumberText, RoundingAndIntegerRanges) {
     struct Case {
         double value;
         double rounded;
     };
-    const Case cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2},
-                          {2.4999, 2}, {-0.4, -0.0}, {1e16 + 2, 1e16 + 2}};
+    const Case cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2},   {-3.5, -4},          {0.5, 0},
+                          {1.5, 2}, {2.4999, 2}, {-0.4, -0.0}, {1e16 + 2, 1e16 + 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;
     }
@@ -122,8 +123,7 @@ TEST_P(NumberText, RoundingAndIntegerRanges)
     EXPECT_DOUBLE_EQ(roundToDecimals(99.995, 2), 100.0);
 }
 
-TEST_P(NumberText, FormatPatterns)
-{
+TEST_P(NumberText, FormatPatterns) {
     struct Case {
         double value;
         const char* pattern;

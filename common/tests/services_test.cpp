@@ -10,24 +10,22 @@
 namespace common {
 namespace {
 
-TEST(OsServices, IsProcessRunning)
-{
+TEST(OsServices, IsProcessRunning) {
     platform::fakes::FakeProcessFinder finder;
     finder.addProcess(QStringLiteral("velisto"), 10);
     struct Case {
         const char* name;
         bool running;
     };
-    const Case cases[] = {{"velisto", true},      {"VELISTO", true},  {"Velisto.exe", true},
-                          {"C:\\bin\\Velisto.EXE", true}, {"/usr/bin/velisto", true}, {"ondrel", false},
-                          {"", false},            {".exe", false}};
+    const Case cases[] = {
+        {"velisto", true},          {"VELISTO", true}, {"Velisto.exe", true}, {"C:\\bin\\Velisto.EXE", true},
+        {"/usr/bin/velisto", true}, {"ondrel", false}, {"", false},           {".exe", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(IsProcessRunning(finder, QString::fromLatin1(c.name)), c.running) << c.name;
     }
 }
 
-TEST(OsServices, OpenDocumentAndConnectionState)
-{
+TEST(OsServices, OpenDocumentAndConnectionState) {
     platform::fakes::RecordingProcessLauncher launcher;
     launcher.openUrlResult = false;  // a failure stays silent
     OpenDocument(launcher, QStringLiteral("https://example.invalid/news"));
@@ -47,8 +45,7 @@ TEST(OsServices, OpenDocumentAndConnectionState)
 class PauseTest : public ::testing::Test {
 protected:
     // Moves the clock on by stepMs on every timer tick while the pause runs.
-    void runClock(int stepMs)
-    {
+    void runClock(int stepMs) {
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this, stepMs] {
             m_clock.advanceMs(stepMs);
@@ -64,8 +61,7 @@ protected:
     int m_cleared = 0;
 };
 
-TEST_F(PauseTest, EndsAtTheFirstWholeSecondReadingPastTheDeadline)
-{
+TEST_F(PauseTest, EndsAtTheFirstWholeSecondReadingPastTheDeadline) {
     runClock(100);
     // Started at 12:00:00.7 (read as 12:00:00): 1.1 s ends at the reading 12:00:02.
     Pause(m_wait, m_clock, 1.1, {}, [this] { ++m_cleared; });
@@ -74,11 +70,11 @@ TEST_F(PauseTest, EndsAtTheFirstWholeSecondReadingPastTheDeadline)
     EXPECT_EQ(m_cleared, 1);
 }
 
-TEST_F(PauseTest, QuittingEndsAtOnce)
-{
+TEST_F(PauseTest, QuittingEndsAtOnce) {
     runClock(100);
     bool quitting = true;
-    Pause(m_wait, m_clock, 30, [&quitting] { return quitting; }, [this] { ++m_cleared; });
+    Pause(
+        m_wait, m_clock, 30, [&quitting] { return quitting; }, [this] { ++m_cleared; });
     EXPECT_EQ(m_elapsedMs, 0);
     EXPECT_EQ(m_cleared, 1);
 

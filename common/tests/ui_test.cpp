@@ -17,8 +17,7 @@ namespace {
 
 class FormDirListTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("obs/logs")));
     }
@@ -26,8 +25,7 @@ protected:
     platform::fakes::ScriptedPrompts m_prompts;
 };
 
-TEST_F(FormDirListTest, OpensOnTheCallersFolderOrTheCurrentOne)
-{
+TEST_F(FormDirListTest, OpensOnTheCallersFolderOrTheCurrentOne) {
     QString dirListPath = m_dir.path() + QStringLiteral("/obs");
     FormDirList form(dirListPath, m_prompts);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Select a Directory"));
@@ -44,8 +42,7 @@ TEST_F(FormDirListTest, OpensOnTheCallersFolderOrTheCurrentOne)
     }
 }
 
-TEST_F(FormDirListTest, DoubleClickOpensAFolderAndClickFillsThePathBox)
-{
+TEST_F(FormDirListTest, DoubleClickOpensAFolderAndClickFillsThePathBox) {
     QString dirListPath = m_dir.path() + QStringLiteral("/obs");
     FormDirList form(dirListPath, m_prompts);
     const auto items = form.Dir1->findItems(QStringLiteral("logs"), Qt::MatchEndsWith);
@@ -58,8 +55,7 @@ TEST_F(FormDirListTest, DoubleClickOpensAFolderAndClickFillsThePathBox)
     EXPECT_EQ(form.txtPath->text(), m_dir.path() + QStringLiteral("/obs/logs"));
 }
 
-TEST_F(FormDirListTest, OkCreatesOneLevelOrReportsTheError)
-{
+TEST_F(FormDirListTest, OkCreatesOneLevelOrReportsTheError) {
     const QString start = m_dir.path() + QStringLiteral("/obs");
     QString dirListPath = start;
     {
@@ -92,8 +88,7 @@ TEST_F(FormDirListTest, OkCreatesOneLevelOrReportsTheError)
     }
 }
 
-TEST(WindowHelpers, TopMostAndOwnTitles)
-{
+TEST(WindowHelpers, TopMostAndOwnTitles) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Spectro main window"));
     window.setGeometry(100, 120, 300, 200);

@@ -24,15 +24,13 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
 
-QString cleanFolder(const QString& folder)
-{
+QString cleanFolder(const QString& folder) {
     return QDir::cleanPath(toSlashPath(folder));
 }
 
 }  // namespace
 
-DirListBox::DirListBox(QWidget* parent) : QListWidget(parent)
-{
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         if (item != nullptr) {
             setPath(item->data(kPathRole).toString());
@@ -40,8 +38,7 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent)
     });
 }
 
-bool DirListBox::setPath(const QString& folder)
-{
+bool DirListBox::setPath(const QString& folder) {
     if (folder.trimmed().isEmpty()) {
         return false;
     }
@@ -59,8 +56,7 @@ bool DirListBox::setPath(const QString& folder)
     return true;
 }
 
-void DirListBox::fill()
-{
+void DirListBox::fill() {
     clear();
     QStringList chain;
     QDir dir(m_path);
@@ -76,7 +72,8 @@ void DirListBox::fill()
         ++depth;
     }
     setCurrentRow(static_cast<int>(chain.size()) - 1);
-    const QStringList subfolders = QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList subfolders =
+        QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& sub : subfolders) {
         auto* item = new QListWidgetItem(QString(depth * 2, u' ') + sub, this);
         item->setData(kPathRole, QDir(m_path).filePath(sub));
@@ -84,8 +81,7 @@ void DirListBox::fill()
 }
 
 FormDirList::FormDirList(QString& dirListPath, platform::UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), m_dirListPath(dirListPath), m_prompts(prompts)
-{
+    : QDialog(parent), m_dirListPath(dirListPath), m_prompts(prompts) {
     setObjectName(QStringLiteral("FormDirList"));
     setWindowTitle(QStringLiteral("Select a Directory"));
     setModal(true);
@@ -136,8 +132,7 @@ FormDirList::FormDirList(QString& dirListPath, platform::UserPrompts& prompts, Q
     }
 }
 
-void FormDirList::fillDrives()
-{
+void FormDirList::fillDrives() {
     m_settingDrive = true;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (volume.isValid() && volume.isReady()) {
@@ -147,8 +142,7 @@ void FormDirList::fillDrives()
     m_settingDrive = false;
 }
 
-void FormDirList::selectDriveFor(const QString& folder)
-{
+void FormDirList::selectDriveFor(const QString& folder) {
     // The volume holding the folder: the longest mount point it lies under.
     int best = -1;
     qsizetype bestLength = -1;
@@ -167,16 +161,14 @@ void FormDirList::selectDriveFor(const QString& folder)
     }
 }
 
-void FormDirList::onDriveChanged(int index)
-{
+void FormDirList::onDriveChanged(int index) {
     if (m_settingDrive || index < 0) {
         return;
     }
     Dir1->setPath(Drive1->itemData(index).toString());  // an unreadable volume leaves the list as it was
 }
 
-void FormDirList::onOk()
-{
+void FormDirList::onOk() {
     const QString text = toSlashPath(txtPath->text());
     const std::filesystem::path native(QFile::encodeName(text).toStdString());
     std::error_code error;

@@ -5,8 +5,7 @@
 
 namespace common {
 
-bool SetTopMost(QWidget* window, bool onTop)
-{
+bool SetTopMost(QWidget* window, bool onTop) {
     if (window == nullptr) {
         return false;
     }
@@ -20,8 +19,7 @@ bool SetTopMost(QWidget* window, bool onTop)
     return true;
 }
 
-QStringList ApplicationWindowTitles::topLevelTitles() const
-{
+QStringList ApplicationWindowTitles::topLevelTitles() const {
     QStringList titles;
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible()) {
@@ -31,8 +29,7 @@ QStringList ApplicationWindowTitles::topLevelTitles() const
     return titles;
 }
 
-BusyIndicator waitCursorIndicator()
-{
+BusyIndicator waitCursorIndicator() {
     return [](bool busy) {
         if (busy) {
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -11,9 +11,13 @@
 
 namespace dorvane::engine {
 
-void AstroRoutines::SaveSelectedTime() { m_state.clock.SavedProgramTime = m_state.clock.ProgramTime; }
+void AstroRoutines::SaveSelectedTime() {
+    m_state.clock.SavedProgramTime = m_state.clock.ProgramTime;
+}
 
-void AstroRoutines::RestoreSelectedTime() { m_state.clock.ProgramTime = m_state.clock.SavedProgramTime; }
+void AstroRoutines::RestoreSelectedTime() {
+    m_state.clock.ProgramTime = m_state.clock.SavedProgramTime;
+}
 
 void AstroRoutines::SetJulianDay() {
     const JulianDays jd = julianDaysFor(m_state.clock.ProgramTime);
@@ -42,9 +46,13 @@ void AstroRoutines::ComputeJupiterSunPositions() {
     v.JupDistance = static_cast<float>(p.jupiter.distanceAu);
 }
 
-void AstroRoutines::ComputeCmlSystemIII(double moment) { m_state.values.CmlIII = cmlSystemIII(moment); }
+void AstroRoutines::ComputeCmlSystemIII(double moment) {
+    m_state.values.CmlIII = cmlSystemIII(moment);
+}
 
-void AstroRoutines::ComputeGalileanSatellites(double day) { m_state.values.IoPhase = ioPhaseFor(day); }
+void AstroRoutines::ComputeGalileanSatellites(double day) {
+    m_state.values.IoPhase = ioPhaseFor(day);
+}
 
 void AstroRoutines::ComputeAltAzJupiterSun() {
     EphemerisValues& v = m_state.values;
@@ -71,11 +79,14 @@ void AstroRoutines::ComputeEarthDeclination() {
     m_state.values.EarthDec = earthDeclination(m_state.values.JupRA, m_state.values.JupDec);
 }
 
-void AstroRoutines::MagneticLatitudeTerm() { m_state.values.MagLatTerm = magneticLatitudeTerm(m_state.values.CmlIII); }
+void AstroRoutines::MagneticLatitudeTerm() {
+    m_state.values.MagLatTerm = magneticLatitudeTerm(m_state.values.CmlIII);
+}
 
-void AstroRoutines::EquatorialToHorizontal(double latitude, double /*longitude*/, double lst, double ra, double dec,
-                                           double& altitude, double& azimuth, int direction) {
-    if (direction != 0) return;  // only equatorial to horizontal is used
+void AstroRoutines::EquatorialToHorizontal(double latitude, double /*longitude*/, double lst, double ra,
+                                           double dec, double& altitude, double& azimuth, int direction) {
+    if (direction != 0)
+        return;  // only equatorial to horizontal is used
     const Horizontal h = equatorialToHorizontal(latitude, lst, ra, dec);
     altitude = h.altitudeDeg;
     azimuth = h.azimuthDeg;
@@ -95,8 +106,10 @@ void AstroRoutines::ComputeClockZoneOffset() {
 }
 
 bool AstroRoutines::FileExists(const QString& path) {
-    if (path.isEmpty()) return false;
-    if (!QFileInfo(path).isFile()) return false;
+    if (path.isEmpty())
+        return false;
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     const bool opened = file.open(QIODevice::ReadOnly);
     file.close();

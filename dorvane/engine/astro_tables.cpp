@@ -27,7 +27,8 @@ constexpr qint64 kMaxModeFileBytes = 1 << 20;
 // Whole degrees in [0, 360).
 std::int16_t wholeDegrees(double value) {
     double d = std::floor(value);
-    if (d >= 360.0 || d < 0.0) d -= 360.0 * std::floor(d / 360.0);
+    if (d >= 360.0 || d < 0.0)
+        d -= 360.0 * std::floor(d / 360.0);
     return static_cast<std::int16_t>(d);
 }
 
@@ -40,15 +41,19 @@ struct RiseSet {
 RiseSet riseSetFor(float raHours, float decDegrees, float lst0, float latitude) {
     RiseSet out;
     float t = raHours - lst0;
-    if (t < 0.0f) t = t + 24.0f;
+    if (t < 0.0f)
+        t = t + 24.0f;
     const double x = -std::tan(latitude * kDegToRad) * std::tan(decDegrees * kDegToRad);
-    if (!(std::fabs(x) <= 1.0)) return out;  // never rises or never sets (or no number)
+    if (!(std::fabs(x) <= 1.0))
+        return out;  // never rises or never sets (or no number)
     const double h = kPi / 2.0 - 2.0 * std::atan(x / (1.0 + std::sqrt(1.0 - x * x) + 1e-20));
     const double hours = h * kRadToDeg / 15.0;
     double rise = t - hours;
-    while (rise < 0.0) rise += 24.0;
+    while (rise < 0.0)
+        rise += 24.0;
     double set = t + hours;
-    while (set > 24.0) set -= 24.0;
+    while (set > 24.0)
+        set -= 24.0;
     out.rise = rise;
     out.set = set;
     out.riseText = DegreesToDDMM(rise);
@@ -107,8 +112,10 @@ void AstroRoutines::BuildDayTable(double date) {
         jupAltitude = altitudeFor(jupiter, v.LST, v.JupRA);
         sunAltitude = altitudeFor(sun, v.LST, v.SunRA);
         float h = static_cast<float>(v.LST - v.JupRA);
-        if (h < -12.0f) h = h + 24.0f;
-        if (h > 12.0f) h = h - 24.0f;
+        if (h < -12.0f)
+            h = h + 24.0f;
+        if (h > 12.0f)
+            h = h - 24.0f;
         day.DayJupHA[i] = h;
         day.DayJupAlt[i] = static_cast<std::int16_t>(std::floor(jupAltitude));
         day.DaySunAlt[i] = static_cast<std::int16_t>(std::floor(sunAltitude));
@@ -142,7 +149,8 @@ void AstroRoutines::MatchModesPerMinute() {
 }
 
 void AstroRoutines::BuildTrackTables(double date) {
-    if (m_state.clock.ShuttingDown) return;
+    if (m_state.clock.ShuttingDown)
+        return;
     EphemerisValues& v = m_state.values;
     TrackTables& track = m_state.track;
     SaveSelectedTime();
@@ -172,7 +180,8 @@ void AstroRoutines::BuildTrackTables(double date) {
         track.TrackCML[i] = v.CmlIII;
         track.TrackIo[i] = v.IoPhase;
         v.LST = static_cast<float>(v.LST + kSiderealHoursPerMinute);
-        if (v.LST > 24.0f) v.LST = v.LST - 24.0f;
+        if (v.LST > 24.0f)
+            v.LST = v.LST - 24.0f;
         v.Days1900 = v.Days1900 + kTrackDaysPerMinute;
         t = t + kTrackDaysPerMinute;
     }
@@ -189,25 +198,33 @@ void AstroRoutines::GalacticToEquatorial(float l, double b, double& ra, float& d
     const double lon = l * kDegToRad;
     const double lat = static_cast<float>(b * kDegToRad);
     const double u = lon - kNode;
-    const double sinDec = std::cos(lat) * std::cos(kPoleDec) * std::sin(u) + std::sin(lat) * std::sin(kPoleDec);
+    const double sinDec =
+        std::cos(lat) * std::cos(kPoleDec) * std::sin(u) + std::sin(lat) * std::sin(kPoleDec);
     const double delta = arcSin(sinDec);
     const double y = std::cos(lat) * std::cos(u);
     double x = std::sin(lat) * std::cos(kPoleDec) - std::cos(lat) * std::sin(kPoleDec) * std::sin(u);
-    if (std::fabs(x) < 1e-20) x = 1e-20;
+    if (std::fabs(x) < 1e-20)
+        x = 1e-20;
     double alpha = kPoleRa + std::atan(y / x);
-    if (x < 0.0) alpha += kPi;
-    if (alpha < 0.0) alpha += kTwoPi;
-    if (alpha > kTwoPi) alpha -= kTwoPi;
+    if (x < 0.0)
+        alpha += kPi;
+    if (alpha < 0.0)
+        alpha += kTwoPi;
+    if (alpha > kTwoPi)
+        alpha -= kTwoPi;
     ra = alpha * kRadToDeg / 15.0;
     dec = static_cast<float>(delta * kRadToDeg);
 }
 
 void AstroRoutines::AltAzToPolarXY(double alt, double az, double& x, double& y) {
-    if (!(alt > 0.0) || !std::isfinite(az)) return;
+    if (!(alt > 0.0) || !std::isfinite(az))
+        return;
     const double r = 1.0 - alt / 90.0;
     double a = az + 90.0;
-    if (a > 720.0) a -= 360.0 * std::floor((a - 360.0) / 360.0);
-    while (a > 360.0) a -= 360.0;
+    if (a > 720.0)
+        a -= 360.0 * std::floor((a - 360.0) / 360.0);
+    while (a > 360.0)
+        a -= 360.0;
     a = a * kDegToRad;
     x = r * std::cos(a);
     y = r * std::sin(a);
@@ -216,7 +233,8 @@ void AstroRoutines::AltAzToPolarXY(double alt, double az, double& x, double& y) 
 void AstroRoutines::setModeTable(const ModeTable& table) {
     m_state.modes = table;
     // The activity always describes the table in force.
-    if (m_state.day.built) MatchModesPerMinute();
+    if (m_state.day.built)
+        MatchModesPerMinute();
 }
 
 common::Status AstroRoutines::LoadModeFile(int& result) {
@@ -226,20 +244,26 @@ common::Status AstroRoutines::LoadModeFile(int& result) {
         return common::Status::failure(modeFileLoadErrorText(number, path), number);
     };
     const QFileInfo info(path);
-    if (path.isEmpty()) return fail(kErrFileNotFound);
-    if (!info.exists()) return fail(info.absoluteDir().exists() ? kErrFileNotFound : kErrPathNotFound);
-    if (!info.isFile()) return fail(kErrPathFileAccess);
+    if (path.isEmpty())
+        return fail(kErrFileNotFound);
+    if (!info.exists())
+        return fail(info.absoluteDir().exists() ? kErrFileNotFound : kErrPathNotFound);
+    if (!info.isFile())
+        return fail(kErrPathFileAccess);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return fail(file.error() == QFileDevice::PermissionsError ? kErrPermissionDenied : kErrPathFileAccess);
+        return fail(file.error() == QFileDevice::PermissionsError ? kErrPermissionDenied
+                                                                  : kErrPathFileAccess);
     }
     // Six modes are a few hundred bytes; a cap keeps a wrong file from filling memory.
     const QByteArray bytes = file.read(kMaxModeFileBytes);
-    if (file.error() != QFileDevice::NoError) return fail(kErrDeviceIo);
+    if (file.error() != QFileDevice::NoError)
+        return fail(kErrDeviceIo);
     file.close();
 
     const common::Result<ModeTable> parsed = parseModeFile(bytes);
-    if (!parsed.ok()) return fail(parsed.error().code);
+    if (!parsed.ok())
+        return fail(parsed.error().code);
     setModeTable(parsed.value());
     m_state.clock.ModeFileLoaded = true;
     result = 0;
@@ -250,27 +274,32 @@ common::Status AstroRoutines::SaveModeFile(const QString& path, int& result) {
     const auto fail = [&](int number, const QString& description) {
         result = 1;
         return common::Status::failure(QStringLiteral("Error ") + QString::number(number) +
-                                           QStringLiteral(" Occurred Saving ") + path + QStringLiteral(".\r\n") +
-                                           description,
+                                           QStringLiteral(" Occurred Saving ") + path +
+                                           QStringLiteral(".\r\n") + description,
                                        number);
     };
-    if (path.isEmpty()) return fail(kErrPathNotFound, ErrorMessageText(kErrPathNotFound));
+    if (path.isEmpty())
+        return fail(kErrPathNotFound, ErrorMessageText(kErrPathNotFound));
     const QFileInfo info(path);
-    if (!info.absoluteDir().exists()) return fail(kErrPathNotFound, ErrorMessageText(kErrPathNotFound));
+    if (!info.absoluteDir().exists())
+        return fail(kErrPathNotFound, ErrorMessageText(kErrPathNotFound));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        const int number = file.error() == QFileDevice::PermissionsError ? kErrPermissionDenied : kErrPathFileAccess;
+        const int number =
+            file.error() == QFileDevice::PermissionsError ? kErrPermissionDenied : kErrPathFileAccess;
         return fail(number, file.errorString());
     }
     file.write(writeModeFile(m_state.modes));
-    if (!file.commit()) return fail(kErrDeviceIo, file.errorString());
+    if (!file.commit())
+        return fail(kErrDeviceIo, file.errorString());
     result = 0;
     return common::Status::success();
 }
 
 bool AstroRoutines::LoadProbabilityTable(QString* errorText) {
     const common::Status status = expandProbabilityText(ProbabilityTableText(), m_state.probability);
-    if (!status.ok() && errorText) *errorText = status.errorText();
+    if (!status.ok() && errorText)
+        *errorText = status.errorText();
     return status.ok();
 }
 

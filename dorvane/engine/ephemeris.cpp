@@ -38,9 +38,11 @@ T reduceDownWhileAbove(T x, T limit, T step) {
     } else if (x > limit + step && x < kExactStepRange<T> && limit >= T(0)) {
         // One short of the quotient, so the loop below still takes the final step.
         const T k = std::floor((x - limit) / step) - T(1);
-        if (k > T(0)) x -= step * k;
+        if (k > T(0))
+            x -= step * k;
     }
-    while (x > limit) x -= step;
+    while (x > limit)
+        x -= step;
     return x;
 }
 
@@ -50,15 +52,21 @@ T raiseWhileBelow(T x, T limit, T step) {
         x += step * std::floor((limit - x) / step);
     } else if (x < limit - step && -x < kExactStepRange<T> && limit <= T(0)) {
         const T k = std::floor((limit - x) / step) - T(1);
-        if (k > T(0)) x += step * k;
+        if (k > T(0))
+            x += step * k;
     }
-    while (x < limit) x += step;
+    while (x < limit)
+        x += step;
     return x;
 }
 
-double fraction(double x) { return x - std::floor(x); }
+double fraction(double x) {
+    return x - std::floor(x);
+}
 
-double reduce360(double x) { return (x / 360.0 - std::floor(x / 360.0)) * 360.0; }
+double reduce360(double x) {
+    return (x / 360.0 - std::floor(x / 360.0)) * 360.0;
+}
 
 struct OrbitalElements {
     double period;
@@ -87,15 +95,18 @@ OrbitPoint orbitPoint(double d, const OrbitalElements& el) {
     const double q = (1.0 + el.eccentricity) / (1.0 - el.eccentricity);
     const double meanAnomaly = meanLongitude - el.perihelion;
     double nu = 2.0 * std::atan(std::tan(meanAnomaly / 2.0) * q);
-    if (nu < 0.0) nu += kTwoPi;
-    const double r = el.semiMajorAxis * (1.0 - el.eccentricity * el.eccentricity) / (1.0 + el.eccentricity * std::cos(nu));
+    if (nu < 0.0)
+        nu += kTwoPi;
+    const double r =
+        el.semiMajorAxis * (1.0 - el.eccentricity * el.eccentricity) / (1.0 + el.eccentricity * std::cos(nu));
     return {nu + el.perihelion, r};
 }
 
 Rectangular heliocentric(double d, const OrbitalElements& el) {
     const OrbitPoint p = orbitPoint(d, el);
     const double beta = el.inclination * std::sin(p.lambda - el.node);
-    return {p.r * std::cos(p.lambda) * std::cos(beta), p.r * std::sin(p.lambda) * std::cos(beta), p.r * std::sin(beta)};
+    return {p.r * std::cos(p.lambda) * std::cos(beta), p.r * std::sin(p.lambda) * std::cos(beta),
+            p.r * std::sin(beta)};
 }
 
 // x and y of an orbit without inclination: the latitude is zero, its cosine exactly 1.
@@ -110,8 +121,10 @@ EquatorialPosition rotatedToEquatorial(double x, double rho, double sinTheta, do
     const double y = rho * cosTheta;
     const double distance = std::sqrt(x * x + y * y + z * z);
     double alpha = std::atan(y / x);
-    if (alpha < 0.0) alpha += kPi;
-    if (y < 0.0) alpha += kPi;
+    if (alpha < 0.0)
+        alpha += kPi;
+    if (y < 0.0)
+        alpha += kPi;
     const double s = z / distance;
     const double delta = std::atan(s / std::sqrt(1.0 - s * s));
     return {(alpha / 15.0) * kRadToDeg, delta * kRadToDeg, distance};
@@ -119,10 +132,13 @@ EquatorialPosition rotatedToEquatorial(double x, double rho, double sinTheta, do
 
 EquatorialPosition toEquatorial(double x, double y, double z) {
     const double rho = std::sqrt(y * y + z * z);
-    if (z == 0.0) z = 1e-30;
+    if (z == 0.0)
+        z = 1e-30;
     double theta = std::atan(z / y);
-    if (theta < 0.0) theta += kPi;
-    if (z < 0.0) theta += kPi;
+    if (theta < 0.0)
+        theta += kPi;
+    if (z < 0.0)
+        theta += kPi;
     theta += 0.40928;
     return rotatedToEquatorial(x, rho, std::sin(theta), std::cos(theta));
 }
@@ -143,7 +159,8 @@ Rotation rotationBy(double theta) {
 // below 1e-17, too small to change the obliquity (y > 0) or pi (y < 0) it is added to, so the
 // rotation is one of two fixed ones. Nearer zero the general steps run.
 EquatorialPosition eclipticToEquatorial(double x, double y) {
-    if (!(std::fabs(y) > 1e-13)) return toEquatorial(x, y, 0.0);
+    if (!(std::fabs(y) > 1e-13))
+        return toEquatorial(x, y, 0.0);
     static const Rotation obliquity = rotationBy(0.40928);
     static const Rotation obliquityPlusPi = rotationBy(kPi + 0.40928);
     const double rho = std::sqrt(y * y);  // y * y + 0 * 0
@@ -160,7 +177,8 @@ struct DayParts {
 template <int Count>
 constexpr DayParts<Count> dayParts(double perDay) {
     DayParts<Count> parts{};
-    for (int i = 0; i < Count; ++i) parts.value[i] = i / perDay;
+    for (int i = 0; i < Count; ++i)
+        parts.value[i] = i / perDay;
     return parts;
 }
 constexpr DayParts<24> kHourDays = dayParts<24>(24.0);
@@ -208,7 +226,8 @@ double calendarDayTerms(int yearField, int monthField) {
 
 MomentFields splitDateValue(double dateValue) {
     MomentFields f;
-    if (!common::isValidDateValue(dateValue)) return f;
+    if (!common::isValidDateValue(dateValue))
+        return f;
     if (dateValue >= 0.0) {
         // Fast path for the planner's usual dates (the per-minute tables split a moment per
         // row); common::fieldsFromDate gives the same fields, more slowly.
@@ -232,7 +251,8 @@ MomentFields splitDateValue(double dateValue) {
 }
 
 double dateValueFrom(int year, int month, int day, int hour, int minute, int second) {
-    return common::combineDayAndTime(common::dateSerial(year, month, day), common::timeSerial(hour, minute, second));
+    return common::combineDayAndTime(common::dateSerial(year, month, day),
+                                     common::timeSerial(hour, minute, second));
 }
 
 JulianDays julianDaysFor(double programTime) {
@@ -320,7 +340,9 @@ SunJupiter sunJupiterPositions(double days1900) {
     return out;
 }
 
-CmlDetail cmlSystemIIIDetail(double moment) { return cmlSystemIIIDetail(splitDateValue(moment)); }
+CmlDetail cmlSystemIIIDetail(double moment) {
+    return cmlSystemIIIDetail(splitDateValue(moment));
+}
 
 CmlDetail cmlSystemIIIDetail(const MomentFields& f) {
     // Calendar to days from 2000 January 1, 12h.
@@ -384,7 +406,8 @@ CmlDetail cmlSystemIIIDetail(const MomentFields& f) {
     const double yy = rj * cosBj * std::sin(lj - ls);
     const double xx = rj * cosBj * std::cos(lj - ls) + rs;
     double l = std::atan(yy / xx);
-    if (xx < 0.0) l += kPi;
+    if (xx < 0.0)
+        l += kPi;
     const double lambda = l + ls;
     const double zj = rj * std::sin(bj);
     const double delta = std::sqrt(yy * yy + xx * xx + zj * zj);
@@ -398,7 +421,8 @@ CmlDetail cmlSystemIIIDetail(const MomentFields& f) {
     const double n = sinLambda * cosEps - std::tan(beta) * sinEps;
     const double c = std::cos(lambda);
     double alpha = std::atan(n / c);
-    if (c < 0.0) alpha += kPi;
+    if (c < 0.0)
+        alpha += kPi;
     const double k = std::sin(beta) * cosEps + std::cos(beta) * sinEps * sinLambda;
     const double dec = std::atan(k / std::sqrt(1.0 - k * k));
 
@@ -406,10 +430,12 @@ CmlDetail cmlSystemIIIDetail(const MomentFields& f) {
     const double alphaPole = reduce360(268.05 + 0.107 * t) * kDegToRad;
     const double deltaPole = reduce360(64.49 - 0.015 * t) * kDegToRad;
     const double cosDec = std::cos(dec);
-    const double nn = std::sin(deltaPole) * cosDec * std::cos(alphaPole - alpha) - std::cos(deltaPole) * std::sin(dec);
+    const double nn =
+        std::sin(deltaPole) * cosDec * std::cos(alphaPole - alpha) - std::cos(deltaPole) * std::sin(dec);
     const double ee = cosDec * std::sin(alphaPole - alpha);
     double xi = kRadToDeg * std::atan(nn / ee);
-    if (ee < 0.0) xi += 180.0;
+    if (ee < 0.0)
+        xi += 180.0;
     const double w = 284.894 + 870.536 * (d - 0.0057755 * delta) + 1.291 * t;
     double cml = reduce360(w - xi);
     cml = std::floor(100.0 * cml + 0.5) / 100.0;
@@ -441,7 +467,8 @@ float ioPhaseFor(double days1900) {
     const double u2 = normalizeRadians(0.724338 + 1.767872488 * t + psi - b);
     u1 = normalizeRadians(u1 + 0.0082296 * std::sin(2.0 * (u1 - u2)));
     float phase = static_cast<float>(u1 * kRadToDeg + 180.0);
-    if (phase > 360.0f) phase = phase - 360.0f;
+    if (phase > 360.0f)
+        phase = phase - 360.0f;
     return phase;
 }
 
@@ -471,15 +498,19 @@ namespace {
 
 // Kept out of line: inlined, the compiler would pair it with the caller's cosine of the same
 // angle and take both every time.
-[[gnu::noinline]] bool sineTakenIsPositive(double x) { return std::sin(x) > 0.0; }
+[[gnu::noinline]] bool sineTakenIsPositive(double x) {
+    return std::sin(x) > 0.0;
+}
 
 // Whether sin(x) > 0. The double nearest pi lies below pi and twice it below two pi, so on
 // (0, pi_d] the sine is positive and on (pi_d, 2 pi_d] negative, far from zero in the last
 // place; elsewhere the sine is taken.
 bool sineIsPositive(double x) {
     constexpr double kPiDouble = 3.141592653589793;
-    if (x > 0.0 && x <= kPiDouble) return true;
-    if (x > kPiDouble && x <= 2.0 * kPiDouble) return false;
+    if (x > 0.0 && x <= kPiDouble)
+        return true;
+    if (x > kPiDouble && x <= 2.0 * kPiDouble)
+        return false;
     return sineTakenIsPositive(x);
 }
 
@@ -501,9 +532,11 @@ AltitudeTerms altitudeTerms(const SiteDeclination& body, double lstHours, double
 Horizontal equatorialToHorizontal(const SiteDeclination& body, double lstHours, double raHours) {
     const auto [x, s, h] = altitudeTerms(body, lstHours, raHours);
     double dd = std::cos(h) * body.cosPhi;
-    if (dd < 1e-20) dd = 1e-20;
+    if (dd < 1e-20)
+        dd = 1e-20;
     double a = arcCos((body.sinDec - s * body.sinPhi) / dd);
-    if (sineIsPositive(x)) a = 6.283185308 - a;
+    if (sineIsPositive(x))
+        a = 6.283185308 - a;
     Horizontal out;
     out.azimuthDeg = reduceDownWhileAbove(a * kRadToDeg, 360.0, 360.0);
     out.altitudeDeg = h * kRadToDeg;
@@ -515,18 +548,23 @@ double altitudeFor(const SiteDeclination& body, double lstHours, double raHours)
 }
 
 double arcSin(double x) {
-    if (std::fabs(x) >= 1.0) return (x > 0.0 ? 1.0 : -1.0) * kRightAngle;
+    if (std::fabs(x) >= 1.0)
+        return (x > 0.0 ? 1.0 : -1.0) * kRightAngle;
     return std::atan(x / std::sqrt(1.0 - x * x));
 }
 
-double arcCos(double x) { return 1.570796327 - arcSin(x); }
+double arcCos(double x) {
+    return 1.570796327 - arcSin(x);
+}
 
 double normalizeRadians(double x) {
     // On (0, 2 pi) the rounded quotient stays below 1, on [-2 pi, -1e-300) within [-1, 0): the
     // floor is 0 or -1 and the division can be skipped. (Nearer zero a negative quotient can
     // round to -0, whose floor is not -1.)
-    if (x > 0.0 && x < kTwoPi) return x;
-    if (x < -1e-300 && x >= -kTwoPi) return x + kTwoPi;
+    if (x > 0.0 && x < kTwoPi)
+        return x;
+    if (x < -1e-300 && x >= -kTwoPi)
+        return x + kTwoPi;
     return x - std::floor(x / kTwoPi) * kTwoPi;
 }
 
@@ -535,7 +573,8 @@ float earthDeclination(double jupRaHours, double jupDecDeg) {
     const double deltaPole = 64.49 * kDegToRad;
     const double alpha = jupRaHours * 15.0 * kDegToRad;
     const double delta = jupDecDeg * kDegToRad;
-    const double k = -std::sin(deltaPole) * std::sin(delta) - std::cos(delta) * std::cos(deltaPole) * std::cos(alphaPole - alpha);
+    const double k = -std::sin(deltaPole) * std::sin(delta) -
+                     std::cos(delta) * std::cos(deltaPole) * std::cos(alphaPole - alpha);
     return static_cast<float>(std::asin(std::clamp(k, -1.0, 1.0)) * kRadToDeg);
 }
 

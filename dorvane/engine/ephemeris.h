@@ -62,7 +62,9 @@ struct CmlDetail {
 };
 CmlDetail cmlSystemIIIDetail(double moment);
 CmlDetail cmlSystemIIIDetail(const MomentFields& moment);
-inline float cmlSystemIII(double moment) { return cmlSystemIIIDetail(moment).cml; }
+inline float cmlSystemIII(double moment) {
+    return cmlSystemIIIDetail(moment).cml;
+}
 
 float ioPhaseFor(double days1900);
 

@@ -45,7 +45,7 @@ struct EphemerisValues {
     float LST0 = 0.0f;  // hours
     float LST = 0.0f;   // hours
 
-    double SunRA = 0.0;  // hours
+    double SunRA = 0.0;   // hours
     double SunDec = 0.0;  // degrees
     double JupRA = 0.0;
     double JupDec = 0.0;
@@ -77,7 +77,7 @@ struct ModeBox {
 };
 
 struct ModeTable {
-    int ModeCount = 0;  // 0 to kMaxModes
+    int ModeCount = 0;                            // 0 to kMaxModes
     std::array<QByteArray, kMaxModes> ModeNames;  // 8-bit text as stored in the file
     std::array<ModeBox, kMaxModes> ModeBounds;
     friend bool operator==(const ModeTable&, const ModeTable&) = default;
@@ -106,7 +106,7 @@ private:
     static std::size_t index(int mode, int minute) {
         return static_cast<std::size_t>(mode - 1) + kMaxModes * static_cast<std::size_t>(minute);
     }
-    std::array<std::int16_t, kMaxModes * (kMinutesPerDay + 1)> m_flags{};
+    std::array<std::int16_t, kMaxModes*(kMinutesPerDay + 1)> m_flags{};
 };
 
 constexpr int kTrackRows = 1801;
@@ -127,7 +127,9 @@ class ProbabilityTable {
 public:
     static constexpr int kSize = 361;
     double& at(int ioPhase, int cml) { return m_values[static_cast<std::size_t>(ioPhase * kSize + cml)]; }
-    double at(int ioPhase, int cml) const { return m_values[static_cast<std::size_t>(ioPhase * kSize + cml)]; }
+    double at(int ioPhase, int cml) const {
+        return m_values[static_cast<std::size_t>(ioPhase * kSize + cml)];
+    }
 
 private:
     std::vector<double> m_values = std::vector<double>(kSize * kSize, 0.0);

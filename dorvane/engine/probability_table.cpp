@@ -10,7 +10,8 @@ namespace {
 double leadingValue(QByteArrayView field) {
     double value = 0.0;
     for (const char c : field) {
-        if (c < '0' || c > '9') break;
+        if (c < '0' || c > '9')
+            break;
         value = value * 10.0 + (c - '0');
     }
     return value;
@@ -29,10 +30,12 @@ common::Status expandProbabilityText(const QByteArray& text, ProbabilityTable& t
     for (int r = 1; r <= 360; ++r) {
         // The row is everything up to the next "X" (or the rest of the text).
         qsizetype end = text.indexOf('X', pos);
-        if (end < 0) end = text.size();
+        if (end < 0)
+            end = text.size();
         QByteArray row = text.mid(pos, end - pos);
         pos = std::min(end + 1, text.size());
-        for (const auto& [letter, run] : kRuns) row.replace(letter, run);
+        for (const auto& [letter, run] : kRuns)
+            row.replace(letter, run);
 
         QByteArrayView rest(row);
         for (int c = 1; c <= 359; ++c) {
@@ -45,7 +48,8 @@ common::Status expandProbabilityText(const QByteArray& text, ProbabilityTable& t
             rest = rest.sliced(sep + 1);
         }
         const common::Result<double> last = common::parseNumber(QString::fromLatin1(rest));
-        if (!last.ok()) return common::Status::failure(QStringLiteral("Error Loading ProbabilityType mismatch"), 13);
+        if (!last.ok())
+            return common::Status::failure(QStringLiteral("Error Loading ProbabilityType mismatch"), 13);
         table.at(r, 360) = last.value();
     }
     return common::Status::success();

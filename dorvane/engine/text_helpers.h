@@ -16,7 +16,8 @@ inline constexpr const char* kTimeFormatErrorText =
 // dFormat 0 year-month-day, 1 month-day-year, 2 day-month-year, with the locale's date
 // separator. Sets caption to the matching column caption; any other order gives an empty
 // text and leaves caption alone.
-QString FormatDateByPreference(double dateValue, int dFormat, QString& caption, const QLocale& locale = QLocale());
+QString FormatDateByPreference(double dateValue, int dFormat, QString& caption,
+                               const QLocale& locale = QLocale());
 
 // The date separator of a locale's short date format ("/" when it has none).
 QChar dateSeparator(const QLocale& locale);

@@ -10,26 +10,34 @@ namespace dorvane::planner {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads a decimal number at pos: blanks, a sign, digits with one ".", an exponent. complete is
 // false when the data end where the number could still go on.
 double readNumber(const QByteArray& text, qsizetype pos, bool& complete) {
     const qsizetype n = text.size();
-    while (pos < n && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    while (pos < n && (text[pos] == ' ' || text[pos] == '\t'))
+        ++pos;
     const qsizetype start = pos;
-    if (pos < n && (text[pos] == '+' || text[pos] == '-')) ++pos;
-    while (pos < n && isDigit(text[pos])) ++pos;
+    if (pos < n && (text[pos] == '+' || text[pos] == '-'))
+        ++pos;
+    while (pos < n && isDigit(text[pos]))
+        ++pos;
     if (pos < n && text[pos] == '.') {
         ++pos;
-        while (pos < n && isDigit(text[pos])) ++pos;
+        while (pos < n && isDigit(text[pos]))
+            ++pos;
     }
     qsizetype end = pos;
     if (pos < n && (text[pos] == 'E' || text[pos] == 'e')) {
         qsizetype e = pos + 1;
-        if (e < n && (text[e] == '+' || text[e] == '-')) ++e;
+        if (e < n && (text[e] == '+' || text[e] == '-'))
+            ++e;
         if (e < n && isDigit(text[e])) {
-            while (e < n && isDigit(text[e])) ++e;
+            while (e < n && isDigit(text[e]))
+                ++e;
             end = e;
         }
         pos = e;
@@ -53,8 +61,10 @@ std::optional<JisRequest> takeJisRequest(QByteArray& buffer, bool flush) {
     const qsizetype p = buffer.indexOf('P');
     bool complete = true;
     double number = 0.0;
-    if (p >= 0) number = readNumber(buffer, p + 1, complete);
-    if (!complete && !flush && !full) return std::nullopt;
+    if (p >= 0)
+        number = readNumber(buffer, p + 1, complete);
+    if (!complete && !flush && !full)
+        return std::nullopt;
 
     JisRequest request;
     request.sendBlock = buffer.contains('J');
@@ -75,7 +85,9 @@ QByteArray buildInfoBlock(const JisSettings& flags, const InfoValues& v, QChar s
     const auto line = [&](const char* key, const QString& value) {
         out += QString::fromLatin1(key) + QStringLiteral(" = ") + value + QStringLiteral("\r\n");
     };
-    const auto num = [&](double value, const char16_t* pattern) { return common::formatNumber(value, pattern, sep); };
+    const auto num = [&](double value, const char16_t* pattern) {
+        return common::formatNumber(value, pattern, sep);
+    };
     if (flags.JIStime) {
         const common::DateFields f = common::fieldsFromDate(v.programTime);
         const auto two = [](int x) { return QStringLiteral("%1").arg(x, 2, 10, QLatin1Char('0')); };
@@ -95,7 +107,8 @@ QByteArray buildInfoBlock(const JisSettings& flags, const InfoValues& v, QChar s
         line("CML3", num(v.cmlIII, u"000.0"));
         line("IO PHASE", num(v.ioPhase, u"000.0"));
     }
-    if (flags.JISjupMODE) line("MODE", v.modeNames.isEmpty() ? QStringLiteral("NONE") : v.modeNames);
+    if (flags.JISjupMODE)
+        line("MODE", v.modeNames.isEmpty() ? QStringLiteral("NONE") : v.modeNames);
     if (flags.JISsun) {
         line("SUN ALT", num(v.sunAltitude, u"00"));
         line("SUNAZ", num(v.sunAzimuth, u"000"));

@@ -16,9 +16,9 @@ namespace dorvane::planner {
 inline constexpr qsizetype kMaxRequestBytes = 64;
 
 struct JisRequest {
-    bool sendBlock = false;            // the text held "J"
-    std::optional<double> moment;      // a "P" with an accepted date value (GMT)
-    bool rejectedMoment = false;       // a "P" whose date value lies outside the accepted years
+    bool sendBlock = false;        // the text held "J"
+    std::optional<double> moment;  // a "P" with an accepted date value (GMT)
+    bool rejectedMoment = false;   // a "P" whose date value lies outside the accepted years
     double rejectedValue = 0.0;
 };
 

@@ -20,14 +20,16 @@ JisServer::~JisServer() = default;
 common::Status JisServer::StartJIS(const QString& address, int port) {
     disconnectClient();
     m_running = false;
-    if (m_listener) m_listener->close();
+    if (m_listener)
+        m_listener->close();
     m_listener = m_makeListener();
-    if (port < 0 || port > kMaxPort) return common::Status::failure(QStringLiteral("Invalid port %1").arg(port));
+    if (port < 0 || port > kMaxPort)
+        return common::Status::failure(QStringLiteral("Invalid port %1").arg(port));
     if (!m_listener->listen(address, static_cast<std::uint16_t>(port))) {
         const QString reason = m_listener->errorString();
         m_listener.reset();
-        return common::Status::failure(reason.isEmpty() ? QStringLiteral("Cannot listen on %1:%2").arg(address).arg(port)
-                                                        : reason);
+        return common::Status::failure(
+            reason.isEmpty() ? QStringLiteral("Cannot listen on %1:%2").arg(address).arg(port) : reason);
     }
     connect(m_listener.get(), &platform::TcpListener::accepted, this, &JisServer::onAccepted);
     m_running = true;
@@ -38,23 +40,30 @@ void JisServer::StopJIS() {
     disconnectClient();
     m_running = false;
     // Requests are refused while stopped rather than queued.
-    if (m_listener) m_listener->close();
+    if (m_listener)
+        m_listener->close();
     m_listener.reset();
 }
 
-bool JisServer::clientConnected() const { return m_client && m_client->isConnected(); }
+bool JisServer::clientConnected() const {
+    return m_client && m_client->isConnected();
+}
 
-int JisServer::listeningPort() const { return m_listener && m_listener->isListening() ? m_listener->port() : 0; }
+int JisServer::listeningPort() const {
+    return m_listener && m_listener->isListening() ? m_listener->port() : 0;
+}
 
 bool JisServer::send(const QByteArray& block) {
-    if (!clientConnected()) return false;
+    if (!clientConnected())
+        return false;
     return m_client->write(block) >= 0;
 }
 
 void JisServer::disconnectClient() {
     m_requestWait.stop();
     m_pending.clear();
-    if (!m_client) return;
+    if (!m_client)
+        return;
     std::unique_ptr<platform::TcpSocket> old = std::move(m_client);
     old->disconnect(this);
     old->close();
@@ -62,7 +71,8 @@ void JisServer::disconnectClient() {
 }
 
 void JisServer::onAccepted() {
-    if (!m_listener) return;
+    if (!m_listener)
+        return;
     while (std::unique_ptr<platform::TcpSocket> next = m_listener->nextPendingConnection()) {
         if (!m_running) {
             next->abort();
@@ -73,7 +83,8 @@ void JisServer::onAccepted() {
         platform::TcpSocket* client = m_client.get();
         connect(client, &platform::TcpSocket::dataArrived, this, &JisServer::onData);
         connect(client, &platform::TcpSocket::disconnected, this, [this, client] {
-            if (m_client.get() != client) return;
+            if (m_client.get() != client)
+                return;
             m_requestWait.stop();
             m_pending.clear();
         });
@@ -81,13 +92,15 @@ void JisServer::onAccepted() {
 }
 
 void JisServer::onData() {
-    if (!m_client) return;
+    if (!m_client)
+        return;
     // Only a short tail is kept; a request never needs more.
     m_pending += m_client->read(kMaxRequestBytes);
     while (m_client && m_client->bytesAvailable() > 0) {
         m_pending += m_client->read(kMaxRequestBytes);
         if (m_pending.size() >= kMaxRequestBytes) {
-            if (std::optional<JisRequest> r = takeJisRequest(m_pending, true)) handle(*r);
+            if (std::optional<JisRequest> r = takeJisRequest(m_pending, true))
+                handle(*r);
         }
     }
     if (std::optional<JisRequest> r = takeJisRequest(m_pending, false)) {
@@ -99,15 +112,19 @@ void JisServer::onData() {
 }
 
 void JisServer::flushRequest() {
-    if (m_pending.isEmpty()) return;
-    if (std::optional<JisRequest> r = takeJisRequest(m_pending, true)) handle(*r);
+    if (m_pending.isEmpty())
+        return;
+    if (std::optional<JisRequest> r = takeJisRequest(m_pending, true))
+        handle(*r);
 }
 
 void JisServer::handle(const JisRequest& request) {
     if (request.rejectedMoment) {
-        qCWarning(lcJis) << "P request ignored: date value" << request.rejectedValue << "is outside 1900 to 2300";
+        qCWarning(lcJis) << "P request ignored: date value" << request.rejectedValue
+                         << "is outside 1900 to 2300";
     }
-    if (request.sendBlock || request.moment) Q_EMIT requestReceived(request);
+    if (request.sendBlock || request.moment)
+        Q_EMIT requestReceived(request);
 }
 
 }  // namespace dorvane::planner

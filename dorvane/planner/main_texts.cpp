@@ -12,8 +12,8 @@
 namespace dorvane::planner {
 
 const std::array<const char*, kPositionLabelCount> kPositionLabelNames = {
-    "LbLSunRise", "LbLSunSet", "LbLJupRise", "LbLJupSet", "LBLJupHA",  "LBLSunHA",  "LbLJupRA",  "LbLJupDec",
-    "LBlCMIII",   "LbLSGC",    "LBLJupAlt",  "LBLJupAz",  "LbLSunRA",  "LbLSunDec", "LBLSunAlt", "LBLSunAz"};
+    "LbLSunRise", "LbLSunSet", "LbLJupRise", "LbLJupSet", "LBLJupHA", "LBLSunHA",  "LbLJupRA",  "LbLJupDec",
+    "LBlCMIII",   "LbLSGC",    "LBLJupAlt",  "LBLJupAz",  "LbLSunRA", "LbLSunDec", "LBLSunAlt", "LBLSunAz"};
 
 FixedValues snapshotOf(const engine::EphemerisValues& v) {
     FixedValues f;
@@ -49,24 +49,31 @@ QString lmstCaption(double x) {
 namespace {
 
 double localHours(double gmtHours, const DisplayInputs& in) {
-    if (in.useGMT || gmtHours == -1.0) return gmtHours;
+    if (in.useGMT || gmtHours == -1.0)
+        return gmtHours;
     double t = gmtHours + in.observerTZ;
-    if (t < 0.0) t += 24.0;
-    if (t > 24.0) t -= 24.0;
+    if (t < 0.0)
+        t += 24.0;
+    if (t > 24.0)
+        t -= 24.0;
     return t;
 }
 
-QString timeText(double hours) { return hours == -1.0 ? QString() : engine::DegreesToDDMM(hours); }
+QString timeText(double hours) {
+    return hours == -1.0 ? QString() : engine::DegreesToDDMM(hours);
+}
 
 double hourAngle(double lst, double ra) {
     double h = lst - ra;
-    if (h < -12.0) h += 24.0;
+    if (h < -12.0)
+        h += 24.0;
     return h;
 }
 
 }  // namespace
 
-PositionLabels positionLabels(const engine::EphemerisValues& v, const FixedValues& f, const DisplayInputs& in) {
+PositionLabels positionLabels(const engine::EphemerisValues& v, const FixedValues& f,
+                              const DisplayInputs& in) {
     PositionLabels out;
     const bool rt = in.realTime;
     const double sunRise = localHours(rt ? v.SunRise : f.FixedSunRise, in);
@@ -110,20 +117,24 @@ PositionLabels positionLabels(const engine::EphemerisValues& v, const FixedValue
 }
 
 QString observerLabel(double latitude, double longitudeWest, const QString& displayWest) {
-    const QString lng = displayWest == QLatin1String("W") ? common::LngToDMS(longitudeWest) + QStringLiteral(" W")
-                                                          : common::LngToDMS(360.0 - longitudeWest) + QStringLiteral(" E");
-    return QStringLiteral("Lat : ") + common::LatToDMS(latitude) + QLatin1Char('\n') + QStringLiteral("Long: ") + lng;
+    const QString lng = displayWest == QLatin1String("W")
+                            ? common::LngToDMS(longitudeWest) + QStringLiteral(" W")
+                            : common::LngToDMS(360.0 - longitudeWest) + QStringLiteral(" E");
+    return QStringLiteral("Lat : ") + common::LatToDMS(latitude) + QLatin1Char('\n') +
+           QStringLiteral("Long: ") + lng;
 }
 
-bool CheckForActivity(const engine::ModeMinuteFlags& dayActivity, const engine::ModeTable& modes, int minuteOfDay,
-                      QString& names) {
+bool CheckForActivity(const engine::ModeMinuteFlags& dayActivity, const engine::ModeTable& modes,
+                      int minuteOfDay, QString& names) {
     bool found = false;
-    if (minuteOfDay < 0 || minuteOfDay > engine::kMinutesPerDay) return false;
+    if (minuteOfDay < 0 || minuteOfDay > engine::kMinutesPerDay)
+        return false;
     const int count = std::clamp(modes.ModeCount, 0, engine::kMaxModes);
     for (int i = 1; i <= count; ++i) {
         if (dayActivity.at(i, minuteOfDay) == 1) {
             found = true;
-            names += QStringLiteral("   ") + common::fromWindows1252(modes.ModeNames[static_cast<std::size_t>(i - 1)]);
+            names += QStringLiteral("   ") +
+                     common::fromWindows1252(modes.ModeNames[static_cast<std::size_t>(i - 1)]);
         }
     }
     return found;
@@ -131,7 +142,8 @@ bool CheckForActivity(const engine::ModeMinuteFlags& dayActivity, const engine::
 
 bool activeModesAt(const engine::ModeTable& modes, double cmlIII, double ioPhase, QString& names) {
     const auto whole = [](double deg) {
-        if (!std::isfinite(deg)) return 0;
+        if (!std::isfinite(deg))
+            return 0;
         const double d = std::fmod(std::floor(deg), 360.0);
         return static_cast<int>(d < 0 ? d + 360.0 : d);
     };
@@ -154,14 +166,32 @@ TimeFromBoxes GetTimeFromBox(const TimeBoxes& in) {
     double h = common::val(in.txtH);
     double n = common::val(in.txtN);
     double s = common::val(in.txtS);
-    if (h < 0) { h = 0; out.boxes.txtH = QStringLiteral("00"); }
-    if (n < 0) { n = 0; out.boxes.txtN = QStringLiteral("00"); }
-    if (s < 0) { s = 0; out.boxes.txtS = QStringLiteral("00"); }
-    if (h > 23) { h = 23; out.boxes.txtH = QStringLiteral("23"); }
-    if (n > 59) { n = 59; out.boxes.txtN = QStringLiteral("59"); }
-    if (s > 59) { s = 59; out.boxes.txtS = QStringLiteral("59"); }
-    out.timeOfDay = common::timeSerial(static_cast<int>(common::roundHalfEven(h)), static_cast<int>(common::roundHalfEven(n)),
-                                       common::roundHalfEven(s));
+    if (h < 0) {
+        h = 0;
+        out.boxes.txtH = QStringLiteral("00");
+    }
+    if (n < 0) {
+        n = 0;
+        out.boxes.txtN = QStringLiteral("00");
+    }
+    if (s < 0) {
+        s = 0;
+        out.boxes.txtS = QStringLiteral("00");
+    }
+    if (h > 23) {
+        h = 23;
+        out.boxes.txtH = QStringLiteral("23");
+    }
+    if (n > 59) {
+        n = 59;
+        out.boxes.txtN = QStringLiteral("59");
+    }
+    if (s > 59) {
+        s = 59;
+        out.boxes.txtS = QStringLiteral("59");
+    }
+    out.timeOfDay = common::timeSerial(static_cast<int>(common::roundHalfEven(h)),
+                                       static_cast<int>(common::roundHalfEven(n)), common::roundHalfEven(s));
     return out;
 }
 
@@ -183,7 +213,8 @@ DateFromBoxes GetDateFromBox(const DateBoxes& in, double today) {
         useToday(QStringLiteral("Invalid Day or Month - Using Todays Date Instead."));
     }
     const double year = common::val(out.boxes.txtY);
-    if (year < 1900 || year > 3000) useToday(QStringLiteral("Invalid Year {1900-3000} - Using Todays Date Instead."));
+    if (year < 1900 || year > 3000)
+        useToday(QStringLiteral("Invalid Year {1900-3000} - Using Todays Date Instead."));
     const auto y = common::toInt16(common::val(out.boxes.txtY));
     const auto m = common::toInt16(common::val(out.boxes.txtM));
     const auto d = common::toInt16(common::val(out.boxes.txtD));
@@ -199,10 +230,14 @@ DateFromBoxes GetDateFromBox(const DateBoxes& in, double today) {
 
 DateOrder ShowDateFormat(int dFormat) {
     switch (dFormat) {
-    case 0: return {QStringLiteral("YYYY  MM  DD"), {0, 1, 2}, true};
-    case 1: return {QStringLiteral("MM  DD  YYYY"), {1, 2, 0}, true};
-    case 2: return {QStringLiteral("DD  MM  YYYY"), {2, 1, 0}, true};
-    default: return {};
+        case 0:
+            return {QStringLiteral("YYYY  MM  DD"), {0, 1, 2}, true};
+        case 1:
+            return {QStringLiteral("MM  DD  YYYY"), {1, 2, 0}, true};
+        case 2:
+            return {QStringLiteral("DD  MM  YYYY"), {2, 1, 0}, true};
+        default:
+            return {};
     }
 }
 

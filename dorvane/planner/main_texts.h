@@ -38,14 +38,15 @@ struct DisplayInputs {
     double observerTZ = 0.0;
     QChar decimalSeparator = u'.';
 };
-PositionLabels positionLabels(const engine::EphemerisValues& values, const FixedValues& fixed, const DisplayInputs& in);
+PositionLabels positionLabels(const engine::EphemerisValues& values, const FixedValues& fixed,
+                              const DisplayInputs& in);
 
 // LBLOB: "Lat : " + d:mm:ss.s, line break, "Long: " + the longitude with " W" or " E".
 QString observerLabel(double latitude, double longitudeWest, const QString& displayWest);
 
 // Names of the modes flagged 1 at minute n (0..1439) of dayActivity, each after three blanks.
-bool CheckForActivity(const engine::ModeMinuteFlags& dayActivity, const engine::ModeTable& modes, int minuteOfDay,
-                      QString& names);
+bool CheckForActivity(const engine::ModeMinuteFlags& dayActivity, const engine::ModeTable& modes,
+                      int minuteOfDay, QString& names);
 // The same for one moment's CML and Io phase (whole degrees), whatever table was built.
 bool activeModesAt(const engine::ModeTable& modes, double cmlIII, double ioPhase, QString& names);
 
@@ -56,7 +57,7 @@ struct TimeBoxes {
     QString txtH, txtN, txtS;
 };
 struct TimeFromBoxes {
-    TimeBoxes boxes;    // as corrected
+    TimeBoxes boxes;         // as corrected
     double timeOfDay = 0.0;  // fraction of a day
 };
 // Non-numbers read as 0; negatives become "00"; hours above 23 "23", minutes and seconds above 59 "59".
@@ -66,7 +67,7 @@ struct DateBoxes {
     QString txtY, txtM, txtD;
 };
 struct DateFromBoxes {
-    DateBoxes boxes;   // as corrected (today's date after a message)
+    DateBoxes boxes;  // as corrected (today's date after a message)
     double date = 0.0;
     QStringList messages;  // the messages to show, in order
 };

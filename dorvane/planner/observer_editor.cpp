@@ -19,7 +19,8 @@ namespace {
 const QString kCancelEntry = QStringLiteral("<CANCEL>");
 
 QString lngDisplayText(double longitudeWest, const QString& displayWest) {
-    return displayWest != QLatin1String("W") ? common::LngToDMS(360.0 - longitudeWest) : common::LngToDMS(longitudeWest);
+    return displayWest != QLatin1String("W") ? common::LngToDMS(360.0 - longitudeWest)
+                                             : common::LngToDMS(longitudeWest);
 }
 
 }  // namespace
@@ -76,7 +77,8 @@ void ObserverEditor::setSCTZText(const QString& text) {
 
 void ObserverEditor::setDetect(bool ticked) {
     m_boxes.chkDetectTZ = ticked;
-    if (!ticked) return;
+    if (!ticked)
+        return;
     const QString zone = common::plainText(-engine::AstroRoutines::GetSystemTimeZoneHours(m_core.clock()));
     setTZText(zone);
     setSCTZText(zone);
@@ -98,20 +100,24 @@ void ObserverEditor::cmdEW_Click() {
 }
 
 void ObserverEditor::timeZonePicked(double zone) {
-    if (zone >= 99.0) return;
+    if (zone >= 99.0)
+        return;
     setTZText(common::strText(zone));
 }
 
 QString ObserverEditor::mouseMove(int x, int y) {
     const double lat = 90.0 - kDegreesPerPixel * y;
-    if (lat < -90.0) return QString();
+    if (lat < -90.0)
+        return QString();
     double lng = 180.0 - kDegreesPerPixel * x;
-    if (lng < 0.0) lng = 360.0 + lng;
+    if (lng < 0.0)
+        lng = 360.0 + lng;
     m_pointerLat = lat;
     m_pointerLng = lng;
-    const QString lngText = m_displayWest != QLatin1String("W")
-                                ? QStringLiteral("   Lng:") + common::LngToDMS(360.0 - lng) + QStringLiteral(" E")
-                                : QStringLiteral("   Lng:") + common::LngToDMS(lng) + QStringLiteral(" W");
+    const QString lngText =
+        m_displayWest != QLatin1String("W")
+            ? QStringLiteral("   Lng:") + common::LngToDMS(360.0 - lng) + QStringLiteral(" E")
+            : QStringLiteral("   Lng:") + common::LngToDMS(lng) + QStringLiteral(" W");
     return QStringLiteral("Lat: ") + common::LatToDMS(lat) + lngText;
 }
 
@@ -120,22 +126,29 @@ void ObserverEditor::rightButtonPress() {
     setLngText(lngDisplayText(m_pointerLng, m_displayWest));
 }
 
-QString ObserverEditor::placeFilePath() const { return m_core.programFolder() + QStringLiteral("/latlng.txt"); }
+QString ObserverEditor::placeFilePath() const {
+    return m_core.programFolder() + QStringLiteral("/latlng.txt");
+}
 
-QStringList ObserverEditor::regions() const { return placeRegions(readPlaceFile(placeFilePath())); }
+QStringList ObserverEditor::regions() const {
+    return placeRegions(readPlaceFile(placeFilePath()));
+}
 
 QStringList ObserverEditor::cities(const QString& region) const {
     QStringList list = placeCities(readPlaceFile(placeFilePath()), region);
-    if (list.isEmpty()) return list;
+    if (list.isEmpty())
+        return list;
     list.prepend(kCancelEntry);
     list.append(kCancelEntry);
     return list;
 }
 
 void ObserverEditor::cityPicked(const QString& city) {
-    if (city == kCancelEntry) return;
+    if (city == kCancelEntry)
+        return;
     const std::optional<PlaceCoordinates> at = placeCoordinates(readPlaceFile(placeFilePath()), city);
-    if (!at) return;
+    if (!at)
+        return;
     setLatText(common::LatToDMS(at->latitude));
     setLngText(common::LngToDMS(at->longitude));
 }
@@ -149,8 +162,8 @@ bool ObserverEditor::UpdateValues() {
         zone == s.observer.ObserverTZ && !m_ewToggled) {
         m_changed = false;
     }
-    const bool anyChange = m_latText != m_appliedLat || m_lngText != m_appliedLng || s.observer.ObserverTZ != zone ||
-                           s.zones.SystemClockTZ != clockZone || m_changed ||
+    const bool anyChange = m_latText != m_appliedLat || m_lngText != m_appliedLng ||
+                           s.observer.ObserverTZ != zone || s.zones.SystemClockTZ != clockZone || m_changed ||
                            m_boxes.chkDetectTZ != s.zones.UseDetectedTZ;
     if (anyChange) {
         const platform::MsgResult answer = prompts.message(
@@ -158,7 +171,8 @@ bool ObserverEditor::UpdateValues() {
                            "recalculated.  Select OK to continue\r\nor Cancel to restore last settings."),
             QStringLiteral("Update Parameters Message"), platform::MsgButtons::OkCancel);
         if (answer != platform::MsgResult::Ok) {
-            prompts.message(QStringLiteral("Previous values restored"), QStringLiteral("Observer Parameters."));
+            prompts.message(QStringLiteral("Previous values restored"),
+                            QStringLiteral("Observer Parameters."));
             m_displayWest = m_core.DisplayWest();
             m_fileName = m_core.ObserverFileName();
             ShowValues();
@@ -166,40 +180,47 @@ bool ObserverEditor::UpdateValues() {
         }
         const double lat = common::DMSToLat(m_latText);
         if (!startsWithNumber(m_latText) || !(lat >= -90.0 && lat <= 90.0)) {
-            prompts.message(QStringLiteral("The latitude \"%1\" could not be read. Enter degrees[:minutes[:seconds]] "
-                                           "from -90 to 90, south negative.")
-                                .arg(m_latText),
-                            QStringLiteral("Observer Parameters"));
+            prompts.message(
+                QStringLiteral("The latitude \"%1\" could not be read. Enter degrees[:minutes[:seconds]] "
+                               "from -90 to 90, south negative.")
+                    .arg(m_latText),
+                QStringLiteral("Observer Parameters"));
             return false;
         }
         double lng = common::DMSToLng(m_lngText);
         if (!startsWithNumber(m_lngText) || !(lng >= 0.0 && lng <= 360.0)) {
-            prompts.message(QStringLiteral("The longitude \"%1\" could not be read. Enter degrees[:minutes[:seconds]] "
-                                           "from 0 to 360.")
-                                .arg(m_lngText),
-                            QStringLiteral("Observer Parameters"));
+            prompts.message(
+                QStringLiteral("The longitude \"%1\" could not be read. Enter degrees[:minutes[:seconds]] "
+                               "from 0 to 360.")
+                    .arg(m_lngText),
+                QStringLiteral("Observer Parameters"));
             return false;
         }
-        if (m_displayWest == QLatin1String("E")) lng = 360.0 - lng;
+        if (m_displayWest == QLatin1String("E"))
+            lng = 360.0 - lng;
         if (zone < -24.0 || zone > 24.0) {
             prompts.message(QStringLiteral("You entered an invalid value for Time Zone. Please re-enter."),
                             QStringLiteral("Time Zone Error"));
             return false;
         }
         if (clockZone < -24.0 || clockZone > 24.0) {
-            prompts.message(QStringLiteral("You entered an invalid value for the System Clock Time Zone. Please re-enter."),
-                            QStringLiteral("Time Zone Error"));
+            prompts.message(
+                QStringLiteral(
+                    "You entered an invalid value for the System Clock Time Zone. Please re-enter."),
+                QStringLiteral("Time Zone Error"));
             return false;
         }
         m_core.setDisplayWest(m_displayWest);
         m_core.setObserverFileName(m_fileName);
-        m_core.applyObserver(static_cast<float>(lat), static_cast<float>(lng), zone, clockZone, m_boxes.chkDetectTZ);
+        m_core.applyObserver(static_cast<float>(lat), static_cast<float>(lng), zone, clockZone,
+                             m_boxes.chkDetectTZ);
         m_appliedLat = common::LatToDMS(s.observer.ObserverLat);
         m_appliedLng = common::LngToDMS(s.observer.ObserverLong);
         m_appliedClockZone = s.zones.SystemClockTZ;
         m_changed = false;
     }
-    if (ChkMakeDefault) SaveAsDefault();
+    if (ChkMakeDefault)
+        SaveAsDefault();
     ShowValues();
     return true;
 }
@@ -217,16 +238,20 @@ void ObserverEditor::SaveAsDefault() {
 bool ObserverEditor::loadFile(const QString& path) {
     QFile file(path);
     const auto fail = [&](const QString& reason) {
-        m_core.prompts().message(QStringLiteral("Error ") + reason + QStringLiteral("\r\n Occurred Loading ") + path,
-                                 QString::fromLatin1(kObserverFileErrorTitle), platform::MsgButtons::Ok,
-                                 platform::MsgIcon::Warning);
+        m_core.prompts().message(
+            QStringLiteral("Error ") + reason + QStringLiteral("\r\n Occurred Loading ") + path,
+            QString::fromLatin1(kObserverFileErrorTitle), platform::MsgButtons::Ok,
+            platform::MsgIcon::Warning);
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.exists() ? file.errorString() : QStringLiteral("File not found"));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.exists() ? file.errorString() : QStringLiteral("File not found"));
     const common::Result<ObserverFields> fields = parseObserverFields(file.read(kMaxObserverFileBytes));
-    if (!fields.ok()) return fail(fields.errorText());
+    if (!fields.ok())
+        return fail(fields.errorText());
     const common::Result<engine::ObserverSite> site = observerSiteFrom(fields.value());
-    if (!site.ok()) return fail(site.errorText());
+    if (!site.ok())
+        return fail(site.errorText());
     m_fileName = path;
     m_boxes.LBLObFileName = QStringLiteral("Observer File: ") + path;
     setLatText(common::LatToDMS(site->ObserverLat));
@@ -241,12 +266,13 @@ bool ObserverEditor::saveFile(const QString& path) {
     m_boxes.LBLObFileName = QStringLiteral("Observer File: ") + path;
     const common::Status saved = SaveObserverFile(path, m_latText, m_lngText, m_tzText, m_displayWest);
     if (!saved.ok()) {
-        m_core.prompts().message(saved.errorText(), QString::fromLatin1(kSaveErrorTitle), platform::MsgButtons::Ok,
-                                 platform::MsgIcon::Warning);
+        m_core.prompts().message(saved.errorText(), QString::fromLatin1(kSaveErrorTitle),
+                                 platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         return false;
     }
     if (ChkMakeDefault) {
-        m_core.settings().setValue(kAppTitle, kStartupSection, QStringLiteral("SystemClockTZ"), m_boxes.txtSCTZ);
+        m_core.settings().setValue(kAppTitle, kStartupSection, QStringLiteral("SystemClockTZ"),
+                                   m_boxes.txtSCTZ);
         m_core.settings().sync();
     }
     return true;

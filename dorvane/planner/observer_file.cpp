@@ -15,8 +15,10 @@ namespace {
 bool nextField(const QByteArray& bytes, qsizetype& pos, QByteArray& field) {
     const qsizetype n = bytes.size();
     // Blanks and line ends before a field are skipped.
-    while (pos < n && (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r' || bytes[pos] == '\n')) ++pos;
-    if (pos >= n) return false;
+    while (pos < n && (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r' || bytes[pos] == '\n'))
+        ++pos;
+    if (pos >= n)
+        return false;
     field.clear();
     if (bytes[pos] == '"') {
         ++pos;
@@ -25,13 +27,16 @@ bool nextField(const QByteArray& bytes, qsizetype& pos, QByteArray& field) {
         field = bytes.mid(pos, end - pos);
         pos = close < 0 ? n : close + 1;
         // Anything up to the next comma or line end belongs to this field's tail.
-        while (pos < n && bytes[pos] != ',' && bytes[pos] != '\r' && bytes[pos] != '\n') ++pos;
+        while (pos < n && bytes[pos] != ',' && bytes[pos] != '\r' && bytes[pos] != '\n')
+            ++pos;
     } else {
         const qsizetype start = pos;
-        while (pos < n && bytes[pos] != ',' && bytes[pos] != '\r' && bytes[pos] != '\n') ++pos;
+        while (pos < n && bytes[pos] != ',' && bytes[pos] != '\r' && bytes[pos] != '\n')
+            ++pos;
         field = bytes.mid(start, pos - start).trimmed();
     }
-    if (pos < n && bytes[pos] == ',') ++pos;
+    if (pos < n && bytes[pos] == ',')
+        ++pos;
     return true;
 }
 
@@ -58,8 +63,10 @@ common::Result<ObserverFields> parseObserverFields(const QByteArray& bytes) {
 bool startsWithNumber(const QString& text) {
     const QString t = text.trimmed();
     qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
-    if (i < t.size() && (t[i] == u'.' || t[i] == u',')) ++i;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    if (i < t.size() && (t[i] == u'.' || t[i] == u','))
+        ++i;
     return i < t.size() && t[i].isDigit();
 }
 
@@ -88,44 +95,55 @@ common::Result<engine::ObserverSite> observerSiteFrom(const ObserverFields& fiel
 
 common::Status LoadObserverFile(const QString& path, engine::ObserverSite& site) {
     const auto fail = [&](const QString& reason) {
-        return common::Status::failure(QStringLiteral("Error ") + reason + QStringLiteral("\r\n Occurred Loading ") + path);
+        return common::Status::failure(QStringLiteral("Error ") + reason +
+                                       QStringLiteral("\r\n Occurred Loading ") + path);
     };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.exists() ? file.errorString() : QStringLiteral("File not found"));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.exists() ? file.errorString() : QStringLiteral("File not found"));
     const QByteArray bytes = file.read(kMaxObserverFileBytes);
     file.close();
     const common::Result<ObserverFields> fields = parseObserverFields(bytes);
-    if (!fields.ok()) return fail(fields.errorText());
+    if (!fields.ok())
+        return fail(fields.errorText());
     const common::Result<engine::ObserverSite> read = observerSiteFrom(fields.value());
-    if (!read.ok()) return fail(read.errorText());
+    if (!read.ok())
+        return fail(read.errorText());
     site = read.value();
     return common::Status::success();
 }
 
 QByteArray writeObserverFile(const QString& latText, const QString& longText, const QString& tzText) {
-    return common::joinLinesCrLf({common::toWindows1252(quoted(latText)), common::toWindows1252(quoted(longText)),
+    return common::joinLinesCrLf({common::toWindows1252(quoted(latText)),
+                                  common::toWindows1252(quoted(longText)),
                                   common::toWindows1252(quoted(tzText))});
 }
 
 common::Status SaveObserverFile(const QString& path, const QString& latText, const QString& longText,
                                 const QString& tzText, const QString& displayWest) {
     double lng = common::DMSToLng(longText);
-    if (lng == common::kLatLngError) return common::Status::failure(QString::fromLatin1(kLongitudeSaveErrorText));
-    if (displayWest == QLatin1String("E")) lng = 360.0 - lng;
+    if (lng == common::kLatLngError)
+        return common::Status::failure(QString::fromLatin1(kLongitudeSaveErrorText));
+    if (displayWest == QLatin1String("E"))
+        lng = 360.0 - lng;
     const auto fail = [](const QString& reason) {
-        return common::Status::failure(QStringLiteral("An error occured while trying to save the observer file.\r\n") + reason);
+        return common::Status::failure(
+            QStringLiteral("An error occured while trying to save the observer file.\r\n") + reason);
     };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
     file.write(writeObserverFile(latText, common::LngToDMS(lng), tzText));
-    if (!file.commit()) return fail(file.errorString());
+    if (!file.commit())
+        return fail(file.errorString());
     return common::Status::success();
 }
 
 QStringList placeRegions(const QByteArray& bytes) {
     QStringList out;
     for (const QByteArray& line : common::splitLines(bytes)) {
-        if (line.startsWith('*')) out << common::fromWindows1252(line.mid(1));
+        if (line.startsWith('*'))
+            out << common::fromWindows1252(line.mid(1));
     }
     return out;
 }
@@ -136,12 +154,16 @@ QStringList placeCities(const QByteArray& bytes, const QString& region) {
     qsizetype i = lines.indexOf(header);
     QStringList out;
     // A header that is missing or is the last line lists nothing.
-    if (i < 0 || i + 1 >= lines.size()) return out;
+    if (i < 0 || i + 1 >= lines.size())
+        return out;
     for (++i; i < lines.size(); ++i) {
-        if (lines[i].startsWith('*')) break;
+        if (lines[i].startsWith('*'))
+            break;
         // The file's last line is never a city: its coordinates would be missing.
-        if (i == lines.size() - 1) break;
-        if (lines[i].contains(',')) out << common::fromWindows1252(lines[i]);
+        if (i == lines.size() - 1)
+            break;
+        if (lines[i].contains(','))
+            out << common::fromWindows1252(lines[i]);
     }
     return out;
 }
@@ -149,13 +171,15 @@ QStringList placeCities(const QByteArray& bytes, const QString& region) {
 std::optional<PlaceCoordinates> placeCoordinates(const QByteArray& bytes, const QString& city) {
     const QList<QByteArray> lines = common::splitLines(bytes);
     const qsizetype i = lines.indexOf(common::toWindows1252(city));
-    if (i < 0 || i + 2 >= lines.size()) return std::nullopt;
+    if (i < 0 || i + 2 >= lines.size())
+        return std::nullopt;
     return PlaceCoordinates{common::val(lines[i + 1]), common::val(lines[i + 2])};
 }
 
 QByteArray readPlaceFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return file.read(kMaxPlaceFileBytes);
 }
 

@@ -22,7 +22,9 @@ Q_LOGGING_CATEGORY(lcPlanner, "dorvane.planner")
 
 namespace {
 
-int dayOfMonth(double t) { return common::fieldsFromDate(t).day; }
+int dayOfMonth(double t) {
+    return common::fieldsFromDate(t).day;
+}
 
 }  // namespace
 
@@ -50,7 +52,9 @@ QString PlannerCore::helpFilePath() const {
                                      programFolder() + QStringLiteral("/gethelp.htm"));
 }
 
-double PlannerCore::pcClockNow() const { return common::fromQDateTime(clock().localNow()); }
+double PlannerCore::pcClockNow() const {
+    return common::fromQDateTime(clock().localNow());
+}
 
 double PlannerCore::currentGmt() {
     if (m_state.zones.UseDetectedTZ) {
@@ -82,10 +86,12 @@ void PlannerCore::startUp() {
     s.zones.DetectedTZ = -engine::AstroRoutines::GetSystemTimeZoneHours(clock());
     // 2. A stale probability export.
     const QString probFile = programFolder() + QStringLiteral("/Io-CMLProb.csv");
-    if (engine::AstroRoutines::FileExists(probFile)) QFile::remove(probFile);
+    if (engine::AstroRoutines::FileExists(probFile))
+        QFile::remove(probFile);
     // 3.
     QString probError;
-    if (!m_astro.LoadProbabilityTable(&probError)) qCWarning(lcPlanner) << probError;
+    if (!m_astro.LoadProbabilityTable(&probError))
+        qCWarning(lcPlanner) << probError;
     // 4. The spectrograph reads this key.
     m_services.settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("AppPath"), programFolder());
     m_services.settings.sync();
@@ -109,13 +115,16 @@ void PlannerCore::startUp() {
     // 10.
     int modeResult = 0;
     const common::Status modes = m_astro.LoadModeFile(modeResult);
-    if (!modes.ok()) showError(modes.errorText(), QString::fromLatin1(engine::kFileErrorTitle));
+    if (!modes.ok())
+        showError(modes.errorText(), QString::fromLatin1(engine::kFileErrorTitle));
     const common::Status observer = LoadObserverFile(m_observerFileName, s.observer);
-    if (!observer.ok()) showError(observer.errorText(), QString::fromLatin1(kObserverFileErrorTitle));
+    if (!observer.ok())
+        showError(observer.errorText(), QString::fromLatin1(kObserverFileErrorTitle));
     // 11-13.
-    s.zones.SystemClockTZ = common::val(m_services.settings.value(kAppTitle, kStartupSection, QStringLiteral("SystemClockTZ"),
-                                                                 common::strText(s.observer.ObserverTZ)));
-    if (s.zones.UseDetectedTZ) s.zones.SystemClockTZ = s.zones.DetectedTZ;
+    s.zones.SystemClockTZ = common::val(m_services.settings.value(
+        kAppTitle, kStartupSection, QStringLiteral("SystemClockTZ"), common::strText(s.observer.ObserverTZ)));
+    if (s.zones.UseDetectedTZ)
+        s.zones.SystemClockTZ = s.zones.DetectedTZ;
     m_astro.ComputeClockZoneOffset();
     s.clock.ProgramTime = currentGmt();
     // 14, 15.
@@ -124,16 +133,19 @@ void PlannerCore::startUp() {
     m_astro.BuildTrackTables(s.clock.ProgramTime);
     // 16, 17.
     m_automation.LoadAutomationTasks();
-    if (s.clock.ModeFileLoaded) UpdateDayActivity();
+    if (s.clock.ModeFileLoaded)
+        UpdateDayActivity();
     // The track tables leave their last row in the live values: show and serve the present
     // moment from the start, not only from the first tick.
     ShowPresentMoment();
     // 18.
     const common::Status jis = LoadJisSettings(m_services.settings, m_jis);
-    if (!jis.ok()) m_services.prompts.message(jis.errorText(), QString());
+    if (!jis.ok())
+        m_services.prompts.message(jis.errorText(), QString());
     if (m_jis.RunJIS != 0) {
         const common::Status started = StartJIS();
-        if (!started.ok()) qCWarning(lcPlanner) << "information server not started:" << started.errorText();
+        if (!started.ok())
+            qCWarning(lcPlanner) << "information server not started:" << started.errorText();
     }
     // 19.
     m_timer.start();
@@ -154,7 +166,8 @@ void PlannerCore::shutDown() {
 }
 
 void PlannerCore::Form_Activate() {
-    if (m_state.clock.RealTimeMode && !m_state.clock.ShuttingDown) m_timer.start();
+    if (m_state.clock.RealTimeMode && !m_state.clock.ShuttingDown)
+        m_timer.start();
 }
 
 void PlannerCore::Form_Resize() {
@@ -164,7 +177,8 @@ void PlannerCore::Form_Resize() {
 
 void PlannerCore::Timer1_Timer() {
     // A tick never runs inside another (a script started below may let events run).
-    if (m_inTick) return;
+    if (m_inTick)
+        return;
     m_inTick = true;
     m_timer.stop();
     engine::PlannerState& s = m_state;
@@ -179,16 +193,20 @@ void PlannerCore::Timer1_Timer() {
     }
     const int minute = common::fieldsFromDate(s.clock.ProgramTime).minute;
     if (s.clock.ModeFileLoaded && minute != m_lastMinute.value_or(0)) {
-        if (!m_activityDay || *m_activityDay != day) UpdateDayActivity();
-        if (m_automation.alertAllowed(s.values.JupAltitude)) VisualAlert();
+        if (!m_activityDay || *m_activityDay != day)
+            UpdateDayActivity();
+        if (m_automation.alertAllowed(s.values.JupAltitude))
+            VisualAlert();
         m_automation.AutomationMonitor();
         m_lastMinute = minute;
     }
     ShowPresentMoment();
-    if (m_jis.PushJIS != 0 && pcClockNow() > m_lastJISPush + m_jis.JISMin / 1440.0) SendJISInfo();
+    if (m_jis.PushJIS != 0 && pcClockNow() > m_lastJISPush + m_jis.JISMin / 1440.0)
+        SendJISInfo();
     m_inTick = false;
     // Only the clock of real time runs on; a switch to fixed time made meanwhile keeps it off.
-    if (s.clock.RealTimeMode && !s.clock.ShuttingDown) m_timer.start();
+    if (s.clock.RealTimeMode && !s.clock.ShuttingDown)
+        m_timer.start();
 }
 
 void PlannerCore::ShowPresentMoment() {
@@ -229,8 +247,9 @@ void PlannerCore::MnuRealTime_Click() {
 void PlannerCore::SwitchToFixedTime() {
     engine::PlannerState& s = m_state;
     m_timer.stop();
-    m_view.LBLQ = s.clock.UseGMT ? QStringLiteral("Enter GMT Date and Time  -  Press Update when finished.")
-                                 : QStringLiteral("Enter Local Date and Time  -  Press Update when finished.");
+    m_view.LBLQ = s.clock.UseGMT
+                      ? QStringLiteral("Enter GMT Date and Time  -  Press Update when finished.")
+                      : QStringLiteral("Enter Local Date and Time  -  Press Update when finished.");
     m_view.cmdUpdateTimeVisible = true;
     m_view.cmdRealCaption = QStringLiteral("Using Fixed Time");
     m_view.CmdCalVisible = true;
@@ -258,7 +277,9 @@ void PlannerCore::NewTime() {
     DisplayInfo();
 }
 
-void PlannerCore::SetFixedTime() { m_fixed = snapshotOf(m_state.values); }
+void PlannerCore::SetFixedTime() {
+    m_fixed = snapshotOf(m_state.values);
+}
 
 void PlannerCore::cmdUpdateTime_Click(const DateBoxes& date, const TimeBoxes& time) {
     engine::PlannerState& s = m_state;
@@ -273,11 +294,13 @@ void PlannerCore::cmdUpdateTime_Click(const DateBoxes& date, const TimeBoxes& ti
         return;
     }
     const DateFromBoxes d = GetDateFromBox(date, std::floor(pcClockNow()));
-    for (const QString& message : d.messages) m_services.prompts.message(message, QString());
+    for (const QString& message : d.messages)
+        m_services.prompts.message(message, QString());
     s.clock.ProgramTime = d.date + t.timeOfDay;
     m_view.date = PutDateInBox(s.clock.ProgramTime);
     m_view.time = PutTimeInBox(s.clock.ProgramTime);
-    if (!s.clock.UseGMT) s.clock.ProgramTime -= (s.observer.ObserverTZ - s.zones.ClockZoneOffset) / 24.0;
+    if (!s.clock.UseGMT)
+        s.clock.ProgramTime -= (s.observer.ObserverTZ - s.zones.ClockZoneOffset) / 24.0;
     NewTime();
     m_astro.BuildTrackTables(s.clock.FixedTime);
     Q_EMIT statusChanged();
@@ -287,7 +310,8 @@ void PlannerCore::MnuUseGMT_Click() {
     engine::PlannerState& s = m_state;
     m_view.MnuUseGMTChecked = !m_view.MnuUseGMTChecked;
     s.clock.UseGMT = m_view.MnuUseGMTChecked;
-    m_services.settings.setValue(kAppTitle, kStartupSection, QStringLiteral("UseGMT"), common::boolText(s.clock.UseGMT));
+    m_services.settings.setValue(kAppTitle, kStartupSection, QStringLiteral("UseGMT"),
+                                 common::boolText(s.clock.UseGMT));
     m_services.settings.sync();
     m_view.cmdGMTCaption = s.clock.UseGMT ? QStringLiteral("GMT") : QStringLiteral("Local");
     Q_EMIT closeFormsRequested();
@@ -296,23 +320,28 @@ void PlannerCore::MnuUseGMT_Click() {
     DisplayCaption();
 }
 
-double PlannerCore::calendarStartDate() const { return std::floor(m_state.clock.ProgramTime); }
+double PlannerCore::calendarStartDate() const {
+    return std::floor(m_state.clock.ProgramTime);
+}
 
 void PlannerCore::calendarClosed(bool cancelled, double pickedDate, const TimeBoxes& time) {
     engine::PlannerState& s = m_state;
-    if (s.clock.RealTimeMode || cancelled) return;
+    if (s.clock.RealTimeMode || cancelled)
+        return;
     const TimeFromBoxes t = GetTimeFromBox(time);
     s.clock.ProgramTime = std::floor(pickedDate) + t.timeOfDay;
     m_view.date = PutDateInBox(s.clock.ProgramTime);
     m_view.time = PutTimeInBox(s.clock.ProgramTime);
-    if (!s.clock.UseGMT) s.clock.ProgramTime -= (s.observer.ObserverTZ - s.zones.ClockZoneOffset) / 24.0;
+    if (!s.clock.UseGMT)
+        s.clock.ProgramTime -= (s.observer.ObserverTZ - s.zones.ClockZoneOffset) / 24.0;
     SwitchToFixedTime();
 }
 
 void PlannerCore::setDFormat(int dFormat) {
     m_state.DFormat = dFormat;
     const DateOrder order = ShowDateFormat(dFormat);
-    if (order.valid) m_view.dateOrder = order;
+    if (order.valid)
+        m_view.dateOrder = order;
     Q_EMIT statusChanged();
 }
 
@@ -333,13 +362,14 @@ void PlannerCore::DisplayTimes() {
 
 void PlannerCore::DisplayInfo() {
     const engine::PlannerState& s = m_state;
-    m_view.positions = positionLabels(s.values, m_fixed,
-                                      {s.clock.RealTimeMode, s.clock.UseGMT, s.observer.ObserverTZ, decimalSeparator()});
+    m_view.positions = positionLabels(
+        s.values, m_fixed, {s.clock.RealTimeMode, s.clock.UseGMT, s.observer.ObserverTZ, decimalSeparator()});
     Q_EMIT infoChanged();
 }
 
 void PlannerCore::DisplayCaption() {
-    m_view.caption = m_titleText + (m_state.clock.UseGMT ? QStringLiteral("  (GMT)") : QStringLiteral("  (Local Time)"));
+    m_view.caption =
+        m_titleText + (m_state.clock.UseGMT ? QStringLiteral("  (GMT)") : QStringLiteral("  (Local Time)"));
     Q_EMIT statusChanged();
 }
 
@@ -359,7 +389,8 @@ void PlannerCore::UpdateDayActivity() {
 }
 
 bool PlannerCore::CheckForActivity(QString& names) const {
-    return planner::CheckForActivity(m_dayActivity, m_state.modes, minuteOfDay(m_state.clock.ProgramTime), names);
+    return planner::CheckForActivity(m_dayActivity, m_state.modes, minuteOfDay(m_state.clock.ProgramTime),
+                                     names);
 }
 
 void PlannerCore::VisualAlert() {
@@ -367,7 +398,8 @@ void PlannerCore::VisualAlert() {
     QString names;
     if (CheckForActivity(names)) {
         m_view.LBLQ = kActivityPrefix + names;
-        if (isMinimized && isMinimized()) m_view.caption = names;
+        if (isMinimized && isMinimized())
+            m_view.caption = names;
         m_view.PicJupIconVisible = true;
     } else {
         m_view.PicJupIconVisible = false;
@@ -424,9 +456,13 @@ void PlannerCore::applyObserver(float latitude, float longitudeWest, double obse
     Q_EMIT closeFormsRequested();
 }
 
-common::Status PlannerCore::StartJIS() { return m_server.StartJIS(m_jis.JISIP, m_jis.JISPort); }
+common::Status PlannerCore::StartJIS() {
+    return m_server.StartJIS(m_jis.JISIP, m_jis.JISPort);
+}
 
-void PlannerCore::StopJIS() { m_server.StopJIS(); }
+void PlannerCore::StopJIS() {
+    m_server.StopJIS();
+}
 
 QByteArray PlannerCore::currentInfoBlock() const {
     const engine::PlannerState& s = m_state;
@@ -454,12 +490,14 @@ QByteArray PlannerCore::currentInfoBlock() const {
 }
 
 void PlannerCore::SendJISInfo() {
-    if (m_server.clientConnected()) m_server.send(currentInfoBlock());
+    if (m_server.clientConnected())
+        m_server.send(currentInfoBlock());
     m_lastJISPush = pcClockNow();
 }
 
 void PlannerCore::onJisRequest(const JisRequest& request) {
-    if (request.sendBlock) SendJISInfo();
+    if (request.sendBlock)
+        SendJISInfo();
     if (request.moment) {
         RefreshOpenDisplays(*request.moment, true);
         SendJISInfo();

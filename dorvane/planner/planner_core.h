@@ -130,7 +130,8 @@ public:
     bool saveModeFile(const QString& path);
 
     // Puts a new site in force: zones, track tables, and the chart windows close.
-    void applyObserver(float latitude, float longitudeWest, double observerTZ, double systemClockTZ, bool useDetectedTZ);
+    void applyObserver(float latitude, float longitudeWest, double observerTZ, double systemClockTZ,
+                       bool useDetectedTZ);
 
     // Information server.
     JisSettings& jisSettings() { return m_jis; }

@@ -27,49 +27,65 @@ StartupSettings readStartupSettings(const platform::SettingsStore& store, const 
     const auto get = [&](const QString& section, const QString& key, const QString& def) {
         return store.value(kAppTitle, section, key, def);
     };
-    s.DFormat = roundedInt16(get(kSettingsSection, QStringLiteral("DFormat"), QStringLiteral("0")), s.DFormat);
-    s.ModeFileName = get(kStartupSection, QStringLiteral("ModeFileName"), programFolder + QStringLiteral("/BRASKMODES.JMF"));
+    s.DFormat =
+        roundedInt16(get(kSettingsSection, QStringLiteral("DFormat"), QStringLiteral("0")), s.DFormat);
+    s.ModeFileName = get(kStartupSection, QStringLiteral("ModeFileName"),
+                         programFolder + QStringLiteral("/BRASKMODES.JMF"));
     s.UseGMT = yesNo(get(kStartupSection, QStringLiteral("UseGMT"), QStringLiteral("True")), s.UseGMT);
-    s.ObFileName = get(kStartupSection, QStringLiteral("ObFileName"), programFolder + QStringLiteral("/viewer.obs"));
-    s.UseDetectedTZ = yesNo(get(kStartupSection, QStringLiteral("UseDetectedTZ"), QStringLiteral("True")), s.UseDetectedTZ);
+    s.ObFileName =
+        get(kStartupSection, QStringLiteral("ObFileName"), programFolder + QStringLiteral("/viewer.obs"));
+    s.UseDetectedTZ =
+        yesNo(get(kStartupSection, QStringLiteral("UseDetectedTZ"), QStringLiteral("True")), s.UseDetectedTZ);
     s.DisplayWest = get(kStartupSection, QStringLiteral("DisplayWest"), QStringLiteral("W"));
     return s;
 }
 
 common::Status LoadJisSettings(const platform::SettingsStore& store, JisSettings& settings) {
     const auto fail = [](const QString& reason) {
-        return common::Status::failure(QStringLiteral("Error Getting Jupiter Information Server Defaults.\r\n") + reason);
+        return common::Status::failure(
+            QStringLiteral("Error Getting Jupiter Information Server Defaults.\r\n") + reason);
     };
     const auto get = [&](const char* key, const char* def) {
         return store.value(kAppTitle, kSettingsSection, QString::fromLatin1(key), QString::fromLatin1(def));
     };
     const auto number = [&](const char* key, const char* def, int& out) -> bool {
         const common::Result<std::int16_t> v = common::toInt16(common::val(get(key, def)));
-        if (!v.ok()) return false;
+        if (!v.ok())
+            return false;
         out = v.value();
         return true;
     };
     const auto flag = [&](const char* key, const char* def, bool& out) -> bool {
         const common::Result<bool> b = common::parseBool(get(key, def).trimmed());
-        if (!b.ok()) return false;
+        if (!b.ok())
+            return false;
         out = b.value();
         return true;
     };
 
-    if (!number("RunJIS", "0", settings.RunJIS)) return fail(QStringLiteral("Overflow"));
-    if (!number("PushJIS", "0", settings.PushJIS)) return fail(QStringLiteral("Overflow"));
+    if (!number("RunJIS", "0", settings.RunJIS))
+        return fail(QStringLiteral("Overflow"));
+    if (!number("PushJIS", "0", settings.PushJIS))
+        return fail(QStringLiteral("Overflow"));
     settings.JISIP = get("JISIP", "127.0.0.1");
     {
         const common::Result<int> port = portFromText(get("JISPort", "4711"));
-        if (!port.ok()) return fail(port.errorText());
+        if (!port.ok())
+            return fail(port.errorText());
         settings.JISPort = port.value();
     }
-    if (!number("JISMin", "10", settings.JISMin)) return fail(QStringLiteral("Overflow"));
-    if (!flag("JISjupALTAZ", "True", settings.JISjupALTAZ)) return fail(QStringLiteral("Type mismatch"));
-    if (!flag("JISjupCMLIO", "1", settings.JISjupCMLIO)) return fail(QStringLiteral("Type mismatch"));
-    if (!flag("JISjupMODE", "1", settings.JISjupMODE)) return fail(QStringLiteral("Type mismatch"));
-    if (!flag("JISsun", "1", settings.JISsun)) return fail(QStringLiteral("Type mismatch"));
-    if (!flag("JIStime", "1", settings.JIStime)) return fail(QStringLiteral("Type mismatch"));
+    if (!number("JISMin", "10", settings.JISMin))
+        return fail(QStringLiteral("Overflow"));
+    if (!flag("JISjupALTAZ", "True", settings.JISjupALTAZ))
+        return fail(QStringLiteral("Type mismatch"));
+    if (!flag("JISjupCMLIO", "1", settings.JISjupCMLIO))
+        return fail(QStringLiteral("Type mismatch"));
+    if (!flag("JISjupMODE", "1", settings.JISjupMODE))
+        return fail(QStringLiteral("Type mismatch"));
+    if (!flag("JISsun", "1", settings.JISsun))
+        return fail(QStringLiteral("Type mismatch"));
+    if (!flag("JIStime", "1", settings.JIStime))
+        return fail(QStringLiteral("Type mismatch"));
     return common::Status::success();
 }
 

@@ -7,14 +7,13 @@
 
 using namespace spectrograph::acquisition;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const BridgeHeaderScan scan = scanBridgeHeader(bytes);
     if (scan.start < 0 || scan.start > bytes.size())
         std::abort();
     if (scan.state == BridgeHeaderScan::State::Found) {
-        const BridgeHeader &h = scan.header;
+        const BridgeHeader& h = scan.header;
         if (scan.end < scan.start || scan.end > bytes.size())
             std::abort();
         if (!(h.sampleRateHz > 0) || !(h.centreHz > 0) || h.channels < 50 || h.channels > 512)

@@ -9,36 +9,34 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
 
 using namespace spectrograph;
 using namespace spectrograph::datafiles;
 
 namespace {
 
-QString scratchPath()
-{
+QString scratchPath() {
     static const QString path = QDir::tempPath() + QStringLiteral("/datafiles-fuzz-%1.sps").arg(::getpid());
     return path;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 1 << 20)
         return 0;
     const int chartWidth = 1 + (data[0] & 0x1F);
     const double perColumn = 0.5 + (data[0] >> 5) * 0.75;
-    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
 
     // The header and the notes reader straight from the bytes.
     if (const auto h = state::SpsHeader::decode(bytes); h.ok() && h->encode() != bytes.left(156))
         std::abort();
     const SplitNotes split = splitNotes(bytes);
-    for (const QByteArray &entry : split.entries) {
+    for (const QByteArray& entry : split.entries) {
         if (entry.isEmpty() || entry.contains('\xff'))
             std::abort();
     }
@@ -54,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
-    prompts.onUnexpected = [](const platform::fakes::ScriptedPrompts::Asked &) {};
+    prompts.onUnexpected = [](const platform::fakes::ScriptedPrompts::Asked&) {};
     DataFileHost host;
     shell.ChartWidth = chartWidth;
     SpsFile file(run, shell, data_, save, settings, prompts, host);
@@ -67,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         shell.SweepsPerColumn = perColumn;
         file.LoadChunk(data[0] % 3);
-        const Chunk &chunk = file.lastChunk();
+        const Chunk& chunk = file.lastChunk();
         if (chunk.columns.size() > chartWidth)
             std::abort();
-        for (const QByteArray &column : chunk.columns) {
+        for (const QByteArray& column : chunk.columns) {
             if (column.size() != recordBytes)
                 std::abort();
         }

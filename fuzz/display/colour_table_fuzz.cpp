@@ -7,6 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const auto palette = spectrograph::display::parseColourTable(bytes);
-    if (palette.ok() && (palette->empty() || palette->back() != 0)) __builtin_trap();
+    if (palette.ok() && (palette->empty() || palette->back() != 0))
+        __builtin_trap();
     return 0;
 }

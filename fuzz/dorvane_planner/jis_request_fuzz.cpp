@@ -15,11 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         buffer.append(reinterpret_cast<const char*>(data + pos), static_cast<qsizetype>(n));
         pos += n;
         if (const auto request = dorvane::planner::takeJisRequest(buffer, false)) {
-            if (request->moment && !dorvane::planner::isAcceptedMoment(*request->moment)) std::abort();
+            if (request->moment && !dorvane::planner::isAcceptedMoment(*request->moment))
+                std::abort();
         }
-        if (buffer.size() > dorvane::planner::kMaxRequestBytes + 16) std::abort();
+        if (buffer.size() > dorvane::planner::kMaxRequestBytes + 16)
+            std::abort();
     }
     (void)dorvane::planner::takeJisRequest(buffer, true);
-    if (!buffer.isEmpty()) std::abort();
+    if (!buffer.isEmpty())
+        std::abort();
     return 0;
 }

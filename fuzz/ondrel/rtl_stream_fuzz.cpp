@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ondrel;
-    if (size < 3) return 0;
+    if (size < 3)
+        return 0;
     const int bins = 2 << (data[0] % 14);  // 2 .. kMaxBins
     const std::size_t piece = 1 + data[1] % 512;
     const int average = 1 + data[2] % 3;
@@ -30,12 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool magicSoFar = stream.left(4) == magic.left(std::min<qsizetype>(4, stream.size()));
     const bool hasHeader = magicSoFar && stream.size() >= 12;
     const bool waiting = magicSoFar && stream.size() < 12;  // a header may still be coming
-    if (header.headerSeen() != hasHeader) std::abort();
-    if (samples != (hasHeader ? stream.mid(12) : waiting ? QByteArray() : stream)) std::abort();
-    if (samples.isEmpty()) return 0;
+    if (header.headerSeen() != hasHeader)
+        std::abort();
+    if (samples != (hasHeader ? stream.mid(12) : waiting ? QByteArray() : stream))
+        std::abort();
+    if (samples.isEmpty())
+        return 0;
 
     IqProcessor processor;
-    if (!processor.prepare(bins)) std::abort();
+    if (!processor.prepare(bins))
+        std::abort();
     ProcessorSettings settings;
     settings.numSweepsToAvg = average;
     settings.removeSpikes = (data[2] & 0x80) != 0;
@@ -43,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int spectra = 0;
     processor.setOnSpectrum([&](const SpectrumOutput& out) {
         ++spectra;
-        if (out.values.size() != std::size_t(bins) || out.drawHeights.size() != std::size_t(bins)) std::abort();
-        if (!std::isfinite(out.level) || out.level < 0 || out.level > 65535) std::abort();
+        if (out.values.size() != std::size_t(bins) || out.drawHeights.size() != std::size_t(bins))
+            std::abort();
+        if (!std::isfinite(out.level) || out.level < 0 || out.level > 65535)
+            std::abort();
     });
 
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.constData());
@@ -55,10 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (fed < budget) {
         const std::size_t n = std::min(piece, total - pos);
         completed += processor.offer(bytes + pos, n);
-        if (processor.blockFillBytes() > processor.blockBytes()) std::abort();
+        if (processor.blockFillBytes() > processor.blockBytes())
+            std::abort();
         fed += n;
         pos = (pos + n) % total;
     }
-    if (completed != spectra || spectra > 2) std::abort();
+    if (completed != spectra || spectra > 2)
+        std::abort();
     return 0;
 }

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     for (const int n : {updater::kPublicKeyBytes, updater::kSignatureBytes}) {
         const auto decoded = updater::decodeKeyMaterial(bytes, n);
-        if (decoded && decoded.value().size() != n) std::abort();
+        if (decoded && decoded.value().size() != n)
+            std::abort();
     }
     return 0;
 }

@@ -20,7 +20,8 @@ public:
 
 class FixedPlanets : public vostra::PlanetRoutines {
 public:
-    void plans(double, int, double*, double*, double*, double*, double* lam, double* bet, double*, double*) override {
+    void plans(double, int, double*, double*, double*, double*, double* lam, double* bet, double*,
+               double*) override {
         *lam = 1.0;
         *bet = 0.1;
     }

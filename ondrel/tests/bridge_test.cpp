@@ -172,7 +172,8 @@ TEST_F(BridgeTest, TunerSwitchMovesTheGainIndexAndNoTunerSendsNoGain) {
 TEST_F(BridgeTest, LiveStreamTunesTheDongleAndServesFramesAndLevels) {
     // A counter stream: every byte value in turn, in random-length chunks after the header.
     QByteArray stream(32768 * 40, '\0');
-    for (qsizetype i = 0; i < stream.size(); ++i) stream[i] = char(i & 0xFF);
+    for (qsizetype i = 0; i < stream.size(); ++i)
+        stream[i] = char(i & 0xFF);
     FakeRtlTcp rtl(stream, true);
     put("RTL_Port", QString::number(rtl.port()));
     put("numSweepsToAvg", QStringLiteral("4"));
@@ -194,7 +195,8 @@ TEST_F(BridgeTest, LiveStreamTunesTheDongleAndServesFramesAndLevels) {
     EXPECT_EQ(rtl.received().left(25), expected);  // sent on connection, in order
     rtl.release();
 
-    ASSERT_TRUE(waitUntil([&] { return rtl.streamDone() && bridge.state().BytesReceived >= stream.size(); }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return rtl.streamDone() && bridge.state().BytesReceived >= stream.size(); }, 10000));
     // A block that completes inside a read drops the rest of that read, so 40 blocks of stream
     // make 9 or 10 averages of 4.
     ASSERT_TRUE(waitUntil([&] { return int(client.parse(256).frames.size()) == bridge.state().SweepCount; }));
@@ -231,12 +233,23 @@ TEST_F(BridgeTest, LevelServerAnswersAndSendsTheLevelOnlyWhileTheLinkIsUp) {
     QObject::connect(&recorder, &QTcpSocket::readyRead, [&] { got += recorder.readAll(); });
     recorder.connectToHost(QHostAddress::LocalHost, udsPort);
     ASSERT_TRUE(waitUntil([&] { return fresh.levelServer().hasClient(); }));
-    recorder.write(QByteArray("GETC\xFF" "STAT\xFF" "getc\xFF" "GET\xFF" "\xFF" "GETCxyz\xFF" "POLL"));
+    recorder.write(
+        QByteArray("GETC\xFF"
+                   "STAT\xFF"
+                   "getc\xFF"
+                   "GET\xFF"
+                   "\xFF"
+                   "GETCxyz\xFF"
+                   "POLL"));
     ASSERT_TRUE(waitUntil([&] { return got.size() >= 23; }));
     rtl.release();
     ASSERT_TRUE(waitUntil([&] { return got.contains("#0"); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return got.count("^^3001") >= 1; }, 10000));
-    EXPECT_TRUE(got.startsWith(QByteArray("^^20131\xFF" "^^1001\xFF" "^^20131\xFF"))) << got.toHex().constData();
+    EXPECT_TRUE(
+        got.startsWith(QByteArray("^^20131\xFF"
+                                  "^^1001\xFF"
+                                  "^^20131\xFF")))
+        << got.toHex().constData();
     const qsizetype data = got.indexOf("#0");
     const qsizetype end = got.indexOf('\xFF', data);
     const double level = got.mid(data + 2, end - data - 2).toDouble();
@@ -245,7 +258,10 @@ TEST_F(BridgeTest, LevelServerAnswersAndSendsTheLevelOnlyWhileTheLinkIsUp) {
 }
 
 TEST(LevelMessages, SplitAnswerAndFormat) {
-    EXPECT_EQ(splitUdsMessages(QByteArray("GETC\xFF" "\xFF" "STAT\xFF" "rest")),
+    EXPECT_EQ(splitUdsMessages(QByteArray("GETC\xFF"
+                                          "\xFF"
+                                          "STAT\xFF"
+                                          "rest")),
               (QList<QByteArray>{"GETC", "STAT"}));
     struct Case {
         const char* message;
@@ -277,7 +293,8 @@ TEST(SpectrumFrames, HighestFrequencyFirstClosedByFeFe) {
     ASSERT_EQ(frame.size(), 514);
     EXPECT_EQ(frame.left(2), QByteArray::fromHex("03E8"));
     EXPECT_EQ(frame.mid(510, 4), QByteArray::fromHex("ABCDFEFE"));
-    EXPECT_EQ(bridgeParameterText(145e6, 2048000, 125e6, 512), QByteArray("F 145000000|S 2048000|O 125000000|C 512|"));
+    EXPECT_EQ(bridgeParameterText(145e6, 2048000, 125e6, 512),
+              QByteArray("F 145000000|S 2048000|O 125000000|C 512|"));
 }
 
 TEST_F(BridgeTest, ReplayedDriftingToneIsFoundInTheRightChannel) {
@@ -318,7 +335,8 @@ TEST_F(BridgeTest, ReplayedDriftingToneIsFoundInTheRightChannel) {
         const auto& v = parsed.frames[i];
         std::size_t best = 0;
         for (std::size_t j = 0; j < v.size(); ++j)
-            if ((j < 126 || j > 128) && v[j] > v[best]) best = j;
+            if ((j < 126 || j > 128) && v[j] > v[best])
+                best = j;
         // The average spans blocks 2i and 2i + 1 of 16384 samples; each transforms its first 256.
         const double t = (2.0 * double(i) + 0.5) * 16384 / rate;
         const double expectedBin = 128 + (40000 + 5000 * t) / binHz;
@@ -338,8 +356,8 @@ TEST_F(BridgeTest, StartScriptCarriesRateGainAndTunedFrequency) {
     EXPECT_TRUE(text.startsWith("#!/bin/sh\nrtl_tcp -s2048000 -g13 -f145000000\n")) << text.constData();
     EXPECT_TRUE(script.permissions() & QFile::ExeOwner);
     ASSERT_EQ(launcher.calls.size(), 1);
-    EXPECT_EQ(launcher.calls[0],
-              (QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e"), bridge.startScriptPath()}));
+    EXPECT_EQ(launcher.calls[0], (QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e"),
+                                              bridge.startScriptPath()}));
     EXPECT_EQ(bridge.form().LBLstatus, QString::fromLatin1(text));
 }
 
@@ -367,7 +385,8 @@ TEST_F(BridgeTest, DisconnectStatisticsAndPointerReadOut) {
     bridge.formLoad();
     prompts.expectMessage(platform::MsgResult::Ok);
     bridge.disconnectClicked();  // before any Connect: no division by zero, counters zero
-    EXPECT_TRUE(prompts.messages().value(0).startsWith(QStringLiteral("Bytes Received from RTL : 0\r\n 0  sweeps in ")));
+    EXPECT_TRUE(prompts.messages().value(0).startsWith(
+        QStringLiteral("Bytes Received from RTL : 0\r\n 0  sweeps in ")));
     EXPECT_TRUE(prompts.messages().value(0).endsWith(QStringLiteral("Skipped Buffers =  0")));
 
     FakeRtlTcp rtl;

@@ -11,7 +11,8 @@
 namespace ondrel {
 namespace {
 
-std::vector<std::complex<long double>> exactDft(const std::vector<double>& re, const std::vector<double>& im) {
+std::vector<std::complex<long double>> exactDft(const std::vector<double>& re,
+                                                const std::vector<double>& im) {
     const std::size_t n = re.size();
     std::vector<std::complex<long double>> out(n);
     const long double pi = 3.141592653589793238462643383279502884L;

@@ -39,10 +39,12 @@ TEST(FrmMain, ShowsTheFormStateAndForwardsEdits) {
     auto* cmbGain = window.findChild<QComboBox*>(QStringLiteral("cmbGain"));
     ASSERT_NE(cmbGain, nullptr);
     EXPECT_EQ(cmbGain->currentText(), QStringLiteral("42.0"));
-    EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("cmbSampleRate"))->currentText(), QStringLiteral("2.048 MSPS"));
+    EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("cmbSampleRate"))->currentText(),
+              QStringLiteral("2.048 MSPS"));
     EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("mnuUseFFTW"))->text(), QStringLiteral("Using FFTW"));
-    for (const char* name : {"cmdConnect", "cmdDisconnect", "cmdUpDateBatFile", "picSpectrum", "LBLstatus", "chkDraw",
-                             "txtRTL_IP", "txtRTL_Port", "txtUDSchannel", "chkAllowUDS", "txtIP", "txtPort"})
+    for (const char* name :
+         {"cmdConnect", "cmdDisconnect", "cmdUpDateBatFile", "picSpectrum", "LBLstatus", "chkDraw",
+          "txtRTL_IP", "txtRTL_Port", "txtUDSchannel", "chkAllowUDS", "txtIP", "txtPort"})
         EXPECT_NE(window.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
 
     txtF->setText(QString());

@@ -23,7 +23,8 @@ struct Harness {
         if (engine == FftEngine::Fftw) {
             auto lib = FftwLibrary::load();
             EXPECT_TRUE(lib.ok());
-            if (lib.ok()) processor.setFftwPlan(lib.value()->createPlan(n));
+            if (lib.ok())
+                processor.setFftwPlan(lib.value()->createPlan(n));
         }
         processor.setEngine(engine);
         processor.setSettings(settings);
@@ -38,21 +39,25 @@ struct Harness {
 };
 
 const FftEngine kEngines[] = {FftEngine::Fftw, FftEngine::BuiltIn};
-const char* name(FftEngine e) { return e == FftEngine::Fftw ? "fftw" : "built-in"; }
+const char* name(FftEngine e) {
+    return e == FftEngine::Fftw ? "fftw" : "built-in";
+}
 
 // The strongest display position but the centre, which carries the bytes' DC offset.
 int peakBesideCentre(const std::vector<std::uint16_t>& v) {
     const std::size_t centre = v.size() / 2;
     std::size_t best = centre == 0 ? 1 : 0;
     for (std::size_t j = 0; j < v.size(); ++j)
-        if (j != centre && v[j] > v[best]) best = j;
+        if (j != centre && v[j] > v[best])
+            best = j;
     return int(best);
 }
 
 TEST(IqProcessorFill, FftwBlockIsFilledByReadsAndTheRestOfAFullingReadIsDropped) {
     Harness h(FftEngine::Fftw, 256, {1, 1, 1, 10, false, false});
     const std::vector<std::uint8_t> chunk(512, 100);
-    for (int i = 0; i < 63; ++i) EXPECT_EQ(h.offer(chunk), 0);
+    for (int i = 0; i < 63; ++i)
+        EXPECT_EQ(h.offer(chunk), 0);
     EXPECT_EQ(h.processor.blockFillBytes(), 63u * 512);
     EXPECT_EQ(h.offer(chunk), 1);  // the 64th read of 512 completes the block
     EXPECT_EQ(h.processor.blockFillBytes(), 0u);
@@ -91,7 +96,8 @@ TEST(IqProcessorFill, PairingSurvivesOddReadsAndOddDrops) {
         second.resize(h.processor.blockBytes() + 1, 128);
         h.offer(second);
         ASSERT_EQ(h.spectra.size(), 2u) << name(engine);
-        for (const auto& s : h.spectra) EXPECT_EQ(peakBesideCentre(s.values), n / 2 + 5) << name(engine);
+        for (const auto& s : h.spectra)
+            EXPECT_EQ(peakBesideCentre(s.values), n / 2 + 5) << name(engine);
     }
 }
 
@@ -102,14 +108,16 @@ TEST(IqProcessorAverage, FractionalCountsCompleteAtTheFirstBlockThatReachesThem)
     };
     for (const Case c : {Case{1, 3, 3}, Case{2.5, 6, 2}, Case{2.5, 5, 1}, Case{0, 20, 2} /* below 1: 10 */}) {
         Harness h(FftEngine::BuiltIn, 128, {c.average, 1, 1, 10, false, false});
-        for (int b = 0; b < c.blocks; ++b) h.offerBlock({});
+        for (int b = 0; b < c.blocks; ++b)
+            h.offerBlock({});
         EXPECT_EQ(int(h.spectra.size()), c.spectra) << c.average;
     }
     // The sums are divided by the count itself: 3 equal blocks over 2.5 give sqrt(3 / 2.5) times one block.
     Harness one(FftEngine::BuiltIn, 128, {1, 1, 1, 10, false, false});
     Harness frac(FftEngine::BuiltIn, 128, {2.5, 1, 1, 10, false, false});
     one.offerBlock({});
-    for (int b = 0; b < 3; ++b) frac.offerBlock({});
+    for (int b = 0; b < 3; ++b)
+        frac.offerBlock({});
     ASSERT_EQ(frac.spectra.size(), 1u);
     const int centre = 64;  // the DC offset of the bytes
     EXPECT_NEAR(frac.spectra[0].values[centre], one.spectra[0].values[centre] * std::sqrt(3 / 2.5), 1.0);
@@ -120,7 +128,8 @@ TEST(IqProcessorOutput, FftwClampsAndBlanksTheCentreBins) {
     h.offerBlock({});  // all bytes 128: DC of 128 * 256 * sqrt(2), above 32767
     ASSERT_EQ(h.spectra.size(), 1u);
     const auto& first = h.spectra[0];
-    for (int j : {126, 127, 128}) EXPECT_EQ(first.values[std::size_t(j)], 1) << j;  // LastLevel 1.0 right after prepare
+    for (int j : {126, 127, 128})
+        EXPECT_EQ(first.values[std::size_t(j)], 1) << j;  // LastLevel 1.0 right after prepare
     Harness noBlank(FftEngine::Fftw, 256, {1, 1, 1, 10, false, true});
     noBlank.offerBlock({});
     EXPECT_EQ(noBlank.spectra[0].values[128], 32767);  // clipped
@@ -156,7 +165,8 @@ TEST(IqProcessorOutput, BuiltInScaleEntersValueAndDrawing) {
     Harness h(FftEngine::BuiltIn, 128, {1, 2, 1, 10, false, true});
     h.offerBlock({});
     const auto& s = h.spectra.at(0);
-    const double expected = std::nearbyint(128 * 128 * std::sqrt(2.0) * 2);  // DC of 128 + 128i over 128 samples
+    const double expected =
+        std::nearbyint(128 * 128 * std::sqrt(2.0) * 2);  // DC of 128 + 128i over 128 samples
     EXPECT_EQ(s.values[64], std::uint16_t(std::min(expected, 65535.0)));
     EXPECT_DOUBLE_EQ(s.drawHeights[64], s.values[64] * 2.0);
     Harness off(FftEngine::BuiltIn, 128, {1, 2, 1, 10, false, false});
@@ -194,9 +204,11 @@ TEST(IqProcessorSpectrum, WhiteNoiseIsFlatAfterAveragingAndHasItsKnownPower) {
         const auto& v = h.spectra[0].values;
         std::vector<double> power;
         for (int j = 0; j < n; ++j)
-            if (std::abs(j - n / 2) > 2) power.push_back(double(v[std::size_t(j)]) * v[std::size_t(j)]);
+            if (std::abs(j - n / 2) > 2)
+                power.push_back(double(v[std::size_t(j)]) * v[std::size_t(j)]);
         const double mean = std::accumulate(power.begin(), power.end(), 0.0) / double(power.size());
-        for (double p : power) EXPECT_NEAR(10 * std::log10(p / mean), 0.0, 0.5) << name(engine);
+        for (double p : power)
+            EXPECT_NEAR(10 * std::log10(p / mean), 0.0, 0.5) << name(engine);
         // E|X|^2 = N * 2 * (sigma^2 + 1/12) for rounded bytes.
         EXPECT_NEAR(mean / (n * 2 * (sigma * sigma + 1.0 / 12)), 1.0, 0.05) << name(engine);
     }

@@ -8,7 +8,9 @@
 namespace ondrel {
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text));
+}
 
 TEST(TuningCommands, GoldenBytes) {
     struct Case {
@@ -23,14 +25,18 @@ TEST(TuningCommands, GoldenBytes) {
         {"20 MHz plus a 125 MHz offset, both AGCs",
          {145000000, 2400000, true, true, 20},
          {hex("0108A48640"), hex("0200249F00"), hex("0300000001"), hex("0800000001"), hex("0D00000014")}},
-        {"no tuner: no gain command", {100000000, 250000, false, false, -1},
+        {"no tuner: no gain command",
+         {100000000, 250000, false, false, -1},
          {hex("0105F5E100"), hex("020003D090"), hex("0300000000"), hex("0800000000")}},
-        {"frequency rounds half to even", {100000000.5, 2048000, false, false, 0},
+        {"frequency rounds half to even",
+         {100000000.5, 2048000, false, false, 0},
          {hex("0105F5E100"), hex("02001F4000"), hex("0300000000"), hex("0800000000"), hex("0D00000000")}},
-        {"a frequency beyond 32 bits is not sent", {5e9, 2048000, false, false, 0},
+        {"a frequency beyond 32 bits is not sent",
+         {5e9, 2048000, false, false, 0},
          {hex("02001F4000"), hex("0300000000"), hex("0800000000"), hex("0D00000000")}},
     };
-    for (const auto& c : cases) EXPECT_EQ(tuningCommands(c.values), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(tuningCommands(c.values), c.expected) << c.name;
 }
 
 TEST(GainLists, FitIndexFollowsTheTuner) {
@@ -40,13 +46,9 @@ TEST(GainLists, FitIndexFollowsTheTuner) {
     };
     const Case cases[] = {
         {0, 14, 13, "42.0"},  // the default 14 is lowered to the E4000 list's last entry
-        {1, 14, 14, "25.4"},
-        {1, 20, 20, "37.2"},
-        {0, 20, 13, "42.0"},
-        {1, 13, 13, "22.9"},
-        {0, -1, 13, "42.0"},  // nothing selected: the last entry
-        {1, -7, 28, "49.6"},
-        {-1, 5, -1, nullptr},  // no tuner: empty list
+        {1, 14, 14, "25.4"}, {1, 20, 20, "37.2"},  {0, 20, 13, "42.0"},
+        {1, 13, 13, "22.9"}, {0, -1, 13, "42.0"},   // nothing selected: the last entry
+        {1, -7, 28, "49.6"}, {-1, 5, -1, nullptr},  // no tuner: empty list
         {7, 5, -1, nullptr},
     };
     for (const auto& c : cases) {
@@ -61,10 +63,11 @@ TEST(GainLists, FitIndexFollowsTheTuner) {
 }
 
 TEST(SampleRates, TextsInHz) {
-    const std::pair<const char*, double> cases[] = {{"2.048 MSPS", 2048000}, {"2.5", 2500000},
-                                                    {"2.5 MSPS", 2500000},   {"0.900001 MSPS", 900001},
-                                                    {"fast", 0},             {"3.2MSPSMSPS", 3200000}};
-    for (const auto& [text, hz] : cases) EXPECT_DOUBLE_EQ(sampleRateHz(QString::fromLatin1(text)), hz) << text;
+    const std::pair<const char*, double> cases[] = {
+        {"2.048 MSPS", 2048000},   {"2.5", 2500000}, {"2.5 MSPS", 2500000},
+        {"0.900001 MSPS", 900001}, {"fast", 0},      {"3.2MSPSMSPS", 3200000}};
+    for (const auto& [text, hz] : cases)
+        EXPECT_DOUBLE_EQ(sampleRateHz(QString::fromLatin1(text)), hz) << text;
     EXPECT_EQ(sampleRateEntries().size(), 10);
     EXPECT_EQ(sampleRateEntries().indexOf(QStringLiteral("2.048 MSPS")), 3);
 }
@@ -101,7 +104,8 @@ TEST(DongleHeader, TakenOffWhateverTheReadSizes) {
 TEST(NumberText, ParseAndFormat) {
     const std::pair<const char*, double> parsed[] = {
         {" 256 ", 256}, {"2.5", 2.5}, {"abc", 0}, {"1 2 . 5x", 12.5}, {"&H20", 32}, {"-3e2", -300}, {"", 0}};
-    for (const auto& [text, value] : parsed) EXPECT_DOUBLE_EQ(parseNumber(QString::fromLatin1(text)), value) << text;
+    for (const auto& [text, value] : parsed)
+        EXPECT_DOUBLE_EQ(parseNumber(QString::fromLatin1(text)), value) << text;
     EXPECT_EQ(numberText(120), QStringLiteral(" 120"));
     EXPECT_EQ(numberText(-2), QStringLiteral("-2"));
     EXPECT_EQ(trimmedNumberText(812.5), QStringLiteral("812.5"));

@@ -22,7 +22,8 @@ namespace ondrel::ui {
 QLineEdit* FrmMain::lineEdit(const char* name, QString FormState::*field) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
-    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { m_bridge.form().*field = text; });
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, field](const QString& text) { m_bridge.form().*field = text; });
     return edit;
 }
 
@@ -67,7 +68,8 @@ FrmMain::FrmMain(Bridge& bridge, QWidget* parent) : QMainWindow(parent), m_bridg
     m_txtAvg->setToolTip(QStringLiteral("Average this many FFTs before sending to FSG"));
     m_txtFFTSize = lineEdit("txtFFTSize", &FormState::txtFFTSize);
     m_txtFFTSize->setToolTip(QStringLiteral("Allowed 128 256 and 512 "));
-    m_chkRemoveSpikes = checkBox("chkRemoveSpikes", QStringLiteral("Remove Spikes >"), &FormState::chkRemoveSpikes);
+    m_chkRemoveSpikes =
+        checkBox("chkRemoveSpikes", QStringLiteral("Remove Spikes >"), &FormState::chkRemoveSpikes);
     m_txtSpike = lineEdit("txtSpike", &FormState::txtSpike);
     m_txtDataScaleFactor = lineEdit("txtDataScaleFactor", &FormState::txtDataScaleFactor);
 
@@ -92,8 +94,9 @@ FrmMain::FrmMain(Bridge& bridge, QWidget* parent) : QMainWindow(parent), m_bridg
     m_chkDraw->setObjectName(QStringLiteral("chkDraw"));
     m_chkDraw->setToolTip(QStringLiteral("Uncheck to stop drawing and maybe speed up a little."));
     m_txtVscaleFactor = lineEdit("txtVscaleFactor", &FormState::txtVscaleFactor);
-    m_txtVscaleFactor->setToolTip(QStringLiteral(
-        "Total fudge factor...Data returned from FFT is not scaled for integer samples. Values allowed 0.15 to 1.0"));
+    m_txtVscaleFactor->setToolTip(
+        QStringLiteral("Total fudge factor...Data returned from FFT is not scaled for integer samples. "
+                       "Values allowed 0.15 to 1.0"));
     frame3Layout->addRow(m_chkDraw);
     frame3Layout->addRow(QStringLiteral("V Scale Factor"), m_txtVscaleFactor);
 
@@ -153,8 +156,9 @@ FrmMain::FrmMain(Bridge& bridge, QWidget* parent) : QMainWindow(parent), m_bridg
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(m_cmbTuner, &QComboBox::activated, &m_bridge, &Bridge::tunerSelected);
     connect(m_cmbGain, &QComboBox::activated, &m_bridge, &Bridge::gainSelected);
-    connect(m_cmbSampleRate, &QComboBox::currentTextChanged, this,
-            [this](const QString& text) { m_bridge.sampleRateEdited(text, m_cmbSampleRate->currentIndex()); });
+    connect(m_cmbSampleRate, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        m_bridge.sampleRateEdited(text, m_cmbSampleRate->currentIndex());
+    });
     connect(m_chkDraw, &QCheckBox::toggled, &m_bridge, &Bridge::drawToggled);
     connect(m_picSpectrum, &SpectrumView::pointerAt, &m_bridge, &Bridge::pointerMoved);
     connect(&m_bridge, &Bridge::formChanged, this, &FrmMain::refresh);
@@ -169,21 +173,21 @@ FrmMain::FrmMain(Bridge& bridge, QWidget* parent) : QMainWindow(parent), m_bridg
 void FrmMain::refresh() {
     const FormState& f = m_bridge.form();
     setWindowTitle(f.caption);
-    const std::pair<QLineEdit*, const QString*> edits[] = {
-        {m_txtF, &f.txtF},
-        {m_txtOffset, &f.txtOffset},
-        {m_txtAvg, &f.txtAvg},
-        {m_txtFFTSize, &f.txtFFTSize},
-        {m_txtSpike, &f.txtSpike},
-        {m_txtDataScaleFactor, &f.txtDataScaleFactor},
-        {m_txtVscaleFactor, &f.txtVscaleFactor},
-        {m_txtRTL_IP, &f.txtRTL_IP},
-        {m_txtRTL_Port, &f.txtRTL_Port},
-        {m_txtUDSchannel, &f.txtUDSchannel},
-        {m_txtIP, &f.txtIP},
-        {m_txtPort, &f.txtPort}};
+    const std::pair<QLineEdit*, const QString*> edits[] = {{m_txtF, &f.txtF},
+                                                           {m_txtOffset, &f.txtOffset},
+                                                           {m_txtAvg, &f.txtAvg},
+                                                           {m_txtFFTSize, &f.txtFFTSize},
+                                                           {m_txtSpike, &f.txtSpike},
+                                                           {m_txtDataScaleFactor, &f.txtDataScaleFactor},
+                                                           {m_txtVscaleFactor, &f.txtVscaleFactor},
+                                                           {m_txtRTL_IP, &f.txtRTL_IP},
+                                                           {m_txtRTL_Port, &f.txtRTL_Port},
+                                                           {m_txtUDSchannel, &f.txtUDSchannel},
+                                                           {m_txtIP, &f.txtIP},
+                                                           {m_txtPort, &f.txtPort}};
     for (const auto& [edit, text] : edits)
-        if (edit->text() != *text) edit->setText(*text);
+        if (edit->text() != *text)
+            edit->setText(*text);
     const std::pair<QCheckBox*, bool> boxes[] = {{m_chkTunerAGC, f.chkTunerAGC},
                                                  {m_chkRTLagc, f.chkRTLagc},
                                                  {m_chkRemoveSpikes, f.chkRemoveSpikes},

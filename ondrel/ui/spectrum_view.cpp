@@ -26,7 +26,8 @@ void SpectrumView::showSpectrum(const std::vector<double>& heights) {
 }
 
 void SpectrumView::paintEvent(QPaintEvent*) {
-    if (m_heights.empty() || m_scale.width <= 0 || m_scale.yTop <= 0) return;
+    if (m_heights.empty() || m_scale.width <= 0 || m_scale.yTop <= 0)
+        return;
     QPainter painter(this);
     painter.setPen(QPen(Qt::green, m_scale.lineWidth));
     const double xScale = double(width()) / m_scale.width;
@@ -39,7 +40,8 @@ void SpectrumView::paintEvent(QPaintEvent*) {
 }
 
 void SpectrumView::mouseMoveEvent(QMouseEvent* event) {
-    if (width() <= 0) return;
+    if (width() <= 0)
+        return;
     Q_EMIT pointerAt(event->position().x() * m_scale.width / width());
 }
 

@@ -36,13 +36,16 @@ public:
         m_results.push_back(r);
     }
 
-    bool get(const QUrl& url, const HttpRequestLimits& limits) override { return start(url, limits, nullptr); }
+    bool get(const QUrl& url, const HttpRequestLimits& limits) override {
+        return start(url, limits, nullptr);
+    }
     bool getToDevice(const QUrl& url, const HttpRequestLimits& limits, QIODevice* sink) override {
         return sink && start(url, limits, sink);
     }
     bool stillExecuting() const override { return m_executing; }
     void cancel() override {
-        if (!m_executing) return;
+        if (!m_executing)
+            return;
         HttpResult r;
         r.outcome = HttpResult::Outcome::Cancelled;
         r.error = QStringLiteral("Cancelled");
@@ -51,7 +54,8 @@ public:
 
     // Delivers the next queued result for the running request.
     void finishNext() {
-        if (!m_executing) return;
+        if (!m_executing)
+            return;
         HttpResult r;
         if (m_results.empty()) {
             r.outcome = HttpResult::Outcome::NetworkError;
@@ -77,7 +81,8 @@ public:
 
 private:
     bool start(const QUrl& url, const HttpRequestLimits& limits, QIODevice* sink) {
-        if (m_executing) return false;
+        if (m_executing)
+            return false;
         m_executing = true;
         m_requested << url;
         m_limits = limits;
@@ -85,7 +90,8 @@ private:
         if (autoFinish) {
             const int request = m_requested.size();
             QTimer::singleShot(0, this, [this, request] {
-                if (m_executing && m_requested.size() == request) finishNext();
+                if (m_executing && m_requested.size() == request)
+                    finishNext();
             });
         }
         return true;

@@ -21,7 +21,8 @@ public:
     common::Result<std::int64_t> startDetached(const QString& program, const QStringList& arguments,
                                                const QString& workingDirectory = QString()) override {
         m_launches.append({program, arguments, workingDirectory});
-        if (failStarts) return common::Result<std::int64_t>::failure(QStringLiteral("Cannot start %1").arg(program));
+        if (failStarts)
+            return common::Result<std::int64_t>::failure(QStringLiteral("Cannot start %1").arg(program));
         return m_nextPid++;
     }
     bool openUrl(const QString& urlOrPath) override {
@@ -40,16 +41,22 @@ private:
 
 class FakeProcessFinder : public ProcessFinder {
 public:
-    void addProcess(const QString& executableName, std::int64_t pid) { m_processes.append({executableName, pid}); }
+    void addProcess(const QString& executableName, std::int64_t pid) {
+        m_processes.append({executableName, pid});
+    }
     void removeProcess(const QString& executableName) {
-        m_processes.removeIf([&](const auto& p) { return p.first.compare(executableName, Qt::CaseInsensitive) == 0; });
+        m_processes.removeIf(
+            [&](const auto& p) { return p.first.compare(executableName, Qt::CaseInsensitive) == 0; });
     }
 
-    bool isRunning(const QString& executableName) const override { return !processIds(executableName).isEmpty(); }
+    bool isRunning(const QString& executableName) const override {
+        return !processIds(executableName).isEmpty();
+    }
     QList<std::int64_t> processIds(const QString& executableName) const override {
         QList<std::int64_t> out;
         for (const auto& p : m_processes)
-            if (p.first.compare(executableName, Qt::CaseInsensitive) == 0) out << p.second;
+            if (p.first.compare(executableName, Qt::CaseInsensitive) == 0)
+                out << p.second;
         return out;
     }
 

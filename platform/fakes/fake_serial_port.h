@@ -16,7 +16,8 @@ public:
     int portNumber() const override { return m_portNumber; }
     QString deviceName() const override { return QStringLiteral("fake:COM%1").arg(m_portNumber); }
     bool setSettings(const QString& settingsText) override {
-        if (!parseSerialSettings(settingsText, nullptr)) return false;
+        if (!parseSerialSettings(settingsText, nullptr))
+            return false;
         m_settings = settingsText;
         return true;
     }
@@ -37,20 +38,23 @@ public:
     QString errorString() const override { return m_error; }
 
     std::int64_t write(const QByteArray& bytes) override {
-        if (!m_open) return -1;
+        if (!m_open)
+            return -1;
         m_written += bytes;
         return bytes.size();
     }
     bool waitForBytesWritten(int) override { return m_open; }
     std::int64_t inputCount() const override { return m_open ? m_input.size() : 0; }
     QByteArray read(std::int64_t maxBytes) override {
-        if (!m_open || maxBytes <= 0) return {};
+        if (!m_open || maxBytes <= 0)
+            return {};
         const QByteArray out = m_input.left(maxBytes);
         m_input.remove(0, out.size());
         return out;
     }
     QByteArray readAll() override {
-        if (!m_open) return {};
+        if (!m_open)
+            return {};
         const QByteArray out = m_input;
         m_input.clear();
         return out;

@@ -22,16 +22,19 @@ public:
         m_host = host;
         m_port = port;
         ++m_connectCalls;
-        if (autoConnect) simulateConnected();
+        if (autoConnect)
+            simulateConnected();
     }
     std::int64_t write(const QByteArray& bytes) override {
-        if (!m_connected) return -1;
+        if (!m_connected)
+            return -1;
         m_written += bytes;
         return bytes.size();
     }
     std::int64_t bytesAvailable() const override { return m_input.size(); }
     QByteArray read(std::int64_t maxBytes) override {
-        if (maxBytes <= 0) return {};
+        if (maxBytes <= 0)
+            return {};
         const QByteArray out = m_input.left(maxBytes);
         m_input.remove(0, out.size());
         return out;
@@ -43,7 +46,8 @@ public:
     }
     void close() override {
         ++m_closeCalls;
-        if (!m_connected) return;
+        if (!m_connected)
+            return;
         m_connected = false;
         Q_EMIT disconnected();
     }
@@ -115,7 +119,8 @@ public:
 
     bool listen(const QString& address, std::uint16_t port) override {
         m_address = address;
-        if (failListen) return false;
+        if (failListen)
+            return false;
         m_port = port == 0 ? portForZero : port;
         m_listening = true;
         return true;
@@ -125,14 +130,16 @@ public:
     std::uint16_t port() const override { return m_listening ? m_port : 0; }
     QString errorString() const override { return failListen ? QStringLiteral("Address in use") : QString(); }
     std::unique_ptr<TcpSocket> nextPendingConnection() override {
-        if (m_pending.empty()) return nullptr;
+        if (m_pending.empty())
+            return nullptr;
         auto out = std::move(m_pending.front());
         m_pending.pop_front();
         return out;
     }
 
     // Queues a connected socket and emits accepted(); returns it for the test to drive.
-    FakeTcpSocket* simulateAccept(const QString& peer = QStringLiteral("127.0.0.1"), std::uint16_t peerPort = 50001) {
+    FakeTcpSocket* simulateAccept(const QString& peer = QStringLiteral("127.0.0.1"),
+                                  std::uint16_t peerPort = 50001) {
         auto socket = std::make_unique<FakeTcpSocket>();
         socket->setPeer(peer, peerPort, m_port);
         socket->simulateConnected();

@@ -19,7 +19,8 @@ public:
     bool contains(const QString& app, const QString& section, const QString& key) const override {
         return find(app, section, key) != nullptr;
     }
-    void setValue(const QString& app, const QString& section, const QString& key, const QString& value) override {
+    void setValue(const QString& app, const QString& section, const QString& key,
+                  const QString& value) override {
         auto& entries = m_sections[sectionId(app, section)];
         for (auto& e : entries) {
             if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
@@ -32,7 +33,8 @@ public:
     }
     void remove(const QString& app, const QString& section, const QString& key) override {
         auto it = m_sections.find(sectionId(app, section));
-        if (it == m_sections.end()) return;
+        if (it == m_sections.end())
+            return;
         it->removeIf([&](const auto& e) { return e.first.compare(key, Qt::CaseInsensitive) == 0; });
     }
     void removeSection(const QString& app, const QString& section) override {
@@ -40,7 +42,8 @@ public:
     }
     QStringList keys(const QString& app, const QString& section) const override {
         QStringList out;
-        for (const auto& e : m_sections.value(sectionId(app, section))) out << e.first;
+        for (const auto& e : m_sections.value(sectionId(app, section)))
+            out << e.first;
         return out;
     }
     void sync() override { ++m_syncs; }
@@ -51,11 +54,14 @@ private:
     static QString sectionId(const QString& app, const QString& section) {
         return app.toLower() + QChar(0x1F) + section.toLower();
     }
-    const QPair<QString, QString>* find(const QString& app, const QString& section, const QString& key) const {
+    const QPair<QString, QString>* find(const QString& app, const QString& section,
+                                        const QString& key) const {
         auto it = m_sections.constFind(sectionId(app, section));
-        if (it == m_sections.constEnd()) return nullptr;
+        if (it == m_sections.constEnd())
+            return nullptr;
         for (const auto& e : *it)
-            if (e.first.compare(key, Qt::CaseInsensitive) == 0) return &e;
+            if (e.first.compare(key, Qt::CaseInsensitive) == 0)
+                return &e;
         return nullptr;
     }
 

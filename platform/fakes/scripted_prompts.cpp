@@ -35,13 +35,15 @@ const ScriptedPrompts::Answer* ScriptedPrompts::next(const QString& kind, const 
 
 MsgResult ScriptedPrompts::message(const QString& text, const QString&, MsgButtons, MsgIcon) {
     const Answer* a = next(QStringLiteral("message"), text);
-    if (const auto* r = a ? std::get_if<MsgResult>(a) : nullptr) return *r;
+    if (const auto* r = a ? std::get_if<MsgResult>(a) : nullptr)
+        return *r;
     return MsgResult::Cancel;
 }
 
 std::optional<QString> ScriptedPrompts::input(const QString& prompt, const QString&, const QString&) {
     const Answer* a = next(QStringLiteral("input"), prompt);
-    if (const auto* r = a ? std::get_if<std::optional<QString>>(a) : nullptr) return *r;
+    if (const auto* r = a ? std::get_if<std::optional<QString>>(a) : nullptr)
+        return *r;
     return std::nullopt;
 }
 
@@ -66,13 +68,15 @@ QString ScriptedPrompts::existingDirectory(const QString& caption, const QString
 
 std::optional<QColor> ScriptedPrompts::color(const QColor&, const QString& title) {
     const Answer* a = next(QStringLiteral("color"), title);
-    if (const auto* r = a ? std::get_if<std::optional<QColor>>(a) : nullptr) return *r;
+    if (const auto* r = a ? std::get_if<std::optional<QColor>>(a) : nullptr)
+        return *r;
     return std::nullopt;
 }
 
 std::optional<QFont> ScriptedPrompts::font(const QFont&, const QString& title) {
     const Answer* a = next(QStringLiteral("font"), title);
-    if (const auto* r = a ? std::get_if<std::optional<QFont>>(a) : nullptr) return *r;
+    if (const auto* r = a ? std::get_if<std::optional<QFont>>(a) : nullptr)
+        return *r;
     return std::nullopt;
 }
 

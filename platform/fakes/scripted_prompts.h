@@ -17,7 +17,8 @@ public:
         QString kind;  // "message", "input", "open", "save", "folder", "color", "font"
         QString text;  // the prompt text or caption
     };
-    using Answer = std::variant<MsgResult, std::optional<QString>, std::optional<QColor>, std::optional<QFont>>;
+    using Answer =
+        std::variant<MsgResult, std::optional<QString>, std::optional<QColor>, std::optional<QFont>>;
 
     // Queue the next answers in order.
     void expectMessage(MsgResult answer) { m_answers.push_back({"message", answer}); }
@@ -38,13 +39,15 @@ public:
     QStringList messages() const {
         QStringList out;
         for (const auto& a : m_asked)
-            if (a.kind == QLatin1String("message")) out << a.text;
+            if (a.kind == QLatin1String("message"))
+                out << a.text;
         return out;
     }
     bool allAnswered() const { return m_answers.empty(); }
 
     MsgResult message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
-    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString existingDirectory(const QString& caption, const QString& dir) override;

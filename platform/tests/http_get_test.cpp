@@ -23,11 +23,13 @@ struct Request {
         QObject::connect(http.get(), &platform::HttpGet::finished, http.get(),
                          [this](const HttpResult& r) { results << r; });
     }
-    bool get(const QUrl& url, const HttpRequestLimits& limits, QIODevice* sink = nullptr, int waitMs = 10000) {
+    bool get(const QUrl& url, const HttpRequestLimits& limits, QIODevice* sink = nullptr,
+             int waitMs = 10000) {
         QElapsedTimer timer;
         timer.start();
         const bool started = sink ? http->getToDevice(url, limits, sink) : http->get(url, limits);
-        if (!started) return false;
+        if (!started)
+            return false;
         const bool done = support::waitUntil([&] { return !results.isEmpty(); }, waitMs);
         elapsedMs = timer.elapsed();
         support::pumpEvents(50);  // a second finished() would show here

@@ -14,16 +14,20 @@ namespace {
 // A /proc look-alike: one folder per process with comm, cmdline and an exe link.
 struct FakeProc {
     QTemporaryDir dir;
-    void add(const QString& pid, const QByteArray& comm, const QString& exeTarget, const QByteArray& cmdline = {}) {
+    void add(const QString& pid, const QByteArray& comm, const QString& exeTarget,
+             const QByteArray& cmdline = {}) {
         QDir(dir.path()).mkpath(pid);
         const QString base = dir.path() + "/" + pid;
         QFile c(base + "/comm");
-        if (c.open(QIODevice::WriteOnly)) c.write(comm + "\n");
+        if (c.open(QIODevice::WriteOnly))
+            c.write(comm + "\n");
         if (!cmdline.isNull()) {
             QFile l(base + "/cmdline");
-            if (l.open(QIODevice::WriteOnly)) l.write(cmdline);
+            if (l.open(QIODevice::WriteOnly))
+                l.write(cmdline);
         }
-        if (!exeTarget.isEmpty()) QFile::link(exeTarget, base + "/exe");
+        if (!exeTarget.isEmpty())
+            QFile::link(exeTarget, base + "/exe");
     }
 };
 
@@ -75,7 +79,8 @@ TEST(ProcessLauncher, PassesArgumentsLiterallyWithoutAShell) {
     auto pid = launcher->startDetached("touch", names, dir.path());
     ASSERT_TRUE(pid.ok()) << pid.errorText().toStdString();
     EXPECT_GT(*pid, 0);
-    ASSERT_TRUE(support::waitUntil([&] { return QDir(dir.path()).entryList(QDir::Files).size() == names.size(); }));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return QDir(dir.path()).entryList(QDir::Files).size() == names.size(); }));
     QStringList made = QDir(dir.path()).entryList(QDir::Files);
     QStringList expected = names;
     made.sort();

@@ -119,7 +119,8 @@ struct PortPair {
 QByteArray everyByteValue() {
     QByteArray bytes;
     for (int round = 0; round < 4; ++round)
-        for (int v = 0; v < 256; ++v) bytes += static_cast<char>(v);
+        for (int v = 0; v < 256; ++v)
+            bytes += static_cast<char>(v);
     bytes += QByteArray("\xFE\x00\xFE\x00\xFF\x11\x13", 7);  // sync, NUL and XON/XOFF bytes
     return bytes;
 }
@@ -131,10 +132,12 @@ TEST(SerialPortOnPty, BytesArriveWholeInBothDirections) {
         support::PtyPair pty;
         ASSERT_TRUE(pty.start()) << pty.errorString().toStdString();
         PortPair ports;
-        ASSERT_TRUE(ports.open(pty, text)) << ports.a->errorString().toStdString() << ports.b->errorString().toStdString();
+        ASSERT_TRUE(ports.open(pty, text))
+            << ports.a->errorString().toStdString() << ports.b->errorString().toStdString();
 
         const QByteArray payload = everyByteValue();
-        for (auto [from, to] : {std::pair{ports.a.get(), ports.b.get()}, std::pair{ports.b.get(), ports.a.get()}}) {
+        for (auto [from, to] :
+             {std::pair{ports.a.get(), ports.b.get()}, std::pair{ports.b.get(), ports.a.get()}}) {
             QSignalSpy receivedSpy(to, &platform::SerialPort::received);
             QByteArray got;
             QObject::connect(to, &platform::SerialPort::received, to, [&] {

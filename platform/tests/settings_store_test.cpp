@@ -37,11 +37,13 @@ TEST_F(IniSettingsStoreTest, FindsTitlesSectionsAndKeysWithoutRegardToCase) {
         QTemporaryDir d;
         auto store = makeIniSettingsStore(d.path());
         store->setValue(c.storedApp, c.storedSection, c.storedKey, QStringLiteral("4712"));
-        EXPECT_EQ(store->value(c.askedApp, c.askedSection, c.askedKey, QStringLiteral("none")), QStringLiteral("4712"));
+        EXPECT_EQ(store->value(c.askedApp, c.askedSection, c.askedKey, QStringLiteral("none")),
+                  QStringLiteral("4712"));
         EXPECT_TRUE(store->contains(c.askedApp, c.askedSection, c.askedKey));
         // And after a fresh start, from the file.
         auto reopened = makeIniSettingsStore(d.path());
-        EXPECT_EQ(reopened->value(c.askedApp, c.askedSection, c.askedKey, QStringLiteral("none")), QStringLiteral("4712"));
+        EXPECT_EQ(reopened->value(c.askedApp, c.askedSection, c.askedKey, QStringLiteral("none")),
+                  QStringLiteral("4712"));
         // One file per title, whatever the spelling.
         EXPECT_EQ(QDir(d.path()).entryList(QDir::Files).size(), 1);
     }
@@ -72,13 +74,14 @@ TEST_F(IniSettingsStoreTest, MissingKeyGivesDefaultButEmptyValueStaysEmpty) {
 
 TEST_F(IniSettingsStoreTest, ValuesSurviveReopenExactly) {
     const QString values[] = {
-        "plain", "57600,n,8,1", "  leading and trailing  ", "\"quoted\"", "a=b=c", "[not a section]",
-        "; not a comment", "back\\slash\\n", "two\r\nlines", "tab\there", "Grüße – 25 °C", "C:\\Data\\Jupiter\\",
-        "ends with backslash \\", "\"", " ",
+        "plain",           "57600,n,8,1",         "  leading and trailing  ", "\"quoted\"",   "a=b=c",
+        "[not a section]", "; not a comment",     "back\\slash\\n",           "two\r\nlines", "tab\there",
+        "Grüße – 25 °C",   "C:\\Data\\Jupiter\\", "ends with backslash \\",   "\"",           " ",
     };
     auto store = makeIniSettingsStore(dir());
     int i = 0;
-    for (const auto& v : values) store->setValue("App", "Values", QStringLiteral("Key%1").arg(i++), v);
+    for (const auto& v : values)
+        store->setValue("App", "Values", QStringLiteral("Key%1").arg(i++), v);
     store->setValue("App", "Odd [section] = ; #", "odd = key ; [x]", "odd");
     store->sync();
 
@@ -149,7 +152,8 @@ TEST_F(IniSettingsStoreTest, ReadsHandEditedFile) {
     QDir().mkpath(dir());
     QFile f(dir() + "/manual.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("; comment\r\n[Options]\r\n  Port = 4711  \r\nName=\r\nbroken line\r\n[Options]\r\nport=4712\r\n");
+    f.write(
+        "; comment\r\n[Options]\r\n  Port = 4711  \r\nName=\r\nbroken line\r\n[Options]\r\nport=4712\r\n");
     f.close();
     auto store = makeIniSettingsStore(dir());
     EXPECT_EQ(store->value("Manual", "options", "PORT"), "4712");

@@ -18,14 +18,14 @@ struct EventLog {
     void attach(TcpSocket* s) {
         QObject::connect(s, &TcpSocket::connected, s, [this] { events << "connect"; });
         QObject::connect(s, &TcpSocket::dataArrived, s, [this, s](std::int64_t waiting) {
-            if (events.isEmpty() || events.back() != "data") events << "data";
+            if (events.isEmpty() || events.back() != "data")
+                events << "data";
             EXPECT_EQ(waiting, s->bytesAvailable());
             data += s->readAll();
         });
         QObject::connect(s, &TcpSocket::disconnected, s, [this] { events << "disconnect"; });
-        QObject::connect(s, &TcpSocket::errorOccurred, s, [this](int, const QString& text) {
-            events << "error:" + text;
-        });
+        QObject::connect(s, &TcpSocket::errorOccurred, s,
+                         [this](int, const QString& text) { events << "error:" + text; });
     }
 };
 

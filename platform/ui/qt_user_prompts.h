@@ -13,7 +13,8 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
 
     MsgResult message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
-    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString existingDirectory(const QString& caption, const QString& dir) override;

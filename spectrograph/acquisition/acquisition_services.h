@@ -11,32 +11,29 @@
 namespace spectrograph::acquisition {
 
 // Session log, status line (LBLCS) and the last named routine.
-class SessionLog
-{
+class SessionLog {
 public:
     virtual ~SessionLog() = default;
-    virtual void AddtoLog(const QString &text) { (void)text; }
-    virtual void setStatusText(const QString &text) { (void)text; }
+    virtual void AddtoLog(const QString& text) { (void)text; }
+    virtual void setStatusText(const QString& text) { (void)text; }
     virtual QString statusText() const { return {}; }
-    virtual void setLastNamedRoutine(const QString &name) { (void)name; }
+    virtual void setLastNamedRoutine(const QString& name) { (void)name; }
 };
 
 // Run control and neighbours reached from the receiver code.
-class RunHooks
-{
+class RunHooks {
 public:
     virtual ~RunHooks() = default;
     virtual void StopChart() {}
     virtual void setSweepTimerEnabled(bool enabled) { (void)enabled; }
     // Server mode: a status text for every client.
-    virtual void SendTextToClients(const QString &text) { (void)text; }
+    virtual void SendTextToClients(const QString& text) { (void)text; }
     // Client mode: asks the server for the receiver's input state (frame 5041); false when not connected.
     virtual bool queryServerInput() { return false; }
 };
 
 // What a channel-count or kind change asks of the charts and of other panels.
-class DisplayHooks
-{
+class DisplayHooks {
 public:
     virtual ~DisplayHooks() = default;
     virtual void ResetColorOffset(int which) { (void)which; }
@@ -59,25 +56,22 @@ public:
 
 // A wait that keeps the window system running (the one nested loop), ended by the
 // condition, the deadline, Escape or program exit.
-class ReplyWait
-{
+class ReplyWait {
 public:
     virtual ~ReplyWait() = default;
-    virtual platform::WaitEnd wait(int timeoutMs, const std::function<bool()> &condition) = 0;
+    virtual platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) = 0;
 };
 
 // Adapter over the shared wait helper.
-class UiReplyWait final : public ReplyWait
-{
+class UiReplyWait final : public ReplyWait {
 public:
-    explicit UiReplyWait(platform::UiWait &wait) : m_wait(wait) {}
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()> &condition) override
-    {
+    explicit UiReplyWait(platform::UiWait& wait) : m_wait(wait) {}
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
         return m_wait.wait(timeoutMs, condition, 20);
     }
 
 private:
-    platform::UiWait &m_wait;
+    platform::UiWait& m_wait;
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -13,13 +13,16 @@ namespace {
 
 constexpr int kMaxValueChars = 32;
 
-bool isKey(char c) { return c >= 'A' && c <= 'Z'; }
-bool isValueChar(char c) { return c >= 0x20 && c <= 0x7E && c != '|'; }
+bool isKey(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool isValueChar(char c) {
+    return c >= 0x20 && c <= 0x7E && c != '|';
+}
 
 enum class RunEnd { AtBufferEnd, BeforeOtherBytes, InsideField };
 
-struct FieldRun
-{
+struct FieldRun {
     qsizetype end = 0;
     RunEnd how = RunEnd::AtBufferEnd;
     bool hasS = false;
@@ -27,8 +30,7 @@ struct FieldRun
 };
 
 // Reads "K value|" fields from start on.
-FieldRun readFieldRun(QByteArrayView bytes, qsizetype start)
-{
+FieldRun readFieldRun(QByteArrayView bytes, qsizetype start) {
     FieldRun run;
     qsizetype pos = start;
     const qsizetype size = bytes.size();
@@ -73,20 +75,17 @@ FieldRun readFieldRun(QByteArrayView bytes, qsizetype start)
     }
 }
 
-} // namespace
+}  // namespace
 
-QString BridgeHeader::hiFText() const
-{
+QString BridgeHeader::hiFText() const {
     return common::formatNumber(hiFHz() / 1'000'000.0, u"#0.0##");
 }
 
-QString BridgeHeader::lowFText() const
-{
+QString BridgeHeader::lowFText() const {
     return common::formatNumber(lowFHz() / 1'000'000.0, u"#0.0##");
 }
 
-std::optional<double> bridgeField(QByteArrayView text, char key)
-{
+std::optional<double> bridgeField(QByteArrayView text, char key) {
     const char pattern[2] = {key, ' '};
     const qsizetype at = text.indexOf(QByteArrayView(pattern, 2));
     if (at < 0)
@@ -98,8 +97,7 @@ std::optional<double> bridgeField(QByteArrayView text, char key)
     return common::val(text.sliced(from, to - from).toByteArray());
 }
 
-common::Result<BridgeHeader> validateBridgeFields(QByteArrayView text)
-{
+common::Result<BridgeHeader> validateBridgeFields(QByteArrayView text) {
     using R = common::Result<BridgeHeader>;
     auto field = [&](char key) { return bridgeField(text, key).value_or(0.0); };
     BridgeHeader h;
@@ -130,8 +128,7 @@ common::Result<BridgeHeader> validateBridgeFields(QByteArrayView text)
     return h;
 }
 
-BridgeHeaderScan scanBridgeHeader(QByteArrayView bytes)
-{
+BridgeHeaderScan scanBridgeHeader(QByteArrayView bytes) {
     BridgeHeaderScan scan;
     scan.start = bytes.size();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -164,23 +161,26 @@ BridgeHeaderScan scanBridgeHeader(QByteArrayView bytes)
     return scan;
 }
 
-BridgeReceiver::BridgeReceiver(state::RunState &run, SweepRing &ring, RunTrace &trace, SessionLog &log,
-                               RunHooks &hooks, platform::TcpSocket &socket, QObject *parent)
-    : QObject(parent), m_run(run), m_ring(ring), m_trace(trace), m_log(log), m_hooks(hooks), m_socket(socket)
-{
+BridgeReceiver::BridgeReceiver(state::RunState& run, SweepRing& ring, RunTrace& trace, SessionLog& log,
+                               RunHooks& hooks, platform::TcpSocket& socket, QObject* parent)
+    : QObject(parent),
+      m_run(run),
+      m_ring(ring),
+      m_trace(trace),
+      m_log(log),
+      m_hooks(hooks),
+      m_socket(socket) {
     connect(&m_socket, &platform::TcpSocket::connected, this, &BridgeReceiver::onConnected);
     connect(&m_socket, &platform::TcpSocket::dataArrived, this, &BridgeReceiver::onDataArrived);
     connect(&m_socket, &platform::TcpSocket::disconnected, this, &BridgeReceiver::onDisconnected);
 }
 
-void BridgeReceiver::connectToBridge(const QString &address, uint16_t port)
-{
+void BridgeReceiver::connectToBridge(const QString& address, uint16_t port) {
     m_refused = false;
     m_socket.connectToHost(address, port);
 }
 
-void BridgeReceiver::setHeaderPending(bool pending)
-{
+void BridgeReceiver::setHeaderPending(bool pending) {
     m_headerPending = pending;
     if (pending) {
         m_headerBytes.clear();
@@ -188,30 +188,25 @@ void BridgeReceiver::setHeaderPending(bool pending)
     }
 }
 
-void BridgeReceiver::requestParameters()
-{
+void BridgeReceiver::requestParameters() {
     m_socket.write(QByteArrayLiteral("???"));
 }
 
-bool BridgeReceiver::isConnected() const
-{
+bool BridgeReceiver::isConnected() const {
     return m_socket.isConnected();
 }
 
-void BridgeReceiver::disconnectFromBridge()
-{
+void BridgeReceiver::disconnectFromBridge() {
     m_closing = true;
     m_socket.close();
     m_closing = false;
 }
 
-void BridgeReceiver::onConnected()
-{
+void BridgeReceiver::onConnected() {
     m_log.setStatusText(QStringLiteral("Connected to networked radio."));
 }
 
-void BridgeReceiver::onDisconnected()
-{
+void BridgeReceiver::onDisconnected() {
     if (m_closing)
         return;
     if (m_run.Scanning && !m_run.Stopping) {
@@ -220,14 +215,12 @@ void BridgeReceiver::onDisconnected()
     }
 }
 
-void BridgeReceiver::onDataArrived()
-{
+void BridgeReceiver::onDataArrived() {
     const QByteArray bytes = m_socket.readAll();
     feed(bytes);
 }
 
-void BridgeReceiver::refuse(const QString &reason)
-{
+void BridgeReceiver::refuse(const QString& reason) {
     const QString text = QStringLiteral("Radio parameters refused: ") + reason;
     m_log.setStatusText(text);
     m_log.AddtoLog(text);
@@ -236,11 +229,10 @@ void BridgeReceiver::refuse(const QString &reason)
     m_socket.abort();
 }
 
-void BridgeReceiver::feed(QByteArrayView bytes)
-{
+void BridgeReceiver::feed(QByteArrayView bytes) {
     if (!m_headerPending) {
         if (!m_header)
-            return; // no parameters yet on this link: frames have no size
+            return;  // no parameters yet on this link: frames have no size
         m_framer.feed(bytes, [this](QByteArrayView frame) { takeFrame(frame); });
         return;
     }
@@ -249,16 +241,16 @@ void BridgeReceiver::feed(QByteArrayView bytes)
     m_headerBytes.append(bytes.data(), bytes.size());
     const BridgeHeaderScan scan = scanBridgeHeader(m_headerBytes);
     switch (scan.state) {
-    case BridgeHeaderScan::State::NeedMore:
-        m_headerBytes.remove(0, scan.start);
-        if (m_headerBytes.size() > kMaxHeaderBytes)
-            m_headerBytes.remove(0, m_headerBytes.size() - kMaxHeaderBytes);
-        return;
-    case BridgeHeaderScan::State::Refused:
-        refuse(scan.reason);
-        return;
-    case BridgeHeaderScan::State::Found:
-        break;
+        case BridgeHeaderScan::State::NeedMore:
+            m_headerBytes.remove(0, scan.start);
+            if (m_headerBytes.size() > kMaxHeaderBytes)
+                m_headerBytes.remove(0, m_headerBytes.size() - kMaxHeaderBytes);
+            return;
+        case BridgeHeaderScan::State::Refused:
+            refuse(scan.reason);
+            return;
+        case BridgeHeaderScan::State::Found:
+            break;
     }
     const QByteArray rest = m_headerBytes.mid(scan.end);
     m_headerBytes.clear();
@@ -271,8 +263,7 @@ void BridgeReceiver::feed(QByteArrayView bytes)
         feed(rest);
 }
 
-void BridgeReceiver::takeFrame(QByteArrayView frame)
-{
+void BridgeReceiver::takeFrame(QByteArrayView frame) {
     if (!m_run.Scanning && !m_run.StartingRun)
         return;
     ++m_frames;
@@ -280,4 +271,4 @@ void BridgeReceiver::takeFrame(QByteArrayView frame)
     m_ring.store(frame);
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

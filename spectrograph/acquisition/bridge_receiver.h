@@ -6,8 +6,8 @@
 
 #include "common/result.h"
 #include "spectrograph/acquisition/acquisition_services.h"
-#include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/acquisition/sweep_framer.h"
+#include "spectrograph/shell/state/run_state.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,7 +20,7 @@
 
 namespace platform {
 class TcpSocket;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::acquisition {
 
@@ -28,14 +28,13 @@ class SweepRing;
 class RunTrace;
 
 // A validated parameter text.
-struct BridgeHeader
-{
-    double sampleRateHz = 0;   // "S ": width of the spectrum
-    double centreHz = 0;       // "F "
-    double offsetHz = 0;       // "O ": the displayed centre is F - O
-    int32_t receivers = 1;     // "R ": 2 means two receivers per frame
-    int32_t fullScale = 0;     // "A ": 0 leaves ADCres as it is
-    int32_t channels = 256;    // "C ": channels per receiver
+struct BridgeHeader {
+    double sampleRateHz = 0;  // "S ": width of the spectrum
+    double centreHz = 0;      // "F "
+    double offsetHz = 0;      // "O ": the displayed centre is F - O
+    int32_t receivers = 1;    // "R ": 2 means two receivers per frame
+    int32_t fullScale = 0;    // "A ": 0 leaves ADCres as it is
+    int32_t channels = 256;   // "C ": channels per receiver
 
     bool dual() const { return receivers == 2; }
     int32_t frameBytes() const { return channels * receivers * 2 + 2; }
@@ -47,14 +46,13 @@ struct BridgeHeader
 };
 
 // Outcome of looking for a parameter text at the front of the bytes received so far.
-struct BridgeHeaderScan
-{
+struct BridgeHeaderScan {
     enum class State { NeedMore, Found, Refused };
     State state = State::NeedMore;
-    BridgeHeader header;   // Found
-    QString reason;        // Refused
-    qsizetype start = 0;   // bytes before this can be dropped
-    qsizetype end = 0;     // Found / Refused: bytes after the text
+    BridgeHeader header;  // Found
+    QString reason;       // Refused
+    qsizetype start = 0;  // bytes before this can be dropped
+    qsizetype end = 0;    // Found / Refused: bytes after the text
 };
 
 // Field value as the reader takes it: the text after key up to the next "|", numeric prefix;
@@ -65,20 +63,19 @@ common::Result<BridgeHeader> validateBridgeFields(QByteArrayView text);
 // Finds the first field run that holds both "S " and "F " and is complete.
 BridgeHeaderScan scanBridgeHeader(QByteArrayView bytes);
 
-class BridgeReceiver : public QObject
-{
+class BridgeReceiver : public QObject {
     Q_OBJECT
 public:
     // Bytes kept while the parameter text is awaited.
     static constexpr qsizetype kMaxHeaderBytes = 8192;
 
-    BridgeReceiver(state::RunState &run, SweepRing &ring, RunTrace &trace, SessionLog &log, RunHooks &hooks,
-                   platform::TcpSocket &socket, QObject *parent = nullptr);
+    BridgeReceiver(state::RunState& run, SweepRing& ring, RunTrace& trace, SessionLog& log, RunHooks& hooks,
+                   platform::TcpSocket& socket, QObject* parent = nullptr);
 
-    platform::TcpSocket &socket() const { return m_socket; }
+    platform::TcpSocket& socket() const { return m_socket; }
 
     // Run start.
-    void connectToBridge(const QString &address, uint16_t port);
+    void connectToBridge(const QString& address, uint16_t port);
     void setHeaderPending(bool pending);
     bool BridgeHeaderPending() const { return m_headerPending; }
     // True once a parameter text was refused on this connection (the link is dropped).
@@ -89,9 +86,11 @@ public:
     void disconnectFromBridge();
 
     // Called with a taken header before the reader switches to frames.
-    void setHeaderHandler(std::function<void(const BridgeHeader &)> handler) { m_onHeader = std::move(handler); }
+    void setHeaderHandler(std::function<void(const BridgeHeader&)> handler) {
+        m_onHeader = std::move(handler);
+    }
 
-    const std::optional<BridgeHeader> &header() const { return m_header; }
+    const std::optional<BridgeHeader>& header() const { return m_header; }
     int64_t framesReceived() const { return m_frames; }
     int64_t resyncs() const { return m_framer.resyncs(); }
 
@@ -103,22 +102,22 @@ private:
     void onDataArrived();
     void onDisconnected();
     void takeFrame(QByteArrayView frame);
-    void refuse(const QString &reason);
+    void refuse(const QString& reason);
 
-    state::RunState &m_run;
-    SweepRing &m_ring;
-    RunTrace &m_trace;
-    SessionLog &m_log;
-    RunHooks &m_hooks;
-    platform::TcpSocket &m_socket;
+    state::RunState& m_run;
+    SweepRing& m_ring;
+    RunTrace& m_trace;
+    SessionLog& m_log;
+    RunHooks& m_hooks;
+    platform::TcpSocket& m_socket;
     SweepFramer m_framer;
     QByteArray m_headerBytes;
     std::optional<BridgeHeader> m_header;
-    std::function<void(const BridgeHeader &)> m_onHeader;
+    std::function<void(const BridgeHeader&)> m_onHeader;
     bool m_headerPending = false;
     bool m_refused = false;
     bool m_closing = false;
     int64_t m_frames = 0;
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -11,42 +11,41 @@
 
 namespace common {
 class WindowTitleSource;
-} // namespace common
+}  // namespace common
 
 namespace platform {
 class ProcessLauncher;
 class ProcessFinder;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::acquisition {
 
-class CompanionPrograms
-{
+class CompanionPrograms {
 public:
     static inline const QString kSdrPlayProcess = QStringLiteral("SDRPlay2FSG.exe");
 
-    CompanionPrograms(platform::ProcessLauncher &launcher, platform::ProcessFinder &finder,
-                      const common::WindowTitleSource &windows, QString programDir);
+    CompanionPrograms(platform::ProcessLauncher& launcher, platform::ProcessFinder& finder,
+                      const common::WindowTitleSource& windows, QString programDir);
 
     QString ravelinPath() const;
     QString sdrPlayPath() const;
     // "-run" and the configuration file when one is set, else nothing.
-    static QStringList sdrPlayArguments(const QString &configFile);
+    static QStringList sdrPlayArguments(const QString& configFile);
 
     // A top-level window's title contains the wide-spectrum program's full path.
     bool ravelinRunning() const;
     bool sdrPlayRunning() const;
 
     common::Result<int64_t> startRavelin();
-    common::Result<int64_t> startSdrPlay(const QString &configFile);
+    common::Result<int64_t> startSdrPlay(const QString& configFile);
 
 private:
-    QString programPath(const QString &relative) const;
+    QString programPath(const QString& relative) const;
 
-    platform::ProcessLauncher &m_launcher;
-    platform::ProcessFinder &m_finder;
-    const common::WindowTitleSource &m_windows;
+    platform::ProcessLauncher& m_launcher;
+    platform::ProcessFinder& m_finder;
+    const common::WindowTitleSource& m_windows;
     QString m_programDir;
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -12,7 +12,7 @@ namespace spectrograph::acquisition::fs200 {
 
 constexpr double kDdsClockMHz = 180.0;
 constexpr double kFsxIfOffsetMHz = 10.7;
-constexpr uint8_t kDdsControlByte = 0x81; // "81" read as hexadecimal
+constexpr uint8_t kDdsControlByte = 0x81;  // "81" read as hexadecimal
 constexpr int32_t kInitDelay = 35;
 
 enum Command : uint8_t {
@@ -65,14 +65,13 @@ std::optional<QByteArray> delayFrame(int32_t delay);
 QByteArray zeroFrame();
 
 // Reply of the input query: "0", "1" or empty, with the text of LBLiNPUT.
-struct InputReply
-{
+struct InputReply {
     QString result;
     QString label;
 };
-InputReply decodeInputReply(const QByteArray &reply, bool escapePressed);
+InputReply decodeInputReply(const QByteArray& reply, bool escapePressed);
 
 // Upper-case hexadecimal text of a word without leading zeros ("373D0A71").
 QString hexText(uint32_t word);
 
-} // namespace spectrograph::acquisition::fs200
+}  // namespace spectrograph::acquisition::fs200

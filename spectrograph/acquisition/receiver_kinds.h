@@ -16,4 +16,4 @@ bool isFsxKind(int32_t kind);
 // Kinds whose records hold two receivers: 5 and 8.
 bool isDualKind(int32_t kind);
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

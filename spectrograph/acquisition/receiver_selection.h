@@ -10,16 +10,15 @@
 namespace platform {
 class SettingsStore;
 class UserPrompts;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::acquisition {
 
 // What the receiver menus and panels show after a kind selection; the forms apply it.
-struct ReceiverMenuView
-{
+struct ReceiverMenuView {
     QString receiverMenuCaption;
     bool receiverMenuVisible = true;
-    int checkedKind = -1; // receiver entry with the check mark, -1 none
+    int checkedKind = -1;  // receiver entry with the check mark, -1 none
     bool numChannelsEnabled = true;
     QString numChannelsCaption;
     bool avgVisible = false;
@@ -32,7 +31,7 @@ struct ReceiverMenuView
     bool sdr14EntryVisible = false;
     bool sdr14PanelVisible = false;
     bool fs200EntryVisible = false;
-    bool fs200PanelHidden = false; // the receiver panel is put away (SDR-14)
+    bool fs200PanelHidden = false;  // the receiver panel is put away (SDR-14)
     QString fs200EntryCaption;
     QString fs200PanelCaption = QStringLiteral("FS200 Controls");
     bool portEntryVisible = false;
@@ -40,21 +39,20 @@ struct ReceiverMenuView
     bool tuneIcomEntryVisible = false;
     QString adcLabel;
     int slider1Max = 0;
-    QString colorGainLabel; // empty: unchanged
+    QString colorGainLabel;  // empty: unchanged
 
-    bool operator==(const ReceiverMenuView &) const = default;
+    bool operator==(const ReceiverMenuView&) const = default;
 };
 
 // Receiver kind selection and the channel count (sweep geometry).
-class ReceiverSelection
-{
+class ReceiverSelection {
 public:
-    ReceiverSelection(state::RunState &run, platform::SettingsStore &settings, platform::UserPrompts &prompts,
-                      SessionLog &log, DisplayHooks &display);
+    ReceiverSelection(state::RunState& run, platform::SettingsStore& settings, platform::UserPrompts& prompts,
+                      SessionLog& log, DisplayHooks& display);
 
     void SelectSpecMenu(int32_t kind);
     // Clamps count to 50..512 in place and sets the geometry.
-    void SetNumChannels(int32_t &count);
+    void SetNumChannels(int32_t& count);
     void TurnOffMenuChecks() { m_view.checkedKind = -1; }
 
     // Receiver menu entries.
@@ -74,25 +72,25 @@ public:
     bool lowFrequencyEnterAccepted(double valueMHz) const;
 
     // Bridge configuration file shown in the caption for SDRPlay.
-    void setSdrPlayConfigFile(const QString &path) { m_sdrPlayConfigFile = path; }
+    void setSdrPlayConfigFile(const QString& path) { m_sdrPlayConfigFile = path; }
     void setActAsStripChartSource(bool on) { m_actAsStripChartSource = on; }
     // Closes the receiver port; every selection of a kind calls it.
     void setReceiverPortCloser(std::function<void()> close) { m_closeReceiverPort = std::move(close); }
 
-    const ReceiverMenuView &view() const { return m_view; }
+    const ReceiverMenuView& view() const { return m_view; }
 
 private:
-    void selectWithChannelsFrom(int32_t kind, const QString &section);
+    void selectWithChannelsFrom(int32_t kind, const QString& section);
 
-    state::RunState &m_run;
-    platform::SettingsStore &m_settings;
-    platform::UserPrompts &m_prompts;
-    SessionLog &m_log;
-    DisplayHooks &m_display;
+    state::RunState& m_run;
+    platform::SettingsStore& m_settings;
+    platform::UserPrompts& m_prompts;
+    SessionLog& m_log;
+    DisplayHooks& m_display;
     ReceiverMenuView m_view;
     QString m_sdrPlayConfigFile;
     bool m_actAsStripChartSource = false;
     std::function<void()> m_closeReceiverPort;
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

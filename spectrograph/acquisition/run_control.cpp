@@ -29,61 +29,71 @@ const QString kStart = QStringLiteral("&Start");
 const QString kStop = QStringLiteral("&Stop");
 const QString kLoopback = QStringLiteral("127.0.0.1");
 
-bool isBridgeKind(int32_t kind) { return kind == 7 || kind == 9 || kind == 10; }
+bool isBridgeKind(int32_t kind) {
+    return kind == 7 || kind == 9 || kind == 10;
+}
 
-QString modeName(int32_t mode)
-{
+QString modeName(int32_t mode) {
     switch (mode) {
-    case 1: return QStringLiteral("StandAlone");
-    case 2: return QStringLiteral("Control Client");
-    case 3: return QStringLiteral("Server");
-    case 4: return QStringLiteral("Passive Client");
-    default: return {};
+        case 1:
+            return QStringLiteral("StandAlone");
+        case 2:
+            return QStringLiteral("Control Client");
+        case 3:
+            return QStringLiteral("Server");
+        case 4:
+            return QStringLiteral("Passive Client");
+        default:
+            return {};
     }
 }
 
 // LatLng.ValPoint: "," read as ".".
-double valPoint(QString text)
-{
+double valPoint(QString text) {
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     return common::val(QStringView(text));
 }
 
-} // namespace
+}  // namespace
 
-class RunController::Hooks final : public RunHooks
-{
+class RunController::Hooks final : public RunHooks {
 public:
-    explicit Hooks(RunController &owner) : m_owner(owner) {}
+    explicit Hooks(RunController& owner) : m_owner(owner) {}
     void StopChart() override { m_owner.StopChart(); }
-    void setSweepTimerEnabled(bool enabled) override
-    {
+    void setSweepTimerEnabled(bool enabled) override {
         if (m_owner.m_timer)
             m_owner.m_timer->setEnabled(enabled);
     }
-    void SendTextToClients(const QString &text) override
-    {
+    void SendTextToClients(const QString& text) override {
         m_owner.m_s.neighbours.SendtoClients(QStringLiteral("1005") + text);
     }
 
 private:
-    RunController &m_owner;
+    RunController& m_owner;
 };
 
-RunController::RunController(state::RunState &run, state::DisplayState &display, state::ShellState &shell,
-                             const state::ShellOptions &options, SweepRing &ring, RunTrace &trace,
-                             ReceiverSelection &selection, Services services, QObject *parent)
-    : QObject(parent), m_run(run), m_display(display), m_shell(shell), m_options(options), m_ring(ring),
-      m_trace(trace), m_selection(selection), m_s(services), m_hooksImpl(std::make_unique<Hooks>(*this)),
-      m_hooks(*m_hooksImpl)
-{
+RunController::RunController(state::RunState& run, state::DisplayState& display, state::ShellState& shell,
+                             const state::ShellOptions& options, SweepRing& ring, RunTrace& trace,
+                             ReceiverSelection& selection, Services services, QObject* parent)
+    : QObject(parent),
+      m_run(run),
+      m_display(display),
+      m_shell(shell),
+      m_options(options),
+      m_ring(ring),
+      m_trace(trace),
+      m_selection(selection),
+      m_s(services),
+      m_hooksImpl(std::make_unique<Hooks>(*this)),
+      m_hooks(*m_hooksImpl) {
     m_timer = std::make_unique<SweepTimer>(
         m_run, m_display, m_options, m_ring, m_s.log, m_s.clock, m_s.wait, m_s.settings, m_s.neighbours,
         SweepTimer::Actions{[this] { StopChart(); }, [this] { cmdStart_Click(); }}, this);
     RCVRremoteIP = option(QStringLiteral("RCVRremoteIP"), kLoopback);
     // A 16-bit port like every other reader; a stored value that does not fit leaves 0 (8282 at run start).
     RCVRremoteport = 0;
-    const auto storedPort = common::leadingNumber(option(QStringLiteral("RCVRremoteport"), QStringLiteral("8888")));
+    const auto storedPort =
+        common::leadingNumber(option(QStringLiteral("RCVRremoteport"), QStringLiteral("8888")));
     if (storedPort.ok())
         if (const auto port = common::toInt16(storedPort.value()); port.ok())
             RCVRremoteport = port.value();
@@ -92,8 +102,7 @@ RunController::RunController(state::RunState &run, state::DisplayState &display,
 
 RunController::~RunController() = default;
 
-void RunController::setSerialReceiver(SerialReceiver *serial)
-{
+void RunController::setSerialReceiver(SerialReceiver* serial) {
     m_serial = serial;
     if (m_serial)
         m_serial->setTraceSink([this](QByteArrayView record) { m_trace.record(record); });
@@ -103,41 +112,34 @@ void RunController::setSerialReceiver(SerialReceiver *serial)
     });
 }
 
-void RunController::setBridgeReceiver(BridgeReceiver *bridge)
-{
+void RunController::setBridgeReceiver(BridgeReceiver* bridge) {
     m_bridge = bridge;
     if (m_bridge)
-        m_bridge->setHeaderHandler([this](const BridgeHeader &header) { applyBridgeHeader(header); });
+        m_bridge->setHeaderHandler([this](const BridgeHeader& header) { applyBridgeHeader(header); });
 }
 
-QString RunController::option(const QString &key, const QString &fallback) const
-{
+QString RunController::option(const QString& key, const QString& fallback) const {
     return m_s.settings.value(kApp, kSettings, key, fallback);
 }
 
-double RunController::localNowValue() const
-{
+double RunController::localNowValue() const {
     return common::fromQDateTime(m_s.clock.localNow());
 }
 
-double RunController::utNowValue() const
-{
+double RunController::utNowValue() const {
     return localNowValue() + m_shell.UTCorrection;
 }
 
-void RunController::status(const QString &text)
-{
+void RunController::status(const QString& text) {
     m_s.log.setStatusText(text);
 }
 
-void RunController::statusAndLog(const QString &text)
-{
+void RunController::statusAndLog(const QString& text) {
     m_s.log.setStatusText(text);
     m_s.log.AddtoLog(text);
 }
 
-void RunController::setStartButton(const QString &caption, bool enabled)
-{
+void RunController::setStartButton(const QString& caption, bool enabled) {
     m_startCaption = caption;
     m_startEnabled = enabled;
     m_s.neighbours.setControlCaption(QStringLiteral("cmdStart"), caption);
@@ -145,15 +147,13 @@ void RunController::setStartButton(const QString &caption, bool enabled)
     Q_EMIT startButtonChanged(caption, enabled);
 }
 
-void RunController::refreshUtCorrection()
-{
+void RunController::refreshUtCorrection() {
     if (m_shell.DetectTZ)
         m_shell.TZ = m_s.neighbours.TimeZoneOffsetHours();
     m_shell.UTCorrection = -m_shell.TZ / 24.0;
 }
 
-void RunController::cmdStart_Click()
-{
+void RunController::cmdStart_Click() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdStart"));
     m_s.neighbours.setWindowCaption(m_shell.MainCaption);
     m_s.neighbours.setControlCaption(QStringLiteral("LBLClients"), QStringLiteral("0"));
@@ -164,17 +164,15 @@ void RunController::cmdStart_Click()
         startHalf();
 }
 
-void RunController::startEnds()
-{
+void RunController::startEnds() {
     setStartButton(m_startCaption, true);
     m_run.StartingRun = false;
 }
 
-void RunController::startHalf()
-{
-    RunNeighbours &n = m_s.neighbours;
-    const QString notWritable = QStringLiteral("Your specified data directory:\r\n") + m_shell.DataDirectory
-                                + QStringLiteral("\r\nis not writeable.\r\nPlease check the directory.");
+void RunController::startHalf() {
+    RunNeighbours& n = m_s.neighbours;
+    const QString notWritable = QStringLiteral("Your specified data directory:\r\n") + m_shell.DataDirectory +
+                                QStringLiteral("\r\nis not writeable.\r\nPlease check the directory.");
     if (!n.CheckDataDirectory()) {
         m_s.prompts.message(notWritable);
         return;
@@ -192,18 +190,20 @@ void RunController::startHalf()
     (void)n.CheckDataDirectory();
     m_run.StartingRun = true;
     n.clearAnnotations();
-    m_display.PaletteScale = static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1)
-                             / (m_run.ADCres + 1.0);
+    m_display.PaletteScale =
+        static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1) / (m_run.ADCres + 1.0);
     n.UpdateSlopeNotePad();
     const bool server = m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server);
     if (!n.PublisherLoaded() && server && m_options.MakePublic)
         n.startPublisher();
-    m_run.Spec = static_cast<int32_t>(common::roundHalfEven(common::val(QStringView(option(QStringLiteral("Spec"), QStringLiteral("2"))))));
+    m_run.Spec = static_cast<int32_t>(
+        common::roundHalfEven(common::val(QStringView(option(QStringLiteral("Spec"), QStringLiteral("2"))))));
     const QString correctionFile = option(QStringLiteral("CorrectionFile"), QString());
     if (!correctionFile.isEmpty() && QFileInfo::exists(correctionFile) && m_options.ApplyCorrection) {
-        m_s.log.AddtoLog((n.LoadCorrectionArray(correctionFile) ? QStringLiteral("Correction file loaded: ")
-                                                                : QStringLiteral("Correction file load failed: "))
-                         + correctionFile);
+        m_s.log.AddtoLog((n.LoadCorrectionArray(correctionFile)
+                              ? QStringLiteral("Correction file loaded: ")
+                              : QStringLiteral("Correction file load failed: ")) +
+                         correctionFile);
     }
     m_selection.SelectSpecMenu(m_run.Spec);
     n.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), false);
@@ -258,9 +258,10 @@ void RunController::startHalf()
         if (!isBridgeKind(m_run.Spec)) {
             // The SDR-14 is checked before the run state changes: a refusal leaves no run flag.
             if (m_run.Spec == 2) {
-                const QString refusal = m_sdr14 ? m_sdr14->prepareStart(valPoint(n.frequencyBoxText(false)) * 1e6,
-                                                                        valPoint(n.frequencyBoxText(true)) * 1e6)
-                                                : QStringLiteral("SDR-14 receiver not available.");
+                const QString refusal = m_sdr14
+                                            ? m_sdr14->prepareStart(valPoint(n.frequencyBoxText(false)) * 1e6,
+                                                                    valPoint(n.frequencyBoxText(true)) * 1e6)
+                                            : QStringLiteral("SDR-14 receiver not available.");
                 if (!refusal.isEmpty()) {
                     m_s.log.AddtoLog(refusal);
                     status(refusal);
@@ -300,9 +301,8 @@ void RunController::startHalf()
     completeStart();
 }
 
-void RunController::clientStart()
-{
-    RunNeighbours &n = m_s.neighbours;
+void RunController::clientStart() {
+    RunNeighbours& n = m_s.neighbours;
     if (!n.clientConnected()) {
         m_s.prompts.message(QStringLiteral("You are in Client Mode but not Connected"));
         startEnds();
@@ -317,8 +317,7 @@ void RunController::clientStart()
     startEnds();
 }
 
-bool RunController::startReceiver()
-{
+bool RunController::startReceiver() {
     const int32_t kind = m_run.Spec;
     if (isSerialKind(kind))
         return startSerial();
@@ -329,24 +328,31 @@ bool RunController::startReceiver()
     }
     if (isBridgeKind(kind))
         return startBridge();
-    return true; // kinds without a source
+    return true;  // kinds without a source
 }
 
-bool RunController::startSerial()
-{
-    RunNeighbours &n = m_s.neighbours;
+bool RunController::startSerial() {
+    RunNeighbours& n = m_s.neighbours;
     const bool ok = m_serial && m_serial->FS200_Init(m_run.HiF / 1e6, m_run.LowF / 1e6);
     if (!ok) {
         QString text;
         switch (m_run.Spec) {
-        case 0: text = QStringLiteral("FS200 Scanning Aborted.."); break;
-        case 5: text = QStringLiteral("Dual FSX Scanning Aborted.."); break;
-        case 8: text = QStringLiteral(" FSX Switching Dual Receiver Scanning Aborted.."); break;
-        default: text = QStringLiteral("FSX Scanning Aborted.."); break;
+            case 0:
+                text = QStringLiteral("FS200 Scanning Aborted..");
+                break;
+            case 5:
+                text = QStringLiteral("Dual FSX Scanning Aborted..");
+                break;
+            case 8:
+                text = QStringLiteral(" FSX Switching Dual Receiver Scanning Aborted..");
+                break;
+            default:
+                text = QStringLiteral("FSX Scanning Aborted..");
+                break;
         }
         statusAndLog(text);
         m_run.Scanning = false;
-        for (const char *button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
+        for (const char* button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
             n.setControlEnabled(QString::fromLatin1(button), true);
         startEnds();
         return false;
@@ -356,9 +362,8 @@ bool RunController::startSerial()
     return true;
 }
 
-void RunController::startCompanion()
-{
-    CompanionPrograms &c = m_s.companions;
+void RunController::startCompanion() {
+    CompanionPrograms& c = m_s.companions;
     m_kind10OpeningShown = false;
     if (m_run.Spec == 9) {
         if (!c.ravelinRunning()) {
@@ -397,7 +402,8 @@ void RunController::startCompanion()
             ended = true;
             break;
         }
-        status(opening + QStringLiteral("  Timeout in ") + common::strText(remaining) + QStringLiteral(" sec."));
+        status(opening + QStringLiteral("  Timeout in ") + common::strText(remaining) +
+               QStringLiteral(" sec."));
         if (m_s.wait.wait(1000, [&] { return m_run.EscPressed; }) == platform::WaitEnd::Escape)
             m_run.EscPressed = true;
     }
@@ -406,15 +412,15 @@ void RunController::startCompanion()
     for (int remaining = 5; remaining > 0; --remaining) {
         if (m_run.EscPressed || !c.sdrPlayRunning() || m_display.NumSweeps != 0)
             break;
-        status(QStringLiteral("Giving SDRPlay2FSG time to start ") + common::strText(remaining) + QStringLiteral(" sec."));
+        status(QStringLiteral("Giving SDRPlay2FSG time to start ") + common::strText(remaining) +
+               QStringLiteral(" sec."));
         if (m_s.wait.wait(1000, [&] { return m_run.EscPressed; }) == platform::WaitEnd::Escape)
             m_run.EscPressed = true;
     }
 }
 
-bool RunController::startBridge()
-{
-    RunNeighbours &n = m_s.neighbours;
+bool RunController::startBridge() {
+    RunNeighbours& n = m_s.neighbours;
     startCompanion();
     m_run.EscPressed = false;
     if (!m_bridge) {
@@ -428,11 +434,13 @@ bool RunController::startBridge()
     m_bridge->setHeaderPending(true);
     const auto port = static_cast<uint16_t>(RCVRremoteport);
     m_bridge->connectToBridge(RCVRremoteIP, port);
-    const QString connecting = QStringLiteral("Connecting to radio on ") + RCVRremoteIP + QLatin1Char(':')
-                               + QString::number(RCVRremoteport);
+    const QString connecting = QStringLiteral("Connecting to radio on ") + RCVRremoteIP + QLatin1Char(':') +
+                               QString::number(RCVRremoteport);
     statusAndLog(connecting);
     status(connecting + QStringLiteral("  Press Escape to Cancel...."));
-    auto awaited = [&] { return !m_bridge->BridgeHeaderPending() || m_bridge->headerRefused() || m_run.EscPressed; };
+    auto awaited = [&] {
+        return !m_bridge->BridgeHeaderPending() || m_bridge->headerRefused() || m_run.EscPressed;
+    };
     const platform::WaitEnd end = m_s.wait.wait(30000, awaited);
     if (end == platform::WaitEnd::Escape || end == platform::WaitEnd::Quit)
         m_run.EscPressed = true;
@@ -483,9 +491,8 @@ bool RunController::startBridge()
     return true;
 }
 
-void RunController::applyBridgeHeader(const BridgeHeader &header)
-{
-    RunNeighbours &n = m_s.neighbours;
+void RunController::applyBridgeHeader(const BridgeHeader& header) {
+    RunNeighbours& n = m_s.neighbours;
     if (header.dual()) {
         m_run.NetworkRcvrIsDual = true;
         m_run.DualSpecFile = true;
@@ -496,9 +503,10 @@ void RunController::applyBridgeHeader(const BridgeHeader &header)
     }
     if (header.fullScale > 0) {
         m_run.ADCres = header.fullScale;
-        n.setControlCaption(QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres));
-        m_display.PaletteScale = static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1)
-                                 / (m_run.ADCres + 1.0);
+        n.setControlCaption(QStringLiteral("LBLADCres"),
+                            QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres));
+        m_display.PaletteScale =
+            static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1) / (m_run.ADCres + 1.0);
         const int maximum = static_cast<int>(common::roundHalfEven(m_run.ADCres / 2.0));
         n.setOffsetSliderMaximum(1, maximum);
         n.setOffsetSliderMaximum(2, maximum);
@@ -511,9 +519,8 @@ void RunController::applyBridgeHeader(const BridgeHeader &header)
     n.setChannelCount(channels);
 }
 
-void RunController::completeStart()
-{
-    RunNeighbours &n = m_s.neighbours;
+void RunController::completeStart() {
+    RunNeighbours& n = m_s.neighbours;
     m_timer->dropPending();
     m_timer->setEnabled(true);
     if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server) && n.NumClients() > 0) {
@@ -528,9 +535,8 @@ void RunController::completeStart()
     m_run.StartingRun = false;
 }
 
-bool RunController::InitScanning()
-{
-    RunNeighbours &n = m_s.neighbours;
+bool RunController::InitScanning() {
+    RunNeighbours& n = m_s.neighbours;
     if (m_options.ActAsHalvikUDS)
         n.setStripChartReceivers(isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual ? 2 : 1);
     m_s.log.setLastNamedRoutine(QStringLiteral("InitScanning"));
@@ -546,10 +552,10 @@ bool RunController::InitScanning()
     n.resetSaveRange();
     n.setControlVisible(QStringLiteral("FrameView"), false);
     n.setControlChecked(QStringLiteral("mnuChartNavigation"), false);
-    for (const char *menu : {"mnuChartNavigation", "mnuMaxClients", "mnuLoadDataFile"})
+    for (const char* menu : {"mnuChartNavigation", "mnuMaxClients", "mnuLoadDataFile"})
         n.setControlEnabled(QString::fromLatin1(menu), false);
-    statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss")
-                 + QStringLiteral("    Mode  = ") + modeName(m_run.OpMode));
+    statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss") +
+                 QStringLiteral("    Mode  = ") + modeName(m_run.OpMode));
     n.setDataSaved(false);
     n.clearChartPictures();
     m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);
@@ -560,7 +566,7 @@ bool RunController::InitScanning()
     n.setControlVisible(QStringLiteral("cmdXsave"), n.SaveOnDemand());
     n.setControlCaption(QStringLiteral("cmdXsave"),
                         n.LiveSaving() ? QStringLiteral("&Stop Saving") : QStringLiteral("&Start Saving"));
-    for (const char *button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
+    for (const char* button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
         n.setControlEnabled(QString::fromLatin1(button), false);
     m_run.Scanning = true;
     const QString lowText = n.frequencyBoxText(false).trimmed();
@@ -588,16 +594,15 @@ bool RunController::InitScanning()
     return true;
 }
 
-void RunController::stopHalf()
-{
+void RunController::stopHalf() {
     refreshUtCorrection();
     StopChart();
     if (m_trace.TraceMode() && m_trace.TraceCount() > 0) {
         const QString path = RunTrace::fileName(m_shell.DataDirectory, utNowValue());
         const auto written = m_trace.write(path);
         if (written)
-            m_s.log.AddtoLog(QStringLiteral("Saved Trace File with ") + common::strText(m_trace.TraceCount())
-                             + QStringLiteral(" entries.: ") + path);
+            m_s.log.AddtoLog(QStringLiteral("Saved Trace File with ") +
+                             common::strText(m_trace.TraceCount()) + QStringLiteral(" entries.: ") + path);
         else
             m_s.log.AddtoLog(QStringLiteral("Trace file not saved: ") + written.errorText());
     }
@@ -606,17 +611,16 @@ void RunController::stopHalf()
     setStartButton(m_startCaption, true);
 }
 
-void RunController::StopChart()
-{
+void RunController::StopChart() {
     if (m_inStopChart)
-        return; // entered again from an event during one of its own waits
+        return;  // entered again from an event during one of its own waits
     m_inStopChart = true;
-    RunNeighbours &n = m_s.neighbours;
+    RunNeighbours& n = m_s.neighbours;
     m_s.log.setLastNamedRoutine(QStringLiteral("StopChart"));
     m_run.Scanning = false;
     m_run.Stopping = true;
     if (m_serial) {
-        platform::SerialPort &port = m_serial->port();
+        platform::SerialPort& port = m_serial->port();
         if (port.isOpen())
             (void)port.readAll();
     }
@@ -669,10 +673,11 @@ void RunController::StopChart()
     }
     const double period = n.CalcRate(m_display.NumSweeps, m_display.StartObTime, m_display.EndObTime);
     m_lastRate = period > 0 && std::isfinite(period) ? 1.0 / (period * 86400.0) : 0.0;
-    m_s.log.AddtoLog(QStringLiteral("Sample Rate: ") + common::strText(m_lastRate) + QStringLiteral(" sweeps / sec."));
-    status(QStringLiteral("Stopped ") + common::formatDate(m_display.EndObTime, u"hh:nn:ss")
-           + QStringLiteral("    Scans/sec : ") + common::formatNumber(m_lastRate, u"##.#####")
-           + QStringLiteral("   Total Scans: ") + common::strText(m_display.NumSweeps));
+    m_s.log.AddtoLog(QStringLiteral("Sample Rate: ") + common::strText(m_lastRate) +
+                     QStringLiteral(" sweeps / sec."));
+    status(QStringLiteral("Stopped ") + common::formatDate(m_display.EndObTime, u"hh:nn:ss") +
+           QStringLiteral("    Scans/sec : ") + common::formatNumber(m_lastRate, u"##.#####") +
+           QStringLiteral("   Total Scans: ") + common::strText(m_display.NumSweeps));
     if (m_display.NumSweeps > 1 && !n.DataSaved()) {
         m_display.ChartHasData = true;
         n.CheckForSave();
@@ -685,7 +690,7 @@ void RunController::StopChart()
         n.setControlEnabled(QStringLiteral("txtLowF"), true);
     }
     setStartButton(kStart, m_startEnabled);
-    for (const char *control : {"mnuScopeView", "cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
+    for (const char* control : {"mnuScopeView", "cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
         n.setControlEnabled(QString::fromLatin1(control), true);
     m_display.ChartHasData = false;
     n.setControlVisible(QStringLiteral("cmdXsave"), false);
@@ -699,33 +704,33 @@ void RunController::StopChart()
     m_inStopChart = false;
 }
 
-void RunController::mnuStartTrace_Click()
-{
+void RunController::mnuStartTrace_Click() {
     const QString text = m_trace.mnuStartTrace_Click();
     m_s.neighbours.setControlChecked(QStringLiteral("mnuStartTrace"), m_trace.TraceMode());
     statusAndLog(text);
 }
 
-void RunController::mnuRadioBridgeIP_Click()
-{
-    const auto entry = m_s.prompts.input(QStringLiteral("Enter IP Address of network bridged receiver.\r\n\r\n"
-                                                        "Default = 127.0.0.1  Loopback"),
-                                         QStringLiteral("Radio Bridge Address"), RCVRremoteIP);
+void RunController::mnuRadioBridgeIP_Click() {
+    const auto entry =
+        m_s.prompts.input(QStringLiteral("Enter IP Address of network bridged receiver.\r\n\r\n"
+                                         "Default = 127.0.0.1  Loopback"),
+                          QStringLiteral("Radio Bridge Address"), RCVRremoteIP);
     if (!entry || entry->trimmed().isEmpty())
         return;
     RCVRremoteIP = entry->trimmed();
-    const auto keep = m_s.prompts.message(QStringLiteral("Do you want to keep ") + RCVRremoteIP
-                                              + QStringLiteral(" as the default?"),
-                                          QString(), platform::MsgButtons::YesNo);
-    m_s.neighbours.setControlCaption(QStringLiteral("mnuRadioBridgeIP"), QStringLiteral("Receiver Bridge IP ") + RCVRremoteIP);
+    const auto keep = m_s.prompts.message(
+        QStringLiteral("Do you want to keep ") + RCVRremoteIP + QStringLiteral(" as the default?"), QString(),
+        platform::MsgButtons::YesNo);
+    m_s.neighbours.setControlCaption(QStringLiteral("mnuRadioBridgeIP"),
+                                     QStringLiteral("Receiver Bridge IP ") + RCVRremoteIP);
     if (keep == platform::MsgResult::Yes)
         m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteIP"), RCVRremoteIP);
 }
 
-void RunController::mnuRadioBridgePort_Click()
-{
-    const auto entry = m_s.prompts.input(QStringLiteral("Enter port of network bridged receiver."),
-                                         QStringLiteral("Radio Bridge Port"), common::strText(RCVRremoteport));
+void RunController::mnuRadioBridgePort_Click() {
+    const auto entry =
+        m_s.prompts.input(QStringLiteral("Enter port of network bridged receiver."),
+                          QStringLiteral("Radio Bridge Port"), common::strText(RCVRremoteport));
     if (!entry || entry->trimmed().isEmpty())
         return;
     const auto number = common::parseNumber(*entry);
@@ -736,19 +741,21 @@ void RunController::mnuRadioBridgePort_Click()
         return;
     RCVRremoteport = *port;
     const QString text = common::strText(RCVRremoteport);
-    const auto keep = m_s.prompts.message(QStringLiteral("Do you want to keep ") + text + QStringLiteral(" as the default?"),
-                                          QString(), platform::MsgButtons::YesNo);
-    m_s.neighbours.setControlCaption(QStringLiteral("mnuRadioBridgePort"), QStringLiteral("Receiver Bridge Port ") + text);
+    const auto keep = m_s.prompts.message(
+        QStringLiteral("Do you want to keep ") + text + QStringLiteral(" as the default?"), QString(),
+        platform::MsgButtons::YesNo);
+    m_s.neighbours.setControlCaption(QStringLiteral("mnuRadioBridgePort"),
+                                     QStringLiteral("Receiver Bridge Port ") + text);
     if (keep == platform::MsgResult::Yes)
         m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteport"), text);
 }
 
-void RunController::mnuSDRPlay_Click()
-{
+void RunController::mnuSDRPlay_Click() {
     const QString current = QFileInfo(SDRPlayConfigFile).fileName();
-    const QString chosen = m_s.prompts.openFileName(QStringLiteral("Select New Configuration File or Cancel for Default."),
-                                                    m_shell.SDRPlayDir + (current.isEmpty() ? QStringLiteral("*.config") : current),
-                                                    QStringLiteral("Configuration (*.config);;All (*)"));
+    const QString chosen = m_s.prompts.openFileName(
+        QStringLiteral("Select New Configuration File or Cancel for Default."),
+        m_shell.SDRPlayDir + (current.isEmpty() ? QStringLiteral("*.config") : current),
+        QStringLiteral("Configuration (*.config);;All (*)"));
     if (chosen.isEmpty())
         return;
     SDRPlayConfigFile = chosen;
@@ -760,4 +767,4 @@ void RunController::mnuSDRPlay_Click()
     m_selection.SelectSpecMenu(m_run.Spec);
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -21,7 +21,7 @@ namespace platform {
 class Clock;
 class SettingsStore;
 class UserPrompts;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::acquisition {
 
@@ -36,25 +36,26 @@ struct BridgeHeader;
 
 // What the run control asks of the main window and of the other subsystems. Every member has
 // a do-nothing default so runs work before the neighbours are wired in.
-class RunNeighbours
-{
+class RunNeighbours {
 public:
     virtual ~RunNeighbours() = default;
 
     // Controls of the main window by object name.
-    virtual void setControlCaption(const QString &name, const QString &caption) { (void)name, (void)caption; }
-    virtual void setControlEnabled(const QString &name, bool enabled) { (void)name, (void)enabled; }
-    virtual void setControlVisible(const QString &name, bool visible) { (void)name, (void)visible; }
-    virtual void setControlChecked(const QString &name, bool checked) { (void)name, (void)checked; }
-    virtual void setWindowCaption(const QString &caption) { (void)caption; }
+    virtual void setControlCaption(const QString& name, const QString& caption) { (void)name, (void)caption; }
+    virtual void setControlEnabled(const QString& name, bool enabled) { (void)name, (void)enabled; }
+    virtual void setControlVisible(const QString& name, bool visible) { (void)name, (void)visible; }
+    virtual void setControlChecked(const QString& name, bool checked) { (void)name, (void)checked; }
+    virtual void setWindowCaption(const QString& caption) { (void)caption; }
     // Lets pending window events run once.
     virtual void processEvents() {}
     // The frequency boxes txtHiF / txtLowF (MHz text).
     virtual QString frequencyBoxText(bool high) const { return high ? m_hiFText : m_lowFText; }
-    virtual void setFrequencyBoxText(bool high, const QString &text) { (high ? m_hiFText : m_lowFText) = text; }
+    virtual void setFrequencyBoxText(bool high, const QString& text) {
+        (high ? m_hiFText : m_lowFText) = text;
+    }
 
     // The per-sweep pipeline.
-    virtual void ProcessScan(const QByteArray &record) { (void)record; }
+    virtual void ProcessScan(const QByteArray& record) { (void)record; }
     // Pipeline run counters: bad-sweep counts, UnsavedData, averaging count and sums.
     virtual void resetPipelineForRun() {}
 
@@ -78,10 +79,9 @@ public:
     virtual void resetSaveRange() {}
     virtual void clearLoadedFileName() {}
     // The station's identity and channel count into FileHeader; notes of the run.
-    virtual void takeStationHeader(int16_t timeZone, const QString &notes) { (void)timeZone, (void)notes; }
+    virtual void takeStationHeader(int16_t timeZone, const QString& notes) { (void)timeZone, (void)notes; }
     // Days per sweep; below 10 sweeps a fixed period.
-    virtual double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const
-    {
+    virtual double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const {
         return numSweeps > 9 ? (endObTime - startObTime) / numSweeps : 1.075E-6;
     }
 
@@ -92,8 +92,11 @@ public:
     virtual void SetUpCharts() {}
     virtual void clearChartPictures() {}
     virtual void showBottomCharts() {}
-    virtual QString bannerInUse(int which) const { (void)which; return {}; }
-    virtual void setBannerInUse(int which, const QString &text) { (void)which, (void)text; }
+    virtual QString bannerInUse(int which) const {
+        (void)which;
+        return {};
+    }
+    virtual void setBannerInUse(int which, const QString& text) { (void)which, (void)text; }
     virtual void DrawBanner(int which) { (void)which; }
     virtual void DrawTic() {}
     virtual void setOffsetSliderMaximum(int which, int maximum) { (void)which, (void)maximum; }
@@ -103,17 +106,17 @@ public:
     // Network: clients, server link, planner stream, strip-chart links.
     virtual void CountClients() {}
     virtual int NumClients() const { return 0; }
-    virtual void SendtoClients(const QString &code) { (void)code; }
+    virtual void SendtoClients(const QString& code) { (void)code; }
     virtual bool clientConnected() const { return false; }
     virtual void SendParamsToServer() {}
-    virtual void writeToServer(const QString &code) { (void)code; }
+    virtual void writeToServer(const QString& code) { (void)code; }
     virtual void cmdConnect_Click() {}
     virtual bool DisconnectingFromServer() const { return false; }
     virtual void disconnectClient() {}
     virtual bool jisConnected() const { return false; }
     virtual void closeJis() {}
     virtual void ConnectToJISstream() {}
-    virtual void writeJis(const QByteArray &request) { (void)request; }
+    virtual void writeJis(const QByteArray& request) { (void)request; }
     virtual void ConnectToHVM() {}
     virtual void setStripChartReceivers(int count) { (void)count; }
 
@@ -143,7 +146,10 @@ public:
     virtual void armDelayedCalibration() {}
     virtual void Read8500() {}
     virtual void stopScheduleTimer() {}
-    virtual bool LoadCorrectionArray(const QString &path) { (void)path; return false; }
+    virtual bool LoadCorrectionArray(const QString& path) {
+        (void)path;
+        return false;
+    }
     virtual bool CorrectionLoaded() const { return false; }
 
 private:
@@ -151,32 +157,30 @@ private:
     QString m_lowFText = QStringLiteral("20");
 };
 
-class RunController : public QObject
-{
+class RunController : public QObject {
     Q_OBJECT
 public:
-    struct Services
-    {
-        platform::SettingsStore &settings;
-        const platform::Clock &clock;
-        platform::UserPrompts &prompts;
-        ReplyWait &wait;
-        SessionLog &log;
-        RunNeighbours &neighbours;
-        CompanionPrograms &companions;
+    struct Services {
+        platform::SettingsStore& settings;
+        const platform::Clock& clock;
+        platform::UserPrompts& prompts;
+        ReplyWait& wait;
+        SessionLog& log;
+        RunNeighbours& neighbours;
+        CompanionPrograms& companions;
     };
 
-    RunController(state::RunState &run, state::DisplayState &display, state::ShellState &shell,
-                  const state::ShellOptions &options, SweepRing &ring, RunTrace &trace, ReceiverSelection &selection,
-                  Services services, QObject *parent = nullptr);
+    RunController(state::RunState& run, state::DisplayState& display, state::ShellState& shell,
+                  const state::ShellOptions& options, SweepRing& ring, RunTrace& trace,
+                  ReceiverSelection& selection, Services services, QObject* parent = nullptr);
     ~RunController() override;
 
     // What the receivers and neighbours call to end a run or switch the sweep timer.
-    RunHooks &hooks() { return m_hooks; }
+    RunHooks& hooks() { return m_hooks; }
 
-    void setSerialReceiver(SerialReceiver *serial);
-    void setSdr14Receiver(Sdr14Receiver *sdr14) { m_sdr14 = sdr14; }
-    void setBridgeReceiver(BridgeReceiver *bridge);
+    void setSerialReceiver(SerialReceiver* serial);
+    void setSdr14Receiver(Sdr14Receiver* sdr14) { m_sdr14 = sdr14; }
+    void setBridgeReceiver(BridgeReceiver* bridge);
 
     // The Start/Stop button: its caption decides which half runs.
     void cmdStart_Click();
@@ -194,8 +198,8 @@ public:
 
     QString cmdStartCaption() const { return m_startCaption; }
     bool cmdStartEnabled() const { return m_startEnabled; }
-    SweepTimer &sweepTimer() { return *m_timer; }
-    RunTrace &trace() { return m_trace; }
+    SweepTimer& sweepTimer() { return *m_timer; }
+    RunTrace& trace() { return m_trace; }
 
     // Bridge link settings (options RCVRremoteIP, RCVRremoteport, SDRPlayConfigFile).
     QString RCVRremoteIP = QStringLiteral("127.0.0.1");
@@ -208,12 +212,12 @@ public:
     double lastRate() const { return m_lastRate; }
 
 Q_SIGNALS:
-    void startButtonChanged(const QString &caption, bool enabled);
+    void startButtonChanged(const QString& caption, bool enabled);
 
 private:
     class Hooks;
 
-    void setStartButton(const QString &caption, bool enabled);
+    void setStartButton(const QString& caption, bool enabled);
     void startHalf();
     void stopHalf();
     void startEnds();
@@ -223,28 +227,28 @@ private:
     void startCompanion();
     void completeStart();
     void clientStart();
-    void applyBridgeHeader(const BridgeHeader &header);
+    void applyBridgeHeader(const BridgeHeader& header);
     void refreshUtCorrection();
     double localNowValue() const;
     double utNowValue() const;
-    void status(const QString &text);
-    void statusAndLog(const QString &text);
-    QString option(const QString &key, const QString &fallback) const;
+    void status(const QString& text);
+    void statusAndLog(const QString& text);
+    QString option(const QString& key, const QString& fallback) const;
 
-    state::RunState &m_run;
-    state::DisplayState &m_display;
-    state::ShellState &m_shell;
-    const state::ShellOptions &m_options;
-    SweepRing &m_ring;
-    RunTrace &m_trace;
-    ReceiverSelection &m_selection;
+    state::RunState& m_run;
+    state::DisplayState& m_display;
+    state::ShellState& m_shell;
+    const state::ShellOptions& m_options;
+    SweepRing& m_ring;
+    RunTrace& m_trace;
+    ReceiverSelection& m_selection;
     Services m_s;
     std::unique_ptr<Hooks> m_hooksImpl;
-    RunHooks &m_hooks;
+    RunHooks& m_hooks;
     std::unique_ptr<SweepTimer> m_timer;
-    SerialReceiver *m_serial = nullptr;
-    Sdr14Receiver *m_sdr14 = nullptr;
-    BridgeReceiver *m_bridge = nullptr;
+    SerialReceiver* m_serial = nullptr;
+    Sdr14Receiver* m_sdr14 = nullptr;
+    BridgeReceiver* m_bridge = nullptr;
 
     QString m_startCaption = QStringLiteral("&Start");
     bool m_startEnabled = true;
@@ -255,4 +259,4 @@ private:
     double m_lastRate = 0;
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

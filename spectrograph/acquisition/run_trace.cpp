@@ -9,28 +9,24 @@ namespace spectrograph::acquisition {
 
 namespace {
 
-void putLe16(QByteArray &out, uint16_t v)
-{
+void putLe16(QByteArray& out, uint16_t v) {
     out.append(static_cast<char>(v & 0xFF));
     out.append(static_cast<char>(v >> 8));
 }
 
-void putLe32(QByteArray &out, uint32_t v)
-{
+void putLe32(QByteArray& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-} // namespace
+}  // namespace
 
-QString RunTrace::mnuStartTrace_Click()
-{
+QString RunTrace::mnuStartTrace_Click() {
     m_traceMode = !m_traceMode;
     return m_traceMode ? QStringLiteral("Trace Mode turned ON!") : QStringLiteral("Trace Mode turned OFF.");
 }
 
-void RunTrace::beginRun()
-{
+void RunTrace::beginRun() {
     if (!m_traceMode)
         return;
     m_entries.clear();
@@ -38,15 +34,13 @@ void RunTrace::beginRun()
     m_storeExists = true;
 }
 
-void RunTrace::record(QByteArrayView sweepRecord)
-{
+void RunTrace::record(QByteArrayView sweepRecord) {
     if (!m_traceMode || !m_storeExists || TraceCount() >= kMaxEntries)
         return;
     m_entries.emplace_back(sweepRecord.data(), sweepRecord.size());
 }
 
-QByteArray RunTrace::encodeEntry(QByteArrayView sweepRecord)
-{
+QByteArray RunTrace::encodeEntry(QByteArrayView sweepRecord) {
     QByteArray out;
     out.reserve(kEntryHeaderBytes + sweepRecord.size());
     putLe16(out, 0x2011);
@@ -57,21 +51,20 @@ QByteArray RunTrace::encodeEntry(QByteArrayView sweepRecord)
     return out;
 }
 
-QString RunTrace::fileName(const QString &dataDirectory, double utDateValue)
-{
+QString RunTrace::fileName(const QString& dataDirectory, double utDateValue) {
     QString dir = dataDirectory;
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
-    return dir + QStringLiteral("Trace") + common::formatDate(utDateValue, u"yyyymmddhhnn") + QStringLiteral(".dat");
+    return dir + QStringLiteral("Trace") + common::formatDate(utDateValue, u"yyyymmddhhnn") +
+           QStringLiteral(".dat");
 }
 
-common::Result<QString> RunTrace::write(const QString &path) const
-{
+common::Result<QString> RunTrace::write(const QString& path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return common::Result<QString>::failure(file.errorString());
-    for (const QByteArray &entry : m_entries) {
+    for (const QByteArray& entry : m_entries) {
         const QByteArray bytes = encodeEntry(entry);
         if (file.write(bytes) != bytes.size()) {
             file.cancelWriting();
@@ -83,4 +76,4 @@ common::Result<QString> RunTrace::write(const QString &path) const
     return path;
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -14,8 +14,7 @@
 
 namespace spectrograph::acquisition {
 
-class RunTrace
-{
+class RunTrace {
 public:
     // Entries kept per run; records beyond are not kept.
     static constexpr int32_t kMaxEntries = 100000;
@@ -31,7 +30,7 @@ public:
     void beginRun();
     bool storeExists() const { return m_storeExists; }
     int32_t TraceCount() const { return static_cast<int32_t>(m_entries.size()); }
-    const std::vector<QByteArray> &entries() const { return m_entries; }
+    const std::vector<QByteArray>& entries() const { return m_entries; }
 
     // Receive paths: keeps a copy while trace mode is on and the store has room.
     void record(QByteArrayView sweepRecord);
@@ -39,9 +38,9 @@ public:
     // One entry as written: 0x2011, 1, n, 0 (little-endian) and the record.
     static QByteArray encodeEntry(QByteArrayView sweepRecord);
     // dataDirectory + "/Trace" + "YYYYMMDDHHmm" of the UT moment + ".dat".
-    static QString fileName(const QString &dataDirectory, double utDateValue);
+    static QString fileName(const QString& dataDirectory, double utDateValue);
     // Writes every entry to path (replacing an older file); the path on success.
-    common::Result<QString> write(const QString &path) const;
+    common::Result<QString> write(const QString& path) const;
 
 private:
     bool m_traceMode = false;
@@ -49,4 +48,4 @@ private:
     std::vector<QByteArray> m_entries;
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

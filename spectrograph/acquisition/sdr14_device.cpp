@@ -2,9 +2,8 @@
 
 namespace spectrograph::acquisition {
 
-std::unique_ptr<Sdr14Device> makeSdr14Device(QObject *parent)
-{
+std::unique_ptr<Sdr14Device> makeSdr14Device(QObject* parent) {
     return std::make_unique<UnavailableSdr14Device>(parent);
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

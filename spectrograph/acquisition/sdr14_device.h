@@ -10,8 +10,7 @@
 
 namespace spectrograph::acquisition {
 
-class Sdr14Device : public QObject
-{
+class Sdr14Device : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -30,15 +29,14 @@ public:
     // Writes plotWidth rows (0 = maxdB .. plotHeight = mindB), columns spread evenly from startFreqHz
     // to endFreqHz, into plotBuf (room for at least plotWidth values).
     virtual bool GetFftScreendata(int32_t plotHeight, int32_t plotWidth, double maxdB, double mindB,
-                                  int32_t startFreqHz, int32_t endFreqHz, int32_t *plotBuf) = 0;
+                                  int32_t startFreqHz, int32_t endFreqHz, int32_t* plotBuf) = 0;
 
 Q_SIGNALS:
     void DataRdy(int32_t blocksAvailable);
 };
 
 // The device on this platform: never available, every call does nothing.
-class UnavailableSdr14Device final : public Sdr14Device
-{
+class UnavailableSdr14Device final : public Sdr14Device {
 public:
     using Sdr14Device::Sdr14Device;
     bool isAvailable() const override { return false; }
@@ -49,9 +47,11 @@ public:
     void SetupFFT(int32_t, int16_t, bool) override {}
     void ResetFftAverage() override {}
     void Start(int16_t, int16_t) override {}
-    bool GetFftScreendata(int32_t, int32_t, double, double, int32_t, int32_t, int32_t *) override { return false; }
+    bool GetFftScreendata(int32_t, int32_t, double, double, int32_t, int32_t, int32_t*) override {
+        return false;
+    }
 };
 
-std::unique_ptr<Sdr14Device> makeSdr14Device(QObject *parent = nullptr);
+std::unique_ptr<Sdr14Device> makeSdr14Device(QObject* parent = nullptr);
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -15,37 +15,33 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 
-double numberOf(const QString &text)
-{
+double numberOf(const QString& text) {
     return common::val(QStringView(text));
 }
 
-} // namespace
+}  // namespace
 
-const QStringList &Sdr14Panel::fftSizes()
-{
+const QStringList& Sdr14Panel::fftSizes() {
     static const QStringList sizes{QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192"),
                                    QStringLiteral("16384"), QStringLiteral("32768")};
     return sizes;
 }
 
-const QStringList &Sdr14Panel::hfGains()
-{
+const QStringList& Sdr14Panel::hfGains() {
     static const QStringList gains{QStringLiteral("0"), QStringLiteral("-10"), QStringLiteral("-20"),
                                    QStringLiteral("-30")};
     return gains;
 }
 
-Sdr14Receiver::Sdr14Receiver(state::RunState &run, SweepRing &ring, Sdr14Device &device,
-                             platform::SettingsStore &settings, SessionLog &log, ReplyWait &wait)
-    : m_run(run), m_ring(ring), m_device(device), m_settings(settings), m_log(log), m_wait(wait)
-{
-    QObject::connect(&m_device, &Sdr14Device::DataRdy, &m_device, [this](int32_t blocks) { DataRdy(blocks); });
+Sdr14Receiver::Sdr14Receiver(state::RunState& run, SweepRing& ring, Sdr14Device& device,
+                             platform::SettingsStore& settings, SessionLog& log, ReplyWait& wait)
+    : m_run(run), m_ring(ring), m_device(device), m_settings(settings), m_log(log), m_wait(wait) {
+    QObject::connect(&m_device, &Sdr14Device::DataRdy, &m_device,
+                     [this](int32_t blocks) { DataRdy(blocks); });
 }
 
-void Sdr14Receiver::GetSDR14Defaults()
-{
-    auto option = [&](const char *key, const char *fallback) {
+void Sdr14Receiver::GetSDR14Defaults() {
+    auto option = [&](const char* key, const char* fallback) {
         return m_settings.value(kApp, kSettings, QString::fromLatin1(key), QString::fromLatin1(fallback));
     };
     SDR14Invert = common::parseBool(option("SDR14invert", "False")).valueOr(false);
@@ -59,7 +55,7 @@ void Sdr14Receiver::GetSDR14Defaults()
 
     const double gain = numberOf(option("SDR14HFGain", "0"));
     m_panel.ComboHFGain = QStringLiteral("0");
-    for (const QString &entry : Sdr14Panel::hfGains()) {
+    for (const QString& entry : Sdr14Panel::hfGains()) {
         if (numberOf(entry) == gain) {
             m_panel.ComboHFGain = entry;
             break;
@@ -81,8 +77,7 @@ void Sdr14Receiver::GetSDR14Defaults()
     m_panel.txtSDRMinDB = common::strText(SDR14MinDB);
 }
 
-QString Sdr14Receiver::prepareStart(double lowFHz, double hiFHz)
-{
+QString Sdr14Receiver::prepareStart(double lowFHz, double hiFHz) {
     if (!m_device.isAvailable())
         return QStringLiteral("SDR-14 receiver not available.");
 
@@ -115,14 +110,12 @@ QString Sdr14Receiver::prepareStart(double lowFHz, double hiFHz)
     return {};
 }
 
-void Sdr14Receiver::pause(int ms)
-{
+void Sdr14Receiver::pause(int ms) {
     m_wait.wait(ms, {});
 }
 
-void Sdr14Receiver::saveOptions()
-{
-    auto store = [&](const char *key, const QString &value) {
+void Sdr14Receiver::saveOptions() {
+    auto store = [&](const char* key, const QString& value) {
         m_settings.setValue(kApp, kSettings, QString::fromLatin1(key), value);
     };
     store("SDR14offset", common::plainText(SDR14IFOffset));
@@ -135,8 +128,7 @@ void Sdr14Receiver::saveOptions()
     store("SDR14MinDB", common::strText(SDR14MinDB));
 }
 
-void Sdr14Receiver::startDevice()
-{
+void Sdr14Receiver::startDevice() {
     m_device.InitControl();
     pause(1000);
     m_device.Stop();
@@ -151,24 +143,21 @@ void Sdr14Receiver::startDevice()
     m_run.Scanning = true;
 }
 
-void Sdr14Receiver::stopDevice()
-{
+void Sdr14Receiver::stopDevice() {
     m_device.Stop();
     pause(1100);
     m_device.SetupFFT(0, 1, false);
 }
 
-int16_t Sdr14Receiver::blocksFor(int32_t fftSize)
-{
+int16_t Sdr14Receiver::blocksFor(int32_t fftSize) {
     return static_cast<int16_t>(common::roundHalfEven(fftSize / 16384.0));
 }
 
-QByteArray Sdr14Receiver::sweepFromRows(const int32_t *rows, int32_t channels, int32_t numSteps, int32_t adcRes,
-                                        bool invert)
-{
+QByteArray Sdr14Receiver::sweepFromRows(const int32_t* rows, int32_t channels, int32_t numSteps,
+                                        int32_t adcRes, bool invert) {
     const int32_t steps = std::max(numSteps, channels);
     QByteArray record(2 * steps + 2, '\0');
-    auto *out = reinterpret_cast<uint8_t *>(record.data());
+    auto* out = reinterpret_cast<uint8_t*>(record.data());
     const int32_t lastDataByte = 2 * steps - 1;
     for (int32_t i = 0; i < channels; ++i) {
         int64_t value = static_cast<int64_t>(adcRes) - rows[i];
@@ -190,42 +179,38 @@ QByteArray Sdr14Receiver::sweepFromRows(const int32_t *rows, int32_t channels, i
     return record;
 }
 
-void Sdr14Receiver::DataRdy(int32_t blocksAvailable)
-{
+void Sdr14Receiver::DataRdy(int32_t blocksAvailable) {
     (void)blocksAvailable;
     const int32_t channels = std::clamp(m_run.geometry.NumChannels, 0, kPlotBufSize);
     m_device.GetFftScreendata(m_run.ADCres, channels, SDR14MaxDB, SDR14MinDB, SDR14StartFreq, SDR14EndFreq,
                               m_plotBuf.data());
     if (!m_run.Scanning)
         return;
-    m_ring.store(sweepFromRows(m_plotBuf.data(), channels, m_run.geometry.NumSteps, m_run.ADCres, SDR14Invert));
+    m_ring.store(
+        sweepFromRows(m_plotBuf.data(), channels, m_run.geometry.NumSteps, m_run.ADCres, SDR14Invert));
 }
 
-void Sdr14Receiver::OptSDR14Src_Click(int index)
-{
+void Sdr14Receiver::OptSDR14Src_Click(int index) {
     SDR14InputSource = index;
     m_panel.OptSDR14Src = index;
     m_settings.setValue(kApp, kSettings, QStringLiteral("SDR14InputSource"), common::strText(index));
 }
 
-bool Sdr14Receiver::mnuShowSDR14Controls_Click()
-{
+bool Sdr14Receiver::mnuShowSDR14Controls_Click() {
     m_panel.visible = !m_panel.visible;
     return m_panel.visible;
 }
 
-void Sdr14Receiver::txtSDRMaxDB_Enter()
-{
+void Sdr14Receiver::txtSDRMaxDB_Enter() {
     const double maxDb = numberOf(m_panel.txtSDRMaxDB);
     if (numberOf(m_panel.txtSDRMinDB) < maxDb)
         SDR14MaxDB = maxDb;
 }
 
-void Sdr14Receiver::txtSDRMinDB_Enter()
-{
+void Sdr14Receiver::txtSDRMinDB_Enter() {
     const double minDb = numberOf(m_panel.txtSDRMinDB);
     if (numberOf(m_panel.txtSDRMaxDB) > minDb)
         SDR14MinDB = minDb;
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

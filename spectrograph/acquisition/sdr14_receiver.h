@@ -14,7 +14,7 @@
 
 namespace platform {
 class SettingsStore;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::acquisition {
 
@@ -22,10 +22,9 @@ class Sdr14Device;
 class SweepRing;
 
 // The panel FrameSDR14 as text and choices; the form mirrors it.
-struct Sdr14Panel
-{
-    static const QStringList &fftSizes();  // "2048" .. "32768"
-    static const QStringList &hfGains();   // "0", "-10", "-20", "-30"
+struct Sdr14Panel {
+    static const QStringList& fftSizes();  // "2048" .. "32768"
+    static const QStringList& hfGains();   // "0", "-10", "-20", "-30"
 
     QString ComboFFTSize = QStringLiteral("32768");
     QString txtFFTAvgs = QStringLiteral("2");
@@ -38,18 +37,17 @@ struct Sdr14Panel
     bool visible = false;
 };
 
-class Sdr14Receiver
-{
+class Sdr14Receiver {
 public:
     static constexpr int kPlotBufSize = 2001;
 
-    Sdr14Receiver(state::RunState &run, SweepRing &ring, Sdr14Device &device, platform::SettingsStore &settings,
-                  SessionLog &log, ReplyWait &wait);
+    Sdr14Receiver(state::RunState& run, SweepRing& ring, Sdr14Device& device,
+                  platform::SettingsStore& settings, SessionLog& log, ReplyWait& wait);
 
     // Load event: options into the kept values and the panel.
     void GetSDR14Defaults();
-    Sdr14Panel &panel() { return m_panel; }
-    const Sdr14Panel &panel() const { return m_panel; }
+    Sdr14Panel& panel() { return m_panel; }
+    const Sdr14Panel& panel() const { return m_panel; }
 
     // Run start, before the run state is touched: reads the panel and checks the device, the span
     // against the IF offset and the dB range. Empty when the run may start, else the refusal text.
@@ -63,14 +61,14 @@ public:
     void DataRdy(int32_t blocksAvailable);
 
     // One sweep record from screen rows: value = ADCres - row (at least 1), byte order by invert.
-    static QByteArray sweepFromRows(const int32_t *rows, int32_t channels, int32_t numSteps, int32_t adcRes,
+    static QByteArray sweepFromRows(const int32_t* rows, int32_t channels, int32_t numSteps, int32_t adcRes,
                                     bool invert);
     // Blocks handed to Start for an FFT size: 0 for 2048..8192, 1 for 16384, 2 for 32768.
     static int16_t blocksFor(int32_t fftSize);
 
     // Panel handlers.
     void OptSDR14Src_Click(int index);
-    bool mnuShowSDR14Controls_Click(); // returns the new check mark
+    bool mnuShowSDR14Controls_Click();  // returns the new check mark
     void txtSDRMaxDB_Enter();
     void txtSDRMinDB_Enter();
 
@@ -90,14 +88,14 @@ private:
     void pause(int ms);
     void saveOptions();
 
-    state::RunState &m_run;
-    SweepRing &m_ring;
-    Sdr14Device &m_device;
-    platform::SettingsStore &m_settings;
-    SessionLog &m_log;
-    ReplyWait &m_wait;
+    state::RunState& m_run;
+    SweepRing& m_ring;
+    Sdr14Device& m_device;
+    platform::SettingsStore& m_settings;
+    SessionLog& m_log;
+    ReplyWait& m_wait;
     Sdr14Panel m_panel;
     std::array<int32_t, kPlotBufSize> m_plotBuf{};
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

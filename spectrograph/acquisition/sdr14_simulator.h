@@ -11,11 +11,10 @@
 
 namespace spectrograph::acquisition {
 
-class Sdr14Simulator final : public Sdr14Device
-{
+class Sdr14Simulator final : public Sdr14Device {
     Q_OBJECT
 public:
-    explicit Sdr14Simulator(QObject *parent = nullptr);
+    explicit Sdr14Simulator(QObject* parent = nullptr);
 
     bool available = true;
     // Row of column i of plotWidth columns (default: a ramp from plotHeight down).
@@ -29,8 +28,8 @@ public:
     void SetupFFT(int32_t fftPoints, int16_t fftAverages, bool fftInverted) override;
     void ResetFftAverage() override;
     void Start(int16_t blocks, int16_t mode) override;
-    bool GetFftScreendata(int32_t plotHeight, int32_t plotWidth, double maxdB, double mindB, int32_t startFreqHz,
-                          int32_t endFreqHz, int32_t *plotBuf) override;
+    bool GetFftScreendata(int32_t plotHeight, int32_t plotWidth, double maxdB, double mindB,
+                          int32_t startFreqHz, int32_t endFreqHz, int32_t* plotBuf) override;
 
     // Data-ready interval while started, ms.
     void setIntervalMs(int ms) { m_timer.setInterval(ms); }
@@ -39,7 +38,7 @@ public:
     void raiseDataReady() { Q_EMIT DataRdy(1); }
 
     // Every call as "Name(args)", in order.
-    const QStringList &calls() const { return m_calls; }
+    const QStringList& calls() const { return m_calls; }
     int32_t lastStartFreqHz() const { return m_startFreq; }
     int32_t lastEndFreqHz() const { return m_endFreq; }
     double lastMaxdB() const { return m_maxdB; }
@@ -54,4 +53,4 @@ private:
     double m_mindB = 0;
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -16,38 +16,38 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 
-QByteArray oneByte(uint8_t value)
-{
+QByteArray oneByte(uint8_t value) {
     return QByteArray(1, static_cast<char>(value));
 }
 
 // Input count 0: drops what is waiting. The port's flush() would also drop output not yet sent.
-void discardInput(platform::SerialPort &p)
-{
+void discardInput(platform::SerialPort& p) {
     if (p.isOpen())
         p.readAll();
 }
 
-} // namespace
+}  // namespace
 
-SerialReceiver::SerialReceiver(state::RunState &run, SweepRing &ring, platform::SerialPort &msComm1,
-                               platform::SerialPort &msComm2, Services services, QObject *parent)
-    : QObject(parent), m_run(run), m_ring(ring), m_msComm1(msComm1), m_msComm2(msComm2), m_services(services)
-{
-    for (platform::SerialPort *p : {&m_msComm1, &m_msComm2}) {
+SerialReceiver::SerialReceiver(state::RunState& run, SweepRing& ring, platform::SerialPort& msComm1,
+                               platform::SerialPort& msComm2, Services services, QObject* parent)
+    : QObject(parent),
+      m_run(run),
+      m_ring(ring),
+      m_msComm1(msComm1),
+      m_msComm2(msComm2),
+      m_services(services) {
+    for (platform::SerialPort* p : {&m_msComm1, &m_msComm2}) {
         connect(p, &platform::SerialPort::received, this, [this, p] { onReceived(p); });
         connect(p, &platform::SerialPort::errorOccurred, this,
-                [this, p](const QString &description) { onPortError(p, description); });
+                [this, p](const QString& description) { onPortError(p, description); });
     }
 }
 
-platform::SerialPort &SerialReceiver::port() const
-{
+platform::SerialPort& SerialReceiver::port() const {
     return m_run.UseScomm ? m_msComm2 : m_msComm1;
 }
 
-bool SerialReceiver::ensureOpen(platform::SerialPort &p)
-{
+bool SerialReceiver::ensureOpen(platform::SerialPort& p) {
     if (p.isOpen())
         return true;
     // A closed port opens on the receiver's port number and speed.
@@ -56,9 +56,8 @@ bool SerialReceiver::ensureOpen(platform::SerialPort &p)
     return p.open();
 }
 
-bool SerialReceiver::send(const QByteArray &bytes, Open open, bool closeAfter)
-{
-    platform::SerialPort &p = port();
+bool SerialReceiver::send(const QByteArray& bytes, Open open, bool closeAfter) {
+    platform::SerialPort& p = port();
     if (open == Open::Always || (open == Open::WhenIdle && !m_run.Scanning))
         ensureOpen(p);
     bool ok = p.isOpen() && p.write(bytes) == bytes.size();
@@ -69,16 +68,14 @@ bool SerialReceiver::send(const QByteArray &bytes, Open open, bool closeAfter)
     return ok;
 }
 
-void SerialReceiver::setInputLabel(const QString &text)
-{
+void SerialReceiver::setInputLabel(const QString& text) {
     m_inputLabel = text;
     Q_EMIT inputLabelChanged(text);
 }
 
-QString SerialReceiver::FS200_GetInput()
-{
+QString SerialReceiver::FS200_GetInput() {
     setInputLabel(QString());
-    platform::SerialPort &p = port();
+    platform::SerialPort& p = port();
     // During a run the port carries the sweep stream; reconfiguring it would end reception.
     if (m_run.Scanning)
         return {};
@@ -115,8 +112,7 @@ QString SerialReceiver::FS200_GetInput()
     return decoded.result;
 }
 
-std::optional<uint32_t> SerialReceiver::stopAndTuningWord(double frequencyMHz)
-{
+std::optional<uint32_t> SerialReceiver::stopAndTuningWord(double frequencyMHz) {
     if (m_run.Scanning)
         m_services.hooks.StopChart();
     const auto word = fs200::tuningWord(frequencyMHz);
@@ -127,8 +123,7 @@ std::optional<uint32_t> SerialReceiver::stopAndTuningWord(double frequencyMHz)
     return *word;
 }
 
-void SerialReceiver::FS200_SendFBytes(double frequencyMHz)
-{
+void SerialReceiver::FS200_SendFBytes(double frequencyMHz) {
     const auto word = stopAndTuningWord(frequencyMHz);
     if (!word)
         return;
@@ -136,86 +131,72 @@ void SerialReceiver::FS200_SendFBytes(double frequencyMHz)
     m_services.log.AddtoLog(QStringLiteral("FS receiver Frequency command sent ") + fs200::hexText(*word));
 }
 
-void SerialReceiver::FS200_SetF(double frequencyMHz)
-{
+void SerialReceiver::FS200_SetF(double frequencyMHz) {
     if (const auto word = stopAndTuningWord(frequencyMHz))
         send(fs200::setFFrame(*word), Open::Always, false);
 }
 
-void SerialReceiver::FS200_ResetDDS()
-{
+void SerialReceiver::FS200_ResetDDS() {
     send(fs200::resetDdsFrame(), Open::Always, false);
 }
 
-void SerialReceiver::FS200_Steps(int steps)
-{
+void SerialReceiver::FS200_Steps(int steps) {
     const auto frame = fs200::fs200StepsFrame(steps);
     if (frame)
         send(*frame, Open::WhenIdle, false);
 }
 
-void SerialReceiver::FSX_Steps(int steps)
-{
+void SerialReceiver::FSX_Steps(int steps) {
     const auto frame = fs200::fsxStepsFrame(steps);
     if (frame)
         send(*frame, Open::WhenIdle, false);
 }
 
-void SerialReceiver::FS200_StepSize(double stepMHz)
-{
+void SerialReceiver::FS200_StepSize(double stepMHz) {
     const auto word = fs200::tuningWord(stepMHz);
     if (word)
         send(fs200::stepSizeFrame(*word, isFsxKind(m_run.Spec)), Open::WhenIdle, false);
 }
 
-void SerialReceiver::FS200_Delay(int32_t delay)
-{
+void SerialReceiver::FS200_Delay(int32_t delay) {
     if (const auto frame = fs200::delayFrame(delay))
         send(*frame, Open::WhenIdle, true);
 }
 
-void SerialReceiver::FS200_SetIsDual()
-{
+void SerialReceiver::FS200_SetIsDual() {
     send(oneByte(fs200::kSetIsDual), Open::Always, false);
     m_services.log.AddtoLog(QStringLiteral("FS receiver Set Dual command sent [D]"));
 }
 
-void SerialReceiver::FS200_ReSetIsDual()
-{
+void SerialReceiver::FS200_ReSetIsDual() {
     send(oneByte(fs200::kReSetIsDual), Open::Always, false);
     m_services.log.AddtoLog(QStringLiteral("FS receiver UnSet Dual command sent [E]"));
 }
 
-void SerialReceiver::FS200_TurnOnPort()
-{
+void SerialReceiver::FS200_TurnOnPort() {
     send(oneByte(fs200::kTurnOnPort), Open::WhenIdle, true);
 }
 
-void SerialReceiver::FS200_TurnOffPort()
-{
+void SerialReceiver::FS200_TurnOffPort() {
     send(oneByte(fs200::kTurnOffPort), Open::WhenIdle, true);
 }
 
-void SerialReceiver::FS200_PowerDown()
-{
+void SerialReceiver::FS200_PowerDown() {
     send(oneByte(fs200::kPowerDown), Open::Always, false);
 }
 
-void SerialReceiver::FS200_40Z()
-{
+void SerialReceiver::FS200_40Z() {
     send(fs200::zeroFrame(), Open::WhenIdle, false);
 }
 
-void SerialReceiver::TuneTestRadio(double frequencyMHz)
-{
+void SerialReceiver::TuneTestRadio(double frequencyMHz) {
     m_services.log.setLastNamedRoutine(QStringLiteral("TuneTestRadio"));
     FS200_SetF(frequencyMHz);
 }
 
-void SerialReceiver::FS200_Sweep()
-{
+void SerialReceiver::FS200_Sweep() {
     m_run.Scanning = true;
-    platform::SerialPort &p = port();
+    platform::SerialPort& p = port();
     if (p.isOpen())
         p.close();
     m_framer.reset(m_run.geometry.SweepBytes);
@@ -229,10 +210,9 @@ void SerialReceiver::FS200_Sweep()
     m_services.hooks.setSweepTimerEnabled(true);
 }
 
-void SerialReceiver::FS200_StopSweep()
-{
+void SerialReceiver::FS200_StopSweep() {
     m_services.log.AddtoLog(QStringLiteral("FS receiver Stop Sweep command sent CHR(136)"));
-    platform::SerialPort &p = port();
+    platform::SerialPort& p = port();
     const int repeats = m_run.UseScomm ? 2 : 1;
     for (int i = 0; i < repeats; ++i) {
         if (p.isOpen())
@@ -251,16 +231,14 @@ void SerialReceiver::FS200_StopSweep()
     }
 }
 
-bool SerialReceiver::refuseInit(const QString &reason)
-{
+bool SerialReceiver::refuseInit(const QString& reason) {
     const QString text = QStringLiteral("FS receiver not started: ") + reason;
     m_services.log.setStatusText(text);
     m_services.log.AddtoLog(text);
     return false;
 }
 
-bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz)
-{
+bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz) {
     const bool fsx = isFsxKind(m_run.Spec);
     const int channels = m_run.geometry.NumChannels;
     const double startMHz = fsx ? hiFMHz + fs200::kFsxIfOffsetMHz : m_ifFrequencyMHz - hiFMHz;
@@ -277,17 +255,26 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz)
         return refuseInit(QStringLiteral("the FS200 takes at most 255 channels."));
 
     FS200_StopSweep();
-    m_services.log.AddtoLog(QStringLiteral("Initializing FS receiver. Port: ") + common::strText(m_run.ComPort2)
-                            + QStringLiteral("  Baud: ") + m_run.SpecBaud);
+    m_services.log.AddtoLog(QStringLiteral("Initializing FS receiver. Port: ") +
+                            common::strText(m_run.ComPort2) + QStringLiteral("  Baud: ") + m_run.SpecBaud);
     QString name;
     switch (m_run.Spec) {
-    case 0: name = QStringLiteral("FS200"); break;
-    case 5:
-    case 8: name = QStringLiteral("Dual Receiver Spec "); break;
-    case 6: name = QStringLiteral("FSX-12 bit"); break;
-    default: name = QStringLiteral("FS-X"); break;
+        case 0:
+            name = QStringLiteral("FS200");
+            break;
+        case 5:
+        case 8:
+            name = QStringLiteral("Dual Receiver Spec ");
+            break;
+        case 6:
+            name = QStringLiteral("FSX-12 bit");
+            break;
+        default:
+            name = QStringLiteral("FS-X");
+            break;
     }
-    m_services.log.setStatusText(QStringLiteral("Looking for ") + name + QStringLiteral(" ... Escape to Cancel"));
+    m_services.log.setStatusText(QStringLiteral("Looking for ") + name +
+                                 QStringLiteral(" ... Escape to Cancel"));
 
     const QString input = FS200_GetInput();
     if (input != QStringLiteral("1") && input != QStringLiteral("0")) {
@@ -301,7 +288,7 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz)
     const QString detected = name + QStringLiteral(" Detected ...");
     m_services.log.setStatusText(detected);
     m_services.log.AddtoLog(detected);
-    platform::SerialPort &p = port();
+    platform::SerialPort& p = port();
     if (p.isOpen())
         discardInput(p);
 
@@ -322,22 +309,19 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz)
     return true;
 }
 
-void SerialReceiver::cmdSetDDStoF_Click(double frequencyMHz)
-{
+void SerialReceiver::cmdSetDDStoF_Click(double frequencyMHz) {
     m_services.log.setLastNamedRoutine(QStringLiteral("cmdSetDDStoF"));
     if (!m_run.isClientMode())
         TuneTestRadio(frequencyMHz);
 }
 
-void SerialReceiver::cmdResetDDS_Click()
-{
+void SerialReceiver::cmdResetDDS_Click() {
     m_services.log.setLastNamedRoutine(QStringLiteral("cmdResetDDS"));
     if (!m_run.isClientMode())
         FS200_ResetDDS();
 }
 
-void SerialReceiver::cmdReadInput_Click()
-{
+void SerialReceiver::cmdReadInput_Click() {
     m_services.log.setLastNamedRoutine(QStringLiteral("cmdReadInput"));
     if (!m_run.isClientMode()) {
         m_services.log.setStatusText(QStringLiteral("Getting Input ...Escape to Abort."));
@@ -348,11 +332,11 @@ void SerialReceiver::cmdReadInput_Click()
     }
 }
 
-bool SerialReceiver::SetComPort(int portNumber)
-{
-    platform::SerialPort &p = port();
-    auto fail = [&](const QString &description) {
-        m_services.prompts.message(QStringLiteral("There was an error setting the com port. \r\n") + description);
+bool SerialReceiver::SetComPort(int portNumber) {
+    platform::SerialPort& p = port();
+    auto fail = [&](const QString& description) {
+        m_services.prompts.message(QStringLiteral("There was an error setting the com port. \r\n") +
+                                   description);
         return false;
     };
     if (m_run.Scanning)
@@ -360,8 +344,9 @@ bool SerialReceiver::SetComPort(int portNumber)
     if (p.portNumber() == portNumber)
         return true;
     if (p.isOpen()) {
-        const auto answer = m_services.prompts.message(QStringLiteral("The FSG com port is open.  Do you want to close it?"),
-                                                       QStringLiteral("Com Port in Use."), platform::MsgButtons::YesNoCancel);
+        const auto answer =
+            m_services.prompts.message(QStringLiteral("The FSG com port is open.  Do you want to close it?"),
+                                       QStringLiteral("Com Port in Use."), platform::MsgButtons::YesNoCancel);
         if (answer == platform::MsgResult::Yes)
             p.close();
     }
@@ -373,55 +358,49 @@ bool SerialReceiver::SetComPort(int portNumber)
     return true;
 }
 
-QString SerialReceiver::comPortChooserCaption() const
-{
+QString SerialReceiver::comPortChooserCaption() const {
     return QStringLiteral("Current Com Port =") + common::strText(port().portNumber());
 }
 
-void SerialReceiver::afterComPortChosen()
-{
+void SerialReceiver::afterComPortChosen() {
     m_msComm1.close();
     m_msComm2.close();
     m_run.ComPort2 = port().portNumber();
-    m_services.settings.setValue(kApp, kSettings, QStringLiteral("ComPort2"), common::strText(m_run.ComPort2));
+    m_services.settings.setValue(kApp, kSettings, QStringLiteral("ComPort2"),
+                                 common::strText(m_run.ComPort2));
 }
 
-void SerialReceiver::closePort()
-{
-    for (platform::SerialPort *p : {&m_msComm1, &m_msComm2})
+void SerialReceiver::closePort() {
+    for (platform::SerialPort* p : {&m_msComm1, &m_msComm2})
         if (p->isOpen())
             p->close();
 }
 
-void SerialReceiver::mnuShowFS200Controls_Click()
-{
+void SerialReceiver::mnuShowFS200Controls_Click() {
     m_run.ShowFS200 = !m_run.ShowFS200;
     m_services.settings.setValue(kApp, kSettings, QStringLiteral("ShowFS200"),
                                  m_run.ShowFS200 ? QStringLiteral("True") : QStringLiteral("False"));
     Q_EMIT controlsPanelToggled(m_run.ShowFS200);
 }
 
-void SerialReceiver::storeRecord(QByteArrayView record)
-{
+void SerialReceiver::storeRecord(QByteArrayView record) {
     m_ring.store(record);
     if (m_traceSink)
         m_traceSink(record);
 }
 
-void SerialReceiver::onReceived(platform::SerialPort *source)
-{
+void SerialReceiver::onReceived(platform::SerialPort* source) {
     if (source != &port() || m_run.Quitting || m_run.Stopping)
         return;
     if (!m_receiving)
-        return; // the input query polls the port itself
+        return;  // the input query polls the port itself
     const QByteArray bytes = source->readAll();
     if (!m_run.Scanning)
         return;
     m_framer.feed(bytes, [this](QByteArrayView record) { storeRecord(record); });
 }
 
-void SerialReceiver::onPortError(platform::SerialPort *source, const QString &description)
-{
+void SerialReceiver::onPortError(platform::SerialPort* source, const QString& description) {
     if (source != &port() || m_run.Quitting || m_run.Stopping)
         return;
     const QString text = QStringLiteral("Receiver port error: ") + description;
@@ -431,4 +410,4 @@ void SerialReceiver::onPortError(platform::SerialPort *source, const QString &de
         m_services.hooks.StopChart();
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -17,29 +17,27 @@ class Clock;
 class SerialPort;
 class SettingsStore;
 class UserPrompts;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::acquisition {
 
 // Drives the FS200/FSX/DPS receivers on the receiver port and turns their sweep stream
 // into records in the sweep ring. Two serial controls exist; UseScomm picks which serves
 // the port (the second one reads everything at each event and gets the stop byte twice).
-class SerialReceiver : public QObject
-{
+class SerialReceiver : public QObject {
     Q_OBJECT
 public:
-    struct Services
-    {
-        platform::SettingsStore &settings;
-        const platform::Clock &clock;
-        platform::UserPrompts &prompts;
-        ReplyWait &wait;
-        SessionLog &log;
-        RunHooks &hooks;
+    struct Services {
+        platform::SettingsStore& settings;
+        const platform::Clock& clock;
+        platform::UserPrompts& prompts;
+        ReplyWait& wait;
+        SessionLog& log;
+        RunHooks& hooks;
     };
 
-    SerialReceiver(state::RunState &run, SweepRing &ring, platform::SerialPort &msComm1,
-                   platform::SerialPort &msComm2, Services services, QObject *parent = nullptr);
+    SerialReceiver(state::RunState& run, SweepRing& ring, platform::SerialPort& msComm1,
+                   platform::SerialPort& msComm2, Services services, QObject* parent = nullptr);
 
     // Receive-side frequency of the FS200's IF, MHz (option IFfreq).
     void setIfFrequencyMHz(double mhz) { m_ifFrequencyMHz = mhz; }
@@ -47,7 +45,7 @@ public:
     // Called with each stored record while a trace is being kept.
     void setTraceSink(std::function<void(QByteArrayView)> sink) { m_traceSink = std::move(sink); }
 
-    platform::SerialPort &port() const;
+    platform::SerialPort& port() const;
 
     // Commands (bytes as the receiver expects them).
     QString FS200_GetInput();
@@ -89,32 +87,32 @@ public:
     int64_t resyncs() const { return m_framer.resyncs(); }
 
 Q_SIGNALS:
-    void inputLabelChanged(const QString &text);
+    void inputLabelChanged(const QString& text);
     void controlsPanelToggled(bool shown);
 
 private:
     enum class Open { Always, WhenIdle, Never };
-    void onReceived(platform::SerialPort *source);
-    void onPortError(platform::SerialPort *source, const QString &description);
+    void onReceived(platform::SerialPort* source);
+    void onPortError(platform::SerialPort* source, const QString& description);
     // Opens as the rule says, writes, and closes afterwards when asked and no run is going.
-    bool send(const QByteArray &bytes, Open open, bool closeAfter);
-    bool ensureOpen(platform::SerialPort &p);
+    bool send(const QByteArray& bytes, Open open, bool closeAfter);
+    bool ensureOpen(platform::SerialPort& p);
     // Stops a run in progress, then the tuning word of a DDS frequency; a bad frequency is logged.
     std::optional<uint32_t> stopAndTuningWord(double frequencyMHz);
-    void setInputLabel(const QString &text);
+    void setInputLabel(const QString& text);
     void storeRecord(QByteArrayView record);
-    bool refuseInit(const QString &reason);
+    bool refuseInit(const QString& reason);
 
-    state::RunState &m_run;
-    SweepRing &m_ring;
-    platform::SerialPort &m_msComm1;
-    platform::SerialPort &m_msComm2;
+    state::RunState& m_run;
+    SweepRing& m_ring;
+    platform::SerialPort& m_msComm1;
+    platform::SerialPort& m_msComm2;
     Services m_services;
     SweepFramer m_framer;
-    bool m_receiving = false; // receive threshold set: events deliver sweeps
+    bool m_receiving = false;  // receive threshold set: events deliver sweeps
     double m_ifFrequencyMHz = 70.0;
     QString m_inputLabel;
     std::function<void(QByteArrayView)> m_traceSink;
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

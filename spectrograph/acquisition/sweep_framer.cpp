@@ -5,13 +5,11 @@
 
 namespace spectrograph::acquisition {
 
-SweepFramer::SweepFramer(int sweepBytes)
-{
+SweepFramer::SweepFramer(int sweepBytes) {
     reset(sweepBytes);
 }
 
-void SweepFramer::reset(int sweepBytes)
-{
+void SweepFramer::reset(int sweepBytes) {
     m_sweepBytes = std::max(sweepBytes, 4);
     m_pending.clear();
     m_pending.reserve(static_cast<size_t>(m_sweepBytes) * 2);
@@ -19,14 +17,13 @@ void SweepFramer::reset(int sweepBytes)
     m_resyncs = 0;
 }
 
-int64_t SweepFramer::findResync(const uint8_t *data, int64_t size, int64_t from) const
-{
+int64_t SweepFramer::findResync(const uint8_t* data, int64_t size, int64_t from) const {
     constexpr uint8_t kSync = 0xFE;
     for (int64_t q = from; q + 1 < size;) {
-        const void *hit = std::memchr(data + q, kSync, static_cast<size_t>(size - q));
+        const void* hit = std::memchr(data + q, kSync, static_cast<size_t>(size - q));
         if (!hit)
             return -1;
-        q = static_cast<const uint8_t *>(hit) - data;
+        q = static_cast<const uint8_t*>(hit) - data;
         if (q + 1 >= size)
             return -1;
         if (data[q + 1] != kSync) {
@@ -38,10 +35,10 @@ int64_t SweepFramer::findResync(const uint8_t *data, int64_t size, int64_t from)
         while (end < size && data[end] == kSync)
             ++end;
         if (end == size)
-            return -1; // the run may go on in the next read
+            return -1;  // the run may go on in the next read
         return end;
     }
     return -1;
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -13,8 +13,7 @@ namespace spectrograph::acquisition {
 // several reads arrives whole. A block whose sync pair is missing is dropped and
 // the framer realigns after the next sync pair (the last of a run of 0xFE bytes,
 // since a value's low byte may be 0xFE but no value's high byte is).
-class SweepFramer
-{
+class SweepFramer {
 public:
     explicit SweepFramer(int sweepBytes = 402);
 
@@ -24,7 +23,7 @@ public:
     // Feeds bytes; calls onRecord(QByteArrayView) once per whole record, in order.
     // Returns the number of records delivered.
     template <typename OnRecord>
-    int feed(QByteArrayView bytes, OnRecord &&onRecord);
+    int feed(QByteArrayView bytes, OnRecord&& onRecord);
 
     int sweepBytes() const { return m_sweepBytes; }
     int pendingBytes() const { return static_cast<int>(m_pending.size()); }
@@ -34,7 +33,7 @@ public:
 
 private:
     // Position after which the next record starts, or -1 when the buffer holds no usable pair yet.
-    int64_t findResync(const uint8_t *data, int64_t size, int64_t from) const;
+    int64_t findResync(const uint8_t* data, int64_t size, int64_t from) const;
 
     int m_sweepBytes;
     std::vector<uint8_t> m_pending;
@@ -43,16 +42,15 @@ private:
 };
 
 template <typename OnRecord>
-int SweepFramer::feed(QByteArrayView bytes, OnRecord &&onRecord)
-{
+int SweepFramer::feed(QByteArrayView bytes, OnRecord&& onRecord) {
     constexpr uint8_t kSync = 0xFE;
-    const auto *in = reinterpret_cast<const uint8_t *>(bytes.data());
+    const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
     const int64_t inSize = bytes.size();
     const int64_t recordSize = m_sweepBytes;
     int delivered = 0;
 
     // Fast path: nothing pending, work straight on the caller's bytes.
-    const uint8_t *data = in;
+    const uint8_t* data = in;
     int64_t size = inSize;
     const bool direct = m_pending.empty();
     if (!direct) {
@@ -63,9 +61,9 @@ int SweepFramer::feed(QByteArrayView bytes, OnRecord &&onRecord)
 
     int64_t p = 0;
     while (size - p >= recordSize) {
-        const uint8_t *block = data + p;
+        const uint8_t* block = data + p;
         if (block[recordSize - 2] == kSync && block[recordSize - 1] == kSync) {
-            onRecord(QByteArrayView(reinterpret_cast<const char *>(block), recordSize));
+            onRecord(QByteArrayView(reinterpret_cast<const char*>(block), recordSize));
             ++delivered;
             p += recordSize;
             continue;
@@ -93,4 +91,4 @@ int SweepFramer::feed(QByteArrayView bytes, OnRecord &&onRecord)
     return delivered;
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

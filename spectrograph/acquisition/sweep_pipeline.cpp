@@ -15,8 +15,9 @@ const QString kOutOfSync = QStringLiteral("Out of Sync!!! ");
 
 }  // namespace
 
-SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
-                             state::CorrectionState& correction, SessionLog& log, PipelineLinks& links, Now correctedNow)
+SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& options,
+                             display::Waterfall& waterfall, state::CorrectionState& correction,
+                             SessionLog& log, PipelineLinks& links, Now correctedNow)
     : m_run(run),
       m_options(options),
       m_w(waterfall),
@@ -27,12 +28,15 @@ SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& op
       m_now(std::move(correctedNow)),
       m_stats(run, waterfall.state(), correction, options, waterfall, links) {}
 
-bool SweepPipeline::twoReceivers() const { return m_run.RCVR == 5 || m_run.RCVR == 8 || m_run.NetworkRcvrIsDual; }
+bool SweepPipeline::twoReceivers() const {
+    return m_run.RCVR == 5 || m_run.RCVR == 8 || m_run.NetworkRcvrIsDual;
+}
 
 QByteArray SweepPipeline::halvesToPairs(const QByteArray& old, int n) {
     QByteArray out = old;
     for (int i = 2; i <= n - 2; i += 2) {
-        if (i + n + 1 >= old.size() || 2 * i + 1 >= out.size()) break;
+        if (i + n + 1 >= old.size() || 2 * i + 1 >= out.size())
+            break;
         out[2 * i] = old[i];
         out[2 * i + 1] = old[i + 1];
         out[2 * i - 2] = old[i + n];
@@ -42,26 +46,31 @@ QByteArray SweepPipeline::halvesToPairs(const QByteArray& old, int n) {
 }
 
 void SweepPipeline::logError(const QString& description, int step, double value, const QByteArray& record) {
-    m_log.AddtoLog(QStringLiteral("Process Scan Err ") + description + QStringLiteral("  LN ") + common::strText(step) +
-                   QStringLiteral(" data ubound ") + common::strText(display::Waterfall::kScreenBufferEntries - 1) +
-                   QStringLiteral("   dptr ") + common::strText(m_d.LastColumn) + QStringLiteral("\r\nubound rbuf ") +
-                   common::strText(static_cast<double>(record.size() - 1)) + QStringLiteral("   tData ") + common::strText(value));
+    m_log.AddtoLog(
+        QStringLiteral("Process Scan Err ") + description + QStringLiteral("  LN ") + common::strText(step) +
+        QStringLiteral(" data ubound ") + common::strText(display::Waterfall::kScreenBufferEntries - 1) +
+        QStringLiteral("   dptr ") + common::strText(m_d.LastColumn) + QStringLiteral("\r\nubound rbuf ") +
+        common::strText(static_cast<double>(record.size() - 1)) + QStringLiteral("   tData ") +
+        common::strText(value));
 }
 
 void SweepPipeline::ProcessScan(const QByteArray& input) {
     const auto& g = m_run.geometry;
     // 2. Halves to pairs.
     const bool switching = m_run.Spec == 8 || m_run.NetworkRcvrIsDual;
-    const QByteArray record = switching && m_run.Scanning && !m_run.isClientMode() ? halvesToPairs(input, g.NumSteps) : input;
+    const QByteArray record =
+        switching && m_run.Scanning && !m_run.isClientMode() ? halvesToPairs(input, g.NumSteps) : input;
     // 3. First record.
     if (m_d.NumSweeps == 0 && !m_d.MovieMode) {
         m_d.StartObTime = m_now();
-        m_log.setStatusText(QStringLiteral("Observation Started  ") + common::formatDate(m_d.StartObTime, u" HH:nn:ss"));
+        m_log.setStatusText(QStringLiteral("Observation Started  ") +
+                            common::formatDate(m_d.StartObTime, u" HH:nn:ss"));
     }
     // 4. Redraw history.
     m_w.storeInScreenBuffer(record);
     // 5. Forwarding.
-    if (m_run.OpMode == 3) m_links.SendScantoClients(record);
+    if (m_run.OpMode == 3)
+        m_links.SendScantoClients(record);
     // 6.
     m_log.setLastNamedRoutine(QStringLiteral("ProcessScan"));
     // 7. Size, 8. sync.
@@ -72,7 +81,8 @@ void SweepPipeline::ProcessScan(const QByteArray& input) {
         const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
         const bool good = b[g.SyncPos] == 0xFE && b[g.SweepUBound] == 0xFE;
         if (good) {
-            if (m_log.statusText() == kOutOfSync) m_log.setStatusText(QStringLiteral("Synch OK.."));
+            if (m_log.statusText() == kOutOfSync)
+                m_log.setStatusText(QStringLiteral("Synch OK.."));
         } else if (m_run.OpMode == 1 || m_run.OpMode == 3) {
             UnsavedData = true;
             m_log.setStatusText(kOutOfSync);
@@ -84,12 +94,15 @@ void SweepPipeline::ProcessScan(const QByteArray& input) {
         }
     }
     // 9. Live save.
-    if (m_links.liveSaving()) m_links.appendLiveSweep(record);
+    if (m_links.liveSaving())
+        m_links.appendLiveSweep(record);
     // 10.
     ++m_d.NumSweeps;
-    if (!m_d.MovieMode) m_d.EndObTime = m_now();
+    if (!m_d.MovieMode)
+        m_d.EndObTime = m_now();
     // 11.
-    if (m_d.NoDisplay) return;
+    if (m_d.NoDisplay)
+        return;
     // 12., 13.
     const bool two = twoReceivers();
     channels(record, two);
@@ -101,7 +114,8 @@ void SweepPipeline::ProcessScan(const QByteArray& input) {
     // 17., 18.
     copyAndScroll(two, averageDrawn);
     m_w.neighbours().chartsChanged();
-    if (m_run.Quitting) return;
+    if (m_run.Quitting)
+        return;
     // 19.
     periodic();
     // 21.
@@ -130,7 +144,8 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
         const int row = n - 1 - y;
         const int slot1 = two ? 2 * row + 1 : row;
         if (2 * slot1 + 1 >= size) {
-            if (!errorLogged) logError(QStringLiteral("Subscript out of range"), 12, 0, record);
+            if (!errorLogged)
+                logError(QStringLiteral("Subscript out of range"), 12, 0, record);
             errorLogged = true;
             continue;
         }
@@ -138,18 +153,23 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
         const int u = two ? (b[4 * row] << 8) | b[4 * row + 1] : 0;
         m_stats.channel(y, v, u, two);
         const double x = y == 0 ? m_run.LowF : m_run.LowF + (y + 1.0 / s) * finc;
-        if (scope) trace1 << QPointF(x, v);
+        if (scope)
+            trace1 << QPointF(x, v);
         const int i1 = display::liveIndex(1, v, row, n, m1, c);
-        if (i1 >= 0) spec.setPixel(column, row, m_w.paletteRgb(i1));
+        if (i1 >= 0)
+            spec.setPixel(column, row, m_w.paletteRgb(i1));
         if (two) {
-            if (scope) trace2 << QPointF(x, u);
+            if (scope)
+                trace2 << QPointF(x, u);
             const int i2 = display::liveIndex(2, u, row, n, m2, c);
-            if (i2 >= 0) spec2.setPixel(column, row, m_w.paletteRgb(i2));
+            if (i2 >= 0)
+                spec2.setPixel(column, row, m_w.paletteRgb(i2));
         }
     }
     if (scope) {
         m_w.scopeTrace(m_w.picScopeDraw1(), trace1);
-        if (two) m_w.scopeTrace(m_w.picScopeDraw2(), trace2);
+        if (two)
+            m_w.scopeTrace(m_w.picScopeDraw2(), trace2);
     }
 }
 
@@ -187,25 +207,31 @@ void SweepPipeline::copyAndScroll(bool two, bool averageDrawn) {
         bottom.show(m_w.PicSpec2());
     } else if (two) {
         // No copy: keep what is shown even though the waterfall canvases go on.
-        if (top.shows(m_w.PicSpec())) top.freeze();
-        if (bottom.shows(m_w.PicSpec2())) bottom.freeze();
+        if (top.shows(m_w.PicSpec()))
+            top.freeze();
+        if (bottom.shows(m_w.PicSpec2()))
+            bottom.freeze();
     } else {
         top.show(m_w.PicSpec());
     }
     if (averageDrawn) {
         m_w.ScrollAvgTop();
-        if (two) m_w.ScrollAvgBottom();
+        if (two)
+            m_w.ScrollAvgBottom();
     }
     m_w.ScrollSpec();
-    if (two) m_w.ScrollSpec2();
+    if (two)
+        m_w.ScrollSpec2();
 }
 
 void SweepPipeline::periodic() {
     if (m_d.MovieMode) {
-        if (m_d.NumSweeps % 10 == 0) m_w.DrawTic();
+        if (m_d.NumSweeps % 10 == 0)
+            m_w.DrawTic();
         return;
     }
-    if (m_d.LastColumn % 10 == 0) m_w.DrawTic();
+    if (m_d.LastColumn % 10 == 0)
+        m_w.DrawTic();
     if (m_d.ChartWidth > 0 && m_d.NumSweeps % m_d.ChartWidth == 0) {
         m_links.DoPictureSaves();
         if (m_options.JISstreamOn) {
@@ -220,7 +246,8 @@ void SweepPipeline::periodic() {
 }
 
 void SweepPipeline::jisConnected() {
-    if (!m_jisRequestPending) return;
+    if (!m_jisRequestPending)
+        return;
     m_jisRequestPending = false;
     m_links.writeJis(QByteArrayLiteral("J"));
 }

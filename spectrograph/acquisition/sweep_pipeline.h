@@ -37,7 +37,8 @@ public:
     using Now = std::function<double()>;  // UT now as a date value
 
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
-                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links, Now correctedNow);
+                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
+                  Now correctedNow);
 
     void ProcessScan(const QByteArray& record);
     // The information stream came up: a request waiting for it goes out now.

@@ -7,10 +7,9 @@
 
 namespace spectrograph::acquisition {
 
-SweepRing::SweepRing(const state::RunState &run, SessionLog &log) : m_run(run), m_log(log) {}
+SweepRing::SweepRing(const state::RunState& run, SessionLog& log) : m_run(run), m_log(log) {}
 
-void SweepRing::InitByteBuffers()
-{
+void SweepRing::InitByteBuffers() {
     m_write = 0;
     m_read = 0;
     m_ready.fill(false);
@@ -18,13 +17,12 @@ void SweepRing::InitByteBuffers()
     m_overrunReported = false;
 }
 
-void SweepRing::store(QByteArrayView record)
-{
+void SweepRing::store(QByteArrayView record) {
     const auto slot = static_cast<size_t>(m_write);
     if (m_ready[slot])
-        ++m_overrunSweeps; // a record not yet drained is overwritten
+        ++m_overrunSweeps;  // a record not yet drained is overwritten
     // Reuse the slot's buffer when it has the size already.
-    QByteArray &target = m_slots[slot];
+    QByteArray& target = m_slots[slot];
     if (target.size() == record.size() && record.size() > 0)
         std::memcpy(target.data(), record.data(), static_cast<size_t>(record.size()));
     else
@@ -33,56 +31,50 @@ void SweepRing::store(QByteArrayView record)
     m_write = next(m_write);
 }
 
-void SweepRing::putReplayRecord(QByteArrayView record)
-{
+void SweepRing::putReplayRecord(QByteArrayView record) {
     m_slots[0] = QByteArray(record.data(), record.size());
     m_read = 0;
 }
 
-int SweepRing::backlogOf(int write, int read)
-{
+int SweepRing::backlogOf(int write, int read) {
     return write >= read ? write - read : write - read + kSlots;
 }
 
-QString SweepRing::backlogCaption(int write, int read)
-{
+QString SweepRing::backlogCaption(int write, int read) {
     return common::strText(backlogOf(write, read));
 }
 
-int SweepRing::backlog() const
-{
+int SweepRing::backlog() const {
     return m_ready[static_cast<size_t>(m_read)] ? backlogOf(m_write, m_read) : 0;
 }
 
-void SweepRing::setIndexesForTest(int write, int read)
-{
+void SweepRing::setIndexesForTest(int write, int read) {
     m_write = write;
     m_read = read;
 }
 
-void SweepRing::showBacklog(const QString &caption)
-{
+void SweepRing::showBacklog(const QString& caption) {
     if (m_backlogLabel)
         m_backlogLabel(caption);
 }
 
-void SweepRing::reportOverrun()
-{
+void SweepRing::reportOverrun() {
     if (m_overrunSweeps == 0 || m_overrunReported)
         return;
     m_overrunReported = true;
-    m_log.AddtoLog(QStringLiteral("Sweep buffer overrun:") + common::strText(m_overrunSweeps) + QStringLiteral(" sweeps lost."));
+    m_log.AddtoLog(QStringLiteral("Sweep buffer overrun:") + common::strText(m_overrunSweeps) +
+                   QStringLiteral(" sweeps lost."));
 }
 
-void SweepRing::ProcessBuffer(const ProcessScan &processScan)
-{
+void SweepRing::ProcessBuffer(const ProcessScan& processScan) {
     m_log.setLastNamedRoutine(QStringLiteral("Process Buffer"));
     ++m_drainDepth;
     int stage = 1;
-    auto fail = [&](const QString &description) {
-        m_log.AddtoLog(QStringLiteral("Process Buffer Error ") + description + QStringLiteral("\r\n") + QStringLiteral("bReadP ")
-                       + common::strText(m_read) + QStringLiteral("   ubound BufReady ") + common::strText(kLastSlot) + QStringLiteral("\r\n")
-                       + QStringLiteral("LN = ") + common::strText(stage));
+    auto fail = [&](const QString& description) {
+        m_log.AddtoLog(QStringLiteral("Process Buffer Error ") + description + QStringLiteral("\r\n") +
+                       QStringLiteral("bReadP ") + common::strText(m_read) +
+                       QStringLiteral("   ubound BufReady ") + common::strText(kLastSlot) +
+                       QStringLiteral("\r\n") + QStringLiteral("LN = ") + common::strText(stage));
     };
     while (m_ready[static_cast<size_t>(m_read)]) {
         const int slot = m_read;
@@ -90,7 +82,7 @@ void SweepRing::ProcessBuffer(const ProcessScan &processScan)
         if (m_run.Scanning && processScan) {
             try {
                 processScan(m_slots[static_cast<size_t>(slot)]);
-            } catch (const std::exception &e) {
+            } catch (const std::exception& e) {
                 fail(QString::fromLocal8Bit(e.what()));
             }
         }
@@ -116,4 +108,4 @@ void SweepRing::ProcessBuffer(const ProcessScan &processScan)
     }
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -14,17 +14,16 @@ namespace spectrograph::acquisition {
 
 // The ring of 15001 sweep records between the receiver paths (producers) and the
 // sweep timer's drain. Producers only touch the write slot; the drain only the read slot.
-class SweepRing
-{
+class SweepRing {
 public:
     static constexpr int kSlots = 15001;
     static constexpr int kLastSlot = kSlots - 1;
 
     // processScan runs the per-sweep pipeline on the record of slot SweepRingRead.
-    using ProcessScan = std::function<void(const QByteArray &record)>;
-    using BacklogLabel = std::function<void(const QString &caption)>;
+    using ProcessScan = std::function<void(const QByteArray& record)>;
+    using BacklogLabel = std::function<void(const QString& caption)>;
 
-    SweepRing(const state::RunState &run, SessionLog &log);
+    SweepRing(const state::RunState& run, SessionLog& log);
 
     // Both indexes to 0, all flags cleared; the records stay in their slots. Starts a new run's
     // overrun count.
@@ -34,7 +33,7 @@ public:
     void store(QByteArrayView record);
 
     // Drains every waiting record; records are processed only while a run is in progress.
-    void ProcessBuffer(const ProcessScan &processScan);
+    void ProcessBuffer(const ProcessScan& processScan);
 
     // Replay: the record goes to slot 0 and the read index to 0, flags untouched.
     void putReplayRecord(QByteArrayView record);
@@ -44,8 +43,8 @@ public:
     int SweepRingWrite() const { return m_write; }
     int SweepRingRead() const { return m_read; }
     bool SweepRingReady(int slot) const { return m_ready.at(static_cast<size_t>(slot)); }
-    const QByteArray &slot(int index) const { return m_slots.at(static_cast<size_t>(index)); }
-    const QByteArray &currentRecord() const { return m_slots[static_cast<size_t>(m_read)]; }
+    const QByteArray& slot(int index) const { return m_slots.at(static_cast<size_t>(index)); }
+    const QByteArray& currentRecord() const { return m_slots[static_cast<size_t>(m_read)]; }
 
     // Records waiting, and the caption LBLBuff shows for them (" 3").
     int backlog() const;
@@ -61,10 +60,10 @@ public:
 private:
     static int next(int index) { return index == kLastSlot ? 0 : index + 1; }
     void reportOverrun();
-    void showBacklog(const QString &caption);
+    void showBacklog(const QString& caption);
 
-    const state::RunState &m_run;
-    SessionLog &m_log;
+    const state::RunState& m_run;
+    SessionLog& m_log;
     std::array<QByteArray, kSlots> m_slots;
     std::array<bool, kSlots> m_ready{};
     int m_write = 0;
@@ -75,4 +74,4 @@ private:
     BacklogLabel m_backlogLabel;
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -7,9 +7,9 @@
 
 namespace spectrograph::acquisition {
 
-SweepStatistics::SweepStatistics(state::RunState& run, state::DisplayState& display, state::CorrectionState& correction,
-                                 const state::ShellOptions& options, display::Waterfall& waterfall,
-                                 StatisticsLinks& links)
+SweepStatistics::SweepStatistics(state::RunState& run, state::DisplayState& display,
+                                 state::CorrectionState& correction, const state::ShellOptions& options,
+                                 display::Waterfall& waterfall, StatisticsLinks& links)
     : CalSums(static_cast<size_t>(kCalSteps) * kCalChannels, 0.0),
       m_run(run),
       m_d(display),
@@ -17,12 +17,14 @@ SweepStatistics::SweepStatistics(state::RunState& run, state::DisplayState& disp
       m_options(options),
       m_w(waterfall),
       m_links(links) {
-    if (m_d.Bavg < 1) m_d.Bavg = 1;
+    if (m_d.Bavg < 1)
+        m_d.Bavg = 1;
     resize(run.geometry.NumChannels);
 }
 
 bool SweepStatistics::setBavg(double bavg) {
-    if (!(bavg >= 1)) return false;
+    if (!(bavg >= 1))
+        return false;
     m_d.Bavg = bavg;
     return true;
 }
@@ -36,13 +38,16 @@ void SweepStatistics::resize(int channels) {
     AvgCount = 0;
 }
 
-bool SweepStatistics::calibrating() const { return m_run.CalibrationRunning && m_calStep < 16 && m_calStep >= 0; }
+bool SweepStatistics::calibrating() const {
+    return m_run.CalibrationRunning && m_calStep < 16 && m_calStep >= 0;
+}
 
 void SweepStatistics::beginSweep() {
     m_sum1 = m_sum2 = 0;
     m_uds1 = m_uds2 = 0;
     m_calStep = m_run.CalibrationRunning ? m_links.calibratorStep() : 16;
-    if (AvgSum.size() < static_cast<size_t>(m_run.geometry.NumChannels) + 1) resize(m_run.geometry.NumChannels);
+    if (AvgSum.size() < static_cast<size_t>(m_run.geometry.NumChannels) + 1)
+        resize(m_run.geometry.NumChannels);
 }
 
 void SweepStatistics::channel(int y, int v, int u, bool two) {
@@ -59,8 +64,10 @@ void SweepStatistics::channel(int y, int v, int u, bool two) {
     }
     if (m_run.CollectingSeed && !m_run.CalibrationRunning) {
         const auto slot = index + 1;
-        if (slot < m_correction.CorrectionArray.size()) m_correction.CorrectionArray[slot] += v;
-        if (two && slot < m_correction.CorrectionArray2.size()) m_correction.CorrectionArray2[slot] += u;
+        if (slot < m_correction.CorrectionArray.size())
+            m_correction.CorrectionArray[slot] += v;
+        if (two && slot < m_correction.CorrectionArray2.size())
+            m_correction.CorrectionArray2[slot] += u;
     }
     if (calibrating() && CalCounts[static_cast<size_t>(m_calStep)] < kCalCountLimit && y < kCalChannels) {
         // The calibrator never runs with the correction applied: the value after the clamp.
@@ -70,22 +77,28 @@ void SweepStatistics::channel(int y, int v, int u, bool two) {
 }
 
 void SweepStatistics::endOfChannels(bool two) {
-    if (calibrating()) ++CalCounts[static_cast<size_t>(m_calStep)];
-    if (m_run.CollectingSeed && !m_run.CalibrationRunning) ++SeedCount;
-    if (!m_options.ActAsHalvikUDS) return;
+    if (calibrating())
+        ++CalCounts[static_cast<size_t>(m_calStep)];
+    if (m_run.CollectingSeed && !m_run.CalibrationRunning)
+        ++SeedCount;
+    if (!m_options.ActAsHalvikUDS)
+        return;
     const int channels = std::max(m_run.geometry.NumChannels, 1);
     if (m_options.HalvikUDSuseAverage) {
         m_links.GetSendData(common::roundHalfEven(static_cast<double>(m_sum1) / channels), 0);
-        if (two) m_links.GetSendData(common::roundHalfEven(static_cast<double>(m_sum2) / channels), 1);
+        if (two)
+            m_links.GetSendData(common::roundHalfEven(static_cast<double>(m_sum2) / channels), 1);
     } else {
         m_links.GetSendData(m_uds1, 0);
-        if (two) m_links.GetSendData(m_uds2, 1);
+        if (two)
+            m_links.GetSendData(m_uds2, 1);
     }
 }
 
 bool SweepStatistics::averageLine(bool two) {
     ++AvgCount;
-    if (AvgCount < m_d.Bavg) return false;
+    if (AvgCount < m_d.Bavg)
+        return false;
     const double count = AvgCount;  // the sweeps actually summed
     const int channels = m_run.geometry.NumChannels;
     const int column = m_d.ChartWidth - 1;
@@ -98,14 +111,18 @@ bool SweepStatistics::averageLine(bool two) {
     for (int y = 0; y < channels && static_cast<size_t>(y) < AvgSum.size(); ++y) {
         const int row = channels - 1 - y;
         const double a = static_cast<double>(AvgSum[static_cast<size_t>(y)]) / count;
-        AvgLine[static_cast<size_t>(y)] = static_cast<std::int16_t>(std::clamp(common::roundHalfEven(a), -32768.0, 32767.0));
+        AvgLine[static_cast<size_t>(y)] =
+            static_cast<std::int16_t>(std::clamp(common::roundHalfEven(a), -32768.0, 32767.0));
         const int i1 = display::averageIndex(1, a, row, channels, m1, c);
-        if (i1 >= 0) top.setPixel(column, row, m_w.paletteRgb(i1));
+        if (i1 >= 0)
+            top.setPixel(column, row, m_w.paletteRgb(i1));
         if (two) {
             const double b = static_cast<double>(AvgSum2[static_cast<size_t>(y)]) / count;
-            AvgLine2[static_cast<size_t>(y)] = static_cast<std::int16_t>(std::clamp(common::roundHalfEven(b), -32768.0, 32767.0));
+            AvgLine2[static_cast<size_t>(y)] =
+                static_cast<std::int16_t>(std::clamp(common::roundHalfEven(b), -32768.0, 32767.0));
             const int i2 = display::averageIndex(2, b, row, channels, m2, c);
-            if (i2 >= 0) bottom.setPixel(column, row, m_w.paletteRgb(i2));
+            if (i2 >= 0)
+                bottom.setPixel(column, row, m_w.paletteRgb(i2));
         }
     }
     AvgCount = 0;
@@ -114,7 +131,9 @@ bool SweepStatistics::averageLine(bool two) {
         const int ch = m_w.Freq2Pixel(VoltageFreq);
         const bool inside = ch >= 0 && static_cast<size_t>(ch) < AvgSum.size();
         const double v1 = inside ? static_cast<double>(AvgSum[static_cast<size_t>(ch)]) / count : 0;
-        m_links.setVoltmeterLabel(QStringLiteral("LBLVoltFreq"), 0, common::formatNumber(VoltageFreq / 1e6, u"0.000000") + QStringLiteral(" MHz"));
+        m_links.setVoltmeterLabel(
+            QStringLiteral("LBLVoltFreq"), 0,
+            common::formatNumber(VoltageFreq / 1e6, u"0.000000") + QStringLiteral(" MHz"));
         m_links.setVoltmeterLabel(QStringLiteral("LBLVolts"), 0, common::formatNumber(v1, u"0.00"));
         m_links.setVoltmeterLabel(QStringLiteral("LBLch"), 0, QStringLiteral("CH ") + common::strText(ch));
         if (two) {
@@ -129,13 +148,17 @@ bool SweepStatistics::averageLine(bool two) {
 }
 
 void SweepStatistics::seedEnd(double utNow) {
-    if (!m_run.CollectingSeed || utNow < SeedEndTime) return;
+    if (!m_run.CollectingSeed || utNow < SeedEndTime)
+        return;
     m_run.CollectingSeed = false;
-    if (m_run.Scanning) m_links.StopChart();
+    if (m_run.Scanning)
+        m_links.StopChart();
     // Averages over the sweeps actually summed.
     const double count = SeedCount > 0 ? SeedCount : 1;
-    for (double& value : m_correction.CorrectionArray) value /= count;
-    for (double& value : m_correction.CorrectionArray2) value /= count;
+    for (double& value : m_correction.CorrectionArray)
+        value /= count;
+    for (double& value : m_correction.CorrectionArray2)
+        value /= count;
     SeedCount = 0;
 }
 

@@ -38,7 +38,8 @@ public:
     static constexpr std::int32_t kCalCountLimit = 100000;
 
     SweepStatistics(state::RunState& run, state::DisplayState& display, state::CorrectionState& correction,
-                    const state::ShellOptions& options, display::Waterfall& waterfall, StatisticsLinks& links);
+                    const state::ShellOptions& options, display::Waterfall& waterfall,
+                    StatisticsLinks& links);
 
     // Sweeps per average column; below 1 is refused.
     bool setBavg(double bavg);
@@ -65,7 +66,9 @@ public:
     bool ShowVoltmeter = false;
     std::int32_t VoltageFreq = 0;
 
-    double calSum(int step, int channel) const { return CalSums[static_cast<size_t>(step) * kCalChannels + static_cast<size_t>(channel)]; }
+    double calSum(int step, int channel) const {
+        return CalSums[static_cast<size_t>(step) * kCalChannels + static_cast<size_t>(channel)];
+    }
 
 private:
     bool calibrating() const;

@@ -11,13 +11,22 @@
 
 namespace spectrograph::acquisition {
 
-SweepTimer::SweepTimer(state::RunState &run, state::DisplayState &display, const state::ShellOptions &options,
-                       SweepRing &ring, SessionLog &log, const platform::Clock &clock, ReplyWait &wait,
-                       platform::SettingsStore &settings, RunNeighbours &neighbours, Actions actions, QObject *parent)
-    : QObject(parent), StallRestart(options.StallRestart), m_run(run), m_display(display), m_options(options),
-      m_ring(ring), m_log(log), m_clock(clock), m_wait(wait), m_settings(settings), m_neighbours(neighbours),
-      m_actions(std::move(actions))
-{
+SweepTimer::SweepTimer(state::RunState& run, state::DisplayState& display, const state::ShellOptions& options,
+                       SweepRing& ring, SessionLog& log, const platform::Clock& clock, ReplyWait& wait,
+                       platform::SettingsStore& settings, RunNeighbours& neighbours, Actions actions,
+                       QObject* parent)
+    : QObject(parent),
+      StallRestart(options.StallRestart),
+      m_run(run),
+      m_display(display),
+      m_options(options),
+      m_ring(ring),
+      m_log(log),
+      m_clock(clock),
+      m_wait(wait),
+      m_settings(settings),
+      m_neighbours(neighbours),
+      m_actions(std::move(actions)) {
     m_timer2.setObjectName(QStringLiteral("Timer2"));
     m_timerDate.setObjectName(QStringLiteral("TimerDate"));
     setInterval(options.UpdateInterval > 0 ? options.UpdateInterval : kDefaultIntervalMs);
@@ -27,51 +36,44 @@ SweepTimer::SweepTimer(state::RunState &run, state::DisplayState &display, const
     m_timerDate.start();
 }
 
-void SweepTimer::setEnabled(bool enabled)
-{
+void SweepTimer::setEnabled(bool enabled) {
     if (enabled && !m_timer2.isActive())
         m_timer2.start();
     else if (!enabled)
         m_timer2.stop();
 }
 
-void SweepTimer::setInterval(int ms)
-{
+void SweepTimer::setInterval(int ms) {
     m_timer2.setInterval(std::max(ms, 1));
 }
 
-void SweepTimer::mnuUpdateInterval_Click(int ms)
-{
+void SweepTimer::mnuUpdateInterval_Click(int ms) {
     setInterval(ms);
-    m_settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("UpdateInterval"),
-                        common::strText(ms));
+    m_settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("UpdateInterval"), common::strText(ms));
 }
 
-int SweepTimer::UpdateIntervalChecks() const
-{
+int SweepTimer::UpdateIntervalChecks() const {
     const int ms = m_timer2.interval();
     return (ms == 100 || ms == 200 || ms == 500 || ms == 1000) ? ms : 0;
 }
 
-bool SweepTimer::mnuSweepProcessBuffer_Click()
-{
+bool SweepTimer::mnuSweepProcessBuffer_Click() {
     m_showBacklog = !m_showBacklog;
     return m_showBacklog;
 }
 
-double SweepTimer::localNowValue() const
-{
+double SweepTimer::localNowValue() const {
     return common::fromQDateTime(m_clock.localNow());
 }
 
-void SweepTimer::drain()
-{
+void SweepTimer::drain() {
     const int budget = m_budgetMs > 0 ? m_budgetMs : std::max(50, interval() * 3 / 4);
     const int64_t start = m_clock.monotonicMs();
     auto overBudget = [&] { return m_clock.monotonicMs() - start >= budget; };
-    auto keep = [&](const QByteArray &record) {
+    auto keep = [&](const QByteArray& record) {
         if (static_cast<int>(m_pending.size()) >= SweepRing::kSlots)
-            m_pending.pop_front(); // as the ring itself would overwrite the oldest
+            m_pending.pop_front();  // as the ring itself would overwrite the oldest
         m_pending.push_back(record);
     };
     while (!m_pending.empty() && m_run.Scanning && !m_run.Quitting && !overBudget()) {
@@ -79,7 +81,7 @@ void SweepTimer::drain()
         m_pending.pop_front();
         m_neighbours.ProcessScan(record);
     }
-    m_ring.ProcessBuffer([&](const QByteArray &record) {
+    m_ring.ProcessBuffer([&](const QByteArray& record) {
         if (m_pending.empty() && !overBudget())
             m_neighbours.ProcessScan(record);
         else
@@ -89,8 +91,7 @@ void SweepTimer::drain()
         m_pending.clear();
 }
 
-void SweepTimer::Timer2_Timer()
-{
+void SweepTimer::Timer2_Timer() {
     m_log.setLastNamedRoutine(QStringLiteral("Timer2"));
     if (m_run.Quitting)
         return;
@@ -109,8 +110,8 @@ void SweepTimer::Timer2_Timer()
             m_stallMs += interval();
             const double stalled = StallSeconds();
             if (stalled > 1)
-                m_log.setStatusText(QStringLiteral("Stalled ") + common::formatNumber(stalled, u"0.00")
-                                    + QStringLiteral(" seconds."));
+                m_log.setStatusText(QStringLiteral("Stalled ") + common::formatNumber(stalled, u"0.00") +
+                                    QStringLiteral(" seconds."));
             if (stalled > 3)
                 m_log.AddtoLog(m_log.statusText());
             if (StallRestart > 0 && stalled >= StallRestart) {
@@ -143,8 +144,7 @@ void SweepTimer::Timer2_Timer()
     setEnabled(m_run.Scanning);
 }
 
-void SweepTimer::stallRestart()
-{
+void SweepTimer::stallRestart() {
     const bool client = m_run.isClientMode();
     if (client)
         m_neighbours.cmdConnect_Click();
@@ -167,8 +167,7 @@ void SweepTimer::stallRestart()
         m_actions.cmdStart_Click();
 }
 
-void SweepTimer::renewPublication()
-{
+void SweepTimer::renewPublication() {
     if (!m_neighbours.PublisherLoaded())
         m_neighbours.startPublisher();
     const double now = localNowValue();
@@ -184,8 +183,7 @@ void SweepTimer::renewPublication()
     m_neighbours.setPublisherRefresh(m_options.MakePublic);
 }
 
-void SweepTimer::TimerDate_Timer()
-{
+void SweepTimer::TimerDate_Timer() {
     if (!m_run.Scanning || m_run.isClientMode())
         return;
     if (m_neighbours.jisConnected() && m_options.JISstreamOn)
@@ -194,4 +192,4 @@ void SweepTimer::TimerDate_Timer()
     m_neighbours.DrawBanner(1);
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -20,15 +20,14 @@
 namespace platform {
 class Clock;
 class SettingsStore;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::acquisition {
 
 class RunNeighbours;
 class SweepRing;
 
-class SweepTimer : public QObject
-{
+class SweepTimer : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultIntervalMs = 500;
@@ -37,18 +36,18 @@ public:
     static constexpr double kClientSilenceSeconds = 30;
     static constexpr int kPublishEveryMinutes = 3;
 
-    struct Actions
-    {
+    struct Actions {
         std::function<void()> StopChart;
         std::function<void()> cmdStart_Click;
     };
 
-    SweepTimer(state::RunState &run, state::DisplayState &display, const state::ShellOptions &options, SweepRing &ring,
-               SessionLog &log, const platform::Clock &clock, ReplyWait &wait, platform::SettingsStore &settings,
-               RunNeighbours &neighbours, Actions actions, QObject *parent = nullptr);
+    SweepTimer(state::RunState& run, state::DisplayState& display, const state::ShellOptions& options,
+               SweepRing& ring, SessionLog& log, const platform::Clock& clock, ReplyWait& wait,
+               platform::SettingsStore& settings, RunNeighbours& neighbours, Actions actions,
+               QObject* parent = nullptr);
 
-    QTimer &Timer2() { return m_timer2; }
-    QTimer &TimerDate() { return m_timerDate; }
+    QTimer& Timer2() { return m_timer2; }
+    QTimer& TimerDate() { return m_timerDate; }
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_timer2.isActive(); }
 
@@ -87,23 +86,23 @@ private:
     void renewPublication();
     double localNowValue() const;
 
-    state::RunState &m_run;
-    state::DisplayState &m_display;
-    const state::ShellOptions &m_options;
-    SweepRing &m_ring;
-    SessionLog &m_log;
-    const platform::Clock &m_clock;
-    ReplyWait &m_wait;
-    platform::SettingsStore &m_settings;
-    RunNeighbours &m_neighbours;
+    state::RunState& m_run;
+    state::DisplayState& m_display;
+    const state::ShellOptions& m_options;
+    SweepRing& m_ring;
+    SessionLog& m_log;
+    const platform::Clock& m_clock;
+    ReplyWait& m_wait;
+    platform::SettingsStore& m_settings;
+    RunNeighbours& m_neighbours;
     Actions m_actions;
     QTimer m_timer2;
     QTimer m_timerDate;
     std::deque<QByteArray> m_pending;
     int64_t m_stallMs = 0;
-    int m_budgetMs = 0; // 0: from the interval
+    int m_budgetMs = 0;  // 0: from the interval
     bool m_showBacklog = false;
     bool m_restartFailed = false;
 };
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

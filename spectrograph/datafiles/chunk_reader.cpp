@@ -4,8 +4,7 @@
 
 namespace spectrograph::datafiles {
 
-const char *RecordReader::at(int64_t pos, int n)
-{
+const char* RecordReader::at(int64_t pos, int n) {
     if (pos < 0 || n < 0 || pos > m_length - n)
         return nullptr;
     if (m_windowStart >= 0 && pos >= m_windowStart && pos + n <= m_windowStart + m_window.size())
@@ -29,4 +28,4 @@ const char *RecordReader::at(int64_t pos, int n)
     return m_window.constData();
 }
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

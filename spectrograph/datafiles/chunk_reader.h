@@ -9,23 +9,22 @@
 
 namespace spectrograph::datafiles {
 
-class RecordReader
-{
+class RecordReader {
 public:
     static constexpr int64_t kWindowBytes = 4 * 1024 * 1024;
 
-    RecordReader(QIODevice &device, int64_t fileLength) : m_device(device), m_length(fileLength) {}
+    RecordReader(QIODevice& device, int64_t fileLength) : m_device(device), m_length(fileLength) {}
 
     // The n bytes at pos (0-based), or nullptr when they do not lie wholly in the file or
     // cannot be read. The pointer stays valid until the next call.
-    const char *at(int64_t pos, int n);
+    const char* at(int64_t pos, int n);
     int64_t length() const { return m_length; }
 
 private:
-    QIODevice &m_device;
+    QIODevice& m_device;
     int64_t m_length;
     QByteArray m_window;
     int64_t m_windowStart = -1;
 };
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

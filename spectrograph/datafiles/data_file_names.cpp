@@ -26,28 +26,30 @@ const QString kExport = QStringLiteral("Export");
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kLetters = 26;
 
-QString boolText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+QString boolText(bool on) {
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // The name before its last dot and the extension after it ("" when there is no dot).
-void splitName(const QString &bare, QString &base, QString &ext)
-{
+void splitName(const QString& bare, QString& base, QString& ext) {
     const qsizetype dot = bare.lastIndexOf(u'.');
     base = dot < 0 ? bare : bare.left(dot);
     ext = dot < 0 ? QString() : bare.mid(dot + 1);
 }
 
-QString joinName(const QString &base, const QString &ext) { return ext.isEmpty() ? base : base + u'.' + ext; }
+QString joinName(const QString& base, const QString& ext) {
+    return ext.isEmpty() ? base : base + u'.' + ext;
+}
 
-} // namespace
+}  // namespace
 
-QString safeNameComponent(const QString &text)
-{
+QString safeNameComponent(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool bad = u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?'
-            || u == u'"' || u == u'<' || u == u'>' || u == u'|';
+        const bool bad = u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' ||
+                         u == u'?' || u == u'"' || u == u'<' || u == u'>' || u == u'|';
         out += bad ? QChar(u'-') : c;
     }
     bool onlyDots = true;
@@ -56,29 +58,25 @@ QString safeNameComponent(const QString &text)
     return onlyDots ? QString() : out;
 }
 
-QString NameDir(const QString &text)
-{
+QString NameDir(const QString& text) {
     QString out = text.trimmed();
     out.replace(u' ', u'-');
     return safeNameComponent(out);
 }
 
-QString SlantTrim(const QString &text)
-{
+QString SlantTrim(const QString& text) {
     QString out = text;
     while (!out.isEmpty() && (out.endsWith(u'/') || out.endsWith(u'\\')))
         out.chop(1);
     return out;
 }
 
-QString observatoryDirName(const QByteArray &observatoryField)
-{
+QString observatoryDirName(const QByteArray& observatoryField) {
     const QString name = state::fieldText(observatoryField);
     return name.isEmpty() ? QStringLiteral("Unknown") : name;
 }
 
-QString MilliSecTimeStr(double dateValue)
-{
+QString MilliSecTimeStr(double dateValue) {
     const double s = common::timeOfDay(dateValue) * common::kSecondsPerDay;
     int h = static_cast<int>(std::floor(s / 3600.0));
     double rest = s - h * 3600.0;
@@ -107,8 +105,7 @@ QString MilliSecTimeStr(double dateValue)
         .arg(ms, 3, 10, QChar(u'0'));
 }
 
-QString dataFileStem(double t, bool showMilliseconds, bool appendLocal, const QByteArray &observatoryField)
-{
+QString dataFileStem(double t, bool showMilliseconds, bool appendLocal, const QByteArray& observatoryField) {
     QString stem = common::formatDate(t, u"yymmdd");
     if (showMilliseconds) {
         QString time = MilliSecTimeStr(t);
@@ -127,18 +124,17 @@ QString dataFileStem(double t, bool showMilliseconds, bool appendLocal, const QB
     return stem;
 }
 
-TakenNames::TakenNames(const QString &folder)
-{
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+TakenNames::TakenNames(const QString& folder) {
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     m_lower.reserve(entries.size());
-    for (const QString &e : entries)
+    for (const QString& e : entries)
         m_lower << e.toLower();
     m_lower.sort();
 }
 
-bool TakenNames::taken(const QString &bareName) const
-{
-    auto has = [this](const QString &name) {
+bool TakenNames::taken(const QString& bareName) const {
+    auto has = [this](const QString& name) {
         const QString lower = name.toLower();
         return std::binary_search(m_lower.cbegin(), m_lower.cend(), lower);
     };
@@ -153,8 +149,7 @@ bool TakenNames::taken(const QString &bareName) const
     return false;
 }
 
-QString freeBareName(const QString &bareName, const TakenNames &names)
-{
+QString freeBareName(const QString& bareName, const TakenNames& names) {
     QString candidate = bareName;
     for (int pass = 0; pass < kLetters; ++pass) {
         if (!names.taken(candidate))
@@ -180,39 +175,44 @@ QString freeBareName(const QString &bareName, const TakenNames &names)
     return {};
 }
 
-DataFileNames::DataFileNames(state::ShellState &shell, state::ShellOptions &options, const state::CurrentData &data,
-                             const state::SaveState &save, platform::SettingsStore &settings,
-                             platform::UserPrompts &prompts, const platform::Clock &clock, DataFileHost &host,
+DataFileNames::DataFileNames(state::ShellState& shell, state::ShellOptions& options,
+                             const state::CurrentData& data, const state::SaveState& save,
+                             platform::SettingsStore& settings, platform::UserPrompts& prompts,
+                             const platform::Clock& clock, DataFileHost& host,
                              std::function<double(int64_t)> sweepTime)
-    : m_shell(shell), m_options(options), m_data(data), m_save(save), m_settings(settings), m_prompts(prompts),
-      m_clock(clock), m_host(host), m_sweepTime(std::move(sweepTime))
-{
-}
+    : m_shell(shell),
+      m_options(options),
+      m_data(data),
+      m_save(save),
+      m_settings(settings),
+      m_prompts(prompts),
+      m_clock(clock),
+      m_host(host),
+      m_sweepTime(std::move(sweepTime)) {}
 
-double DataFileNames::utNow() const
-{
+double DataFileNames::utNow() const {
     return common::fromQDateTime(m_clock.localNow()) + m_shell.UTCorrection;
 }
 
-void DataFileNames::createFolder(const QString &path, const QString &logged)
-{
+void DataFileNames::createFolder(const QString& path, const QString& logged) {
     if (QFileInfo(path).isDir())
         return;
     QDir().mkpath(path);
     m_host.AddtoLog(QStringLiteral("Create directory: ") + logged);
 }
 
-QString DataFileNames::NameDataFile(const QString &extension)
-{
+QString DataFileNames::NameDataFile(const QString& extension) {
     QString name;
     return NameDataFile(name, extension);
 }
 
-QString DataFileNames::NameDataFile(QString &name, const QString &extension)
-{
-    const double t = m_save.SaveView && m_sweepTime ? m_sweepTime(m_save.StartSave) : m_data.FileHeader.StartObTime;
-    const QString stem = dataFileStem(t, m_options.ShowMilliseconds, m_options.AppendLocal, m_data.FileHeader.Observatory);
-    const QString ext = extension.trimmed().isEmpty() ? QStringLiteral("sps") : safeNameComponent(extension.trimmed());
+QString DataFileNames::NameDataFile(QString& name, const QString& extension) {
+    const double t =
+        m_save.SaveView && m_sweepTime ? m_sweepTime(m_save.StartSave) : m_data.FileHeader.StartObTime;
+    const QString stem =
+        dataFileStem(t, m_options.ShowMilliseconds, m_options.AppendLocal, m_data.FileHeader.Observatory);
+    const QString ext =
+        extension.trimmed().isEmpty() ? QStringLiteral("sps") : safeNameComponent(extension.trimmed());
     QString bare = stem + u'.' + ext;
 
     m_obsDirName = observatoryDirName(m_data.FileHeader.Observatory);
@@ -239,35 +239,38 @@ QString DataFileNames::NameDataFile(QString &name, const QString &extension)
     return dayFolder + u'/' + free;
 }
 
-QString DataFileNames::freePath(const QString &path) const
-{
+QString DataFileNames::freePath(const QString& path) const {
     const QString slashPath = common::toSlashPath(path);
     const QString folder = common::StripFileName(slashPath);
-    const QString free = freeBareName(common::StripPath(slashPath), TakenNames(folder.isEmpty() ? QStringLiteral(".") : folder));
+    const QString free = freeBareName(common::StripPath(slashPath),
+                                      TakenNames(folder.isEmpty() ? QStringLiteral(".") : folder));
     return free.isEmpty() ? QString() : folder + free;
 }
 
-void DataFileNames::LogSavedFile(const QString &path)
-{
+void DataFileNames::LogSavedFile(const QString& path) {
     if (m_savedFileLogDir.isEmpty())
-        m_savedFileLogDir = SlantTrim(common::toSlashPath(m_shell.DataDirectory)) + QStringLiteral("/Logs/SavedFileLogs/");
+        m_savedFileLogDir =
+            SlantTrim(common::toSlashPath(m_shell.DataDirectory)) + QStringLiteral("/Logs/SavedFileLogs/");
     QString error;
     if (!QDir().mkpath(m_savedFileLogDir)) {
         error = QStringLiteral("Cannot create ") + m_savedFileLogDir;
     } else if (m_options.LogSavedFiles) {
-        QFile log(m_savedFileLogDir + common::formatDate(utNow(), u"yymm") + QStringLiteral("-SavedFiles.txt"));
+        QFile log(m_savedFileLogDir + common::formatDate(utNow(), u"yymm") +
+                  QStringLiteral("-SavedFiles.txt"));
         const QByteArray line = common::toWindows1252(path) + "\r\n";
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(line) != line.size() || !log.flush())
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(line) != line.size() ||
+            !log.flush())
             error = log.errorString();
     }
     if (!error.isEmpty())
-        m_host.AddtoLog(QStringLiteral("Error logging file save.  ") + error + kCrLf + QStringLiteral("Content: ") + path);
+        m_host.AddtoLog(QStringLiteral("Error logging file save.  ") + error + kCrLf +
+                        QStringLiteral("Content: ") + path);
 }
 
-bool DataFileNames::CheckDataDirectory()
-{
-    const QString path = SlantTrim(common::toSlashPath(m_shell.DataDirectory)) + u'/'
-        + m_clock.localNow().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".tst");
+bool DataFileNames::CheckDataDirectory() {
+    const QString path = SlantTrim(common::toSlashPath(m_shell.DataDirectory)) + u'/' +
+                         m_clock.localNow().toString(QStringLiteral("yyyyMMddHHmmss")) +
+                         QStringLiteral(".tst");
     QString error;
     {
         QFile f(path);
@@ -291,65 +294,65 @@ bool DataFileNames::CheckDataDirectory()
     return true;
 }
 
-QString DataFileNames::FormatThisDate(double dateValue) const
-{
-    const int code = static_cast<int>(common::val(m_settings.value(kApp, kExport, QStringLiteral("ExpDateFormat"), QStringLiteral("0"))));
+QString DataFileNames::FormatThisDate(double dateValue) const {
+    const int code = static_cast<int>(
+        common::val(m_settings.value(kApp, kExport, QStringLiteral("ExpDateFormat"), QStringLiteral("0"))));
     const double jd = dateValue + common::kDateEpochJulianDay;
     switch (code) {
-    case 0:
-        return common::formatDate(dateValue, u"yyyy/mm/dd");
-    case 1:
-        return common::formatDate(dateValue, u"mm/dd/yyyy");
-    case 2:
-        return common::formatDate(dateValue, u"dd/mm/yyyy");
-    case 3:
-        return common::formatNumber(jd, u"#######0.00000000");
-    case 4:
-        return common::formatNumber(jd - 2400000.5, u"#######0.00000000");
-    case 5:
-        return common::formatNumber(dateValue, u"#######0.00000000");
-    case 7:
-        return common::formatDate(dateValue, m_settings.value(kApp, kExport, QStringLiteral("ExpDateCustom")));
-    default:
-        return {};
+        case 0:
+            return common::formatDate(dateValue, u"yyyy/mm/dd");
+        case 1:
+            return common::formatDate(dateValue, u"mm/dd/yyyy");
+        case 2:
+            return common::formatDate(dateValue, u"dd/mm/yyyy");
+        case 3:
+            return common::formatNumber(jd, u"#######0.00000000");
+        case 4:
+            return common::formatNumber(jd - 2400000.5, u"#######0.00000000");
+        case 5:
+            return common::formatNumber(dateValue, u"#######0.00000000");
+        case 7:
+            return common::formatDate(dateValue,
+                                      m_settings.value(kApp, kExport, QStringLiteral("ExpDateCustom")));
+        default:
+            return {};
     }
 }
 
-QString DataFileNames::FormatThisTime(double dateValue, double startDateValue) const
-{
-    (void)startDateValue; // seconds count from 0 h of the sweep's own day
-    const int code = static_cast<int>(common::val(m_settings.value(kApp, kExport, QStringLiteral("ExpTimeFormat"), QStringLiteral("0"))));
+QString DataFileNames::FormatThisTime(double dateValue, double startDateValue) const {
+    (void)startDateValue;  // seconds count from 0 h of the sweep's own day
+    const int code = static_cast<int>(
+        common::val(m_settings.value(kApp, kExport, QStringLiteral("ExpTimeFormat"), QStringLiteral("0"))));
     switch (code) {
-    case 0:
-        return common::timeOfDayWithMilliseconds(dateValue);
-    case 1:
-        return common::formatNumber(common::roundToDecimals(common::timeOfDay(dateValue) * common::kSecondsPerDay, 3),
-                                    u"####0.000");
-    case 3:
-        return common::formatDate(common::timeOfDay(dateValue),
-                                  m_settings.value(kApp, kExport, QStringLiteral("ExpTimeCustom")));
-    default:
-        return {};
+        case 0:
+            return common::timeOfDayWithMilliseconds(dateValue);
+        case 1:
+            return common::formatNumber(
+                common::roundToDecimals(common::timeOfDay(dateValue) * common::kSecondsPerDay, 3),
+                u"####0.000");
+        case 3:
+            return common::formatDate(common::timeOfDay(dateValue),
+                                      m_settings.value(kApp, kExport, QStringLiteral("ExpTimeCustom")));
+        default:
+            return {};
     }
 }
 
-void DataFileNames::mnuAppendLocal_Click()
-{
+void DataFileNames::mnuAppendLocal_Click() {
     m_options.AppendLocal = !m_options.AppendLocal;
     m_host.setChecked(QStringLiteral("mnuAppendLocal"), m_options.AppendLocal);
     m_settings.setValue(kApp, kSettings, QStringLiteral("AppendLocal"), boolText(m_options.AppendLocal));
 }
 
-void DataFileNames::mnuLogSavedFiles_Click()
-{
+void DataFileNames::mnuLogSavedFiles_Click() {
     m_options.LogSavedFiles = !m_options.LogSavedFiles;
     m_host.setChecked(QStringLiteral("mnuLogSavedFiles"), m_options.LogSavedFiles);
     m_settings.setValue(kApp, kSettings, QStringLiteral("LogSavedFiles"), boolText(m_options.LogSavedFiles));
 }
 
-void DataFileNames::mnuDataDirectory_Click()
-{
-    const QString chosen = m_prompts.existingDirectory(QStringLiteral("Data Directory"), m_shell.DataDirectory);
+void DataFileNames::mnuDataDirectory_Click() {
+    const QString chosen =
+        m_prompts.existingDirectory(QStringLiteral("Data Directory"), m_shell.DataDirectory);
     if (chosen.isEmpty())
         return;
     m_shell.DataDirectory = chosen;
@@ -357,4 +360,4 @@ void DataFileNames::mnuDataDirectory_Click()
     m_settings.setValue(kApp, kSettings, QStringLiteral("DataDirectory"), chosen);
 }
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

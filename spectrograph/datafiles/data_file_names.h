@@ -17,7 +17,7 @@ namespace platform {
 class Clock;
 class SettingsStore;
 class UserPrompts;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::datafiles {
 
@@ -25,26 +25,25 @@ class DataFileHost;
 
 // A text fit to be one file or folder name: path separators, characters no file system takes
 // and control characters become "-"; a name of dots only becomes "".
-QString safeNameComponent(const QString &text);
+QString safeNameComponent(const QString& text);
 // Trimmed, blanks replaced by "-", reduced to a safe name.
-QString NameDir(const QString &text);
+QString NameDir(const QString& text);
 // The text without its trailing "/" and "\" characters.
-QString SlantTrim(const QString &text);
+QString SlantTrim(const QString& text);
 // The observatory as used for folders: NUL read as blank, trimmed, "Unknown" when empty.
-QString observatoryDirName(const QByteArray &observatoryField);
+QString observatoryDirName(const QByteArray& observatoryField);
 // yymmddhhnnss of t (or yymmddhhnnss-mmm with milliseconds), with "-" and the observatory
 // ("_" as "-") when appendLocal.
-QString dataFileStem(double t, bool showMilliseconds, bool appendLocal, const QByteArray &observatoryField);
+QString dataFileStem(double t, bool showMilliseconds, bool appendLocal, const QByteArray& observatoryField);
 // "HH:MM:SS.mmm" of a date value's time of day; a carry past 23:59:59.999 gives 00:00:00.000.
 QString MilliSecTimeStr(double dateValue);
 
 // Which names in a folder are taken: listed once, compared without regard to letter case.
-class TakenNames
-{
+class TakenNames {
 public:
-    explicit TakenNames(const QString &folder);
+    explicit TakenNames(const QString& folder);
     // True when the bare name, or for an .sps name its live .spt/.sph pair, exists.
-    bool taken(const QString &bareName) const;
+    bool taken(const QString& bareName) const;
 
 private:
     QStringList m_lower;
@@ -52,29 +51,29 @@ private:
 
 // The free-name search: stem, stemA, stemAB ... up to 26 letters, then "-2", "-3" ... on the
 // last one. Empty when every candidate is taken.
-QString freeBareName(const QString &bareName, const TakenNames &names);
+QString freeBareName(const QString& bareName, const TakenNames& names);
 
-class DataFileNames
-{
+class DataFileNames {
 public:
     static constexpr int kMaxNumberedNames = 9999;
 
     // sweepTime gives the time of a sweep of the current data (for a view save).
-    DataFileNames(state::ShellState &shell, state::ShellOptions &options, const state::CurrentData &data,
-                  const state::SaveState &save, platform::SettingsStore &settings, platform::UserPrompts &prompts,
-                  const platform::Clock &clock, DataFileHost &host, std::function<double(int64_t)> sweepTime);
+    DataFileNames(state::ShellState& shell, state::ShellOptions& options, const state::CurrentData& data,
+                  const state::SaveState& save, platform::SettingsStore& settings,
+                  platform::UserPrompts& prompts, const platform::Clock& clock, DataFileHost& host,
+                  std::function<double(int64_t)> sweepTime);
 
     // The full path of a new file for the current data; name receives the bare file name.
     // extension "" gives ".sps". Empty (and a log line) when no free name is left.
-    QString NameDataFile(QString &name, const QString &extension = QString());
-    QString NameDataFile(const QString &extension = QString());
+    QString NameDataFile(QString& name, const QString& extension = QString());
+    QString NameDataFile(const QString& extension = QString());
     // The same search applied to a path chosen elsewhere: the path itself when it is free.
-    QString freePath(const QString &path) const;
+    QString freePath(const QString& path) const;
     // ObsDirName as last set by NameDataFile.
-    const QString &ObsDirName() const { return m_obsDirName; }
+    const QString& ObsDirName() const { return m_obsDirName; }
 
-    void LogSavedFile(const QString &path);
-    const QString &SavedFileLogDir() const { return m_savedFileLogDir; }
+    void LogSavedFile(const QString& path);
+    const QString& SavedFileLogDir() const { return m_savedFileLogDir; }
     bool CheckDataDirectory();
 
     QString FormatThisDate(double dateValue) const;
@@ -86,19 +85,19 @@ public:
 
 private:
     double utNow() const;
-    void createFolder(const QString &path, const QString &logged);
+    void createFolder(const QString& path, const QString& logged);
 
-    state::ShellState &m_shell;
-    state::ShellOptions &m_options;
-    const state::CurrentData &m_data;
-    const state::SaveState &m_save;
-    platform::SettingsStore &m_settings;
-    platform::UserPrompts &m_prompts;
-    const platform::Clock &m_clock;
-    DataFileHost &m_host;
+    state::ShellState& m_shell;
+    state::ShellOptions& m_options;
+    const state::CurrentData& m_data;
+    const state::SaveState& m_save;
+    platform::SettingsStore& m_settings;
+    platform::UserPrompts& m_prompts;
+    const platform::Clock& m_clock;
+    DataFileHost& m_host;
     std::function<double(int64_t)> m_sweepTime;
     QString m_obsDirName;
     QString m_savedFileLogDir;
 };
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

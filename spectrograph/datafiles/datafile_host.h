@@ -16,8 +16,7 @@
 namespace spectrograph::datafiles {
 
 // Correction arrays of the run control: entries 0..N, entry j for record position N - j.
-struct CorrectionArrays
-{
+struct CorrectionArrays {
     bool CorrectionLoaded = false;
     bool ApplyCorrection = false;
     QString CorrectionFileName;
@@ -27,8 +26,7 @@ struct CorrectionArrays
 };
 
 // Colour and banner values the notes writer records.
-struct DisplayValues
-{
+struct DisplayValues {
     QString BannerInUse0;
     QString BannerInUse1;
     QString ColorFileName;
@@ -41,26 +39,24 @@ struct DisplayValues
 // One screenful built by LoadChunk: a record per column (averages, big-endian, sync bytes as
 // read) and the averages behind every pixel. Columns are counted from 1 (LastColumn is the
 // count); the display stores them from its first screen-buffer entry, the left edge.
-struct Chunk
-{
+struct Chunk {
     int32_t LastColumn = 0;
     QVector<QByteArray> columns;        // columns[k - 1] is column k, chart column k - 1
     QVector<QVector<double>> averages;  // per column, one average per value of the record
 };
 
-class DataFileHost
-{
+class DataFileHost {
 public:
     virtual ~DataFileHost() = default;
 
     // Shell
-    virtual void AddtoLog(const QString &text) { (void)text; }
-    virtual void setStatus(const QString &text) { (void)text; }
-    virtual void setWindowCaption(const QString &caption) { (void)caption; }
-    virtual void setCaption(const QString &control, const QString &caption) { (void)control, (void)caption; }
-    virtual void setVisible(const QString &control, bool visible) { (void)control, (void)visible; }
-    virtual void setEnabled(const QString &control, bool enabled) { (void)control, (void)enabled; }
-    virtual void setChecked(const QString &control, bool checked) { (void)control, (void)checked; }
+    virtual void AddtoLog(const QString& text) { (void)text; }
+    virtual void setStatus(const QString& text) { (void)text; }
+    virtual void setWindowCaption(const QString& caption) { (void)caption; }
+    virtual void setCaption(const QString& control, const QString& caption) { (void)control, (void)caption; }
+    virtual void setVisible(const QString& control, bool visible) { (void)control, (void)visible; }
+    virtual void setEnabled(const QString& control, bool enabled) { (void)control, (void)enabled; }
+    virtual void setChecked(const QString& control, bool checked) { (void)control, (void)checked; }
     virtual void setBusyPointer(bool busy) { (void)busy; }
     // Lets pending window events run once.
     virtual void processEvents() {}
@@ -68,37 +64,38 @@ public:
     virtual void waitMs(int ms) { (void)ms; }
     virtual QString HOME() const { return {}; }
     // The saved-files log (when the option LogSavedFiles is on).
-    virtual void LogSavedFile(const QString &path) { (void)path; }
+    virtual void LogSavedFile(const QString& path) { (void)path; }
     virtual void unloadDateEntryCharts() {}
     // The combine tool's window is open (the loader then leaves the focus alone).
     virtual bool combineWindowOpen() const { return false; }
     virtual void focusMainWindow() {}
 
     // Run control. The default sets the geometry as the channel-count set-up does.
-    virtual void SetNumChannels(state::RunState &run, int32_t count)
-    {
+    virtual void SetNumChannels(state::RunState& run, int32_t count) {
         run.geometry = state::SweepGeometry::make(count, run.twoReceivers());
     }
     virtual void SelectSpecMenu(int32_t kind) { (void)kind; }
-    virtual CorrectionArrays &correction() { return m_correction; }
-    virtual void LoadCalibrationFile(const QString &path) { (void)path; }
+    virtual CorrectionArrays& correction() { return m_correction; }
+    virtual void LoadCalibrationFile(const QString& path) { (void)path; }
     // The replayed record goes to slot 0 of the sweep ring and through the per-sweep pipeline.
-    virtual void replaySweep(const QByteArray &record) { (void)record; }
+    virtual void replaySweep(const QByteArray& record) { (void)record; }
     // Rebuilds a data file from a live sweep file (.spt) and replaces path with it; false ends
     // the load.
-    virtual bool recoverLiveFile(QString &path) { (void)path; return false; }
+    virtual bool recoverLiveFile(QString& path) {
+        (void)path;
+        return false;
+    }
     // Closes the run's live sweep file when it is open.
     virtual void closeLiveSaveFile() {}
 
     // Display
     virtual DisplayValues displayValues() const { return {}; }
     // BannerInUse(which) = text, then DrawBanner.
-    virtual void setBanner(int which, const QString &text) { (void)which, (void)text; }
-    virtual void LoadColorFile(const QString &path) { (void)path; }
+    virtual void setBanner(int which, const QString& text) { (void)which, (void)text; }
+    virtual void LoadColorFile(const QString& path) { (void)path; }
     // which 1 top, 2 bottom: the offset slider, box and setting (SetColorOffset), and the
     // remote copy for "Reset Color to Remote Server or File".
-    virtual void applyFileColorOffset(int which, const QString &value, int16_t remote)
-    {
+    virtual void applyFileColorOffset(int which, const QString& value, int16_t remote) {
         (void)which, (void)value, (void)remote;
     }
     virtual void applyFileColorGain(int which, float gain) { (void)which, (void)gain; }
@@ -106,17 +103,17 @@ public:
     virtual void resetRemoteColors() {}
     virtual void setLeftSweep(int64_t sweep) { (void)sweep; }
     virtual void ClearScreenBuffer() {}
-    virtual void showChunk(const Chunk &chunk) { (void)chunk; }
+    virtual void showChunk(const Chunk& chunk) { (void)chunk; }
     virtual void DrawScrn() {}
     virtual void clearAnnotations() {}
-    virtual void LoadAnnotationFile(const QString &path) { (void)path; }
+    virtual void LoadAnnotationFile(const QString& path) { (void)path; }
     virtual void updateAnnotationList() {}
 
     // Network
-    virtual void SendTextToClients(const QString &text) { (void)text; }
+    virtual void SendTextToClients(const QString& text) { (void)text; }
 
 private:
     CorrectionArrays m_correction;
 };
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

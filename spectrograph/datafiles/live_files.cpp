@@ -2,18 +2,17 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace spectrograph::datafiles {
 
 namespace {
 
-QString withLast(const QString &path, QChar last)
-{
+QString withLast(const QString& path, QChar last) {
     if (path.isEmpty())
         return {};
     QString out = path;
@@ -21,13 +20,12 @@ QString withLast(const QString &path, QChar last)
     return out;
 }
 
-QString errnoText(const QString &what, const QString &path)
-{
-    return what + QStringLiteral(" ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+QString errnoText(const QString& what, const QString& path) {
+    return what + QStringLiteral(" ") + path + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(errno));
 }
 
-bool writeAll(int fd, const char *data, int64_t size)
-{
+bool writeAll(int fd, const char* data, int64_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0 && errno == EINTR)
@@ -40,8 +38,7 @@ bool writeAll(int fd, const char *data, int64_t size)
     return true;
 }
 
-bool pwriteAll(int fd, const char *data, int64_t size, int64_t offset)
-{
+bool pwriteAll(int fd, const char* data, int64_t size, int64_t offset) {
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
         if (n < 0 && errno == EINTR)
@@ -55,14 +52,12 @@ bool pwriteAll(int fd, const char *data, int64_t size, int64_t offset)
     return true;
 }
 
-int createNew(const QString &path)
-{
+int createNew(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     return ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 }
 
-void syncFolderOf(const QString &path)
-{
+void syncFolderOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     const QByteArray folder = QFile::encodeName(slash <= 0 ? QStringLiteral(".") : path.left(slash));
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -72,16 +67,14 @@ void syncFolderOf(const QString &path)
     }
 }
 
-} // namespace
+}  // namespace
 
-QByteArray liveHeaderBytes(state::SpsHeader header, const QByteArray &notes)
-{
+QByteArray liveHeaderBytes(state::SpsHeader header, const QByteArray& notes) {
     header.NotesLength = static_cast<int32_t>(notes.size());
     return header.encode() + notes;
 }
 
-common::Result<LiveHeader> parseLiveHeader(QByteArrayView bytes)
-{
+common::Result<LiveHeader> parseLiveHeader(QByteArrayView bytes) {
     using R = common::Result<LiveHeader>;
     if (bytes.size() < state::SpsHeader::kBytes)
         return R::failure(QStringLiteral("Not a good header file.."));
@@ -97,21 +90,28 @@ common::Result<LiveHeader> parseLiveHeader(QByteArrayView bytes)
     return out;
 }
 
-QString liveSweepPath(const QString &spsPath) { return withLast(spsPath, u't'); }
-QString liveHeaderPath(const QString &spsPath) { return withLast(spsPath, u'h'); }
-QString spsPathFor(const QString &livePath) { return withLast(livePath, u's'); }
+QString liveSweepPath(const QString& spsPath) {
+    return withLast(spsPath, u't');
+}
+QString liveHeaderPath(const QString& spsPath) {
+    return withLast(spsPath, u'h');
+}
+QString spsPathFor(const QString& livePath) {
+    return withLast(livePath, u's');
+}
 
-int64_t wholeRecords(int64_t lengthBytes, int32_t recordBytes)
-{
+int64_t wholeRecords(int64_t lengthBytes, int32_t recordBytes) {
     if (recordBytes <= 0 || lengthBytes <= 0)
         return 0;
     return lengthBytes / recordBytes;
 }
 
-LiveFilePair::~LiveFilePair() { close(); }
+LiveFilePair::~LiveFilePair() {
+    close();
+}
 
-common::Status LiveFilePair::create(const QString &spsPath, const state::SpsHeader &header, const QByteArray &notes)
-{
+common::Status LiveFilePair::create(const QString& spsPath, const state::SpsHeader& header,
+                                    const QByteArray& notes) {
     close();
     const QString headerPath = liveHeaderPath(spsPath);
     const QString sweepPath = liveSweepPath(spsPath);
@@ -143,8 +143,7 @@ common::Status LiveFilePair::create(const QString &spsPath, const state::SpsHead
     return {};
 }
 
-common::Status LiveFilePair::append(QByteArrayView record)
-{
+common::Status LiveFilePair::append(QByteArrayView record) {
     if (m_sweepFd < 0)
         return common::Status::failure(QStringLiteral("The live sweep file is not open."));
     if (!writeAll(m_sweepFd, record.data(), record.size()) || (m_durable && ::fdatasync(m_sweepFd) != 0)) {
@@ -158,21 +157,19 @@ common::Status LiveFilePair::append(QByteArrayView record)
     return {};
 }
 
-common::Status LiveFilePair::setTimes(double startObTime, double endObTime)
-{
+common::Status LiveFilePair::setTimes(double startObTime, double endObTime) {
     if (m_headerFd < 0)
         return common::Status::failure(QStringLiteral("The live header file is not open."));
     m_header.StartObTime = startObTime;
     m_header.EndObTime = endObTime;
     const QByteArray bytes = m_header.encode().mid(kStartTimeOffset, kTimesBytes);
-    if (!pwriteAll(m_headerFd, bytes.constData(), bytes.size(), kStartTimeOffset)
-        || (m_durable && ::fdatasync(m_headerFd) != 0))
+    if (!pwriteAll(m_headerFd, bytes.constData(), bytes.size(), kStartTimeOffset) ||
+        (m_durable && ::fdatasync(m_headerFd) != 0))
         return common::Status::failure(errnoText(QStringLiteral("Cannot write"), m_headerPath));
     return {};
 }
 
-void LiveFilePair::close()
-{
+void LiveFilePair::close() {
     if (m_sweepFd >= 0)
         ::close(m_sweepFd);
     if (m_headerFd >= 0)
@@ -181,4 +178,4 @@ void LiveFilePair::close()
     m_headerFd = -1;
 }
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

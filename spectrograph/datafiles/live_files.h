@@ -16,10 +16,9 @@
 namespace spectrograph::datafiles {
 
 // The live header file's bytes: the header with NotesLength set to the notes' length, then the notes.
-QByteArray liveHeaderBytes(state::SpsHeader header, const QByteArray &notes);
+QByteArray liveHeaderBytes(state::SpsHeader header, const QByteArray& notes);
 
-struct LiveHeader
-{
+struct LiveHeader {
     state::SpsHeader header;
     QByteArray notes;
 };
@@ -27,16 +26,15 @@ struct LiveHeader
 common::Result<LiveHeader> parseLiveHeader(QByteArrayView bytes);
 
 // The names of a pair from the .sps name and back: the last character becomes "t", "h" or "s".
-QString liveSweepPath(const QString &spsPath);
-QString liveHeaderPath(const QString &spsPath);
-QString spsPathFor(const QString &livePath);
+QString liveSweepPath(const QString& spsPath);
+QString liveHeaderPath(const QString& spsPath);
+QString spsPathFor(const QString& livePath);
 
 // Whole records in a sweep file of that length; a partial last record does not count.
 int64_t wholeRecords(int64_t lengthBytes, int32_t recordBytes);
 
 // The open pair of one live recording.
-class LiveFilePair
-{
+class LiveFilePair {
 public:
     // Offsets of the two times in the header record.
     static constexpr int kStartTimeOffset = 10;
@@ -44,12 +42,12 @@ public:
 
     LiveFilePair() = default;
     ~LiveFilePair();
-    LiveFilePair(const LiveFilePair &) = delete;
-    LiveFilePair &operator=(const LiveFilePair &) = delete;
+    LiveFilePair(const LiveFilePair&) = delete;
+    LiveFilePair& operator=(const LiveFilePair&) = delete;
 
     // Writes the header file and creates the empty sweep file for spsPath's base name.
     // Refuses when either file already exists.
-    common::Status create(const QString &spsPath, const state::SpsHeader &header, const QByteArray &notes);
+    common::Status create(const QString& spsPath, const state::SpsHeader& header, const QByteArray& notes);
     // Appends one record and forces it to the disk; a failed append leaves the file at its
     // last whole record.
     common::Status append(QByteArrayView record);
@@ -60,8 +58,8 @@ public:
     bool isOpen() const { return m_sweepFd >= 0; }
     // The sweep file's descriptor, -1 when closed.
     int handle() const { return m_sweepFd; }
-    const QString &sweepPath() const { return m_sweepPath; }
-    const QString &headerPath() const { return m_headerPath; }
+    const QString& sweepPath() const { return m_sweepPath; }
+    const QString& headerPath() const { return m_headerPath; }
     int64_t bytesWritten() const { return m_bytes; }
     // Off: records are handed to the system without waiting for the disk (benchmarks).
     void setDurable(bool on) { m_durable = on; }
@@ -76,4 +74,4 @@ private:
     QString m_headerPath;
 };
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

@@ -5,22 +5,27 @@
 
 namespace spectrograph::datafiles {
 
-LiveRecorder::LiveRecorder(state::RunState &run, state::ShellState &shell, state::CurrentData &data,
-                           state::SaveState &save, const state::ShellOptions &options, SaveHost &host, Wait wait,
-                           Notes notes, Namer namer)
-    : m_run(run), m_shell(shell), m_data(data), m_save(save), m_options(options), m_host(host),
-      m_wait(std::move(wait)), m_notes(std::move(notes)), m_namer(std::move(namer))
-{
-}
+LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
+                           state::SaveState& save, const state::ShellOptions& options, SaveHost& host,
+                           Wait wait, Notes notes, Namer namer)
+    : m_run(run),
+      m_shell(shell),
+      m_data(data),
+      m_save(save),
+      m_options(options),
+      m_host(host),
+      m_wait(std::move(wait)),
+      m_notes(std::move(notes)),
+      m_namer(std::move(namer)) {}
 
-void LiveRecorder::InitLiveSave()
-{
+void LiveRecorder::InitLiveSave() {
     if (m_save.SaveInProgress) {
         m_host.AddtoLog(QStringLiteral("Live Save Init called while program is busy saving data."));
         m_host.setStatus(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
         m_run.EscPressed = false;
-        const platform::WaitEnd end = m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
-                                             : platform::WaitEnd::Deadline;
+        const platform::WaitEnd end =
+            m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
+                   : platform::WaitEnd::Deadline;
         if (end == platform::WaitEnd::Escape || m_run.EscPressed) {
             m_run.EscPressed = false;
             const QString text = QStringLiteral("Escape pressed waiting for Busy saving to clear.");
@@ -73,15 +78,15 @@ void LiveRecorder::InitLiveSave()
         m_liveSaving = true;
     if (!m_liveSaving)
         return;
-    const QString text = QStringLiteral("Saving Started at : ")
-        + common::formatDate(m_data.FileHeader.StartObTime, u"hh:nn:ss") + QStringLiteral("   ");
+    const QString text = QStringLiteral("Saving Started at : ") +
+                         common::formatDate(m_data.FileHeader.StartObTime, u"hh:nn:ss") +
+                         QStringLiteral("   ");
     m_host.setStatus(text);
     m_host.AddtoLog(text);
     m_host.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
 }
 
-bool LiveRecorder::appendSweep(const QByteArray &record, double sweepTime)
-{
+bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
     if (!m_liveSaving || m_shell.LiveSaveFileNum <= 0 || !m_files.isOpen())
         return false;
     const common::Status appended = m_files.append(record);
@@ -105,10 +110,9 @@ bool LiveRecorder::appendSweep(const QByteArray &record, double sweepTime)
     return true;
 }
 
-void LiveRecorder::closeLiveSaveFile()
-{
+void LiveRecorder::closeLiveSaveFile() {
     m_files.close();
     m_shell.LiveSaveFileNum = -1;
 }
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

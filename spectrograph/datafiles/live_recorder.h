@@ -19,11 +19,10 @@ namespace spectrograph::datafiles {
 
 class SaveHost;
 
-class LiveRecorder
-{
+class LiveRecorder {
 public:
     // Waits up to timeoutMs while window events run; ends early when done() holds.
-    using Wait = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()> &done)>;
+    using Wait = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& done)>;
     // The notes of the current data (GetModifiedNotes).
     using Notes = std::function<QByteArray()>;
     // A new .sps path for the current data (NameDataFile); empty when none is free.
@@ -31,13 +30,14 @@ public:
 
     static constexpr int kBusyWaitMs = 90'000;
 
-    LiveRecorder(state::RunState &run, state::ShellState &shell, state::CurrentData &data, state::SaveState &save,
-                 const state::ShellOptions &options, SaveHost &host, Wait wait, Notes notes, Namer namer);
+    LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
+                 state::SaveState& save, const state::ShellOptions& options, SaveHost& host, Wait wait,
+                 Notes notes, Namer namer);
 
     void InitLiveSave();
     // One accepted sweep while live saving: the record goes to the sweep file and the header's
     // times become those of the first and this sweep. False when nothing was written.
-    bool appendSweep(const QByteArray &record, double sweepTime);
+    bool appendSweep(const QByteArray& record, double sweepTime);
     void closeLiveSaveFile();
 
     bool LiveSaving() const { return m_liveSaving; }
@@ -45,15 +45,15 @@ public:
     int LiveSaveFileNum() const { return m_shell.LiveSaveFileNum; }
     // Records in the current sweep file.
     int64_t sweepsWritten() const { return m_sweeps; }
-    LiveFilePair &files() { return m_files; }
+    LiveFilePair& files() { return m_files; }
 
 private:
-    state::RunState &m_run;
-    state::ShellState &m_shell;
-    state::CurrentData &m_data;
-    state::SaveState &m_save;
-    const state::ShellOptions &m_options;
-    SaveHost &m_host;
+    state::RunState& m_run;
+    state::ShellState& m_shell;
+    state::CurrentData& m_data;
+    state::SaveState& m_save;
+    const state::ShellOptions& m_options;
+    SaveHost& m_host;
     Wait m_wait;
     Notes m_notes;
     Namer m_namer;
@@ -64,4 +64,4 @@ private:
     double m_firstSweepTime = 0;
 };
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

@@ -9,15 +9,14 @@
 
 namespace spectrograph::datafiles {
 
-class SaveHost : public DataFileHost
-{
+class SaveHost : public DataFileHost {
 public:
     // cmdXsave: its label text (held in its tag) and its picture file of the program folder.
-    virtual void setSaveButton(const QString &tag, const QString &picture) { (void)tag, (void)picture; }
+    virtual void setSaveButton(const QString& tag, const QString& picture) { (void)tag, (void)picture; }
     // FormMain.SaveAPicture with a chart code: 1 top, 4 bottom, 3 both; negative when the user asked.
     virtual void SaveAPicture(int chartCode) { (void)chartCode; }
     // FormMain.ExportDataFile: the CSV export of the loaded file.
-    virtual void ExportDataFile(const QString &path) { (void)path; }
+    virtual void ExportDataFile(const QString& path) { (void)path; }
     // Shows mnuSnapShot as a pop-up menu at the pointer.
     virtual void showSnapShotMenu() {}
     // Redraws the main window after a dialog.
@@ -26,7 +25,10 @@ public:
     virtual double timeZoneOffsetHours() const { return 0.0; }
     // FormEditHeader on the working header (HeaderEditCopy) with fileLabel in LBLFile, shown
     // modally; true when closed with OK.
-    virtual bool editHeader(const QString &fileLabel) { (void)fileLabel; return true; }
+    virtual bool editHeader(const QString& fileLabel) {
+        (void)fileLabel;
+        return true;
+    }
 };
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

@@ -54,38 +54,35 @@ std::span<const NoteKey> mainWindowKeys();
 std::span<const NoteKey> headerEditorKeys();
 std::span<const NoteKey> combineToolKeys();
 
-struct NoteEntry
-{
+struct NoteEntry {
     NoteKey key;
-    QByteArray value; // the text after the key
+    QByteArray value;  // the text after the key
 };
 
-struct SplitNotes
-{
+struct SplitNotes {
     QByteArray freeNotes;
-    bool hasBlock = false;        // both markers present, the opening one first
-    QList<QByteArray> entries;    // non-empty entries in block order, without byte 255
+    bool hasBlock = false;      // both markers present, the opening one first
+    QList<QByteArray> entries;  // non-empty entries in block order, without byte 255
 };
 
 // Free notes and raw entries. Without a complete block the whole text is the free notes.
-SplitNotes splitNotes(const QByteArray &notes);
+SplitNotes splitNotes(const QByteArray& notes);
 
 // The first key of the list that begins the entry decides; nullopt when none does.
-std::optional<NoteEntry> matchEntry(const QByteArray &entry, std::span<const NoteKey> keys);
+std::optional<NoteEntry> matchEntry(const QByteArray& entry, std::span<const NoteKey> keys);
 
 // Number in a value: blanks skipped, the leading number with "." as decimal point, 0 when none.
-double noteNumber(const QByteArray &value);
+double noteNumber(const QByteArray& value);
 // LOWF and HIF: "," is read as ".".
-double noteFrequency(const QByteArray &value);
+double noteFrequency(const QByteArray& value);
 // CAXF / CAX1 / CAX2 value "index|value"; nullopt without "|".
-struct IndexPair
-{
+struct IndexPair {
     double index = 0;
     double value = 0;
 };
-std::optional<IndexPair> indexPair(const QByteArray &value);
+std::optional<IndexPair> indexPair(const QByteArray& value);
 // CLOCKMSG value: the message after the number and its one blank.
-QByteArray clockMessage(const QByteArray &value);
+QByteArray clockMessage(const QByteArray& value);
 
 // A value made safe for the block: byte 255 dropped, markers broken up.
 QByteArray blockSafe(QByteArray text);
@@ -93,8 +90,7 @@ QByteArray blockSafe(QByteArray text);
 QByteArray markerSafe(QByteArray text);
 
 // What the writer puts into a block (FormMain.GetModifiedNotes takes these from the state).
-struct NotesSnapshot
-{
+struct NotesSnapshot {
     QByteArray freeNotes;
     int64_t sweeps = 0;
     double lowF = 0;
@@ -110,7 +106,7 @@ struct NotesSnapshot
     QString antennaPolarization0;
     QString antennaPolarization1;
     int32_t rcvr = -1;
-    QString colorFileName; // file-name part only
+    QString colorFileName;  // file-name part only
     double fixedColorOffset = 0;
     double fixedColorOffset2 = 0;
     float colorGain = 1;
@@ -121,10 +117,10 @@ struct NotesSnapshot
     QVector<double> correctionArray;
     QVector<double> correctionArray2;
     bool writeCorrection2 = false;
-    QStringList clockMsgs; // element 0 unused
+    QStringList clockMsgs;  // element 0 unused
 };
 
 // Free notes, "*[[*", the entries in their fixed order, "*]]*".
-QByteArray buildNotes(const NotesSnapshot &snapshot);
+QByteArray buildNotes(const NotesSnapshot& snapshot);
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

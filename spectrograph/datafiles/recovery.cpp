@@ -25,29 +25,26 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kBadHeader = QStringLiteral("Not a good header file..");
 
 // The header file beside a sweep file, whatever the letter case of its extension.
-QString headerBeside(const QString &sweepPath)
-{
+QString headerBeside(const QString& sweepPath) {
     const QFileInfo info(sweepPath);
     const QString wanted = (info.completeBaseName() + QStringLiteral(".sph")).toLower();
     const QStringList entries = info.dir().entryList(QDir::Files | QDir::Hidden);
-    for (const QString &e : entries) {
+    for (const QString& e : entries) {
         if (e.toLower() == wanted)
             return info.dir().filePath(e);
     }
     return {};
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
+bool sameFile(const QString& a, const QString& b) {
     const QFileInfo x(a);
     const QFileInfo y(b);
     return x.exists() && y.exists() && x.canonicalFilePath() == y.canonicalFilePath();
 }
 
-} // namespace
+}  // namespace
 
-std::optional<double> startTimeFromLiveName(const QString &fileName)
-{
+std::optional<double> startTimeFromLiveName(const QString& fileName) {
     const QString name = common::StripPath(common::toSlashPath(fileName));
     if (name.size() < 12)
         return std::nullopt;
@@ -64,9 +61,9 @@ std::optional<double> startTimeFromLiveName(const QString &fileName)
     return common::dateSerial(year, f[1], f[2]) + common::timeSerial(f[3], f[4], 0) + f[5] / 86400.0;
 }
 
-common::Result<int64_t> writeRecoveredFile(const QString &outPath, state::SpsHeader header, const QByteArray &notes,
-                                           const QString &sweepPath, int32_t recordBytes)
-{
+common::Result<int64_t> writeRecoveredFile(const QString& outPath, state::SpsHeader header,
+                                           const QByteArray& notes, const QString& sweepPath,
+                                           int32_t recordBytes) {
     using R = common::Result<int64_t>;
     QFile sweeps(sweepPath);
     if (!sweeps.open(QIODevice::ReadOnly))
@@ -75,8 +72,8 @@ common::Result<int64_t> writeRecoveredFile(const QString &outPath, state::SpsHea
     header.NotesLength = static_cast<int32_t>(notes.size());
 
     QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(header.encode()) != state::SpsHeader::kBytes
-        || out.write(notes) != notes.size())
+    if (!out.open(QIODevice::WriteOnly) || out.write(header.encode()) != state::SpsHeader::kBytes ||
+        out.write(notes) != notes.size())
         return R::failure(QStringLiteral("Cannot write ") + outPath + kCrLf + out.errorString());
     int64_t left = records * recordBytes;
     QByteArray buffer;
@@ -98,22 +95,24 @@ common::Result<int64_t> writeRecoveredFile(const QString &outPath, state::SpsHea
     return records;
 }
 
-LiveRecovery::LiveRecovery(state::RunState &run, state::ShellState &shell, state::CurrentData &data,
-                           platform::SettingsStore &settings, platform::UserPrompts &prompts, SaveHost &host,
-                           SpsFile &file, SaveFileName saveFileName)
-    : m_run(run), m_shell(shell), m_data(data), m_settings(settings), m_prompts(prompts), m_host(host), m_file(file),
-      m_saveFileName(std::move(saveFileName))
-{
-}
+LiveRecovery::LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
+                           platform::SettingsStore& settings, platform::UserPrompts& prompts, SaveHost& host,
+                           SpsFile& file, SaveFileName saveFileName)
+    : m_run(run),
+      m_shell(shell),
+      m_data(data),
+      m_settings(settings),
+      m_prompts(prompts),
+      m_host(host),
+      m_file(file),
+      m_saveFileName(std::move(saveFileName)) {}
 
-bool LiveRecovery::endLoad()
-{
+bool LiveRecovery::endLoad() {
     m_run.LoadingFile = false;
     return false;
 }
 
-bool LiveRecovery::takeHeaderFile(const QString &headerPath, const QString &sweepPath)
-{
+bool LiveRecovery::takeHeaderFile(const QString& headerPath, const QString& sweepPath) {
     QFile file(headerPath);
     if (!file.open(QIODevice::ReadOnly)) {
         m_prompts.message(QStringLiteral("Cannot read ") + headerPath + kCrLf + file.errorString());
@@ -136,23 +135,23 @@ bool LiveRecovery::takeHeaderFile(const QString &headerPath, const QString &swee
     return true;
 }
 
-bool LiveRecovery::askForHeader(const QString &sweepPath)
-{
-    const platform::MsgResult answer = m_prompts.message(
-        QStringLiteral("No header file found for: ") + kCrLf + sweepPath + kCrLf + kCrLf
-            + QStringLiteral("Do you want to search for one?"),
-        QStringLiteral("Recovering SPS File"), platform::MsgButtons::YesNo);
+bool LiveRecovery::askForHeader(const QString& sweepPath) {
+    const platform::MsgResult answer =
+        m_prompts.message(QStringLiteral("No header file found for: ") + kCrLf + sweepPath + kCrLf + kCrLf +
+                              QStringLiteral("Do you want to search for one?"),
+                          QStringLiteral("Recovering SPS File"), platform::MsgButtons::YesNo);
     if (answer == platform::MsgResult::Yes) {
         const QString lastDir = m_settings.value(kApp, kSettings, QStringLiteral("LastLoadDir"));
-        const QString chosen = m_prompts.openFileName(
-            QStringLiteral("Load Data File Header"), lastDir,
-            QStringLiteral("Zidizedaduve Header Recovery file (*.sph);;Any (*)"));
+        const QString chosen =
+            m_prompts.openFileName(QStringLiteral("Load Data File Header"), lastDir,
+                                   QStringLiteral("Zidizedaduve Header Recovery file (*.sph);;Any (*)"));
         if (chosen.isEmpty())
             return false;
         m_settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), common::StripFileName(chosen));
         m_run.EscPressed = false;
         QFile file(chosen);
-        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(state::SpsHeader::kBytes) : QByteArray();
+        const QByteArray head =
+            file.open(QIODevice::ReadOnly) ? file.read(state::SpsHeader::kBytes) : QByteArray();
         const auto header = state::SpsHeader::decode(head);
         if (head.size() < state::SpsHeader::kBytes || !header.ok()) {
             m_prompts.message(kBadHeader);
@@ -170,8 +169,7 @@ bool LiveRecovery::askForHeader(const QString &sweepPath)
     return true;
 }
 
-bool LiveRecovery::recoverLiveFile(QString &path)
-{
+bool LiveRecovery::recoverLiveFile(QString& path) {
     m_shell.LastNamedRoutine = QStringLiteral("RecoverLiveFile");
     const QString sweepPath = path;
     const QString headerPath = headerBeside(sweepPath);
@@ -189,10 +187,10 @@ bool LiveRecovery::recoverLiveFile(QString &path)
 
     QString newPath = spsPathFor(sweepPath);
     if (QFileInfo::exists(newPath)) {
-        const platform::MsgResult answer = m_prompts.message(
-            QStringLiteral("The Data File ") + kCrLf + kCrLf + newPath + kCrLf + kCrLf
-                + QStringLiteral("Already exists. Do you want to overwrite ?"),
-            QString(), platform::MsgButtons::YesNo);
+        const platform::MsgResult answer =
+            m_prompts.message(QStringLiteral("The Data File ") + kCrLf + kCrLf + newPath + kCrLf + kCrLf +
+                                  QStringLiteral("Already exists. Do you want to overwrite ?"),
+                              QString(), platform::MsgButtons::YesNo);
         if (answer == platform::MsgResult::Yes) {
             QFile::remove(newPath);
             if (QFileInfo::exists(newPath)) {
@@ -211,14 +209,17 @@ bool LiveRecovery::recoverLiveFile(QString &path)
         return endLoad();
     }
 
-    const auto written = writeRecoveredFile(newPath, m_data.FileHeader, notes, sweepPath, m_run.geometry.SweepBytes);
+    const auto written =
+        writeRecoveredFile(newPath, m_data.FileHeader, notes, sweepPath, m_run.geometry.SweepBytes);
     if (!written.ok()) {
-        m_prompts.message(QStringLiteral("There was an error loading ") + sweepPath + kCrLf + written.errorText());
+        m_prompts.message(QStringLiteral("There was an error loading ") + sweepPath + kCrLf +
+                          written.errorText());
         return endLoad();
     }
-    m_host.AddtoLog(QStringLiteral("Recovered ") + QString::number(*written) + QStringLiteral(" sweeps into ") + newPath);
+    m_host.AddtoLog(QStringLiteral("Recovered ") + QString::number(*written) +
+                    QStringLiteral(" sweeps into ") + newPath);
     path = newPath;
     return true;
 }
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

@@ -18,7 +18,7 @@
 namespace platform {
 class SettingsStore;
 class UserPrompts;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::datafiles {
 
@@ -27,41 +27,41 @@ class SpsFile;
 
 // The start time a live file's name gives (yymmddhhnnss...); none when the name does not
 // begin with twelve digits or they are not a date.
-std::optional<double> startTimeFromLiveName(const QString &fileName);
+std::optional<double> startTimeFromLiveName(const QString& fileName);
 
 // Writes header (NotesLength set from the notes), notes and the whole records of the sweep
 // file as a new file at outPath, replacing it only once complete. Returns the records copied.
-common::Result<int64_t> writeRecoveredFile(const QString &outPath, state::SpsHeader header, const QByteArray &notes,
-                                           const QString &sweepPath, int32_t recordBytes);
+common::Result<int64_t> writeRecoveredFile(const QString& outPath, state::SpsHeader header,
+                                           const QByteArray& notes, const QString& sweepPath,
+                                           int32_t recordBytes);
 
-class LiveRecovery
-{
+class LiveRecovery {
 public:
     static constexpr int64_t kCopyChunkBytes = 10'000'000;
 
-    using SaveFileName = std::function<QString(const QString &proposedPath)>;
+    using SaveFileName = std::function<QString(const QString& proposedPath)>;
 
-    LiveRecovery(state::RunState &run, state::ShellState &shell, state::CurrentData &data,
-                 platform::SettingsStore &settings, platform::UserPrompts &prompts, SaveHost &host, SpsFile &file,
-                 SaveFileName saveFileName);
+    LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
+                 platform::SettingsStore& settings, platform::UserPrompts& prompts, SaveHost& host,
+                 SpsFile& file, SaveFileName saveFileName);
 
     // From the loader with the path of a .spt: true with path replaced by the new .sps, false
     // when the load ends.
-    bool recoverLiveFile(QString &path);
+    bool recoverLiveFile(QString& path);
 
 private:
     bool endLoad();
-    bool takeHeaderFile(const QString &headerPath, const QString &sweepPath);
-    bool askForHeader(const QString &sweepPath);
+    bool takeHeaderFile(const QString& headerPath, const QString& sweepPath);
+    bool askForHeader(const QString& sweepPath);
 
-    state::RunState &m_run;
-    state::ShellState &m_shell;
-    state::CurrentData &m_data;
-    platform::SettingsStore &m_settings;
-    platform::UserPrompts &m_prompts;
-    SaveHost &m_host;
-    SpsFile &m_file;
+    state::RunState& m_run;
+    state::ShellState& m_shell;
+    state::CurrentData& m_data;
+    platform::SettingsStore& m_settings;
+    platform::UserPrompts& m_prompts;
+    SaveHost& m_host;
+    SpsFile& m_file;
     SaveFileName m_saveFileName;
 };
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

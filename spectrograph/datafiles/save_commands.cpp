@@ -17,29 +17,40 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 
-QString boolText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+QString boolText(bool on) {
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // A chosen name without an extension gets the default one.
-QString withDefaultExtension(const QString &path, const QString &ext)
-{
+QString withDefaultExtension(const QString& path, const QString& ext) {
     return QFileInfo(path).suffix().isEmpty() ? path + u'.' + ext : path;
 }
 
-} // namespace
+}  // namespace
 
-SaveCommands::SaveCommands(state::RunState &run, state::ShellState &shell, state::CurrentData &data,
-                           state::SaveState &save, state::ShellOptions &options, const state::DisplayState &display,
-                           platform::SettingsStore &settings, platform::UserPrompts &prompts, SaveHost &host,
-                           SpsFile &file, LiveRecorder &live, DataFileNames &names)
-    : m_run(run), m_shell(shell), m_data(data), m_save(save), m_options(options), m_display(display),
-      m_settings(settings), m_prompts(prompts), m_host(host), m_file(file), m_live(live), m_names(names)
-{
+SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
+                           state::SaveState& save, state::ShellOptions& options,
+                           const state::DisplayState& display, platform::SettingsStore& settings,
+                           platform::UserPrompts& prompts, SaveHost& host, SpsFile& file, LiveRecorder& live,
+                           DataFileNames& names)
+    : m_run(run),
+      m_shell(shell),
+      m_data(data),
+      m_save(save),
+      m_options(options),
+      m_display(display),
+      m_settings(settings),
+      m_prompts(prompts),
+      m_host(host),
+      m_file(file),
+      m_live(live),
+      m_names(names) {}
+
+bool SaveCommands::chartHasData() const {
+    return m_display.ChartHasData || m_file.ChartHasData();
 }
 
-bool SaveCommands::chartHasData() const { return m_display.ChartHasData || m_file.ChartHasData(); }
-
-void SaveCommands::cmdXsave_Click()
-{
+void SaveCommands::cmdXsave_Click() {
     m_shell.LastNamedRoutine = QStringLiteral("cmdXsave");
     if (m_shell.DetectTZ) {
         m_shell.TZ = m_host.timeZoneOffsetHours();
@@ -57,27 +68,25 @@ void SaveCommands::cmdXsave_Click()
     if (QFileInfo::exists(target))
         target = m_names.freePath(target);
     if (target.isEmpty())
-        m_host.AddtoLog(QStringLiteral("No free data file name; the live files are kept: ") + m_save.LiveSaveFile);
+        m_host.AddtoLog(QStringLiteral("No free data file name; the live files are kept: ") +
+                        m_save.LiveSaveFile);
     else
         m_file.SaveDataFile(target);
     m_host.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
 }
 
-QString SaveCommands::dataFileDialog(const QString &proposedPath)
-{
-    const QString chosen = m_prompts.saveFileName(QStringLiteral("Save Data File (Cancel to Abort Save)"), proposedPath,
-                                                  QStringLiteral("spectrograph data (*.sps)"));
+QString SaveCommands::dataFileDialog(const QString& proposedPath) {
+    const QString chosen = m_prompts.saveFileName(QStringLiteral("Save Data File (Cancel to Abort Save)"),
+                                                  proposedPath, QStringLiteral("spectrograph data (*.sps)"));
     return chosen.isEmpty() ? QString() : withDefaultExtension(chosen, QStringLiteral("sps"));
 }
 
-QString SaveCommands::GetSaveFileName(const QString &proposedPath)
-{
+QString SaveCommands::GetSaveFileName(const QString& proposedPath) {
     m_shell.LastNamedRoutine = QStringLiteral("GetSaveFileName");
     return dataFileDialog(proposedPath);
 }
 
-void SaveCommands::CheckForSave()
-{
+void SaveCommands::CheckForSave() {
     m_shell.LastNamedRoutine = QStringLiteral("CheckForSave");
     if (m_live.LiveSaving()) {
         m_saveFileName = spsPathFor(m_save.LiveSaveFile);
@@ -112,12 +121,12 @@ void SaveCommands::CheckForSave()
                                                       : QStringLiteral("Re-try also failed."));
 }
 
-void SaveCommands::CheckForExport()
-{
+void SaveCommands::CheckForExport() {
     m_shell.LastNamedRoutine = QStringLiteral("CheckForExport");
     m_saveFileName = m_names.NameDataFile(QStringLiteral("csv"));
-    const QString chosen = m_prompts.saveFileName(QStringLiteral("Export Data to CSV file(Cancel to Abort)"),
-                                                  m_saveFileName, QStringLiteral("comma separated value file (*.csv)"));
+    const QString chosen =
+        m_prompts.saveFileName(QStringLiteral("Export Data to CSV file(Cancel to Abort)"), m_saveFileName,
+                               QStringLiteral("comma separated value file (*.csv)"));
     if (chosen.isEmpty())
         return;
     m_saveFileName = withDefaultExtension(chosen, QStringLiteral("csv"));
@@ -125,8 +134,7 @@ void SaveCommands::CheckForExport()
     m_host.ExportDataFile(m_saveFileName);
 }
 
-void SaveCommands::cmdSaveView_Click()
-{
+void SaveCommands::cmdSaveView_Click() {
     m_save.SaveRequested = true;
     m_save.SaveView = true;
     m_save.StartSave = m_display.LeftSweep;
@@ -137,8 +145,7 @@ void SaveCommands::cmdSaveView_Click()
     m_save.SaveView = false;
 }
 
-void SaveCommands::mnuSave_Click()
-{
+void SaveCommands::mnuSave_Click() {
     if (!chartHasData()) {
         m_host.setStatus(QStringLiteral("No File Loaded!"));
         return;
@@ -150,8 +157,7 @@ void SaveCommands::mnuSave_Click()
     m_save.SaveWholeFile = false;
 }
 
-void SaveCommands::cmdSnapShot_Click()
-{
+void SaveCommands::cmdSnapShot_Click() {
     const int choice = static_cast<int>(m_options.SnapShot);
     const int code = choice == 2 ? 4 : choice == 3 ? 3 : 1;
     if (chartHasData())
@@ -160,14 +166,12 @@ void SaveCommands::cmdSnapShot_Click()
         m_host.SaveAPicture(code);
 }
 
-void SaveCommands::cmdSnapShot_MouseDown(int button)
-{
+void SaveCommands::cmdSnapShot_MouseDown(int button) {
     if (button == 2)
         m_host.showSnapShotMenu();
 }
 
-void SaveCommands::snapChoice(int which)
-{
+void SaveCommands::snapChoice(int which) {
     m_host.setChecked(QStringLiteral("mnuSnapSaveTop"), which == 1);
     m_host.setChecked(QStringLiteral("mnuSnapSaveBottom"), which == 2);
     m_host.setChecked(QStringLiteral("mnuSnapSaveBoth"), which == 3);
@@ -175,12 +179,17 @@ void SaveCommands::snapChoice(int which)
     m_settings.setValue(kApp, kSettings, QStringLiteral("SnapShot"), QString::number(which));
 }
 
-void SaveCommands::mnuSnapSaveTop_Click() { snapChoice(1); }
-void SaveCommands::mnuSnapSaveBottom_Click() { snapChoice(2); }
-void SaveCommands::mnuSnapSaveBoth_Click() { snapChoice(3); }
+void SaveCommands::mnuSnapSaveTop_Click() {
+    snapChoice(1);
+}
+void SaveCommands::mnuSnapSaveBottom_Click() {
+    snapChoice(2);
+}
+void SaveCommands::mnuSnapSaveBoth_Click() {
+    snapChoice(3);
+}
 
-void SaveCommands::mnuSaveOnDemand_Click()
-{
+void SaveCommands::mnuSaveOnDemand_Click() {
     m_options.SaveOnDemand = !m_options.SaveOnDemand;
     m_host.setChecked(QStringLiteral("mnuSaveOnDemand"), m_options.SaveOnDemand);
     if (m_options.SaveOnDemand) {
@@ -197,11 +206,10 @@ void SaveCommands::mnuSaveOnDemand_Click()
     m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnDemand"), boolText(m_options.SaveOnDemand));
 }
 
-void SaveCommands::mnuSaveOnConnect_Click()
-{
+void SaveCommands::mnuSaveOnConnect_Click() {
     m_options.SaveOnConnect = !m_options.SaveOnConnect;
     m_host.setChecked(QStringLiteral("mnuSaveOnConnect"), m_options.SaveOnConnect);
     m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnConnect"), boolText(m_options.SaveOnConnect));
 }
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

@@ -14,7 +14,7 @@
 namespace platform {
 class SettingsStore;
 class UserPrompts;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::datafiles {
 
@@ -23,20 +23,19 @@ class LiveRecorder;
 class SaveHost;
 class SpsFile;
 
-class SaveCommands
-{
+class SaveCommands {
 public:
-    SaveCommands(state::RunState &run, state::ShellState &shell, state::CurrentData &data, state::SaveState &save,
-                 state::ShellOptions &options, const state::DisplayState &display, platform::SettingsStore &settings,
-                 platform::UserPrompts &prompts, SaveHost &host, SpsFile &file, LiveRecorder &live,
-                 DataFileNames &names);
+    SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
+                 state::SaveState& save, state::ShellOptions& options, const state::DisplayState& display,
+                 platform::SettingsStore& settings, platform::UserPrompts& prompts, SaveHost& host,
+                 SpsFile& file, LiveRecorder& live, DataFileNames& names);
 
     void cmdXsave_Click();
     void cmdSaveView_Click();
     void mnuSave_Click();
     void CheckForSave();
     // The data-file save dialog on a proposed path; "" when cancelled.
-    QString GetSaveFileName(const QString &proposedPath);
+    QString GetSaveFileName(const QString& proposedPath);
     void CheckForExport();
     void cmdSnapShot_Click();
     // button 2 is the right mouse button.
@@ -47,26 +46,26 @@ public:
     void mnuSaveOnDemand_Click();
     void mnuSaveOnConnect_Click();
 
-    const QString &SaveFileName() const { return m_saveFileName; }
+    const QString& SaveFileName() const { return m_saveFileName; }
 
 private:
     bool chartHasData() const;
-    QString dataFileDialog(const QString &proposedPath);
+    QString dataFileDialog(const QString& proposedPath);
     void snapChoice(int which);
 
-    state::RunState &m_run;
-    state::ShellState &m_shell;
-    state::CurrentData &m_data;
-    state::SaveState &m_save;
-    state::ShellOptions &m_options;
-    const state::DisplayState &m_display;
-    platform::SettingsStore &m_settings;
-    platform::UserPrompts &m_prompts;
-    SaveHost &m_host;
-    SpsFile &m_file;
-    LiveRecorder &m_live;
-    DataFileNames &m_names;
+    state::RunState& m_run;
+    state::ShellState& m_shell;
+    state::CurrentData& m_data;
+    state::SaveState& m_save;
+    state::ShellOptions& m_options;
+    const state::DisplayState& m_display;
+    platform::SettingsStore& m_settings;
+    platform::UserPrompts& m_prompts;
+    SaveHost& m_host;
+    SpsFile& m_file;
+    LiveRecorder& m_live;
+    DataFileNames& m_names;
     QString m_saveFileName;
 };
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

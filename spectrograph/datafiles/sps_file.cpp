@@ -24,19 +24,21 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kAborted = QStringLiteral("File Load Aborted");
 constexpr int kTitledRefusal = 1;
 
-bool isDualKind(int32_t kind) { return kind == 5 || kind == 8; }
+bool isDualKind(int32_t kind) {
+    return kind == 5 || kind == 8;
+}
 
-QString str(double value) { return common::strText(value); }
+QString str(double value) {
+    return common::strText(value);
+}
 
-QString speedText(int movieSpeed)
-{
-    return QStringLiteral("Speed ") + str(10 - movieSpeed)
-        + QStringLiteral("     Left Slow     Right Fast      P Pause     Esc Quit");
+QString speedText(int movieSpeed) {
+    return QStringLiteral("Speed ") + str(10 - movieSpeed) +
+           QStringLiteral("     Left Slow     Right Fast      P Pause     Esc Quit");
 }
 
 // The channel count and layout of a file follow from the header and the dual marks of the notes.
-bool notesMarkDual(const QByteArray &notes, const state::RunState &run)
-{
+bool notesMarkDual(const QByteArray& notes, const state::RunState& run) {
     // The few entries that decide the record size, applied in block order as the reader does.
     const SplitNotes split = splitNotes(notes);
     bool dual = false;
@@ -44,7 +46,7 @@ bool notesMarkDual(const QByteArray &notes, const state::RunState &run)
     int32_t adc = run.ADCres;
     if (split.hasBlock)
         rcvr = -1;
-    for (const QByteArray &raw : split.entries) {
+    for (const QByteArray& raw : split.entries) {
         const auto e = matchEntry(raw, mainWindowKeys());
         if (!e)
             continue;
@@ -69,30 +71,33 @@ bool notesMarkDual(const QByteArray &notes, const state::RunState &run)
     return dual || isDualKind(rcvr);
 }
 
-} // namespace
+}  // namespace
 
-struct SpsFile::NotesTargets
-{
-    state::RunState &run;
-    state::CurrentData &data;
-    QStringList &clockMsgs;
-    DataFileHost &host;
-    const SpsFile *file;
+struct SpsFile::NotesTargets {
+    state::RunState& run;
+    state::CurrentData& data;
+    QStringList& clockMsgs;
+    DataFileHost& host;
+    const SpsFile* file;
 };
 
-SpsFile::SpsFile(state::RunState &run, state::ShellState &shell, state::CurrentData &data, state::SaveState &save,
-                 platform::SettingsStore &settings, platform::UserPrompts &prompts, DataFileHost &host)
-    : m_run(run), m_shell(shell), m_data(data), m_save(save), m_settings(settings), m_prompts(prompts), m_host(host)
-{
-}
+SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
+                 state::SaveState& save, platform::SettingsStore& settings, platform::UserPrompts& prompts,
+                 DataFileHost& host)
+    : m_run(run),
+      m_shell(shell),
+      m_data(data),
+      m_save(save),
+      m_settings(settings),
+      m_prompts(prompts),
+      m_host(host) {}
 
 SpsFile::~SpsFile() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Notes
 
-QByteArray SpsFile::GetModifiedNotes()
-{
+QByteArray SpsFile::GetModifiedNotes() {
     if (isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual)
         m_run.DualSpecFile = true;
     if (m_run.isClientMode()) {
@@ -100,7 +105,7 @@ QByteArray SpsFile::GetModifiedNotes()
             "Data received in client mode. May not be suitable for archiving.\r\n\r\n");
     }
     const DisplayValues display = m_host.displayValues();
-    const CorrectionArrays &corr = m_host.correction();
+    const CorrectionArrays& corr = m_host.correction();
     NotesSnapshot s;
     s.freeNotes = m_data.TempNotesString;
     s.sweeps = m_save.SaveView ? m_save.EndSave - m_save.StartSave + 1 : m_data.NumSweeps;
@@ -132,23 +137,21 @@ QByteArray SpsFile::GetModifiedNotes()
     return buildNotes(s);
 }
 
-QByteArray SpsFile::StripNotes(const QByteArray &notes)
-{
+QByteArray SpsFile::StripNotes(const QByteArray& notes) {
     m_shell.LastNamedRoutine = QStringLiteral("StripNotes");
     const SplitNotes split = splitNotes(notes);
     if (!split.hasBlock)
         return split.freeNotes;
     m_run.RCVR = -1;
     NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_host, this};
-    for (const QByteArray &raw : split.entries) {
+    for (const QByteArray& raw : split.entries) {
         if (const auto e = matchEntry(raw, mainWindowKeys()))
             applyEntry(*e, t);
     }
     return split.freeNotes;
 }
 
-void SpsFile::ApplyNoteEntry(const QByteArray &entry)
-{
+void SpsFile::ApplyNoteEntry(const QByteArray& entry) {
     QByteArray e = entry;
     if (e.endsWith(kEntryEnd))
         e.chop(1);
@@ -159,8 +162,7 @@ void SpsFile::ApplyNoteEntry(const QByteArray &entry)
         applyEntry(*m, t);
 }
 
-QString SpsFile::colorFilePath(const QByteArray &name) const
-{
+QString SpsFile::colorFilePath(const QByteArray& name) const {
     // A name inside the colour-table folder, never a path out of it.
     const QString file = common::fromWindows1252(name);
     if (file.isEmpty() || file.contains(u'/') || file.contains(u'\\') || file == u"." || file == u"..")
@@ -173,140 +175,140 @@ QString SpsFile::colorFilePath(const QByteArray &name) const
     return dir + file;
 }
 
-void SpsFile::applyEntry(const NoteEntry &entry, NotesTargets &t)
-{
-    const QByteArray &v = entry.value;
+void SpsFile::applyEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
     auto wholeNumber = [](double x) { return common::toInt32(x); };
     switch (entry.key) {
-    case NoteKey::LoggedUsingUT:
-    case NoteKey::STEPS:
-    case NoteKey::CORRECTIONFILENAME:
-        break;
-    case NoteKey::SWEEPS:
-        if (const auto n = wholeNumber(noteNumber(v)); n.ok())
-            t.data.NumSweeps = *n;
-        break;
-    case NoteKey::LOWF:
-        if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
-            t.run.LowF = *n;
-            t.host.setCaption(QStringLiteral("txtLowF"), str(t.run.LowF / 1e6));
-        }
-        break;
-    case NoteKey::HIF:
-        if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
-            t.run.HiF = *n;
-            t.host.setCaption(QStringLiteral("txtHiF"), str(t.run.HiF / 1e6));
-        }
-        break;
-    case NoteKey::DUALSPECFILE:
-        t.run.DualSpecFile = v.trimmed().toUpper() == "TRUE";
-        break;
-    case NoteKey::ADCRES:
-        if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
-            t.run.ADCres = *n;
-            t.host.setCaption(QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
-            t.run.ADCresOverRide = true;
-        }
-        break;
-    case NoteKey::BANNER0:
-        t.host.setBanner(0, common::fromWindows1252(v));
-        break;
-    case NoteKey::BANNER1:
-        t.host.setBanner(1, common::fromWindows1252(v));
-        break;
-    case NoteKey::ANTENNAPOLARIZATION0:
-        t.data.AntennaPolarization0 = common::fromWindows1252(v);
-        break;
-    case NoteKey::ANTENNAPOLARIZATION1:
-        t.data.AntennaPolarization1 = common::fromWindows1252(v);
-        break;
-    case NoteKey::ANTENNAAZIMUTH:
-        t.data.AntennaAzimuth = noteNumber(v);
-        break;
-    case NoteKey::ANTENNAELEVATION:
-        t.data.AntennaElevation = noteNumber(v);
-        break;
-    case NoteKey::ANTENNATYPE:
-        t.data.AntennaType = common::fromWindows1252(v);
-        break;
-    case NoteKey::CLOCKMSG:
-        t.clockMsgs.append(common::fromWindows1252(clockMessage(v)));
-        break;
-    case NoteKey::RCVR:
-        if (v.isEmpty()) {
-            if (t.run.DualSpecFile) {
-                t.run.RCVR = 5;
-            } else if (t.run.ADCres == 1024) {
-                t.host.setCaption(QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
-                t.run.RCVR = 0;
-            } else if (t.run.ADCres == 4095) {
-                t.run.RCVR = 6;
+        case NoteKey::LoggedUsingUT:
+        case NoteKey::STEPS:
+        case NoteKey::CORRECTIONFILENAME:
+            break;
+        case NoteKey::SWEEPS:
+            if (const auto n = wholeNumber(noteNumber(v)); n.ok())
+                t.data.NumSweeps = *n;
+            break;
+        case NoteKey::LOWF:
+            if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
+                t.run.LowF = *n;
+                t.host.setCaption(QStringLiteral("txtLowF"), str(t.run.LowF / 1e6));
             }
-        } else if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
-            t.run.RCVR = *n;
+            break;
+        case NoteKey::HIF:
+            if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
+                t.run.HiF = *n;
+                t.host.setCaption(QStringLiteral("txtHiF"), str(t.run.HiF / 1e6));
+            }
+            break;
+        case NoteKey::DUALSPECFILE:
+            t.run.DualSpecFile = v.trimmed().toUpper() == "TRUE";
+            break;
+        case NoteKey::ADCRES:
+            if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
+                t.run.ADCres = *n;
+                t.host.setCaption(QStringLiteral("LBLADCres"),
+                                  QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+                t.run.ADCresOverRide = true;
+            }
+            break;
+        case NoteKey::BANNER0:
+            t.host.setBanner(0, common::fromWindows1252(v));
+            break;
+        case NoteKey::BANNER1:
+            t.host.setBanner(1, common::fromWindows1252(v));
+            break;
+        case NoteKey::ANTENNAPOLARIZATION0:
+            t.data.AntennaPolarization0 = common::fromWindows1252(v);
+            break;
+        case NoteKey::ANTENNAPOLARIZATION1:
+            t.data.AntennaPolarization1 = common::fromWindows1252(v);
+            break;
+        case NoteKey::ANTENNAAZIMUTH:
+            t.data.AntennaAzimuth = noteNumber(v);
+            break;
+        case NoteKey::ANTENNAELEVATION:
+            t.data.AntennaElevation = noteNumber(v);
+            break;
+        case NoteKey::ANTENNATYPE:
+            t.data.AntennaType = common::fromWindows1252(v);
+            break;
+        case NoteKey::CLOCKMSG:
+            t.clockMsgs.append(common::fromWindows1252(clockMessage(v)));
+            break;
+        case NoteKey::RCVR:
+            if (v.isEmpty()) {
+                if (t.run.DualSpecFile) {
+                    t.run.RCVR = 5;
+                } else if (t.run.ADCres == 1024) {
+                    t.host.setCaption(QStringLiteral("LBLADCres"),
+                                      QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+                    t.run.RCVR = 0;
+                } else if (t.run.ADCres == 4095) {
+                    t.run.RCVR = 6;
+                }
+            } else if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
+                t.run.RCVR = *n;
+            }
+            t.host.SelectSpecMenu(t.run.RCVR);
+            break;
+        case NoteKey::COLORFILE: {
+            const QString path = t.file->colorFilePath(v);
+            if (!path.isEmpty() && QFileInfo(path).isFile())
+                t.host.LoadColorFile(path);
+            break;
         }
-        t.host.SelectSpecMenu(t.run.RCVR);
-        break;
-    case NoteKey::COLORFILE: {
-        const QString path = t.file->colorFilePath(v);
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            t.host.LoadColorFile(path);
-        break;
-    }
-    case NoteKey::COLOROFFSET0:
-    case NoteKey::COLOROFFSET1: {
-        QByteArray text = v;
-        while (text.startsWith(' '))
-            text.remove(0, 1);
-        const auto remote = common::toInt16(noteNumber(text));
-        if (!remote.ok())
+        case NoteKey::COLOROFFSET0:
+        case NoteKey::COLOROFFSET1: {
+            QByteArray text = v;
+            while (text.startsWith(' '))
+                text.remove(0, 1);
+            const auto remote = common::toInt16(noteNumber(text));
+            if (!remote.ok())
+                break;
+            const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
+            t.host.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
+            if (which == 1)
+                t.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
             break;
-        const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
-        t.host.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
-        if (which == 1)
-            t.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
-        break;
-    }
-    case NoteKey::COLORGAIN0:
-    case NoteKey::COLORGAIN1: {
-        const double g = noteNumber(v);
-        if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
-            break;
-        t.host.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
-        break;
-    }
-    case NoteKey::CAXF:
-    case NoteKey::CAX1:
-    case NoteKey::CAX2: {
-        CorrectionArrays &corr = t.host.correction();
-        if (entry.key == NoteKey::CAX1) {
-            corr.CorrectionLoaded = true;
-            t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
         }
-        const auto pair = indexPair(v);
-        if (!pair)
+        case NoteKey::COLORGAIN0:
+        case NoteKey::COLORGAIN1: {
+            const double g = noteNumber(v);
+            if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
+                break;
+            t.host.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
             break;
-        const auto index = common::toInt32(pair->index);
-        if (!index.ok() || *index < 0)
-            break;
-        const int i = *index;
-        if (entry.key == NoteKey::CAXF) {
-            const auto f = common::toInt32(pair->value);
-            if (f.ok() && i < corr.CorrectionFreqs.size())
-                corr.CorrectionFreqs[i] = *f;
-        } else if (entry.key == NoteKey::CAX1) {
-            if (i < corr.CorrectionArray.size())
-                corr.CorrectionArray[i] = pair->value;
-        } else if (i < corr.CorrectionArray2.size()) {
-            corr.CorrectionArray2[i] = pair->value;
         }
-        break;
-    }
+        case NoteKey::CAXF:
+        case NoteKey::CAX1:
+        case NoteKey::CAX2: {
+            CorrectionArrays& corr = t.host.correction();
+            if (entry.key == NoteKey::CAX1) {
+                corr.CorrectionLoaded = true;
+                t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
+            }
+            const auto pair = indexPair(v);
+            if (!pair)
+                break;
+            const auto index = common::toInt32(pair->index);
+            if (!index.ok() || *index < 0)
+                break;
+            const int i = *index;
+            if (entry.key == NoteKey::CAXF) {
+                const auto f = common::toInt32(pair->value);
+                if (f.ok() && i < corr.CorrectionFreqs.size())
+                    corr.CorrectionFreqs[i] = *f;
+            } else if (entry.key == NoteKey::CAX1) {
+                if (i < corr.CorrectionArray.size())
+                    corr.CorrectionArray[i] = pair->value;
+            } else if (i < corr.CorrectionArray2.size()) {
+                corr.CorrectionArray2[i] = pair->value;
+            }
+            break;
+        }
     }
 }
 
-void SpsFile::getBlankHeaderInfo()
-{
+void SpsFile::getBlankHeaderInfo() {
     m_data.FileHeader = state::blankHeaderFrom(m_data.FileHeader);
     m_data.TempNotesString = state::kNoAvailableInfo;
     m_data.AntennaType = QStringLiteral("unspecified");
@@ -319,23 +321,20 @@ void SpsFile::getBlankHeaderInfo()
 // ---------------------------------------------------------------------------------------------
 // Sweep times
 
-double SpsFile::CalcRate() const
-{
+double SpsFile::CalcRate() const {
     if (m_data.NumSweeps <= 9)
         return m_host.HOME() == u"TOVRA" ? 1.168e-6 : 1.075e-6;
     return (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
 }
 
-double SpsFile::GetSweepTime(int64_t index) const
-{
+double SpsFile::GetSweepTime(int64_t index) const {
     // The end of the data is the header's own end time, not a sum that may round differently.
     if (m_data.NumSweeps > 9 && index == m_data.NumSweeps)
         return m_data.FileHeader.EndObTime;
     return m_data.FileHeader.StartObTime + static_cast<double>(index) * CalcRate();
 }
 
-double SpsFile::GetSweepRate() const
-{
+double SpsFile::GetSweepRate() const {
     const double span = m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime;
     return span > 0 ? m_data.NumSweeps / span : 0.0;
 }
@@ -343,8 +342,7 @@ double SpsFile::GetSweepRate() const
 // ---------------------------------------------------------------------------------------------
 // Saving
 
-bool SpsFile::copyFileInChunks(QIODevice &source, int64_t length, QIODevice &out, QString &error)
-{
+bool SpsFile::copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error) {
     QByteArray buffer;
     int64_t left = length;
     while (left > 0) {
@@ -361,8 +359,8 @@ bool SpsFile::copyFileInChunks(QIODevice &source, int64_t length, QIODevice &out
             error = got < piece ? source.errorString() : out.errorString();
             if (error.isEmpty() || got < piece)
                 error = QStringLiteral("The source ended %1 bytes early.").arg(left - got);
-            m_host.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf
-                            + QStringLiteral("LN = ") + str(length - left));
+            m_host.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf +
+                            QStringLiteral("LN = ") + str(length - left));
             return false;
         }
         left -= piece;
@@ -370,8 +368,7 @@ bool SpsFile::copyFileInChunks(QIODevice &source, int64_t length, QIODevice &out
     return true;
 }
 
-bool SpsFile::copyRecords(QIODevice &out, int64_t firstRecord, int64_t count, QString &error)
-{
+bool SpsFile::copyRecords(QIODevice& out, int64_t firstRecord, int64_t count, QString& error) {
     const int64_t bytes = m_run.geometry.SweepBytes;
     if (!m_loaded || !m_loaded->isOpen()) {
         error = QStringLiteral("No data file is loaded.");
@@ -379,7 +376,9 @@ bool SpsFile::copyRecords(QIODevice &out, int64_t firstRecord, int64_t count, QS
     }
     const int64_t available = (m_loadedFileLength - m_dataStart) / bytes;
     if (firstRecord < 0 || count < 0 || firstRecord + count > available) {
-        error = QStringLiteral("Sweeps %1 to %2 are not in the loaded file.").arg(firstRecord).arg(firstRecord + count - 1);
+        error = QStringLiteral("Sweeps %1 to %2 are not in the loaded file.")
+                    .arg(firstRecord)
+                    .arg(firstRecord + count - 1);
         return false;
     }
     if (!m_loaded->seek(m_dataStart + firstRecord * bytes)) {
@@ -389,8 +388,7 @@ bool SpsFile::copyRecords(QIODevice &out, int64_t firstRecord, int64_t count, QS
     return copyFileInChunks(*m_loaded, count * bytes, out, error);
 }
 
-void SpsFile::SaveDataFile(const QString &path)
-{
+void SpsFile::SaveDataFile(const QString& path) {
     if (m_save.SaveInProgress) {
         m_host.AddtoLog(QStringLiteral("Save Data was called while a data save was in progress."));
         return;
@@ -429,8 +427,8 @@ void SpsFile::SaveDataFile(const QString &path)
     QString error;
     bool written = false;
     bool liveMissing = false;
-    if (!out.open(QIODevice::WriteOnly) || out.write(header.encode()) != state::SpsHeader::kBytes
-        || out.write(notes) != notes.size()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(header.encode()) != state::SpsHeader::kBytes ||
+        out.write(notes) != notes.size()) {
         error = out.errorString();
     } else {
         m_host.setStatus(QStringLiteral("Saving...."));
@@ -479,11 +477,12 @@ void SpsFile::SaveDataFile(const QString &path)
             m_host.SendTextToClients(QStringLiteral("Server saved file."));
     } else if (!written) {
         m_save.DataSaved = false;
-        m_host.AddtoLog(QStringLiteral(" Error ") + str(static_cast<int>(out.error())) + QStringLiteral(" Saving ") + path
-                        + kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ")
-                        + m_shell.LastNamedRoutine + kCrLf + QStringLiteral("Line ") + str(step));
-        m_host.setStatus(QStringLiteral(" Save failed: ") + common::StripPath(path)
-                         + QStringLiteral("  (the old file is unchanged)"));
+        m_host.AddtoLog(QStringLiteral(" Error ") + str(static_cast<int>(out.error())) +
+                        QStringLiteral(" Saving ") + path + kCrLf + kCrLf + error + kCrLf +
+                        QStringLiteral("Last Named Routine: ") + m_shell.LastNamedRoutine + kCrLf +
+                        QStringLiteral("Line ") + str(step));
+        m_host.setStatus(QStringLiteral(" Save failed: ") + common::StripPath(path) +
+                         QStringLiteral("  (the old file is unchanged)"));
     }
 
     // Clean-up
@@ -500,8 +499,8 @@ void SpsFile::SaveDataFile(const QString &path)
     if (!m_save.LiveSaveFile.isEmpty()) {
         const QFileInfo live(m_save.LiveSaveFile);
         const QFileInfo saved(path);
-        if (written && live.isFile() && saved.isFile() && saved.size() > live.size()
-            && saved.size() > int64_t(header.NotesLength) + 166) {
+        if (written && live.isFile() && saved.isFile() && saved.size() > live.size() &&
+            saved.size() > int64_t(header.NotesLength) + 166) {
             if (QFile::remove(m_save.LiveSaveFile))
                 m_host.AddtoLog(QStringLiteral("Deleted: ") + m_save.LiveSaveFile);
             m_save.LiveSaveFile.clear();
@@ -519,11 +518,10 @@ void SpsFile::SaveDataFile(const QString &path)
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-common::Result<FileLayout> SpsFile::inspectFile(const QString &path, const state::RunState &run)
-{
+common::Result<FileLayout> SpsFile::inspectFile(const QString& path, const state::RunState& run) {
     using R = common::Result<FileLayout>;
-    const QString corrupted = QStringLiteral("The file: ") + path + kCrLf
-        + QStringLiteral("Is corrupted or not a valid data file.");
+    const QString corrupted = QStringLiteral("The file: ") + path + kCrLf +
+                              QStringLiteral("Is corrupted or not a valid data file.");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return R::failure(QStringLiteral("There was an error loading ") + path + kCrLf + file.errorString());
@@ -532,14 +530,15 @@ common::Result<FileLayout> SpsFile::inspectFile(const QString &path, const state
     const QByteArray head = file.read(state::SpsHeader::kBytes);
     const auto header = state::SpsHeader::decode(head);
     if (layout.fileLength < state::SpsHeader::kBytes || !header.ok()) {
-        return R::failure(QStringLiteral("The file: ") + path + kCrLf + QStringLiteral("Appears to have no data."),
-                          kTitledRefusal);
+        return R::failure(
+            QStringLiteral("The file: ") + path + kCrLf + QStringLiteral("Appears to have no data."),
+            kTitledRefusal);
     }
     layout.header = *header;
     const int64_t notesLength = layout.header.NotesLength;
-    if (layout.header.NumChannels < state::SweepGeometry::kMinChannels
-        || layout.header.NumChannels > state::SweepGeometry::kMaxChannels || notesLength < 0
-        || notesLength > layout.fileLength - state::SpsHeader::kBytes || notesLength > kMaxNotesBytes)
+    if (layout.header.NumChannels < state::SweepGeometry::kMinChannels ||
+        layout.header.NumChannels > state::SweepGeometry::kMaxChannels || notesLength < 0 ||
+        notesLength > layout.fileLength - state::SpsHeader::kBytes || notesLength > kMaxNotesBytes)
         return R::failure(corrupted, kTitledRefusal);
     layout.notes = file.read(notesLength);
     if (layout.notes.size() != notesLength)
@@ -555,28 +554,25 @@ common::Result<FileLayout> SpsFile::inspectFile(const QString &path, const state
     // A trailing partial record is not a sweep.
     layout.numSweeps = (layout.fileLength - layout.dataStart) / layout.geometry.SweepBytes;
     if (layout.numSweeps < 2) {
-        return R::failure(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf
-                          + QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf
-                          + QStringLiteral("Load is Aborted."));
+        return R::failure(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
+                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
+                          QStringLiteral("Load is Aborted."));
     }
     return layout;
 }
 
-void SpsFile::refuse(const QString &text, const QString &title)
-{
+void SpsFile::refuse(const QString& text, const QString& title) {
     m_prompts.message(text, title);
     m_host.setWindowCaption(m_shell.MainCaption);
 }
 
-void SpsFile::closeLoadedFile()
-{
+void SpsFile::closeLoadedFile() {
     m_loaded.reset();
     m_loadedFileName.clear();
     m_loadedFileLength = 0;
 }
 
-void SpsFile::closingSteps()
-{
+void SpsFile::closingSteps() {
     m_host.setBusyPointer(false);
     m_run.LoadingFile = false;
     m_save.LoadedHeaderChanged = false;
@@ -593,8 +589,7 @@ void SpsFile::closingSteps()
     }
 }
 
-bool SpsFile::LoadData(QString &path)
-{
+bool SpsFile::LoadData(QString& path) {
     m_shell.LastNamedRoutine = QStringLiteral("LoadData");
     if (!common::FileExists(path)) {
         m_prompts.message(QStringLiteral("Can't Find:") + kCrLf + path);
@@ -611,8 +606,8 @@ bool SpsFile::LoadData(QString &path)
     }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
-        refuse(QStringLiteral("There was an error loading ") + path + kCrLf + file->errorString()
-               + kCrLf + QStringLiteral("Line: ") + str(8));
+        refuse(QStringLiteral("There was an error loading ") + path + kCrLf + file->errorString() + kCrLf +
+               QStringLiteral("Line: ") + str(8));
         return false;
     }
     m_loaded = std::move(file);
@@ -625,7 +620,7 @@ bool SpsFile::LoadData(QString &path)
 
     m_chartHasData = false;
     m_host.resetRemoteColors();
-    CorrectionArrays &corr = m_host.correction();
+    CorrectionArrays& corr = m_host.correction();
     corr.CorrectionLoaded = false;
     m_host.setVisible(QStringLiteral("LBLCorrectionArray"), false);
     m_data.TempNotesString.clear();
@@ -693,9 +688,9 @@ bool SpsFile::LoadData(QString &path)
     const int64_t sweepBytes = m_run.geometry.SweepBytes;
     m_data.NumSweeps = static_cast<int32_t>((m_loadedFileLength - m_dataStart) / sweepBytes);
     if (m_data.NumSweeps < 2) {
-        m_prompts.message(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf
-                          + QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf
-                          + QStringLiteral("Load is Aborted."));
+        m_prompts.message(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
+                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
+                          QStringLiteral("Load is Aborted."));
         closingSteps();
         return false;
     }
@@ -708,8 +703,8 @@ bool SpsFile::LoadData(QString &path)
     m_host.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
     LoadChunk(0);
 
-    m_host.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") + common::StripPath(path)
-                            + QStringLiteral("   ") + state::fieldText(m_data.FileHeader.Observatory));
+    m_host.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") + common::StripPath(path) +
+                            QStringLiteral("   ") + state::fieldText(m_data.FileHeader.Observatory));
     if (m_movieMode) {
         m_host.setEnabled(QStringLiteral("cmdConnect"), true);
     } else {
@@ -742,8 +737,7 @@ bool SpsFile::LoadData(QString &path)
     return true;
 }
 
-void SpsFile::LoadDataFile()
-{
+void SpsFile::LoadDataFile() {
     const QString lastDir = m_settings.value(kApp, kSettings, QStringLiteral("LastLoadDir"),
                                              m_shell.DataDirectory + QStringLiteral("/"));
     QString path = m_prompts.openFileName(
@@ -756,18 +750,17 @@ void SpsFile::LoadDataFile()
     LoadData(path);
 }
 
-void SpsFile::mnuLoadDataFile_Click()
-{
+void SpsFile::mnuLoadDataFile_Click() {
     if (m_run.OpMode != static_cast<int32_t>(state::OperatingMode::StandAlone)) {
-        m_prompts.message(QStringLiteral("Enter Stand Alone Mode to load data."), QStringLiteral("Zidizedaduve"));
+        m_prompts.message(QStringLiteral("Enter Stand Alone Mode to load data."),
+                          QStringLiteral("Zidizedaduve"));
         return;
     }
     m_movieMode = false;
     LoadDataFile();
 }
 
-void SpsFile::mnuLoadMovie_Click()
-{
+void SpsFile::mnuLoadMovie_Click() {
     m_movieMode = true;
     m_host.setEnabled(QStringLiteral("cmdStart"), false);
     LoadDataFile();
@@ -778,8 +771,7 @@ void SpsFile::mnuLoadMovie_Click()
 // ---------------------------------------------------------------------------------------------
 // Screenfuls and replay
 
-void SpsFile::LoadChunk(int64_t firstSweep)
-{
+void SpsFile::LoadChunk(int64_t firstSweep) {
     if (!m_loaded || !m_loaded->isOpen())
         return;
     buildChunk(std::max<int64_t>(firstSweep, 0), firstSweep == 0);
@@ -787,9 +779,8 @@ void SpsFile::LoadChunk(int64_t firstSweep)
         m_host.showChunk(m_chunk);
 }
 
-void SpsFile::buildChunk(int64_t start, bool searchSync)
-{
-    const state::SweepGeometry &g = m_run.geometry;
+void SpsFile::buildChunk(int64_t start, bool searchSync) {
+    const state::SweepGeometry& g = m_run.geometry;
     const int sweepBytes = g.SweepBytes;
     const int values = g.NumSteps;
     RecordReader reader(*m_loaded, m_loadedFileLength);
@@ -804,9 +795,9 @@ void SpsFile::buildChunk(int64_t start, bool searchSync)
         m_host.setStatus(QStringLiteral("Loading Data ...."));
     m_host.setBusyPointer(true);
 
-    auto synced = [&](const char *rec) {
-        return static_cast<uint8_t>(rec[g.SyncPos]) == state::SweepGeometry::kSyncByte
-            && static_cast<uint8_t>(rec[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
+    auto synced = [&](const char* rec) {
+        return static_cast<uint8_t>(rec[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
+               static_cast<uint8_t>(rec[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
     };
     auto fits = [&](int64_t pos) { return pos >= 0 && pos <= m_loadedFileLength - sweepBytes; };
 
@@ -814,7 +805,7 @@ void SpsFile::buildChunk(int64_t start, bool searchSync)
     int64_t base = p;
     bool bad = !fits(p);
     if (!bad && searchSync) {
-        const char *rec = reader.at(p, sweepBytes);
+        const char* rec = reader.at(p, sweepBytes);
         int tries = 0;
         while (rec && !synced(rec) && tries < 2 * sweepBytes && fits(p + 1)) {
             ++p;
@@ -853,12 +844,13 @@ void SpsFile::buildChunk(int64_t start, bool searchSync)
         uint8_t sync0 = 0;
         uint8_t sync1 = 0;
         do {
-            const char *rec = reader.at(p, sweepBytes);
+            const char* rec = reader.at(p, sweepBytes);
             if (!rec) {
                 atEnd = true;
                 if (fits(p)) {
-                    m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") + str(start) + kCrLf
-                                          + m_loaded->errorString() + kCrLf + QStringLiteral("Line:") + str(7),
+                    m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") +
+                                          str(start) + kCrLf + m_loaded->errorString() + kCrLf +
+                                          QStringLiteral("Line:") + str(7),
                                       QString(), platform::MsgButtons::OkCancel);
                 }
                 break;
@@ -866,7 +858,7 @@ void SpsFile::buildChunk(int64_t start, bool searchSync)
             sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
             sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
             if (synced(rec)) {
-                const auto *u = reinterpret_cast<const uint8_t *>(rec);
+                const auto* u = reinterpret_cast<const uint8_t*>(rec);
                 for (int v = 0; v < values; ++v)
                     sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
                 ++count;
@@ -901,9 +893,9 @@ void SpsFile::buildChunk(int64_t start, bool searchSync)
             ++lastColumn;
             m_chunk.columns.append(record);
             if (lastColumn % 5 == 0) {
-                m_host.setStatus(QStringLiteral("Loading Sweep ") + str(std::floor(lastColumn * perColumn))
-                                 + QStringLiteral(" of ") + str(std::floor(chartWidth * perColumn))
-                                 + QStringLiteral("  Please wait.."));
+                m_host.setStatus(QStringLiteral("Loading Sweep ") + str(std::floor(lastColumn * perColumn)) +
+                                 QStringLiteral(" of ") + str(std::floor(chartWidth * perColumn)) +
+                                 QStringLiteral("  Please wait.."));
             }
             // Columns fill the screen buffer from its first entry, so a file shorter than the
             // chart ends with its last sweep in column NumSweeps.
@@ -925,8 +917,7 @@ void SpsFile::buildChunk(int64_t start, bool searchSync)
     m_host.setBusyPointer(false);
 }
 
-bool SpsFile::movieKeyUp(MovieKey key)
-{
+bool SpsFile::movieKeyUp(MovieKey key) {
     if (!m_movieMode)
         return false;
     if (m_shell.MoviePaused && !m_run.EscPressed)
@@ -941,4 +932,4 @@ bool SpsFile::movieKeyUp(MovieKey key)
     return true;
 }
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

@@ -20,41 +20,39 @@
 namespace platform {
 class SettingsStore;
 class UserPrompts;
-} // namespace platform
+}  // namespace platform
 
 namespace spectrograph::datafiles {
 
 // What a data file holds, checked before anything of the program state changes.
-struct FileLayout
-{
+struct FileLayout {
     state::SpsHeader header;
     QByteArray notes;
     int64_t fileLength = 0;
-    int64_t dataStart = 0; // byte offset of the first record
+    int64_t dataStart = 0;  // byte offset of the first record
     state::SweepGeometry geometry;
-    int64_t numSweeps = 0; // whole records only
+    int64_t numSweeps = 0;  // whole records only
 };
 
 // Keys of the main window during a replay.
 enum class MovieKey { P, Left, Right, Other };
 
-class SpsFile
-{
+class SpsFile {
 public:
     // Notes longer than this are refused: no real block comes near it.
     static constexpr int32_t kMaxNotesBytes = 16 * 1024 * 1024;
     // The live sweep file is copied in pieces of this size.
     static constexpr int64_t kCopyChunkBytes = 10'000'000;
 
-    SpsFile(state::RunState &run, state::ShellState &shell, state::CurrentData &data, state::SaveState &save,
-            platform::SettingsStore &settings, platform::UserPrompts &prompts, DataFileHost &host);
+    SpsFile(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
+            platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileHost& host);
     ~SpsFile();
 
     // Notes
     QByteArray GetModifiedNotes();
     // Applies the block through the main window's reader and returns the free notes.
-    QByteArray StripNotes(const QByteArray &notes);
-    void ApplyNoteEntry(const QByteArray &entry);
+    QByteArray StripNotes(const QByteArray& notes);
+    void ApplyNoteEntry(const QByteArray& entry);
     void getBlankHeaderInfo();
 
     // Sweep times of the current data.
@@ -63,16 +61,16 @@ public:
     double GetSweepRate() const;
 
     // Saving
-    void SaveDataFile(const QString &path);
+    void SaveDataFile(const QString& path);
 
     // Loading. path may be replaced by the data file rebuilt from a live sweep file.
-    bool LoadData(QString &path);
+    bool LoadData(QString& path);
     // Menu "&Load Data File" / "Load Data as &Movie" and the file choice.
     void mnuLoadDataFile_Click();
     void mnuLoadMovie_Click();
     void LoadDataFile();
     // The checks of a data file, without touching the program state.
-    static common::Result<FileLayout> inspectFile(const QString &path, const state::RunState &run);
+    static common::Result<FileLayout> inspectFile(const QString& path, const state::RunState& run);
 
     // One screenful of the loaded file from firstSweep (negative counts as 0), or the replay.
     void LoadChunk(int64_t firstSweep);
@@ -83,31 +81,31 @@ public:
     bool ChartHasData() const { return m_chartHasData; }
     void setChartHasData(bool on) { m_chartHasData = on; }
     bool MovieMode() const { return m_movieMode; }
-    const QString &LoadedFileName() const { return m_loadedFileName; }
+    const QString& LoadedFileName() const { return m_loadedFileName; }
     int64_t LoadedFileLength() const { return m_loadedFileLength; }
     // 0-based offset of the first record (the 1-based DataStartPos less one).
     int64_t dataStart() const { return m_dataStart; }
     double LoadedSweepPeriod() const { return m_loadedSweepPeriod; }
-    const Chunk &lastChunk() const { return m_chunk; }
+    const Chunk& lastChunk() const { return m_chunk; }
     void closeLoadedFile();
 
 private:
     struct NotesTargets;
-    static void applyEntry(const NoteEntry &entry, NotesTargets &t);
-    QString colorFilePath(const QByteArray &name) const;
-    void refuse(const QString &text, const QString &title = QString());
+    static void applyEntry(const NoteEntry& entry, NotesTargets& t);
+    QString colorFilePath(const QByteArray& name) const;
+    void refuse(const QString& text, const QString& title = QString());
     void closingSteps();
-    bool copyRecords(QIODevice &out, int64_t firstRecord, int64_t count, QString &error);
-    bool copyFileInChunks(QIODevice &source, int64_t length, QIODevice &out, QString &error);
+    bool copyRecords(QIODevice& out, int64_t firstRecord, int64_t count, QString& error);
+    bool copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error);
     void buildChunk(int64_t start, bool searchSync);
 
-    state::RunState &m_run;
-    state::ShellState &m_shell;
-    state::CurrentData &m_data;
-    state::SaveState &m_save;
-    platform::SettingsStore &m_settings;
-    platform::UserPrompts &m_prompts;
-    DataFileHost &m_host;
+    state::RunState& m_run;
+    state::ShellState& m_shell;
+    state::CurrentData& m_data;
+    state::SaveState& m_save;
+    platform::SettingsStore& m_settings;
+    platform::UserPrompts& m_prompts;
+    DataFileHost& m_host;
 
     std::unique_ptr<QFile> m_loaded;
     QString m_loadedFileName;
@@ -119,4 +117,4 @@ private:
     Chunk m_chunk;
 };
 
-} // namespace spectrograph::datafiles
+}  // namespace spectrograph::datafiles

@@ -23,13 +23,15 @@ void ChartCanvas::clear(QRgb colour) {
 }
 
 QRgb ChartCanvas::pixel(int column, int row) const {
-    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows) return 0;
+    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
+        return 0;
     const int physical = (m_origin + column) % m_columns;
     return m_bits[static_cast<qsizetype>(row) * m_stride + physical];
 }
 
 QImage ChartCanvas::linear(int origin) const {
-    if (m_columns == 0 || origin == 0) return m_image.copy();
+    if (m_columns == 0 || origin == 0)
+        return m_image.copy();
     QImage out(m_image.size(), m_image.format());
     const int bytesPerPixel = static_cast<int>(sizeof(QRgb));
     const int right = m_columns - origin;
@@ -64,13 +66,15 @@ void ShownChart::show(const ChartCanvas& canvas) {
 }
 
 void ShownChart::freeze() {
-    if (!m_canvas) return;
+    if (!m_canvas)
+        return;
     m_frozen = m_canvas->linear(m_origin);
     m_canvas = nullptr;
 }
 
 QImage ShownChart::image() const {
-    if (m_canvas) return m_canvas->linear(m_origin);
+    if (m_canvas)
+        return m_canvas->linear(m_origin);
     return m_frozen;
 }
 

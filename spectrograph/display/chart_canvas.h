@@ -21,9 +21,11 @@ public:
 
     // Column x counted from the left edge of the picture as shown.
     void setPixel(int column, int row, QRgb colour) {
-        if (column < 0 || column >= m_columns || row < 0 || row >= m_rows) return;
+        if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
+            return;
         int physical = m_origin + column;
-        if (physical >= m_columns) physical -= m_columns;
+        if (physical >= m_columns)
+            physical -= m_columns;
         m_bits[static_cast<qsizetype>(row) * m_stride + physical] = colour;
     }
     QRgb pixel(int column, int row) const;
@@ -38,7 +40,8 @@ public:
 
     // Everything moves one column to the left; the rightmost column is the one to paint next.
     void scrollLeft() {
-        if (m_columns > 0 && ++m_origin >= m_columns) m_origin = 0;
+        if (m_columns > 0 && ++m_origin >= m_columns)
+            m_origin = 0;
     }
 
     // The picture with column 0 at the left edge, as seen from the given origin.

@@ -8,19 +8,26 @@
 namespace spectrograph::display {
 
 double gridStepHz(double span) {
-    if (span >= 40'000'000) return 5'000'000;
-    if (span > 20'000'000) return 2'500'000;
-    if (span > 10'000'000) return 2'000'000;
-    if (span > 5'000'000) return 1'000'000;
-    if (span > 2'500'000) return 500'000;
-    if (span > 1'000'000) return 200'000;
+    if (span >= 40'000'000)
+        return 5'000'000;
+    if (span > 20'000'000)
+        return 2'500'000;
+    if (span > 10'000'000)
+        return 2'000'000;
+    if (span > 5'000'000)
+        return 1'000'000;
+    if (span > 2'500'000)
+        return 500'000;
+    if (span > 1'000'000)
+        return 200'000;
     return std::floor(span / 10);
 }
 
 std::vector<GridPass> gridPasses(double lowF, double hiF, int adcRes, const QString& frqFormat) {
     std::vector<GridPass> passes;
     const double step = gridStepHz(hiF - lowF);
-    if (step <= 0 || !std::isfinite(step)) return passes;
+    if (step <= 0 || !std::isfinite(step))
+        return passes;
     double offset = 0;
     double level = 0;
     // The offset itself (not LowF + offset) is compared with HiF; bounded anyway.
@@ -31,7 +38,8 @@ std::vector<GridPass> gridPasses(double lowF, double hiF, int adcRes, const QStr
         p.scopeLabel = common::formatNumber(p.frequencyHz / 1e6, u"##0.0");
         p.labelTopHz = lowF + offset + step / 3.5;
         p.scaleLabelShown = p.labelTopHz > lowF + step / 3 && p.labelTopHz < hiF;
-        if (p.scaleLabelShown) p.scaleLabel = common::formatNumber(p.frequencyHz / 1e6, frqFormat);
+        if (p.scaleLabelShown)
+            p.scaleLabel = common::formatNumber(p.frequencyHz / 1e6, frqFormat);
         passes.push_back(p);
         offset += step;
         level += adcRes / 8.0;
@@ -40,15 +48,18 @@ std::vector<GridPass> gridPasses(double lowF, double hiF, int adcRes, const QStr
 }
 
 std::int16_t freq2Pixel(double f, double lowF, double hiF, int numChannels) {
-    if (numChannels <= 0) return 2;
+    if (numChannels <= 0)
+        return 2;
     const double hzPerRow = common::roundHalfEven((hiF - lowF) / numChannels);
-    if (hzPerRow == 0) return 2;
+    if (hzPerRow == 0)
+        return 2;
     const double index = std::floor((f - lowF) / hzPerRow) + 2;
     return static_cast<std::int16_t>(std::clamp(index, -32768.0, 32767.0));
 }
 
 double calcRate(const state::DisplayState& d, const QString& home) {
-    if (d.NumSweeps <= 9) return home == QStringLiteral("TOVRA") ? 1.168e-6 : 1.075e-6;
+    if (d.NumSweeps <= 9)
+        return home == QStringLiteral("TOVRA") ? 1.168e-6 : 1.075e-6;
     return (d.EndObTime - d.StartObTime) / d.NumSweeps;
 }
 
@@ -57,30 +68,36 @@ double getSweepTime(const state::DisplayState& d, const QString& home, std::int3
 }
 
 std::int32_t sweepFromTime(const state::DisplayState& d, const QString& home, double t) {
-    if (t < d.StartObTime || t > d.EndObTime) return -1;
+    if (t < d.StartObTime || t > d.EndObTime)
+        return -1;
     const double rate = calcRate(d, home);
-    if (rate <= 0) return -1;
+    if (rate <= 0)
+        return -1;
     return static_cast<std::int32_t>(std::floor((t - d.StartObTime) / rate)) - d.LeftSweep;
 }
 
 bool setChartTimes(state::DisplayState& d, const QString& home, double& start, double* end) {
     const double rate = calcRate(d, home);
     if (!end) {
-        double left = rate > 0 ? common::roundHalfEven((start - d.StartObTime) / rate - d.ChartWidth / 4.0) : 0;
-        if (!std::isfinite(left) || left < 0) left = 0;
+        double left =
+            rate > 0 ? common::roundHalfEven((start - d.StartObTime) / rate - d.ChartWidth / 4.0) : 0;
+        if (!std::isfinite(left) || left < 0)
+            left = 0;
         d.LeftSweep = static_cast<std::int32_t>(std::min(left, 2.0e9));
         d.SweepsPerColumn = 1;
         d.DateEntryStart = start;
         d.DateEntryEnd.reset();
         return true;
     }
-    if (start >= *end) return false;
+    if (start >= *end)
+        return false;
     std::int32_t i = 0;
     if (start < d.StartObTime) {
         start = d.StartObTime;
     } else {
         const std::int32_t lastLeft = d.NumSweeps - d.ChartWidth;
-        while (i < lastLeft && getSweepTime(d, home, i) < start) ++i;
+        while (i < lastLeft && getSweepTime(d, home, i) < start)
+            ++i;
     }
     d.LeftSweep = i;
     if (*end > d.EndObTime + rate) {
@@ -88,10 +105,12 @@ bool setChartTimes(state::DisplayState& d, const QString& home, double& start, d
         i = d.NumSweeps - 1;
     } else {
         i = d.LeftSweep + 1;
-        while (i < d.NumSweeps - 1 && getSweepTime(d, home, i) < *end) ++i;
+        while (i < d.NumSweeps - 1 && getSweepTime(d, home, i) < *end)
+            ++i;
     }
     double perColumn = d.ChartWidth > 0 ? static_cast<double>(i - d.LeftSweep) / d.ChartWidth : 1;
-    if (perColumn < 1) perColumn = 1;
+    if (perColumn < 1)
+        perColumn = 1;
     d.SweepsPerColumn = perColumn;
     d.DateEntryStart = start;
     d.DateEntryEnd = *end;
@@ -104,8 +123,10 @@ bool applyScaleFactorText(state::DisplayState& d, const QString& text) {
         s = std::floor(static_cast<double>(d.NumSweeps) / d.ChartWidth);
         d.LeftSweep = 0;
     }
-    if (s <= 1) s = 1;
-    if (s == d.SweepsPerColumn) return false;
+    if (s <= 1)
+        s = 1;
+    if (s == d.SweepsPerColumn)
+        return false;
     d.SweepsPerColumn = s;
     return true;
 }
@@ -147,20 +168,27 @@ TickPlan runTickPlan(const state::DisplayState& d, const QString& home, bool two
 }
 
 std::optional<int> parseDisplayedSweeps(const std::optional<QString>& answer) {
-    if (!answer) return std::nullopt;
+    if (!answer)
+        return std::nullopt;
     const auto number = common::parseNumber(*answer);
-    if (!number.ok()) return std::nullopt;
+    if (!number.ok())
+        return std::nullopt;
     const double v = common::roundHalfEven(*number);
-    if (v < 100 || v > 1200) return std::nullopt;
+    if (v < 100 || v > 1200)
+        return std::nullopt;
     return static_cast<int>(v);
 }
 
 std::optional<QString> frqFormatForAnswer(const std::optional<QString>& answer) {
     const double v = answer ? common::val(*answer) : 0;
-    if (v == 1) return QStringLiteral("##0.0");
-    if (v == 2) return QStringLiteral("##0.00");
-    if (v == 3) return QStringLiteral("##0.000");
-    if (v == 0) return QStringLiteral("##0");
+    if (v == 1)
+        return QStringLiteral("##0.0");
+    if (v == 2)
+        return QStringLiteral("##0.00");
+    if (v == 3)
+        return QStringLiteral("##0.000");
+    if (v == 0)
+        return QStringLiteral("##0");
     return std::nullopt;
 }
 

@@ -17,12 +17,12 @@ double gridStepHz(double spanHz);
 
 // One pass of the grid: a scope-grid line and label, a scale tick and, when it fits, its label.
 struct GridPass {
-    double frequencyHz = 0;   // LowF + offset
-    double levelValue = 0;    // horizontal scope line
-    QString scopeLabel;       // "##0.0" MHz
-    double labelTopHz = 0;    // where the scale label's top edge would sit
+    double frequencyHz = 0;  // LowF + offset
+    double levelValue = 0;   // horizontal scope line
+    QString scopeLabel;      // "##0.0" MHz
+    double labelTopHz = 0;   // where the scale label's top edge would sit
     bool scaleLabelShown = false;
-    QString scaleLabel;       // FrqFormat MHz
+    QString scaleLabel;  // FrqFormat MHz
 };
 std::vector<GridPass> gridPasses(double lowF, double hiF, int adcRes, const QString& frqFormat);
 

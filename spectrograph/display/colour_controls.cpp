@@ -17,7 +17,9 @@ namespace {
 const QString kSlider1 = QStringLiteral("Slider1");
 const QString kSlider2 = QStringLiteral("Slider2");
 
-QString offsetText(double v) { return common::plainText(v); }
+QString offsetText(double v) {
+    return common::plainText(v);
+}
 
 }  // namespace
 
@@ -32,17 +34,23 @@ bool ColourControls::twoReceiverData() const {
     return m_run.RCVR == 5 || m_run.RCVR == 8 || m_run.NetworkRcvrIsDual;
 }
 
-bool ColourControls::canRedraw() const { return m_d.ChartHasData && !m_run.Scanning; }
-
-void ColourControls::redraw() {
-    if (canRedraw() && !m_d.MovieMode) m_w.DrawScrn();
+bool ColourControls::canRedraw() const {
+    return m_d.ChartHasData && !m_run.Scanning;
 }
 
-void ColourControls::storeStation(const QString& key, double value) { storeStationText(key, common::strText(value)); }
+void ColourControls::redraw() {
+    if (canRedraw() && !m_d.MovieMode)
+        m_w.DrawScrn();
+}
+
+void ColourControls::storeStation(const QString& key, double value) {
+    storeStationText(key, common::strText(value));
+}
 
 void ColourControls::storeStationText(const QString& key, const QString& text) {
     const QString& home = m_w.home();
-    if (home.isEmpty()) return;
+    if (home.isEmpty())
+        return;
     settings().setValue(kDisplayApp, home, key, text);
 }
 
@@ -55,13 +63,15 @@ void ColourControls::storeSetting(const QString& key, const QString& value) {
 QString ColourControls::resolveTablePath(QString path, bool& cancelled) {
     cancelled = false;
     const bool hasFolder = path.contains(u'\\') || path.contains(u'/');
-    if (!hasFolder) path = m_colorFilesDir + path;
+    if (!hasFolder)
+        path = m_colorFilesDir + path;
     const QString name = path.mid(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1);
     // Outside the colour folder, or climbing out of it: the same name in the colour folder.
     if (!path.contains(m_colorFilesDir) || path.contains(QStringLiteral("..")))
         path = m_colorFilesDir + name;
     if (!QFileInfo::exists(path)) {
-        prompts().message(QStringLiteral(" Cannot find your color file:\r\n") + path + QStringLiteral("\r\nPlease select a file."));
+        prompts().message(QStringLiteral(" Cannot find your color file:\r\n") + path +
+                          QStringLiteral("\r\nPlease select a file."));
         const QString chosen = prompts().openFileName(QStringLiteral("Load Color File"), m_colorFilesDir,
                                                       QStringLiteral("Color tables (*.txt)"));
         if (chosen.isEmpty()) {
@@ -76,15 +86,18 @@ QString ColourControls::resolveTablePath(QString path, bool& cancelled) {
 void ColourControls::loadError(const QString& path, const QString& description, int step) {
     const QString text = QStringLiteral("Error Loading ") + path + QStringLiteral("\r\n\r\n") + description +
                          QStringLiteral("\r\nLine = ") + (step > 0 ? QString::number(step) : QString());
-    prompts().message(text, QStringLiteral("Color File Load Error"), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    prompts().message(text, QStringLiteral("Color File Load Error"), platform::MsgButtons::Ok,
+                      platform::MsgIcon::Warning);
     m_w.neighbours().AddtoLog(text);
 }
 
 void ColourControls::LoadColorFile(QString& cfile) {
-    if (cfile.isEmpty()) return;
+    if (cfile.isEmpty())
+        return;
     bool cancelled = false;
     QString path = resolveTablePath(cfile, cancelled);
-    if (cancelled) return;
+    if (cancelled)
+        return;
     path.replace(QStringLiteral("TARVO-R"), QStringLiteral("TARVO_R"));
     m_d.ColorFileName = path;
     cfile = path;
@@ -106,7 +119,8 @@ void ColourControls::LoadColorFile(QString& cfile) {
     m_d.Palette = std::move(palette.value());
     m_d.ColorScaleMarker = -1;
     if (m_run.ADCres > 0)
-        m_d.PaletteScale = paletteScaleFor(static_cast<int>(m_d.Palette.size()), m_run.ADCres, m_d.PaletteScale);
+        m_d.PaletteScale =
+            paletteScaleFor(static_cast<int>(m_d.Palette.size()), m_run.ADCres, m_d.PaletteScale);
     m_w.paletteChanged();
     drawColourScale();
     m_d.ColorTableName = colourTableName(path);
@@ -122,21 +136,25 @@ void ColourControls::LoadColorFile(QString& cfile) {
 void ColourControls::PickColorFile() {
     QString chosen = prompts().openFileName(QStringLiteral("Load Color File"), m_colorFilesDir,
                                             QStringLiteral("Color tables (*.txt)"));
-    if (!chosen.isEmpty()) LoadColorFile(chosen);
+    if (!chosen.isEmpty())
+        LoadColorFile(chosen);
 }
 
 void ColourControls::drawColourScale() {
     m_colorScale = QImage(kScaleStripWidthPx, kScaleStripHeightPx, QImage::Format_RGB32);
     m_colorScale.fill(kChartBackground);
     const int adc = m_run.ADCres;
-    if (adc <= 0) return;
+    if (adc <= 0)
+        return;
     const MappingContext c = m_w.mappingContext();
     for (int px = 0; px < kScaleStripWidthPx; ++px) {
         const int i = static_cast<int>(static_cast<double>(px) * adc / kScaleStripWidthPx);
         const int index = paletteIndex(i, c);
-        if (index < 0) continue;
+        if (index < 0)
+            continue;
         const QRgb colour = m_w.paletteRgb(index);
-        for (int y = 0; y < kScaleStripHeightPx; ++y) m_colorScale.setPixel(px, y, colour);
+        for (int y = 0; y < kScaleStripHeightPx; ++y)
+            m_colorScale.setPixel(px, y, colour);
     }
 }
 
@@ -148,7 +166,8 @@ void ColourControls::PicColorScaleMouseMove(double x) {
     const double value = std::floor(x / gain) - norm;
     m_controls.setCaption(QStringLiteral("LBLColorFile"),
                           common::strText(percent) + QStringLiteral("%    ") + common::strText(value));
-    if (x > 0 && x <= adc) m_d.ColorScaleMarker = static_cast<std::int16_t>(common::roundHalfEven(x));
+    if (x > 0 && x <= adc)
+        m_d.ColorScaleMarker = static_cast<std::int16_t>(common::roundHalfEven(x));
 }
 
 void ColourControls::PicColorScaleLostFocus() {
@@ -159,15 +178,19 @@ void ColourControls::PicColorScaleLostFocus() {
 
 void ColourControls::ResetColorOffset(int whichone) {
     const double limit = m_run.ADCres / 2.0;
-    if (m_d.FixedColorOffset < 0 || m_d.FixedColorOffset > limit) m_d.FixedColorOffset = 0;
-    if (m_d.FixedColorOffset2 < 0 || m_d.FixedColorOffset2 > limit) m_d.FixedColorOffset2 = 0;
+    if (m_d.FixedColorOffset < 0 || m_d.FixedColorOffset > limit)
+        m_d.FixedColorOffset = 0;
+    if (m_d.FixedColorOffset2 < 0 || m_d.FixedColorOffset2 > limit)
+        m_d.FixedColorOffset2 = 0;
     if (whichone == 1 || whichone == 3) {
         m_controls.setValue(kSlider1, static_cast<int>(common::roundHalfEven(m_d.FixedColorOffset)));
-        m_controls.setCaption(QStringLiteral("LBLCO"), QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset));
+        m_controls.setCaption(QStringLiteral("LBLCO"),
+                              QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset));
     }
     if (whichone == 2 || whichone == 3) {
         m_controls.setValue(kSlider2, static_cast<int>(common::roundHalfEven(m_d.FixedColorOffset2)));
-        m_controls.setCaption(QStringLiteral("LBLCO2"), QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
+        m_controls.setCaption(QStringLiteral("LBLCO2"),
+                              QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
     }
 }
 
@@ -206,9 +229,11 @@ void ColourControls::SetColorGain(double a) {
     }
     m_d.ColorGain = static_cast<float>(a);
     m_controls.setValue(QStringLiteral("SliderColorGain"), static_cast<int>(common::roundHalfEven(a * 10)));
-    m_controls.setCaption(QStringLiteral("LBLColorGain"), QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
+    m_controls.setCaption(QStringLiteral("LBLColorGain"),
+                          QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
     storeStationText(QStringLiteral("ColorGain"), common::strTextSingle(m_d.ColorGain));
-    if (m_d.LinkControls && twoReceiverData()) SetColorGain2(a);
+    if (m_d.LinkControls && twoReceiverData())
+        SetColorGain2(a);
 }
 
 void ColourControls::SetColorGain2(double a) {
@@ -218,7 +243,8 @@ void ColourControls::SetColorGain2(double a) {
     }
     m_d.ColorGain2 = static_cast<float>(a);
     m_controls.setValue(QStringLiteral("SliderColorGain2"), static_cast<int>(common::roundHalfEven(a * 10)));
-    m_controls.setCaption(QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
+    m_controls.setCaption(QStringLiteral("LBLColorGain2"),
+                          QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
     storeStationText(QStringLiteral("ColorGain2"), common::strTextSingle(m_d.ColorGain2));
 }
 
@@ -241,16 +267,19 @@ void ColourControls::slider1ButtonUp() {
     } else {
         ResetColorOffset(1);
     }
-    m_controls.setCaption(QStringLiteral("LBLCO"), QStringLiteral("Color Offset ") + QString::number(position));
+    m_controls.setCaption(QStringLiteral("LBLCO"),
+                          QStringLiteral("Color Offset ") + QString::number(position));
     storeStation(QStringLiteral("FixedColorOffset"), m_d.FixedColorOffset);
-    if (twoReceiverData()) storeStation(QStringLiteral("FixedColorOffset2"), m_d.FixedColorOffset2);
+    if (twoReceiverData())
+        storeStation(QStringLiteral("FixedColorOffset2"), m_d.FixedColorOffset2);
     redraw();
 }
 
 void ColourControls::slider2ButtonUp() {
     m_d.FixedColorOffset2 = m_controls.value(kSlider2);
     ResetColorOffset(2);
-    m_controls.setCaption(QStringLiteral("LBLCO2"), QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
+    m_controls.setCaption(QStringLiteral("LBLCO2"),
+                          QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
     storeStation(QStringLiteral("FixedColorOffset2"), m_d.FixedColorOffset2);
     redraw();
 }
@@ -277,7 +306,8 @@ void ColourControls::txtColorOffsetEnter(int chart, const QString& text) {
 }
 
 void ColourControls::gainSliderRightDown(int chart) {
-    const QString slider = chart == 1 ? QStringLiteral("SliderColorGain") : QStringLiteral("SliderColorGain2");
+    const QString slider =
+        chart == 1 ? QStringLiteral("SliderColorGain") : QStringLiteral("SliderColorGain2");
     const QString text = chart == 1 ? QStringLiteral("txtColorGain") : QStringLiteral("txtColorGain2");
     const bool textShown = !m_controls.isVisible(text);
     m_controls.setVisible(text, textShown);
@@ -285,7 +315,8 @@ void ColourControls::gainSliderRightDown(int chart) {
 }
 
 void ColourControls::gainSliderButtonUp(int chart) {
-    const QString slider = chart == 1 ? QStringLiteral("SliderColorGain") : QStringLiteral("SliderColorGain2");
+    const QString slider =
+        chart == 1 ? QStringLiteral("SliderColorGain") : QStringLiteral("SliderColorGain2");
     double g = m_controls.value(slider) / 10.0;
     if (g < 0.1) {
         g = 0.1;
@@ -294,7 +325,8 @@ void ColourControls::gainSliderButtonUp(int chart) {
     const QString suffix = chart == 1 ? QString() : QStringLiteral("2");
     m_controls.setCaption(QStringLiteral("txtColorGain") + suffix, common::plainText(g));
     storeStationText(QStringLiteral("ColorGain") + suffix, common::strTextSingle(static_cast<float>(g)));
-    m_controls.setCaption(QStringLiteral("LBLColorGain") + suffix, QStringLiteral("Color Gain ") + common::plainText(g));
+    m_controls.setCaption(QStringLiteral("LBLColorGain") + suffix,
+                          QStringLiteral("Color Gain ") + common::plainText(g));
     if (chart == 1)
         SetColorGain(g);
     else
@@ -319,7 +351,8 @@ void ColourControls::txtColorGainEscape(int chart) {
 }
 
 void ColourControls::chkLinkControlsClick(bool ticked) {
-    if (m_run.FormLoading) return;
+    if (m_run.FormLoading)
+        return;
     m_d.LinkControls = ticked;
     for (const char* name : {"FrameColorControls2", "Slider2", "SliderColorGain2", "LBLCO2", "LBLColorGain2"})
         m_controls.setEnabled(QString::fromLatin1(name), !ticked);
@@ -345,12 +378,14 @@ void ColourControls::mnuColorMultiplyClick() {
     m_controls.setVisible(QStringLiteral("LBLNLCG"), false);
     m_controls.setVisible(QStringLiteral("SliderColorGain"), true);
     m_controls.setVisible(QStringLiteral("txtColorGain"), false);
-    if (m_d.ColorGain > 10) m_d.ColorGain = 10;
+    if (m_d.ColorGain > 10)
+        m_d.ColorGain = 10;
     SetColorGain(static_cast<double>(m_d.ColorGain));
     for (const char* name : {"LBLColorGain", "LBLColorGain2", "SliderColorGain2"})
         m_controls.setVisible(QString::fromLatin1(name), true);
     storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("1"));
-    if (canRedraw()) m_w.DrawScrn();
+    if (canRedraw())
+        m_w.DrawScrn();
 }
 
 void ColourControls::mnuNoMultiplyClick() {
@@ -359,11 +394,12 @@ void ColourControls::mnuNoMultiplyClick() {
     m_controls.setChecked(QStringLiteral("mnuNonLinear"), false);
     m_d.ColorMultiply = false;
     m_d.NonLinear = false;
-    for (const char* name : {"SliderColorGain", "SliderColorGain2", "txtColorGain", "txtColorGain2", "LBLColorGain",
-                             "LBLColorGain2", "LBLNLCG"})
+    for (const char* name : {"SliderColorGain", "SliderColorGain2", "txtColorGain", "txtColorGain2",
+                             "LBLColorGain", "LBLColorGain2", "LBLNLCG"})
         m_controls.setVisible(QString::fromLatin1(name), false);
     storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("0"));
-    if (canRedraw()) m_w.DrawScrn();
+    if (canRedraw())
+        m_w.DrawScrn();
 }
 
 void ColourControls::mnuNonLinearClick() {
@@ -373,31 +409,39 @@ void ColourControls::mnuNonLinearClick() {
     m_controls.setChecked(QStringLiteral("mnuNoMultiply"), false);
     m_d.ColorMultiply = false;
     m_d.NonLinear = on;
-    for (const char* name : {"SliderColorGain", "SliderColorGain2", "txtColorGain", "txtColorGain2", "LBLColorGain",
-                             "LBLColorGain2"})
+    for (const char* name : {"SliderColorGain", "SliderColorGain2", "txtColorGain", "txtColorGain2",
+                             "LBLColorGain", "LBLColorGain2"})
         m_controls.setVisible(QString::fromLatin1(name), !on);
     m_controls.setVisible(QStringLiteral("LBLNLCG"), on);
-    if (on) storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("2"));
-    if (canRedraw()) m_w.DrawScrn();
+    if (on)
+        storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("2"));
+    if (canRedraw())
+        m_w.DrawScrn();
 }
 
 void ColourControls::mnuFixedOffsetClick() {
     m_w.neighbours().setLastNamedRoutine(QStringLiteral("mnuFixedOffset"));
     const int channels = m_run.geometry.NumChannels;
     double sum = 0;
-    for (int p = 0; p < channels && p < static_cast<int>(m_d.NormalizeArray.size()); ++p) sum += m_d.NormalizeArray[static_cast<size_t>(p)];
+    for (int p = 0; p < channels && p < static_cast<int>(m_d.NormalizeArray.size()); ++p)
+        sum += m_d.NormalizeArray[static_cast<size_t>(p)];
     const QString proposal = common::strText(channels > 0 ? sum / channels : 0);
-    const auto answer = prompts().input(QStringLiteral("Input Fixed Color Offset ..Max 2500"), QString(), proposal);
-    if (!answer || answer->isEmpty()) return;
+    const auto answer =
+        prompts().input(QStringLiteral("Input Fixed Color Offset ..Max 2500"), QString(), proposal);
+    if (!answer || answer->isEmpty())
+        return;
     const double number = common::val(*answer);
-    if (number > 2500) return;
+    if (number > 2500)
+        return;
     m_d.FixedColorOffset = number;
     ResetColorOffset(1);
     storeStation(QStringLiteral("FixedColorOffset"), m_d.FixedColorOffset);
     const int max = m_controls.value(QStringLiteral("Slider1:max"), m_run.ADCres / 2);
-    m_controls.setValue(kSlider1, static_cast<int>(std::clamp(common::roundHalfEven(number), 0.0, static_cast<double>(max))));
+    m_controls.setValue(
+        kSlider1, static_cast<int>(std::clamp(common::roundHalfEven(number), 0.0, static_cast<double>(max))));
     slider1ButtonUp();
-    if (canRedraw()) m_w.DrawScrn();
+    if (canRedraw())
+        m_w.DrawScrn();
 }
 
 void ColourControls::mnuResetOffsettoZeroClick() {
@@ -408,21 +452,28 @@ void ColourControls::mnuResetOffsettoZeroClick() {
     slider1ButtonUp();
     storeStation(QStringLiteral("FixedColorOffset"), 0);
     storeStation(QStringLiteral("FixedColorOffset2"), 0);
-    if (canRedraw()) m_w.DrawScrn();
+    if (canRedraw())
+        m_w.DrawScrn();
 }
 
 void ColourControls::mnuResetColortoRemoteClick() {
     m_d.NoRedraw = true;
-    if (m_d.RemoteColorOffset != -999) SetColorOffset(m_d.RemoteColorOffset, 1);
-    if (m_d.RemoteColorOffset2 != -999) SetColorOffset(m_d.RemoteColorOffset2, 2);
-    if (m_d.RemoteColorGain != -999) SetColorGain(m_d.RemoteColorGain);
-    if (m_d.RemoteColorGain2 != -999) SetColorGain2(m_d.RemoteColorGain2);
-    if (m_w.neighbours().normalizeOn()) m_w.neighbours().mnuNormalizeClick();
+    if (m_d.RemoteColorOffset != -999)
+        SetColorOffset(m_d.RemoteColorOffset, 1);
+    if (m_d.RemoteColorOffset2 != -999)
+        SetColorOffset(m_d.RemoteColorOffset2, 2);
+    if (m_d.RemoteColorGain != -999)
+        SetColorGain(m_d.RemoteColorGain);
+    if (m_d.RemoteColorGain2 != -999)
+        SetColorGain2(m_d.RemoteColorGain2);
+    if (m_w.neighbours().normalizeOn())
+        m_w.neighbours().mnuNormalizeClick();
     const auto& correction = m_w.correction();
     if (m_run.OpMode == 2 && correction.CorrectionLoaded && !correction.ApplyCorrection)
         m_w.neighbours().mnuUseCorrectionFileClick();
     m_d.NoRedraw = false;
-    if (m_run.OpMode == 1 && m_d.ChartHasData) m_w.DrawScrn();
+    if (m_run.OpMode == 1 && m_d.ChartHasData)
+        m_w.DrawScrn();
 }
 
 void ColourControls::readStationColours() {
@@ -430,9 +481,10 @@ void ColourControls::readStationColours() {
     auto number = [&](const QString& key, const QString& def) {
         return common::val(settings().value(kDisplayApp, home, key, def));
     };
-    m_d.LinkControls = common::parseBool(settings().value(kDisplayApp, kDisplaySection, QStringLiteral("LinkControls"),
-                                                          QStringLiteral("False")))
-                           .valueOr(false);
+    m_d.LinkControls =
+        common::parseBool(settings().value(kDisplayApp, kDisplaySection, QStringLiteral("LinkControls"),
+                                           QStringLiteral("False")))
+            .valueOr(false);
     m_controls.setChecked(QStringLiteral("chkLinkControls"), m_d.LinkControls);
     if (!home.isEmpty()) {
         const double o1 = number(QStringLiteral("FixedColorOffset"), QStringLiteral("0"));
@@ -446,21 +498,28 @@ void ColourControls::readStationColours() {
         m_d.ColorGain2 = 1.0f;
     }
     m_controls.setValue(QStringLiteral("SliderColorGain"), static_cast<int>(std::floor(m_d.ColorGain * 10)));
-    m_controls.setValue(QStringLiteral("SliderColorGain2"), static_cast<int>(std::floor(m_d.ColorGain2 * 10)));
+    m_controls.setValue(QStringLiteral("SliderColorGain2"),
+                        static_cast<int>(std::floor(m_d.ColorGain2 * 10)));
     m_controls.setCaption(QStringLiteral("txtColorGain"), common::plainTextSingle(m_d.ColorGain));
     m_controls.setCaption(QStringLiteral("txtColorGain2"), common::plainTextSingle(m_d.ColorGain2));
     if (m_d.LinkControls) {
         m_d.FixedColorOffset2 = m_d.FixedColorOffset;
         m_d.ColorGain2 = m_d.ColorGain;
     }
-    m_controls.setCaption(QStringLiteral("LBLColorGain"), QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
-    m_controls.setCaption(QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
+    m_controls.setCaption(QStringLiteral("LBLColorGain"),
+                          QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
+    m_controls.setCaption(QStringLiteral("LBLColorGain2"),
+                          QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
     ResetColorOffset(3);
-    const QString process = settings().value(kDisplayApp, kDisplaySection, QStringLiteral("ColorProcess"), QStringLiteral("1"));
+    const QString process =
+        settings().value(kDisplayApp, kDisplaySection, QStringLiteral("ColorProcess"), QStringLiteral("1"));
     const double mode = common::val(process);
-    if (mode == 0) mnuNoMultiplyClick();
-    else if (mode == 1) mnuColorMultiplyClick();
-    else if (mode == 2) mnuNonLinearClick();
+    if (mode == 0)
+        mnuNoMultiplyClick();
+    else if (mode == 1)
+        mnuColorMultiplyClick();
+    else if (mode == 2)
+        mnuNonLinearClick();
 }
 
 }  // namespace spectrograph::display

@@ -30,11 +30,11 @@ public:
     void SetColorGain2(double a);
 
     // Controls.
-    void sliderRightDown(int chart);            // Slider1 / Slider2
+    void sliderRightDown(int chart);  // Slider1 / Slider2
     void slider1ButtonUp();
     void slider2ButtonUp();
     void txtColorOffsetEnter(int chart, const QString& text);
-    void gainSliderRightDown(int chart);        // SliderColorGain / SliderColorGain2
+    void gainSliderRightDown(int chart);  // SliderColorGain / SliderColorGain2
     void gainSliderButtonUp(int chart);
     void txtColorGainEnter(int chart, const QString& text);
     void txtColorGainEscape(int chart);

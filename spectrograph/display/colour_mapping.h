@@ -33,7 +33,9 @@ struct MappingContext {
 };
 
 // Overflow markers of the redraw: receiver 1 at a high byte of 255, receiver 2 from 128.
-inline bool redrawOverflow(int receiver, std::uint8_t hi) { return receiver == 1 ? hi == 255 : hi >= 128; }
+inline bool redrawOverflow(int receiver, std::uint8_t hi) {
+    return receiver == 1 ? hi == 255 : hi >= 128;
+}
 
 // redrawIndex: the full redraw; hi/lo are the value's bytes (an overflowing high byte counts as 0).
 // liveIndex: the live column of the sweep pipeline (value: the whole 16-bit record value).
@@ -46,35 +48,44 @@ namespace detail {
 
 template <ColourMode Mode>
 inline double curveOf(double v, float gain, int adcRes) {
-    if constexpr (Mode == ColourMode::Multiply) return v * static_cast<double>(gain);
-    else if constexpr (Mode == ColourMode::NonLinear) return adcRes > 0 ? 2.0 * v - v * v / adcRes : v;
-    else return v;
+    if constexpr (Mode == ColourMode::Multiply)
+        return v * static_cast<double>(gain);
+    else if constexpr (Mode == ColourMode::NonLinear)
+        return adcRes > 0 ? 2.0 * v - v * v / adcRes : v;
+    else
+        return v;
 }
 
 inline double applyCurve(double v, float gain, const MappingContext& c) {
     switch (c.mode) {
-    case ColourMode::Multiply: return curveOf<ColourMode::Multiply>(v, gain, c.adcRes);
-    case ColourMode::NonLinear: return curveOf<ColourMode::NonLinear>(v, gain, c.adcRes);
-    case ColourMode::None: break;
+        case ColourMode::Multiply:
+            return curveOf<ColourMode::Multiply>(v, gain, c.adcRes);
+        case ColourMode::NonLinear:
+            return curveOf<ColourMode::NonLinear>(v, gain, c.adcRes);
+        case ColourMode::None:
+            break;
     }
     return v;
 }
 
 inline double correctionOf(const ReceiverMapping& m, int channel) {
     const int index = channel + 1;
-    if (!m.correction || index < 0 || index >= m.correctionCount) return 0.0;
+    if (!m.correction || index < 0 || index >= m.correctionCount)
+        return 0.0;
     return m.correction[index];
 }
 
 inline double normalizeOf(const ReceiverMapping& m, int row) {
-    if (!m.normalize || row < 0 || row >= m.normalizeCount) return 0.0;
+    if (!m.normalize || row < 0 || row >= m.normalizeCount)
+        return 0.0;
     return m.normalize[row];
 }
 
 // Keeps v * scale within the table: the live and average columns never index past the end.
 inline double tableLimit(double v, const MappingContext& c) {
     const double last = c.paletteSize - 1;
-    if (c.paletteScale > 0 && v * c.paletteScale > last) return last / c.paletteScale;
+    if (c.paletteScale > 0 && v * c.paletteScale > last)
+        return last / c.paletteScale;
     return v;
 }
 
@@ -82,9 +93,12 @@ inline double tableLimit(double v, const MappingContext& c) {
 
 inline int paletteIndex(double v, const MappingContext& c) {
     const double x = v * c.paletteScale;
-    if (!(x >= -0.5)) return -1;  // NaN too
-    if (x < 0) return 0;
-    if (!(x < c.paletteSize)) return -1;
+    if (!(x >= -0.5))
+        return -1;  // NaN too
+    if (x < 0)
+        return 0;
+    if (!(x < c.paletteSize))
+        return -1;
     // Nearest whole number, a half going to the even neighbour.
     int i = static_cast<int>(x);
     const double fraction = x - i;
@@ -93,7 +107,8 @@ inline int paletteIndex(double v, const MappingContext& c) {
 }
 
 inline double paletteScaleFor(int paletteSize, int adcRes, double current) {
-    if (adcRes <= 0) return current;
+    if (adcRes <= 0)
+        return current;
     return static_cast<double>(paletteSize - 1) / (static_cast<double>(adcRes) + 1.0);
 }
 
@@ -104,16 +119,19 @@ namespace detail {
 template <int Receiver, ColourMode Mode>
 inline int redrawIndexOf(std::uint8_t hi, std::uint8_t lo, double correction, double normalize,
                          const ReceiverMapping& m, const MappingContext& c) {
-    if (redrawOverflow(Receiver, hi)) hi = 0;
+    if (redrawOverflow(Receiver, hi))
+        hi = 0;
     double v = hi * 256.0 + lo;
     const double adc = c.adcRes;
     v += correction;
     if constexpr (Receiver == 1) {
         v = std::clamp(v, 0.0, adc);
         v = v - normalize - m.offset;
-        if (v < 0) v = 0;
+        if (v < 0)
+            v = 0;
         v = curveOf<Mode>(v, m.gain, c.adcRes);
-        if (v > adc) v = adc;
+        if (v > adc)
+            v = adc;
     } else {
         v = std::clamp(v - normalize - m.offset, 0.0, adc);
         v = curveOf<Mode>(v, m.gain, c.adcRes);
@@ -126,11 +144,12 @@ template <int Receiver>
 inline int redrawIndexOf(std::uint8_t hi, std::uint8_t lo, double correction, double normalize,
                          const ReceiverMapping& m, const MappingContext& c) {
     switch (c.mode) {
-    case ColourMode::Multiply:
-        return redrawIndexOf<Receiver, ColourMode::Multiply>(hi, lo, correction, normalize, m, c);
-    case ColourMode::NonLinear:
-        return redrawIndexOf<Receiver, ColourMode::NonLinear>(hi, lo, correction, normalize, m, c);
-    case ColourMode::None: break;
+        case ColourMode::Multiply:
+            return redrawIndexOf<Receiver, ColourMode::Multiply>(hi, lo, correction, normalize, m, c);
+        case ColourMode::NonLinear:
+            return redrawIndexOf<Receiver, ColourMode::NonLinear>(hi, lo, correction, normalize, m, c);
+        case ColourMode::None:
+            break;
     }
     return redrawIndexOf<Receiver, ColourMode::None>(hi, lo, correction, normalize, m, c);
 }
@@ -139,8 +158,8 @@ inline int redrawIndexOf(std::uint8_t hi, std::uint8_t lo, double correction, do
 // and the double arithmetic of redrawIndexOf, two values at a time without branches where the
 // machine has SSE2. raw: the 16-bit value with an overflowing high byte counted as 0.
 template <int Receiver, ColourMode Mode>
-inline void redrawIndices(const std::int32_t* raw, const double* correction, const double* normalize, int count,
-                          const ReceiverMapping& m, const MappingContext& c, std::int32_t* out) {
+inline void redrawIndices(const std::int32_t* raw, const double* correction, const double* normalize,
+                          int count, const ReceiverMapping& m, const MappingContext& c, std::int32_t* out) {
     int k = 0;
 #if defined(__SSE2__)
     // The vector steps round by the conversion's own mode: only while that is to nearest (as
@@ -170,19 +189,24 @@ inline void redrawIndices(const std::int32_t* raw, const double* correction, con
         } else {
             v = clamp(_mm_sub_pd(_mm_sub_pd(v, n), offset));
         }
-        if constexpr (Mode == ColourMode::Multiply) v = _mm_mul_pd(v, gain);
+        if constexpr (Mode == ColourMode::Multiply)
+            v = _mm_mul_pd(v, gain);
         if constexpr (Mode == ColourMode::NonLinear)
-            if (curved) v = _mm_sub_pd(_mm_mul_pd(two, v), _mm_div_pd(_mm_mul_pd(v, v), adc));
-        if constexpr (Receiver == 1) v = _mm_min_pd(adc, v);
-        else v = clamp(v);
+            if (curved)
+                v = _mm_sub_pd(_mm_mul_pd(two, v), _mm_div_pd(_mm_mul_pd(v, v), adc));
+        if constexpr (Receiver == 1)
+            v = _mm_min_pd(adc, v);
+        else
+            v = clamp(v);
 
         // paletteIndex: nearest whole number, a half going to the even neighbour (the conversion's
         // own rounding, checked above); -1 outside.
         const __m128d x = _mm_mul_pd(v, scale);
         const __m128d inside = _mm_and_pd(_mm_cmpge_pd(x, lowest), _mm_cmplt_pd(x, size));
         __m128i i = _mm_cvtpd_epi32(_mm_and_pd(inside, x));
-        const __m128i valid = _mm_and_si128(_mm_shuffle_epi32(_mm_castpd_si128(inside), _MM_SHUFFLE(3, 3, 2, 0)),
-                                            _mm_cmplt_epi32(i, sizeIndex));
+        const __m128i valid =
+            _mm_and_si128(_mm_shuffle_epi32(_mm_castpd_si128(inside), _MM_SHUFFLE(3, 3, 2, 0)),
+                          _mm_cmplt_epi32(i, sizeIndex));
         i = _mm_or_si128(_mm_and_si128(valid, i), _mm_andnot_si128(valid, none));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), i);
     }
@@ -197,7 +221,7 @@ inline void redrawIndices(const std::int32_t* raw, const double* correction, con
 }  // namespace detail
 
 inline int redrawIndex(int receiver, std::uint8_t hi, std::uint8_t lo, int row, int numChannels,
-                const ReceiverMapping& m, const MappingContext& c) {
+                       const ReceiverMapping& m, const MappingContext& c) {
     const double correction = detail::correctionOf(m, numChannels - 1 - row);
     const double normalize = detail::normalizeOf(m, row);
     return receiver == 1 ? detail::redrawIndexOf<1>(hi, lo, correction, normalize, m, c)
@@ -205,29 +229,36 @@ inline int redrawIndex(int receiver, std::uint8_t hi, std::uint8_t lo, int row, 
 }
 
 inline int liveIndex(int receiver, double v, int row, int numChannels, const ReceiverMapping& m,
-              const MappingContext& c) {
+                     const MappingContext& c) {
     const int channel = numChannels - 1 - row;
     const double adc = c.adcRes;
     v += detail::correctionOf(m, channel);
-    if (receiver == 1) v = std::clamp(v, 0.0, adc);
+    if (receiver == 1)
+        v = std::clamp(v, 0.0, adc);
     v = v - detail::normalizeOf(m, row) - m.offset;
-    if (v < 0) v = 0;
+    if (v < 0)
+        v = 0;
     v = detail::applyCurve(v, m.gain, c);
-    if (v > adc) v = adc;
+    if (v > adc)
+        v = adc;
     return paletteIndex(detail::tableLimit(v, c), c);
 }
 
 inline int averageIndex(int receiver, double a, int row, int numChannels, const ReceiverMapping& m,
-                 const MappingContext& c) {
+                        const MappingContext& c) {
     const int channel = numChannels - 1 - row;
     const double adc = c.adcRes;
     a += detail::correctionOf(m, channel);
     a = a - detail::normalizeOf(m, row) - m.offset;
-    if (a < 0) a = 0;
-    if (receiver == 1 && a > adc) a = adc;
+    if (a < 0)
+        a = 0;
+    if (receiver == 1 && a > adc)
+        a = adc;
     a = detail::applyCurve(a, m.gain, c);
-    if (receiver == 2 && a < 0) a = 0;
-    if (c.paletteScale > 0 && a > adc / c.paletteScale) a = adc / c.paletteScale;
+    if (receiver == 2 && a < 0)
+        a = 0;
+    if (c.paletteScale > 0 && a > adc / c.paletteScale)
+        a = adc / c.paletteScale;
     return paletteIndex(detail::tableLimit(a, c), c);
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 QByteArray unquoted(QByteArray item) {
     item = item.trimmed();
-    if (item.size() >= 2 && item.startsWith('"') && item.endsWith('"')) item = item.mid(1, item.size() - 2).trimmed();
+    if (item.size() >= 2 && item.startsWith('"') && item.endsWith('"'))
+        item = item.mid(1, item.size() - 2).trimmed();
     return item;
 }
 
@@ -21,17 +22,21 @@ common::Result<std::vector<std::uint32_t>> parseColourTable(const QByteArray& by
     qsizetype start = 0;
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && bytes[i] != ',' && bytes[i] != '\r' && bytes[i] != '\n') continue;
+        if (i < n && bytes[i] != ',' && bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
         const QByteArray raw = bytes.mid(start, i - start);
         start = i + 1;
         // A blank item is no item; a text without a number is one (it counts as 0).
-        if (raw.trimmed().isEmpty()) continue;
+        if (raw.trimmed().isEmpty())
+            continue;
         const QByteArray item = unquoted(raw);
         anyItem = true;
         const double value = common::roundHalfEven(common::val(item));
-        if (value >= 0 && value <= kMaxColourNumber) palette.push_back(static_cast<std::uint32_t>(value));
+        if (value >= 0 && value <= kMaxColourNumber)
+            palette.push_back(static_cast<std::uint32_t>(value));
     }
-    if (!anyItem) return common::Error{QStringLiteral("Input past end of file")};
+    if (!anyItem)
+        return common::Error{QStringLiteral("Input past end of file")};
     palette.push_back(0);
     return palette;
 }

@@ -3,9 +3,9 @@
 // number (0 when it has none) is accepted from 0 to 16777215 and rounded to a whole colour
 // number; other items are skipped. The palette gets one extra black entry at the end.
 
+#include <QtGui/qrgb.h>
 #include <QByteArray>
 #include <QString>
-#include <QtGui/qrgb.h>
 
 #include <cstdint>
 #include <vector>
@@ -22,7 +22,8 @@ common::Result<std::vector<std::uint32_t>> parseColourTable(const QByteArray& by
 
 // Platform colour number (red in the lowest byte) to an opaque Qt colour, and back.
 inline QRgb rgbFromColourNumber(std::uint32_t c) {
-    return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
 }
 inline std::uint32_t colourNumberFromRgb(QRgb c) {
     return static_cast<std::uint32_t>(qRed(c)) | (static_cast<std::uint32_t>(qGreen(c)) << 8) |

@@ -43,7 +43,8 @@ private:
     template <typename T>
     void set(QHash<QString, T>& hash, const QString& name, const T& value) {
         hash.insert(name, value);
-        if (m_onChange) m_onChange(name);
+        if (m_onChange)
+            m_onChange(name);
     }
 
     QHash<QString, QString> m_captions;

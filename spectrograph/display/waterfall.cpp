@@ -20,7 +20,9 @@ const QRgb kScaleInk = qRgb(255, 255, 255);
 const QRgb kGridInk = qRgb(96, 96, 96);
 const QRgb kScopeInk = qRgb(255, 255, 0);  // light yellow of the basic palette
 
-QString yesText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+QString yesText(bool on) {
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ Waterfall::Waterfall(WaterfallDeps deps)
 // ---- palette -------------------------------------------------------------------------------
 
 void Waterfall::paletteChanged() {
-    if (m_d.Palette.empty()) m_d.Palette.push_back(0);
+    if (m_d.Palette.empty())
+        m_d.Palette.push_back(0);
     m_paletteRgb.resize(m_d.Palette.size());
     std::transform(m_d.Palette.begin(), m_d.Palette.end(), m_paletteRgb.begin(), rgbFromColourNumber);
     m_d.PaletteScaleAdcRes = -1;
@@ -52,7 +55,8 @@ void Waterfall::ensurePalette() {
         return;
     }
     if (m_d.PaletteScaleAdcRes != m_run.ADCres) {
-        m_d.PaletteScale = paletteScaleFor(static_cast<int>(m_d.Palette.size()), m_run.ADCres, m_d.PaletteScale);
+        m_d.PaletteScale =
+            paletteScaleFor(static_cast<int>(m_d.Palette.size()), m_run.ADCres, m_d.PaletteScale);
         m_d.PaletteScaleAdcRes = m_run.ADCres;
     }
 }
@@ -60,7 +64,9 @@ void Waterfall::ensurePalette() {
 MappingContext Waterfall::mappingContext() const {
     MappingContext c;
     c.adcRes = m_run.ADCres;
-    c.mode = m_d.ColorMultiply ? ColourMode::Multiply : m_d.NonLinear ? ColourMode::NonLinear : ColourMode::None;
+    c.mode = m_d.ColorMultiply ? ColourMode::Multiply
+             : m_d.NonLinear   ? ColourMode::NonLinear
+                               : ColourMode::None;
     c.paletteSize = static_cast<int>(m_d.Palette.size());
     c.paletteScale = m_d.PaletteScale;
     return c;
@@ -86,18 +92,22 @@ ReceiverMapping Waterfall::mapping(int receiver, bool withCorrection) const {
 
 void Waterfall::SetUpCharts() {
     m_neighbours.setLastNamedRoutine(QStringLiteral("SetUpCharts"));
-    if (!m_run.LoadingFile && !m_run.isClientMode() && !m_neighbours.bannersLocked()) m_neighbours.clearBanners();
+    if (!m_run.LoadingFile && !m_run.isClientMode() && !m_neighbours.bannersLocked())
+        m_neighbours.clearBanners();
     m_controls.setValue(QStringLiteral("Slider1:max"), m_run.ADCres / 2);
     m_controls.setValue(QStringLiteral("Slider2:max"), m_run.ADCres / 2);
     if (m_controls.hasCaption(QStringLiteral("txtLowF")))
-        m_run.LowF = common::roundHalfEven(common::ValPoint(m_controls.caption(QStringLiteral("txtLowF"))) * 1e6);
+        m_run.LowF =
+            common::roundHalfEven(common::ValPoint(m_controls.caption(QStringLiteral("txtLowF"))) * 1e6);
     if (m_controls.hasCaption(QStringLiteral("txtHiF")))
-        m_run.HiF = common::roundHalfEven(common::ValPoint(m_controls.caption(QStringLiteral("txtHiF"))) * 1e6);
+        m_run.HiF =
+            common::roundHalfEven(common::ValPoint(m_controls.caption(QStringLiteral("txtHiF"))) * 1e6);
 
     const int rows = m_run.geometry.NumChannels;
     m_d.ChartWidth = m_d.SW;  // the inner width of the chart box
     const int columns = m_d.ChartWidth;
-    for (ChartCanvas* c : {&m_picSpec, &m_picSpec2, &m_picScopeDraw1, &m_picScopeDraw2, &m_picAvgTop, &m_picAvgBottom})
+    for (ChartCanvas* c :
+         {&m_picSpec, &m_picSpec2, &m_picScopeDraw1, &m_picScopeDraw2, &m_picAvgTop, &m_picAvgBottom})
         c->resize(columns, rows);
     m_picShowTop.clear();
     m_picShowBottom.clear();
@@ -162,7 +172,8 @@ void Waterfall::drawScale() {
 }
 
 void Waterfall::CopyVscale(double f) {
-    const int rows = std::min(m_picVscale.height(), std::max(m_d.ChartWidth > 0 ? m_run.geometry.ChartHeight : 0, 1));
+    const int rows =
+        std::min(m_picVscale.height(), std::max(m_d.ChartWidth > 0 ? m_run.geometry.ChartHeight : 0, 1));
     m_picVscale1 = m_picVscale.copy(0, 0, kScaleWidthPx, std::max(rows, 1));
     m_picVscale2 = m_picVscale1;
     if (f > 0 && f <= m_run.HiF) {
@@ -182,13 +193,19 @@ std::int16_t Waterfall::Freq2Pixel(double f) const {
     return freq2Pixel(f, m_run.LowF, m_run.HiF, m_run.geometry.NumChannels);
 }
 
-double Waterfall::GetSweepTime(std::int32_t sweep) const { return getSweepTime(m_d, m_home, sweep); }
+double Waterfall::GetSweepTime(std::int32_t sweep) const {
+    return getSweepTime(m_d, m_home, sweep);
+}
 
-std::int32_t Waterfall::SweepFromTime(double t) const { return sweepFromTime(m_d, m_home, t); }
+std::int32_t Waterfall::SweepFromTime(double t) const {
+    return sweepFromTime(m_d, m_home, t);
+}
 
 bool Waterfall::SetChartTimes(double& start, double* end) {
-    if (!setChartTimes(m_d, m_home, start, end)) return false;
-    m_controls.setCaption(QStringLiteral("txtSFactor"), common::formatNumber(m_d.SweepsPerColumn, u"####.##"));
+    if (!setChartTimes(m_d, m_home, start, end))
+        return false;
+    m_controls.setCaption(QStringLiteral("txtSFactor"),
+                          common::formatNumber(m_d.SweepsPerColumn, u"####.##"));
     m_neighbours.LoadChunk(m_d.LeftSweep);
     DrawScrn();
     return true;
@@ -202,10 +219,14 @@ void Waterfall::txtSFactorEnter(const QString& text) {
     m_controls.setCaption(QStringLiteral("txtSFactor"), common::plainText(m_d.SweepsPerColumn));
 }
 
-void Waterfall::clearStrip(QImage& strip) { strip.fill(qRgb(192, 192, 192)); }
+void Waterfall::clearStrip(QImage& strip) {
+    strip.fill(qRgb(192, 192, 192));
+}
 
-void Waterfall::drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, double t0, double k, bool clear) {
-    if (clear) clearStrip(strip);
+void Waterfall::drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, double t0, double k,
+                              bool clear) {
+    if (clear)
+        clearStrip(strip);
     labels = tickLabels(t0, k, m_d.SW, m_d.ShowMilliseconds);
     QPainter p(&strip);
     p.setPen(Qt::black);
@@ -228,7 +249,8 @@ void Waterfall::DrawTic() {
     drawTickStrip(m_picTic, m_ticLabels, plan.t0, plan.k, false);
     m_tic2Labels.clear();
     const bool oneReceiver = m_run.RCVR != 5 && m_run.RCVR != 8 && !m_run.NetworkRcvrIsDual;
-    if (two) drawTickStrip(m_picTic2, m_tic2Labels, plan.t0, plan.k, false);
+    if (two)
+        drawTickStrip(m_picTic2, m_tic2Labels, plan.t0, plan.k, false);
     if (oneReceiver) {
         const TickPlan avg = runTickPlan(m_d, m_home, false);
         drawTickStrip(m_picTic2, m_tic2Labels, avg.t0Bottom, avg.kBottom);
@@ -253,7 +275,8 @@ void Waterfall::mnuDisplayedSweepsClick() {
     const auto answer = m_prompts.input(QStringLiteral("Enter number of displayed sweeps. Min. 100 Max 1200"),
                                         QStringLiteral("Sweeps"), QString::number(m_d.SW));
     const auto sw = parseDisplayedSweeps(answer);
-    if (!sw) return;
+    if (!sw)
+        return;
     m_d.SW = *sw;
     m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("SW"), QString::number(m_d.SW));
     m_controls.setCaption(QStringLiteral("mnuDisplayedSweeps"),
@@ -267,14 +290,16 @@ void Waterfall::mnuSigDigitsClick() {
         QStringLiteral("Enter the number of significant digits (0-3) for the frequency display.\r\n\r\n"
                        "Examples: 0 = 21, 1 = 21.1, 2 = 21.12, 3 = 21.123"),
         QStringLiteral("Enter Significant Digits 0 to 3"), QString());
-    if (const auto format = frqFormatForAnswer(answer)) m_d.FrqFormat = *format;
+    if (const auto format = frqFormatForAnswer(answer))
+        m_d.FrqFormat = *format;
     m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("FrqFormat"), m_d.FrqFormat);
 }
 
 void Waterfall::mnuShowMillisecondsClick() {
     m_d.ShowMilliseconds = !m_d.ShowMilliseconds;
     m_controls.setChecked(QStringLiteral("mnuShowMilliseconds"), m_d.ShowMilliseconds);
-    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("ShowMilliseconds"), yesText(m_d.ShowMilliseconds));
+    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("ShowMilliseconds"),
+                        yesText(m_d.ShowMilliseconds));
 }
 
 void Waterfall::mnuHideBottomDisplayClick() {
@@ -298,7 +323,8 @@ void Waterfall::ClearScreenBuffer() {
     QByteArray null(m_run.geometry.SweepUBound + 1, '\0');
     null[m_run.geometry.SyncPos] = static_cast<char>(0xFE);
     null[m_run.geometry.SweepUBound] = static_cast<char>(0xFE);
-    for (QByteArray& entry : m_screenBuffer) entry = null;
+    for (QByteArray& entry : m_screenBuffer)
+        entry = null;
     m_lastStored = kNoStore;
     m_seqCount = 0;
 }
@@ -321,7 +347,8 @@ const QByteArray& Waterfall::screenBufferEntry(int index) const {
 
 int Waterfall::entryForColumn(int column) const {
     const int width = std::clamp(m_d.ChartWidth, 1, kScreenBufferEntries);
-    if (column < 0 || column >= width || m_seqCount <= 0) return -1;
+    if (column < 0 || column >= width || m_seqCount <= 0)
+        return -1;
     std::int64_t i = 0;  // position in store order since the reset
     if (m_seqCount >= width)
         i = m_seqCount - width + column;
@@ -329,7 +356,8 @@ int Waterfall::entryForColumn(int column) const {
         i = column - (width - m_seqCount);
     else
         i = column;
-    if (i < 0 || i >= m_seqCount) return -1;
+    if (i < 0 || i >= m_seqCount)
+        return -1;
     return static_cast<int>((m_seqFirst + i) % width);
 }
 
@@ -337,9 +365,15 @@ void Waterfall::ScrollSpec() {
     m_d.ChartWidth = m_picSpec.columns();
     m_picSpec.scrollLeft();
 }
-void Waterfall::ScrollSpec2() { m_picSpec2.scrollLeft(); }
-void Waterfall::ScrollAvgTop() { m_picAvgTop.scrollLeft(); }
-void Waterfall::ScrollAvgBottom() { m_picAvgBottom.scrollLeft(); }
+void Waterfall::ScrollSpec2() {
+    m_picSpec2.scrollLeft();
+}
+void Waterfall::ScrollAvgTop() {
+    m_picAvgTop.scrollLeft();
+}
+void Waterfall::ScrollAvgBottom() {
+    m_picAvgBottom.scrollLeft();
+}
 
 void Waterfall::mnuNoDisplayClick() {
     m_d.NoDisplay = !m_d.NoDisplay;
@@ -380,16 +414,19 @@ struct RowMapping {
 
 // Colours of rows first..last of one receiver into out[row]; the value of a row starts at byte
 // stride * row + at of the record.
-using RowMapper = void (*)(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
-                           QRgb* out);
+using RowMapper = void (*)(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride,
+                           int at, QRgb* out);
 
-void mapRowsByLookup(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at, QRgb* out) {
+void mapRowsByLookup(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
+                     QRgb* out) {
     const std::uint8_t* p = b + static_cast<qsizetype>(stride) * first + at;
-    for (int row = first; row <= last; ++row, p += stride) out[row] = r.lookup[(p[0] << 8) | p[1]];
+    for (int row = first; row <= last; ++row, p += stride)
+        out[row] = r.lookup[(p[0] << 8) | p[1]];
 }
 
 template <int Receiver, ColourMode Mode>
-void mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at, QRgb* out) {
+void mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
+                    QRgb* out) {
     constexpr int kBatch = 128;
     std::int32_t raw[kBatch];
     std::int32_t index[kBatch];
@@ -402,17 +439,22 @@ void mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int l
         }
         detail::redrawIndices<Receiver, Mode>(raw, r.correction + row, r.normalize + row, count, *r.mapping,
                                               *r.context, index);
-        for (int k = 0; k < count; ++k) out[row + k] = r.colours[index[k] + 1];
+        for (int k = 0; k < count; ++k)
+            out[row + k] = r.colours[index[k] + 1];
     }
 }
 
 template <int Receiver>
 RowMapper rowMapper(bool lookup, ColourMode mode) {
-    if (lookup) return mapRowsByLookup;
+    if (lookup)
+        return mapRowsByLookup;
     switch (mode) {
-    case ColourMode::Multiply: return mapRowsByValue<Receiver, ColourMode::Multiply>;
-    case ColourMode::NonLinear: return mapRowsByValue<Receiver, ColourMode::NonLinear>;
-    case ColourMode::None: break;
+        case ColourMode::Multiply:
+            return mapRowsByValue<Receiver, ColourMode::Multiply>;
+        case ColourMode::NonLinear:
+            return mapRowsByValue<Receiver, ColourMode::NonLinear>;
+        case ColourMode::None:
+            break;
     }
     return mapRowsByValue<Receiver, ColourMode::None>;
 }
@@ -427,17 +469,22 @@ void Waterfall::logRedrawOverflows(int column, const QByteArray& record, bool tw
     // Most sweeps have no overflow: a quick look over every high byte of the record first.
     bool any = false;
     if (two) {
-        for (qsizetype at = 0; at + 4 <= record.size(); at += 4) any |= (b[at] >= 128) | (b[at + 2] == 255);
+        for (qsizetype at = 0; at + 4 <= record.size(); at += 4)
+            any |= (b[at] >= 128) | (b[at + 2] == 255);
     } else {
-        for (qsizetype at = 0; at + 2 <= record.size(); at += 2) any |= b[at] == 255;
+        for (qsizetype at = 0; at + 2 <= record.size(); at += 2)
+            any |= b[at] == 255;
     }
-    if (!any) return;
+    if (!any)
+        return;
     for (int i = 1; i <= lastDataByte && overflowLines < kOverflowLinesPerRedraw; i += step) {
         const int row = channels - 1 - i / step;
-        if (row < 0) break;
+        if (row < 0)
+            break;
         // Receiver 1: bytes 2r, 2r+1 (one receiver) or 4r+2, 4r+3 (two).
         const int hi1 = two ? 4 * row + 2 : 2 * row;
-        if (hi1 + 1 >= record.size()) continue;
+        if (hi1 + 1 >= record.size())
+            continue;
         if (redrawOverflow(1, b[hi1])) {
             ++overflowLines;
             logOverflow(column, i, " t ", record);
@@ -453,7 +500,8 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
                             const ReceiverMapping& m1, const ReceiverMapping& m2) {
     const int channels = m_run.geometry.NumChannels;
     const int rows = std::min(channels, std::min(m_picSpec.rows(), two ? m_picSpec2.rows() : channels));
-    if (rows <= 0 || columns.empty()) return;
+    if (rows <= 0 || columns.empty())
+        return;
     const int step = two ? 4 : 2;
     const int at1 = two ? 2 : 0;  // receiver 1 sits after receiver 2 in a dual record
     const int charts = two ? 2 : 1;
@@ -470,10 +518,14 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
         inputs[3 * rows + row] = detail::normalizeOf(m2, row);
     }
     const bool lookup = m_redrawLookupValid;
-    const RowMapping map1{m_redrawColours.data(), lookup ? m_redrawLookup1.data() : nullptr, inputs, inputs + rows,
-                          &m1, &c};
-    const RowMapping map2{m_redrawColours.data(), lookup && two ? m_redrawLookup2.data() : nullptr, inputs + 2 * rows,
-                          inputs + 3 * rows, &m2, &c};
+    const RowMapping map1{
+        m_redrawColours.data(), lookup ? m_redrawLookup1.data() : nullptr, inputs, inputs + rows, &m1, &c};
+    const RowMapping map2{m_redrawColours.data(),
+                          lookup && two ? m_redrawLookup2.data() : nullptr,
+                          inputs + 2 * rows,
+                          inputs + 3 * rows,
+                          &m2,
+                          &c};
     const RowMapper mapper1 = rowMapper<1>(lookup, c.mode);
     const RowMapper mapper2 = rowMapper<2>(lookup, c.mode);
     ChartCanvas* canvases[2] = {&m_picSpec, &m_picSpec2};
@@ -488,8 +540,10 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
         for (int j = 0; j < count; ++j) {
             const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
             const QByteArray& record = *col.record;
-            if (overflowLines < kOverflowLinesPerRedraw) logRedrawOverflows(col.x, record, two, overflowLines);
-            if (col.x < 0 || col.x >= m_picSpec.columns() || (two && col.x >= m_picSpec2.columns())) continue;
+            if (overflowLines < kOverflowLinesPerRedraw)
+                logRedrawOverflows(col.x, record, two, overflowLines);
+            if (col.x < 0 || col.x >= m_picSpec.columns() || (two && col.x >= m_picSpec2.columns()))
+                continue;
 
             // The rows this record paints: those reached from its first data byte up to the last
             // one (bottom row first) whose bytes lie inside the record.
@@ -505,7 +559,8 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
             QRgb* out2 = block + static_cast<qsizetype>(kRedrawBlockColumns + shown) * rows;
             if (first > last) {
                 std::fill(out1, out1 + rows, 0);
-                if (two) std::fill(out2, out2 + rows, 0);
+                if (two)
+                    std::fill(out2, out2 + rows, 0);
             } else {
                 std::fill(out1, out1 + first, 0);
                 std::fill(out1 + last + 1, out1 + rows, 0);
@@ -526,23 +581,27 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
                 QRgb* line = canvas.rowPixels(row);
                 for (int j = 0; j < shown; ++j) {
                     const QRgb colour = mapped[static_cast<qsizetype>(j) * rows + row];
-                    if (colour != 0) line[physical[j]] = colour;
+                    if (colour != 0)
+                        line[physical[j]] = colour;
                 }
             }
         }
     }
 }
 
-void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2,
-                                    bool two) {
+void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1,
+                                    const ReceiverMapping& m2, bool two) {
     auto rowFree = [](const ReceiverMapping& m) {
-        if (m.correction) return false;
+        if (m.correction)
+            return false;
         for (int k = 0; k < m.normalizeCount; ++k)
-            if (m.normalize[k] != 0) return false;
+            if (m.normalize[k] != 0)
+                return false;
         return true;
     };
     m_redrawLookupValid = rowFree(m1) && (!two || rowFree(m2));
-    if (!m_redrawLookupValid) return;
+    if (!m_redrawLookupValid)
+        return;
     m_redrawColours.assign(m_paletteRgb.size() + 1, 0);
     std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
     const QRgb* colours = m_redrawColours.data();
@@ -561,11 +620,13 @@ void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMappi
     m_redrawLookup1.resize(65536);
     m_redrawLookup2.resize(two ? 65536 : 0);
     rowMapper<1>(false, c.mode)(zero1, values.data(), 0, 65535, 2, 0, m_redrawLookup1.data());
-    if (two) rowMapper<2>(false, c.mode)(zero2, values.data(), 0, 65535, 2, 0, m_redrawLookup2.data());
+    if (two)
+        rowMapper<2>(false, c.mode)(zero2, values.data(), 0, 65535, 2, 0, m_redrawLookup2.data());
 }
 
 void Waterfall::DrawScrn() {
-    if (m_d.NoRedraw || m_run.Scanning) return;
+    if (m_d.NoRedraw || m_run.Scanning)
+        return;
     m_neighbours.cancelSlopes();
     m_controls.setCaption(QStringLiteral("txtLowF"), common::plainText(m_run.LowF / 1e6));
     m_controls.setCaption(QStringLiteral("txtHiF"), common::plainText(m_run.HiF / 1e6));
@@ -575,7 +636,8 @@ void Waterfall::DrawScrn() {
     // The set-up clears the canvases; the buffer order survives it.
     SetUpCharts();
     m_controls.setStatus(QStringLiteral("Please Wait Drawing "));
-    if (m_run.Quitting) return;
+    if (m_run.Quitting)
+        return;
 
     ensurePalette();
     const bool two = m_run.DualSpecFile;
@@ -591,21 +653,26 @@ void Waterfall::DrawScrn() {
     columns.reserve(static_cast<size_t>(std::max(width, 0)));
     for (int x = 0; x < width; ++x) {
         const int entry = entryForColumn(x);
-        if (entry < 0 && x > m_d.NumSweeps) continue;
+        if (entry < 0 && x > m_d.NumSweeps)
+            continue;
         columns.push_back({x, entry >= 0 ? &m_screenBuffer[static_cast<size_t>(entry)] : &null});
     }
     paintRedraw(columns, two, c, m1, m2);
-    m_d.RightSweep = static_cast<std::int32_t>(common::roundHalfEven(m_d.ChartWidth * m_d.SweepsPerColumn + m_d.LeftSweep));
+    m_d.RightSweep = static_cast<std::int32_t>(
+        common::roundHalfEven(m_d.ChartWidth * m_d.SweepsPerColumn + m_d.LeftSweep));
     m_picShowTop.show(m_picSpec);
-    if (two) m_picShowBottom.show(m_picSpec2);
+    if (two)
+        m_picShowBottom.show(m_picSpec2);
 
     const double rate = calcRate(m_d, m_home);
     const double t0 = m_d.StartObTime + m_d.LeftSweep * rate;
     m_d.RunStartTime = t0;
     drawTickStrip(m_picTic, m_ticLabels, t0, m_d.SweepsPerColumn * rate);
-    if (two) drawTickStrip(m_picTic2, m_tic2Labels, t0, m_d.SweepsPerColumn * rate);
+    if (two)
+        drawTickStrip(m_picTic2, m_tic2Labels, t0, m_d.SweepsPerColumn * rate);
     m_controls.setStatus(QString());
-    if (m_neighbours.ShowAnnotations()) m_neighbours.DrawAnnotations();
+    if (m_neighbours.ShowAnnotations())
+        m_neighbours.DrawAnnotations();
     m_neighbours.chartsChanged();
 }
 
@@ -613,16 +680,21 @@ void Waterfall::DrawScrn() {
 
 void Waterfall::resetScope(ChartCanvas& scope) {
     QImage& img = scope.image();
-    if (img.size() == m_picScopeGrid.size()) img = m_picScopeGrid.copy();
-    else img.fill(kChartBackground);
+    if (img.size() == m_picScopeGrid.size())
+        img = m_picScopeGrid.copy();
+    else
+        img.fill(kChartBackground);
 }
 
-void Waterfall::scopePoint(ChartCanvas& scope, double f, double v) { scopeLine(scope, f, v, f, v); }
+void Waterfall::scopePoint(ChartCanvas& scope, double f, double v) {
+    scopeLine(scope, f, v, f, v);
+}
 
 void Waterfall::scopeLine(ChartCanvas& scope, double f0, double v0, double f1, double v1) {
     const double span = m_run.HiF - m_run.LowF;
     const double adc = std::max(m_run.ADCres, 1);
-    if (span <= 0) return;
+    if (span <= 0)
+        return;
     QImage& img = scope.image();
     auto px = [&](double f) { return (f - m_run.LowF) / span * img.width(); };
     auto py = [&](double v) { return (adc - v) / adc * img.height(); };
@@ -637,7 +709,8 @@ void Waterfall::scopeLine(ChartCanvas& scope, double f0, double v0, double f1, d
 void Waterfall::scopeTrace(ChartCanvas& scope, const QPolygonF& points) {
     const double span = m_run.HiF - m_run.LowF;
     const double adc = std::max(m_run.ADCres, 1);
-    if (span <= 0 || points.isEmpty()) return;
+    if (span <= 0 || points.isEmpty())
+        return;
     QImage& img = scope.image();
     QPolygonF pixels;
     pixels.reserve(points.size());
@@ -646,15 +719,26 @@ void Waterfall::scopeTrace(ChartCanvas& scope, const QPolygonF& points) {
     QPainter p(&img);
     p.setPen(kScopeInk);
     p.drawPoint(pixels.first());
-    if (pixels.size() > 1) p.drawPolyline(pixels);
+    if (pixels.size() > 1)
+        p.drawPolyline(pixels);
 }
 
 // ---- services --------------------------------------------------------------------------------
 
-void WaterfallServices::ResetColorOffset(int which) { m_c.ResetColorOffset(which); }
-void WaterfallServices::mnuNoMultiplyClick() { m_c.mnuNoMultiplyClick(); }
-void WaterfallServices::mnuColorMultiplyClick() { m_c.mnuColorMultiplyClick(); }
-void WaterfallServices::mnuNonLinearClick() { m_c.mnuNonLinearClick(); }
-void WaterfallServices::LoadColorFile(QString& file) { m_c.LoadColorFile(file); }
+void WaterfallServices::ResetColorOffset(int which) {
+    m_c.ResetColorOffset(which);
+}
+void WaterfallServices::mnuNoMultiplyClick() {
+    m_c.mnuNoMultiplyClick();
+}
+void WaterfallServices::mnuColorMultiplyClick() {
+    m_c.mnuColorMultiplyClick();
+}
+void WaterfallServices::mnuNonLinearClick() {
+    m_c.mnuNonLinearClick();
+}
+void WaterfallServices::LoadColorFile(QString& file) {
+    m_c.LoadColorFile(file);
+}
 
 }  // namespace spectrograph::display

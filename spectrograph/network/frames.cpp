@@ -13,19 +13,19 @@ constexpr char kCommandTag = '\xFC';
 constexpr char kSweepTag = '\xFD';
 constexpr char kEnd = '\xFF';
 
-bool isTagAt(const QByteArray& buf, qsizetype i)
-{
-    if (i + 1 >= buf.size()) return false;
+bool isTagAt(const QByteArray& buf, qsizetype i) {
+    if (i + 1 >= buf.size())
+        return false;
     const char a = buf[i];
     return a == buf[i + 1] && (a == kCommandTag || a == kSweepTag);
 }
 
 // The four code characters read as far as they form a number; -1 when none.
-int codeOf(const char* p)
-{
+int codeOf(const char* p) {
     int code = -1;
     for (int i = 0; i < 4; ++i) {
-        if (p[i] < '0' || p[i] > '9') break;
+        if (p[i] < '0' || p[i] > '9')
+            break;
         code = (code < 0 ? 0 : code * 10) + (p[i] - '0');
     }
     return code;
@@ -33,8 +33,7 @@ int codeOf(const char* p)
 
 }  // namespace
 
-QByteArray commandFrame(int code, QByteArrayView payload)
-{
+QByteArray commandFrame(int code, QByteArrayView payload) {
     QByteArray out;
     out.reserve(kCommandFrameOverhead + payload.size());
     out.append("\xFE\xFE\xFC\xFC", 4);
@@ -44,8 +43,7 @@ QByteArray commandFrame(int code, QByteArrayView payload)
     return out;
 }
 
-QByteArray commandFrameText(QByteArrayView codeAndPayload)
-{
+QByteArray commandFrameText(QByteArrayView codeAndPayload) {
     QByteArray out;
     out.reserve(6 + codeAndPayload.size());
     out.append("\xFE\xFE\xFC\xFC", 4);
@@ -54,9 +52,9 @@ QByteArray commandFrameText(QByteArrayView codeAndPayload)
     return out;
 }
 
-QByteArray sweepFrame(QByteArrayView record, int sweepBytes)
-{
-    if (sweepBytes < 4 || record.size() < sweepBytes) return {};
+QByteArray sweepFrame(QByteArrayView record, int sweepBytes) {
+    if (sweepBytes < 4 || record.size() < sweepBytes)
+        return {};
     QByteArray out;
     out.reserve(sweepBytes + kSweepFrameOverhead);
     out.append("\xFE\xFE\xFD\xFD", 4);
@@ -66,29 +64,38 @@ QByteArray sweepFrame(QByteArrayView record, int sweepBytes)
     return out;
 }
 
-QByteArray numberPayload(double value) { return common::strText(value).toLatin1(); }
-QByteArray trimmedNumberPayload(double value) { return common::plainText(value).toLatin1(); }
-QByteArray textPayload(const QString& text) { return common::toWindows1252(text); }
+QByteArray numberPayload(double value) {
+    return common::strText(value).toLatin1();
+}
+QByteArray trimmedNumberPayload(double value) {
+    return common::plainText(value).toLatin1();
+}
+QByteArray textPayload(const QString& text) {
+    return common::toWindows1252(text);
+}
 
-QByteArray fixedWidthPayload(const QString& text, int width)
-{
+QByteArray fixedWidthPayload(const QString& text, int width) {
     QByteArray bytes = common::toWindows1252(text).left(width);
-    if (bytes.size() < width) bytes.append(QByteArray(width - bytes.size(), ' '));
+    if (bytes.size() < width)
+        bytes.append(QByteArray(width - bytes.size(), ' '));
     return bytes;
 }
 
-QByteArray pairPayload(double a, double b) { return numberPayload(a) + '|' + numberPayload(b); }
+QByteArray pairPayload(double a, double b) {
+    return numberPayload(a) + '|' + numberPayload(b);
+}
 
-QByteArray triplePayload(double a, double b, double c)
-{
+QByteArray triplePayload(double a, double b, double c) {
     return numberPayload(a) + '|' + numberPayload(b) + '|' + numberPayload(c);
 }
 
-double payloadValue(QByteArrayView payload) { return common::val(payload.toByteArray()); }
+double payloadValue(QByteArrayView payload) {
+    return common::val(payload.toByteArray());
+}
 
-QByteArray sweepRecordOf(const Frame& frame, int sweepBytes)
-{
-    if (frame.kind != Frame::Kind::Sweep || sweepBytes < 4 || frame.bytes.size() != sweepBytes) return {};
+QByteArray sweepRecordOf(const Frame& frame, int sweepBytes) {
+    if (frame.kind != Frame::Kind::Sweep || sweepBytes < 4 || frame.bytes.size() != sweepBytes)
+        return {};
     QByteArray record = frame.bytes;
     record[sweepBytes - 2] = kStart;
     record[sweepBytes - 1] = kStart;
@@ -97,8 +104,7 @@ QByteArray sweepRecordOf(const Frame& frame, int sweepBytes)
 
 FrameReader::FrameReader(int keptBytesLimit) : m_limit(keptBytesLimit < 64 ? 64 : keptBytesLimit) {}
 
-QList<Frame> FrameReader::feed(QByteArrayView bytes)
-{
+QList<Frame> FrameReader::feed(QByteArrayView bytes) {
     QList<Frame> frames;
     QByteArray buf = m_kept;
     buf.append(bytes.data(), bytes.size());
@@ -110,7 +116,8 @@ QList<Frame> FrameReader::feed(QByteArrayView bytes)
         const qsizetype s = buf.indexOf("\xFE\xFE", pos);
         if (s < 0) {
             // No start marker: drop, but a lone FE at the end may begin the next marker.
-            if (size > pos && buf[size - 1] == kStart) rest = QByteArray(1, kStart);
+            if (size > pos && buf[size - 1] == kStart)
+                rest = QByteArray(1, kStart);
             break;
         }
         qsizetype e = buf.indexOf("\xFF\xFF", s + 2);
@@ -118,7 +125,8 @@ QList<Frame> FrameReader::feed(QByteArrayView bytes)
             rest = buf.mid(s);
             break;
         }
-        while (e + 2 < size && buf[e + 2] == kEnd) ++e;
+        while (e + 2 < size && buf[e + 2] == kEnd)
+            ++e;
         const bool runReachesEnd = e + 2 == size;
 
         // Garbage with a stray start marker before a real frame: begin at the last marker that
@@ -133,17 +141,20 @@ QList<Frame> FrameReader::feed(QByteArrayView bytes)
         const qsizetype bodyAt = start + 2;
         const qsizetype bodyLen = e - bodyAt;
         const bool sweepBody = bodyLen >= 2 && buf[bodyAt] == kSweepTag && buf[bodyAt + 1] == kSweepTag;
-        if (sweepBody && runReachesEnd && m_sweepBytes > 0 && (size - start) < m_sweepBytes + kSweepFrameOverhead) {
+        if (sweepBody && runReachesEnd && m_sweepBytes > 0 &&
+            (size - start) < m_sweepBytes + kSweepFrameOverhead) {
             // The closing FF bytes may be the sync bytes of a sweep whose end is still coming.
             rest = buf.mid(start);
             break;
         }
         pos = e + 2;
-        if (bodyLen <= 2) continue;
+        if (bodyLen <= 2)
+            continue;
         if (sweepBody) {
             frames.append(Frame{Frame::Kind::Sweep, 0, buf.mid(bodyAt + 2, bodyLen - 2)});
         } else if (buf[bodyAt] == kCommandTag && buf[bodyAt + 1] == kCommandTag && bodyLen >= 6) {
-            frames.append(Frame{Frame::Kind::Command, codeOf(buf.constData() + bodyAt + 2), buf.mid(bodyAt + 6, bodyLen - 6)});
+            frames.append(Frame{Frame::Kind::Command, codeOf(buf.constData() + bodyAt + 2),
+                                buf.mid(bodyAt + 6, bodyLen - 6)});
         } else {
             ++m_droppedFrames;
         }

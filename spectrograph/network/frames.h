@@ -27,9 +27,9 @@ QByteArray commandFrameText(QByteArrayView codeAndPayload);
 QByteArray sweepFrame(QByteArrayView record, int sweepBytes);
 
 // Payload forms.
-QByteArray numberPayload(double value);         // " 400", "-81.3"
-QByteArray trimmedNumberPayload(double value);  // "400"
-QByteArray textPayload(const QString& text);    // Windows-1252
+QByteArray numberPayload(double value);                        // " 400", "-81.3"
+QByteArray trimmedNumberPayload(double value);                 // "400"
+QByteArray textPayload(const QString& text);                   // Windows-1252
 QByteArray fixedWidthPayload(const QString& text, int width);  // cut or blank-padded
 QByteArray pairPayload(double a, double b);
 QByteArray triplePayload(double a, double b, double c);

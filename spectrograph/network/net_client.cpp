@@ -27,13 +27,17 @@ const QString kSection = QStringLiteral("Settings");
 const QString kConnect = QStringLiteral("&Connect");
 const QString kDisconnect = QStringLiteral("&Disconnect");
 
-QString num(double v) { return common::strText(v); }
-int rounded(double v) { return static_cast<int>(common::roundHalfEven(v)); }
+QString num(double v) {
+    return common::strText(v);
+}
+int rounded(double v) {
+    return static_cast<int>(common::roundHalfEven(v));
+}
 
-QByteArray padded(const QByteArray& text, int width)
-{
+QByteArray padded(const QByteArray& text, int width) {
     QByteArray out = text.left(width);
-    if (out.size() < width) out.append(QByteArray(width - out.size(), ' '));
+    if (out.size() < width)
+        out.append(QByteArray(width - out.size(), ' '));
     return out;
 }
 
@@ -41,31 +45,32 @@ QByteArray padded(const QByteArray& text, int width)
 
 NetClient::NetClient(Services services, QObject* parent) : QObject(parent), m_s(std::move(services)) {}
 
-NetClient::~NetClient()
-{
+NetClient::~NetClient() {
     if (m_socket) {
         QObject::disconnect(m_socket.get(), nullptr, this, nullptr);
         m_socket->abort();
     }
 }
 
-bool NetClient::clientMode() const { return m_s.run.OpMode == static_cast<int>(state::OperatingMode::Client); }
-bool NetClient::isConnected() const { return m_socket && m_socket->isConnected(); }
-
-void NetClient::status(const QString& text, bool logged)
-{
-    m_s.log.setStatusText(text);
-    if (logged) m_s.log.AddtoLog(text);
+bool NetClient::clientMode() const {
+    return m_s.run.OpMode == static_cast<int>(state::OperatingMode::Client);
+}
+bool NetClient::isConnected() const {
+    return m_socket && m_socket->isConnected();
 }
 
-void NetClient::setConnectCaption(const QString& caption)
-{
+void NetClient::status(const QString& text, bool logged) {
+    m_s.log.setStatusText(text);
+    if (logged)
+        m_s.log.AddtoLog(text);
+}
+
+void NetClient::setConnectCaption(const QString& caption) {
     m_connectCaption = caption;
     m_s.host.setCaption(QStringLiteral("cmdConnect"), caption);
 }
 
-void NetClient::replaceSocket()
-{
+void NetClient::replaceSocket() {
     // The old socket goes without its events: a close from this side is not a loss.
     if (m_socket) {
         platform::TcpSocket* old = m_socket.release();
@@ -81,28 +86,27 @@ void NetClient::replaceSocket()
     connect(raw, &platform::TcpSocket::dataArrived, this, [this](std::int64_t) { onData(); });
 }
 
-void NetClient::disconnectSocket()
-{
-    if (!m_socket) return;
+void NetClient::disconnectSocket() {
+    if (!m_socket)
+        return;
     QObject::disconnect(m_socket.get(), nullptr, this, nullptr);
     closeAndForget(std::move(m_socket));
     setConnectCaption(kConnect);
 }
 
-void NetClient::escapePressed()
-{
+void NetClient::escapePressed() {
     m_s.run.EscPressed = true;
     m_s.net.ManualEntryChosen = false;
     m_s.waiter.cancel();
 }
 
-void NetClient::cmdConnectClick()
-{
+void NetClient::cmdConnectClick() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdConnect"));
     m_s.host.setVisible(QStringLiteral("LBLnormalize"), false);
     m_s.host.setVisible(QStringLiteral("LBLCorrectionArray"), false);
     const bool disconnecting = m_connectCaption != kConnect;
-    if (disconnecting) m_s.host.GetServerList();
+    if (disconnecting)
+        m_s.host.GetServerList();
     m_s.run.ADCresOverRide = false;
     m_s.host.setVisible(QStringLiteral("LBLRCPLCP"), false);
     m_s.run.EscPressed = false;
@@ -123,12 +127,14 @@ void NetClient::cmdConnectClick()
         m_s.host.setEnabled(QStringLiteral("cmdConnect"), true);
         m_s.run.Scanning = false;
         if (m_s.run.ScheduleState > 0) {
-            if (!m_s.options.DorvaneDoSchedule) m_s.host.setTimerEnabled(QStringLiteral("Timer1"), false);
+            if (!m_s.options.DorvaneDoSchedule)
+                m_s.host.setTimerEnabled(QStringLiteral("Timer1"), false);
             status(QStringLiteral("Scheduled Run Stopped"), false);
             m_s.host.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
             m_s.run.ScheduleState = 0;
         }
-        if (m_s.host.LiveSaving()) m_s.host.stopLiveSave();
+        if (m_s.host.LiveSaving())
+            m_s.host.stopLiveSave();
         m_s.host.setVisible(QStringLiteral("cmdXsave"), false);
         m_s.host.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
         m_s.host.setCaption(QStringLiteral("LBLClients"), QString());
@@ -137,12 +143,14 @@ void NetClient::cmdConnectClick()
     }
 
     if (!m_s.host.selectedServer() && !m_s.net.ManualEntryChosen) {
-        m_s.prompts.message(QStringLiteral("Select an Observatory from the list to Connect to \r\nthen try again to connect."));
+        m_s.prompts.message(QStringLiteral(
+            "Select an Observatory from the list to Connect to \r\nthen try again to connect."));
         return;
     }
     const QString observer = m_s.options.Observer.trimmed();
     if (observer.isEmpty() || observer == QLatin1String("unknown")) {
-        m_s.prompts.message(QStringLiteral("You must supply your observer name\r\n\r\nSee Identity / Antenna "));
+        m_s.prompts.message(
+            QStringLiteral("You must supply your observer name\r\n\r\nSee Identity / Antenna "));
         return;
     }
     m_s.host.UnLoadDateEntryCharts();
@@ -158,13 +166,13 @@ void NetClient::cmdConnectClick()
     ConnectToServer();
 }
 
-void NetClient::ConnectToServer()
-{
+void NetClient::ConnectToServer() {
     m_s.host.setEnabled(QStringLiteral("cmdConnect"), false);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), num(m_s.run.OpMode));
     m_s.run.EscPressed = false;
     m_s.run.DualSpecFile = false;
-    if (!m_s.net.ServerClosedLink) m_s.host.getBlankHeaderInfo();
+    if (!m_s.net.ServerClosedLink)
+        m_s.host.getBlankHeaderInfo();
     m_s.host.setChartHasData(false);
     m_s.shell.ClockMsgs = QStringList{QString()};
     m_s.host.setAntenna(AntennaField::Azimuth, {}, 0);
@@ -196,8 +204,8 @@ void NetClient::ConnectToServer()
     }
     m_s.net.LastWasManual = m_s.net.ManualEntryChosen;
     if (port < 1 || port > 65535 || address.isEmpty()) {
-        status(QStringLiteral("Bad server address or port: ") + state::printableText(address) + QLatin1Char(':') +
-                   common::plainText(port),
+        status(QStringLiteral("Bad server address or port: ") + state::printableText(address) +
+                   QLatin1Char(':') + common::plainText(port),
                true);
         m_s.host.setEnabled(QStringLiteral("cmdConnect"), true);
         m_s.net.ManualEntryChosen = false;
@@ -211,9 +219,11 @@ void NetClient::ConnectToServer()
     // Colour offsets kept for this server.
     const QString& home = m_s.options.HOME;
     for (int which = 1; which <= 2; ++which) {
-        const QString key = which == 1 ? QStringLiteral("FixedColorOffset") : QStringLiteral("FixedColorOffset2");
+        const QString key =
+            which == 1 ? QStringLiteral("FixedColorOffset") : QStringLiteral("FixedColorOffset2");
         double offset = common::val(m_s.settings.value(kApp, home, key, QStringLiteral("100")));
-        if (offset < 0 || offset > 2500) offset = 0;
+        if (offset < 0 || offset > 2500)
+            offset = 0;
         m_s.host.SetColorOffset(offset, which);
     }
     m_remoteColorOffset[0] = m_remoteColorOffset[1] = -999;
@@ -234,15 +244,18 @@ void NetClient::ConnectToServer()
     m_socket->connectToHost(address, static_cast<std::uint16_t>(port));
     platform::TcpSocket* socket = m_socket.get();
     const platform::WaitEnd end = m_s.waiter.wait(kConnectTimeoutMs, [this, socket] {
-        return m_socket.get() != socket || socket->isConnected() || m_errorRaised || m_s.run.EscPressed || m_s.run.Quitting;
+        return m_socket.get() != socket || socket->isConnected() || m_errorRaised || m_s.run.EscPressed ||
+               m_s.run.Quitting;
     });
     const bool escaped = end == platform::WaitEnd::Escape || m_s.run.EscPressed || m_errorRaised;
     if (end == platform::WaitEnd::Quit || escaped || end == platform::WaitEnd::Deadline) {
         if (!m_s.log.statusText().contains(QLatin1String("Socket Error: ")) && escaped)
-            status(QStringLiteral("Connection Attempt to ") + home + QStringLiteral(" Canceled by lifeform."), false);
+            status(QStringLiteral("Connection Attempt to ") + home + QStringLiteral(" Canceled by lifeform."),
+                   false);
         if (end == platform::WaitEnd::Deadline)
             status(QStringLiteral("Connection Attempt to ") + home + QStringLiteral(" Timed Out."), true);
-        if (m_socket.get() == socket && !socket->isConnected()) socket->abort();
+        if (m_socket.get() == socket && !socket->isConnected())
+            socket->abort();
         m_s.host.setEnabled(QStringLiteral("cmdConnect"), true);
         m_s.run.EscPressed = false;
     } else if (isConnected()) {
@@ -264,15 +277,13 @@ void NetClient::ConnectToServer()
     m_s.run.StartingRun = false;
 }
 
-void NetClient::onConnected()
-{
+void NetClient::onConnected() {
     status(QStringLiteral("Connected to Remote"), false);
     m_s.log.AddtoLog(QStringLiteral("Connected to Remote ") + m_s.net.RemoteAddressText);
     setConnectCaption(kDisconnect);
 }
 
-void NetClient::onError(int code, const QString& description)
-{
+void NetClient::onError(int code, const QString& description) {
     (void)code;
     const QString text = QStringLiteral("Socket Error: ") + description;
     m_s.log.setStatusText(text);
@@ -283,25 +294,25 @@ void NetClient::onError(int code, const QString& description)
     m_s.waiter.cancel();
 }
 
-void NetClient::onDisconnected()
-{
+void NetClient::onDisconnected() {
     m_s.net.ServerClosedLink = true;
     DisconnectFromServer();
 }
 
-void NetClient::DisconnectFromServer()
-{
-    if (m_s.net.DisconnectInProgress) return;  // one loss handling at a time
+void NetClient::DisconnectFromServer() {
+    if (m_s.net.DisconnectInProgress)
+        return;  // one loss handling at a time
     m_s.net.DisconnectInProgress = true;
     m_s.log.setLastNamedRoutine(QStringLiteral("DisconnectFromServer"));
     status(QStringLiteral("Disconnected from Remote"), false);
-    m_s.log.AddtoLog(QStringLiteral("Disconnected from Remote ") + m_s.net.RemoteAddressText + QStringLiteral("  ") +
-                     state::printableText(m_s.options.HOME, 20));
+    m_s.log.AddtoLog(QStringLiteral("Disconnected from Remote ") + m_s.net.RemoteAddressText +
+                     QStringLiteral("  ") + state::printableText(m_s.options.HOME, 20));
     setConnectCaption(kConnect);
     m_s.host.setEnabled(QStringLiteral("cmdStart"), false);
     m_s.host.setCaption(QStringLiteral("LBLClients"), QString());
     const bool wasLiveSaving = m_s.host.LiveSaving();
-    if (m_s.run.Scanning) m_s.runControl.StopChart();
+    if (m_s.run.Scanning)
+        m_s.runControl.StopChart();
     m_s.host.setEnabled(QStringLiteral("mnuChartNavigation"), true);
     m_s.host.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
     m_s.host.setVisible(QStringLiteral("LBLRCPLCP"), false);
@@ -312,13 +323,16 @@ void NetClient::DisconnectFromServer()
         const platform::WaitEnd end = m_s.waiter.wait(kRecoverWaitMs, [this] {
             return !m_s.host.SaveInProgress() || m_s.run.EscPressed || m_s.run.Quitting;
         });
-        if (end == platform::WaitEnd::Escape || end == platform::WaitEnd::Quit || m_s.run.EscPressed || m_s.run.Quitting) {
+        if (end == platform::WaitEnd::Escape || end == platform::WaitEnd::Quit || m_s.run.EscPressed ||
+            m_s.run.Quitting) {
             status(QStringLiteral("Reconnection canceled."), true);
         } else {
             // A manually entered server is reconnected as well, not only a listed one.
-            if (m_s.net.LastWasManual) m_s.net.ManualEntryChosen = true;
+            if (m_s.net.LastWasManual)
+                m_s.net.ManualEntryChosen = true;
             cmdConnectClick();
-            if (wasLiveSaving) m_s.host.restartLiveSave();
+            if (wasLiveSaving)
+                m_s.host.restartLiveSave();
             m_s.net.ServerClosedLink = false;
         }
         m_s.run.EscPressed = false;
@@ -326,55 +340,57 @@ void NetClient::DisconnectFromServer()
     m_s.net.DisconnectInProgress = false;
 }
 
-void NetClient::SendToServer(const QByteArray& m)
-{
+void NetClient::SendToServer(const QByteArray& m) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendToServer"));
-    if (!clientMode() || !isConnected()) return;
+    if (!clientMode() || !isConnected())
+        return;
     m_socket->write(commandFrameText(m));
 }
 
-bool NetClient::sendRequest(int code)
-{
-    if (!isConnected()) return false;
-    if (code == 5041) m_inputRequestPending = true;
+bool NetClient::sendRequest(int code) {
+    if (!isConnected())
+        return false;
+    if (code == 5041)
+        m_inputRequestPending = true;
     return m_socket->write(commandFrame(code)) > 0;
 }
 
-bool NetClient::sendReceiverCommand(int code, const QByteArray& payload)
-{
-    if (!m_s.run.LocalControl || !isConnected()) return false;
+bool NetClient::sendReceiverCommand(int code, const QByteArray& payload) {
+    if (!m_s.run.LocalControl || !isConnected())
+        return false;
     return m_socket->write(commandFrame(code, payload)) > 0;
 }
 
-void NetClient::SendParamsToServer()
-{
-    if (!m_s.run.LocalControl || !isConnected()) return;
+void NetClient::SendParamsToServer() {
+    if (!m_s.run.LocalControl || !isConnected())
+        return;
     m_socket->write(commandFrame(5005, textPayload(common::plainText(m_s.run.LowF / 1e6))));
     m_socket->write(commandFrame(5006, textPayload(common::plainText(m_s.run.HiF / 1e6))));
     m_socket->write(commandFrame(1005, textPayload(QStringLiteral("Params Received From Control Client"))));
 }
 
-void NetClient::requestClientList()
-{
+void NetClient::requestClientList() {
     if (clientMode() && isConnected()) {
         sendRequest(5023);
         m_s.host.processEvents();
     }
 }
 
-void NetClient::onData()
-{
-    if (!m_socket) return;
+void NetClient::onData() {
+    if (!m_socket)
+        return;
     platform::TcpSocket* socket = m_socket.get();
     m_reader.setSweepBytes(m_s.run.geometry.SweepBytes);
     // Frame everything first, so a nested data event sees the kept bytes already stored.
     QList<Frame> frames = m_reader.feed(socket->readAll());
     while (!frames.isEmpty()) {
         for (const Frame& f : frames) {
-            if (m_socket.get() != socket) return;  // replaced while a frame was applied
+            if (m_socket.get() != socket)
+                return;  // replaced while a frame was applied
             if (f.kind == Frame::Kind::Sweep) {
                 const QByteArray record = sweepRecordOf(f, m_s.run.geometry.SweepBytes);
-                if (!record.isEmpty()) m_s.storeSweep(record);
+                if (!record.isEmpty())
+                    m_s.storeSweep(record);
             } else {
                 dispatch(f.code, f.bytes);
             }
@@ -388,8 +404,7 @@ void NetClient::onData()
     }
 }
 
-void NetClient::applyColorOffset(int which, double value)
-{
+void NetClient::applyColorOffset(int which, double value) {
     const int offset = rounded(value);
     if (offset < 0 || offset > 2500) {
         m_s.log.AddtoLog(QStringLiteral("Colour offset from the server ignored:") + num(value));
@@ -400,8 +415,7 @@ void NetClient::applyColorOffset(int which, double value)
     m_s.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
 }
 
-void NetClient::applyColorGain(int which, double value)
-{
+void NetClient::applyColorGain(int which, double value) {
     const bool ok = value > 0 && (which == 1 ? value <= 10 : value < 10);
     if (!ok) {
         m_s.log.AddtoLog(QStringLiteral("Colour gain from the server ignored:") + num(value));
@@ -412,13 +426,14 @@ void NetClient::applyColorGain(int which, double value)
     m_s.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
 }
 
-void NetClient::applyCorrection(int code, const QByteArray& payload)
-{
+void NetClient::applyCorrection(int code, const QByteArray& payload) {
     const int bar = payload.indexOf('|');
-    if (bar < 0) return;
+    if (bar < 0)
+        return;
     const double indexValue = payloadValue(payload.left(bar));
     const int channels = m_s.run.geometry.NumChannels;
-    if (indexValue < 0 || indexValue > channels) return;
+    if (indexValue < 0 || indexValue > channels)
+        return;
     const int index = rounded(indexValue);
     const QByteArray rest = payload.mid(bar + 1);
     if (code == 2045) {
@@ -428,144 +443,207 @@ void NetClient::applyCorrection(int code, const QByteArray& payload)
         m_s.host.setCorrectionValue(index, payloadValue(bar2 < 0 ? rest : rest.left(bar2)),
                                     bar2 < 0 ? 0.0 : payloadValue(rest.mid(bar2 + 1)));
     }
-    if (index == channels) m_s.host.correctionComplete();
+    if (index == channels)
+        m_s.host.correctionComplete();
 }
 
-void NetClient::dispatch(int code, const QByteArray& payload)
-{
+void NetClient::dispatch(int code, const QByteArray& payload) {
     const double value = payloadValue(payload);
     const QString text = state::printableText(common::fromWindows1252(payload), 200);
     auto& host = m_s.host;
     switch (code) {
-    case 1001: status(QStringLiteral("Remote is Sweeping"), true); break;
-    case 1002:
-        status(QStringLiteral("Remote Sweep Stopped"), true);
-        if (m_s.run.Scanning) m_s.runControl.StopChart();
-        break;
-    case 1005:
-        m_inputRequestPending = false;  // a refusal answers the input request too
-        m_s.log.setStatusText(text);
-        m_s.log.AddtoLog(QStringLiteral("Server Msg: ") + text);
-        break;
-    case 1006: host.Set8500Busy(); break;
-    case 1007: host.Reset8500Busy(); break;
-    case 1010: host.setHeaderText(HeaderField::Author, padded(payload, 20)); break;
-    case 1011: {
-        host.setHeaderText(HeaderField::Observatory, padded(payload, 20));
-        m_s.options.HOME = state::safeNameComponent(text.trimmed());
-        host.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
-        break;
-    }
-    case 1012: host.setHeaderText(HeaderField::Location, padded(payload, 40)); break;
-    case 1013:
-        if (value >= -90 && value <= 90) host.setHeaderValue(HeaderField::Latitude, value);
-        break;
-    case 1014:
-        if (value >= -180 && value <= 360) host.setHeaderValue(HeaderField::Longitude, value);
-        break;
-    case 1015: host.setNotes(payload); break;
-    case 1016:
-    case 1019: {
-        const int kind = rounded(value);
-        if (kind < -1 || kind > 10) {
-            m_s.log.AddtoLog(QStringLiteral("Receiver kind from the server ignored:") + num(value));
+        case 1001:
+            status(QStringLiteral("Remote is Sweeping"), true);
+            break;
+        case 1002:
+            status(QStringLiteral("Remote Sweep Stopped"), true);
+            if (m_s.run.Scanning)
+                m_s.runControl.StopChart();
+            break;
+        case 1005:
+            m_inputRequestPending = false;  // a refusal answers the input request too
+            m_s.log.setStatusText(text);
+            m_s.log.AddtoLog(QStringLiteral("Server Msg: ") + text);
+            break;
+        case 1006:
+            host.Set8500Busy();
+            break;
+        case 1007:
+            host.Reset8500Busy();
+            break;
+        case 1010:
+            host.setHeaderText(HeaderField::Author, padded(payload, 20));
+            break;
+        case 1011: {
+            host.setHeaderText(HeaderField::Observatory, padded(payload, 20));
+            m_s.options.HOME = state::safeNameComponent(text.trimmed());
+            host.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
             break;
         }
-        m_s.run.RCVR = kind;
-        if (code == 1016) host.SelectSpecMenu(kind);
-        break;
-    }
-    case 1017: host.setHeaderText(HeaderField::Version, padded(payload, 10)); break;
-    case 1018: {
-        const int channels = rounded(value);
-        if (channels < 1 || channels > 32767) {
-            m_s.log.AddtoLog(QStringLiteral("Channel count from the server ignored:") + num(value));
+        case 1012:
+            host.setHeaderText(HeaderField::Location, padded(payload, 40));
+            break;
+        case 1013:
+            if (value >= -90 && value <= 90)
+                host.setHeaderValue(HeaderField::Latitude, value);
+            break;
+        case 1014:
+            if (value >= -180 && value <= 360)
+                host.setHeaderValue(HeaderField::Longitude, value);
+            break;
+        case 1015:
+            host.setNotes(payload);
+            break;
+        case 1016:
+        case 1019: {
+            const int kind = rounded(value);
+            if (kind < -1 || kind > 10) {
+                m_s.log.AddtoLog(QStringLiteral("Receiver kind from the server ignored:") + num(value));
+                break;
+            }
+            m_s.run.RCVR = kind;
+            if (code == 1016)
+                host.SelectSpecMenu(kind);
             break;
         }
-        host.setHeaderValue(HeaderField::NumChannels, channels);
-        host.SetNumChannels(channels);
-        host.resetCorrectionArrays(m_s.run.geometry.NumChannels);
-        host.Form_Resize();
-        break;
-    }
-    case 1020:
-        status(QStringLiteral("Freq changed to: ") + common::formatNumber(value / 1e6, u"#0.000") + QStringLiteral(" MHz"), true);
-        break;
-    case 1021: status(QStringLiteral("FS200 Controller Reset"), true); break;
-    case 1022: host.setAntenna(AntennaField::Type, text, 0); break;
-    case 1024: host.setAntenna(AntennaField::Azimuth, {}, value); break;
-    case 1025: host.setAntenna(AntennaField::Elevation, {}, value); break;
-    case 1026: host.setAntenna(AntennaField::Polarization0, text, 0); break;
-    case 1027: host.setAntenna(AntennaField::Polarization1, text, 0); break;
-    case 1030:
-        if (value == 0) {
-            host.setIcomNoiseBlanker(0);
-            m_s.log.AddtoLog(QStringLiteral("Noise Blanker Turned OFF"));
-        } else if (value == 1) {
-            host.setIcomNoiseBlanker(1);
-            m_s.log.AddtoLog(QStringLiteral("Noise Blanker Turned ON"));
-        }
-        break;
-    case 1031:
-        host.setIcomMode(text.trimmed());
-        m_s.log.AddtoLog(QStringLiteral("Rcvr Mode is ") + text);
-        break;
-    case 1032:
-        if (value < 0 || value > 255) break;
-        host.setIcomVolume(text.trimmed(), rounded(value));
-        m_s.log.AddtoLog(QStringLiteral("Rcvr Vol is ") + text);
-        break;
-    case 1033:
-        if (value <= 0 || value > 4e9) break;
-        host.setIcomFrequency(static_cast<long>(common::roundHalfEven(value)));
-        status(QStringLiteral("R8500 Frequency Retrieved."), false);
-        break;
-    case 2001: host.setBannerText(0, payload); break;
-    case 2002: host.setBannerText(1, payload); break;
-    case 2005: host.setFrequencyBox(false, text); break;
-    case 2006: host.setFrequencyBox(true, text); break;
-    case 2007:
-        host.SetUpCharts();
-        if (m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual) host.ShowLowerDisplay();
-        break;
-    case 2010: m_s.runControl.InitScanning(); break;
-    case 2021:
-    case 2024: SendToServer(QByteArrayLiteral("5030") + common::toWindows1252(m_s.options.Observer)); break;
-    case 2023:
-        host.showClientList(m_s.options.HOME + QStringLiteral(" Client List  ") +
-                            m_s.clock.localNow().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("\r\n") +
-                            state::printableText(common::fromWindows1252(payload).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), 8000)
-                                .replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
-        break;
-    case 2025: host.setCaption(QStringLiteral("LBLClients"), state::printableText(text, 8)); break;
-    case 2026: {
-        const int adc = rounded(value);
-        if (adc < 1 || adc > 65535) {
-            m_s.log.AddtoLog(QStringLiteral("ADC resolution from the server ignored:") + num(value));
+        case 1017:
+            host.setHeaderText(HeaderField::Version, padded(payload, 10));
+            break;
+        case 1018: {
+            const int channels = rounded(value);
+            if (channels < 1 || channels > 32767) {
+                m_s.log.AddtoLog(QStringLiteral("Channel count from the server ignored:") + num(value));
+                break;
+            }
+            host.setHeaderValue(HeaderField::NumChannels, channels);
+            host.SetNumChannels(channels);
+            host.resetCorrectionArrays(m_s.run.geometry.NumChannels);
+            host.Form_Resize();
             break;
         }
-        m_s.run.ADCres = adc;
-        m_s.run.ADCresOverRide = true;
-        host.setADCres(adc);
-        break;
-    }
-    case 2041:
-        if (m_inputRequestPending) {
-            // The answer to our input-state request, not a colour offset.
-            m_inputRequestPending = false;
-            m_s.net.RemoteInputState = text.trimmed();
-            status(QStringLiteral("Remote Input: ") + m_s.net.RemoteInputState, false);
+        case 1020:
+            status(QStringLiteral("Freq changed to: ") + common::formatNumber(value / 1e6, u"#0.000") +
+                       QStringLiteral(" MHz"),
+                   true);
+            break;
+        case 1021:
+            status(QStringLiteral("FS200 Controller Reset"), true);
+            break;
+        case 1022:
+            host.setAntenna(AntennaField::Type, text, 0);
+            break;
+        case 1024:
+            host.setAntenna(AntennaField::Azimuth, {}, value);
+            break;
+        case 1025:
+            host.setAntenna(AntennaField::Elevation, {}, value);
+            break;
+        case 1026:
+            host.setAntenna(AntennaField::Polarization0, text, 0);
+            break;
+        case 1027:
+            host.setAntenna(AntennaField::Polarization1, text, 0);
+            break;
+        case 1030:
+            if (value == 0) {
+                host.setIcomNoiseBlanker(0);
+                m_s.log.AddtoLog(QStringLiteral("Noise Blanker Turned OFF"));
+            } else if (value == 1) {
+                host.setIcomNoiseBlanker(1);
+                m_s.log.AddtoLog(QStringLiteral("Noise Blanker Turned ON"));
+            }
+            break;
+        case 1031:
+            host.setIcomMode(text.trimmed());
+            m_s.log.AddtoLog(QStringLiteral("Rcvr Mode is ") + text);
+            break;
+        case 1032:
+            if (value < 0 || value > 255)
+                break;
+            host.setIcomVolume(text.trimmed(), rounded(value));
+            m_s.log.AddtoLog(QStringLiteral("Rcvr Vol is ") + text);
+            break;
+        case 1033:
+            if (value <= 0 || value > 4e9)
+                break;
+            host.setIcomFrequency(static_cast<long>(common::roundHalfEven(value)));
+            status(QStringLiteral("R8500 Frequency Retrieved."), false);
+            break;
+        case 2001:
+            host.setBannerText(0, payload);
+            break;
+        case 2002:
+            host.setBannerText(1, payload);
+            break;
+        case 2005:
+            host.setFrequencyBox(false, text);
+            break;
+        case 2006:
+            host.setFrequencyBox(true, text);
+            break;
+        case 2007:
+            host.SetUpCharts();
+            if (m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual)
+                host.ShowLowerDisplay();
+            break;
+        case 2010:
+            m_s.runControl.InitScanning();
+            break;
+        case 2021:
+        case 2024:
+            SendToServer(QByteArrayLiteral("5030") + common::toWindows1252(m_s.options.Observer));
+            break;
+        case 2023:
+            host.showClientList(m_s.options.HOME + QStringLiteral(" Client List  ") +
+                                m_s.clock.localNow().toString(QStringLiteral("HH:mm:ss")) +
+                                QStringLiteral("\r\n") +
+                                state::printableText(common::fromWindows1252(payload).replace(
+                                                         QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                                     8000)
+                                    .replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+            break;
+        case 2025:
+            host.setCaption(QStringLiteral("LBLClients"), state::printableText(text, 8));
+            break;
+        case 2026: {
+            const int adc = rounded(value);
+            if (adc < 1 || adc > 65535) {
+                m_s.log.AddtoLog(QStringLiteral("ADC resolution from the server ignored:") + num(value));
+                break;
+            }
+            m_s.run.ADCres = adc;
+            m_s.run.ADCresOverRide = true;
+            host.setADCres(adc);
             break;
         }
-        applyColorOffset(1, value);
-        break;
-    case 2042: applyColorOffset(2, value); break;
-    case 2043: applyColorGain(1, value); break;
-    case 2044: applyColorGain(2, value); break;
-    case 2045:
-    case 2046: applyCorrection(code, payload); break;
-    case 2047: host.setCorrectionFileName(state::printableText(text, 260)); break;
-    default: break;  // 2031, 2032, 2048 and unknown codes
+        case 2041:
+            if (m_inputRequestPending) {
+                // The answer to our input-state request, not a colour offset.
+                m_inputRequestPending = false;
+                m_s.net.RemoteInputState = text.trimmed();
+                status(QStringLiteral("Remote Input: ") + m_s.net.RemoteInputState, false);
+                break;
+            }
+            applyColorOffset(1, value);
+            break;
+        case 2042:
+            applyColorOffset(2, value);
+            break;
+        case 2043:
+            applyColorGain(1, value);
+            break;
+        case 2044:
+            applyColorGain(2, value);
+            break;
+        case 2045:
+        case 2046:
+            applyCorrection(code, payload);
+            break;
+        case 2047:
+            host.setCorrectionFileName(state::printableText(text, 260));
+            break;
+        default:
+            break;  // 2031, 2032, 2048 and unknown codes
     }
 }
 

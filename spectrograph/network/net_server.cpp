@@ -22,12 +22,13 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSection = QStringLiteral("Settings");
 
-QString num(double v) { return common::strText(v); }
+QString num(double v) {
+    return common::strText(v);
+}
 
 }  // namespace
 
-void closeAndForget(std::unique_ptr<platform::TcpSocket> socket)
-{
+void closeAndForget(std::unique_ptr<platform::TcpSocket> socket) {
     platform::TcpSocket* raw = socket.release();
     QObject::connect(raw, &platform::TcpSocket::disconnected, raw, &QObject::deleteLater);
     raw->close();
@@ -35,24 +36,31 @@ void closeAndForget(std::unique_ptr<platform::TcpSocket> socket)
     QTimer::singleShot(10'000, raw, &QObject::deleteLater);
 }
 
-bool isControlCode(int code)
-{
+bool isControlCode(int code) {
     switch (code) {
-    case 5003: case 5004: case 5005: case 5006: case 5010: case 5011:
-    case 5039: case 5040: case 5041: case 5042: case 5043: case 7000:
-        return true;
-    default:
-        return false;
+        case 5003:
+        case 5004:
+        case 5005:
+        case 5006:
+        case 5010:
+        case 5011:
+        case 5039:
+        case 5040:
+        case 5041:
+        case 5042:
+        case 5043:
+        case 7000:
+            return true;
+        default:
+            return false;
     }
 }
 
-NetServer::NetServer(Services services, QObject* parent) : QObject(parent), m_s(std::move(services))
-{
+NetServer::NetServer(Services services, QObject* parent) : QObject(parent), m_s(std::move(services)) {
     createSlotTables();
 }
 
-NetServer::~NetServer()
-{
+NetServer::~NetServer() {
     for (auto& slot : m_slots) {
         if (slot.socket) {
             QObject::disconnect(slot.socket.get(), nullptr, this, nullptr);
@@ -61,49 +69,57 @@ NetServer::~NetServer()
     }
 }
 
-bool NetServer::serverMode() const { return m_s.run.OpMode == static_cast<int>(state::OperatingMode::Server); }
+bool NetServer::serverMode() const {
+    return m_s.run.OpMode == static_cast<int>(state::OperatingMode::Server);
+}
 
-void NetServer::createSlotTables()
-{
+void NetServer::createSlotTables() {
     int maxClients = m_s.options.MaxClients;
-    if (maxClients < 1 || maxClients > 999) maxClients = 5;
+    if (maxClients < 1 || maxClients > 999)
+        maxClients = 5;
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i) {
-        if (m_slots[i].socket) freeSlot(i);
+        if (m_slots[i].socket)
+            freeSlot(i);
     }
     m_slots.clear();
     m_slots.resize(static_cast<size_t>(maxClients) + 1);
 }
 
-bool NetServer::startListening()
-{
+bool NetServer::startListening() {
     if (!m_listener) {
         m_listener = m_s.makeListener();
         connect(m_listener.get(), &platform::TcpListener::accepted, this, &NetServer::onAccepted);
     }
     QString address = m_s.options.LocalIP.trimmed();
-    if (address.isEmpty()) address = QStringLiteral("0.0.0.0");
+    if (address.isEmpty())
+        address = QStringLiteral("0.0.0.0");
     m_s.options.LocalIP = address;
     const double portValue = m_s.options.LocalServerPort;
-    const std::uint16_t port = (portValue >= 0 && portValue <= 65535) ? static_cast<std::uint16_t>(portValue) : kDefaultServerPort;
+    const std::uint16_t port =
+        (portValue >= 0 && portValue <= 65535) ? static_cast<std::uint16_t>(portValue) : kDefaultServerPort;
     if (!m_listener->listen(address, port)) {
         status(QStringLiteral("Cannot listen on port%1: %2").arg(num(port), m_listener->errorString()), true);
         return false;
     }
     status(QStringLiteral("Local IP = ") + address, false);
-    m_s.log.AddtoLog(QStringLiteral("Listening on ") + address + QStringLiteral(" Port:") + num(m_listener->port()));
+    m_s.log.AddtoLog(QStringLiteral("Listening on ") + address + QStringLiteral(" Port:") +
+                     num(m_listener->port()));
     return true;
 }
 
-void NetServer::stopListening()
-{
-    if (m_listener) m_listener->close();
+void NetServer::stopListening() {
+    if (m_listener)
+        m_listener->close();
 }
 
-bool NetServer::isListening() const { return m_listener && m_listener->isListening(); }
-std::uint16_t NetServer::listeningPort() const { return m_listener ? m_listener->port() : 0; }
+bool NetServer::isListening() const {
+    return m_listener && m_listener->isListening();
+}
+std::uint16_t NetServer::listeningPort() const {
+    return m_listener ? m_listener->port() : 0;
+}
 
-void NetServer::onAccepted()
-{
+void NetServer::onAccepted() {
     while (auto socket = m_listener->nextPendingConnection()) {
         ++m_accepted;
         AddNewClient(std::move(socket));
@@ -111,8 +127,7 @@ void NetServer::onAccepted()
     }
 }
 
-void NetServer::AddNewClient(std::unique_ptr<platform::TcpSocket> socket)
-{
+void NetServer::AddNewClient(std::unique_ptr<platform::TcpSocket> socket) {
     int slot = 0;
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i) {
         if (!m_slots[i].connected) {
@@ -138,69 +153,76 @@ void NetServer::AddNewClient(std::unique_ptr<platform::TcpSocket> socket)
     s.connected = true;
     s.listed = true;
     s.name = QStringLiteral("Client") + num(slot);
-    const QString allow = m_s.settings.value(kApp, kSection, QStringLiteral("AllowRemoteControl"), QStringLiteral("False"));
+    const QString allow =
+        m_s.settings.value(kApp, kSection, QStringLiteral("AllowRemoteControl"), QStringLiteral("False"));
     m_s.net.AllowRemoteControl = allow.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     s.controlAllowed = m_s.net.AllowRemoteControl ? 1 : 0;
 
     SendParamsToClient(slot);
-    if (m_s.run.Scanning) writeToSlot(slot, commandFrame(2010));
-    if (slot >= static_cast<int>(m_slots.size()) || m_slots[slot].socket.get() != raw) return;  // gone meanwhile
+    if (m_s.run.Scanning)
+        writeToSlot(slot, commandFrame(2010));
+    if (slot >= static_cast<int>(m_slots.size()) || m_slots[slot].socket.get() != raw)
+        return;  // gone meanwhile
 
-    m_s.log.AddtoLog(QStringLiteral(" Added Client ") + num(slot) + QStringLiteral("  ") + m_slots[slot].name.trimmed() +
-                     QStringLiteral(" on Port: ") + num(raw->localPort()) + QStringLiteral(" from ") + raw->peerAddress() +
-                     QLatin1Char(':') + common::plainText(raw->peerPort()));
+    m_s.log.AddtoLog(QStringLiteral(" Added Client ") + num(slot) + QStringLiteral("  ") +
+                     m_slots[slot].name.trimmed() + QStringLiteral(" on Port: ") + num(raw->localPort()) +
+                     QStringLiteral(" from ") + raw->peerAddress() + QLatin1Char(':') +
+                     common::plainText(raw->peerPort()));
     CountClients();
     status(QStringLiteral("New client added. Total Clients = ") + num(m_s.net.NumClients), false);
     m_s.log.AddtoLog(QStringLiteral("Total Clients: ") + num(m_s.net.NumClients));
 }
 
-void NetServer::rejectClient(std::unique_ptr<platform::TcpSocket> socket)
-{
+void NetServer::rejectClient(std::unique_ptr<platform::TcpSocket> socket) {
     socket->write(commandFrame(1002));
     const QString peer = socket->peerAddress();
     closeAndForget(std::move(socket));  // the queued frame goes out first
     m_s.host.appendSessionLogText(m_s.clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                                  QStringLiteral(" Excess Client Rejected ") + num(0) + QStringLiteral(" from ") + peer +
-                                  QStringLiteral("\r\n"));
+                                  QStringLiteral(" Excess Client Rejected ") + num(0) +
+                                  QStringLiteral(" from ") + peer + QStringLiteral("\r\n"));
 }
 
-int NetServer::slotOf(const platform::TcpSocket* socket) const
-{
+int NetServer::slotOf(const platform::TcpSocket* socket) const {
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i)
-        if (m_slots[i].socket.get() == socket) return i;
+        if (m_slots[i].socket.get() == socket)
+            return i;
     return 0;
 }
 
-void NetServer::onData(platform::TcpSocket* socket)
-{
+void NetServer::onData(platform::TcpSocket* socket) {
     const int slot = slotOf(socket);
-    if (slot == 0) return;
+    if (slot == 0)
+        return;
     // Frame everything first: a dispatched command may let events run.
     const QList<Frame> frames = m_slots[slot].reader.feed(socket->readAll());
     for (const Frame& f : frames) {
-        if (f.kind != Frame::Kind::Command) continue;  // clients send no sweeps
-        if (slotOf(socket) != slot) return;           // the client left meanwhile
+        if (f.kind != Frame::Kind::Command)
+            continue;  // clients send no sweeps
+        if (slotOf(socket) != slot)
+            return;  // the client left meanwhile
         dispatch(slot, f.code, f.bytes);
     }
 }
 
-QString NetServer::nameOf(int slot) const { return m_slots[slot].name.trimmed(); }
-
-void NetServer::status(const QString& text, bool logged)
-{
-    m_s.log.setStatusText(text);
-    if (logged) m_s.log.AddtoLog(text);
+QString NetServer::nameOf(int slot) const {
+    return m_slots[slot].name.trimmed();
 }
 
-void NetServer::refuse(int slot, int code)
-{
-    writeToSlot(slot, commandFrame(1005, textPayload(QStringLiteral("Remote control is not allowed on this server."))));
+void NetServer::status(const QString& text, bool logged) {
+    m_s.log.setStatusText(text);
+    if (logged)
+        m_s.log.AddtoLog(text);
+}
+
+void NetServer::refuse(int slot, int code) {
+    writeToSlot(
+        slot,
+        commandFrame(1005, textPayload(QStringLiteral("Remote control is not allowed on this server."))));
     m_s.log.AddtoLog(QStringLiteral("Refused command %1 from ").arg(code) + nameOf(slot) +
                      QStringLiteral(": remote control is not allowed"));
 }
 
-void NetServer::dispatch(int slot, int code, const QByteArray& payload)
-{
+void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
     if (isControlCode(code)) {
         const int needed = code == 7000 ? 2 : 1;
         if (m_slots[slot].controlAllowed < needed) {
@@ -212,124 +234,137 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload)
     const QString text = state::printableText(common::fromWindows1252(payload), 80);
     const double value = payloadValue(payload);
     switch (code) {
-    case 5003:
-        if (value < 0 || value > 255) {
-            m_s.log.AddtoLog(QStringLiteral("Bad volume from ") + name + QStringLiteral(" ignored: ") + text);
-            return;
+        case 5003:
+            if (value < 0 || value > 255) {
+                m_s.log.AddtoLog(QStringLiteral("Bad volume from ") + name + QStringLiteral(" ignored: ") +
+                                 text);
+                return;
+            }
+            m_s.host.Set8500Vol(static_cast<int>(common::roundHalfEven(value)));
+            status(name + QStringLiteral(" Set Vol to ") + text, true);
+            break;
+        case 5004: {
+            if (value <= 0 || value > 4e9) {
+                m_s.log.AddtoLog(QStringLiteral("Bad frequency from ") + name + QStringLiteral(" ignored: ") +
+                                 text);
+                return;
+            }
+            const double hz = common::roundHalfEven(value);
+            m_s.host.Tune8500Once(static_cast<long>(hz));
+            status(name + QStringLiteral(" Tuned Us to ") + common::formatNumber(hz / 1e6, u"##0.000") +
+                       QStringLiteral(" MHz"),
+                   true);
+            break;
         }
-        m_s.host.Set8500Vol(static_cast<int>(common::roundHalfEven(value)));
-        status(name + QStringLiteral(" Set Vol to ") + text, true);
-        break;
-    case 5004: {
-        if (value <= 0 || value > 4e9) {
-            m_s.log.AddtoLog(QStringLiteral("Bad frequency from ") + name + QStringLiteral(" ignored: ") + text);
-            return;
+        case 5005:
+        case 5006: {
+            if (m_s.run.Scanning)
+                return;
+            const bool high = code == 5006;
+            QString box = text;
+            const double hz = common::val(box.replace(QLatin1Char(','), QLatin1Char('.'))) * 1e6;
+            const bool ok = hz > 0 && (high ? hz > m_s.run.LowF : hz < m_s.run.HiF);
+            if (!ok) {
+                m_s.log.AddtoLog(QStringLiteral("Bad frequency from ") + name + QStringLiteral(" ignored: ") +
+                                 text);
+                return;
+            }
+            m_s.host.setFrequencyBox(high, text);
+            (high ? m_s.run.HiF : m_s.run.LowF) = hz;
+            m_s.log.AddtoLog((high ? QStringLiteral("HiF set to ") : QStringLiteral("LowF set to ")) + text +
+                             QStringLiteral(" by ") + name);
+            break;
         }
-        const double hz = common::roundHalfEven(value);
-        m_s.host.Tune8500Once(static_cast<long>(hz));
-        status(name + QStringLiteral(" Tuned Us to ") + common::formatNumber(hz / 1e6, u"##0.000") + QStringLiteral(" MHz"), true);
-        break;
-    }
-    case 5005:
-    case 5006: {
-        if (m_s.run.Scanning) return;
-        const bool high = code == 5006;
-        QString box = text;
-        const double hz = common::val(box.replace(QLatin1Char(','), QLatin1Char('.'))) * 1e6;
-        const bool ok = hz > 0 && (high ? hz > m_s.run.LowF : hz < m_s.run.HiF);
-        if (!ok) {
-            m_s.log.AddtoLog(QStringLiteral("Bad frequency from ") + name + QStringLiteral(" ignored: ") + text);
-            return;
+        case 5010:
+            if (m_s.run.Scanning) {
+                SendTextToClients(QStringLiteral("The Server is Busy Scanning..."));
+                return;
+            }
+            m_s.net.RemoteSaveRequest = true;
+            m_s.log.AddtoLog(QStringLiteral("Chart Started by ") + name);
+            m_s.runControl.cmdStartClick();
+            break;
+        case 5011:
+            m_s.net.RemoteSaveRequest = true;
+            m_s.log.AddtoLog(QStringLiteral("Chart Stopped by ") + name);
+            m_s.runControl.StopChart();
+            break;
+        case 5020:
+            SendParamsToClient(slot);
+            break;
+        case 5021:
+            writeToSlot(slot, commandFrame(m_s.run.Scanning ? 2031 : 2032));
+            break;
+        case 5022:
+            writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.icomFrequencyHz())));
+            break;
+        case 5023:
+            SendClientList(slot);
+            break;
+        case 1005:
+            status(QStringLiteral("Text sent = ") + text, false);
+            break;
+        case 5030: {
+            const QString newName = state::printableText(common::fromWindows1252(payload), kClientNameChars);
+            m_slots[slot].name = newName;
+            status(QStringLiteral("Client Name: ") + newName.trimmed() + QStringLiteral(" is Client #") +
+                       num(slot),
+                   true);
+            break;
         }
-        m_s.host.setFrequencyBox(high, text);
-        (high ? m_s.run.HiF : m_s.run.LowF) = hz;
-        m_s.log.AddtoLog((high ? QStringLiteral("HiF set to ") : QStringLiteral("LowF set to ")) + text + QStringLiteral(" by ") + name);
-        break;
-    }
-    case 5010:
-        if (m_s.run.Scanning) {
-            SendTextToClients(QStringLiteral("The Server is Busy Scanning..."));
-            return;
-        }
-        m_s.net.RemoteSaveRequest = true;
-        m_s.log.AddtoLog(QStringLiteral("Chart Started by ") + name);
-        m_s.runControl.cmdStartClick();
-        break;
-    case 5011:
-        m_s.net.RemoteSaveRequest = true;
-        m_s.log.AddtoLog(QStringLiteral("Chart Stopped by ") + name);
-        m_s.runControl.StopChart();
-        break;
-    case 5020:
-        SendParamsToClient(slot);
-        break;
-    case 5021:
-        writeToSlot(slot, commandFrame(m_s.run.Scanning ? 2031 : 2032));
-        break;
-    case 5022:
-        writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.icomFrequencyHz())));
-        break;
-    case 5023:
-        SendClientList(slot);
-        break;
-    case 1005:
-        status(QStringLiteral("Text sent = ") + text, false);
-        break;
-    case 5030: {
-        const QString newName = state::printableText(common::fromWindows1252(payload), kClientNameChars);
-        m_slots[slot].name = newName;
-        status(QStringLiteral("Client Name: ") + newName.trimmed() + QStringLiteral(" is Client #") + num(slot), true);
-        break;
-    }
-    case 5039:
-        if (m_s.run.Scanning) return;
-        if (value <= 0) {
-            m_s.log.AddtoLog(QStringLiteral("Bad frequency from ") + name + QStringLiteral(" ignored: ") + text);
-            return;
-        }
-        m_s.host.TuneTestRadio(value);
-        m_s.log.AddtoLog(QStringLiteral("DDS Tuned to ") + text + QStringLiteral(" by ") + name);
-        break;
-    case 5040:
-        if (m_s.run.Scanning) return;
-        m_s.host.FS200_ResetDDS();
-        m_s.log.AddtoLog(QStringLiteral("DDS Reset by ") + name);
-        break;
-    case 5041:
-        writeToSlot(slot, commandFrame(2041, textPayload(m_s.host.FS200_GetInput())));
-        break;
-    case 5042:
-        m_s.host.FS200_TurnOnPort();
-        break;
-    case 5043:
-        m_s.host.FS200_TurnOffPort();
-        break;
-    case 7000:
-        m_s.host.RunCal();
-        break;
-    default:
-        break;  // 5008, 5009, 5055, 6000-6002 and unknown codes
+        case 5039:
+            if (m_s.run.Scanning)
+                return;
+            if (value <= 0) {
+                m_s.log.AddtoLog(QStringLiteral("Bad frequency from ") + name + QStringLiteral(" ignored: ") +
+                                 text);
+                return;
+            }
+            m_s.host.TuneTestRadio(value);
+            m_s.log.AddtoLog(QStringLiteral("DDS Tuned to ") + text + QStringLiteral(" by ") + name);
+            break;
+        case 5040:
+            if (m_s.run.Scanning)
+                return;
+            m_s.host.FS200_ResetDDS();
+            m_s.log.AddtoLog(QStringLiteral("DDS Reset by ") + name);
+            break;
+        case 5041:
+            writeToSlot(slot, commandFrame(2041, textPayload(m_s.host.FS200_GetInput())));
+            break;
+        case 5042:
+            m_s.host.FS200_TurnOnPort();
+            break;
+        case 5043:
+            m_s.host.FS200_TurnOffPort();
+            break;
+        case 7000:
+            m_s.host.RunCal();
+            break;
+        default:
+            break;  // 5008, 5009, 5055, 6000-6002 and unknown codes
     }
 }
 
-bool NetServer::writeToSlot(int slot, const QByteArray& frame)
-{
-    if (slot < 1 || slot >= static_cast<int>(m_slots.size())) return false;
+bool NetServer::writeToSlot(int slot, const QByteArray& frame) {
+    if (slot < 1 || slot >= static_cast<int>(m_slots.size()))
+        return false;
     Slot& s = m_slots[slot];
-    if (!s.connected || !s.socket) return false;
+    if (!s.connected || !s.socket)
+        return false;
     if (s.socket->bytesToWrite() + frame.size() > m_maxQueuedBytes) {
         // The client does not read: drop it rather than let its queue grow.
         ++m_droppedSlow;
-        m_s.log.AddtoLog(QStringLiteral("Client #") + num(slot) + QStringLiteral(" dropped: it does not keep up (") +
-                         s.name.trimmed() + QLatin1Char(')'));
+        m_s.log.AddtoLog(QStringLiteral("Client #") + num(slot) +
+                         QStringLiteral(" dropped: it does not keep up (") + s.name.trimmed() +
+                         QLatin1Char(')'));
         handleDisconnect(slot);
         return false;
     }
     return s.socket->write(frame) == frame.size();
 }
 
-void NetServer::freeSlot(int slot)
-{
+void NetServer::freeSlot(int slot) {
     Slot& s = m_slots[slot];
     s.connected = false;
     s.controlAllowed = 0;
@@ -343,58 +378,56 @@ void NetServer::freeSlot(int slot)
     }
 }
 
-void NetServer::handleDisconnect(int slot)
-{
-    status(QStringLiteral("Client #") + num(slot) + QStringLiteral(" Disconnected: ") + m_slots[slot].name, true);
+void NetServer::handleDisconnect(int slot) {
+    status(QStringLiteral("Client #") + num(slot) + QStringLiteral(" Disconnected: ") + m_slots[slot].name,
+           true);
     freeSlot(slot);
     CountClients();
     m_s.log.AddtoLog(QStringLiteral("Total Clients: ") + num(m_s.net.NumClients));
 }
 
-void NetServer::onSlotDisconnected(platform::TcpSocket* socket)
-{
+void NetServer::onSlotDisconnected(platform::TcpSocket* socket) {
     const int slot = slotOf(socket);
-    if (slot != 0) handleDisconnect(slot);
+    if (slot != 0)
+        handleDisconnect(slot);
 }
 
-void NetServer::onSlotError(platform::TcpSocket* socket, int code, const QString& description)
-{
+void NetServer::onSlotError(platform::TcpSocket* socket, int code, const QString& description) {
     const int slot = slotOf(socket);
-    if (slot == 0) return;
+    if (slot == 0)
+        return;
     const QString text = QStringLiteral("Server Socket #") + num(slot) + QStringLiteral("  Err") + num(code) +
                          QStringLiteral("  ") + description;
     m_s.log.setStatusText(text);
-    if (!socket->isConnected()) handleDisconnect(slot);
+    if (!socket->isConnected())
+        handleDisconnect(slot);
     m_s.log.AddtoLog(text);
 }
 
-bool NetServer::IsClientConnected(int slot) const
-{
-    if (slot < 1 || slot >= static_cast<int>(m_slots.size())) return false;
+bool NetServer::IsClientConnected(int slot) const {
+    if (slot < 1 || slot >= static_cast<int>(m_slots.size()))
+        return false;
     const Slot& s = m_slots[slot];
     return s.socket && s.socket->isConnected();
 }
 
-bool NetServer::ClientConnected(int slot) const
-{
+bool NetServer::ClientConnected(int slot) const {
     return slot >= 1 && slot < static_cast<int>(m_slots.size()) && m_slots[slot].connected;
 }
 
-QString NetServer::ClientName(int slot) const
-{
+QString NetServer::ClientName(int slot) const {
     return slot >= 0 && slot < static_cast<int>(m_slots.size()) ? m_slots[slot].name : QString();
 }
 
-int NetServer::ControlAllowed(int slot) const
-{
+int NetServer::ControlAllowed(int slot) const {
     return slot >= 0 && slot < static_cast<int>(m_slots.size()) ? m_slots[slot].controlAllowed : 0;
 }
 
-void NetServer::CountClients()
-{
+void NetServer::CountClients() {
     int count = 0;
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i) {
-        if (!m_slots[i].connected) continue;
+        if (!m_slots[i].connected)
+            continue;
         if (!IsClientConnected(i)) {
             freeSlot(i);
             continue;
@@ -403,13 +436,14 @@ void NetServer::CountClients()
     }
     m_s.net.NumClients = static_cast<std::int16_t>(count);
     m_s.host.setCaption(QStringLiteral("LBLClients"), common::plainText(count));
-    if (serverMode()) SendtoClients(commandFrame(2025, trimmedNumberPayload(count)));
+    if (serverMode())
+        SendtoClients(commandFrame(2025, trimmedNumberPayload(count)));
 }
 
-void NetServer::KillClients()
-{
+void NetServer::KillClients() {
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i) {
-        if (!m_slots[i].connected) continue;
+        if (!m_slots[i].connected)
+            continue;
         Slot& s = m_slots[i];
         s.connected = false;
         if (s.socket) {
@@ -420,44 +454,45 @@ void NetServer::KillClients()
     CountClients();
 }
 
-void NetServer::SayGoodByeToClients()
-{
+void NetServer::SayGoodByeToClients() {
     m_s.log.setLastNamedRoutine(QStringLiteral("SayGoodByeToClients"));
     SendTextToClients(QStringLiteral("Server Closing Connections - Aloha"));
-    if (m_s.options.MakePublic) m_s.host.ILSLogout();
+    if (m_s.options.MakePublic)
+        m_s.host.ILSLogout();
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i) {
-        if (!m_slots[i].connected || !m_slots[i].socket) continue;
+        if (!m_slots[i].connected || !m_slots[i].socket)
+            continue;
         m_slots[i].socket->close();  // queued frames go out first
         m_s.host.processEvents();
     }
 }
 
-void NetServer::SendtoClients(const QByteArray& frame)
-{
+void NetServer::SendtoClients(const QByteArray& frame) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendToClients"));
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i)
-        if (m_slots[i].connected) writeToSlot(i, frame);
+        if (m_slots[i].connected)
+            writeToSlot(i, frame);
 }
 
-void NetServer::SendTextToClients(const QString& text)
-{
+void NetServer::SendTextToClients(const QString& text) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendTextToClients"));
     SendtoClients(commandFrame(1005, textPayload(text)));
 }
 
-void NetServer::SendScantoClients(QByteArrayView record)
-{
+void NetServer::SendScantoClients(QByteArrayView record) {
     const int sweepBytes = m_s.run.geometry.SweepBytes;
-    if (record.size() < sweepBytes || !serverMode() || m_s.net.NumClients == 0) return;
+    if (record.size() < sweepBytes || !serverMode() || m_s.net.NumClients == 0)
+        return;
     // Built once, written unchanged to every client; the caller's record keeps its sync bytes.
     const QByteArray frame = sweepFrame(record, sweepBytes);
-    if (frame.isEmpty()) return;
+    if (frame.isEmpty())
+        return;
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i)
-        if (m_slots[i].connected) writeToSlot(i, frame);
+        if (m_slots[i].connected)
+            writeToSlot(i, frame);
 }
 
-void NetServer::SendParamsToClient(int slot)
-{
+void NetServer::SendParamsToClient(int slot) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendParamsToClient"));
     const ServerParameters p = m_s.host.serverParameters();
     const auto& run = m_s.run;
@@ -490,7 +525,8 @@ void NetServer::SendParamsToClient(int slot)
         const bool dual = run.Spec == 5 || run.Spec == 8;
         for (size_t i = 0; i < p.correction.size(); ++i) {
             if (dual)
-                send(2046, triplePayload(double(i), p.correction[i], i < p.correction2.size() ? p.correction2[i] : 0.0));
+                send(2046, triplePayload(double(i), p.correction[i],
+                                         i < p.correction2.size() ? p.correction2[i] : 0.0));
             else
                 send(2045, pairPayload(double(i), p.correction[i]));
         }
@@ -504,63 +540,62 @@ void NetServer::SendParamsToClient(int slot)
     send(1027, textPayload(p.antennaPolarization1));
 }
 
-QString NetServer::clientListText() const
-{
+QString NetServer::clientListText() const {
     int last = -1;
     for (int i = 0; i < static_cast<int>(m_slots.size()); ++i)
-        if (m_slots[i].listed) last = i;
+        if (m_slots[i].listed)
+            last = i;
     QString text;
     for (int i = 0; i <= last; ++i) {
-        if (!m_slots[i].listed && i == 0) continue;  // slot 0 is never a client
+        if (!m_slots[i].listed && i == 0)
+            continue;  // slot 0 is never a client
         text += state::printableText(m_slots[i].name, kClientNameChars) + QStringLiteral("\r\n");
     }
     return text;
 }
 
-void NetServer::SendClientList(int slot)
-{
+void NetServer::SendClientList(int slot) {
     writeToSlot(slot, commandFrame(2023, textPayload(clientListText())));
 }
 
-void NetServer::LBLClientsDblClick()
-{
-    if (serverMode()) m_s.host.showClientList(clientListText());
+void NetServer::LBLClientsDblClick() {
+    if (serverMode())
+        m_s.host.showClientList(clientListText());
 }
 
-void NetServer::SendFtoClients(bool tuneMode, double frequencyHz)
-{
-    if (!serverMode() || !tuneMode) return;
+void NetServer::SendFtoClients(bool tuneMode, double frequencyHz) {
+    if (!serverMode() || !tuneMode)
+        return;
     SendtoClients(commandFrame(1033, numberPayload(frequencyHz)));
 }
 
-void NetServer::SendModeToClients(const QString& modeText)
-{
+void NetServer::SendModeToClients(const QString& modeText) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendModeToClients"));
-    if (serverMode()) SendtoClients(commandFrame(1031, textPayload(modeText)));
+    if (serverMode())
+        SendtoClients(commandFrame(1031, textPayload(modeText)));
 }
 
-void NetServer::SendVOLtoClients(double volume)
-{
+void NetServer::SendVOLtoClients(double volume) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendVolToClients"));
-    if (serverMode()) SendtoClients(commandFrame(1032, numberPayload(volume)));
+    if (serverMode())
+        SendtoClients(commandFrame(1032, numberPayload(volume)));
 }
 
-void NetServer::SendNBtoClients(bool tuneMode, int nb)
-{
+void NetServer::SendNBtoClients(bool tuneMode, int nb) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendNBtoClients"));
-    if (serverMode() && tuneMode) SendtoClients(commandFrame(1030, trimmedNumberPayload(nb)));
+    if (serverMode() && tuneMode)
+        SendtoClients(commandFrame(1030, trimmedNumberPayload(nb)));
 }
 
-void NetServer::SendChartParamstoAll(const QString& lowFText, const QString& hiFText)
-{
+void NetServer::SendChartParamstoAll(const QString& lowFText, const QString& hiFText) {
     SendtoClients(commandFrame(2005, textPayload(lowFText.trimmed())));
     SendtoClients(commandFrame(2006, textPayload(hiFText.trimmed())));
     SendtoClients(commandFrame(2007, numberPayload(m_s.run.geometry.NumChannels)));
 }
 
-void NetServer::sendBanner(int which, const QByteArray& expandedText)
-{
-    if (serverMode()) SendtoClients(commandFrame(which == 0 ? 2001 : 2002, expandedText));
+void NetServer::sendBanner(int which, const QByteArray& expandedText) {
+    if (serverMode())
+        SendtoClients(commandFrame(which == 0 ? 2001 : 2002, expandedText));
 }
 
 }  // namespace spectrograph::network

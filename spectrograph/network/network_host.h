@@ -22,15 +22,15 @@ struct ServerParameters {
     QString location;
     double latitude = 0;
     double longitude = 0;
-    QByteArray notes;      // TempNotesString
-    QString version;       // VersionString
+    QByteArray notes;  // TempNotesString
+    QString version;   // VersionString
     double colorOffset = 0;
     double colorOffset2 = 0;
     double colorGain = 1;
     double colorGain2 = 1;
     bool correctionLoaded = false;
     bool applyCorrection = false;
-    std::vector<double> correction;   // index 0..NumChannels
+    std::vector<double> correction;  // index 0..NumChannels
     std::vector<double> correction2;
     QString correctionFileName;
     QString antennaType;
@@ -59,7 +59,10 @@ public:
     virtual void setEnabled(const QString& name, bool enabled) { (void)name, (void)enabled; }
     virtual void setChecked(const QString& name, bool checked) { (void)name, (void)checked; }
     virtual void setCaption(const QString& name, const QString& caption) { (void)name, (void)caption; }
-    virtual QString caption(const QString& name) const { (void)name; return {}; }
+    virtual QString caption(const QString& name) const {
+        (void)name;
+        return {};
+    }
     virtual void setToolTip(const QString& name, const QString& tip) { (void)name, (void)tip; }
     virtual void setWindowCaption(const QString& caption) { (void)caption; }
     virtual void setTimerEnabled(const QString& name, bool enabled) { (void)name, (void)enabled; }
@@ -124,12 +127,16 @@ public:
     virtual void setHeaderText(HeaderField field, const QByteArray& text) { (void)field, (void)text; }
     virtual void setHeaderValue(HeaderField field, double value) { (void)field, (void)value; }
     virtual void setNotes(const QByteArray& notes) { (void)notes; }
-    virtual void setAntenna(AntennaField field, const QString& text, double value) { (void)field, (void)text, (void)value; }
+    virtual void setAntenna(AntennaField field, const QString& text, double value) {
+        (void)field, (void)text, (void)value;
+    }
     virtual void setBannerText(int which, const QByteArray& text) { (void)which, (void)text; }
     virtual void SetUpCharts() {}
     virtual void ShowLowerDisplay() {}
     virtual void resetCorrectionArrays(int channels) { (void)channels; }
-    virtual void setCorrectionValue(int index, double value, std::optional<double> value2) { (void)index, (void)value, (void)value2; }
+    virtual void setCorrectionValue(int index, double value, std::optional<double> value2) {
+        (void)index, (void)value, (void)value2;
+    }
     virtual void setCorrectionFileName(const QString& name) { (void)name; }
     // The correction arrays are complete: CorrectionLoaded, "C" shown, corrections switched on.
     virtual void correctionComplete() {}

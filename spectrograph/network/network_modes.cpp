@@ -26,15 +26,14 @@ constexpr int kServer = 3;
 
 NetworkModes::NetworkModes(Services services) : m_s(services) {}
 
-void NetworkModes::leaveServerMode()
-{
-    if (m_s.run.OpMode != kServer) return;
+void NetworkModes::leaveServerMode() {
+    if (m_s.run.OpMode != kServer)
+        return;
     m_s.server.SayGoodByeToClients();
     m_s.server.stopListening();
 }
 
-void NetworkModes::mnuServerClick()
-{
+void NetworkModes::mnuServerClick() {
     auto& h = m_s.host;
     m_s.run.OpMode = kServer;
     h.setVisible(QStringLiteral("List1"), false);
@@ -63,35 +62,40 @@ void NetworkModes::mnuServerClick()
     h.setEnabled(QStringLiteral("mnuLoadDataFile"), false);
     h.setEnabled(QStringLiteral("mnuMaxClients"), true);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), common::strText(kServer));
-    if (m_s.run.Scanning) m_s.runControl.StopChart();
+    if (m_s.run.Scanning)
+        m_s.runControl.StopChart();
     m_s.run.LocalControl = true;
     // A client link of client mode does not survive into server mode.
-    if (m_s.client.isConnected()) m_s.client.disconnectSocket();
+    if (m_s.client.isConnected())
+        m_s.client.disconnectSocket();
     m_s.server.KillClients();
     m_s.server.createSlotTables();
 
-    const double channels = common::val(m_s.settings.value(kApp, kSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
-    m_s.run.Spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("1")))));
+    const double channels =
+        common::val(m_s.settings.value(kApp, kSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
+    m_s.run.Spec = static_cast<int>(common::roundHalfEven(
+        common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("1")))));
     m_s.run.ADCresOverRide = false;
     h.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     m_s.options.HOME = m_s.options.ObservatoryName;
     h.takeStationHeader();
     h.setEnabled(QStringLiteral("mnuMakePublic"), true);
     m_s.server.startListening();
-    const int spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
+    const int spec = static_cast<int>(common::roundHalfEven(
+        common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;
     h.SelectSpecMenu(spec);
     h.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Server    "));
     m_s.log.AddtoLog(QStringLiteral("Changed to Server Mode"));
 }
 
-void NetworkModes::mnuClientClick()
-{
+void NetworkModes::mnuClientClick() {
     auto& h = m_s.host;
     m_s.options.HOME = m_s.options.ObservatoryName;
     leaveServerMode();
     // A local run ends first, with its save logic.
-    if (m_s.run.Scanning && m_s.run.OpMode != 2) m_s.runControl.StopChart();
+    if (m_s.run.Scanning && m_s.run.OpMode != 2)
+        m_s.runControl.StopChart();
     h.setToolTip(QStringLiteral("LBLClients"), QStringLiteral("Bad sweeps."));
     m_s.run.OpMode = 2;
     h.SetNumChannels(200);
@@ -100,7 +104,8 @@ void NetworkModes::mnuClientClick()
     h.clearCorrectionFile();
     h.setChartHasData(false);
     m_s.net.ManualEntryChosen = false;
-    if (m_s.client.isConnected()) m_s.client.disconnectSocket();
+    if (m_s.client.isConnected())
+        m_s.client.disconnectSocket();
     h.setVisible(QStringLiteral("FrameView"), false);
     m_s.run.ADCres = 4095;
     h.setADCres(4095);
@@ -126,8 +131,7 @@ void NetworkModes::mnuClientClick()
     h.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Client    "));
 }
 
-void NetworkModes::mnuStandAloneClick()
-{
+void NetworkModes::mnuStandAloneClick() {
     auto& h = m_s.host;
     leaveServerMode();
     h.setToolTip(QStringLiteral("LBLClients"), QStringLiteral("Bad sweeps."));
@@ -138,7 +142,8 @@ void NetworkModes::mnuStandAloneClick()
     m_s.log.setStatusText(QStringLiteral("Stand Alone Mode"));
     m_s.run.ADCresOverRide = false;
     h.setWindowCaption(m_s.shell.MainCaption + m_s.options.ObservatoryName);
-    const double channels = common::val(m_s.settings.value(kApp, kSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
+    const double channels =
+        common::val(m_s.settings.value(kApp, kSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
     m_s.options.Notes = m_s.settings.value(kApp, kSection, QStringLiteral("Notes"), QString());
     h.markCorrectionAbsent();
     h.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
@@ -153,33 +158,50 @@ void NetworkModes::mnuStandAloneClick()
     m_s.run.LocalControl = true;
     h.setVisible(QStringLiteral("cmdStart"), true);
     h.setEnabled(QStringLiteral("cmdStart"), true);
-    if (h.IsPublished()) h.ILSLogout();
-    h.setCaption(QStringLiteral("cmdStart"), m_s.run.Scanning ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
+    if (h.IsPublished())
+        h.ILSLogout();
+    h.setCaption(QStringLiteral("cmdStart"),
+                 m_s.run.Scanning ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), common::strText(1));
     m_s.options.HOME = m_s.options.ObservatoryName;
-    if (m_s.net.NumClients > 0) m_s.server.KillClients();
-    if (m_s.client.isConnected()) m_s.client.disconnectSocket();
-    if (h.ChartHasData() && !h.DataSaved()) h.CheckForSave();
-    const int spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
+    if (m_s.net.NumClients > 0)
+        m_s.server.KillClients();
+    if (m_s.client.isConnected())
+        m_s.client.disconnectSocket();
+    if (h.ChartHasData() && !h.DataSaved())
+        h.CheckForSave();
+    const int spec = static_cast<int>(common::roundHalfEven(
+        common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;
     h.SelectSpecMenu(spec);
     h.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Stand Alone    "));
     m_s.log.AddtoLog(QStringLiteral("Changed to Stand Alone Mode"));
 }
 
-void NetworkModes::SayGoodByeToClients() { m_s.server.SayGoodByeToClients(); }
-bool NetworkModes::clientConnected() const { return m_s.client.isConnected(); }
-void NetworkModes::disconnectClient() { m_s.client.disconnectSocket(); }
-int NetworkModes::NumClients() const { return m_s.net.NumClients; }
-void NetworkModes::disconnectServerSockets(int) { m_s.server.KillClients(); }
+void NetworkModes::SayGoodByeToClients() {
+    m_s.server.SayGoodByeToClients();
+}
+bool NetworkModes::clientConnected() const {
+    return m_s.client.isConnected();
+}
+void NetworkModes::disconnectClient() {
+    m_s.client.disconnectSocket();
+}
+int NetworkModes::NumClients() const {
+    return m_s.net.NumClients;
+}
+void NetworkModes::disconnectServerSockets(int) {
+    m_s.server.KillClients();
+}
 
-void NetworkModes::mnuMaxClientsClick(platform::UserPrompts& prompts)
-{
+void NetworkModes::mnuMaxClientsClick(platform::UserPrompts& prompts) {
     const auto answer = prompts.input(QStringLiteral("Input Maximimum Number of Clients to Accept."),
                                       QStringLiteral("Max Clients"), QString::number(m_s.options.MaxClients));
-    if (!answer || answer->trimmed().isEmpty()) return;
+    if (!answer || answer->trimmed().isEmpty())
+        return;
     const double value = common::val(QStringView(*answer));
-    if (!(value > 0) || value >= 1000) return;
+    if (!(value > 0) || value >= 1000)
+        return;
     // The slot tables keep their size until server mode is entered again.
     m_s.options.MaxClients = static_cast<std::int16_t>(common::roundHalfEven(value));
     const QString number = QString::number(m_s.options.MaxClients);
@@ -187,8 +209,7 @@ void NetworkModes::mnuMaxClientsClick(platform::UserPrompts& prompts)
     m_s.host.setCaption(QStringLiteral("mnuMaxClients"), QStringLiteral("Max Number of Clients: ") + number);
 }
 
-void NetworkModes::mnuServerAutoStartClick()
-{
+void NetworkModes::mnuServerAutoStartClick() {
     m_s.options.ServerAutoStart = !m_s.options.ServerAutoStart;
     m_s.host.setChecked(QStringLiteral("mnuServerAutoStart"), m_s.options.ServerAutoStart);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("ServerAutoStart"),

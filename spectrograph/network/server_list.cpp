@@ -12,17 +12,18 @@
 
 namespace spectrograph::network {
 
-ServerListText parseServerList(const QByteArray& bytes)
-{
+ServerListText parseServerList(const QByteArray& bytes) {
     ServerListText out;
     for (const QByteArray& raw : common::splitLines(bytes)) {
         const QString line = common::fromWindows1252(raw).trimmed();
-        if (line.size() <= 10 || !line.startsWith(QLatin1String("<OBS>")) || !line.contains(QLatin1String("</OBS>")) ||
-            !line.contains(QLatin1Char('.')) || !line.contains(QLatin1Char(':')))
+        if (line.size() <= 10 || !line.startsWith(QLatin1String("<OBS>")) ||
+            !line.contains(QLatin1String("</OBS>")) || !line.contains(QLatin1Char('.')) ||
+            !line.contains(QLatin1Char(':')))
             continue;
         QString text = common::TextBetween(line, QStringLiteral("<OBS>"), QStringLiteral("</OBS>"));
         const QString comment = common::TextBetween(text, QStringLiteral("\""), QStringLiteral("\""));
-        if (!comment.isEmpty()) text.remove(QLatin1Char('"') + comment + QLatin1Char('"'));
+        if (!comment.isEmpty())
+            text.remove(QLatin1Char('"') + comment + QLatin1Char('"'));
         const int colon = text.indexOf(QLatin1Char(':'));
         const int blank = text.indexOf(QLatin1Char(' '), colon + 1);
         SavedServer s;
@@ -35,26 +36,27 @@ ServerListText parseServerList(const QByteArray& bytes)
     return out;
 }
 
-QByteArray serverListBytes(const QList<SavedServer>& servers)
-{
+QByteArray serverListBytes(const QList<SavedServer>& servers) {
     QList<QByteArray> lines{QByteArray(kServerListTitle)};
     for (const SavedServer& s : servers) {
-        if (common::val(s.Port) <= 0 || !s.IP.contains(QLatin1Char('.'))) continue;
-        lines.append(common::toWindows1252(QStringLiteral("<OBS>") + s.IP + QLatin1Char(':') + s.Port + QStringLiteral(" \"") +
-                                           s.Comment + QStringLiteral("\"</OBS>")));
+        if (common::val(s.Port) <= 0 || !s.IP.contains(QLatin1Char('.')))
+            continue;
+        lines.append(common::toWindows1252(QStringLiteral("<OBS>") + s.IP + QLatin1Char(':') + s.Port +
+                                           QStringLiteral(" \"") + s.Comment + QStringLiteral("\"</OBS>")));
     }
     return common::joinLinesCrLf(lines);
 }
 
-ManualIpModel::ManualIpModel(QString path, platform::UserPrompts& prompts) : m_path(std::move(path)), m_prompts(prompts) {}
+ManualIpModel::ManualIpModel(QString path, platform::UserPrompts& prompts)
+    : m_path(std::move(path)), m_prompts(prompts) {}
 
-void ManualIpModel::LoadList()
-{
+void ManualIpModel::LoadList() {
     m_servers.clear();
     m_lines.clear();
     QFile file(m_path);
     if (!file.exists()) {
-        m_prompts.message(QStringLiteral("Server list file not found:\r\n") + m_path + QStringLiteral("\r\nOne will be created."));
+        m_prompts.message(QStringLiteral("Server list file not found:\r\n") + m_path +
+                          QStringLiteral("\r\nOne will be created."));
         SaveList();
         m_lines << QStringLiteral("No saved servers..");
         return;
@@ -68,16 +70,15 @@ void ManualIpModel::LoadList()
     m_lines = list.lines;
 }
 
-bool ManualIpModel::SaveList()
-{
+bool ManualIpModel::SaveList() {
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     file.write(serverListBytes(m_servers));
     return file.commit();
 }
 
-void ManualIpModel::cmdSaveClick(const QString& ip, const QString& port, const QString& comment)
-{
+void ManualIpModel::cmdSaveClick(const QString& ip, const QString& port, const QString& comment) {
     if (!ip.contains(QLatin1Char('.'))) {
         m_prompts.message(QStringLiteral("No IP detected. Please correct."));
         return;
@@ -99,23 +100,25 @@ void ManualIpModel::cmdSaveClick(const QString& ip, const QString& port, const Q
             break;
         }
     }
-    if (!found) m_servers.append(SavedServer{address, port.trimmed(), cleanComment});
+    if (!found)
+        m_servers.append(SavedServer{address, port.trimmed(), cleanComment});
     SaveList();
     LoadList();
 }
 
-std::optional<ManualPick> ManualIpModel::List1Click(int row) const
-{
-    if (row < 0 || row >= m_lines.size()) return std::nullopt;
+std::optional<ManualPick> ManualIpModel::List1Click(int row) const {
+    if (row < 0 || row >= m_lines.size())
+        return std::nullopt;
     const QString& line = m_lines[row];
     const int colon = line.indexOf(QLatin1Char(':'));
-    if (colon < 0) return std::nullopt;
+    if (colon < 0)
+        return std::nullopt;
     return ManualPick{line.left(colon), line.mid(colon + 1, 5), line.mid(colon + 6)};
 }
 
-void ManualIpModel::cmdDeleteClick(int row)
-{
-    if (row < 0 || row >= m_lines.size()) return;
+void ManualIpModel::cmdDeleteClick(int row) {
+    if (row < 0 || row >= m_lines.size())
+        return;
     m_lines.removeAt(row);
     if (row < m_servers.size()) {
         m_servers.removeAt(row);
@@ -123,8 +126,7 @@ void ManualIpModel::cmdDeleteClick(int row)
     }
 }
 
-std::optional<int> ManualIpModel::checkedPort(const QString& port) const
-{
+std::optional<int> ManualIpModel::checkedPort(const QString& port) const {
     const auto value = common::parseNumber(port);
     if (!value.ok() || *value < 1 || *value > 65535 || *value != common::roundHalfEven(*value)) {
         m_prompts.message(QStringLiteral("Please enter a valid port number."));
@@ -141,10 +143,10 @@ std::optional<int> ManualIpModel::checkedPort(const QString& port) const
 
 namespace spectrograph::network {
 
-void applyManualEntry(state::ShellOptions& options, state::NetworkState& net, platform::SettingsStore& settings,
-                      const QString& address, int port)
-{
-    if (!address.trimmed().isEmpty()) options.ManualIP = address.trimmed();
+void applyManualEntry(state::ShellOptions& options, state::NetworkState& net,
+                      platform::SettingsStore& settings, const QString& address, int port) {
+    if (!address.trimmed().isEmpty())
+        options.ManualIP = address.trimmed();
     options.ManualPort = port;
     net.ManualEntryChosen = true;
     const QString app = QStringLiteral("Zidizedaduve");

@@ -84,7 +84,7 @@ namespace spectrograph::network {
 
 // SetManualIP and the rest of a confirmed manual entry: ManualIP (unless empty) and ManualPort
 // taken and stored, and the next connection marked for them.
-void applyManualEntry(state::ShellOptions& options, state::NetworkState& net, platform::SettingsStore& settings,
-                      const QString& address, int port);
+void applyManualEntry(state::ShellOptions& options, state::NetworkState& net,
+                      platform::SettingsStore& settings, const QString& address, int port);
 
 }  // namespace spectrograph::network

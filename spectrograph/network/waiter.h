@@ -19,8 +19,7 @@ public:
 class UiWaiter final : public Waiter {
 public:
     explicit UiWaiter(platform::UiWait& wait) : m_wait(wait) {}
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override
-    {
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
         return m_wait.wait(timeoutMs, condition, 20);
     }
     void cancel() override { m_wait.cancel(); }

@@ -37,10 +37,12 @@ QString ClockSync::stamp() const {
 }
 
 void ClockSync::LoadAtomicClock() {
-    if (m_state.AtomicClockAlive) return;
+    if (m_state.AtomicClockAlive)
+        return;
     // The stand-in runs inside this process, so there is no client program to start first.
-    auto created = m_factory ? m_factory() : common::Result<std::unique_ptr<ClockClient>>::failure(
-                                                 QStringLiteral("No clock client available."));
+    auto created = m_factory ? m_factory()
+                             : common::Result<std::unique_ptr<ClockClient>>::failure(
+                                   QStringLiteral("No clock client available."));
     if (!created.ok()) {
         m_log.addToLog(QStringLiteral("Error loading Atomic Clock: ") + created.errorText());
         return;
@@ -53,12 +55,14 @@ void ClockSync::LoadAtomicClock() {
 }
 
 void ClockSync::UnloadAtomicClock() {
-    if (m_client) m_client->shutDown();
+    if (m_client)
+        m_client->shutDown();
     // Two seconds with the window system running; Escape does not shorten it.
     if (m_wait) {
         for (int i = 0; i < 100; ++i) {
             const platform::WaitEnd end = m_wait(kUnloadWaitMs, {});
-            if (end != platform::WaitEnd::Escape) break;
+            if (end != platform::WaitEnd::Escape)
+                break;
         }
     }
     m_controls.setVisible(QStringLiteral("mnuShowAtomicClock"), false);
@@ -84,13 +88,15 @@ void ClockSync::mnuAtomicClockClick() {
 }
 
 void ClockSync::mnuShowAtomicClockClick() {
-    if (m_client) m_client->showWindow(true);
+    if (m_client)
+        m_client->showWindow(true);
 }
 
 void ClockSync::InitSyncOnRun() {
     if (m_state.SynchOnRun != 0) {
         if (m_state.AtomicClockAlive && m_client)
-            m_log.addToLog(stamp() + QStringLiteral("  Last known correction: ") + m_client->lastCorrection());
+            m_log.addToLog(stamp() + QStringLiteral("  Last known correction: ") +
+                           m_client->lastCorrection());
         else
             LoadAtomicClock();
     }
@@ -100,9 +106,12 @@ void ClockSync::InitSyncOnRun() {
         const int sep = text.indexOf(QLatin1Char('.'));
         const bool negative = text.startsWith(QLatin1Char('-'));
         const int intDigits = sep - (negative ? 1 : 0);
-        if (intDigits < 3) text.insert(negative ? 1 : 0, QString(3 - intDigits, QLatin1Char('0')));
-        m_log.addToLog(stamp() + QStringLiteral("  Running - Min Correction: ") + text + QStringLiteral(" ms"));
-        if (m_state.SynchOnRun != 0) m_client->updateClockNow();
+        if (intDigits < 3)
+            text.insert(negative ? 1 : 0, QString(3 - intDigits, QLatin1Char('0')));
+        m_log.addToLog(stamp() + QStringLiteral("  Running - Min Correction: ") + text +
+                       QStringLiteral(" ms"));
+        if (m_state.SynchOnRun != 0)
+            m_client->updateClockNow();
     }
 }
 
@@ -115,7 +124,8 @@ void ClockSync::UpdateClock() {
     m_client->updateClockNow();
     const platform::WaitEnd end =
         m_wait ? m_wait(kUpdateWaitMs, [this] { return m_updateFinished; }) : platform::WaitEnd::Deadline;
-    if (end == platform::WaitEnd::Escape) m_run.EscPressed = true;
+    if (end == platform::WaitEnd::Escape)
+        m_run.EscPressed = true;
     if (end == platform::WaitEnd::Deadline && !m_updateFinished) {
         m_controls.setStatus(kTimedOutText);
         m_log.addToLog(kTimedOutText);
@@ -125,8 +135,7 @@ void ClockSync::UpdateClock() {
 
 void ClockSync::onSntpMsg(const QString& newSNTPMsg) {
     m_log.addToLog(newSNTPMsg);
-    if (!newSNTPMsg.isEmpty() &&
-        (m_run.StartingRun || m_run.Scanning || m_run.Stopping)) {
+    if (!newSNTPMsg.isEmpty() && (m_run.StartingRun || m_run.Scanning || m_run.Stopping)) {
         m_state.ClockMsgs.append(newSNTPMsg);
         m_controls.setStatus(newSNTPMsg);
     }
@@ -134,19 +143,24 @@ void ClockSync::onSntpMsg(const QString& newSNTPMsg) {
 }
 
 void ClockSync::shutDownAtExit() {
-    if (m_state.AtomicClockAlive && m_client) m_client->shutDown();
+    if (m_state.AtomicClockAlive && m_client)
+        m_client->shutDown();
 }
 
 void ClockSync::keepAutoUpdate() {
-    if (!m_client) return;
+    if (!m_client)
+        return;
     m_state.SavedAutoUpdate = m_client->autoUpdate();
     m_client->setAutoUpdate(false);
 }
 
 void ClockSync::restoreAutoUpdate() {
-    if (m_client) m_client->setAutoUpdate(m_state.SavedAutoUpdate);
+    if (m_client)
+        m_client->setAutoUpdate(m_state.SavedAutoUpdate);
 }
 
-double ClockSync::correctionMs() const { return m_client ? m_client->correction() : 0.0; }
+double ClockSync::correctionMs() const {
+    return m_client ? m_client->correction() : 0.0;
+}
 
 }  // namespace spectrograph::shell

@@ -14,22 +14,24 @@
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
-#include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
 
 namespace spectrograph::shell {
 
 namespace {
-long nearestSweep(double v) { return static_cast<long>(common::roundHalfEven(v)); }
+long nearestSweep(double v) {
+    return static_cast<long>(common::roundHalfEven(v));
+}
 
 // Design lengths of the window, in pixels.
 constexpr int kMargin = 8;
 constexpr int kLineHeight = 16;
-constexpr int kScaleWidth = 60;       // vertical frequency scale beside each chart
-constexpr int kTickHeight = 17;       // time-tick strip below each chart
-constexpr int kLimitWidth = 20;       // SliderLimit
-constexpr int kPanelWidth = 186;      // FrameControls
+constexpr int kScaleWidth = 60;   // vertical frequency scale beside each chart
+constexpr int kTickHeight = 17;   // time-tick strip below each chart
+constexpr int kLimitWidth = 20;   // SliderLimit
+constexpr int kPanelWidth = 186;  // FrameControls
 constexpr int kPanelTop = 4;
 constexpr int kPanelInner = kPanelWidth - 12;
 constexpr int kButtonHeight = 24;
@@ -40,7 +42,7 @@ constexpr int kColourPanelTop2 = kColourPanelTop1 + kColourPanelHeight + 4;
 constexpr int kLinkTop = kColourPanelTop2 + kColourPanelHeight + 30;
 constexpr int kColourScaleHeight = 20;
 constexpr int kColourFileHeight = 16;
-constexpr int kBacklogWidth = 60;     // LBLBuff
+constexpr int kBacklogWidth = 60;  // LBLBuff
 
 // Controls of one colour panel: offset label and slider, then gain slider and box.
 void placeColourPanel(QHash<QString, QRect>& p, const QString& offsetLabel, const QString& offset,
@@ -57,7 +59,9 @@ void placeColourPanel(QHash<QString, QRect>& p, const QString& offsetLabel, cons
 }
 }  // namespace
 
-int windowWidthFor(int sw) { return 900 + (sw > 600 ? sw - 600 : 0); }
+int windowWidthFor(int sw) {
+    return 900 + (sw > 600 ? sw - 600 : 0);
+}
 
 int minimumWindowHeight(int menuBarHeight, int chartHeight) {
     // The colour scale and its file label must stay below "Link Controls", and the charts with
@@ -86,7 +90,8 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     const QRect clients(sweeps.x() + sweeps.width() + 5, cs.y(), in.clientsWidth, kLineHeight);
     p.insert(QStringLiteral("LBLSweeps"), sweeps);
     p.insert(QStringLiteral("LBLClients"), clients);
-    p.insert(QStringLiteral("LBLXY"), QRect(clients.x() + clients.width() + 5, cs.y(), in.xyWidth, kLineHeight));
+    p.insert(QStringLiteral("LBLXY"),
+             QRect(clients.x() + clients.width() + 5, cs.y(), in.xyWidth, kLineHeight));
     const QRect adc(kMargin, cs.y() + cs.height() + 1, 220, kLineHeight);
     p.insert(QStringLiteral("LBLADCres"), adc);
     // The backlog below the sweep count, right of the ADC label when that is in the way.
@@ -102,7 +107,8 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("picShowTop"), top);
     p.insert(QStringLiteral("picAvgTop"), top);
     p.insert(QStringLiteral("PicVscale1"), vscale1);
-    p.insert(QStringLiteral("SliderLimit"), QRect(vscale1.x() + vscale1.width(), vscale1.y(), kLimitWidth, vscale1.height()));
+    p.insert(QStringLiteral("SliderLimit"),
+             QRect(vscale1.x() + vscale1.width(), vscale1.y(), kLimitWidth, vscale1.height()));
     p.insert(QStringLiteral("PicTic"), tic);
 
     // Bottom chart, the same way.
@@ -112,11 +118,14 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("PicBanner1"), banner1);
     p.insert(QStringLiteral("picShowBottom"), bottom);
     p.insert(QStringLiteral("picAvgBottom"), bottom);
-    p.insert(QStringLiteral("PicVscale"), QRect(bottom.x() + bottom.width(), bottom.y(), kScaleWidth, chartHeight));
+    p.insert(QStringLiteral("PicVscale"),
+             QRect(bottom.x() + bottom.width(), bottom.y(), kScaleWidth, chartHeight));
     p.insert(QStringLiteral("PicTic2"), tic2);
 
-    p.insert(QStringLiteral("cmdSnapShot"), QRect(banner0.x() + banner0.width() + 15, cs.y(), 44, kButtonHeight - 2));
-    p.insert(QStringLiteral("chkAvg"), QRect(banner0.x() + banner0.width() + 5, tic2.y() + tic2.height() + 5, 70, 18));
+    p.insert(QStringLiteral("cmdSnapShot"),
+             QRect(banner0.x() + banner0.width() + 15, cs.y(), 44, kButtonHeight - 2));
+    p.insert(QStringLiteral("chkAvg"),
+             QRect(banner0.x() + banner0.width() + 5, tic2.y() + tic2.height() + 5, 70, 18));
 
     // The control panel at the right edge, and the indicator labels left of it.
     const QRect panel(width - (kPanelWidth + 20), kPanelTop, kPanelWidth, std::max(in.windowHeight - 75, 0));
@@ -155,8 +164,9 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
              QRect(6, colours1.y() - (kButtonHeight + 25), kPanelInner, kButtonHeight));
 
     // Colour scale and colour-file name at the panel's foot (the scale on the window's surface).
-    const QRect scale(panel.x() + 6, panel.y() + panel.height() - (kColourFileHeight + kColourScaleHeight + 15),
-                      kPanelInner, kColourScaleHeight);
+    const QRect scale(panel.x() + 6,
+                      panel.y() + panel.height() - (kColourFileHeight + kColourScaleHeight + 15), kPanelInner,
+                      kColourScaleHeight);
     p.insert(QStringLiteral("PicColorScale"), scale);
     p.insert(QStringLiteral("LBLColorFile"),
              QRect(6, panel.height() - (kColourFileHeight + 10), kPanelInner, kColourFileHeight));
@@ -167,7 +177,8 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     } else {
         // Never over "Link Controls": in a window too low for it the scale stays hidden.
         out.colourScaleShown = scale.y() - panel.y() >= link.y() + link.height();
-        if (in.twoReceivers && *in.twoReceivers) out.secondColourPanelShown = true;
+        if (in.twoReceivers && *in.twoReceivers)
+            out.secondColourPanelShown = true;
     }
     return out;
 }
@@ -179,7 +190,8 @@ MainFrame::MainFrame(ShellServices& services, state::ShellState& state, state::S
 void MainFrame::escapePressed() {
     m_services.run.EscPressed = true;
     m_state.UseManualIP = false;
-    if (!m_options.DorvaneDoSchedule) return;
+    if (!m_options.DorvaneDoSchedule)
+        return;
 
     // The key is used up by cancelling the armed planner-report schedule.
     m_services.controls.setStatus(QStringLiteral(" Schedule CANCELED by lifeform!"));
@@ -188,35 +200,38 @@ void MainFrame::escapePressed() {
     m_services.run.EscPressed = false;
     m_services.controls.unloadWindows(QStringLiteral("Dorvane"));
     m_reader.store(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"));
-    if (m_services.run.CalibrationRunning) m_services.instruments.calibratorCancel();
+    if (m_services.run.CalibrationRunning)
+        m_services.instruments.calibratorCancel();
 }
 
 void MainFrame::keyReleased(FrameKey key, bool shift) {
     auto& files = m_services.datafiles;
-    if (files.ChartHasData() && !m_services.run.Scanning && !files.MovieMode()) navigate(key, shift);
-    if (files.MovieMode()) movieKeys(key);
+    if (files.ChartHasData() && !m_services.run.Scanning && !files.MovieMode())
+        navigate(key, shift);
+    if (files.MovieMode())
+        movieKeys(key);
 
     auto& display = m_services.display;
     switch (key) {
-    case FrameKey::F2:
-        display.SaveAPicture(-1, 1, 0);
-        break;
-    case FrameKey::F3:
-        display.SaveAPicture(-2, 1, 0);
-        break;
-    case FrameKey::F4:
-        display.SaveAPicture(-3, 1, 0);
-        break;
-    case FrameKey::F5:
-        display.SaveAPicture(-4, 1, 0);
-        break;
-    case FrameKey::A: {
-        const bool ticked = m_services.controls.isChecked(QStringLiteral("chkAvg"));
-        m_services.controls.setChecked(QStringLiteral("chkAvg"), !ticked);
-        break;
-    }
-    default:
-        break;
+        case FrameKey::F2:
+            display.SaveAPicture(-1, 1, 0);
+            break;
+        case FrameKey::F3:
+            display.SaveAPicture(-2, 1, 0);
+            break;
+        case FrameKey::F4:
+            display.SaveAPicture(-3, 1, 0);
+            break;
+        case FrameKey::F5:
+            display.SaveAPicture(-4, 1, 0);
+            break;
+        case FrameKey::A: {
+            const bool ticked = m_services.controls.isChecked(QStringLiteral("chkAvg"));
+            m_services.controls.setChecked(QStringLiteral("chkAvg"), !ticked);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -232,7 +247,8 @@ void MainFrame::navigate(FrameKey key, bool shift) {
     if (key == FrameKey::F12) {
         display.DrawScrn();
     } else if (key == FrameKey::Right) {
-        if (viewEnd >= static_cast<double>(numSweeps)) return;
+        if (viewEnd >= static_cast<double>(numSweeps))
+            return;
         left = shift ? right : nearestSweep((right - left) / 2.0 + left);
         // Never past the end: step back until the view ends at the last sweep.
         int guard = 0;
@@ -243,7 +259,8 @@ void MainFrame::navigate(FrameKey key, bool shift) {
         files.LoadChunk(left);
         display.DrawScrn();
     } else if (key == FrameKey::Left) {
-        if (left <= 0) return;
+        if (left <= 0)
+            return;
         left = shift ? left - (right - left) : nearestSweep(left - (right - left) / 2.0);
         left = std::max<long>(left, 0);
         display.setLeftSweep(left);
@@ -253,10 +270,14 @@ void MainFrame::navigate(FrameKey key, bool shift) {
 }
 
 void MainFrame::movieKeys(FrameKey key) {
-    if (!m_services.run.EscPressed && m_state.MoviePaused) m_state.MoviePaused = false;
-    if (key == FrameKey::P && !m_services.run.EscPressed) m_state.MoviePaused = true;
-    if (key == FrameKey::Left) ++m_state.MovieSpeed;
-    if (key == FrameKey::Right) --m_state.MovieSpeed;
+    if (!m_services.run.EscPressed && m_state.MoviePaused)
+        m_state.MoviePaused = false;
+    if (key == FrameKey::P && !m_services.run.EscPressed)
+        m_state.MoviePaused = true;
+    if (key == FrameKey::Left)
+        ++m_state.MovieSpeed;
+    if (key == FrameKey::Right)
+        --m_state.MovieSpeed;
     m_state.MovieSpeed = std::clamp(m_state.MovieSpeed, 0, 9);
     m_services.controls.setStatus(QStringLiteral("Speed  ") + QString::number(10 - m_state.MovieSpeed) +
                                   QStringLiteral("     Left Slow     Right Fast      P Pause     Esc Quit"));
@@ -267,35 +288,41 @@ void MainFrame::shutdown() {
     auto& files = m_services.datafiles;
     auto& net = m_services.network;
 
-    m_services.run.Quitting = true;                                                  // 1
-    ui.setTimerEnabled(QStringLiteral("Timer1"), false);                      // 2
+    m_services.run.Quitting = true;                       // 1
+    ui.setTimerEnabled(QStringLiteral("Timer1"), false);  // 2
     ui.setTimerEnabled(QStringLiteral("Timer2"), false);
-    if (m_services.publisher.PublisherLoaded()) m_services.publisher.ShutDown();  // 3
-    if (m_state.AtomicClockAlive && m_clockSync) m_clockSync->shutDownAtExit();   // 4
-    if (m_services.run.OpMode == 3) net.SayGoodByeToClients();                     // 5
-    if (net.clientConnected()) {                                              // 6
+    if (m_services.publisher.PublisherLoaded())
+        m_services.publisher.ShutDown();  // 3
+    if (m_state.AtomicClockAlive && m_clockSync)
+        m_clockSync->shutDownAtExit();  // 4
+    if (m_services.run.OpMode == 3)
+        net.SayGoodByeToClients();  // 5
+    if (net.clientConnected()) {    // 6
         net.disconnectClient();
         ui.processEvents();
         m_services.run.Scanning = false;
     }
-    if (files.LiveSaving() && files.LiveSaveFileNum() >= 0) {                 // 7
+    if (files.LiveSaving() && files.LiveSaveFileNum() >= 0) {  // 7
         files.closeLiveSaveFile();
         m_state.LiveSaveFileNum = -1;
         const QString name = files.NameDataFile(files.LoadedFileName(), QStringLiteral("sps"));
         files.SaveDataFile(name);
         files.setLiveSaving(false);
     }
-    m_services.publisher.release();                                           // 8
-    if (m_services.run.Scanning) m_services.acquisition.StopChart();   // 9
-    if (m_services.run.OpMode == 3 && net.NumClients() > 0) net.disconnectServerSockets(m_options.MaxClients);  // 10
-    m_services.run.EscPressed = true;                                                // 11
-    if (files.ChartHasData() && files.LoadedHeaderChanged()) {               // 12
+    m_services.publisher.release();  // 8
+    if (m_services.run.Scanning)
+        m_services.acquisition.StopChart();  // 9
+    if (m_services.run.OpMode == 3 && net.NumClients() > 0)
+        net.disconnectServerSockets(m_options.MaxClients);      // 10
+    m_services.run.EscPressed = true;                           // 11
+    if (files.ChartHasData() && files.LoadedHeaderChanged()) {  // 12
         const auto answer = m_services.prompts.message(
             QStringLiteral("The header was manually modified. Do you want to save the changes?"),
             QStringLiteral("Header Changed"), platform::MsgButtons::YesNo, platform::MsgIcon::Question);
-        if (answer == platform::MsgResult::Yes) files.SaveDataFile(files.LoadedFileName());
+        if (answer == platform::MsgResult::Yes)
+            files.SaveDataFile(files.LoadedFileName());
     }
-    ui.unloadWindows();                                                       // 13
+    ui.unloadWindows();  // 13
 }
 
 }  // namespace spectrograph::shell

@@ -21,12 +21,12 @@ struct ShellServices;
 
 // What the layout needs to know of the window; lengths in pixels.
 struct FrameLayoutInput {
-    int sw = 600;               // displayed sweeps
-    int windowHeight = 555;     // outer height of the main window (menu bar included)
-    int chartHeight = 200;      // height of each visible chart
-    int sweepsWidth = 90;       // LBLSweeps
-    int clientsWidth = 60;      // LBLClients
-    int xyWidth = 110;          // LBLXY
+    int sw = 600;                      // displayed sweeps
+    int windowHeight = 555;            // outer height of the main window (menu bar included)
+    int chartHeight = 200;             // height of each visible chart
+    int sweepsWidth = 90;              // LBLSweeps
+    int clientsWidth = 60;             // LBLClients
+    int xyWidth = 110;                 // LBLXY
     std::optional<bool> twoReceivers;  // nullopt: unknown, the second colour panel is left as it is
 };
 
@@ -50,8 +50,8 @@ enum class FrameKey { Other, F2, F3, F4, F5, F12, Left, Right, P, A };
 
 class MainFrame {
 public:
-    MainFrame(ShellServices& services, state::ShellState& state, state::ShellOptions& options, OptionReader& reader,
-              ClockSync* clockSync);
+    MainFrame(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
+              OptionReader& reader, ClockSync* clockSync);
 
     // The key-press handler: only Escape acts.
     void escapePressed();

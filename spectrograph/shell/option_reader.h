@@ -33,19 +33,24 @@ class OptionReader {
 public:
     explicit OptionReader(platform::SettingsStore& store, QString app = kAppTitle);
 
-    QString raw(const QString& key, const QString& defaultText, const QString& section = kSettingsSection) const;
+    QString raw(const QString& key, const QString& defaultText,
+                const QString& section = kSettingsSection) const;
     bool contains(const QString& key, const QString& section = kSettingsSection) const;
 
-    void text(const QString& key, const QString& def, QString& out, const QString& section = kSettingsSection) const;
+    void text(const QString& key, const QString& def, QString& out,
+              const QString& section = kSettingsSection) const;
     void trimmed(const QString& key, const QString& def, QString& out,
                  const QString& section = kSettingsSection) const;
-    void yesNo(const QString& key, const QString& def, bool& out, const QString& section = kSettingsSection) const;
+    void yesNo(const QString& key, const QString& def, bool& out,
+               const QString& section = kSettingsSection) const;
     void exactlyTrue(const QString& key, const QString& def, bool& out,
                      const QString& section = kSettingsSection) const;
-    void real(const QString& key, const QString& def, double& out, const QString& section = kSettingsSection) const;
+    void real(const QString& key, const QString& def, double& out,
+              const QString& section = kSettingsSection) const;
     void real(const QString& key, const QString& def, std::optional<double>& out,
               const QString& section = kSettingsSection) const;
-    void single(const QString& key, const QString& def, float& out, const QString& section = kSettingsSection) const;
+    void single(const QString& key, const QString& def, float& out,
+                const QString& section = kSettingsSection) const;
     void int16(const QString& key, const QString& def, std::int16_t& out,
                const QString& section = kSettingsSection) const;
     void int32(const QString& key, const QString& def, std::int32_t& out,

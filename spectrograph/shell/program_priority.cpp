@@ -26,9 +26,12 @@ ProgramPriority::ProgramPriority(state::ShellState& shell, ControlSurface& contr
 void ProgramPriority::SetPriority(std::int32_t priorityClass) {
     m_shell.LastNamedRoutine = QStringLiteral("SetPriority");
     bool known = false;
-    for (const Entry& e : kEntries) known = known || e.priorityClass == priorityClass;
-    if (!known) return;
-    for (const Entry& e : kEntries) m_controls.setChecked(QString::fromLatin1(e.name), e.priorityClass == priorityClass);
+    for (const Entry& e : kEntries)
+        known = known || e.priorityClass == priorityClass;
+    if (!known)
+        return;
+    for (const Entry& e : kEntries)
+        m_controls.setChecked(QString::fromLatin1(e.name), e.priorityClass == priorityClass);
     const std::int32_t granted = common::SetProcessPriority(0, 0, priorityClass, m_nice);
     m_controls.setStatus(QStringLiteral("Priority is set to ") + common::PriorityClassName(granted));
     m_options.store(QStringLiteral("Priority"), QString::number(granted));

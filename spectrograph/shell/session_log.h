@@ -32,7 +32,8 @@ public:
     static constexpr int kTrimAbove = 12000;
     static constexpr int kKeepAfterTrim = 11000;
 
-    SessionLog(state::ShellState& state, const state::RunState& run, const UtTime& ut, const platform::Clock& clock);
+    SessionLog(state::ShellState& state, const state::RunState& run, const UtTime& ut,
+               const platform::Clock& clock);
 
     void setView(SessionLogView* view) { m_view = view; }
 

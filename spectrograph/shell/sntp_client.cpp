@@ -23,7 +23,8 @@ constexpr int kCapSysTime = 25;
 
 std::uint64_t readU64(const QByteArray& d, int at) {
     std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<std::uint8_t>(d[at + i]);
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | static_cast<std::uint8_t>(d[at + i]);
     return v;
 }
 
@@ -37,7 +38,8 @@ void writeU64(QByteArray& d, int at, std::uint64_t v) {
 // Milliseconds since 1970 with the fraction kept; eras after 2036 follow RFC 4330 section 3.
 double unixMsExact(std::uint64_t ntp) {
     std::int64_t seconds = static_cast<std::int64_t>(ntp >> 32);
-    if ((seconds & 0x80000000LL) == 0) seconds += 0x100000000LL;
+    if ((seconds & 0x80000000LL) == 0)
+        seconds += 0x100000000LL;
     const double fraction = static_cast<double>(ntp & 0xFFFFFFFFu) / 4294967296.0;
     return (static_cast<double>(seconds - kNtpUnixDeltaSeconds) + fraction) * 1000.0;
 }
@@ -46,10 +48,12 @@ class SystemClockSetter : public ClockSetter {
 public:
     bool maySetClock() const override {
         QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly)) return false;
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
         const QList<QByteArray> lines = status.readAll().split('\n');
         for (const QByteArray& line : lines) {
-            if (!line.startsWith("CapEff:")) continue;
+            if (!line.startsWith("CapEff:"))
+                continue;
             bool ok = false;
             const quint64 caps = line.mid(7).trimmed().toULongLong(&ok, 16);
             return ok && (caps & (quint64(1) << kCapSysTime)) != 0;
@@ -57,9 +61,11 @@ public:
         return false;
     }
     bool adjustClock(double offsetMs) override {
-        if (!maySetClock()) return false;
+        if (!maySetClock())
+            return false;
         timespec now{};
-        if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+        if (clock_gettime(CLOCK_REALTIME, &now) != 0)
+            return false;
         const long double ns = static_cast<long double>(now.tv_sec) * 1e9L + now.tv_nsec +
                                static_cast<long double>(offsetMs) * 1e6L;
         timespec target{};
@@ -71,7 +77,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<ClockSetter> makeSystemClockSetter() { return std::make_unique<SystemClockSetter>(); }
+std::unique_ptr<ClockSetter> makeSystemClockSetter() {
+    return std::make_unique<SystemClockSetter>();
+}
 
 SntpServer parseSntpServer(const QString& text) {
     SntpServer server;
@@ -82,7 +90,8 @@ SntpServer parseSntpServer(const QString& text) {
         if (close > 0 && t.mid(close + 1).startsWith(QLatin1Char(':'))) {
             bool ok = false;
             const uint port = t.mid(close + 2).toUInt(&ok);
-            if (ok && port > 0 && port < 65536) server.port = static_cast<std::uint16_t>(port);
+            if (ok && port > 0 && port < 65536)
+                server.port = static_cast<std::uint16_t>(port);
         }
         return server;
     }
@@ -91,7 +100,8 @@ SntpServer parseSntpServer(const QString& text) {
         server.host = t.left(colon);
         bool ok = false;
         const uint port = t.mid(colon + 1).toUInt(&ok);
-        if (ok && port > 0 && port < 65536) server.port = static_cast<std::uint16_t>(port);
+        if (ok && port > 0 && port < 65536)
+            server.port = static_cast<std::uint16_t>(port);
     } else {
         server.host = t;
     }
@@ -105,7 +115,9 @@ std::uint64_t ntpFromUnixMs(std::int64_t unixMs) {
     return (static_cast<std::uint64_t>(seconds & 0xFFFFFFFFLL) << 32) | fraction;
 }
 
-std::int64_t unixMsFromNtp(std::uint64_t ntp) { return std::llround(unixMsExact(ntp)); }
+std::int64_t unixMsFromNtp(std::uint64_t ntp) {
+    return std::llround(unixMsExact(ntp));
+}
 
 QByteArray makeSntpRequest(std::uint64_t transmit) {
     QByteArray packet(kPacketSize, '\0');
@@ -152,7 +164,8 @@ SntpReply parseSntpReply(const QByteArray& d, std::uint64_t requestTransmit) {
     return reply;
 }
 
-SntpClockClient::SntpClockClient(Config config, const platform::Clock& clock, ClockSetter& setter, QObject* parent)
+SntpClockClient::SntpClockClient(Config config, const platform::Clock& clock, ClockSetter& setter,
+                                 QObject* parent)
     : ClockClient(parent), m_config(std::move(config)), m_clock(clock), m_setter(setter) {
     m_socket = new QUdpSocket(this);
     connect(m_socket, &QUdpSocket::readyRead, this, &SntpClockClient::onReadyRead);
@@ -161,15 +174,19 @@ SntpClockClient::SntpClockClient(Config config, const platform::Clock& clock, Cl
     connect(m_timeout, &QTimer::timeout, this, &SntpClockClient::onTimeout);
     m_autoTimer = new QTimer(this);
     connect(m_autoTimer, &QTimer::timeout, this, [this] {
-        if (!m_busy) updateClockNow();
+        if (!m_busy)
+            updateClockNow();
     });
 }
 
 SntpClockClient::~SntpClockClient() {
-    if (m_lookupId >= 0) QHostInfo::abortHostLookup(m_lookupId);
+    if (m_lookupId >= 0)
+        QHostInfo::abortHostLookup(m_lookupId);
 }
 
-std::int64_t SntpClockClient::nowUnixMs() const { return m_clock.utcNow().toMSecsSinceEpoch(); }
+std::int64_t SntpClockClient::nowUnixMs() const {
+    return m_clock.utcNow().toMSecsSinceEpoch();
+}
 
 void SntpClockClient::setAutoUpdate(bool on) {
     m_autoUpdate = on;
@@ -180,7 +197,8 @@ void SntpClockClient::setAutoUpdate(bool on) {
 }
 
 void SntpClockClient::updateClockNow() {
-    if (m_shutDown || m_busy) return;
+    if (m_shutDown || m_busy)
+        return;
     m_busy = true;
     m_correctionMs = 0;
     QHostAddress address;
@@ -191,7 +209,8 @@ void SntpClockClient::updateClockNow() {
     m_timeout->start(m_config.timeoutMs);
     m_lookupId = QHostInfo::lookupHost(m_config.server.host, this, [this](const QHostInfo& info) {
         m_lookupId = -1;
-        if (!m_busy) return;
+        if (!m_busy)
+            return;
         for (const QHostAddress& a : info.addresses()) {
             if (a.protocol() == QAbstractSocket::IPv4Protocol) {
                 sendRequest(a);
@@ -210,7 +229,7 @@ void SntpClockClient::sendRequest(const QHostAddress& address) {
     m_serverAddress = address;
     if (m_socket->state() != QAbstractSocket::BoundState) {
         const QHostAddress any = address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::AnyIPv6
-                                                                                      : QHostAddress::AnyIPv4;
+                                                                                     : QHostAddress::AnyIPv4;
         m_socket->bind(any, 0);
     }
     m_requestSentMs = nowUnixMs();
@@ -225,16 +244,20 @@ void SntpClockClient::onReadyRead() {
     while (m_socket->hasPendingDatagrams()) {
         QHostAddress from;
         quint16 fromPort = 0;
-        QByteArray datagram(static_cast<int>(qBound(qint64(0), m_socket->pendingDatagramSize(), qint64(1024))), '\0');
+        QByteArray datagram(
+            static_cast<int>(qBound(qint64(0), m_socket->pendingDatagramSize(), qint64(1024))), '\0');
         const qint64 n = m_socket->readDatagram(datagram.data(), datagram.size(), &from, &fromPort);
-        if (!m_busy || n < 0) continue;
+        if (!m_busy || n < 0)
+            continue;
         datagram.resize(static_cast<int>(n));
         // Only the server asked, from its port, with our own time stamp echoed, counts.
-        if (!from.isEqual(m_serverAddress, QHostAddress::TolerantConversion) || fromPort != m_config.server.port)
+        if (!from.isEqual(m_serverAddress, QHostAddress::TolerantConversion) ||
+            fromPort != m_config.server.port)
             continue;
         const SntpReply reply = parseSntpReply(datagram, m_requestTransmit);
         if (!reply.ok) {
-            if (reply.error.startsWith(QLatin1String("reply does not match"))) continue;
+            if (reply.error.startsWith(QLatin1String("reply does not match")))
+                continue;
             finish(QStringLiteral("SNTP: ") + reply.error);
             return;
         }
@@ -245,7 +268,8 @@ void SntpClockClient::onReadyRead() {
         const QString offsetText = QLocale::c().toString(offset, 'f', 1) + QStringLiteral(" ms");
         if (std::fabs(offset) < m_config.minCorrectionMs) {
             m_lastCorrectionText = QStringLiteral("0 ms");
-            finish(QStringLiteral("SNTP: clock offset ") + offsetText + QStringLiteral(", no correction needed."));
+            finish(QStringLiteral("SNTP: clock offset ") + offsetText +
+                   QStringLiteral(", no correction needed."));
         } else if (!m_setter.maySetClock()) {
             finish(QStringLiteral("SNTP: clock offset ") + offsetText +
                    QStringLiteral(", not corrected (no permission to set the clock)."));
@@ -254,20 +278,22 @@ void SntpClockClient::onReadyRead() {
             m_lastCorrectionText = offsetText;
             finish(QStringLiteral("SNTP: clock corrected by ") + offsetText);
         } else {
-            finish(QStringLiteral("SNTP: clock offset ") + offsetText + QStringLiteral(", setting the clock failed."));
+            finish(QStringLiteral("SNTP: clock offset ") + offsetText +
+                   QStringLiteral(", setting the clock failed."));
         }
         return;
     }
 }
 
 void SntpClockClient::onTimeout() {
-    if (!m_busy) return;
+    if (!m_busy)
+        return;
     if (m_lookupId >= 0) {
         QHostInfo::abortHostLookup(m_lookupId);
         m_lookupId = -1;
     }
-    finish(QStringLiteral("SNTP: no answer from time server ") + m_config.server.host + QStringLiteral(" within ") +
-           QString::number(m_config.timeoutMs / 1000.0) + QStringLiteral(" s."));
+    finish(QStringLiteral("SNTP: no answer from time server ") + m_config.server.host +
+           QStringLiteral(" within ") + QString::number(m_config.timeoutMs / 1000.0) + QStringLiteral(" s."));
 }
 
 void SntpClockClient::finish(const QString& message) {
@@ -278,7 +304,8 @@ void SntpClockClient::finish(const QString& message) {
 
 SntpClockClient::Config SntpClockClient::configFromOptions(const OptionReader& options) {
     Config config;
-    config.server = parseSntpServer(options.raw(QStringLiteral("SNTPServer"), QStringLiteral("pool.ntp.org")));
+    config.server =
+        parseSntpServer(options.raw(QStringLiteral("SNTPServer"), QStringLiteral("pool.ntp.org")));
     return config;
 }
 

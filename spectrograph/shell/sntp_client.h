@@ -68,7 +68,8 @@ public:
         int autoUpdateIntervalMs = 3600 * 1000;
     };
 
-    SntpClockClient(Config config, const platform::Clock& clock, ClockSetter& setter, QObject* parent = nullptr);
+    SntpClockClient(Config config, const platform::Clock& clock, ClockSetter& setter,
+                    QObject* parent = nullptr);
     ~SntpClockClient() override;
 
     bool autoUpdate() const override { return m_autoUpdate; }

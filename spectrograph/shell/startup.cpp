@@ -21,8 +21,8 @@
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
-#include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ut_time.h"
 
@@ -30,7 +30,9 @@ namespace spectrograph::shell {
 
 namespace {
 
-QString num(double v) { return numberForStore(v); }
+QString num(double v) {
+    return numberForStore(v);
+}
 
 const QString kDefaultColorTable = QStringLiteral("TARVO_Rainbow.txt");
 const QString kDefaultILS = QStringLiteral("http://locator.example.org/spectrograph/");
@@ -39,8 +41,8 @@ const QString kDefaultRemoteIP = QStringLiteral("192.0.2.10");
 
 }  // namespace
 
-Startup::Startup(ShellServices& services, state::ShellState& state, state::ShellOptions& options, SessionLog& log,
-                 OptionReader& reader)
+Startup::Startup(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
+                 SessionLog& log, OptionReader& reader)
     : m_services(services), m_state(state), m_options(options), m_log(log), m_reader(reader) {
     m_documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
@@ -55,12 +57,14 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     auto& run = m_services.run;
 
     // 1. A load event after the window began to close does nothing.
-    if (run.Quitting) return;
+    if (run.Quitting)
+        return;
 
     // 2. First values.
     run.FormLoading = true;
     run.ADCres = 4095;
-    ui.setCaption(QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: ") + QString::number(run.ADCres));
+    ui.setCaption(QStringLiteral("LBLADCres"),
+                  QStringLiteral("ADC resolution: ") + QString::number(run.ADCres));
     o.SW = 600;
     s.MovieSpeed = 3;
     s.LastNamedRoutine = QStringLiteral("Load");
@@ -141,7 +145,8 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     ui.setValue(QStringLiteral("Slider2"), static_cast<int>(o.FixedColorOffset2.value_or(0)));
     ui.setValue(QStringLiteral("Slider1"), static_cast<int>(o.FixedColorOffset.value_or(0)));
     r.int32(QStringLiteral("SW"), QStringLiteral("600"), o.SW);
-    ui.setCaption(QStringLiteral("mnuDisplayedSweeps"), QStringLiteral("Number of Displayed Spectra: ") + QString::number(o.SW));
+    ui.setCaption(QStringLiteral("mnuDisplayedSweeps"),
+                  QStringLiteral("Number of Displayed Spectra: ") + QString::number(o.SW));
     r.real(QStringLiteral("StallRestart"), QStringLiteral("0"), o.StallRestart);
     r.text(QStringLiteral("LocalIP"), QStringLiteral("0.0.0.0"), o.LocalIP);
     r.text(QStringLiteral("Observatory"), QStringLiteral("unknown"), o.ObservatoryName);
@@ -152,7 +157,8 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     s.DDSClockMHz = 180.0;
     r.real(QStringLiteral("TZ"), QStringLiteral("0"), o.TZ);
     r.yesNo(QStringLiteral("DetectTZ"), QStringLiteral("True"), o.DetectTZ);
-    if (o.DetectTZ) o.TZ = timeZoneOffsetHours(m_services.clock);
+    if (o.DetectTZ)
+        o.TZ = timeZoneOffsetHours(m_services.clock);
     s.TZ = o.TZ;
     s.DetectTZ = o.DetectTZ;
     s.UTCorrection = -o.TZ / 24.0;
@@ -219,7 +225,8 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     r.yesNo(QStringLiteral("ServerAutoStart"), QStringLiteral("False"), o.ServerAutoStart);
     ui.setChecked(QStringLiteral("mnuServerAutoStart"), o.ServerAutoStart);
     r.yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), QStringLiteral("False"), o.SaveImageOnlyWithRawTop);
-    r.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"), o.SaveImageOnlyWithRawBottom);
+    r.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"),
+            o.SaveImageOnlyWithRawBottom);
     r.yesNo(QStringLiteral("LogSavedFiles"), QStringLiteral("False"), o.LogSavedFiles);
     ui.setChecked(QStringLiteral("mnuLogSavedFiles"), o.LogSavedFiles);
     r.yesNo(QStringLiteral("CheckIP"), QStringLiteral("False"), o.CheckIP);
@@ -229,7 +236,8 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     ui.setChecked(QStringLiteral("mnuMakePublic"), o.MakePublic);
     r.real(QStringLiteral("Bavg"), QStringLiteral("10"), o.Bavg);
     ui.setCaption(QStringLiteral("chkAvg"), QStringLiteral("Avg ") + num(o.Bavg));
-    ui.setCaption(QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: ") + num(o.Bavg));
+    ui.setCaption(QStringLiteral("mnuAverageBottom"),
+                  QStringLiteral("Number of Spectra to Average: ") + num(o.Bavg));
     r.text(QStringLiteral("PicFormat"), QStringLiteral("JPG"), o.PicFormat);
     ui.setChecked(QStringLiteral("mnuBMP"), o.PicFormat == QLatin1String("BMP"));
     ui.setChecked(QStringLiteral("mnuJPG"), o.PicFormat == QLatin1String("JPG"));
@@ -255,11 +263,13 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     // 19. Mode and clients.
     r.int32(QStringLiteral("OpMode"), QStringLiteral("1"), run.OpMode);
     r.int16(QStringLiteral("MaxClients"), QStringLiteral("5"), o.MaxClients);
-    ui.setCaption(QStringLiteral("mnuMaxClients"), QStringLiteral("Max Number of Clients: ") + QString::number(o.MaxClients));
+    ui.setCaption(QStringLiteral("mnuMaxClients"),
+                  QStringLiteral("Max Number of Clients: ") + QString::number(o.MaxClients));
 
     // 20. Folders.
     settleFolders();
-    if (!recentPathStored) o.RecentPicFilePath = s.SupportDir;
+    if (!recentPathStored)
+        o.RecentPicFilePath = s.SupportDir;
 
     // 21. Channels and correction.
     r.int32(QStringLiteral("NumChannels"), QStringLiteral("200"), o.NumChannels);
@@ -282,7 +292,8 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
 
     // 23. A data file on the command line means stand-alone mode.
     const QString dataFile = dataFileFromCommandLine(commandLine);
-    if (!dataFile.isEmpty()) run.OpMode = 1;
+    if (!dataFile.isEmpty())
+        run.OpMode = 1;
 
     // 24. Buttons.
     ui.setVisible(QStringLiteral("cmdConnect"), run.OpMode == 2);
@@ -307,7 +318,8 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     if (o.DorvaneDoSchedule) {
         m_services.instruments.showRunFromSchedFile();
         if (m_services.instruments.LoadReportSchedule(o.DorvaneFileName)) {
-            m_log.addToLog(QStringLiteral("Dorvane File: ") + o.DorvaneFileName + QStringLiteral(" Loaded at Startup."));
+            m_log.addToLog(QStringLiteral("Dorvane File: ") + o.DorvaneFileName +
+                           QStringLiteral(" Loaded at Startup."));
         } else {
             o.DorvaneDoSchedule = false;
             ui.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
@@ -322,13 +334,15 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
         ui.setChecked(QStringLiteral("mnuNoDisplay"), false);
         m_services.datafiles.LoadData(dataFile);
         // NumChannels is one value: a loaded file's count replaces the option's.
-        if (!m_services.datafiles.LoadedFileName().isEmpty()) o.NumChannels = run.geometry.NumChannels;
+        if (!m_services.datafiles.LoadedFileName().isEmpty())
+            o.NumChannels = run.geometry.NumChannels;
     } else {
         if (o.NoDisplay) {
             ui.setStatus(QStringLiteral("NO DISPLAY"));
             ui.setCaption(QStringLiteral("LBLXY"), QStringLiteral("DISPLAY OFF"));
         }
-        if (o.DorvaneDoSchedule) ui.setTimerEnabled(QStringLiteral("Timer1"), true);
+        if (o.DorvaneDoSchedule)
+            ui.setTimerEnabled(QStringLiteral("Timer1"), true);
     }
 
     // 29. Channel count.
@@ -336,18 +350,19 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
 
     // 30. Operating mode.
     switch (run.OpMode) {
-    case 3:
-        m_services.network.mnuServerClick();
-        if (ui.isChecked(QStringLiteral("mnuServerAutoStart"))) acq.cmdStartClick();
-        break;
-    case 1:
-        m_services.network.mnuStandAloneClick();
-        break;
-    case 2:
-        m_services.network.mnuClientClick();
-        break;
-    default:
-        break;
+        case 3:
+            m_services.network.mnuServerClick();
+            if (ui.isChecked(QStringLiteral("mnuServerAutoStart")))
+                acq.cmdStartClick();
+            break;
+        case 1:
+            m_services.network.mnuStandAloneClick();
+            break;
+        case 2:
+            m_services.network.mnuClientClick();
+            break;
+        default:
+            break;
     }
 
     // 31. Lower display.
@@ -355,7 +370,8 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
 
     // 32. Colour table.
     r.text(QStringLiteral("ColorFileName"), QString(), o.ColorFileName);
-    if (o.ColorFileName.isEmpty()) o.ColorFileName = s.ColorFilesDir + kDefaultColorTable;
+    if (o.ColorFileName.isEmpty())
+        o.ColorFileName = s.ColorFilesDir + kDefaultColorTable;
     display.LoadColorFile(o.ColorFileName);
 
     // 33. Image auto-save mark.
@@ -364,12 +380,14 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
 
     // 34. News.
     r.yesNo(QStringLiteral("AutoNews"), QStringLiteral("1"), o.AutoNews);
-    if (o.AutoNews && m_services.checkForNews) m_services.checkForNews(0);
+    if (o.AutoNews && m_services.checkForNews)
+        m_services.checkForNews(0);
 
     // 35. End of loading.
     run.FormLoading = false;
     r.yesNo(QStringLiteral("HideLowerDisplay"), QStringLiteral("False"), o.HideLowerDisplay);
-    if (o.HideLowerDisplay) display.HideLowerDisplay();
+    if (o.HideLowerDisplay)
+        display.HideLowerDisplay();
 }
 
 void Startup::readEarlyOptions() {
@@ -384,9 +402,11 @@ void Startup::readEarlyOptions() {
     r.yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"), o.ActAsHalvikUDS);
     ui.setChecked(QStringLiteral("mnuActAsHalvikUDS"), o.ActAsHalvikUDS);
     s.UseSlopeNotePad = true;
-    if (o.ActAsHalvikUDS) m_services.network.showUDSForm();
+    if (o.ActAsHalvikUDS)
+        m_services.network.showUDSForm();
     r.yesNo(QStringLiteral("LinkControls"), QStringLiteral("False"), o.LinkControls);
-    if (o.LinkControls) ui.setChecked(QStringLiteral("chkLinkControls"), true);
+    if (o.LinkControls)
+        ui.setChecked(QStringLiteral("chkLinkControls"), true);
     r.yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"), o.JISstreamOn);
     ui.setChecked(QStringLiteral("mnuConnectToDorvane"), o.JISstreamOn);
     r.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), o.ShowPublisher);
@@ -398,15 +418,17 @@ void Startup::readEarlyOptions() {
     r.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), o.ApplyCorrection);
     ui.setChecked(QStringLiteral("mnuUseCorrectionFile"), o.ApplyCorrection);
     r.real(QStringLiteral("CorrectionFileDuration"), QStringLiteral("60"), o.CorrectionFileDuration);
-    ui.setCaption(QStringLiteral("mnuCorrectionFileDuration"),
-                  QStringLiteral("Correction Test Duration: ") + num(o.CorrectionFileDuration) + QStringLiteral(" secs."));
+    ui.setCaption(QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: ") +
+                                                                   num(o.CorrectionFileDuration) +
+                                                                   QStringLiteral(" secs."));
     r.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), o.ManualIP);
     r.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), o.ManualPort);
     r.real(QStringLiteral("IFfreq"), QStringLiteral("70"), o.IFfreq);
     r.int32(QStringLiteral("Spec"), QStringLiteral("2"), m_services.run.Spec);
     r.text(QStringLiteral("SDRPlayConfigFile"), QString(), o.SDRPlayConfigFile);
     const QString configName = common::StripExtension(common::StripPath(o.SDRPlayConfigFile));
-    ui.setCaption(QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: ") + configName + QStringLiteral("   "));
+    ui.setCaption(QStringLiteral("mnuSDRPlay"),
+                  QStringLiteral("SDRPlay: ") + configName + QStringLiteral("   "));
     r.yesNo(QStringLiteral("ShowFS200"), QStringLiteral("False"), m_services.run.ShowFS200);
 }
 
@@ -419,7 +441,8 @@ void Startup::readColours() {
         r.real(QStringLiteral("FixedColorOffset"), QStringLiteral("0"), o.FixedColorOffset, o.HOME);
         r.real(QStringLiteral("FixedColorOffset2"), QStringLiteral("0"), o.FixedColorOffset2, o.HOME);
         for (auto* offset : {&o.FixedColorOffset, &o.FixedColorOffset2})
-            if (offset->has_value() && (**offset > 2500 || **offset < 0)) *offset = 0.0;
+            if (offset->has_value() && (**offset > 2500 || **offset < 0))
+                *offset = 0.0;
     }
     double snapShot = 0;
     r.real(QStringLiteral("SnapShot"), QStringLiteral("1"), snapShot);
@@ -444,7 +467,7 @@ void Startup::readColours() {
     }
     ui.setCaption(QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain ") + num(o.ColorGain2));
     ui.setCaption(QStringLiteral("LBLCO"), QStringLiteral("Color Offset ") +
-                                              (o.FixedColorOffset ? num(*o.FixedColorOffset) : QString()));
+                                               (o.FixedColorOffset ? num(*o.FixedColorOffset) : QString()));
     m_services.display.ResetColorOffset(3);
 }
 
@@ -466,7 +489,8 @@ void Startup::settleFolders() {
         dir.mkdir(o.SupportDir);
         r.store(QStringLiteral("SupportDir"), o.SupportDir);
         m_services.prompts.message(
-            QStringLiteral("Many support files, including color files, correction files, etc. are being moved to: ") +
+            QStringLiteral(
+                "Many support files, including color files, correction files, etc. are being moved to: ") +
                 QStringLiteral("\r\n") + o.SupportDir,
             kAppTitle, platform::MsgButtons::Ok);
     }
@@ -477,14 +501,17 @@ void Startup::settleFolders() {
     s.SDRPlayDir = s.SupportDir + QStringLiteral("/SDRPlay/");
     dir.mkdir(s.SDRPlayDir);
     if (!program.isEmpty()) {
-        common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), s.SDRPlayDir, QStringLiteral(".config"));
-        common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), s.SDRPlayDir, QStringLiteral(".obs"));
+        common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), s.SDRPlayDir,
+                                  QStringLiteral(".config"));
+        common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), s.SDRPlayDir,
+                                  QStringLiteral(".obs"));
     }
     s.ColorFilesDir = s.SupportDir + QStringLiteral("/Color Files/");
     dir.mkdir(s.ColorFilesDir);
     // The installed colour tables; the user's own copies are never replaced.
     if (!program.isEmpty())
-        common::CopyMatchingFiles(program + QStringLiteral("/colortables/"), s.ColorFilesDir, QStringLiteral(".txt"));
+        common::CopyMatchingFiles(program + QStringLiteral("/colortables/"), s.ColorFilesDir,
+                                  QStringLiteral(".txt"));
     r.text(QStringLiteral("ColorFileName"), s.ColorFilesDir + kDefaultColorTable, o.ColorFileName);
     s.CorrectionFilesDir = s.SupportDir + QStringLiteral("/Correction Files/");
     dir.mkdir(s.CorrectionFilesDir);
@@ -505,10 +532,12 @@ void Startup::settleFolders() {
 
     // The per-year log folder.
     auto yearFolder = m_log.makeLogFolder(QString());
-    if (yearFolder.ok()) s.YearLogDir = yearFolder.value();
+    if (yearFolder.ok())
+        s.YearLogDir = yearFolder.value();
 
     // Caption, and the data folder stored at every start.
-    m_services.controls.setCaption(QStringLiteral("mnuDataDirectory"), QStringLiteral("Data Directory: ") + s.DataDirectory);
+    m_services.controls.setCaption(QStringLiteral("mnuDataDirectory"),
+                                   QStringLiteral("Data Directory: ") + s.DataDirectory);
     r.store(QStringLiteral("DataDirectory"), s.DataDirectory);
 }
 

@@ -19,7 +19,9 @@ double timeOfDayMs(const QTime& t) {
     return t.minute() / 1440.0 + t.hour() / 24.0 + t.second() / 86400.0 + t.msec() / kMsPerDay;
 }
 
-double dateValueOf(const QDateTime& dt) { return common::fromQDateTime(dt); }
+double dateValueOf(const QDateTime& dt) {
+    return common::fromQDateTime(dt);
+}
 
 QString durationText(double value) {
     const double fraction = value - std::floor(value);
@@ -31,7 +33,8 @@ QString durationText(double value) {
     QString restText = locale.toString(rest, 'f', 3);
     // "00.000": at least two digits before the separator.
     const int sep = restText.indexOf(locale.decimalPoint());
-    if (sep >= 0 && sep < 2) restText.prepend(QString(2 - sep, QLatin1Char('0')));
+    if (sep >= 0 && sep < 2)
+        restText.prepend(QString(2 - sep, QLatin1Char('0')));
     return QStringLiteral("%1:%2:%3")
         .arg(static_cast<int>(h), 2, 10, QLatin1Char('0'))
         .arg(static_cast<int>(m), 2, 10, QLatin1Char('0'))
@@ -41,7 +44,8 @@ QString durationText(double value) {
 double roundToPlaces(double value, double places) {
     const double scale = std::pow(10.0, places);
     const double sum = value * scale + 0.5;
-    if (!std::isfinite(scale) || !std::isfinite(sum) || scale == 0) return 0;
+    if (!std::isfinite(scale) || !std::isfinite(sum) || scale == 0)
+        return 0;
     // Decimal rounding to 15 significant digits first, so 2.25 * 10 + 0.5 floors to 23.
     const double decimal = QLocale::c().toDouble(QLocale::c().toString(sum, 'g', 15));
     const double result = std::floor(decimal) / scale;
@@ -53,9 +57,11 @@ double timeZoneOffsetHours(const platform::Clock& clock) {
 }
 
 double UtTime::correctedNow() const {
-    if (m_state.DetectTZ) return dateValueOf(m_clock.utcNow());
+    if (m_state.DetectTZ)
+        return dateValueOf(m_clock.utcNow());
     const QDateTime local = m_clock.localNow();
-    return static_cast<double>(kDateZero.daysTo(local.date())) + (m_state.UTCorrection + timeOfDayMs(local.time()));
+    return static_cast<double>(kDateZero.daysTo(local.date())) +
+           (m_state.UTCorrection + timeOfDayMs(local.time()));
 }
 
 QDateTime UtTime::utNow() const {
@@ -68,6 +74,8 @@ QDateTime UtTime::utNow() const {
     return fields.addMSecs(std::llround(m_state.UTCorrection * kMsPerDay));
 }
 
-double UtTime::timeOfDayMsNow() const { return timeOfDayMs(m_clock.localNow().time()); }
+double UtTime::timeOfDayMsNow() const {
+    return timeOfDayMs(m_clock.localNow().time());
+}
 
 }  // namespace spectrograph::shell

@@ -56,9 +56,21 @@ constexpr int kSettingsCode = 0;
 // Every neighbour interface the subsystems ask for, each a thin forward into the core.
 class SpectrographCore::Adapters {
 public:
-    explicit Adapters(SpectrographCore& core) : c(core), controls(core), log(core), displayHooks(core), displayNeighbours(core),
-        runNeighbours(core), pipelineLinks(core), saveHost(core), networkHost(core), netRun(core), acq(core),
-        datafileServices(core), waiter(core.m_s.uiWait), wait(core.m_s.uiWait) {}
+    explicit Adapters(SpectrographCore& core)
+        : c(core),
+          controls(core),
+          log(core),
+          displayHooks(core),
+          displayNeighbours(core),
+          runNeighbours(core),
+          pipelineLinks(core),
+          saveHost(core),
+          networkHost(core),
+          netRun(core),
+          acq(core),
+          datafileServices(core),
+          waiter(core.m_s.uiWait),
+          wait(core.m_s.uiWait) {}
 
     // Session log and status line.
     class Log final : public acquisition::SessionLog {
@@ -106,7 +118,9 @@ public:
     public:
         explicit RunNeighboursImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
-        void setControlCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
+        void setControlCaption(const QString& name, const QString& caption) override {
+            c.setCaption(name, caption);
+        }
         void setControlEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
         void setControlVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
         void setControlChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
@@ -162,7 +176,9 @@ public:
             c.m_display.LastColumn = -1;
         }
         void DrawTic() override { c.m_waterfall->DrawTic(); }
-        QString bannerInUse(int which) const override { return c.m_s.options.BannerInUse[which == 1 ? 1 : 0]; }
+        QString bannerInUse(int which) const override {
+            return c.m_s.options.BannerInUse[which == 1 ? 1 : 0];
+        }
         void setBannerInUse(int which, const QString& text) override {
             c.m_s.options.BannerInUse[which == 1 ? 1 : 0] = text;
         }
@@ -180,25 +196,32 @@ public:
         void writeToServer(const QString& code) override {
             bool ok = false;
             const int number = code.left(4).toInt(&ok);
-            if (ok) (void)c.m_client->sendRequest(number);
+            if (ok)
+                (void)c.m_client->sendRequest(number);
         }
         void cmdConnect_Click() override { c.m_client->cmdConnectClick(); }
         bool DisconnectingFromServer() const override { return c.m_net.DisconnectInProgress; }
         void disconnectClient() override { c.m_client->disconnectSocket(); }
         double TimeZoneOffsetHours() const override { return timeZoneOffsetHours(c.m_s.clock); }
         void UpdateClock() override {
-            if (c.m_clockSync) c.m_clockSync->UpdateClock();
+            if (c.m_clockSync)
+                c.m_clockSync->UpdateClock();
         }
         void InitSyncOnRun() override {
-            if (c.m_clockSync) c.m_clockSync->InitSyncOnRun();
+            if (c.m_clockSync)
+                c.m_clockSync->InitSyncOnRun();
         }
         void keepClockAutoUpdate() override {
-            if (c.m_clockSync) c.m_clockSync->keepAutoUpdate();
+            if (c.m_clockSync)
+                c.m_clockSync->keepAutoUpdate();
         }
         void restoreClockAutoUpdate() override {
-            if (c.m_clockSync) c.m_clockSync->restoreAutoUpdate();
+            if (c.m_clockSync)
+                c.m_clockSync->restoreAutoUpdate();
         }
-        double clockCorrectionMs() const override { return c.m_clockSync ? c.m_clockSync->correctionMs() : 0.0; }
+        double clockCorrectionMs() const override {
+            return c.m_clockSync ? c.m_clockSync->correctionMs() : 0.0;
+        }
         void Pause(double seconds) override {
             (void)c.m_s.uiWait.wait(static_cast<int>(seconds * 1000), {}, 10);
         }
@@ -212,13 +235,16 @@ public:
         bool liveSaving() const override { return c.m_live->LiveSaving(); }
         void appendLiveSweep(const QByteArray& record) override {
             const double t = c.m_s.ut.correctedNow();
-            if (c.m_data.NumSweeps == 0) c.m_data.FileHeader.StartObTime = t;
+            if (c.m_data.NumSweeps == 0)
+                c.m_data.FileHeader.StartObTime = t;
             if (c.m_live->appendSweep(record, t)) {
                 ++c.m_data.NumSweeps;
                 c.m_data.FileHeader.EndObTime = t;
             }
         }
-        void setClientsLabel(const QString& text) override { c.setCaption(QStringLiteral("LBLClients"), text); }
+        void setClientsLabel(const QString& text) override {
+            c.setCaption(QStringLiteral("LBLClients"), text);
+        }
         void StopChart() override { c.m_runController->StopChart(); }
         SpectrographCore& c;
     };
@@ -230,7 +256,9 @@ public:
         void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
         void setStatus(const QString& text) override { ui().setStatus(text); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-        void setCaption(const QString& control, const QString& caption) override { c.setCaption(control, caption); }
+        void setCaption(const QString& control, const QString& caption) override {
+            c.setCaption(control, caption);
+        }
         void setVisible(const QString& control, bool visible) override { ui().setVisible(control, visible); }
         void setEnabled(const QString& control, bool enabled) override { ui().setEnabled(control, enabled); }
         void setChecked(const QString& control, bool checked) override { ui().setChecked(control, checked); }
@@ -286,7 +314,8 @@ public:
         void showChunk(const datafiles::Chunk& chunk) override {
             c.m_waterfall->ClearScreenBuffer();
             c.m_display.LastColumn = -1;
-            for (const QByteArray& column : chunk.columns) c.m_waterfall->storeInScreenBuffer(column);
+            for (const QByteArray& column : chunk.columns)
+                c.m_waterfall->storeInScreenBuffer(column);
         }
         void DrawScrn() override {
             c.syncDisplayFromData();
@@ -378,7 +407,8 @@ public:
         void getBlankHeaderInfo() override { c.m_spsFile->getBlankHeaderInfo(); }
         // A connection to a server reports and sets the clock as a run start does.
         void prepareClockForRun() override {
-            if (!c.m_clockSync) return;
+            if (!c.m_clockSync)
+                return;
             c.m_clockSync->InitSyncOnRun();
             c.m_clockSync->UpdateClock();
         }
@@ -393,22 +423,30 @@ public:
         void setHeaderText(network::HeaderField field, const QByteArray& text) override {
             state::SpsHeader& h = c.m_data.FileHeader;
             switch (field) {
-            case network::HeaderField::Version: h.Version = state::blankPadded(text, state::SpsHeader::kVersionWidth); break;
-            case network::HeaderField::Author: h.Author = state::blankPadded(text, state::SpsHeader::kAuthorWidth); break;
-            case network::HeaderField::Observatory:
-                h.Observatory = state::blankPadded(text, state::SpsHeader::kObservatoryWidth);
-                break;
-            case network::HeaderField::Location:
-                h.Location = state::blankPadded(text, state::SpsHeader::kLocationWidth);
-                break;
-            default: break;
+                case network::HeaderField::Version:
+                    h.Version = state::blankPadded(text, state::SpsHeader::kVersionWidth);
+                    break;
+                case network::HeaderField::Author:
+                    h.Author = state::blankPadded(text, state::SpsHeader::kAuthorWidth);
+                    break;
+                case network::HeaderField::Observatory:
+                    h.Observatory = state::blankPadded(text, state::SpsHeader::kObservatoryWidth);
+                    break;
+                case network::HeaderField::Location:
+                    h.Location = state::blankPadded(text, state::SpsHeader::kLocationWidth);
+                    break;
+                default:
+                    break;
             }
         }
         void setHeaderValue(network::HeaderField field, double value) override {
             state::SpsHeader& h = c.m_data.FileHeader;
-            if (field == network::HeaderField::Latitude) h.Latitude = value;
-            if (field == network::HeaderField::Longitude) h.Longitude = value;
-            if (field == network::HeaderField::NumChannels) h.NumChannels = static_cast<int16_t>(value);
+            if (field == network::HeaderField::Latitude)
+                h.Latitude = value;
+            if (field == network::HeaderField::Longitude)
+                h.Longitude = value;
+            if (field == network::HeaderField::NumChannels)
+                h.NumChannels = static_cast<int16_t>(value);
         }
         void setNotes(const QByteArray& notes) override { c.m_data.TempNotesString = notes; }
         void setBannerText(int which, const QByteArray& text) override {
@@ -423,9 +461,11 @@ public:
         void setCorrectionValue(int index, double value, std::optional<double> value2) override {
             auto& a = c.m_correction.CorrectionArray;
             auto& b = c.m_correction.CorrectionArray2;
-            if (index < 0 || static_cast<size_t>(index) >= a.size()) return;
+            if (index < 0 || static_cast<size_t>(index) >= a.size())
+                return;
             a[static_cast<size_t>(index)] = value;
-            if (value2 && static_cast<size_t>(index) < b.size()) b[static_cast<size_t>(index)] = *value2;
+            if (value2 && static_cast<size_t>(index) < b.size())
+                b[static_cast<size_t>(index)] = *value2;
         }
         void correctionComplete() override {
             c.m_correction.CorrectionLoaded = true;
@@ -442,7 +482,8 @@ public:
         void setADCres(int adcRes) override {
             c.m_s.run.ADCres = adcRes;
             c.m_waterfall->ensurePalette();
-            c.setCaption(QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: ") + QString::number(adcRes));
+            c.setCaption(QStringLiteral("LBLADCres"),
+                         QStringLiteral("ADC resolution: ") + QString::number(adcRes));
         }
         SpectrographCore& c;
     };
@@ -460,14 +501,16 @@ public:
         }
         // A client's start or stop asks for the save without a dialog; the save clears it.
         void takeRemoteSaveRequest() {
-            if (!c.m_net.RemoteSaveRequest) return;
+            if (!c.m_net.RemoteSaveRequest)
+                return;
             c.m_net.RemoteSaveRequest = false;
             c.m_save.RemoteSaveRequest = true;
         }
         void InitScanning() override {
             c.m_ring->InitByteBuffers();
             c.runNeighbours().clearChartPictures();
-            if (c.m_runController->InitScanning()) c.m_runController->sweepTimer().setEnabled(true);
+            if (c.m_runController->InitScanning())
+                c.m_runController->sweepTimer().setEnabled(true);
         }
         SpectrographCore& c;
     };
@@ -476,7 +519,8 @@ public:
     public:
         explicit AcquisitionHooksImpl(SpectrographCore& core) : c(core) {}
         void UpdateIntervalChecks(int intervalMs) override {
-            if (intervalMs > 0) c.m_runController->sweepTimer().setInterval(intervalMs);
+            if (intervalMs > 0)
+                c.m_runController->sweepTimer().setInterval(intervalMs);
         }
         void SelectSpecMenu(int spec) override { c.m_selection->SelectSpecMenu(spec); }
         void InitByteBuffers() override { c.m_ring->InitByteBuffers(); }
@@ -533,7 +577,8 @@ public:
         QString status() const override { return ui().status(); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
         void setTimerInterval(const QString& name, int ms) override {
-            if (name == QLatin1String("Timer2") && ms > 0) c.m_runController->sweepTimer().setInterval(ms);
+            if (name == QLatin1String("Timer2") && ms > 0)
+                c.m_runController->sweepTimer().setInterval(ms);
             ui().setTimerInterval(name, ms);
         }
         void setTimerEnabled(const QString& name, bool enabled) override {
@@ -543,7 +588,8 @@ public:
                 ui().setTimerEnabled(name, enabled);
         }
         bool isTimerEnabled(const QString& name) const override {
-            if (name == QLatin1String("Timer2")) return c.m_runController->sweepTimer().isEnabled();
+            if (name == QLatin1String("Timer2"))
+                return c.m_runController->sweepTimer().isEnabled();
             return ui().isTimerEnabled(name);
         }
         void processEvents() override { ui().processEvents(); }
@@ -578,24 +624,28 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_controlModel = std::make_unique<display::ControlModel>();
     m_controlModel->setCaption(QStringLiteral("txtLowF"), QStringLiteral("20"));
     m_controlModel->setCaption(QStringLiteral("txtHiF"), QStringLiteral("30"));
-    m_waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-        run, m_display, m_correction, options.HOME, m_s.settings, m_s.prompts, *m_controlModel, a.displayNeighbours});
+    m_waterfall = std::make_unique<display::Waterfall>(
+        display::WaterfallDeps{run, m_display, m_correction, options.HOME, m_s.settings, m_s.prompts,
+                               *m_controlModel, a.displayNeighbours});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
 
     // Receivers and the run.
     m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
-    m_ring->setBacklogLabel([this](const QString& caption) { setCaption(QStringLiteral("LBLBuff"), caption); });
+    m_ring->setBacklogLabel(
+        [this](const QString& caption) { setCaption(QStringLiteral("LBLBuff"), caption); });
     m_trace = std::make_unique<acquisition::RunTrace>();
-    m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log, a.displayHooks);
+    m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log,
+                                                                   a.displayHooks);
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
-                                                                     shell.ProgramDir);
+                                                                    shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, m_correction, a.log,
-                                                              a.pipelineLinks, [this] { return m_s.ut.correctedNow(); });
+                                                              a.pipelineLinks,
+                                                              [this] { return m_s.ut.correctedNow(); });
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
-        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log, a.runNeighbours,
-                                             *m_companions});
+        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
+                                             a.runNeighbours, *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
     m_serial = std::make_unique<acquisition::SerialReceiver>(
@@ -605,25 +655,27 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_serial->setTraceSink([this](QByteArrayView record) { m_trace->record(record); });
     m_runController->setSerialReceiver(m_serial.get());
     m_bridgeSocket = m_s.makeSocket();
-    m_bridge = std::make_unique<acquisition::BridgeReceiver>(run, *m_ring, *m_trace, a.log, m_runController->hooks(),
-                                                             *m_bridgeSocket);
+    m_bridge = std::make_unique<acquisition::BridgeReceiver>(run, *m_ring, *m_trace, a.log,
+                                                             m_runController->hooks(), *m_bridgeSocket);
     m_runController->setBridgeReceiver(m_bridge.get());
     m_sdr14Device = m_s.makeSdr14 ? m_s.makeSdr14() : acquisition::makeSdr14Device();
-    m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings, a.log, a.wait);
+    m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings, a.log,
+                                                           a.wait);
     m_runController->setSdr14Receiver(m_sdr14.get());
 
     // Data files.
-    m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_data, m_save, m_s.settings, m_s.prompts, a.saveHost);
-    m_names = std::make_unique<datafiles::DataFileNames>(shell, options, m_data, m_save, m_s.settings, m_s.prompts,
-                                                         m_s.clock, a.saveHost,
-                                                         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
+    m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_data, m_save, m_s.settings, m_s.prompts,
+                                                     a.saveHost);
+    m_names = std::make_unique<datafiles::DataFileNames>(
+        shell, options, m_data, m_save, m_s.settings, m_s.prompts, m_s.clock, a.saveHost,
+        [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_live = std::make_unique<datafiles::LiveRecorder>(
         run, shell, m_data, m_save, options, a.saveHost,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
         [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); });
     m_saveCommands = std::make_unique<datafiles::SaveCommands>(run, shell, m_data, m_save, options, m_display,
-                                                               m_s.settings, m_s.prompts, a.saveHost, *m_spsFile,
-                                                               *m_live, *m_names);
+                                                               m_s.settings, m_s.prompts, a.saveHost,
+                                                               *m_spsFile, *m_live, *m_names);
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
         run, shell, m_data, m_s.settings, m_s.prompts, a.saveHost, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
@@ -647,12 +699,24 @@ SpectrographCore::~SpectrographCore() {
     m_live->closeLiveSaveFile();
 }
 
-ControlSurface& SpectrographCore::controls() { return m_adapters->controls; }
-AcquisitionHooks& SpectrographCore::acquisitionHooks() { return m_adapters->acq; }
-display::DisplayServices& SpectrographCore::displayServices() { return *m_displayServices; }
-datafiles::DatafileServices& SpectrographCore::datafileServices() { return m_adapters->datafileServices; }
-network::NetworkServices& SpectrographCore::networkServices() { return *m_modes; }
-acquisition::RunNeighbours& SpectrographCore::runNeighbours() { return m_adapters->runNeighbours; }
+ControlSurface& SpectrographCore::controls() {
+    return m_adapters->controls;
+}
+AcquisitionHooks& SpectrographCore::acquisitionHooks() {
+    return m_adapters->acq;
+}
+display::DisplayServices& SpectrographCore::displayServices() {
+    return *m_displayServices;
+}
+datafiles::DatafileServices& SpectrographCore::datafileServices() {
+    return m_adapters->datafileServices;
+}
+network::NetworkServices& SpectrographCore::networkServices() {
+    return *m_modes;
+}
+acquisition::RunNeighbours& SpectrographCore::runNeighbours() {
+    return m_adapters->runNeighbours;
+}
 
 void SpectrographCore::setCaption(const QString& name, const QString& caption) {
     m_s.controls.setCaption(name, caption);
@@ -661,7 +725,8 @@ void SpectrographCore::setCaption(const QString& name, const QString& caption) {
 
 void SpectrographCore::processScan(const QByteArray& record) {
     m_pipeline->ProcessScan(record);
-    if (!m_live->LiveSaving()) syncDataFromDisplay();
+    if (!m_live->LiveSaving())
+        syncDataFromDisplay();
 }
 
 void SpectrographCore::takeStationHeader() {
@@ -684,7 +749,8 @@ void SpectrographCore::takeStationHeader() {
 }
 
 void SpectrographCore::syncDataFromDisplay() {
-    if (m_live->LiveSaving() || m_spsFile->ChartHasData()) return;
+    if (m_live->LiveSaving() || m_spsFile->ChartHasData())
+        return;
     m_data.NumSweeps = m_display.NumSweeps;
     m_data.FileHeader.StartObTime = m_display.StartObTime;
     m_data.FileHeader.EndObTime = m_display.EndObTime;
@@ -692,7 +758,8 @@ void SpectrographCore::syncDataFromDisplay() {
 }
 
 void SpectrographCore::syncDisplayFromData() {
-    if (!m_spsFile->ChartHasData()) return;
+    if (!m_spsFile->ChartHasData())
+        return;
     m_display.NumSweeps = m_data.NumSweeps;
     m_display.StartObTime = m_data.FileHeader.StartObTime;
     m_display.EndObTime = m_data.FileHeader.EndObTime;
@@ -707,7 +774,8 @@ void SpectrographCore::datafileServicesLoadChunk(long firstSweep) {
 }
 
 bool SpectrographCore::loadDataFile(const QString& path) {
-    if (m_s.run.Scanning) return false;
+    if (m_s.run.Scanning)
+        return false;
     m_s.shell.ChartWidth = m_display.ChartWidth;
     m_s.shell.SweepsPerColumn = m_display.SweepsPerColumn;
     QString file = path;

@@ -149,7 +149,8 @@ public:
     // Called whenever the charts' pictures changed (the forms repaint).
     void setChartsChanged(std::function<void()> changed) { m_chartsChanged = std::move(changed); }
     void chartsChanged() const {
-        if (m_chartsChanged) m_chartsChanged();
+        if (m_chartsChanged)
+            m_chartsChanged();
     }
     // Loads a data file (a live sweep file is recovered first) and shows it.
     bool loadDataFile(const QString& path);

@@ -51,7 +51,8 @@ int differingColumns(const QImage& a, int firstA, const QImage& b, int firstB, i
 QStringList filesUnder(const QString& folder, const QString& pattern) {
     QStringList found;
     QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) found << it.next();
+    while (it.hasNext())
+        found << it.next();
     return found;
 }
 
@@ -66,8 +67,10 @@ void useSerialReceiver(World& world, const testsupport::SocatPtyPair& pair) {
 // The grey palette of World as a colour table file: entry i is i * 65793 + 1.
 bool writeGreyColourTable(const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    for (std::uint32_t i = 0; i < 256; ++i) file.write(QByteArray::number(i * 0x010101u + 1) + "\r\n");
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        file.write(QByteArray::number(i * 0x010101u + 1) + "\r\n");
     return file.commit();
 }
 
@@ -77,7 +80,8 @@ bool writeGreyColourTable(const QString& path) {
 // client's disconnect leaves the server with no client and the client idle.
 TEST(SpectrographInstances, ClientShowsTheServersLiveColumnsAndDisconnectsCleanly) {
     testsupport::SocatPtyPair pair;
-    if (!pair.ok()) GTEST_SKIP() << "socat pty pair not available";
+    if (!pair.ok())
+        GTEST_SKIP() << "socat pty pair not available";
     testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
     ASSERT_TRUE(simulator.isOpen());
     simulator.setRecordsPerSecond(40);
@@ -122,11 +126,13 @@ TEST(SpectrographInstances, ClientShowsTheServersLiveColumnsAndDisconnectsCleanl
     ASSERT_EQ(clientTop.width(), width);
     ASSERT_EQ(clientTop.height(), serverTop.height());
     constexpr int kColumns = 25;
-    EXPECT_EQ(differingColumns(serverTop, width - kColumns, clientTop, width - kColumns, kColumns, kChannels), 0);
+    EXPECT_EQ(differingColumns(serverTop, width - kColumns, clientTop, width - kColumns, kColumns, kChannels),
+              0);
     const auto& entries = server.core.trace().entries();
     ASSERT_GE(static_cast<int>(entries.size()), drawn);
     for (int x = 0; x < kColumns; ++x)
-        EXPECT_EQ(wrongRows(client.core, clientTop, width - 1 - x, entries[static_cast<size_t>(drawn - 1 - x)]), 0)
+        EXPECT_EQ(
+            wrongRows(client.core, clientTop, width - 1 - x, entries[static_cast<size_t>(drawn - 1 - x)]), 0)
             << "column " << x;
 
     // The client disconnects: the server forgets it, the client stays in client mode, idle.
@@ -154,7 +160,8 @@ constexpr int kCrashSweeps = 12;
 // stops reading and waits to be killed.
 TEST(SpectrographCrashChild, RecordsLiveUntilKilled) {
     const QByteArray folder = support::crashChildValue("E2E_CRASH_DIR");
-    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of SpectrographCrash";
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of SpectrographCrash";
     const QString device = QString::fromLocal8Bit(support::crashChildValue("E2E_CRASH_DEVICE"));
     World world(QString::fromLocal8Bit(folder));
     world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), device);
@@ -171,7 +178,8 @@ TEST(SpectrographCrashChild, RecordsLiveUntilKilled) {
     std::printf("sweeps %d first %d\n", world.core.display().NumSweeps, valueAt(entries.front(), 0));
     std::printf("ready\n");
     std::fflush(stdout);
-    for (int s = 0; s < 120; ++s) QThread::sleep(1);
+    for (int s = 0; s < 120; ++s)
+        QThread::sleep(1);
     FAIL() << "was not killed";
 }
 
@@ -182,7 +190,8 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
     QByteArray report;
     {
         testsupport::SocatPtyPair pair;
-        if (!pair.ok()) GTEST_SKIP() << "socat pty pair not available";
+        if (!pair.ok())
+            GTEST_SKIP() << "socat pty pair not available";
         auto simulator = std::make_unique<testsupport::ReceiverSimulator>(pair.farEnd(), false);
         ASSERT_TRUE(simulator->isOpen());
         simulator->setRecordsPerSecond(40);
@@ -199,9 +208,11 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
             QElapsedTimer waited;
             waited.start();
             ready = child.waitForLine("ready", 20);
-            if (!ready && waited.elapsed() < 15) break;
+            if (!ready && waited.elapsed() < 15)
+                break;
         }
-        if (!ready) simulator.reset();
+        if (!ready)
+            simulator.reset();
         ASSERT_TRUE(ready) << child.output().constData();
         EXPECT_TRUE(child.killHard());
         simulator.reset();  // nobody reads the pty any more
@@ -210,7 +221,8 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
     int sweeps = -1;
     int first = -1;
     for (const QByteArray& line : report.split('\n'))
-        if (line.startsWith("sweeps ")) std::sscanf(line.constData(), "sweeps %d first %d", &sweeps, &first);
+        if (line.startsWith("sweeps "))
+            std::sscanf(line.constData(), "sweeps %d first %d", &sweeps, &first);
     ASSERT_GE(sweeps, kCrashSweeps) << report.constData();
 
     const QStringList spt = filesUnder(dir.path(), QStringLiteral("*.spt"));
@@ -229,7 +241,8 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
     ASSERT_FALSE(recovered.isNull());
     // Column k is sweep k, the last sweep included.
     for (int k = 0; k < sweeps; ++k)
-        EXPECT_EQ(wrongRows(world.core, recovered, k, testsupport::ReceiverSimulator::recordFor(first + k, kChannels)),
+        EXPECT_EQ(wrongRows(world.core, recovered, k,
+                            testsupport::ReceiverSimulator::recordFor(first + k, kChannels)),
                   0)
             << "column " << k;
 
@@ -239,14 +252,16 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
     other.useReceiver(0, 200);
     ASSERT_TRUE(other.core.loadDataFile(sps.front())) << other.form.status().toStdString();
     EXPECT_EQ(other.core.data().NumSweeps, sweeps);
-    EXPECT_EQ(differingColumns(recovered, 0, other.core.waterfall().picShowTop().image(), 0, sweeps, kChannels), 0);
+    EXPECT_EQ(
+        differingColumns(recovered, 0, other.core.waterfall().picShowTop().image(), 0, sweeps, kChannels), 0);
 }
 
 // A data file named on the command line is loaded by the start-up and shows its sweeps.
 TEST(SpectrographStartup, DataFileOnTheCommandLineLoadsAtStart) {
     QTemporaryDir savedDir;
     std::vector<QByteArray> frames;
-    for (int i = 0; i < 40; ++i) frames.push_back(support::BridgePeer::frame(kChannels, 11 * i));
+    for (int i = 0; i < 40; ++i)
+        frames.push_back(support::BridgePeer::frame(kChannels, 11 * i));
     const QString dataFile = [&] {
         support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
         World world(savedDir.path());
@@ -270,10 +285,11 @@ TEST(SpectrographStartup, DataFileOnTheCommandLineLoadsAtStart) {
     const QString support = dir.path() + QStringLiteral("/support");
     ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
     ASSERT_TRUE(writeGreyColourTable(support + QStringLiteral("/Color Files/grey.txt")));
-    for (const auto& [key, value] : {std::pair{QStringLiteral("SupportDir"), support},
-                                     std::pair{QStringLiteral("DataDirectory"), dir.path()},
-                                     std::pair{QStringLiteral("ColorFileName"), support + QStringLiteral("/Color Files/grey.txt")},
-                                     std::pair{QStringLiteral("AutoNews"), QStringLiteral("False")}})
+    for (const auto& [key, value] :
+         {std::pair{QStringLiteral("SupportDir"), support},
+          std::pair{QStringLiteral("DataDirectory"), dir.path()},
+          std::pair{QStringLiteral("ColorFileName"), support + QStringLiteral("/Color Files/grey.txt")},
+          std::pair{QStringLiteral("AutoNews"), QStringLiteral("False")}})
         world.settings.setValue(kApp, kSettings, key, value);
     network::NullPublisherLink publisher;
     instruments::NullInstrumentServices instruments;

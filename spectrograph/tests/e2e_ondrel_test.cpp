@@ -44,7 +44,8 @@ TEST(SpectrographOndrel, ReplayedToneShowsOnItsFrequencyRow) {
 
     platform::fakes::MemorySettingsStore ondrelSettings;
     auto put = [&](const char* key, const QString& value) {
-        ondrelSettings.setValue(QStringLiteral("Ondrel"), QStringLiteral("settings"), QString::fromLatin1(key), value);
+        ondrelSettings.setValue(QStringLiteral("Ondrel"), QStringLiteral("settings"),
+                                QString::fromLatin1(key), value);
     };
     put("RTL_Frequency", QString::number(kCentreHz, 'f', 0));
     put("RTL_SampleRate", QString::number(kRateHz, 'f', 0));
@@ -89,10 +90,12 @@ TEST(SpectrographOndrel, ReplayedToneShowsOnItsFrequencyRow) {
     ASSERT_GE(top.height(), kBins);
     std::vector<long> sum(kBins, 0);
     for (int x = 0; x < 8; ++x)
-        for (int row = 0; row < kBins; ++row) sum[std::size_t(row)] += qGray(top.pixel(width - 1 - x, row));
+        for (int row = 0; row < kBins; ++row)
+            sum[std::size_t(row)] += qGray(top.pixel(width - 1 - x, row));
     int brightest = 0;
     for (int row = 1; row < kBins; ++row)
-        if (sum[std::size_t(row)] > sum[std::size_t(brightest)]) brightest = row;
+        if (sum[std::size_t(row)] > sum[std::size_t(brightest)])
+            brightest = row;
 
     // Row 0 is the top of the chart, at HiF; Freq2Pixel counts from LowF, starting at 2. The
     // FFT's highest bin lies one bin below HiF, so the tone may sit one row above that mark.

@@ -36,7 +36,8 @@ constexpr int kWantedColumns = 80;
 // A port nobody listens on at the moment.
 quint16 freePort() {
     QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
@@ -45,12 +46,15 @@ quint16 freePort() {
 // The settings file the program reads at start, in the INI layout of its settings store.
 bool writeSettings(const QString& configHome, const std::vector<std::pair<QString, QString>>& settings,
                    const QString& device) {
-    if (!QDir().mkpath(configHome + QStringLiteral("/radiosuite"))) return false;
+    if (!QDir().mkpath(configHome + QStringLiteral("/radiosuite")))
+        return false;
     QByteArray text = "[" + kSettings.toUtf8() + "]\n";
-    for (const auto& [key, value] : settings) text += key.toUtf8() + '=' + value.toUtf8() + '\n';
+    for (const auto& [key, value] : settings)
+        text += key.toUtf8() + '=' + value.toUtf8() + '\n';
     text += "\n[SerialDevices]\nCOM" + QByteArray::number(kComPort) + '=' + device.toUtf8() + '\n';
     QSaveFile file(configHome + QStringLiteral("/radiosuite/") + kApp + QStringLiteral(".ini"));
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     file.write(text);
     return file.commit();
 }
@@ -58,8 +62,10 @@ bool writeSettings(const QString& configHome, const std::vector<std::pair<QStrin
 // The grey palette of World as a colour table file: entry i is i * 65793 + 1.
 bool writeGreyColourTable(const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    for (std::uint32_t i = 0; i < 256; ++i) file.write(QByteArray::number(i * 0x010101u + 1) + "\r\n");
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        file.write(QByteArray::number(i * 0x010101u + 1) + "\r\n");
     return file.commit();
 }
 
@@ -69,7 +75,8 @@ QString sessionLogText(const QString& dataDirectory) {
     QDirIterator it(dataDirectory, {QStringLiteral("*SLog.txt")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly)) text += QString::fromLatin1(file.readAll()).remove(QLatin1Char('\r'));
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromLatin1(file.readAll()).remove(QLatin1Char('\r'));
     }
     return text;
 }
@@ -78,7 +85,8 @@ QString sessionLogText(const QString& dataDirectory) {
 int lastTotalClients(const QString& log) {
     const QString marker = QStringLiteral("Total Clients: ");
     const qsizetype at = log.lastIndexOf(marker);
-    if (at < 0) return -1;
+    if (at < 0)
+        return -1;
     bool ok = false;
     const int count = log.mid(at + marker.size()).section(QLatin1Char('\n'), 0, 0).trimmed().toInt(&ok);
     return ok ? count : -1;
@@ -87,7 +95,8 @@ int lastTotalClients(const QString& log) {
 QStringList filesUnder(const QString& folder, const QString& pattern) {
     QStringList found;
     QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) found << it.next();
+    while (it.hasNext())
+        found << it.next();
     return found;
 }
 
@@ -95,7 +104,8 @@ QStringList filesUnder(const QString& folder, const QString& pattern) {
 std::vector<QByteArray> sweepsOfDataFile(const QString& path) {
     const auto layout = datafiles::SpsFile::inspectFile(path, state::RunState{});
     QFile file(path);
-    if (!layout.ok() || !file.open(QIODevice::ReadOnly) || !file.seek(layout.value().dataStart)) return {};
+    if (!layout.ok() || !file.open(QIODevice::ReadOnly) || !file.seek(layout.value().dataStart))
+        return {};
     std::vector<QByteArray> sweeps;
     for (int64_t k = 0; k < layout.value().numSweeps; ++k)
         sweeps.push_back(file.read(layout.value().geometry.SweepBytes));
@@ -164,7 +174,8 @@ TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
     if (!QFileInfo(program).isExecutable())
         GTEST_SKIP() << "the spectrograph program is not built next to this test: " << program.toStdString();
     testsupport::SocatPtyPair pair;
-    if (!pair.ok()) GTEST_SKIP() << "socat pty pair not available";
+    if (!pair.ok())
+        GTEST_SKIP() << "socat pty pair not available";
     testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
     ASSERT_TRUE(simulator.isOpen());
     simulator.setRecordsPerSecond(40);
@@ -212,12 +223,13 @@ TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
     auto* connectButton = client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
     ASSERT_TRUE(connectButton);
     const auto clientReport = [&] {
-        return "\n--- client status ---\n" + client.form.status().toStdString() + "\n--- client session log ---\n" +
-               client.shell.SessionLogText.toStdString();
+        return "\n--- client status ---\n" + client.form.status().toStdString() +
+               "\n--- client session log ---\n" + client.shell.SessionLogText.toStdString();
     };
     connectButton->click();
     ASSERT_TRUE(client.core.client().isConnected()) << clientReport() << server.report();
-    ASSERT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 1; }, 10000)) << server.report();
+    ASSERT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 1; }, 10000))
+        << server.report();
     ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == kChannels; }, 10000))
         << client.run.geometry.NumChannels << clientReport() << server.report();
     ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= kWantedColumns; }, 30000))
@@ -253,17 +265,21 @@ TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
         const bool coloursWrong = wrongRows(client.core, top, width - 1 - x, sent) != 0;
         wrongValues += valuesWrong ? 1 : 0;
         wrongColours += coloursWrong ? 1 : 0;
-        if ((valuesWrong || coloursWrong) && firstWrong < 0) firstWrong = x;
+        if ((valuesWrong || coloursWrong) && firstWrong < 0)
+            firstWrong = x;
     }
-    EXPECT_EQ(wrongValues, 0) << "of " << drawn << " columns; first wrong column " << firstWrong << " from the right";
-    EXPECT_EQ(wrongColours, 0) << "of " << drawn << " columns; first wrong column " << firstWrong << " from the right";
+    EXPECT_EQ(wrongValues, 0) << "of " << drawn << " columns; first wrong column " << firstWrong
+                              << " from the right";
+    EXPECT_EQ(wrongColours, 0) << "of " << drawn << " columns; first wrong column " << firstWrong
+                               << " from the right";
 
     // The client disconnects: it stays idle in client mode and the server counts no client.
     EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Disconnect"));
     connectButton->click();
     EXPECT_FALSE(client.core.client().isConnected());
     EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Connect"));
-    EXPECT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 0; }, 10000)) << server.report();
+    EXPECT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 0; }, 10000))
+        << server.report();
     pumpUntil([] { return false; }, 300);  // no reconnection follows
     EXPECT_FALSE(client.core.client().isConnected());
     EXPECT_EQ(client.run.OpMode, 2);
@@ -283,10 +299,12 @@ TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
     const std::vector<QByteArray> sweeps = sweepsOfDataFile(saved.front());
     int newestAt = -1;
     for (int k = 0; k < static_cast<int>(sweeps.size()) && newestAt < 0; ++k)
-        if (sweeps[static_cast<size_t>(k)].left(2 * kChannels) == shown.front()) newestAt = k;
+        if (sweeps[static_cast<size_t>(k)].left(2 * kChannels) == shown.front())
+            newestAt = k;
     ASSERT_GE(newestAt + 1, drawn) << sweeps.size() << " sweeps saved";
     int differing = 0;
     for (int x = 0; x < drawn; ++x)
-        if (sweeps[static_cast<size_t>(newestAt - x)].left(2 * kChannels) != shown[static_cast<size_t>(x)]) ++differing;
+        if (sweeps[static_cast<size_t>(newestAt - x)].left(2 * kChannels) != shown[static_cast<size_t>(x)])
+            ++differing;
     EXPECT_EQ(differing, 0) << "of " << drawn << " columns";
 }

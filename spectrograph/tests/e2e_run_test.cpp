@@ -25,7 +25,9 @@ using namespace spectrograph::e2e;
 
 namespace {
 
-QByteArray traceRecord(const QByteArray& entry) { return entry; }
+QByteArray traceRecord(const QByteArray& entry) {
+    return entry;
+}
 
 }  // namespace
 
@@ -39,10 +41,12 @@ TEST(SpectrographRun, SerialReceiverRunDrawsSweepsInOrderOnBothChartsAndStops) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         testsupport::SocatPtyPair pair;
-        if (!pair.ok()) GTEST_SKIP() << "socat pty pair not available";
+        if (!pair.ok())
+            GTEST_SKIP() << "socat pty pair not available";
         QTemporaryDir dir;
         World world(dir.path());
-        world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), pair.nearEnd());
+        world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"),
+                                pair.nearEnd());
         world.run.ComPort2 = 5;
         testsupport::ReceiverSimulator simulator(pair.farEnd(), c.fsx);
         ASSERT_TRUE(simulator.isOpen());
@@ -108,7 +112,8 @@ TEST(SpectrographRun, BridgeRunDrawsLiveFramesAndStopsCleanly) {
     ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000))
         << world.form.status().toStdString();
     std::vector<QByteArray> frames;
-    for (int i = 0; i < 40; ++i) frames.push_back(support::BridgePeer::frame(100, i));
+    for (int i = 0; i < 40; ++i)
+        frames.push_back(support::BridgePeer::frame(100, i));
     peer.sendFrames(frames, 150, 7);
     ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 40; }, 10000))
         << world.core.display().NumSweeps;
@@ -138,7 +143,8 @@ TEST(SpectrographRun, LongRunRecordsEverySweepInOrder) {
     ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
     for (int sent = 0; sent < kSweeps; sent += kBatch) {
         std::vector<QByteArray> frames;
-        for (int i = sent; i < sent + kBatch; ++i) frames.push_back(support::BridgePeer::frame(100, i));
+        for (int i = sent; i < sent + kBatch; ++i)
+            frames.push_back(support::BridgePeer::frame(100, i));
         peer.sendFrames(frames, 4096, std::uint32_t(sent + 1));
         ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= sent + kBatch; }, 60000))
             << world.core.display().NumSweeps << " of " << sent + kBatch;
@@ -146,7 +152,9 @@ TEST(SpectrographRun, LongRunRecordsEverySweepInOrder) {
     const QImage top = world.core.waterfall().picShowTop().image();
     const int width = world.core.display().ChartWidth;
     for (int x = 0; x < 5; ++x)
-        EXPECT_EQ(wrongRows(world.core, top, width - 1 - x, support::BridgePeer::frame(100, kSweeps - 1 - x)), 0) << x;
+        EXPECT_EQ(wrongRows(world.core, top, width - 1 - x, support::BridgePeer::frame(100, kSweeps - 1 - x)),
+                  0)
+            << x;
     world.core.runController().cmdStart_Click();
     EXPECT_FALSE(world.run.Scanning);
     EXPECT_EQ(world.core.display().NumSweeps, kSweeps);
@@ -178,11 +186,13 @@ TEST(SpectrographRun, SavedRunLoadsBackWithTheSameChart) {
         world.core.runController().cmdStart_Click();
         EXPECT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
         std::vector<QByteArray> frames;
-        for (int i = 0; i < 60; ++i) frames.push_back(support::BridgePeer::frame(100, 17 * i));
+        for (int i = 0; i < 60; ++i)
+            frames.push_back(support::BridgePeer::frame(100, 17 * i));
         peer.sendFrames(frames, 400, 3);
         EXPECT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 60; }, 10000));
         world.core.runController().cmdStart_Click();
-        QDirIterator it(savedDir.path(), {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(savedDir.path(), {QStringLiteral("*.sps")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         return std::pair{it.hasNext() ? it.next() : QString(), frames};
     }();
     ASSERT_TRUE(QFileInfo::exists(dataFile));

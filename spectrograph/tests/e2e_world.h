@@ -22,10 +22,10 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_mapping.h"
+#include "spectrograph/display/display_services.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/shell/acquisition_hooks.h"
-#include "spectrograph/display/display_services.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
@@ -44,7 +44,8 @@ inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (condition()) return true;
+        if (condition())
+            return true;
         QThread::msleep(2);
     }
     return condition();
@@ -72,7 +73,8 @@ inline int wrongRows(shell::SpectrographCore& core, const QImage& chart, int col
     int wrong = 0;
     for (int row = 0; row < n; ++row) {
         const int slot = two ? (receiver == 1 ? 2 * row + 1 : 2 * row) : row;
-        if (chart.pixel(column, row) != liveColour(core, receiver, valueAt(record, slot), row)) ++wrong;
+        if (chart.pixel(column, row) != liveColour(core, receiver, valueAt(record, slot), row))
+            ++wrong;
     }
     return wrong;
 }
@@ -89,7 +91,8 @@ struct World {
         // A palette whose entry i has the colour number i * 65793 + 1: every index its own grey.
         auto& palette = core.display().Palette;
         palette.clear();
-        for (std::uint32_t i = 0; i < 256; ++i) palette.push_back(i * 0x010101u + 1);
+        for (std::uint32_t i = 0; i < 256; ++i)
+            palette.push_back(i * 0x010101u + 1);
         palette.push_back(0);
         core.waterfall().paletteChanged();
     }
@@ -126,10 +129,24 @@ struct World {
     shell::FormMain form;
     shell::UtTime ut{clock, shell};
     shell::SessionLog log{shell, run, ut, clock};
-    shell::SpectrographCore core{shell::CoreServices{
-        run, shell, options, settings, prompts, clock, uiWait, form, log, ut, launcher, finder, windows,
-        [this] { return platform::makeSerialPort(&settings, kApp); }, [] { return platform::makeTcpSocket(); },
-        [] { return platform::makeTcpListener(); }, {}}};
+    shell::SpectrographCore core{
+        shell::CoreServices{run,
+                            shell,
+                            options,
+                            settings,
+                            prompts,
+                            clock,
+                            uiWait,
+                            form,
+                            log,
+                            ut,
+                            launcher,
+                            finder,
+                            windows,
+                            [this] { return platform::makeSerialPort(&settings, kApp); },
+                            [] { return platform::makeTcpSocket(); },
+                            [] { return platform::makeTcpListener(); },
+                            {}}};
     shell::FormWiring wiring{form, core};
 };
 

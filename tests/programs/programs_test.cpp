@@ -3,8 +3,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -38,23 +38,27 @@ constexpr int kEndMs = 10000;
 // A port nobody listens on at the moment.
 quint16 freePort() {
     QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     file.write(bytes);
     return file.commit();
 }
 
 QString readText(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return QString::fromLatin1(file.readAll()).remove(QLatin1Char('\r'));
 }
 
@@ -81,7 +85,8 @@ public:
     bool start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
                const QString& workingDirectory = QString()) {
         m_process.setProcessEnvironment(env);
-        if (!workingDirectory.isEmpty()) m_process.setWorkingDirectory(workingDirectory);
+        if (!workingDirectory.isEmpty())
+            m_process.setWorkingDirectory(workingDirectory);
         m_process.start(program, arguments);
         return m_process.waitForStarted(10000);
     }
@@ -89,7 +94,8 @@ public:
     void terminate() { m_process.terminate(); }
     // SIGTERM, then SIGKILL when it does not end.
     void stop() {
-        if (m_process.state() == QProcess::NotRunning) return;
+        if (m_process.state() == QProcess::NotRunning)
+            return;
         m_process.terminate();
         if (!m_process.waitForFinished(5000)) {
             m_process.kill();
@@ -105,8 +111,10 @@ public:
     std::string report(const char* name) {
         out();
         m_err += m_process.readAllStandardError();
-        return (QStringLiteral("\n--- %1 stdout ---\n").arg(QLatin1String(name)) + QString::fromLocal8Bit(m_out) +
-                QStringLiteral("\n--- %1 stderr ---\n").arg(QLatin1String(name)) + QString::fromLocal8Bit(m_err))
+        return (QStringLiteral("\n--- %1 stdout ---\n").arg(QLatin1String(name)) +
+                QString::fromLocal8Bit(m_out) +
+                QStringLiteral("\n--- %1 stderr ---\n").arg(QLatin1String(name)) +
+                QString::fromLocal8Bit(m_err))
             .toStdString();
     }
 
@@ -122,7 +130,8 @@ public:
     // Empty on success, else why there is no display.
     QString start() {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) return QStringLiteral("Xvfb is not installed");
+        if (xvfb.isEmpty())
+            return QStringLiteral("Xvfb is not installed");
         QString why;
         for (int n = 90; n < 130; ++n) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
@@ -132,8 +141,8 @@ public:
             // -displayfd 1: the number is written to standard output once the server accepts clients.
             if (!server->start(xvfb,
                                {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                QStringLiteral("-displayfd"), QStringLiteral("1")},
+                                QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp"), QStringLiteral("-displayfd"), QStringLiteral("1")},
                                QProcessEnvironment::systemEnvironment())) {
                 why = QStringLiteral("Xvfb does not start");
                 continue;
@@ -144,7 +153,8 @@ public:
                 m_display = QStringLiteral(":%1").arg(n);
                 return {};
             }
-            why = QStringLiteral("Xvfb failed on :%1: ").arg(n) + QString::fromStdString(server->report("Xvfb"));
+            why = QStringLiteral("Xvfb failed on :%1: ").arg(n) +
+                  QString::fromStdString(server->report("Xvfb"));
         }
         return why.isEmpty() ? QStringLiteral("no free display number from 90 to 129") : why;
     }
@@ -160,7 +170,9 @@ struct Platform {
     bool realWindow;  // xcb on an Xvfb display
 };
 
-void PrintTo(const Platform& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const Platform& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class ProgramsTest : public ::testing::TestWithParam<Platform> {
 protected:
@@ -215,7 +227,8 @@ private:
 QString sessionLogText(const QString& data) {
     QString text;
     QDirIterator it(data, {QStringLiteral("*SLog.txt")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) text += readText(it.next());
+    while (it.hasNext())
+        text += readText(it.next());
     return text;
 }
 
@@ -223,7 +236,8 @@ QString sessionLogText(const QString& data) {
 int lastTotalClients(const QString& log) {
     const QString marker = QStringLiteral("Total Clients:");
     const qsizetype at = log.lastIndexOf(marker);
-    if (at < 0) return -1;
+    if (at < 0)
+        return -1;
     bool ok = false;
     const int count = log.mid(at + marker.size()).section(QLatin1Char('\n'), 0, 0).trimmed().toInt(&ok);
     return ok ? count : -1;
@@ -242,10 +256,11 @@ TEST_P(ProgramsTest, SpectrographStartsServesAndShutsDownInOrder) {
     ASSERT_TRUE(QDir().mkpath(data));
     // Folders set: no first-start message about the support folder.
     const QString settingsPath = configHome() + QStringLiteral("/radiosuite/Zidizedaduve.ini");
-    ASSERT_TRUE(writeFile(settingsPath, "[Settings]\nOpMode=3\nServerAutoStart=False\nLocalIP=127.0.0.1\n"
-                                        "LocalServerPort=" + QByteArray::number(port) +
-                                        "\nSupportDir=" + support.toUtf8() + "\nDataDirectory=" + data.toUtf8() +
-                                        "\nAutoNews=False\n"));
+    ASSERT_TRUE(writeFile(settingsPath,
+                          "[Settings]\nOpMode=3\nServerAutoStart=False\nLocalIP=127.0.0.1\n"
+                          "LocalServerPort=" +
+                              QByteArray::number(port) + "\nSupportDir=" + support.toUtf8() +
+                              "\nDataDirectory=" + data.toUtf8() + "\nAutoNews=False\n"));
 
     Child spectrograph;
     ASSERT_TRUE(spectrograph.start(exe, {}, environment(), home())) << spectrograph.report("spectrograph");
@@ -265,7 +280,8 @@ TEST_P(ProgramsTest, SpectrographStartsServesAndShutsDownInOrder) {
     QByteArray received;
     QObject::connect(&client, &QTcpSocket::readyRead, [&] { received += client.readAll(); });
     client.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(support::waitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }, kStartMs))
+    ASSERT_TRUE(
+        support::waitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }, kStartMs))
         << client.errorString().toStdString() << spectrograph.report("spectrograph");
     ASSERT_TRUE(support::waitUntil([&] { return lastTotalClients(sessionLogText(data)) == 1; }, kStartMs))
         << sessionLogText(data).toStdString() << spectrograph.report("spectrograph");
@@ -283,7 +299,8 @@ TEST_P(ProgramsTest, SpectrographStartsServesAndShutsDownInOrder) {
     EXPECT_EQ(spectrograph.exitCode(), 0) << spectrograph.report("spectrograph");
 
     // The client heard the goodbye, then the server closed the connection.
-    EXPECT_TRUE(support::waitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }, kEndMs));
+    EXPECT_TRUE(
+        support::waitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }, kEndMs));
     received += client.readAll();
     EXPECT_TRUE(received.contains("Server Closing Connections - Aloha")) << received.toStdString();
 
@@ -309,13 +326,15 @@ QMap<QString, QString> readInfoBlock(QTcpSocket& socket, QByteArray& buffer, int
             return end >= 0 && buffer.indexOf("\r\n", end) >= 0;
         },
         timeoutMs);
-    if (!whole) return block;
+    if (!whole)
+        return block;
     const qsizetype end = buffer.indexOf("\r\n", buffer.indexOf("SUNAZ = ")) + 2;
     const QByteArray text = buffer.left(end);
     buffer.remove(0, end);
     for (const QByteArray& line : text.split('\n')) {
         const qsizetype eq = line.indexOf(" = ");
-        if (eq > 0) block.insert(QString::fromLatin1(line.left(eq)), QString::fromLatin1(line.mid(eq + 3)).trimmed());
+        if (eq > 0)
+            block.insert(QString::fromLatin1(line.left(eq)), QString::fromLatin1(line.mid(eq + 3)).trimmed());
     }
     return block;
 }
@@ -323,19 +342,22 @@ QMap<QString, QString> readInfoBlock(QTcpSocket& socket, QByteArray& buffer, int
 // The GMT moment of a block, as a date value.
 double blockMoment(const QMap<QString, QString>& b) {
     const auto n = [&](const char* key) { return b.value(QLatin1String(key)).toInt(); };
-    return common::dateSerial(n("Year"), n("Month"), n("Day")) + common::timeSerial(n("Hour"), n("Minute"), n("Second"));
+    return common::dateSerial(n("Year"), n("Month"), n("Day")) +
+           common::timeSerial(n("Hour"), n("Minute"), n("Second"));
 }
 
 // "LMST: hh:mm:ss" as hours.
 double lmstHours(const QString& caption) {
     const QStringList parts = caption.section(QLatin1Char(' '), -1).split(QLatin1Char(':'));
-    if (parts.size() != 3) return -1.0;
+    if (parts.size() != 3)
+        return -1.0;
     return parts[0].toDouble() + parts[1].toDouble() / 60.0 + parts[2].toDouble() / 3600.0;
 }
 
 std::string blockText(const QMap<QString, QString>& b) {
     std::string text;
-    for (auto it = b.cbegin(); it != b.cend(); ++it) text += it.key().toStdString() + " = " + it.value().toStdString() + "\n";
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        text += it.key().toStdString() + " = " + it.value().toStdString() + "\n";
     return text;
 }
 
@@ -355,7 +377,8 @@ void expectSiteValues(const QMap<QString, QString>& b, const QString& siteFile) 
     EXPECT_LE(angleBetween(b.value(QStringLiteral("JUP AZ")).toDouble(), v.JupAzimuth), 1.0) << blockText(b);
     EXPECT_LE(angleBetween(b.value(QStringLiteral("CML3")).toDouble(), v.CmlIII), 0.2) << blockText(b);
     EXPECT_LE(angleBetween(b.value(QStringLiteral("IO PHASE")).toDouble(), v.IoPhase), 0.2) << blockText(b);
-    EXPECT_LE(angleBetween(15.0 * lmstHours(b.value(QStringLiteral("LMSTTIME"))), 15.0 * v.LST), 15.0 * 3.0 / 3600.0)
+    EXPECT_LE(angleBetween(15.0 * lmstHours(b.value(QStringLiteral("LMSTTIME"))), 15.0 * v.LST),
+              15.0 * 3.0 / 3600.0)
         << blockText(b);
 }
 
@@ -370,10 +393,12 @@ TEST_P(ProgramsTest, DorvaneServesTickingJupiterInformationForItsSite) {
     const QString site = home() + QStringLiteral("/site.obs");
     ASSERT_TRUE(writeFile(site, "\"-33:52:00.0\"\r\n\"208:47:00.0\"\r\n\"10\"\r\n"));
     const QString settingsPath = configHome() + QStringLiteral("/radiosuite/Dorvane 3.ini");
-    ASSERT_TRUE(writeFile(settingsPath, "[Settings]\nRunJIS=1\nPushJIS=0\nJISIP=127.0.0.1\nJISPort=" +
-                                            QByteArray::number(port) +
-                                            "\nJISjupALTAZ=True\nJISjupCMLIO=True\nJISjupMODE=True\nJISsun=True\n"
-                                            "JIStime=True\n\n[Startup]\nObFileName=" + site.toUtf8() + "\n"));
+    ASSERT_TRUE(
+        writeFile(settingsPath,
+                  "[Settings]\nRunJIS=1\nPushJIS=0\nJISIP=127.0.0.1\nJISPort=" + QByteArray::number(port) +
+                      "\nJISjupALTAZ=True\nJISjupCMLIO=True\nJISjupMODE=True\nJISsun=True\n"
+                      "JIStime=True\n\n[Startup]\nObFileName=" +
+                      site.toUtf8() + "\n"));
 
     Child dorvane;
     ASSERT_TRUE(dorvane.start(exe, {}, environment(), home())) << dorvane.report("dorvane");
@@ -382,13 +407,18 @@ TEST_P(ProgramsTest, DorvaneServesTickingJupiterInformationForItsSite) {
     QTcpSocket client;
     const bool connected = support::waitUntil(
         [&] {
-            if (!dorvane.running()) return true;
+            if (!dorvane.running())
+                return true;
             client.abort();
             client.connectToHost(QHostAddress::LocalHost, port);
-            support::waitUntil([&] { return client.state() != QAbstractSocket::ConnectingState &&
-                                            client.state() != QAbstractSocket::HostLookupState; },
-                               1000);
-            if (client.state() == QAbstractSocket::ConnectedState) return true;
+            support::waitUntil(
+                [&] {
+                    return client.state() != QAbstractSocket::ConnectingState &&
+                           client.state() != QAbstractSocket::HostLookupState;
+                },
+                1000);
+            if (client.state() == QAbstractSocket::ConnectedState)
+                return true;
             support::pumpEvents(100);
             return false;
         },
@@ -423,11 +453,14 @@ TEST_P(ProgramsTest, DorvaneServesTickingJupiterInformationForItsSite) {
         << "still running 10 s after SIGTERM" << dorvane.report("dorvane");
     EXPECT_EQ(dorvane.exitStatus(), QProcess::NormalExit) << dorvane.report("dorvane");
     EXPECT_EQ(dorvane.exitCode(), 0) << dorvane.report("dorvane");
-    EXPECT_TRUE(readText(settingsPath).contains(QStringLiteral("AppPath="))) << readText(settingsPath).toStdString();
+    EXPECT_TRUE(readText(settingsPath).contains(QStringLiteral("AppPath=")))
+        << readText(settingsPath).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ProgramsTest,
                          ::testing::Values(Platform{"offscreen", false}, Platform{"xcb", true}),
-                         [](const ::testing::TestParamInfo<Platform>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<Platform>& p) {
+                             return std::string(p.param.name);
+                         });
 
 }  // namespace

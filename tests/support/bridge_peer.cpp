@@ -12,15 +12,19 @@ BridgePeer::BridgePeer(QByteArray parameterText) : m_parameterText(std::move(par
 }
 
 BridgePeer::~BridgePeer() {
-    if (m_client) m_client->abort();
+    if (m_client)
+        m_client->abort();
 }
 
-bool BridgePeer::connected() const { return m_client && m_client->state() == QAbstractSocket::ConnectedState; }
+bool BridgePeer::connected() const {
+    return m_client && m_client->state() == QAbstractSocket::ConnectedState;
+}
 
 void BridgePeer::onConnection() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         ++m_connections;
-        if (m_client) m_client->abort();
+        if (m_client)
+            m_client->abort();
         m_client = socket;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             if (socket->readAll().contains("???")) {
@@ -28,19 +32,22 @@ void BridgePeer::onConnection() {
                 socket->write(m_parameterText);
             }
         });
-        if (m_sendOnConnect && !m_parameterText.isEmpty()) socket->write(m_parameterText);
+        if (m_sendOnConnect && !m_parameterText.isEmpty())
+            socket->write(m_parameterText);
     }
 }
 
 void BridgePeer::sendRaw(const QByteArray& bytes) {
-    if (!m_client) return;
+    if (!m_client)
+        return;
     m_client->write(bytes);
     m_client->flush();
 }
 
 void BridgePeer::sendFrames(const std::vector<QByteArray>& frames, int maxPiece, std::uint32_t seed) {
     QByteArray all;
-    for (const QByteArray& f : frames) all += f;
+    for (const QByteArray& f : frames)
+        all += f;
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> piece(1, std::max(1, maxPiece));
     for (qsizetype at = 0; at < all.size();) {
@@ -51,7 +58,8 @@ void BridgePeer::sendFrames(const std::vector<QByteArray>& frames, int maxPiece,
 }
 
 void BridgePeer::closeClient() {
-    if (m_client) m_client->disconnectFromHost();
+    if (m_client)
+        m_client->disconnectFromHost();
 }
 
 QByteArray BridgePeer::frame(int values, int start) {

@@ -12,19 +12,28 @@ constexpr qsizetype kMaxHead = 64 * 1024;
 
 QByteArray reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
-QByteArray responseHead(int status, qsizetype length, bool withLength, const HttpTestServer::Headers& headers) {
+QByteArray responseHead(int status, qsizetype length, bool withLength,
+                        const HttpTestServer::Headers& headers) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
-    if (withLength) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    for (const auto& h : headers) head += h.first + ": " + h.second + "\r\n";
+    if (withLength)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    for (const auto& h : headers)
+        head += h.first + ": " + h.second + "\r\n";
     head += "Connection: close\r\n\r\n";
     return head;
 }
@@ -79,7 +88,8 @@ void HttpTestServer::onConnection() {
             *buffer += socket->readAll();
             const qsizetype end = buffer->indexOf("\r\n\r\n");
             if (end < 0) {
-                if (buffer->size() > kMaxHead) socket->abort();
+                if (buffer->size() > kMaxHead)
+                    socket->abort();
                 return;
             }
             socket->setProperty("answered", true);
@@ -103,28 +113,29 @@ void HttpTestServer::answer(QTcpSocket* socket, const QByteArray& head) {
     }
     const Route& r = *it;
     switch (r.kind) {
-    case Route::Kind::Never: return;
-    case Route::Kind::Fixed:
-        socket->write(responseHead(r.status, r.body.size(), r.withLength, r.headers) + r.body);
-        socket->disconnectFromHost();
-        return;
-    case Route::Kind::Drip: {
-        socket->write(responseHead(200, r.body.size(), r.withLength, r.headers));
-        auto* timer = new QTimer(socket);
-        auto sent = std::make_shared<qsizetype>(0);
-        const QByteArray body = r.body;
-        const int chunk = r.chunkBytes;
-        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body, chunk] {
-            socket->write(body.mid(*sent, chunk));
-            *sent += chunk;
-            if (*sent >= body.size()) {
-                timer->stop();
-                socket->disconnectFromHost();
-            }
-        });
-        timer->start(r.intervalMs);
-        return;
-    }
+        case Route::Kind::Never:
+            return;
+        case Route::Kind::Fixed:
+            socket->write(responseHead(r.status, r.body.size(), r.withLength, r.headers) + r.body);
+            socket->disconnectFromHost();
+            return;
+        case Route::Kind::Drip: {
+            socket->write(responseHead(200, r.body.size(), r.withLength, r.headers));
+            auto* timer = new QTimer(socket);
+            auto sent = std::make_shared<qsizetype>(0);
+            const QByteArray body = r.body;
+            const int chunk = r.chunkBytes;
+            connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body, chunk] {
+                socket->write(body.mid(*sent, chunk));
+                *sent += chunk;
+                if (*sent >= body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+            timer->start(r.intervalMs);
+            return;
+        }
     }
 }
 

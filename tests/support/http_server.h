@@ -29,7 +29,8 @@ public:
     // Accepts the request and never answers.
     void neverAnswer(const QString& path);
     // Sends the headers at once, then chunkBytes of body every intervalMs.
-    void slowDrip(const QString& path, const QByteArray& body, int chunkBytes, int intervalMs, bool withLength = true);
+    void slowDrip(const QString& path, const QByteArray& body, int chunkBytes, int intervalMs,
+                  bool withLength = true);
 
     int requestCount() const { return m_total; }
     int requestCount(const QString& path) const { return m_counts.value(path); }

@@ -15,7 +15,8 @@ LoopbackServer::LoopbackServer() {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
                 const QByteArray bytes = socket->readAll();
                 m_received += bytes;
-                if (onData) onData(socket, bytes);
+                if (onData)
+                    onData(socket, bytes);
             });
         }
     });
@@ -23,13 +24,15 @@ LoopbackServer::LoopbackServer() {
 
 LoopbackServer::~LoopbackServer() {
     for (auto& s : m_sockets)
-        if (s) s->abort();
+        if (s)
+            s->abort();
 }
 
 int LoopbackServer::openConnections() const {
     int n = 0;
     for (const auto& s : m_sockets)
-        if (s && s->state() == QAbstractSocket::ConnectedState) ++n;
+        if (s && s->state() == QAbstractSocket::ConnectedState)
+            ++n;
     return n;
 }
 
@@ -46,7 +49,8 @@ bool LoopbackServer::send(const QByteArray& bytes) {
 
 void LoopbackServer::closeClients() {
     for (auto& s : m_sockets)
-        if (s) s->disconnectFromHost();
+        if (s)
+            s->disconnectFromHost();
 }
 
 bool LoopbackServer::waitForConnection(int count, int timeoutMs) const {
@@ -65,12 +69,14 @@ LoopbackClient::LoopbackClient() {
 bool LoopbackClient::connectTo(quint16 port, int timeoutMs) {
     m_disconnected = false;
     m_socket.connectToHost(QHostAddress::LocalHost, port);
-    return waitUntil([&] { return isConnected() || m_socket.state() == QAbstractSocket::UnconnectedState; }, timeoutMs) &&
+    return waitUntil([&] { return isConnected() || m_socket.state() == QAbstractSocket::UnconnectedState; },
+                     timeoutMs) &&
            isConnected();
 }
 
 bool LoopbackClient::send(const QByteArray& bytes) {
-    if (!isConnected()) return false;
+    if (!isConnected())
+        return false;
     m_socket.write(bytes);
     m_socket.flush();
     return true;

@@ -7,9 +7,11 @@
 namespace support {
 
 void installPromptFailureHook() {
-    platform::fakes::ScriptedPrompts::setDefaultUnexpectedHandler([](const platform::fakes::ScriptedPrompts::Asked& a) {
-        ADD_FAILURE() << "Unexpected " << a.kind.toStdString() << " prompt: \"" << a.text.toStdString() << "\"";
-    });
+    platform::fakes::ScriptedPrompts::setDefaultUnexpectedHandler(
+        [](const platform::fakes::ScriptedPrompts::Asked& a) {
+            ADD_FAILURE() << "Unexpected " << a.kind.toStdString() << " prompt: \"" << a.text.toStdString()
+                          << "\"";
+        });
 }
 
 }  // namespace support

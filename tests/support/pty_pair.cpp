@@ -12,9 +12,13 @@ PtyPair::PtyPair() : m_dir(QDir::tempPath() + QStringLiteral("/suite-pty-XXXXXX"
     m_socat.setStandardErrorFile(QProcess::nullDevice());
 }
 
-PtyPair::~PtyPair() { stop(); }
+PtyPair::~PtyPair() {
+    stop();
+}
 
-bool PtyPair::socatAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(); }
+bool PtyPair::socatAvailable() {
+    return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
+}
 
 bool PtyPair::start(int timeoutMs) {
     if (!m_dir.isValid()) {
@@ -34,7 +38,8 @@ bool PtyPair::start(int timeoutMs) {
     }
     const bool ready = waitUntil(
         [&] {
-            return (QFileInfo::exists(first()) && QFileInfo::exists(second())) || m_socat.state() == QProcess::NotRunning;
+            return (QFileInfo::exists(first()) && QFileInfo::exists(second())) ||
+                   m_socat.state() == QProcess::NotRunning;
         },
         timeoutMs);
     if (!ready || !isRunning()) {
@@ -46,7 +51,8 @@ bool PtyPair::start(int timeoutMs) {
 }
 
 void PtyPair::stop() {
-    if (m_socat.state() == QProcess::NotRunning) return;
+    if (m_socat.state() == QProcess::NotRunning)
+        return;
     m_socat.terminate();
     if (!m_socat.waitForFinished(2000)) {
         m_socat.kill();

@@ -39,8 +39,8 @@ private:
 }  // namespace support
 
 // Skips the running test when socat is not installed.
-#define SUITE_SKIP_WITHOUT_SOCAT()                                        \
-    do {                                                                  \
-        if (!::support::PtyPair::socatAvailable())                        \
+#define SUITE_SKIP_WITHOUT_SOCAT()                                       \
+    do {                                                                 \
+        if (!::support::PtyPair::socatAvailable())                       \
             GTEST_SKIP() << "socat is not installed; pty tests skipped"; \
     } while (0)

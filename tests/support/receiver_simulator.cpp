@@ -2,28 +2,25 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace testsupport {
 
-SocatPtyPair::SocatPtyPair()
-{
+SocatPtyPair::SocatPtyPair() {
     if (m_pair.start())
         m_nearKeeper = ::open(QFile::encodeName(nearEnd()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     m_ok = m_nearKeeper >= 0;
 }
 
-SocatPtyPair::~SocatPtyPair()
-{
+SocatPtyPair::~SocatPtyPair() {
     kill();
 }
 
-void SocatPtyPair::kill()
-{
+void SocatPtyPair::kill() {
     if (m_nearKeeper >= 0) {
         ::close(m_nearKeeper);
         m_nearKeeper = -1;
@@ -31,9 +28,8 @@ void SocatPtyPair::kill()
     m_pair.stop();
 }
 
-ReceiverSimulator::ReceiverSimulator(const QString &device, bool fsx, QObject *parent)
-    : QObject(parent), m_fsx(fsx)
-{
+ReceiverSimulator::ReceiverSimulator(const QString& device, bool fsx, QObject* parent)
+    : QObject(parent), m_fsx(fsx) {
     m_fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_fd >= 0) {
         termios tio{};
@@ -47,15 +43,13 @@ ReceiverSimulator::ReceiverSimulator(const QString &device, bool fsx, QObject *p
     connect(&m_timer, &QTimer::timeout, this, &ReceiverSimulator::sendRecord);
 }
 
-ReceiverSimulator::~ReceiverSimulator()
-{
+ReceiverSimulator::~ReceiverSimulator() {
     m_notifier.reset();
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-void ReceiverSimulator::writeAll(const QByteArray &bytes)
-{
+void ReceiverSimulator::writeAll(const QByteArray& bytes) {
     qsizetype done = 0;
     while (m_fd >= 0 && done < bytes.size()) {
         const ssize_t n = ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
@@ -70,8 +64,7 @@ void ReceiverSimulator::writeAll(const QByteArray &bytes)
     }
 }
 
-QByteArray ReceiverSimulator::recordFor(int index, int values)
-{
+QByteArray ReceiverSimulator::recordFor(int index, int values) {
     QByteArray record(2 * values + 2, '\0');
     for (int k = 0; k < values; ++k) {
         const int value = (index + k) % 4096;
@@ -83,8 +76,7 @@ QByteArray ReceiverSimulator::recordFor(int index, int values)
     return record;
 }
 
-void ReceiverSimulator::onReadyRead()
-{
+void ReceiverSimulator::onReadyRead() {
     QByteArray bytes;
     char buffer[4096];
     for (;;) {
@@ -98,22 +90,31 @@ void ReceiverSimulator::onReadyRead()
     parse();
 }
 
-void ReceiverSimulator::parse()
-{
+void ReceiverSimulator::parse() {
     while (!m_pending.isEmpty()) {
         const auto first = static_cast<uint8_t>(m_pending[0]);
         int length = 1;
         switch (first) {
-        case 0:
-            if (m_pending.size() < 2)
-                return;
-            length = static_cast<uint8_t>(m_pending[1]) == 135 ? 11 : 7;
-            break;
-        case 120: length = 2; break;
-        case 131: length = m_fsx ? 3 : 2; break;
-        case 132: length = 5; break;
-        case 142: length = 4; break;
-        default: length = 1; break;
+            case 0:
+                if (m_pending.size() < 2)
+                    return;
+                length = static_cast<uint8_t>(m_pending[1]) == 135 ? 11 : 7;
+                break;
+            case 120:
+                length = 2;
+                break;
+            case 131:
+                length = m_fsx ? 3 : 2;
+                break;
+            case 132:
+                length = 5;
+                break;
+            case 142:
+                length = 4;
+                break;
+            default:
+                length = 1;
+                break;
         }
         if (m_pending.size() < length)
             return;
@@ -124,30 +125,36 @@ void ReceiverSimulator::parse()
     }
 }
 
-void ReceiverSimulator::handle(const QByteArray &command)
-{
+void ReceiverSimulator::handle(const QByteArray& command) {
     switch (static_cast<uint8_t>(command[0])) {
-    case 34:
-        if (m_inputReply != 0) {
-            writeAll(QByteArray(1, m_inputReply));
-        }
-        break;
-    case 131:
-        m_channels = static_cast<uint8_t>(command[1]) + (m_fsx ? 256 * static_cast<uint8_t>(command[2]) : 0);
-        break;
-    case 68: m_dual = true; break;
-    case 69: m_dual = false; break;
-    case 138:
-        m_sent = 0;
-        m_timer.start(std::max(1, 1000 / std::max(1, m_rate)));
-        break;
-    case 136: m_timer.stop(); break;
-    default: break;
+        case 34:
+            if (m_inputReply != 0) {
+                writeAll(QByteArray(1, m_inputReply));
+            }
+            break;
+        case 131:
+            m_channels =
+                static_cast<uint8_t>(command[1]) + (m_fsx ? 256 * static_cast<uint8_t>(command[2]) : 0);
+            break;
+        case 68:
+            m_dual = true;
+            break;
+        case 69:
+            m_dual = false;
+            break;
+        case 138:
+            m_sent = 0;
+            m_timer.start(std::max(1, 1000 / std::max(1, m_rate)));
+            break;
+        case 136:
+            m_timer.stop();
+            break;
+        default:
+            break;
     }
 }
 
-void ReceiverSimulator::sendRecord()
-{
+void ReceiverSimulator::sendRecord() {
     QByteArray record = recordFor(m_sent, recordBytes() / 2 - 1);
     if (m_sent == m_dropRecord)
         record.remove(m_dropByte, 1);
@@ -155,4 +162,4 @@ void ReceiverSimulator::sendRecord()
     writeAll(record);
 }
 
-} // namespace testsupport
+}  // namespace testsupport

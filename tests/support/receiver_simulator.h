@@ -17,8 +17,7 @@ namespace testsupport {
 
 // A socat pty pair that also holds the program's end open, so the pair survives the program
 // closing and reopening its port; ends when destroyed.
-class SocatPtyPair
-{
+class SocatPtyPair {
 public:
     SocatPtyPair();
     ~SocatPtyPair();
@@ -34,17 +33,15 @@ private:
     bool m_ok = false;
 };
 
-class ReceiverSimulator : public QObject
-{
+class ReceiverSimulator : public QObject {
     Q_OBJECT
 public:
-    struct Command
-    {
+    struct Command {
         QByteArray bytes;
     };
 
     // fsx: step counts come as two bytes (FSX kinds) rather than one (FS200).
-    ReceiverSimulator(const QString &device, bool fsx, QObject *parent = nullptr);
+    ReceiverSimulator(const QString& device, bool fsx, QObject* parent = nullptr);
     ~ReceiverSimulator() override;
     bool isOpen() const { return m_fd >= 0; }
 
@@ -55,10 +52,13 @@ public:
     // Two receivers per record even without the "D" command (DPS).
     void setDualReceivers(bool dual) { m_forceDual = dual; }
     // Drops one byte of the n-th record sent (0-based), to test realignment.
-    void dropByteInRecord(int recordIndex, int byteIndex) { m_dropRecord = recordIndex; m_dropByte = byteIndex; }
+    void dropByteInRecord(int recordIndex, int byteIndex) {
+        m_dropRecord = recordIndex;
+        m_dropByte = byteIndex;
+    }
 
-    const QByteArray &received() const { return m_received; }
-    const std::vector<Command> &commands() const { return m_commands; }
+    const QByteArray& received() const { return m_received; }
+    const std::vector<Command>& commands() const { return m_commands; }
     bool sweeping() const { return m_timer.isActive(); }
     int recordsSent() const { return m_sent; }
     int channels() const { return m_channels; }
@@ -71,9 +71,9 @@ public:
 private:
     void onReadyRead();
     void parse();
-    void handle(const QByteArray &command);
+    void handle(const QByteArray& command);
     void sendRecord();
-    void writeAll(const QByteArray &bytes);
+    void writeAll(const QByteArray& bytes);
 
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
@@ -92,4 +92,4 @@ private:
     QTimer m_timer;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

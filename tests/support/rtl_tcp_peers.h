@@ -26,19 +26,23 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
             m_client = m_server.nextPendingConnection();
-            QObject::connect(m_client, &QTcpSocket::readyRead, this, [this] { m_received += m_client->readAll(); });
+            QObject::connect(m_client, &QTcpSocket::readyRead, this,
+                             [this] { m_received += m_client->readAll(); });
             QByteArray header("RTL0");
             for (std::uint32_t v : {m_tunerType, m_gainCount})
-                for (int shift = 24; shift >= 0; shift -= 8) header.append(char((v >> shift) & 0xFF));
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    header.append(char((v >> shift) & 0xFF));
             m_client->write(header);
-            if (!m_held) m_timer.start(1);
+            if (!m_held)
+                m_timer.start(1);
         });
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { pump(); });
     }
 
     void release() {
         m_held = false;
-        if (m_client) m_timer.start(1);
+        if (m_client)
+            m_timer.start(1);
     }
     std::uint16_t port() const { return m_server.serverPort(); }
     const QByteArray& received() const { return m_received; }
@@ -47,13 +51,15 @@ public:
 
 private:
     void pump() {
-        if (!m_client) return;
+        if (!m_client)
+            return;
         for (int i = 0; i < 16 && m_sent < m_stream.size(); ++i) {
             const qsizetype n = std::min<qsizetype>(m_lengths(m_rng), m_stream.size() - m_sent);
             m_client->write(m_stream.constData() + m_sent, n);
             m_sent += n;
         }
-        if (streamDone()) m_timer.stop();
+        if (streamDone())
+            m_timer.stop();
     }
 
     QTcpServer m_server;
@@ -93,7 +99,8 @@ public:
             qsizetype end = pos;
             for (int bar = 0; bar < 4; ++bar) {
                 end = m_bytes.indexOf('|', end);
-                if (end < 0) return out;
+                if (end < 0)
+                    return out;
                 ++end;
             }
             out.texts << m_bytes.mid(pos, end - pos);
@@ -102,9 +109,11 @@ public:
         const qsizetype frameBytes = 2 * binCount + 2;
         while (pos + frameBytes <= m_bytes.size()) {
             const auto* u = reinterpret_cast<const unsigned char*>(m_bytes.constData() + pos);
-            if (u[frameBytes - 2] != 0xFE || u[frameBytes - 1] != 0xFE) out.framingOk = false;
+            if (u[frameBytes - 2] != 0xFE || u[frameBytes - 1] != 0xFE)
+                out.framingOk = false;
             std::vector<std::uint16_t> values(static_cast<std::size_t>(binCount));
-            for (int m = 0; m < binCount; ++m) values[std::size_t(binCount - 1 - m)] = std::uint16_t(u[2 * m] << 8 | u[2 * m + 1]);
+            for (int m = 0; m < binCount; ++m)
+                values[std::size_t(binCount - 1 - m)] = std::uint16_t(u[2 * m] << 8 | u[2 * m + 1]);
             out.frames.push_back(std::move(values));
             pos += frameBytes;
         }

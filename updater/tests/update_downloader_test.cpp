@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,10 +58,13 @@ protected:
         QSignalSpy ok(&d, &UpdateDownloader::succeeded);
         QSignalSpy failed(&d, &UpdateDownloader::failed);
         d.doDownload(server.url(path).toString());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !ok.isEmpty() || !failed.isEmpty(); }, 10000)) << path.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ok.isEmpty() || !failed.isEmpty(); }, 10000))
+            << path.toStdString();
         return failed.isEmpty() ? QString() : failed.first().first().toString();
     }
-    QString stored(const char* name) const { return config.updatesDir + QLatin1Char('/') + QLatin1String(name); }
+    QString stored(const char* name) const {
+        return config.updatesDir + QLatin1Char('/') + QLatin1String(name);
+    }
     QByteArray content(const char* name) const {
         QFile f(stored(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
@@ -69,7 +72,9 @@ protected:
 
     QByteArray publicKey;
     QByteArray secretKey;
-    void serve(const char* path, const QByteArray& body) { server.route(QString::fromLatin1(path), 200, body); }
+    void serve(const char* path, const QByteArray& body) {
+        server.route(QString::fromLatin1(path), 200, body);
+    }
     void withdraw(const char* path) { server.route(QString::fromLatin1(path), 404, "Not found"); }
 
     support::HttpTestServer server;
@@ -87,7 +92,7 @@ TEST_F(DownloaderTest, SignedFileRunsOthersAreKeptAndNotRun) {
         QByteArray file;
         std::optional<QByteArray> signature;  // nullopt: no ".sig" on the server
         bool configureKey;
-        const char* failure;                  // empty: runs
+        const char* failure;  // empty: runs
     } cases[] = {
         {"signed", kInstaller, sign(kInstaller), true, ""},
         {"base64 signature", kInstaller, sign(kInstaller).toBase64(), true, ""},
@@ -98,9 +103,13 @@ TEST_F(DownloaderTest, SignedFileRunsOthersAreKeptAndNotRun) {
     };
     for (const auto& c : cases) {
         serve("/setup.sh", c.file);
-        if (c.signature) serve("/setup.sh.sig", *c.signature);
-        else withdraw("/setup.sh.sig");
-        if (!c.configureKey) settings.remove(QStringLiteral("updater"), QStringLiteral("Settings"), QStringLiteral("PublicKey"));
+        if (c.signature)
+            serve("/setup.sh.sig", *c.signature);
+        else
+            withdraw("/setup.sh.sig");
+        if (!c.configureKey)
+            settings.remove(QStringLiteral("updater"), QStringLiteral("Settings"),
+                            QStringLiteral("PublicKey"));
         QFile::remove(stored("setup.sh.ran"));
         QFile::remove(stored("setup.sh.other"));
 
@@ -108,12 +117,15 @@ TEST_F(DownloaderTest, SignedFileRunsOthersAreKeptAndNotRun) {
         EXPECT_EQ(content("setup.sh"), c.file) << c.what;  // stored either way
         if (*c.failure == 0) {
             EXPECT_TRUE(failure.isEmpty()) << c.what << ": " << failure.toStdString();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(stored("setup.sh.ran")); }, 5000)) << c.what;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(stored("setup.sh.ran")); }, 5000))
+                << c.what;
         } else {
-            EXPECT_TRUE(failure.contains(QLatin1String(c.failure))) << c.what << ": " << failure.toStdString();
+            EXPECT_TRUE(failure.contains(QLatin1String(c.failure)))
+                << c.what << ": " << failure.toStdString();
             EXPECT_TRUE(failure.contains(QLatin1String("not run"))) << c.what;
             QTest::qWait(100);
-            EXPECT_FALSE(QFile::exists(stored("setup.sh.ran")) || QFile::exists(stored("setup.sh.other"))) << c.what;
+            EXPECT_FALSE(QFile::exists(stored("setup.sh.ran")) || QFile::exists(stored("setup.sh.other")))
+                << c.what;
             EXPECT_FALSE(QFile::permissions(stored("setup.sh")) & QFileDevice::ExeOwner) << c.what;
         }
     }
@@ -125,8 +137,8 @@ TEST_F(DownloaderTest, FailedTransfersKeepTheEarlierFile) {
     EXPECT_FALSE(download(QStringLiteral("/setup.sh")).isEmpty());  // no signature
     ASSERT_EQ(content("setup.sh"), longFile);
 
-    settings.setValue(QStringLiteral("updater"), QStringLiteral("Settings"), QStringLiteral("MaxDownloadBytes"),
-                      QStringLiteral("1000"));
+    settings.setValue(QStringLiteral("updater"), QStringLiteral("Settings"),
+                      QStringLiteral("MaxDownloadBytes"), QStringLiteral("1000"));
     EXPECT_TRUE(download(QStringLiteral("/setup.sh")).contains(QLatin1String("larger than 1000")));
     EXPECT_EQ(content("setup.sh"), longFile);
 
@@ -154,11 +166,13 @@ TEST_F(DownloaderTest, WindowDrivesTheDownload) {
     prompts.expectMessage(platform::MsgResult::Ok);
     QTest::mouseClick(idle.findChild<QPushButton*>(QStringLiteral("cmdUpdate")), Qt::LeftButton);
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Error downloading:\r\nNo file to download.")});
-    EXPECT_EQ(idle.findChild<QLabel*>(QStringLiteral("LBLFile"))->text(), QStringLiteral("No file to download."));
+    EXPECT_EQ(idle.findChild<QLabel*>(QStringLiteral("LBLFile"))->text(),
+              QStringLiteral("No file to download."));
 
     serve("/setup.sh", kInstaller);
     serve("/setup.sh.sig", sign(kInstaller));
-    const UpdaterCommands commands = ProcessCmd(QStringLiteral("|U ") + server.url(QStringLiteral("/setup.sh")).toString());
+    const UpdaterCommands commands =
+        ProcessCmd(QStringLiteral("|U ") + server.url(QStringLiteral("/setup.sh")).toString());
     UpdateDownloader d2(*http, clock, *launcher, settings, config);
     FormUpdater window(d2, prompts, commands);
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LBLFile"))->text(), commands.url);

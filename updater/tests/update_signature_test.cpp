@@ -67,7 +67,8 @@ TEST(UpdateSignature, Verification) {
         {"short key", good, keys.sign(installer), keys.publicKey.left(31), false},
         {"missing file", dir.filePath(QStringLiteral("nope")), keys.sign(installer), keys.publicKey, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(verifyFileSignature(c.path, c.signature, c.key).ok(), c.ok) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(verifyFileSignature(c.path, c.signature, c.key).ok(), c.ok) << c.what;
 }
 
 TEST(UpdateSignature, KeyMaterialForms) {

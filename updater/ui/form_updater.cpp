@@ -44,12 +44,15 @@ FormUpdater::FormUpdater(UpdateDownloader& downloader, platform::UserPrompts& pr
     layout->addLayout(buttons);
     resize(480, 160);
 
-    if (!commands.url.isEmpty()) m_lblFile->setText(commands.url);
-    if (commands.length) m_lblProg->setText(lengthText(*commands.length));
+    if (!commands.url.isEmpty())
+        m_lblFile->setText(commands.url);
+    if (commands.length)
+        m_lblProg->setText(lengthText(*commands.length));
 
     connect(&m_timer1, &QTimer::timeout, this, &FormUpdater::onTick);
     connect(m_cmdUpdate, &QPushButton::clicked, this, [this] {
-        if (m_downloader.running()) return;
+        if (m_downloader.running())
+            return;
         m_downloader.doDownload(m_url);
     });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] {
@@ -74,14 +77,16 @@ FormUpdater::FormUpdater(UpdateDownloader& downloader, platform::UserPrompts& pr
 void FormUpdater::onTick() {
     m_lblProg->setText(m_downloader.elapsedText());
     int value = m_bar->value() + 1;
-    if (value > 12) value = 1;
+    if (value > 12)
+        value = 1;
     m_bar->setValue(value);
 }
 
 void FormUpdater::onFailed(const QString& description) {
     m_timer1.stop();
     m_lblFile->setText(description);
-    m_prompts.message(QStringLiteral("Error downloading:\r\n") + description, QString(), platform::MsgButtons::Ok);
+    m_prompts.message(QStringLiteral("Error downloading:\r\n") + description, QString(),
+                      platform::MsgButtons::Ok);
 }
 
 }  // namespace updater

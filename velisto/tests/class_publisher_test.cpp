@@ -17,7 +17,8 @@ protected:
         ClassPublisher::Hooks hooks;
         hooks.sendText = [this](const QString& handle, const QString& text, std::function<void()> done) {
             sent << handle + QStringLiteral(" <- ") + text;
-            if (done) done();
+            if (done)
+                done();
             return true;
         };
         hooks.showWindow = [this](bool v) { shown << v; };
@@ -29,7 +30,9 @@ protected:
     void set(const char* name, const QVariant& v) {
         ASSERT_TRUE(publisher->setProperty(QString::fromLatin1(name), v).ok()) << name;
     }
-    QVariant get(const char* name) { return publisher->property(QString::fromLatin1(name)).valueOr(QVariant()); }
+    QVariant get(const char* name) {
+        return publisher->property(QString::fromLatin1(name)).valueOr(QVariant());
+    }
 
     platform::fakes::FakeHttpGet http;
     platform::fakes::ManualClock clock;

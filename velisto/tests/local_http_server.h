@@ -42,15 +42,18 @@ private:
         QByteArray& buffer = m_buffers[s];
         buffer += s->readAll();
         const int end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) return;
+        if (end < 0)
+            return;
         const QList<QByteArray> words = buffer.left(buffer.indexOf("\r\n")).split(' ');
         const QByteArray target = words.value(1);
         m_buffers.remove(s);
         m_targets << target;
         const Response r = m_handler(target);
-        if (r.silent) return;
-        s->write("HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: text/html\r\nContent-Length: " +
-                 QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body);
+        if (r.silent)
+            return;
+        s->write("HTTP/1.1 " + QByteArray::number(r.status) +
+                 " X\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(r.body.size()) +
+                 "\r\nConnection: close\r\n\r\n" + r.body);
         s->disconnectFromHost();
     }
 

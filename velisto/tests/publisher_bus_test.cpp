@@ -24,12 +24,17 @@ const QString kId = QStringLiteral("Velisto.ClassPublisher");
 
 LocalHttpServer::Response locator(const QByteArray& target) {
     const QUrl url = QUrl::fromEncoded(target);
-    if (url.path() == QLatin1String("/ip")) return {200, "<html><body>Current IP Address: 192.0.2.7</body></html>"};
-    if (url.path() == QLatin1String("/silent")) return {200, {}, true};
+    if (url.path() == QLatin1String("/ip"))
+        return {200, "<html><body>Current IP Address: 192.0.2.7</body></html>"};
+    if (url.path() == QLatin1String("/silent"))
+        return {200, {}, true};
     const QString action = QUrlQuery(url).queryItemValue(QStringLiteral("action"));
-    if (action == QLatin1String("login")) return {200, "<p>Server Registered Successfully</p>"};
-    if (action == QLatin1String("refresh")) return {200, "Server refreshed successfully"};
-    if (action == QLatin1String("logout")) return {200, "Logout Successful"};
+    if (action == QLatin1String("login"))
+        return {200, "<p>Server Registered Successfully</p>"};
+    if (action == QLatin1String("refresh"))
+        return {200, "Server refreshed successfully"};
+    if (action == QLatin1String("logout"))
+        return {200, "Logout Successful"};
     return {200, "1700000000|192.0.2.7|3627|Mills & Sons|Yagi 20 MHz<br>"};
 }
 
@@ -39,7 +44,8 @@ public:
     common::Result<std::int64_t> startDetached(const QString& program, const QStringList& arguments,
                                                const QString& dir) override {
         auto r = m_real->startDetached(program, arguments, dir);
-        if (r) pid = *r;
+        if (r)
+            pid = *r;
         return r;
     }
     bool openUrl(const QString&) override { return false; }
@@ -58,9 +64,11 @@ protected:
         ASSERT_TRUE(client.createObject().ok());
     }
     void TearDown() override {
-        if (client.serverPresent()) (void)client.call(QStringLiteral("ShutDown"));
+        if (client.serverPresent())
+            (void)client.call(QStringLiteral("ShutDown"));
         (void)QTest::qWaitFor([this] { return !client.serverPresent(); }, 5000);
-        if (client.serverPresent() && launcher.pid > 0) ::kill(static_cast<pid_t>(launcher.pid), SIGTERM);
+        if (client.serverPresent() && launcher.pid > 0)
+            ::kill(static_cast<pid_t>(launcher.pid), SIGTERM);
     }
     void set(const char* name, const QVariant& v) {
         const auto r = client.setProperty(QString::fromLatin1(name), v);
@@ -90,18 +98,25 @@ TEST_F(PublisherBusTest, PublishListRefreshUnpublishAndShutDown) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return texts.size() >= 5; }, 20000)) << texts.size();
     QStringList got;
-    for (const auto& t : texts) got << t.at(0).toString();
-    EXPECT_EQ(got, (QStringList{QStringLiteral("iGETINTERNETIP = 192.0.2.7"), QStringLiteral("iPUBLISH = PUBLISHED"),
-                                QStringLiteral("iGETSERVERLIST = \r\n1700000000|192.0.2.7|3627|Mills & Sons|Yagi 20 MHz<br>"),
-                                QStringLiteral("iREFRESH = Server refreshed successfully"),
-                                QStringLiteral("iUNPUBLISH = UNPUBLISHED")}));
-    EXPECT_EQ(client.property(QStringLiteral("InternetIP")).valueOr({}).toString(), QStringLiteral("192.0.2.7"));
-    EXPECT_FALSE(client.property(QStringLiteral("IsPublished")).valueOr(true).toBool());  // the logout cleared it
+    for (const auto& t : texts)
+        got << t.at(0).toString();
+    EXPECT_EQ(
+        got,
+        (QStringList{
+            QStringLiteral("iGETINTERNETIP = 192.0.2.7"), QStringLiteral("iPUBLISH = PUBLISHED"),
+            QStringLiteral("iGETSERVERLIST = \r\n1700000000|192.0.2.7|3627|Mills & Sons|Yagi 20 MHz<br>"),
+            QStringLiteral("iREFRESH = Server refreshed successfully"),
+            QStringLiteral("iUNPUBLISH = UNPUBLISHED")}));
+    EXPECT_EQ(client.property(QStringLiteral("InternetIP")).valueOr({}).toString(),
+              QStringLiteral("192.0.2.7"));
+    EXPECT_FALSE(
+        client.property(QStringLiteral("IsPublished")).valueOr(true).toBool());  // the logout cleared it
 
     // The login carried the name and description encoded.
     bool sawLogin = false;
     for (const QByteArray& target : http.targets()) {
-        if (!target.contains("action=login")) continue;
+        if (!target.contains("action=login"))
+            continue;
         sawLogin = true;
         EXPECT_TRUE(target.contains("&name=Mills%20%26%20Sons&desc=Yagi%2020%20MHz&calling_ip=192.0.2.7"))
             << target.toStdString();
@@ -120,7 +135,8 @@ TEST_F(PublisherBusTest, PropertiesAndUnknownMembers) {
     set("timeout", QStringLiteral("30"));
     EXPECT_EQ(client.property(QStringLiteral("LAT")).valueOr({}).toDouble(), 51.5);
     EXPECT_EQ(client.call(QStringLiteral("Timeout")).valueOr({}).toString(), QStringLiteral("30"));
-    EXPECT_EQ(client.property(QStringLiteral("Identity")).valueOr({}).toString(), QStringLiteral("Velisto 01.00.000"));
+    EXPECT_EQ(client.property(QStringLiteral("Identity")).valueOr({}).toString(),
+              QStringLiteral("Velisto 01.00.000"));
     EXPECT_FALSE(client.call(QStringLiteral("NoSuchMember")).ok());
     EXPECT_FALSE(client.property(QStringLiteral("ReportHandle")).ok());
     // Each creation gives an object of its own.
@@ -133,8 +149,10 @@ TEST_F(PublisherBusTest, PropertiesAndUnknownMembers) {
 // The worker with the real transfer against the local locator: deadlines and the size cap.
 TEST(PublisherWorkerHttp, DeadlinesAndSizeCap) {
     LocalHttpServer http([](const QByteArray& target) -> LocalHttpServer::Response {
-        if (target.startsWith("/silent")) return {200, {}, true};
-        if (target.startsWith("/huge")) return {200, QByteArray((1 << 20) + 10, 'x')};
+        if (target.startsWith("/silent"))
+            return {200, {}, true};
+        if (target.startsWith("/huge"))
+            return {200, QByteArray((1 << 20) + 10, 'x')};
         return {503, "Server Registered Successfully"};
     });
     struct Sink : velisto::PublisherCaller {
@@ -150,7 +168,8 @@ TEST(PublisherWorkerHttp, DeadlinesAndSizeCap) {
     velisto::WorkerConfig config;
     config.loginTimeoutMs = 300;
     config.requestTimeoutMs = 300;
-    velisto::PublisherWorker worker(*transfer, clock, [](const QUrl&) { return true; }, config);
+    velisto::PublisherWorker worker(
+        *transfer, clock, [](const QUrl&) { return true; }, config);
     worker.SetCaller(&sink);
     struct Case {
         const char* path;
@@ -166,8 +185,10 @@ TEST(PublisherWorkerHttp, DeadlinesAndSizeCap) {
         sink.texts.clear();
         worker.iURL = http.url(QString::fromLatin1(c.path));
         QSignalSpy done(&worker, &velisto::PublisherWorker::requestDone);
-        if (c.login) worker.uPublish(false);
-        else worker.uGetServerList();
+        if (c.login)
+            worker.uPublish(false);
+        else
+            worker.uGetServerList();
         ASSERT_TRUE(done.wait(5000)) << c.path;
         EXPECT_EQ(sink.texts, *c.text ? QStringList{QString::fromLatin1(c.text)} : QStringList()) << c.path;
     }

@@ -12,7 +12,8 @@ TEST(PublisherText, EchoReplyAddress) {
         const char* reply;
         const char* address;
     } cases[] = {
-        {"<html><head><title>IP</title></head><body>Current IP Address: 192.0.2.7</body></html>", "192.0.2.7"},
+        {"<html><head><title>IP</title></head><body>Current IP Address: 192.0.2.7</body></html>",
+         "192.0.2.7"},
         {"<html><body>Current IP Address: 192.0.2.7</body></html>\r\n", "192.0.2.7"},
         {"  192.0.2.7\r\n", "192.0.2.7"},
         {"<body>Current IP Address: unknown</body></html>", "unknown"},
@@ -20,7 +21,8 @@ TEST(PublisherText, EchoReplyAddress) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(extractEchoAddress(QString::fromLatin1(c.reply)), QString::fromLatin1(c.address)) << c.reply;
+        EXPECT_EQ(extractEchoAddress(QString::fromLatin1(c.reply)), QString::fromLatin1(c.address))
+            << c.reply;
 }
 
 TEST(PublisherText, LocatorAddressesEncodeEveryValue) {
@@ -42,7 +44,8 @@ TEST(PublisherText, LocatorAddressesEncodeEveryValue) {
     EXPECT_EQ(query.queryItemValue(QStringLiteral("desc"), QUrl::FullyDecoded), p.description);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("action")), QStringLiteral("login"));
 
-    EXPECT_EQ(refreshUrl(p), "http://127.0.0.1:8080/cgi-bin/quillet.cgi?action=refresh&port=3627&calling_ip=192.0.2.7");
+    EXPECT_EQ(refreshUrl(p),
+              "http://127.0.0.1:8080/cgi-bin/quillet.cgi?action=refresh&port=3627&calling_ip=192.0.2.7");
     EXPECT_EQ(logoutUrl(p),
               "http://127.0.0.1:8080/cgi-bin/quillet.cgi?action=logout&port=3627"
               "&name=Mills%20%26%20Sons%20Observatory&desc=&calling_ip=192.0.2.7");
@@ -75,10 +78,14 @@ TEST(PublisherText, PortText) {
         QVariant port;
         const char* text;
     } cases[] = {
-        {QVariant(3627), "3627"},         {QVariant(3627.0), "3627"}, {QVariant(QStringLiteral(" 3627 ")), "3627"},
-        {QVariant(QStringLiteral("36 27")), "36 27"}, {QVariant(), ""},
+        {QVariant(3627), "3627"},
+        {QVariant(3627.0), "3627"},
+        {QVariant(QStringLiteral(" 3627 ")), "3627"},
+        {QVariant(QStringLiteral("36 27")), "36 27"},
+        {QVariant(), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(portText(c.port), QString::fromLatin1(c.text)) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(portText(c.port), QString::fromLatin1(c.text)) << c.text;
 }
 
 TEST(PublisherText, ServerListRecords) {
@@ -105,15 +112,16 @@ TEST(PublisherText, ServerListRecords) {
 }
 
 TEST(PublisherText, FindingThisServerNeedsNameAndPort) {
-    const QString list = QStringLiteral("iGETSERVERLIST = \r\n1700000000|192.0.2.1|3627|Alpha Obs|Yagi<br>"
-                                        "1700000001|192.0.2.2|3628|Beta|Alpha Obs<br>");
+    const QString list = QStringLiteral(
+        "iGETSERVERLIST = \r\n1700000000|192.0.2.1|3627|Alpha Obs|Yagi<br>"
+        "1700000001|192.0.2.2|3628|Beta|Alpha Obs<br>");
     struct Case {
         const char* name;
         const char* port;
         bool found;
     } cases[] = {
-        {"Alpha Obs", "3627", true}, {"Alpha Obs", "3628", false}, {"Alpha", "3627", false},
-        {"alpha obs", "3627", false}, {"Beta", "3628", true},      {"SERVER", "3627", false},
+        {"Alpha Obs", "3627", true},  {"Alpha Obs", "3628", false}, {"Alpha", "3627", false},
+        {"alpha obs", "3627", false}, {"Beta", "3628", true},       {"SERVER", "3627", false},
         {"", "3627", false},
     };
     for (const auto& c : cases)

@@ -51,7 +51,8 @@ protected:
     }
 
     void ticks(int n) {
-        for (int i = 0; i < n; ++i) worker.commandTick();
+        for (int i = 0; i < n; ++i)
+            worker.commandTick();
     }
     // Answers the running request and lets a queued one start.
     void answer(const HttpResult& r) {
@@ -120,9 +121,10 @@ TEST_F(WorkerTest, LaterRequestsQueueInOrderAndDuplicatesCoalesce) {
     EXPECT_EQ(lastAction(), QStringLiteral("logout"));
     answer(body("Logout Successful"));
     EXPECT_EQ(http.requested().size(), 3);
-    EXPECT_EQ(caller.texts, (QStringList{QStringLiteral("iPUBLISH = PUBLISHED"),
-                                         QStringLiteral("iGETSERVERLIST = \r\n1|192.0.2.1|3627|Alpha Obs|d<br>"),
-                                         QStringLiteral("iUNPUBLISH = UNPUBLISHED")}));
+    EXPECT_EQ(caller.texts,
+              (QStringList{QStringLiteral("iPUBLISH = PUBLISHED"),
+                           QStringLiteral("iGETSERVERLIST = \r\n1|192.0.2.1|3627|Alpha Obs|d<br>"),
+                           QStringLiteral("iUNPUBLISH = UNPUBLISHED")}));
 }
 
 TEST_F(WorkerTest, ServerListIsReadAsWindows1252) {
@@ -143,7 +145,8 @@ TEST_F(WorkerTest, LoginAndRefreshReplies) {
         bool publishedAfter;
     } cases[] = {
         {false, body("<p>Server Registered Successfully</p>"), false, "iPUBLISH = PUBLISHED", true},
-        {false, body("Registration failed: bad port"), true, "iPUBLISH = Registration failed: bad port", false},
+        {false, body("Registration failed: bad port"), true, "iPUBLISH = Registration failed: bad port",
+         false},
         {false, body("Something else"), true, "iPUBLISH = Something else", true},
         {false, outcome(Outcome::TimedOut), true, "iPUBLISH = TIMEOUT", true},
         {false, outcome(Outcome::NetworkError), true, "iPUBLISH = FAILED", true},
@@ -157,8 +160,10 @@ TEST_F(WorkerTest, LoginAndRefreshReplies) {
     for (const auto& c : cases) {
         caller.texts.clear();
         caller.published = c.publishedBefore;
-        if (c.refresh) worker.uRefreshServer();
-        else worker.uPublish(false);
+        if (c.refresh)
+            worker.uRefreshServer();
+        else
+            worker.uPublish(false);
         ticks(2);
         EXPECT_EQ(lastAction(), c.refresh ? QStringLiteral("refresh") : QStringLiteral("login"));
         answer(c.result);
@@ -200,7 +205,9 @@ TEST_F(WorkerTest, ServerListReplies) {
         const char* shown;
     } cases[] = {
         {body(""), {QStringLiteral("iGETSERVERLIST = NONE PUBLISHED")}, "   No Servers Published."},
-        {outcome(Outcome::TimedOut), {QStringLiteral("iGETSERVERLIST = TIMEOUT")}, "   Timed out getting list "},
+        {outcome(Outcome::TimedOut),
+         {QStringLiteral("iGETSERVERLIST = TIMEOUT")},
+         "   Timed out getting list "},
         {outcome(Outcome::NetworkError), {}, "   transfer failed"},
         {body("1|192.0.2.9|3627|Gamma|dish<br>"),
          {QStringLiteral("iGETSERVERLIST = \r\n1|192.0.2.9|3627|Gamma|dish<br>")},
@@ -225,9 +232,11 @@ TEST_F(WorkerTest, EchoRepliesSetOnlyValidAddresses) {
         const char* address;
     } cases[] = {
         {body("<html><body>Current IP Address: 192.0.2.7</body></html>"),
-         {QStringLiteral("iGETINTERNETIP = 192.0.2.7")}, "192.0.2.7"},
+         {QStringLiteral("iGETINTERNETIP = 192.0.2.7")},
+         "192.0.2.7"},
         {body("198.51.100.4\n"), {QStringLiteral("iGETINTERNETIP = 198.51.100.4")}, "198.51.100.4"},
-        {body("<body>Current IP Address: nobody</body></html>"), {QStringLiteral("iGETINTERNETIP = 198.51.100.4")},
+        {body("<body>Current IP Address: nobody</body></html>"),
+         {QStringLiteral("iGETINTERNETIP = 198.51.100.4")},
          "198.51.100.4"},
         {outcome(Outcome::TimedOut), {}, "198.51.100.4"},
         {outcome(Outcome::NetworkError), {}, "198.51.100.4"},
@@ -265,7 +274,8 @@ TEST_F(WorkerTest, NoConnectionSendsNothing) {
     worker.uPublish(false);
     worker.uRefreshServer();
     ticks(2);
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     EXPECT_TRUE(http.requested().isEmpty());
     EXPECT_TRUE(caller.texts.isEmpty());
     EXPECT_FALSE(worker.busy());
@@ -281,7 +291,8 @@ TEST_F(WorkerTest, KeepAliveRenewsEveryThirteenTicks) {
     for (const auto& c : cases) {
         caller.published = c.published;
         const auto before = http.requested().size();
-        for (int i = 0; i < 12; ++i) worker.keepAliveTick();
+        for (int i = 0; i < 12; ++i)
+            worker.keepAliveTick();
         EXPECT_EQ(http.requested().size(), before);
         worker.keepAliveTick();  // the 13th tick, 390 s
         ASSERT_EQ(http.requested().size(), before + 1);
@@ -290,9 +301,11 @@ TEST_F(WorkerTest, KeepAliveRenewsEveryThirteenTicks) {
         answer(body("ok"));
     }
     // Switched off, the count stands still.
-    for (int i = 0; i < 5; ++i) worker.keepAliveTick();
+    for (int i = 0; i < 5; ++i)
+        worker.keepAliveTick();
     caller.refreshEnabled = false;
-    for (int i = 0; i < 20; ++i) worker.keepAliveTick();
+    for (int i = 0; i < 20; ++i)
+        worker.keepAliveTick();
     EXPECT_EQ(worker.keepAliveCount(), 5);
 }
 

@@ -36,7 +36,8 @@ void Form1::refresh() {
     setWindowTitle(d.caption);
     m_lblT->setText(d.LBLT);
     m_lblWanIp->setText(d.LBLwanIP);
-    if (m_text1->toPlainText() != d.Text1) m_text1->setPlainText(d.Text1);
+    if (m_text1->toPlainText() != d.Text1)
+        m_text1->setPlainText(d.Text1);
 }
 
 }  // namespace velisto

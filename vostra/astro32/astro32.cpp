@@ -150,7 +150,8 @@ Vec heliocentric(int planet, double ttMjd) {
 // The same from eraPlan94 (errors up to ~90", far cheaper), only to find the light time.
 Vec approximateHeliocentric(int planet, double ttMjd) {
     static constexpr int kPlan94Numbers[] = {1, 2, 4, 5, 6, 7, 8};
-    if (planet == 7) return plutoHeliocentric(ttMjd);
+    if (planet == 7)
+        return plutoHeliocentric(ttMjd);
     double pv[2][3];
     eraPlan94(kMjdZero, ttMjd, kPlan94Numbers[planet], pv);
     return {pv[0][0], pv[0][1], pv[0][2]};
@@ -194,7 +195,8 @@ void toEclipticOfDate(double ttMjd, const Vec& v, Vec& out) {
 
 void toSpherical(const Vec& v, double& lon, double& lat) {
     lon = std::atan2(v[1], v[0]);
-    if (lon < 0) lon += 2.0 * kPi;
+    if (lon < 0)
+        lon += 2.0 * kPi;
     lat = std::atan2(v[2], std::hypot(v[0], v[1]));
 }
 
@@ -202,9 +204,10 @@ void toSpherical(const Vec& v, double& lon, double& lat) {
 
 extern "C" {
 
-ASTRO32_API void plans(double mj, int planet, double* lpd0, double* psi0, double* rp0, double* rho0, double* lam,
-                       double* bet, double* dia, double* mag) {
-    if (planet < 0 || planet > 7) return;
+ASTRO32_API void plans(double mj, int planet, double* lpd0, double* psi0, double* rp0, double* rho0,
+                       double* lam, double* bet, double* dia, double* mag) {
+    if (planet < 0 || planet > 7)
+        return;
     const double tt = ttDaysSinceMjd(mj);
     InstantCache& c = instant(tt);
     const Vec earth{c.pvh[0][0], c.pvh[0][1], c.pvh[0][2]};
@@ -215,7 +218,8 @@ ASTRO32_API void plans(double mj, int planet, double* lpd0, double* psi0, double
     double lightDays = 0.0;
     for (int i = 0; i < 3; ++i) {
         const Vec approx = approximateHeliocentric(planet, tt - lightDays);
-        lightDays = distance({approx[0] - earth[0], approx[1] - earth[1], approx[2] - earth[2]}) * kLightDaysPerAu;
+        lightDays =
+            distance({approx[0] - earth[0], approx[1] - earth[1], approx[2] - earth[2]}) * kLightDaysPerAu;
     }
     const Vec body = heliocentric(planet, tt - lightDays);
     const Vec geo{body[0] - earth[0], body[1] - earth[1], body[2] - earth[2]};
@@ -242,7 +246,8 @@ ASTRO32_API void ab_ecl(double mj, double /*sunLongitude*/, double* lam, double*
     // First-order annual aberration: u' = u + v/c - (u.v/c) u.
     Vec beta{velocity[0] * kLightDaysPerAu, velocity[1] * kLightDaysPerAu, velocity[2] * kLightDaysPerAu};
     const double dot = u[0] * beta[0] + u[1] * beta[1] + u[2] * beta[2];
-    for (int i = 0; i < 3; ++i) u[i] = u[i] + beta[i] - dot * u[i];
+    for (int i = 0; i < 3; ++i)
+        u[i] = u[i] + beta[i] - dot * u[i];
     toSpherical(u, *lam, *bet);
 }
 
@@ -280,9 +285,11 @@ ASTRO32_API void riset(double ra, double dec, double lat, double dis, double* ls
     const double h = std::acos(cosH);
     const double twoPi = 2.0 * kPi;
     double rise = std::fmod(ra - h, twoPi);
-    if (rise < 0) rise += twoPi;
+    if (rise < 0)
+        rise += twoPi;
     double set = std::fmod(ra + h, twoPi);
-    if (set < 0) set += twoPi;
+    if (set < 0)
+        set += twoPi;
     *lstr = rise * 12.0 / kPi;
     *lsts = set * 12.0 / kPi;
     // Azimuth of the crossing from north through east.

@@ -32,8 +32,8 @@ void nut_eq(double mj, double* ra, double* dec);
 // Sidereal times (hours, 0..24) and azimuths (radians from north through east) at which a
 // fixed position crosses the horizon lowered by `dis` radians. status: 0 rises and sets,
 // -1 never rises, 1 never sets; on -1 and 1 the four outputs are left as they were.
-void riset(double ra, double dec, double lat, double dis, double* lstr, double* lsts, double* azr, double* azs,
-           int* status);
+void riset(double ra, double dec, double lat, double dis, double* lstr, double* lsts, double* azr,
+           double* azs, int* status);
 
 #ifdef __cplusplus
 }

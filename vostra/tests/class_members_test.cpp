@@ -40,18 +40,24 @@ TEST(VostraSetters, RangeRulesKeepOrReplaceTheOldValue) {
         {"LNG 360.5 ignored", &Vostra::setLNG, &Vostra::LNG, five, Variant::number(360.5), five},
         {"LNG -1 ignored", &Vostra::setLNG, &Vostra::LNG, five, Variant::number(-1), five},
         {"LNG Null ignored", &Vostra::setLNG, &Vostra::LNG, five, Variant::null(), five},
-        {"LNG numeric text", &Vostra::setLNG, &Vostra::LNG, five, Variant::text(" 12.5"), Variant::number(12.5)},
-        {"lat 90 kept as given", &Vostra::setLat, &Vostra::lat, five, Variant::integer(90), Variant::integer(90)},
+        {"LNG numeric text", &Vostra::setLNG, &Vostra::LNG, five, Variant::text(" 12.5"),
+         Variant::number(12.5)},
+        {"lat 90 kept as given", &Vostra::setLat, &Vostra::lat, five, Variant::integer(90),
+         Variant::integer(90)},
         {"lat 90.0001 ignored", &Vostra::setLat, &Vostra::lat, five, Variant::number(90.0001), five},
-        {"RA 24 reads integer 0", &Vostra::setRA, &Vostra::RA, five, Variant::number(24), Variant::integer(0)},
+        {"RA 24 reads integer 0", &Vostra::setRA, &Vostra::RA, five, Variant::number(24),
+         Variant::integer(0)},
         {"RA 24.1 ignored", &Vostra::setRA, &Vostra::RA, five, Variant::number(24.1), five},
         {"Dec -90", &Vostra::setDec, &Vostra::Dec, five, Variant::number(-90), Variant::number(-90)},
         {"Dec -91 ignored", &Vostra::setDec, &Vostra::Dec, five, Variant::number(-91), five},
         {"Alt Null ignored", &Vostra::setAlt, &Vostra::Alt, five, Variant::null(), five},
-        {"Az 360 reads integer 0", &Vostra::setAz, &Vostra::Az, five, Variant::number(360), Variant::integer(0)},
+        {"Az 360 reads integer 0", &Vostra::setAz, &Vostra::Az, five, Variant::number(360),
+         Variant::integer(0)},
         {"Az 359.9", &Vostra::setAz, &Vostra::Az, five, Variant::number(359.9), Variant::number(359.9)},
-        {"LMST any number", &Vostra::setLMST, &Vostra::LMST, five, Variant::number(-30), Variant::number(-30)},
-        {"RiseDate discarded", &Vostra::setRiseDate, &Vostra::RiseDate, Variant(), Variant::number(3), Variant()},
+        {"LMST any number", &Vostra::setLMST, &Vostra::LMST, five, Variant::number(-30),
+         Variant::number(-30)},
+        {"RiseDate discarded", &Vostra::setRiseDate, &Vostra::RiseDate, Variant(), Variant::number(3),
+         Variant()},
         {"SetAz discarded", &Vostra::setSetAz, &Vostra::SetAz, Variant(), Variant::number(3), Variant()},
         {"TransitELlower discarded", &Vostra::setTransitELlower, &Vostra::TransitELlower, Variant(),
          Variant::number(3), Variant()},
@@ -62,7 +68,8 @@ TEST(VostraSetters, RangeRulesKeepOrReplaceTheOldValue) {
             ASSERT_TRUE((f.obj.*c.setter)(c.before).ok()) << c.label;
         }
         EXPECT_TRUE((f.obj.*c.setter)(c.value).ok()) << c.label;
-        EXPECT_EQ((f.obj.*c.getter)(), c.expected) << c.label << ": got " << (f.obj.*c.getter)().toDisplayText();
+        EXPECT_EQ((f.obj.*c.getter)(), c.expected)
+            << c.label << ": got " << (f.obj.*c.getter)().toDisplayText();
     }
 }
 
@@ -123,7 +130,8 @@ TEST(VostraTime, LocalMeanSiderealTime) {
         {jan1, 0, 6.664520},
         {jan1 + 0.5, 359.9, 18.697374542 - 359.9 / 15.0 + 24.0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(ComputeLocalSiderealTime(c.date, c.lng), c.lmst, 2e-5) << c.date;
+    for (const Case& c : cases)
+        EXPECT_NEAR(ComputeLocalSiderealTime(c.date, c.lng), c.lmst, 2e-5) << c.date;
 }
 
 TEST(VostraTime, TimeZoneFromTheZoneInformation) {
@@ -213,7 +221,8 @@ TEST(VostraTransit, FixedPositions) {
         ASSERT_TRUE(f.obj.setDec(Variant::number(c.dec)).ok());
         Variant transit;
         std::optional<Variant> north;
-        if (c.north) north = Variant::boolean(false);  // present, whatever its value
+        if (c.north)
+            north = Variant::boolean(false);  // present, whatever its value
         ASSERT_TRUE(f.obj.NextTransit(transit, Variant::date(start), std::nullopt, north).ok()) << c.label;
         const double lstAtTransit = ComputeLocalSiderealTime(transit.rawNumber(), 0);
         EXPECT_NEAR(lstAtTransit, c.north ? std::fmod(c.ra + 12, 24) : c.ra, 1e-3) << c.label;
@@ -223,7 +232,8 @@ TEST(VostraTransit, FixedPositions) {
         EXPECT_NEAR(f.obj.TransitEL().rawNumber(), c.el, 1e-9) << c.label;
         EXPECT_NEAR(f.obj.TransitELlower().rawNumber(), c.elLower, 1e-9) << c.label;
         if (c.status == 1) {
-            EXPECT_NEAR(std::fabs(f.obj.NextLowerTransit().rawNumber() - transit.rawNumber()), 0.498639756, 1e-9);
+            EXPECT_NEAR(std::fabs(f.obj.NextLowerTransit().rawNumber() - transit.rawNumber()), 0.498639756,
+                        1e-9);
         } else {
             EXPECT_EQ(f.obj.NextLowerTransit().rawNumber(), 0.0);
         }
@@ -263,7 +273,8 @@ TEST(VostraTransit, SunAndMoonTransitsAreOnTheMeridian) {
             EXPECT_NEAR(hourAngle, 0.0, 0.07) << (moon ? "Moon " : "Sun ") << start;
             EXPECT_GE(r.transit, start);
             EXPECT_LT(r.transit - start, moon ? 1.1 : 1.01) << (moon ? "Moon " : "Sun ") << start;
-            if (moon && (r.ra > 23.5 || r.ra < 0.5)) ++moonNearWrap;
+            if (moon && (r.ra > 23.5 || r.ra < 0.5))
+                ++moonNearWrap;
         }
     }
     EXPECT_GT(moonNearWrap, 0);
@@ -285,7 +296,8 @@ TEST(VostraErrors, AssignmentsBeforeAnErrorStay) {
 
     EXPECT_EQ(f.obj.setUTDate(Variant::number(1e12)).number, ErrorNumber::Overflow);
     EXPECT_TRUE(f.obj.setUTDate(Variant::text("2024-06-21 12:00")).ok());
-    EXPECT_NEAR(f.obj.LMST().rawNumber(), ComputeLocalSiderealTime(dateValueFromCivil(2024, 6, 21, 12), 0), 1e-12);
+    EXPECT_NEAR(f.obj.LMST().rawNumber(), ComputeLocalSiderealTime(dateValueFromCivil(2024, 6, 21, 12), 0),
+                1e-12);
 }
 
 TEST(VostraDefaults, NewObjectIsMercuryAtTheEquatorOn18991230) {
@@ -304,7 +316,8 @@ TEST(VostraPlanets, TimeArgumentIsTheDateValueMinusOnePointSixTwoFive) {
     routines.bet = 0.5;
     ComputePlanetPosition(routines, 40000.5, 3, ra, dec);
     ASSERT_EQ(routines.times.size(), 4u);
-    for (double t : routines.times) EXPECT_DOUBLE_EQ(t, 39998.875);
+    for (double t : routines.times)
+        EXPECT_DOUBLE_EQ(t, 39998.875);
     EXPECT_NEAR(ra, 12.0, 1e-12);
     EXPECT_NEAR(dec, 0.5 * 57.29577951, 1e-12);
 }

@@ -39,7 +39,8 @@ public:
     void riset(double, double, double, double, double* lstr, double* lsts, double* azr, double* azs,
                int* status) override {
         *status = risetStatus;
-        if (risetStatus != 0) return;
+        if (risetStatus != 0)
+            return;
         *lstr = 6.0;
         *lsts = 18.0;
         *azr = 1.0;

@@ -21,7 +21,8 @@ class LibraryFile {
 public:
     LibraryFile() { m_handle = dlopen(VOSTRA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL); }
     ~LibraryFile() {
-        if (m_handle != nullptr) dlclose(m_handle);
+        if (m_handle != nullptr)
+            dlclose(m_handle);
     }
     LibraryFile(const LibraryFile&) = delete;
     LibraryFile& operator=(const LibraryFile&) = delete;
@@ -42,13 +43,14 @@ using CanUnloadFn = std::int32_t (*)();
 TEST(VostraLibrary, ExportsOnlyItsInterface) {
     LibraryFile lib;
     ASSERT_TRUE(lib.loaded()) << dlerror();
-    for (const char* name : {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow",
-                             "VostraCreate", "VostraCreateObject"}) {
+    for (const char* name : {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject",
+                             "DllCanUnloadNow", "VostraCreate", "VostraCreateObject"}) {
         EXPECT_NE(lib.entry<void*>(name), nullptr) << name;
     }
     // Internal routines stay hidden (mangled names of two of them).
     EXPECT_EQ(lib.entry<void*>("_ZN6vostra24ComputeLocalSiderealTimeEdd"), nullptr);
-    EXPECT_EQ(lib.entry<void*>("_ZN6vostra15registerServerERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_RS5_"),
+    EXPECT_EQ(lib.entry<void*>(
+                  "_ZN6vostra15registerServerERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_RS5_"),
               nullptr);
 }
 
@@ -77,14 +79,18 @@ TEST(VostraLibrary, RegisterCreateByIdInvokeAndUnregister) {
     Variant result;
     // By name (case does not matter) and by number.
     ASSERT_TRUE(obj->invokeByName("lng", InvokeKind::PropertyPut, {Variant::number(90)}, result).ok());
-    ASSERT_TRUE(obj->invoke(0x68030004, InvokeKind::PropertyPut, {Variant::text("2000-01-01 12:00")}, result).ok());
+    ASSERT_TRUE(
+        obj->invoke(0x68030004, InvokeKind::PropertyPut, {Variant::text("2000-01-01 12:00")}, result).ok());
     ASSERT_TRUE(obj->invokeByName("LMST", InvokeKind::PropertyGet, {}, result).ok());
     EXPECT_NEAR(result.rawNumber(), 12.697374542, 2e-5);
-    ASSERT_TRUE(obj->invokeByName("PlanetName", InvokeKind::PropertyPut, {Variant::text(" jupiter ")}, result).ok());
+    ASSERT_TRUE(
+        obj->invokeByName("PlanetName", InvokeKind::PropertyPut, {Variant::text(" jupiter ")}, result).ok());
     ASSERT_TRUE(obj->invoke(0x68030009, InvokeKind::PropertyGet, {}, result).ok());
     EXPECT_EQ(result, Variant::integer(3));
     // Jupiter's position comes from the planet library beside libvostra.so.
-    ASSERT_TRUE(obj->invokeByName("RADEC2ALTAZ", InvokeKind::Method, {Variant::text("2000-01-01 12:00")}, result).ok());
+    ASSERT_TRUE(
+        obj->invokeByName("RADEC2ALTAZ", InvokeKind::Method, {Variant::text("2000-01-01 12:00")}, result)
+            .ok());
     ASSERT_TRUE(obj->invokeByName("RA", InvokeKind::PropertyGet, {}, result).ok());
     EXPECT_NEAR(result.rawNumber(), 1.6, 0.1);
 
@@ -97,13 +103,27 @@ TEST(VostraLibrary, RegisterCreateByIdInvokeAndUnregister) {
     };
     const BadCall bad[] = {
         {"unknown id", 0x12345, InvokeKind::PropertyGet, {}, ErrorNumber::MemberNotFound},
-        {"read-only TransitEL", 0x68030011, InvokeKind::PropertyPut, {Variant::number(1)}, ErrorNumber::MemberNotFound},
-        {"too many arguments", 0x60030016, InvokeKind::Method, {Variant(), Variant()}, ErrorNumber::WrongArgumentCount},
+        {"read-only TransitEL",
+         0x68030011,
+         InvokeKind::PropertyPut,
+         {Variant::number(1)},
+         ErrorNumber::MemberNotFound},
+        {"too many arguments",
+         0x60030016,
+         InvokeKind::Method,
+         {Variant(), Variant()},
+         ErrorNumber::WrongArgumentCount},
         {"put without value", 0x68030010, InvokeKind::PropertyPut, {}, ErrorNumber::WrongArgumentCount},
-        {"Null sidereal time", 0x6803000E, InvokeKind::PropertyPut, {Variant::null()}, ErrorNumber::InvalidUseOfNull},
+        {"Null sidereal time",
+         0x6803000E,
+         InvokeKind::PropertyPut,
+         {Variant::null()},
+         ErrorNumber::InvalidUseOfNull},
     };
-    for (const BadCall& b : bad) EXPECT_EQ(obj->invoke(b.dispId, b.kind, b.args, result).number, b.number) << b.name;
-    EXPECT_EQ(obj->invokeByName("NoSuchMember", InvokeKind::Method, {}, result).number, ErrorNumber::MemberNotFound);
+    for (const BadCall& b : bad)
+        EXPECT_EQ(obj->invoke(b.dispId, b.kind, b.args, result).number, b.number) << b.name;
+    EXPECT_EQ(obj->invokeByName("NoSuchMember", InvokeKind::Method, {}, result).number,
+              ErrorNumber::MemberNotFound);
 
     obj->release();
     EXPECT_EQ(lib.entry<CanUnloadFn>("DllCanUnloadNow")(), kVostraOk);

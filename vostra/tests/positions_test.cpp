@@ -34,7 +34,8 @@ std::vector<Reference> loadReference() {
     std::ifstream in(VOSTRA_REFERENCE_FILE);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::istringstream fields(line);
         Reference r;
         std::string date, ra, dec;
@@ -63,7 +64,8 @@ TEST(VostraPositions, SunAndMoonWithinTwoHundredthsOfADegree) {
     ASSERT_GE(rows.size(), 2000u);
     std::map<std::string, double> worst;
     for (const Reference& r : rows) {
-        if (r.body != "Sun" && r.body != "Moon") continue;
+        if (r.body != "Sun" && r.body != "Moon")
+            continue;
         SunMoonPosition p;
         ComputeSunMoonPosition(r.date, p);
         const bool sun = r.body == "Sun";
@@ -86,7 +88,8 @@ TEST(VostraPositions, PlanetsMatchTheReference) {
     int count = 0;
     for (const Reference& r : loadReference()) {
         const auto it = bodies.find(r.body);
-        if (it == bodies.end()) continue;
+        if (it == bodies.end())
+            continue;
         double ra = 0, dec = 0;
         ComputePlanetPosition(routines, r.date, it->second.first, ra, dec);
         const double arcsec = separation(ra, dec, r.ra, r.dec) * 3600.0;
@@ -95,14 +98,16 @@ TEST(VostraPositions, PlanetsMatchTheReference) {
         ++count;
     }
     EXPECT_EQ(count, 1600);
-    for (const auto& [body, arcsec] : worst) std::printf("worst %s %.1f\"\n", body.c_str(), arcsec);
+    for (const auto& [body, arcsec] : worst)
+        std::printf("worst %s %.1f\"\n", body.c_str(), arcsec);
 }
 
 // A time count off by three hours moves Mercury by several arcminutes.
 TEST(VostraPositions, MercuryIsNotShiftedByHours) {
     DynamicPlanetRoutines routines(ASTRO32_LIBRARY_FILE);
     for (const Reference& r : loadReference()) {
-        if (r.body != "Mercury") continue;
+        if (r.body != "Mercury")
+            continue;
         double ra = 0, dec = 0;
         ComputePlanetPosition(routines, r.date, 0, ra, dec);
         double raShifted = 0, decShifted = 0;
@@ -147,7 +152,7 @@ TEST(VostraSeries, DayCountAndTheCalendarReform) {
         int year, month, day;
         bool computes;
     };
-    const Case cases[] = {{1582, 10, 4, true}, {1582, 10, 5, false}, {1582, 10, 10, false},
+    const Case cases[] = {{1582, 10, 4, true},   {1582, 10, 5, false}, {1582, 10, 10, false},
                           {1582, 10, 14, false}, {1582, 10, 15, true}, {1583, 2, 15, true}};
     for (const Case& c : cases) {
         SunMoonPosition q;

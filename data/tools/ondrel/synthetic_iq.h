@@ -12,10 +12,10 @@ namespace ondrel_tools {
 
 struct IqSignal {
     double sampleRateHz = 2048000;
-    double toneStartHz = 250000;   // offset from the centre frequency at the first sample
-    double toneEndHz = 250000;     // offset at the last sample
-    double toneAmplitude = 40;     // in byte units
-    double noiseSigma = 8;         // per component, in byte units
+    double toneStartHz = 250000;  // offset from the centre frequency at the first sample
+    double toneEndHz = 250000;    // offset at the last sample
+    double toneAmplitude = 40;    // in byte units
+    double noiseSigma = 8;        // per component, in byte units
     std::uint32_t seed = 1;
 };
 

@@ -34,11 +34,13 @@ struct Site {
 };
 
 // Far north and south, both sides of Greenwich, and values whose sidereal offsets wrap.
-const Site kSites[] = {{29.6f, 82.3f}, {-33.9f, -151.2f}, {51.5f, 0.0f}, {0.0f, 179.9f}, {89.9f, -179.9f}, {-75.0f, 360.0f}};
+const Site kSites[] = {{29.6f, 82.3f}, {-33.9f, -151.2f}, {51.5f, 0.0f},
+                       {0.0f, 179.9f}, {89.9f, -179.9f},  {-75.0f, 360.0f}};
 
 // Returns the number of moments that differed, reporting the first few.
 int compareMoment(double moment) {
-    const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    const int failuresBefore =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
 
     const MomentFields f = splitDateValue(moment);
     const MomentFields o = original::splitDateValue(moment);
@@ -78,7 +80,8 @@ int compareMoment(double moment) {
             const Horizontal hl = equatorialToHorizontal(site.latitude, st.lst, e.raHours, e.decDegrees);
             const SiteDeclination body(lat, e.decDegrees);
             const Horizontal hd = equatorialToHorizontal(body, st.lst, e.raHours);
-            const Horizontal ho = original::equatorialToHorizontal(site.latitude, sto.lst, e.raHours, e.decDegrees);
+            const Horizontal ho =
+                original::equatorialToHorizontal(site.latitude, sto.lst, e.raHours, e.decDegrees);
             EXPECT_SAME_BITS(h.altitudeDeg, ho.altitudeDeg);
             EXPECT_SAME_BITS(h.azimuthDeg, ho.azimuthDeg);
             EXPECT_SAME_BITS(hl.altitudeDeg, ho.altitudeDeg);
@@ -88,7 +91,8 @@ int compareMoment(double moment) {
             EXPECT_SAME_BITS(altitudeFor(body, st.lst, e.raHours), ho.altitudeDeg);
         }
     }
-    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() - failuresBefore;
+    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() -
+           failuresBefore;
 }
 
 void compareMoments(const std::vector<double>& moments) {
@@ -96,7 +100,8 @@ void compareMoments(const std::vector<double>& moments) {
     for (double moment : moments) {
         if (compareMoment(moment) > 0) {
             ADD_FAILURE() << "moment " << moment;
-            if (++differing >= 5) return;
+            if (++differing >= 5)
+                return;
         }
     }
 }
@@ -108,13 +113,14 @@ TEST(ChainRegression, EveryMinuteAcrossDayYearAndCenturyBoundaries) {
     };
     // Midnights, month and year ends, leap days, the Julian/Gregorian switch in the day sum,
     // dates before 2000 (negative centuries in the sidereal sum) and the calendar's far end.
-    const Span spans[] = {{1899, 12, 30, 2}, {1900, 2, 27, 3}, {1999, 12, 30, 3}, {2000, 2, 28, 2},
+    const Span spans[] = {{1899, 12, 30, 2}, {1900, 2, 27, 3},  {1999, 12, 30, 3}, {2000, 2, 28, 2},
                           {2024, 2, 28, 2},  {2024, 12, 31, 1}, {1582, 10, 14, 2}, {1581, 12, 31, 1},
                           {150, 6, 1, 1},    {9999, 12, 30, 1}};
     std::vector<double> moments;
     for (const Span& s : spans) {
         const double start = dateValueFrom(s.year, s.month, s.day);
-        for (int m = 0; m < s.days * 1440; ++m) moments.push_back(start + m / 1440.0);
+        for (int m = 0; m < s.days * 1440; ++m)
+            moments.push_back(start + m / 1440.0);
     }
     compareMoments(moments);
 }
@@ -124,12 +130,15 @@ TEST(ChainRegression, RandomMomentsAndRoundingEdges) {
     std::uniform_real_distribution<double> anyMoment(-600000.0, 2900000.0);
     std::uniform_real_distribution<double> modernMoment(0.0, 80000.0);
     std::vector<double> moments;
-    for (int i = 0; i < 20000; ++i) moments.push_back(anyMoment(random));
-    for (int i = 0; i < 20000; ++i) moments.push_back(modernMoment(random));
+    for (int i = 0; i < 20000; ++i)
+        moments.push_back(anyMoment(random));
+    for (int i = 0; i < 20000; ++i)
+        moments.push_back(modernMoment(random));
     // Half a second either side of whole seconds and of midnight.
     for (int day = 0; day < 200; ++day) {
         const double midnight = 36526.0 + day * 97.0;
-        for (double offset : {-0.5, -0.4999, 0.4999, 0.5, 59.5, 86399.4999, 86399.5}) moments.push_back(midnight + offset / 86400.0);
+        for (double offset : {-0.5, -0.4999, 0.4999, 0.5, 59.5, 86399.4999, 86399.5})
+            moments.push_back(midnight + offset / 86400.0);
     }
     compareMoments(moments);
 }
@@ -178,8 +187,10 @@ TEST(ChainRegression, HourAnglesAtTheSineSignEdges) {
     // The hour angles whose radians land next to the double nearest pi and its double.
     for (double radians : {3.141592653589793, 6.283185307179586}) {
         double x = radians;
-        for (int i = 0; i < 20; ++i) x = std::nextafter(x, 0.0);
-        for (int i = 0; i < 40; ++i, x = std::nextafter(x, 10.0)) hourAngles.push_back(x / kDegToRad / 15.0);
+        for (int i = 0; i < 20; ++i)
+            x = std::nextafter(x, 0.0);
+        for (int i = 0; i < 40; ++i, x = std::nextafter(x, 10.0))
+            hourAngles.push_back(x / kDegToRad / 15.0);
     }
     for (const Site& site : kSites) {
         const SiteLatitude lat(site.latitude);
@@ -213,11 +224,13 @@ TEST(ChainRegression, SunAcrossTheEquinoxes) {
         const bool positive = original::sunJupiterPositions(lo).sun.decDegrees > 0.0;
         while (std::nextafter(lo, hi) < hi) {
             const double mid = lo + (hi - lo) / 2.0;
-            if (mid <= lo || mid >= hi) break;
+            if (mid <= lo || mid >= hi)
+                break;
             ((original::sunJupiterPositions(mid).sun.decDegrees > 0.0) == positive ? lo : hi) = mid;
         }
         double d = lo;
-        for (int i = 0; i < 3000; ++i) d = std::nextafter(d, -1e9);
+        for (int i = 0; i < 3000; ++i)
+            d = std::nextafter(d, -1e9);
         for (int i = 0; i < 6000; ++i, d = std::nextafter(d, 1e9)) {
             const SunJupiter p = sunJupiterPositions(d);
             const SunJupiter po = original::sunJupiterPositions(d);
@@ -237,7 +250,8 @@ TEST(ChainRegression, RadiansReducedAroundTheTurn) {
             values.push_back(above = std::nextafter(above, 1e9));
         }
     }
-    for (double x : values) EXPECT_SAME_BITS(normalizeRadians(x), original::normalizeRadians(x)) << x;
+    for (double x : values)
+        EXPECT_SAME_BITS(normalizeRadians(x), original::normalizeRadians(x)) << x;
 }
 
 TEST(ChainRegression, DayTablesAsMinuteByMinuteConversions) {
@@ -273,8 +287,10 @@ TEST(ChainRegression, DayTablesAsMinuteByMinuteConversions) {
             ASSERT_EQ(state.day.DayJupAlt[i], static_cast<std::int16_t>(std::floor(jup.altitudeDeg))) << m;
             ASSERT_EQ(state.day.DaySunAlt[i], static_cast<std::int16_t>(std::floor(sun.altitudeDeg))) << m;
             float h = static_cast<float>(lst - p.jupiter.raHours);
-            if (h < -12.0f) h = h + 24.0f;
-            if (h > 12.0f) h = h - 24.0f;
+            if (h < -12.0f)
+                h = h + 24.0f;
+            if (h > 12.0f)
+                h = h - 24.0f;
             ASSERT_EQ(bitsOf(state.day.DayJupHA[i]), bitsOf(h)) << m;
         }
         EXPECT_SAME_BITS(state.values.JupAltitude, jup.altitudeDeg);

@@ -20,23 +20,38 @@ TEST(ModeMatching, BoxesAreInclusiveAndOnlyTheCmlWraps) {
     const ModeBox wrap{300, 20, 190, 250};
     const ModeBox plain{100, 200, 190, 250};
     const Case cases[] = {
-        {wrap, 359, 200, true},  {wrap, 10, 200, true},   {wrap, 150, 200, false},
-        {wrap, 300, 200, true},  {wrap, 20, 200, true},   {wrap, 299, 200, false}, {wrap, 21, 200, false},
+        {wrap, 359, 200, true},
+        {wrap, 10, 200, true},
+        {wrap, 150, 200, false},
+        {wrap, 300, 200, true},
+        {wrap, 20, 200, true},
+        {wrap, 299, 200, false},
+        {wrap, 21, 200, false},
         {wrap, 0, 200, true},
-        {plain, 150, 189, false}, {plain, 150, 190, true}, {plain, 150, 250, true}, {plain, 150, 251, false},
-        {plain, 100, 200, true},  {plain, 200, 200, true}, {plain, 99, 200, false}, {plain, 201, 200, false},
+        {plain, 150, 189, false},
+        {plain, 150, 190, true},
+        {plain, 150, 250, true},
+        {plain, 150, 251, false},
+        {plain, 100, 200, true},
+        {plain, 200, 200, true},
+        {plain, 99, 200, false},
+        {plain, 201, 200, false},
         // An Io box whose end is below its start never matches.
-        {{300, 40, 300, 40}, 10, 350, false}, {{300, 40, 300, 40}, 10, 20, false},
+        {{300, 40, 300, 40}, 10, 350, false},
+        {{300, 40, 300, 40}, 10, 20, false},
         // After a wrap the tables hold 0: a box from 0 matches it, and so does one ending at 360.
-        {{0, 10, 0, 360}, 0, 0, true}, {{350, 360, 0, 360}, 0, 100, true}, {{350, 360, 0, 360}, 1, 100, false},
+        {{0, 10, 0, 360}, 0, 0, true},
+        {{350, 360, 0, 360}, 0, 100, true},
+        {{350, 360, 0, 360}, 1, 100, false},
         {{0, 10, 350, 360}, 5, 0, true},
         // Bounds beyond 360 hold nothing of the tables.
-        {{0, 360, 400, 500}, 100, 100, false}, {{400, 500, 0, 360}, 100, 100, false},
+        {{0, 360, 400, 500}, 100, 100, false},
+        {{400, 500, 0, 360}, 100, 100, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(modeBoxHolds(c.box, c.cml, c.io), c.active)
-            << c.box.cmlStart << ".." << c.box.cmlEnd << " / " << c.box.ioStart << ".." << c.box.ioEnd << " at " << c.cml
-            << ", " << c.io;
+            << c.box.cmlStart << ".." << c.box.cmlEnd << " / " << c.box.ioStart << ".." << c.box.ioEnd
+            << " at " << c.cml << ", " << c.io;
     }
 }
 
@@ -44,9 +59,9 @@ TEST(ModeMatching, LookupAgreesWithTheBoxEverywhere) {
     // Plain, wrapping, empty, single-degree, 0 and 360 ends and out-of-range bounds; degrees
     // outside the tables' range too.
     const ModeBox boxes[] = {
-        {100, 200, 190, 250}, {300, 20, 190, 250}, {0, 10, 0, 360},     {350, 360, 0, 360}, {0, 10, 350, 360},
-        {300, 40, 300, 40},   {0, 360, 400, 500},  {400, 500, 0, 360},  {137, 137, 90, 90}, {0, 0, 0, 0},
-        {360, 360, 360, 360}, {-20, 15, -5, 10},   {359, 0, 0, 359},    {5, 4, 200, 199},
+        {100, 200, 190, 250}, {300, 20, 190, 250}, {0, 10, 0, 360},    {350, 360, 0, 360}, {0, 10, 350, 360},
+        {300, 40, 300, 40},   {0, 360, 400, 500},  {400, 500, 0, 360}, {137, 137, 90, 90}, {0, 0, 0, 0},
+        {360, 360, 360, 360}, {-20, 15, -5, 10},   {359, 0, 0, 359},   {5, 4, 200, 199},
     };
     for (const ModeBox& box : boxes) {
         const ModeBoxLookup lookup(box);
@@ -98,7 +113,8 @@ TEST_F(DayTableTest, FollowsTheEphemerisMinuteByMinute) {
         const double moment = midnight + m / 1440.0;
         const SunJupiter p = sunJupiterPositions(midnight - 2.5);
         const float lst = siderealTimeFor(moment, longWest).lst;
-        const Horizontal jup = equatorialToHorizontal(state.observer.ObserverLat, lst, p.jupiter.raHours, p.jupiter.decDegrees);
+        const Horizontal jup =
+            equatorialToHorizontal(state.observer.ObserverLat, lst, p.jupiter.raHours, p.jupiter.decDegrees);
         EXPECT_NEAR(state.day.DayJupAlt[i], std::floor(jup.altitudeDeg), 1.0) << m;
         EXPECT_NEAR(std::remainder(state.day.DayJupHA[i] - (lst - p.jupiter.raHours), 24.0), 0.0, 1e-3) << m;
         EXPECT_GE(state.day.DayJupHA[i], -12.0f);
@@ -193,9 +209,13 @@ TEST(TrackTables, RowsFollowTheMinutesFromMidnight) {
         const auto i = static_cast<std::size_t>(row);
         EXPECT_NEAR(t.TrackCML[i], cmlSystemIII(moment), 0.02) << row;
         EXPECT_NEAR(std::remainder(t.TrackIo[i] - ioPhaseFor(moment - 2.5), 360.0), 0.0, 0.01) << row;
-        EXPECT_NEAR(std::remainder(t.TrackLST[i] - siderealTimeFor(moment, state.observer.ObserverLong).lst, 24.0), 0.0, 2e-4) << row;
+        EXPECT_NEAR(
+            std::remainder(t.TrackLST[i] - siderealTimeFor(moment, state.observer.ObserverLong).lst, 24.0),
+            0.0, 2e-4)
+            << row;
         const SunJupiter p = sunJupiterPositions(moment - 2.5);
-        const Horizontal sun = equatorialToHorizontal(state.observer.ObserverLat, t.TrackLST[i], p.sun.raHours, p.sun.decDegrees);
+        const Horizontal sun = equatorialToHorizontal(state.observer.ObserverLat, t.TrackLST[i],
+                                                      p.sun.raHours, p.sun.decDegrees);
         EXPECT_NEAR(t.TrackSunAlt[i], sun.altitudeDeg, 1e-3) << row;
         EXPECT_NEAR(t.TrackSunAz[i], sun.azimuthDeg, 1e-3) << row;
     }
@@ -217,7 +237,8 @@ TEST(SkyChart, PolarProjection) {
     struct Case {
         double alt, az, x, y;
     };
-    const Case cases[] = {{90, 123, 0, 0}, {45, 0, 0, 0.5}, {30, 90, -0.667, 0}, {60, 180, 0, -1.0 / 3.0}, {45, 630, 0.5, 0}, {45, 270, 0.5, 0}};
+    const Case cases[] = {{90, 123, 0, 0},          {45, 0, 0, 0.5},   {30, 90, -0.667, 0},
+                          {60, 180, 0, -1.0 / 3.0}, {45, 630, 0.5, 0}, {45, 270, 0.5, 0}};
     for (const Case& c : cases) {
         double x = 9, y = 9;
         AstroRoutines::AltAzToPolarXY(c.alt, c.az, x, y);

@@ -1,9 +1,9 @@
 // The planner's own worked values for its time base, positions, CML, Io phase and
 // horizontal coordinates.
 
+#include "dorvane/engine/ephemeris.h"
 #include "common/date_value.h"
 #include "dorvane/engine/astro_routines.h"
-#include "dorvane/engine/ephemeris.h"
 #include "platform/fakes/manual_clock.h"
 
 #include <QFile>
@@ -63,8 +63,8 @@ TEST(SiderealTime, MatchesTheWorkedValues) {
     };
     const Case cases[] = {
         {dateValueFrom(2000, 1, 1), 0.0f, 2451544.5, 36523.5, 6.6645, 6.6645},
-        {dateValueFrom(2017, 9, 1, 21, 30, 0), 81.5f, 2457997.5, dateValueFrom(2017, 9, 1, 21, 30, 0) - 2.5, 17.2567,
-         14.8155},
+        {dateValueFrom(2017, 9, 1, 21, 30, 0), 81.5f, 2457997.5, dateValueFrom(2017, 9, 1, 21, 30, 0) - 2.5,
+         17.2567, 14.8155},
     };
     for (const Case& c : cases) {
         PlannerState state;
@@ -80,7 +80,8 @@ TEST(SiderealTime, MatchesTheWorkedValues) {
 }
 
 TEST(SiderealTime, LongitudeOf360IsGreenwichAndValuesStayInRange) {
-    for (double t : {dateValueFrom(1995, 3, 4, 5, 6, 7), dateValueFrom(2017, 9, 1, 21, 30, 0), dateValueFrom(2035, 12, 31, 23, 59, 59)}) {
+    for (double t : {dateValueFrom(1995, 3, 4, 5, 6, 7), dateValueFrom(2017, 9, 1, 21, 30, 0),
+                     dateValueFrom(2035, 12, 31, 23, 59, 59)}) {
         const SiderealTime a = siderealTimeFor(t, 0.0f);
         const SiderealTime b = siderealTimeFor(t, 360.0f);
         EXPECT_NEAR(a.lst0, b.lst0, 1e-4);
@@ -265,7 +266,8 @@ TEST(ClockZones, OffsetsFollowTheZones) {
     // Standard time five hours west; daylight time (one hour less behind); east of Greenwich.
     const Case cases[] = {{-5 * 3600, 5.0}, {-4 * 3600, 4.0}, {2 * 3600 + 1800, -2.5}, {0, 0.0}};
     for (const Case& c : cases) {
-        platform::fakes::ManualClock clock(QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC), c.zoneOffsetSeconds);
+        platform::fakes::ManualClock clock(QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC),
+                                           c.zoneOffsetSeconds);
         EXPECT_DOUBLE_EQ(AstroRoutines::GetSystemTimeZoneHours(clock), c.hoursBehind);
     }
 

@@ -1,9 +1,9 @@
 // The mode file: round trips, the reader's field rules, error numbers, and a failed load
 // leaving the table (and the activity built from it) as it was.
 
+#include "dorvane/engine/mode_file.h"
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/engine/ephemeris.h"
-#include "dorvane/engine/mode_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,8 @@ ModeTable tableOf(std::initializer_list<std::pair<const char*, ModeBox>> modes) 
 QString writeFile(const QString& name, const QByteArray& bytes) {
     const QString path = qEnvironmentVariable("HOME") + QLatin1Char('/') + name;
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
     return path;
 }
 
@@ -39,18 +40,26 @@ TEST(ModeFile, WriterUsesTheFileLayout) {
 TEST(ModeFile, RoundTripsKeepTheModesTheTableHas) {
     const ModeTable cases[] = {
         tableOf({{"A", {200, 270, 180, 260}}}),
-        tableOf({{"Io-A", {200, 270, 180, 260}}, {"Io-B", {90, 200, 60, 110}}, {"Io-C", {300, 20, 225, 250}}}),
-        tableOf({{"1", {0, 360, 0, 360}}, {"2", {-32768, 32767, 1, 2}}, {"3", {3, 3, 3, 3}},
-                 {"4", {4, 4, 4, 4}}, {"5", {5, 5, 5, 5}}, {"6", {6, 6, 6, 6}}}),
+        tableOf(
+            {{"Io-A", {200, 270, 180, 260}}, {"Io-B", {90, 200, 60, 110}}, {"Io-C", {300, 20, 225, 250}}}),
+        tableOf({{"1", {0, 360, 0, 360}},
+                 {"2", {-32768, 32767, 1, 2}},
+                 {"3", {3, 3, 3, 3}},
+                 {"4", {4, 4, 4, 4}},
+                 {"5", {5, 5, 5, 5}},
+                 {"6", {6, 6, 6, 6}}}),
         // Names that would not read back unquoted, and 8-bit text.
-        tableOf({{"Io-B, early", {1, 2, 3, 4}}, {"  padded  ", {5, 6, 7, 8}}, {"say \"hi\"", {9, 9, 9, 9}},
+        tableOf({{"Io-B, early", {1, 2, 3, 4}},
+                 {"  padded  ", {5, 6, 7, 8}},
+                 {"say \"hi\"", {9, 9, 9, 9}},
                  {"Caf\xe9", {10, 11, 12, 13}}}),
     };
     for (const ModeTable& t : cases) {
         const common::Result<ModeTable> back = parseModeFile(writeModeFile(t));
         ASSERT_TRUE(back.ok()) << back.errorText().toStdString();
         ModeTable expected = t;
-        for (QByteArray& name : expected.ModeNames) name.replace('"', '\'');
+        for (QByteArray& name : expected.ModeNames)
+            name.replace('"', '\'');
         EXPECT_EQ(back.value(), expected);
     }
 }
@@ -66,7 +75,10 @@ TEST(ModeFile, ReaderFieldRules) {
         // Three modes with and without a final line end, and with blank lines after them.
         {"a\r\n1\r\n2\r\n3\r\n4\r\nb\r\n1\r\n2\r\n3\r\n4\r\nc\r\n1\r\n2\r\n3\r\n4", 3, "a", {1, 2, 3, 4}},
         {"a\r\n1\r\n2\r\n3\r\n4\r\nb\r\n1\r\n2\r\n3\r\n4\r\nc\r\n1\r\n2\r\n3\r\n4\r\n", 3, "a", {1, 2, 3, 4}},
-        {"a\r\n1\r\n2\r\n3\r\n4\r\nb\r\n1\r\n2\r\n3\r\n4\r\nc\r\n1\r\n2\r\n3\r\n4\r\n\r\n", 3, "a", {1, 2, 3, 4}},
+        {"a\r\n1\r\n2\r\n3\r\n4\r\nb\r\n1\r\n2\r\n3\r\n4\r\nc\r\n1\r\n2\r\n3\r\n4\r\n\r\n",
+         3,
+         "a",
+         {1, 2, 3, 4}},
         // Blanks around fields, quoted names, LF-only line ends.
         {"  \"Io-A\"  \n 200 \n 270\n180 \n  260  \n", 1, "Io-A", {200, 270, 180, 260}},
         // A comma ends a field: the rest of the name is read as the next field.
@@ -84,7 +96,8 @@ TEST(ModeFile, ReaderFieldRules) {
 
     // Seven modes: the first six load, the rest is not read.
     QByteArray seven;
-    for (int i = 1; i <= 7; ++i) seven += "m" + QByteArray::number(i) + "\r\n1\r\n2\r\n3\r\n4\r\n";
+    for (int i = 1; i <= 7; ++i)
+        seven += "m" + QByteArray::number(i) + "\r\n1\r\n2\r\n3\r\n4\r\n";
     const common::Result<ModeTable> six = parseModeFile(seven + "not a mode at all");
     ASSERT_TRUE(six.ok());
     EXPECT_EQ(six->ModeCount, 6);
@@ -99,7 +112,8 @@ TEST(ModeFile, ReaderErrorNumbers) {
     };
     const Case cases[] = {
         {"", 62, "Input Past End of File"},
-        {"a\r\n1\r\n2\r\n3\r\n4\r\nb\r\n1\r\n2\r\n3\r\n4\r\nc\r\n1\r\n2\r\n3\r\n4\r\nd\r\n", 62, "Input Past End of File"},
+        {"a\r\n1\r\n2\r\n3\r\n4\r\nb\r\n1\r\n2\r\n3\r\n4\r\nc\r\n1\r\n2\r\n3\r\n4\r\nd\r\n", 62,
+         "Input Past End of File"},
         {"a\r\n1\r\n2\r\n", 62, "Input Past End of File"},
         {"a\r\n40000\r\n2\r\n3\r\n4\r\n", 6, "OverFlow"},
         {"a\r\n-32769\r\n2\r\n3\r\n4\r\n", 6, "OverFlow"},
@@ -117,8 +131,10 @@ TEST(ModeFile, ReaderErrorNumbers) {
 TEST(ModeFile, ErrorMessageTexts) {
     EXPECT_EQ(ErrorMessageText(53), QLatin1String("File Not Found"));
     EXPECT_EQ(ErrorMessageText(74), QLatin1String("Can't Rename with Different Drive"));
-    EXPECT_EQ(ErrorMessageText(380),
-              QLatin1String("If this error occurs when accessing\ra Comm Port, a bad Comm paramter\rshould be suspected."));
+    EXPECT_EQ(
+        ErrorMessageText(380),
+        QLatin1String(
+            "If this error occurs when accessing\ra Comm Port, a bad Comm paramter\rshould be suspected."));
     EXPECT_EQ(ErrorMessageText(9999), QLatin1String("Error #9999"));
     EXPECT_EQ(modeFileLoadErrorText(53, QStringLiteral("/x/m.jmf")),
               QLatin1String("Error 53 Occurred Loading /x/m.jmf.\r\nFile Not Found"));
@@ -159,7 +175,8 @@ TEST(ModeFile, LoadCommitsOnlyOnSuccessAndRebuildsTheActivity) {
         ASSERT_FALSE(status.ok()) << c.path.toStdString();
         EXPECT_EQ(result, c.number) << c.path.toStdString();
         EXPECT_TRUE(status.errorText().startsWith(QStringLiteral("Error ") + QString::number(c.number) +
-                                                  QStringLiteral(" Occurred Loading ") + c.path + QStringLiteral(".\r\n")));
+                                                  QStringLiteral(" Occurred Loading ") + c.path +
+                                                  QStringLiteral(".\r\n")));
         EXPECT_EQ(state.modes, all);
         EXPECT_TRUE(state.clock.ModeFileLoaded);
         EXPECT_EQ(state.modeMinuteFlags.at(2, 700), 1);
@@ -174,7 +191,8 @@ TEST(ModeFile, LoadCommitsOnlyOnSuccessAndRebuildsTheActivity) {
 TEST(ModeFile, SaveWritesTheTableAndReportsFailures) {
     PlannerState state;
     AstroRoutines astro(state);
-    state.modes = tableOf({{"Io-A", {200, 270, 180, 260}}, {"Io-B", {90, 200, 60, 110}}, {"Io-C", {300, 20, 225, 250}}});
+    state.modes = tableOf(
+        {{"Io-A", {200, 270, 180, 260}}, {"Io-B", {90, 200, 60, 110}}, {"Io-C", {300, 20, 225, 250}}});
     const QString path = qEnvironmentVariable("HOME") + QStringLiteral("/saved.jmf");
     int result = -1;
     ASSERT_TRUE(astro.SaveModeFile(path, result).ok());
@@ -190,7 +208,8 @@ TEST(ModeFile, SaveWritesTheTableAndReportsFailures) {
     const common::Status status = astro.SaveModeFile(bad, result);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(result, 1);
-    EXPECT_TRUE(status.errorText().startsWith(QStringLiteral("Error 76 Occurred Saving ") + bad + QStringLiteral(".\r\n")));
+    EXPECT_TRUE(status.errorText().startsWith(QStringLiteral("Error 76 Occurred Saving ") + bad +
+                                              QStringLiteral(".\r\n")));
 }
 
 }  // namespace

@@ -25,28 +25,39 @@ void civilFromDays(std::int64_t dayValue, int& year, int& month, int& day) {
 // "While x > limit, subtract step" without an unbounded loop for far-off values.
 template <typename T>
 T reduceDownWhileAbove(T x, T limit, T step) {
-    if (x > limit + step * T(4096)) x -= step * std::floor((x - limit) / step);
-    while (x > limit) x -= step;
+    if (x > limit + step * T(4096))
+        x -= step * std::floor((x - limit) / step);
+    while (x > limit)
+        x -= step;
     return x;
 }
 
 template <typename T>
 T raiseWhileBelow(T x, T limit, T step) {
-    if (x < limit - step * T(4096)) x += step * std::floor((limit - x) / step);
-    while (x < limit) x += step;
+    if (x < limit - step * T(4096))
+        x += step * std::floor((limit - x) / step);
+    while (x < limit)
+        x += step;
     return x;
 }
 
-double fraction(double x) { return x - std::floor(x); }
+double fraction(double x) {
+    return x - std::floor(x);
+}
 
 double arcSin(double x) {
-    if (std::fabs(x) >= 1.0) return (x > 0.0 ? 1.0 : -1.0) * kRightAngle;
+    if (std::fabs(x) >= 1.0)
+        return (x > 0.0 ? 1.0 : -1.0) * kRightAngle;
     return std::atan(x / std::sqrt(1.0 - x * x));
 }
 
-double arcCos(double x) { return 1.570796327 - arcSin(x); }
+double arcCos(double x) {
+    return 1.570796327 - arcSin(x);
+}
 
-double reduce360(double x) { return (x / 360.0 - std::floor(x / 360.0)) * 360.0; }
+double reduce360(double x) {
+    return (x / 360.0 - std::floor(x / 360.0)) * 360.0;
+}
 
 struct OrbitalElements {
     double period;
@@ -70,8 +81,10 @@ Rectangular heliocentric(double d, const OrbitalElements& el) {
     const double q = (1.0 + el.eccentricity) / (1.0 - el.eccentricity);
     const double meanAnomaly = meanLongitude - el.perihelion;
     double nu = 2.0 * std::atan(std::tan(meanAnomaly / 2.0) * q);
-    if (nu < 0.0) nu += kTwoPi;
-    const double r = el.semiMajorAxis * (1.0 - el.eccentricity * el.eccentricity) / (1.0 + el.eccentricity * std::cos(nu));
+    if (nu < 0.0)
+        nu += kTwoPi;
+    const double r =
+        el.semiMajorAxis * (1.0 - el.eccentricity * el.eccentricity) / (1.0 + el.eccentricity * std::cos(nu));
     const double lambda = nu + el.perihelion;
     const double beta = el.inclination * std::sin(lambda - el.node);
     return {r * std::cos(lambda) * std::cos(beta), r * std::sin(lambda) * std::cos(beta), r * std::sin(beta)};
@@ -79,17 +92,22 @@ Rectangular heliocentric(double d, const OrbitalElements& el) {
 
 EquatorialPosition toEquatorial(double x, double y, double z) {
     const double rho = std::sqrt(y * y + z * z);
-    if (z == 0.0) z = 1e-30;
+    if (z == 0.0)
+        z = 1e-30;
     double theta = std::atan(z / y);
-    if (theta < 0.0) theta += kPi;
-    if (z < 0.0) theta += kPi;
+    if (theta < 0.0)
+        theta += kPi;
+    if (z < 0.0)
+        theta += kPi;
     theta += 0.40928;
     z = rho * std::sin(theta);
     y = rho * std::cos(theta);
     const double distance = std::sqrt(x * x + y * y + z * z);
     double alpha = std::atan(y / x);
-    if (alpha < 0.0) alpha += kPi;
-    if (y < 0.0) alpha += kPi;
+    if (alpha < 0.0)
+        alpha += kPi;
+    if (y < 0.0)
+        alpha += kPi;
     const double s = z / distance;
     const double delta = std::atan(s / std::sqrt(1.0 - s * s));
     return {(alpha / 15.0) * kRadToDeg, delta * kRadToDeg, distance};
@@ -99,7 +117,8 @@ EquatorialPosition toEquatorial(double x, double y, double z) {
 
 MomentFields splitDateValue(double dateValue) {
     MomentFields f;
-    if (!common::isValidDateValue(dateValue)) return f;
+    if (!common::isValidDateValue(dateValue))
+        return f;
     if (dateValue >= 0.0) {
         // Fast path for the planner's usual dates (the per-minute tables split a moment per
         // row); common::fieldsFromDate gives the same fields, more slowly.
@@ -232,7 +251,8 @@ CmlDetail cmlSystemIIIDetail(const MomentFields& f) {
     const double yy = rj * cosBj * std::sin(lj - ls);
     const double xx = rj * cosBj * std::cos(lj - ls) + rs;
     double l = std::atan(yy / xx);
-    if (xx < 0.0) l += kPi;
+    if (xx < 0.0)
+        l += kPi;
     const double lambda = l + ls;
     const double zj = rj * std::sin(bj);
     const double delta = std::sqrt(yy * yy + xx * xx + zj * zj);
@@ -246,7 +266,8 @@ CmlDetail cmlSystemIIIDetail(const MomentFields& f) {
     const double n = sinLambda * cosEps - std::tan(beta) * sinEps;
     const double c = std::cos(lambda);
     double alpha = std::atan(n / c);
-    if (c < 0.0) alpha += kPi;
+    if (c < 0.0)
+        alpha += kPi;
     const double k = std::sin(beta) * cosEps + std::cos(beta) * sinEps * sinLambda;
     const double dec = std::atan(k / std::sqrt(1.0 - k * k));
 
@@ -254,10 +275,12 @@ CmlDetail cmlSystemIIIDetail(const MomentFields& f) {
     const double alphaPole = reduce360(268.05 + 0.107 * t) * kDegToRad;
     const double deltaPole = reduce360(64.49 - 0.015 * t) * kDegToRad;
     const double cosDec = std::cos(dec);
-    const double nn = std::sin(deltaPole) * cosDec * std::cos(alphaPole - alpha) - std::cos(deltaPole) * std::sin(dec);
+    const double nn =
+        std::sin(deltaPole) * cosDec * std::cos(alphaPole - alpha) - std::cos(deltaPole) * std::sin(dec);
     const double ee = cosDec * std::sin(alphaPole - alpha);
     double xi = kRadToDeg * std::atan(nn / ee);
-    if (ee < 0.0) xi += 180.0;
+    if (ee < 0.0)
+        xi += 180.0;
     const double w = 284.894 + 870.536 * (d - 0.0057755 * delta) + 1.291 * t;
     double cml = reduce360(w - xi);
     cml = std::floor(100.0 * cml + 0.5) / 100.0;
@@ -270,7 +293,9 @@ CmlDetail cmlSystemIIIDetail(const MomentFields& f) {
     return out;
 }
 
-double normalizeRadians(double x) { return x - std::floor(x / kTwoPi) * kTwoPi; }
+double normalizeRadians(double x) {
+    return x - std::floor(x / kTwoPi) * kTwoPi;
+}
 
 float ioPhaseFor(double days1900) {
     const double d = 1.0 + days1900;
@@ -291,7 +316,8 @@ float ioPhaseFor(double days1900) {
     const double u2 = normalizeRadians(0.724338 + 1.767872488 * t + psi - b);
     u1 = normalizeRadians(u1 + 0.0082296 * std::sin(2.0 * (u1 - u2)));
     float phase = static_cast<float>(u1 * kRadToDeg + 180.0);
-    if (phase > 360.0f) phase = phase - 360.0f;
+    if (phase > 360.0f)
+        phase = phase - 360.0f;
     return phase;
 }
 
@@ -304,9 +330,11 @@ Horizontal equatorialToHorizontal(double latitudeDeg, double lstHours, double ra
     const double s = sinY * sinPhi + std::cos(y) * cosPhi * std::cos(x);
     const double h = (s == 1.0) ? 1.570796327 : arcSin(s);
     double dd = std::cos(h) * cosPhi;
-    if (dd < 1e-20) dd = 1e-20;
+    if (dd < 1e-20)
+        dd = 1e-20;
     double a = arcCos((sinY - s * sinPhi) / dd);
-    if (std::sin(x) > 0.0) a = 6.283185308 - a;
+    if (std::sin(x) > 0.0)
+        a = 6.283185308 - a;
     Horizontal out;
     out.azimuthDeg = reduceDownWhileAbove(a * kRadToDeg, 360.0, 360.0);
     out.altitudeDeg = h * kRadToDeg;

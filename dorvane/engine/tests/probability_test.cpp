@@ -31,8 +31,10 @@ TEST_F(ProbabilityTest, SpotValues) {
         int io, cml;
         double percent;
     };
-    const Case cases[] = {{1, 1, 8}, {1, 72, 12}, {1, 244, 20}, {90, 137, 100}, {0, 0, 0}, {0, 137, 0}, {90, 0, 0}, {360, 0, 0}};
-    for (const Case& c : cases) EXPECT_EQ(table().at(c.io, c.cml), c.percent) << c.io << ", " << c.cml;
+    const Case cases[] = {{1, 1, 8}, {1, 72, 12}, {1, 244, 20}, {90, 137, 100},
+                          {0, 0, 0}, {0, 137, 0}, {90, 0, 0},   {360, 0, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(table().at(c.io, c.cml), c.percent) << c.io << ", " << c.cml;
     for (int i = 0; i <= 360; ++i) {
         EXPECT_EQ(table().at(0, i), 0.0);
         EXPECT_EQ(table().at(i, 0), 0.0);
@@ -45,13 +47,15 @@ TEST_F(ProbabilityTest, RowNinetyAsGiven) {
         double percent;
     };
     const Span spans[] = {
-        {1, 59, 8},    {60, 60, 7},   {61, 62, 8},   {66, 72, 12},   {82, 82, 20},   {90, 90, 29},   {101, 101, 51},
-        {112, 112, 71}, {117, 117, 80}, {124, 124, 91}, {129, 130, 96}, {133, 135, 99}, {136, 138, 100}, {139, 140, 99},
-        {151, 151, 90}, {161, 162, 81}, {171, 171, 71}, {183, 183, 50}, {192, 192, 30}, {198, 198, 20}, {202, 209, 16},
-        {213, 221, 12}, {281, 305, 12}, {309, 314, 9},  {319, 330, 12}, {334, 360, 8},
+        {1, 59, 8},      {60, 60, 7},    {61, 62, 8},    {66, 72, 12},   {82, 82, 20},   {90, 90, 29},
+        {101, 101, 51},  {112, 112, 71}, {117, 117, 80}, {124, 124, 91}, {129, 130, 96}, {133, 135, 99},
+        {136, 138, 100}, {139, 140, 99}, {151, 151, 90}, {161, 162, 81}, {171, 171, 71}, {183, 183, 50},
+        {192, 192, 30},  {198, 198, 20}, {202, 209, 16}, {213, 221, 12}, {281, 305, 12}, {309, 314, 9},
+        {319, 330, 12},  {334, 360, 8},
     };
     for (const Span& s : spans)
-        for (int cml = s.from; cml <= s.to; ++cml) EXPECT_EQ(table().at(90, cml), s.percent) << cml;
+        for (int cml = s.from; cml <= s.to; ++cml)
+            EXPECT_EQ(table().at(90, cml), s.percent) << cml;
     for (int cml = 244; cml <= 259; ++cml) {
         EXPECT_GE(table().at(90, cml), 20.0) << cml;
         EXPECT_LE(table().at(90, cml), 21.0) << cml;
@@ -91,7 +95,8 @@ TEST_F(ProbabilityTest, ShapeOfTheGeneratedRows) {
 
 TEST(ProbabilityText, RowOneIsStoredAsGiven) {
     const QByteArray text = ProbabilityTableText();
-    EXPECT_TRUE(text.startsWith("u_u_u_u_u_u_u_u_8_8_8_9_10_11_11_12_11_10_9_8_8_9_9_10_11_y_y_y_y_y_y_12_11_11_10_9_u_u_"));
+    EXPECT_TRUE(text.startsWith(
+        "u_u_u_u_u_u_u_u_8_8_8_9_10_11_11_12_11_10_9_8_8_9_9_10_11_y_y_y_y_y_y_12_11_11_10_9_u_u_"));
     EXPECT_EQ(text.count('X'), 360);
     EXPECT_TRUE(text.endsWith('X'));
 }
@@ -100,9 +105,11 @@ TEST(ProbabilityText, ShortAndBrokenRows) {
     // Row 1 with three values, row 2 full of 5s, row 3 empty.
     QByteArray text = "1_2_3X";
     QByteArray full;
-    for (int i = 0; i < 360; ++i) full += (i ? "_5" : "5");
+    for (int i = 0; i < 360; ++i)
+        full += (i ? "_5" : "5");
     text += full + "X";
-    for (int r = 3; r <= 360; ++r) text += full + "X";
+    for (int r = 3; r <= 360; ++r)
+        text += full + "X";
     ProbabilityTable t;
     ASSERT_TRUE(expandProbabilityText(text, t).ok());
     EXPECT_EQ(t.at(1, 1), 1.0);

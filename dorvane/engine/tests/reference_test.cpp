@@ -21,8 +21,10 @@ namespace {
 
 double wrap180(double degrees) {
     double d = std::fmod(degrees, 360.0);
-    if (d > 180.0) d -= 360.0;
-    if (d <= -180.0) d += 360.0;
+    if (d > 180.0)
+        d -= 360.0;
+    if (d <= -180.0)
+        d += 360.0;
     return d;
 }
 
@@ -97,12 +99,15 @@ TEST(ReferenceErfa, CmlIsASteadyOffsetFromTheIauRotationModel) {
     // 0.68 degrees of rotation) and uses its own epoch constant.
     constexpr double kExpectedOffset = -0.74;
     std::vector<double> diffs;
-    for (double t : sampleMoments(3.7137)) diffs.push_back(wrap180(cmlSystemIII(t) - referenceCml(t)));
+    for (double t : sampleMoments(3.7137))
+        diffs.push_back(wrap180(cmlSystemIII(t) - referenceCml(t)));
     double mean = 0.0;
-    for (double d : diffs) mean += d;
+    for (double d : diffs)
+        mean += d;
     mean /= static_cast<double>(diffs.size());
     double spread = 0.0;
-    for (double d : diffs) spread = std::max(spread, std::fabs(d - mean));
+    for (double d : diffs)
+        spread = std::max(spread, std::fabs(d - mean));
     RecordProperty("mean_offset_degrees", QByteArray::number(mean, 'f', 3).constData());
     RecordProperty("spread_degrees", QByteArray::number(spread, 'f', 3).constData());
     EXPECT_NEAR(mean, kExpectedOffset, 0.05);
@@ -125,8 +130,8 @@ TEST(ReferenceErfa, SunAndJupiterPositionsKeepTheirKnownAccuracy) {
         eraC2s(toJupiter, &jupRa, &jupDec);
 
         const SunJupiter p = sunJupiterPositions(t - 2.5);
-        worstSun = std::max(worstSun, angularSeparation(p.sun.raHours, p.sun.decDegrees, sunRa * 12.0 / ERFA_DPI,
-                                                        sunDec * ERFA_DR2D));
+        worstSun = std::max(worstSun, angularSeparation(p.sun.raHours, p.sun.decDegrees,
+                                                        sunRa * 12.0 / ERFA_DPI, sunDec * ERFA_DR2D));
         worstJupiter = std::max(worstJupiter, angularSeparation(p.jupiter.raHours, p.jupiter.decDegrees,
                                                                 jupRa * 12.0 / ERFA_DPI, jupDec * ERFA_DR2D));
         worstDistance = std::max(worstDistance, std::fabs(p.jupiter.distanceAu - eraPm(toJupiter)));
@@ -141,7 +146,9 @@ TEST(ReferenceErfa, SunAndJupiterPositionsKeepTheirKnownAccuracy) {
 
 #else
 
-TEST(ReferenceErfa, NeedsErfa) { GTEST_SKIP() << "built without ERFA"; }
+TEST(ReferenceErfa, NeedsErfa) {
+    GTEST_SKIP() << "built without ERFA";
+}
 
 #endif
 
@@ -152,7 +159,8 @@ TEST(ReferenceIoPhase, WithinHalfADegreeOfTheEphemFixture) {
     double worst = 0.0;
     while (!file.atEnd()) {
         const QList<QByteArray> fields = file.readLine().trimmed().split(',');
-        if (fields.size() != 2) continue;
+        if (fields.size() != 2)
+            continue;
         const double moment = fields[0].toDouble();
         const double expected = fields[1].toDouble();
         const double days1900 = moment - 2.5;

@@ -27,7 +27,8 @@ struct Day {
     }
     // Marks minutes [from, to] inactive (CML outside the box).
     void inactive(int from, int to) {
-        for (int m = from; m <= to; ++m) tables.DayCML[static_cast<std::size_t>(m)] = 300;
+        for (int m = from; m <= to; ++m)
+            tables.DayCML[static_cast<std::size_t>(m)] = 300;
     }
     // The flags of mode 1 for minutes [from, to] as a string of "+", "-" and ".".
     std::string flagsOf(int from, int to) const {
@@ -53,10 +54,12 @@ TEST(ReportEvents, BoundsAndWraps) {
         int flag;
     };
     const Case cases[] = {
-        {{100, 200, 50, 60}, 100, 55, 1}, {{100, 200, 50, 60}, 200, 55, 1}, {{100, 200, 50, 60}, 150, 50, 1},
-        {{100, 200, 50, 60}, 150, 60, 1}, {{100, 200, 50, 60}, 99, 55, 0},  {{100, 200, 50, 60}, 150, 61, 0},
-        {{300, 40, 50, 60}, 359, 55, 1},  {{300, 40, 50, 60}, 10, 55, 1},   {{300, 40, 50, 60}, 200, 55, 0},
-        {{100, 200, 300, 40}, 150, 350, 0}, {{100, 200, 300, 40}, 150, 10, 0},
+        {{100, 200, 50, 60}, 100, 55, 1},  {{100, 200, 50, 60}, 200, 55, 1},
+        {{100, 200, 50, 60}, 150, 50, 1},  {{100, 200, 50, 60}, 150, 60, 1},
+        {{100, 200, 50, 60}, 99, 55, 0},   {{100, 200, 50, 60}, 150, 61, 0},
+        {{300, 40, 50, 60}, 359, 55, 1},   {{300, 40, 50, 60}, 10, 55, 1},
+        {{300, 40, 50, 60}, 200, 55, 0},   {{100, 200, 300, 40}, 150, 350, 0},
+        {{100, 200, 300, 40}, 150, 10, 0},
     };
     for (const Case& c : cases) {
         Day d;
@@ -64,7 +67,8 @@ TEST(ReportEvents, BoundsAndWraps) {
         d.tables.DayCML[100] = static_cast<std::int16_t>(c.cml);
         d.tables.DayIo[100] = static_cast<std::int16_t>(c.io);
         d.run();
-        EXPECT_EQ(d.flags.at(1, 100), c.flag) << c.box.cmlStart << ".." << c.box.cmlEnd << " at " << c.cml << ", " << c.io;
+        EXPECT_EQ(d.flags.at(1, 100), c.flag)
+            << c.box.cmlStart << ".." << c.box.cmlEnd << " at " << c.cml << ", " << c.io;
     }
 }
 
@@ -121,8 +125,10 @@ TEST(ReportEvents, MinimumDurationInReports) {
     for (const Case& c : cases) {
         Day d;
         d.inactive(1, kMinutesPerDay);
-        for (int m = c.activeFrom; m <= c.activeTo; ++m) d.tables.DayCML[static_cast<std::size_t>(m)] = 150;
-        if (c.excludedMinute) d.tables.DayJupAlt[static_cast<std::size_t>(c.excludedMinute)] = -30;
+        for (int m = c.activeFrom; m <= c.activeTo; ++m)
+            d.tables.DayCML[static_cast<std::size_t>(m)] = 150;
+        if (c.excludedMinute)
+            d.tables.DayJupAlt[static_cast<std::size_t>(c.excludedMinute)] = -30;
         d.limits.reportInProgress = c.report;
         d.limits.minDurationMinutes = c.minDuration;
         d.run();

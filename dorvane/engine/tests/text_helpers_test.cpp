@@ -1,7 +1,7 @@
 // Time entry, degree and date texts, in the C locale and in a comma-decimal locale.
 
-#include "dorvane/engine/ephemeris.h"
 #include "dorvane/engine/text_helpers.h"
+#include "dorvane/engine/ephemeris.h"
 
 #include <QLocale>
 
@@ -43,24 +43,15 @@ TEST_P(TextHelpers, ParseTimeEntryNormalisesOrRefuses) {
         const char* trimmed;
     };
     const Case cases[] = {
-        {"  9:5:7  ", "09:05:07", "09:05:07"},
-        {"23:59:59", "23:59:59", "23:59:59"},
-        {"1:2:3", "01:02:03", "01:02:03"},
-        {"12::00", "12:00:00", "12:00:00"},
-        {"00:00:00", "00:00:00", "00:00:00"},
-        {"24:00:00", nullptr, "24:00:00"},
-        {"12:60:00", nullptr, "12:60:00"},
-        {"12:30:60", nullptr, "12:30:60"},
-        {"12:30", nullptr, "12:30"},
-        {"1230", nullptr, "1230"},
-        {"12h30:00", nullptr, "12h30:00"},
-        {"123", nullptr, "123"},
-        {" :12:30 ", nullptr, ":12:30"},
-        {"1::3", nullptr, "1::3"},
-        {"-1:00:00", nullptr, "-1:00:00"},
-        {"1.5:00:00", nullptr, "1.5:00:00"},
-        {"12,5:00:00", nullptr, "12,5:00:00"},
-        {"", nullptr, ""},
+        {"  9:5:7  ", "09:05:07", "09:05:07"}, {"23:59:59", "23:59:59", "23:59:59"},
+        {"1:2:3", "01:02:03", "01:02:03"},     {"12::00", "12:00:00", "12:00:00"},
+        {"00:00:00", "00:00:00", "00:00:00"},  {"24:00:00", nullptr, "24:00:00"},
+        {"12:60:00", nullptr, "12:60:00"},     {"12:30:60", nullptr, "12:30:60"},
+        {"12:30", nullptr, "12:30"},           {"1230", nullptr, "1230"},
+        {"12h30:00", nullptr, "12h30:00"},     {"123", nullptr, "123"},
+        {" :12:30 ", nullptr, ":12:30"},       {"1::3", nullptr, "1::3"},
+        {"-1:00:00", nullptr, "-1:00:00"},     {"1.5:00:00", nullptr, "1.5:00:00"},
+        {"12,5:00:00", nullptr, "12,5:00:00"}, {"", nullptr, ""},
     };
     for (const Case& c : cases) {
         QString entry = QString::fromLatin1(c.entry);
@@ -82,8 +73,8 @@ TEST_P(TextHelpers, DegreeAndHourTextsTruncateMinutes) {
         const char* text;
     };
     const Case cases[] = {
-        {5.5, "05:30"},     {-5.5, "-05:30"},   {-0.5, "-00:30"}, {12.9999, "12:59"}, {123.25, "123:15"},
-        {-0.25, "-00:15"},  {23.999, "23:59"},  {0.0, "00:00"},   {6.5, "06:30"},     {359.99, "359:59"},
+        {5.5, "05:30"},    {-5.5, "-05:30"},  {-0.5, "-00:30"}, {12.9999, "12:59"}, {123.25, "123:15"},
+        {-0.25, "-00:15"}, {23.999, "23:59"}, {0.0, "00:00"},   {6.5, "06:30"},     {359.99, "359:59"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DegreesToDDMM(c.value), QLatin1String(c.text)) << c.value;
@@ -97,7 +88,8 @@ TEST_P(TextHelpers, MinuteCountsAsHoursAndMinutes) {
         const char* text;
     };
     const Case cases[] = {{0, "00:00"}, {61, "01:01"}, {599, "09:59"}, {1439, "23:59"}, {1440, "24:00"}};
-    for (const Case& c : cases) EXPECT_EQ(MinutesToHHMM(c.minutes), QLatin1String(c.text)) << c.minutes;
+    for (const Case& c : cases)
+        EXPECT_EQ(MinutesToHHMM(c.minutes), QLatin1String(c.text)) << c.minutes;
 }
 
 TEST_P(TextHelpers, DatesFollowThePreferredOrder) {

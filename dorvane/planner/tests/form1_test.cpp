@@ -32,7 +32,8 @@ TEST(Form1Window, OpensTicksAndShowsTheSite) {
     ASSERT_TRUE(support::waitUntil([&] { return !hours->text().isEmpty(); }, 3000));
     EXPECT_EQ(hours->text(), QStringLiteral("06"));
     EXPECT_TRUE(lmst->text().startsWith(QStringLiteral(" LMST: ")));
-    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("LBlCMIII"))->text().startsWith(QStringLiteral("CML: ")));
+    EXPECT_TRUE(
+        window.findChild<QLabel*>(QStringLiteral("LBlCMIII"))->text().startsWith(QStringLiteral("CML: ")));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LBLOB"))->text(),
               QStringLiteral("Lat : 40:00:00.0\nLong: 75:00:00.0 W"));
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Dorvane")));
@@ -72,14 +73,15 @@ TEST(Form1Window, ObserverWindowAppliesThroughTheMenu) {
     };
     window.findChild<QAction*>(QStringLiteral("mnuObserver"))->trigger();
     EXPECT_NEAR(f.state.observer.ObserverLat, -33.0 - 52.0 / 60.0, 1e-4);
-    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("LBLOB"))->text().startsWith(QStringLiteral("Lat : -33:52")));
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("LBLOB"))
+                    ->text()
+                    .startsWith(QStringLiteral("Lat : -33:52")));
 }
 
 TEST(TimeZoneChart, ColumnsGiveWholeHourZones) {
-    const struct {
-        int x, zone;
-    } cases[] = {{320, 0}, {0, -12}, {639, 12}, {160, -6}, {346, 1}, {333, 0}};
-    for (const auto& c : cases) EXPECT_EQ(FormTimeZones::zoneAtColumn(c.x), c.zone) << c.x;
+    const struct { int x, zone; } cases[] = {{320, 0}, {0, -12}, {639, 12}, {160, -6}, {346, 1}, {333, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormTimeZones::zoneAtColumn(c.x), c.zone) << c.x;
 }
 
 }  // namespace

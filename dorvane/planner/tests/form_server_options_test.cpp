@@ -72,7 +72,9 @@ TEST(ServerOptionsWindow, FreshDefaultsStartStopAndSave) {
     f.prompts.expectMessage(platform::MsgResult::Ok);
     options->CmdSave_Click();
     EXPECT_EQ(f.prompts.messages().back(), QStringLiteral("JIS Settings Saved."));
-    const auto stored = [&](const char* key) { return f.settings.value(kAppTitle, kSettingsSection, QString::fromLatin1(key)); };
+    const auto stored = [&](const char* key) {
+        return f.settings.value(kAppTitle, kSettingsSection, QString::fromLatin1(key));
+    };
     EXPECT_EQ(stored("JISPort"), QStringLiteral(" 4712"));
     EXPECT_EQ(stored("PushJIS"), QStringLiteral(" 1"));
     EXPECT_EQ(stored("JISMin"), QStringLiteral(" 5"));

@@ -38,7 +38,7 @@ TEST(JisRequestText, WhatEachRequestAsksFor) {
         {"JP43000.5", true, true, true, 43000.5, false},  // read from right after the P
         {"P0\r", false, true, false, -1, true},
         {"P-5\r", false, true, false, -1, true},
-        {"P1.5E+05\r", false, true, false, -1, true},     // year 2310
+        {"P1.5E+05\r", false, true, false, -1, true},      // year 2310
         {"P146097\r", false, true, false, 146097, false},  // 2299-12-31
         {"Px", false, true, false, -1, true},
     };
@@ -76,10 +76,11 @@ TEST(JisInfoBlock, GroupsInOrderAndNumberPatterns) {
     v.modeNames = QStringLiteral("   A   B");
     JisSettings all;
     all.JIStime = all.JISjupALTAZ = all.JISjupCMLIO = all.JISjupMODE = all.JISsun = true;
-    EXPECT_EQ(buildInfoBlock(all, v),
-              QByteArray("Year = 2017\r\nMonth = 09\r\nDay = 22\r\nHour = 06\r\nMinute = 05\r\nSecond = 09\r\n"
-                         "LMSTTIME =  LMST: 01:02:03\r\nJUP ALT = -05\r\nJUP AZ = 008\r\nCML3 = 005.3\r\n"
-                         "IO PHASE = 250.0\r\nMODE =    A   B\r\nSUN ALT = 46\r\nSUNAZ = 180\r\n"));
+    EXPECT_EQ(
+        buildInfoBlock(all, v),
+        QByteArray("Year = 2017\r\nMonth = 09\r\nDay = 22\r\nHour = 06\r\nMinute = 05\r\nSecond = 09\r\n"
+                   "LMSTTIME =  LMST: 01:02:03\r\nJUP ALT = -05\r\nJUP AZ = 008\r\nCML3 = 005.3\r\n"
+                   "IO PHASE = 250.0\r\nMODE =    A   B\r\nSUN ALT = 46\r\nSUNAZ = 180\r\n"));
     JisSettings cmlOnly;
     cmlOnly.JISjupCMLIO = true;
     EXPECT_EQ(buildInfoBlock(cmlOnly, v), QByteArray("CML3 = 005.3\r\nIO PHASE = 250.0\r\n"));
@@ -104,7 +105,9 @@ TEST(JisSettingsStore, DefaultsStoredFormsAndStopAtABadKey) {
     s.JISMin = 5;
     s.JISsun = false;
     SaveJisSettings(store, s);
-    const auto stored = [&](const char* key) { return store.value(kAppTitle, kSettingsSection, QString::fromLatin1(key)); };
+    const auto stored = [&](const char* key) {
+        return store.value(kAppTitle, kSettingsSection, QString::fromLatin1(key));
+    };
     EXPECT_EQ(stored("PushJIS"), QStringLiteral(" 1"));
     EXPECT_EQ(stored("JISMin"), QStringLiteral(" 5"));
     EXPECT_EQ(stored("JISPort"), QStringLiteral(" 4711"));
@@ -116,14 +119,16 @@ TEST(JisSettingsStore, DefaultsStoredFormsAndStopAtABadKey) {
     JisSettings partial;
     const common::Status status = LoadJisSettings(store, partial);
     ASSERT_FALSE(status.ok());
-    EXPECT_TRUE(status.errorText().startsWith(QStringLiteral("Error Getting Jupiter Information Server Defaults.\r\n")));
+    EXPECT_TRUE(status.errorText().startsWith(
+        QStringLiteral("Error Getting Jupiter Information Server Defaults.\r\n")));
     EXPECT_EQ(partial.PushJIS, 1);  // read before the bad key
     EXPECT_EQ(partial.JISMin, 0);   // after it: as it was
 
     const struct {
         const char* text;
         int port;
-    } ports[] = {{"4711.5", 4712}, {"4712.5", 4712}, {" 65535", 65535}, {"1", 1}, {"0", -1}, {"65536", -1}, {"x", -1}};
+    } ports[] = {{"4711.5", 4712}, {"4712.5", 4712}, {" 65535", 65535}, {"1", 1},
+                 {"0", -1},        {"65536", -1},    {"x", -1}};
     for (const auto& p : ports) {
         const common::Result<int> r = portFromText(QString::fromLatin1(p.text));
         EXPECT_EQ(r.ok() ? r.value() : -1, p.port) << p.text;
@@ -142,7 +147,8 @@ struct JisLoopback : ::testing::Test {
     }
     quint16 port() const { return static_cast<quint16>(core->jisServer().listeningPort()); }
     bool connect(support::LoopbackClient& client) {
-        return client.connectTo(port()) && support::waitUntil([&] { return core->jisServer().clientConnected(); });
+        return client.connectTo(port()) &&
+               support::waitUntil([&] { return core->jisServer().clientConnected(); });
     }
     static int blocks(const QByteArray& bytes) { return static_cast<int>(bytes.count("Year = ")); }
 };
@@ -174,12 +180,15 @@ TEST_F(JisLoopback, PSetsFixedTimeAndANumberSplitOverTwoWrites) {
     EXPECT_FALSE(f.state.clock.RealTimeMode);
     EXPECT_FALSE(core->Timer1().isActive());
     EXPECT_NEAR(f.state.clock.FixedTime, common::dateSerial(2017, 9, 22) + 0.25, 1e-9);
-    EXPECT_TRUE(client.received().startsWith("Year = 2017\r\nMonth = 09\r\nDay = 22\r\nHour = 06\r\nMinute = 00\r\nSecond = 00\r\n"));
+    EXPECT_TRUE(client.received().startsWith(
+        "Year = 2017\r\nMonth = 09\r\nDay = 22\r\nHour = 06\r\nMinute = 00\r\nSecond = 00\r\n"));
     EXPECT_EQ(core->view().LBLQ, QStringLiteral("Enter GMT Date and Time  -  Press Update when finished."));
     // The block carries the values of the moment shown, not those the track tables left behind.
     const FixedValues& fixed = core->fixedValues();
-    EXPECT_TRUE(client.received().contains("CML3 = " + common::formatNumber(fixed.FixedCmlIII, u"000.0").toLatin1() + "\r\n"));
-    EXPECT_TRUE(client.received().contains("JUP AZ = " + common::formatNumber(fixed.FixedJupAzimuth, u"000").toLatin1() + "\r\n"));
+    EXPECT_TRUE(client.received().contains(
+        "CML3 = " + common::formatNumber(fixed.FixedCmlIII, u"000.0").toLatin1() + "\r\n"));
+    EXPECT_TRUE(client.received().contains(
+        "JUP AZ = " + common::formatNumber(fixed.FixedJupAzimuth, u"000").toLatin1() + "\r\n"));
 }
 
 TEST_F(JisLoopback, CommaStopsTheNumberAndOutOfRangeIsIgnored) {

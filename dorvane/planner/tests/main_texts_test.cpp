@@ -12,10 +12,11 @@ TEST(LmstCaption, CutsHoursMinutesAndSeconds) {
         double hours;
         const char* text;
     } cases[] = {
-        {5.999, " LMST: 05:59:56"}, {0.0, " LMST: 00:00:00"}, {23.99999, " LMST: 23:59:59"},
+        {5.999, " LMST: 05:59:56"}, {0.0, " LMST: 00:00:00"},  {23.99999, " LMST: 23:59:59"},
         {12.5, " LMST: 12:30:00"},  {6.25, " LMST: 06:15:00"},
     };
-    for (const auto& c : cases) EXPECT_EQ(lmstCaption(static_cast<float>(c.hours)), QString::fromLatin1(c.text)) << c.hours;
+    for (const auto& c : cases)
+        EXPECT_EQ(lmstCaption(static_cast<float>(c.hours)), QString::fromLatin1(c.text)) << c.hours;
 }
 
 TEST(TimeBoxes, OutOfRangeEntriesAreClampedInPlace) {
@@ -31,7 +32,8 @@ TEST(TimeBoxes, OutOfRangeEntriesAreClampedInPlace) {
         {"10.5", "0", "0", "10.5", "0", "0", 10 * 3600},  // half to the even hour
     };
     for (const auto& c : cases) {
-        const TimeFromBoxes t = GetTimeFromBox({QString::fromLatin1(c.h), QString::fromLatin1(c.n), QString::fromLatin1(c.s)});
+        const TimeFromBoxes t =
+            GetTimeFromBox({QString::fromLatin1(c.h), QString::fromLatin1(c.n), QString::fromLatin1(c.s)});
         EXPECT_EQ(t.boxes.txtH, QString::fromLatin1(c.outH)) << c.h;
         EXPECT_EQ(t.boxes.txtN, QString::fromLatin1(c.outN)) << c.n;
         EXPECT_EQ(t.boxes.txtS, QString::fromLatin1(c.outS)) << c.s;
@@ -54,7 +56,8 @@ TEST(DateBoxes, BadDaysAndYearsFallBackToTodayWithAMessage) {
         {"2024", "40000", "1", today, "Date Error: \nOverflow\nUsing todays date instead."},
     };
     for (const auto& c : cases) {
-        const DateFromBoxes d = GetDateFromBox({QString::fromLatin1(c.y), QString::fromLatin1(c.m), QString::fromLatin1(c.d)}, today);
+        const DateFromBoxes d = GetDateFromBox(
+            {QString::fromLatin1(c.y), QString::fromLatin1(c.m), QString::fromLatin1(c.d)}, today);
         EXPECT_DOUBLE_EQ(d.date, c.date) << c.y << "-" << c.m << "-" << c.d;
         if (c.message) {
             ASSERT_EQ(d.messages.size(), 1);
@@ -105,8 +108,10 @@ TEST(PositionLabels, HourAnglesAndLocalRiseSet) {
 }
 
 TEST(ObserverLabel, WestOrEastLongitude) {
-    EXPECT_EQ(observerLabel(40.5, 82.5, QStringLiteral("W")), QStringLiteral("Lat : 40:30:00.0\nLong: 82:30:00.0 W"));
-    EXPECT_EQ(observerLabel(40.5, 82.5, QStringLiteral("E")), QStringLiteral("Lat : 40:30:00.0\nLong: 277:30:00.0 E"));
+    EXPECT_EQ(observerLabel(40.5, 82.5, QStringLiteral("W")),
+              QStringLiteral("Lat : 40:30:00.0\nLong: 82:30:00.0 W"));
+    EXPECT_EQ(observerLabel(40.5, 82.5, QStringLiteral("E")),
+              QStringLiteral("Lat : 40:30:00.0\nLong: 277:30:00.0 E"));
 }
 
 TEST(Activity, NamesOfFlaggedModesAfterThreeBlanks) {
@@ -136,7 +141,7 @@ TEST(Activity, ModesAtOneMomentUseWholeDegrees) {
         double cml, io;
         const char* names;
     } cases[] = {
-        {150.9, 55.5, "   Io-B"}, {200.99, 60.9, "   Io-B"}, {201.0, 55.0, ""},
+        {150.9, 55.5, "   Io-B"},     {200.99, 60.9, "   Io-B"},   {201.0, 55.0, ""},
         {350.0, 10.0, "   Non-Io A"}, {10.0, 10.0, "   Non-Io A"}, {150.0, 61.0, ""},
     };
     for (const auto& c : cases) {

@@ -27,9 +27,12 @@ TEST_F(EditorTest, UnchangedApplyAsksNothingButKeepsDefaults) {
     editor.ChkMakeDefault = true;
     EXPECT_TRUE(editor.UpdateValues());
     EXPECT_TRUE(f.prompts.messages().isEmpty());
-    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("DisplayWest")), QStringLiteral("W"));
-    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("ObFileName")), f.path("viewer.obs"));
-    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("UseDetectedTZ")), QStringLiteral("True"));
+    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("DisplayWest")),
+              QStringLiteral("W"));
+    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("ObFileName")),
+              f.path("viewer.obs"));
+    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("UseDetectedTZ")),
+              QStringLiteral("True"));
 }
 
 TEST_F(EditorTest, ApplyPutsANewEastSiteInForce) {
@@ -48,7 +51,8 @@ TEST_F(EditorTest, ApplyPutsANewEastSiteInForce) {
     EXPECT_EQ(core->DisplayWest(), QStringLiteral("E"));
     EXPECT_EQ(closes.count(), 1);
     core->FillObLabel();
-    EXPECT_EQ(core->view().LBLOB, QStringLiteral("Lat : 52:30:00.0\nLong: ") + common::LngToDMS(10) + QStringLiteral(" E"));
+    EXPECT_EQ(core->view().LBLOB,
+              QStringLiteral("Lat : 52:30:00.0\nLong: ") + common::LngToDMS(10) + QStringLiteral(" E"));
 }
 
 TEST_F(EditorTest, RefusedEntriesSayWhyAndChangeNothing) {
@@ -60,7 +64,8 @@ TEST_F(EditorTest, RefusedEntriesSayWhyAndChangeNothing) {
         {"north", "75", "-5", "-5", "Observer Parameters", "The latitude \"north\" could not be read"},
         {"95", "75", "-5", "-5", "Observer Parameters", "The latitude \"95\" could not be read"},
         {"40", "12:99999", "-5", "-5", "Observer Parameters", "The longitude \"12:99999\" could not be read"},
-        {"40", "75", "25", "-5", "Time Zone Error", "You entered an invalid value for Time Zone. Please re-enter."},
+        {"40", "75", "25", "-5", "Time Zone Error",
+         "You entered an invalid value for Time Zone. Please re-enter."},
         {"40", "75", "-5", "-25", "Time Zone Error",
          "You entered an invalid value for the System Clock Time Zone. Please re-enter."},
     };
@@ -97,12 +102,14 @@ TEST_F(EditorTest, CancelledQuestionRestoresTheBoxesAndSwitchStaysUnapplied) {
 
 TEST_F(EditorTest, MapPointerAndDetectedZone) {
     ObserverEditor editor(*core);
-    EXPECT_EQ(editor.mouseMove(320, 160),
-              QStringLiteral("Lat: ") + common::LatToDMS(0) + QStringLiteral("   Lng:") + common::LngToDMS(0) + QStringLiteral(" W"));
-    EXPECT_EQ(editor.mouseMove(0, 0), QStringLiteral("Lat: ") + common::LatToDMS(90) + QStringLiteral("   Lng:") +
-                                          common::LngToDMS(180) + QStringLiteral(" W"));
+    EXPECT_EQ(editor.mouseMove(320, 160), QStringLiteral("Lat: ") + common::LatToDMS(0) +
+                                              QStringLiteral("   Lng:") + common::LngToDMS(0) +
+                                              QStringLiteral(" W"));
+    EXPECT_EQ(editor.mouseMove(0, 0), QStringLiteral("Lat: ") + common::LatToDMS(90) +
+                                          QStringLiteral("   Lng:") + common::LngToDMS(180) +
+                                          QStringLiteral(" W"));
     EXPECT_TRUE(editor.mouseMove(10, 321).isEmpty());  // under the map
-    editor.mouseMove(400, 80);                          // 45 N, 45 E
+    editor.mouseMove(400, 80);                         // 45 N, 45 E
     editor.rightButtonPress();
     EXPECT_EQ(editor.boxes().Txtlat, common::LatToDMS(45));
     EXPECT_EQ(editor.boxes().TxtLng, common::LngToDMS(315));

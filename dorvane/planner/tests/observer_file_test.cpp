@@ -29,22 +29,24 @@ TEST(ObserverFile, ReadsThreeFieldsOrRefusesTheFile) {
         {"\"40:30\"\r\n\"82:30\"\r\n\"1\"\r\n", true, 40.5, 82.5, 1.0},
         {"\"-33:52:00\"\r\n\"209:00:00\"\r\n\"5.5\"\r\n", true, -33.0 - 52.0 / 60.0, 209.0, 5.5},
         {"\"10\"\r\n\"350:00:00.0\"\r\n\"5,5\"\r\n", true, 10.0, 350.0, 5.0},  // reading stops at the comma
-        {"\"10\", \"20\", \"-3\"\r\n", true, 10.0, 20.0, -3.0},                   // fields on one line
-        {"40\n82.5\n-5\n", true, 40.0, 82.5, -5.0},                                 // unquoted, LF only
-        {"\"40:30\"\r\n\"82:30\"\r\n", false, 0, 0, 0},                              // only two lines
+        {"\"10\", \"20\", \"-3\"\r\n", true, 10.0, 20.0, -3.0},                // fields on one line
+        {"40\n82.5\n-5\n", true, 40.0, 82.5, -5.0},                            // unquoted, LF only
+        {"\"40:30\"\r\n\"82:30\"\r\n", false, 0, 0, 0},                        // only two lines
         {"\"40:30\"\r\n\"Greenwich\"\r\n\"0\"\r\n", false, 0, 0, 0},           // a word is no longitude
-        {"\"95\"\r\n\"82:30\"\r\n\"0\"\r\n", false, 0, 0, 0},                         // latitude beyond the pole
-        {"\"40\"\r\n\"-10\"\r\n\"0\"\r\n", false, 0, 0, 0},                           // not a west longitude
-        {"\"40\"\r\n\"10\"\r\n\"25\"\r\n", false, 0, 0, 0},                           // zone beyond 24 h
-        {"\"\"\r\n\"10\"\r\n\"0\"\r\n", false, 0, 0, 0},                              // empty latitude
+        {"\"95\"\r\n\"82:30\"\r\n\"0\"\r\n", false, 0, 0, 0},                  // latitude beyond the pole
+        {"\"40\"\r\n\"-10\"\r\n\"0\"\r\n", false, 0, 0, 0},                    // not a west longitude
+        {"\"40\"\r\n\"10\"\r\n\"25\"\r\n", false, 0, 0, 0},                    // zone beyond 24 h
+        {"\"\"\r\n\"10\"\r\n\"0\"\r\n", false, 0, 0, 0},                       // empty latitude
         {"", false, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const common::Result<ObserverFields> fields = parseObserverFields(QByteArray(c.bytes));
         common::Result<engine::ObserverSite> site =
-            fields.ok() ? observerSiteFrom(fields.value()) : common::Result<engine::ObserverSite>::failure(fields.errorText());
+            fields.ok() ? observerSiteFrom(fields.value())
+                        : common::Result<engine::ObserverSite>::failure(fields.errorText());
         ASSERT_EQ(site.ok(), c.ok) << c.bytes;
-        if (!c.ok) continue;
+        if (!c.ok)
+            continue;
         EXPECT_NEAR(site->ObserverLat, c.lat, 1e-4) << c.bytes;
         EXPECT_NEAR(site->ObserverLong, c.lng, 1e-4) << c.bytes;
         EXPECT_DOUBLE_EQ(site->ObserverTZ, c.tz) << c.bytes;
@@ -60,7 +62,8 @@ TEST(ObserverFile, RefusedFileLeavesTheSiteAlone) {
     site.ObserverLatText = QStringLiteral("12");
     const common::Status status = LoadObserverFile(path, site);
     ASSERT_FALSE(status.ok());
-    EXPECT_TRUE(status.errorText().startsWith(QStringLiteral("Error Input past end of file\r\n Occurred Loading ")));
+    EXPECT_TRUE(
+        status.errorText().startsWith(QStringLiteral("Error Input past end of file\r\n Occurred Loading ")));
     EXPECT_FLOAT_EQ(site.ObserverLat, 12.0f);
     EXPECT_EQ(site.ObserverLatText, QStringLiteral("12"));
     EXPECT_FALSE(LoadObserverFile(dir.filePath(QStringLiteral("missing.obs")), site).ok());
@@ -69,10 +72,11 @@ TEST(ObserverFile, RefusedFileLeavesTheSiteAlone) {
 TEST(ObserverFile, SavesTheWestLongitudeWhateverTheDisplay) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.obs"));
-    ASSERT_TRUE(SaveObserverFile(path, QStringLiteral("51:28:40.0"), QStringLiteral("10"), QStringLiteral(" 1"),
-                                 QStringLiteral("E"))
+    ASSERT_TRUE(SaveObserverFile(path, QStringLiteral("51:28:40.0"), QStringLiteral("10"),
+                                 QStringLiteral(" 1"), QStringLiteral("E"))
                     .ok());
-    EXPECT_EQ(readAll(path), QByteArray("\"51:28:40.0\"\r\n\"") + common::LngToDMS(350).toLatin1() + "\"\r\n\" 1\"\r\n");
+    EXPECT_EQ(readAll(path),
+              QByteArray("\"51:28:40.0\"\r\n\"") + common::LngToDMS(350).toLatin1() + "\"\r\n\" 1\"\r\n");
     engine::ObserverSite site;
     ASSERT_TRUE(LoadObserverFile(path, site).ok());
     EXPECT_NEAR(site.ObserverLong, 350.0, 1e-4);
@@ -110,7 +114,8 @@ TEST(PlaceList, RegionsCitiesAndCoordinates) {
         {"Last", {}},  // its one line is the file's last
         {"Nowhere", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(placeCities(kPlaces, QString::fromLatin1(c.region)), c.cities) << c.region;
+    for (const auto& c : cases)
+        EXPECT_EQ(placeCities(kPlaces, QString::fromLatin1(c.region)), c.cities) << c.region;
 
     const auto paris = placeCoordinates(kPlaces, QStringLiteral("Paris, France"));
     ASSERT_TRUE(paris);

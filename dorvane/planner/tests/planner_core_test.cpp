@@ -94,7 +94,8 @@ TEST(PlannerClock, DetectedZoneFollowsADaylightSavingChange) {
     EXPECT_EQ(core.view().time.txtH, QStringLiteral("06"));
     core.MnuUseGMT_Click();
     EXPECT_EQ(core.view().time.txtH, QStringLiteral("02"));
-    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("UseGMT")), QStringLiteral("False"));
+    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("UseGMT")),
+              QStringLiteral("False"));
 }
 
 TEST(PlannerClock, TickShowsTimesLabelsAndAlert) {
@@ -133,7 +134,8 @@ TEST(PlannerClock, TickDoesNotRunInsideItselfAndFixedTimeKeepsTheTimerOff) {
     // A tick that runs while another waits is refused; a switch to fixed time made meanwhile
     // is not undone by the outer tick's end.
     QObject::connect(&core, &PlannerCore::infoChanged, &core, [&] {
-        if (nested++ > 0) return;
+        if (nested++ > 0)
+            return;
         core.Timer1_Timer();
         core.RefreshOpenDisplays(at(2017, 9, 22, 12, 0), false);
     });
@@ -205,7 +207,8 @@ TEST(PlannerModeFile, MenuLoadKeepsTheSettingOnFailure) {
     EXPECT_FALSE(f.settings.contains(kAppTitle, kStartupSection, QStringLiteral("ModeFileName")));
     EXPECT_TRUE(core.saveModeFile(f.path("copy.jmf")));
     EXPECT_TRUE(core.loadModeFile(f.path("copy.jmf")));
-    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("ModeFileName")), f.path("copy.jmf"));
+    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("ModeFileName")),
+              f.path("copy.jmf"));
 }
 
 }  // namespace

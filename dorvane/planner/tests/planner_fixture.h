@@ -35,15 +35,19 @@ struct PlannerFixture {
     QString path(const char* name) const { return dir.path() + QLatin1Char('/') + QString::fromLatin1(name); }
 
     // Latitude, west longitude and zone as the observer file holds them.
-    void writeObserver(const char* lat = "40:00:00.0", const char* lng = "75:00:00.0", const char* tz = "-5") {
+    void writeObserver(const char* lat = "40:00:00.0", const char* lng = "75:00:00.0",
+                       const char* tz = "-5") {
         writeFile(path("viewer.obs"), QByteArray("\"") + lat + "\"\r\n\"" + lng + "\"\r\n\"" + tz + "\"\r\n");
     }
     // Mode A holds every CML and Io phase, mode B none of them.
-    void writeModes() { writeFile(path("BRASKMODES.JMF"), "A\r\n0\r\n360\r\n0\r\n360\r\nB\r\n10\r\n11\r\n400\r\n401\r\n"); }
+    void writeModes() {
+        writeFile(path("BRASKMODES.JMF"), "A\r\n0\r\n360\r\n0\r\n360\r\nB\r\n10\r\n11\r\n400\r\n401\r\n");
+    }
 
     PlannerCore& make() {
         core = std::make_unique<PlannerCore>(
-            state, PlannerServices{settings, prompts, clock, folder(), [] { return platform::makeTcpListener(); }, nullptr});
+            state, PlannerServices{settings, prompts, clock, folder(),
+                                   [] { return platform::makeTcpListener(); }, nullptr});
         return *core;
     }
     // Observer file, mode file, start-up.

@@ -11,7 +11,8 @@ namespace dorvane::planner::ui {
 QImage worldMap(const QString& shareFolder) {
     const QString path = shareFolder + QStringLiteral("/dorvane/worldmap.bmp");
     QImage image;
-    if (QFile::exists(path) && image.load(path) && image.width() == kWorldMapWidth && image.height() == kWorldMapHeight) {
+    if (QFile::exists(path) && image.load(path) && image.width() == kWorldMapWidth &&
+        image.height() == kWorldMapHeight) {
         return image;
     }
     return drawnWorldMap();
@@ -23,8 +24,10 @@ QImage drawnWorldMap() {
     QPainter p(&image);
     p.setPen(QColor(90, 120, 170));
     const double step = 15.0 / kDegreesPerPixel;
-    for (double x = 0; x < kWorldMapWidth; x += step) p.drawLine(QPointF(x, 0), QPointF(x, kWorldMapHeight));
-    for (double y = 0; y < kWorldMapHeight; y += step) p.drawLine(QPointF(0, y), QPointF(kWorldMapWidth, y));
+    for (double x = 0; x < kWorldMapWidth; x += step)
+        p.drawLine(QPointF(x, 0), QPointF(x, kWorldMapHeight));
+    for (double y = 0; y < kWorldMapHeight; y += step)
+        p.drawLine(QPointF(0, y), QPointF(kWorldMapWidth, y));
     p.setPen(QColor(200, 200, 80));
     p.drawLine(0, kWorldMapHeight / 2, kWorldMapWidth, kWorldMapHeight / 2);
     p.drawLine(kWorldMapWidth / 2, 0, kWorldMapWidth / 2, kWorldMapHeight);
@@ -107,7 +110,8 @@ QIcon toolbarIcon(const QString& name) {
     } else if (name == QLatin1String("cmdEphemeris")) {
         p.setBrush(Qt::white);
         p.drawRect(5, 3, 22, 26);
-        for (int y = 9; y < 27; y += 5) p.drawLine(8, y, 24, y);
+        for (int y = 9; y < 27; y += 5)
+            p.drawLine(8, y, 24, y);
     } else if (name == QLatin1String("cmdDsubE")) {
         p.drawLine(4, 16, 28, 16);
         p.setPen(QPen(QColor(0, 140, 0), 2));
@@ -128,7 +132,7 @@ QIcon toolbarIcon(const QString& name) {
         // Automation buttons: a gear-like wheel, green to run, red to stop.
         const QColor fill = name == QLatin1String("cmdRunAutomation")    ? QColor(0, 170, 0)
                             : name == QLatin1String("cmdStopAutomation") ? QColor(200, 0, 0)
-                                                                          : QColor(160, 160, 160);
+                                                                         : QColor(160, 160, 160);
         p.setBrush(fill);
         p.drawEllipse(6, 6, 20, 20);
         p.setBrush(Qt::white);

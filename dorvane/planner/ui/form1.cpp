@@ -1,5 +1,6 @@
 #include "dorvane/planner/ui/form1.h"
 
+#include "common/date_value.h"
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/ui/artwork.h"
 #include "dorvane/planner/ui/form_about.h"
@@ -7,7 +8,6 @@
 #include "dorvane/planner/ui/form_observer.h"
 #include "dorvane/planner/ui/form_server_options.h"
 #include "dorvane/skyviews/chart_windows.h"
-#include "common/date_value.h"
 #include "platform/user_prompts.h"
 
 #include <QAction>
@@ -68,14 +68,16 @@ Form1::Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* cha
     connect(&m_core, &PlannerCore::statusChanged, this, &Form1::renderStatus);
     connect(&m_core, &PlannerCore::closeFormsRequested, this, &Form1::CloseForms);
     connect(&m_core, &PlannerCore::chartsRefreshRequested, this, [this](bool show) {
-        if (m_charts) m_charts->RefreshOpenDisplays(show);
+        if (m_charts)
+            m_charts->RefreshOpenDisplays(show);
     });
 }
 
 Form1::~Form1() = default;
 
 void Form1::buildMenus() {
-    const auto entry = [this](QMenu* menu, const char* name, const QString& caption, auto handler, bool enabled = true) {
+    const auto entry = [this](QMenu* menu, const char* name, const QString& caption, auto handler,
+                              bool enabled = true) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(enabled);
@@ -102,7 +104,8 @@ void Form1::buildMenus() {
     entry(options, "mnuObserver", QStringLiteral("&Observer"), &Form1::mnuObserver_Click);
 
     QMenu* display = menuBar()->addMenu(QStringLiteral("&Display"));
-    MnuRealTime = entry(display, "MnuRealTime", QStringLiteral("&RealTime"), [this] { m_core.MnuRealTime_Click(); });
+    MnuRealTime =
+        entry(display, "MnuRealTime", QStringLiteral("&RealTime"), [this] { m_core.MnuRealTime_Click(); });
     MnuRealTime->setCheckable(true);
     MnuUseGMT = entry(display, "MnuUseGMT", QStringLiteral("Use &GMT"), [this] { m_core.MnuUseGMT_Click(); });
     MnuUseGMT->setCheckable(true);
@@ -174,7 +177,8 @@ void Form1::buildControls() {
         b->setIcon(toolbarIcon(b->objectName()));
         b->setIconSize(QSize(32, 32));
         b->setEnabled(t.enabled);
-        if (b->objectName() == QLatin1String("cmdStopAutomation")) b->hide();
+        if (b->objectName() == QLatin1String("cmdStopAutomation"))
+            b->hide();
     }
     connect(m_toolbar->findChild<QToolButton*>(QStringLiteral("cmdObserver")), &QToolButton::clicked, this,
             &Form1::mnuObserver_Click);
@@ -229,15 +233,19 @@ void Form1::buildControls() {
     auto* sun = new QGroupBox(QStringLiteral("Sun"), central);
     auto* jg = new QGridLayout(jupiter);
     auto* sg = new QGridLayout(sun);
-    for (int i = 0; i < kPositionLabelCount; ++i) m_positions[static_cast<std::size_t>(i)] = label(central, kPositionLabelNames[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kPositionLabelCount; ++i)
+        m_positions[static_cast<std::size_t>(i)] =
+            label(central, kPositionLabelNames[static_cast<std::size_t>(i)]);
     const auto at = [this](int i) { return m_positions[static_cast<std::size_t>(i)]; };
     // Jupiter: rise, set, HA, RA, Dec, CML, Io, Alt, Az.
     const int jup[] = {2, 3, 4, 6, 7, 8, 9, 10, 11};
     const int sunIdx[] = {0, 1, 5, 12, 13, 14, 15};
     int row = 0;
-    for (int i : jup) jg->addWidget(at(i), row++, 0);
+    for (int i : jup)
+        jg->addWidget(at(i), row++, 0);
     row = 0;
-    for (int i : sunIdx) sg->addWidget(at(i), row++, 0);
+    for (int i : sunIdx)
+        sg->addWidget(at(i), row++, 0);
     PicJupIcon = label(jupiter, "PicJupIcon");
     PicJupIcon->setPixmap(jupiterSprite(32));
     PicJupIcon->hide();
@@ -258,8 +266,9 @@ void Form1::buildControls() {
 void Form1::PlaceButtons() {
     // One row: each button 15 twips (one pixel) right of the one before; the two automation
     // switches share the place after CmdAutomation.
-    static const char* const order[] = {"cmdObserver", "CmdPredict", "cmdCMLiOPlane", "cmdSkyMap", "cmdAltAz",
-                                        "cmdEphemeris", "cmdDsubE", "cmdVisibility", "cmdObserverlog", "CmdAutomation"};
+    static const char* const order[] = {"cmdObserver",    "CmdPredict",   "cmdCMLiOPlane", "cmdSkyMap",
+                                        "cmdAltAz",       "cmdEphemeris", "cmdDsubE",      "cmdVisibility",
+                                        "cmdObserverlog", "CmdAutomation"};
     int left = 6;
     int top = 1;
     int height = 0;
@@ -299,19 +308,22 @@ void Form1::renderTimes() {
 
 void Form1::renderInfo() {
     const MainView& v = m_core.view();
-    for (int i = 0; i < kPositionLabelCount; ++i) m_positions[static_cast<std::size_t>(i)]->setText(v.positions[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kPositionLabelCount; ++i)
+        m_positions[static_cast<std::size_t>(i)]->setText(v.positions[static_cast<std::size_t>(i)]);
     LBLOB->setText(v.LBLOB);
 }
 
 void Form1::renderStatus() {
     const MainView& v = m_core.view();
     LBLQ->setText(v.LBLQ);
-    if (!v.caption.isEmpty()) setWindowTitle(v.caption);
+    if (!v.caption.isEmpty())
+        setWindowTitle(v.caption);
     PicJupIcon->setVisible(v.PicJupIconVisible);
     cmdGMT->setText(v.cmdGMTCaption);
     cmdReal->setText(v.cmdRealCaption);
     cmdUpdateTime->setVisible(v.cmdUpdateTimeVisible);
-    if (v.CmdCalVisible) CmdCal->setVisible(true);
+    if (v.CmdCalVisible)
+        CmdCal->setVisible(true);
     MnuRealTime->setChecked(v.MnuRealTimeChecked);
     MnuUseGMT->setChecked(v.MnuUseGMTChecked);
     ShowDateFormat();
@@ -339,15 +351,20 @@ void Form1::trackWindow(QWidget* window) {
 void Form1::CloseForms() {
     for (qsizetype i = m_openWindows.size() - 1; i >= 0; --i) {
         QWidget* w = m_openWindows[i];
-        if (!w) continue;
+        if (!w)
+            continue;
         const QString name = w->objectName();
-        if (name == QLatin1String("Form1") || name == QLatin1String("Form8") || name == QLatin1String("FormObserver")) continue;
+        if (name == QLatin1String("Form1") || name == QLatin1String("Form8") ||
+            name == QLatin1String("FormObserver"))
+            continue;
         w->close();
     }
     m_openWindows.removeAll(nullptr);
 }
 
-int Form1::execModal(QDialog& dialog) { return runModal ? runModal(dialog) : dialog.exec(); }
+int Form1::execModal(QDialog& dialog) {
+    return runModal ? runModal(dialog) : dialog.exec();
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     if (!m_closing) {
@@ -355,7 +372,8 @@ void Form1::closeEvent(QCloseEvent* event) {
         m_core.shutDown();
         // Last opened first.
         for (qsizetype i = m_openWindows.size() - 1; i >= 0; --i) {
-            if (QWidget* w = m_openWindows[i]) w->close();
+            if (QWidget* w = m_openWindows[i])
+                w->close();
         }
         m_openWindows.clear();
     }
@@ -363,7 +381,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) m_core.Form_Activate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_core.Form_Activate();
     QMainWindow::changeEvent(event);
 }
 
@@ -374,27 +393,34 @@ void Form1::focusInEvent(QFocusEvent* event) {
 
 void Form1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (!m_core.TitleText().isEmpty()) m_core.Form_Resize();
+    if (!m_core.TitleText().isEmpty())
+        m_core.Form_Resize();
 }
 
 void Form1::cmdUpdateTime_Click() {
-    m_core.cmdUpdateTime_Click({txtY->text(), txtM->text(), txtD->text()}, {txtH->text(), txtN->text(), txtS->text()});
+    m_core.cmdUpdateTime_Click({txtY->text(), txtM->text(), txtD->text()},
+                               {txtH->text(), txtN->text(), txtS->text()});
     renderTimes();
 }
 
 void Form1::MnuLoadModeFile_Click() {
-    const QString path = m_core.prompts().openFileName(QStringLiteral("Load Mode File"), m_core.state().ModeFileName,
-                                                       QStringLiteral("Mode File (*.jmf *.JMF);;Any (*)"));
-    if (path.isEmpty()) return;
+    const QString path =
+        m_core.prompts().openFileName(QStringLiteral("Load Mode File"), m_core.state().ModeFileName,
+                                      QStringLiteral("Mode File (*.jmf *.JMF);;Any (*)"));
+    if (path.isEmpty())
+        return;
     m_core.loadModeFile(path);
 }
 
 void Form1::MnuSaveModeFile_Click() {
-    const QString start = m_core.state().ModeFileName.isEmpty() ? m_core.programFolder() : m_core.state().ModeFileName;
+    const QString start =
+        m_core.state().ModeFileName.isEmpty() ? m_core.programFolder() : m_core.state().ModeFileName;
     QString path = m_core.prompts().saveFileName(QStringLiteral("Save Mode File"), start,
                                                  QStringLiteral("Mode File (*.jmf);;Any (*)"));
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".jmf");
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".jmf");
     m_core.saveModeFile(path);
 }
 
@@ -425,14 +451,17 @@ FormServerOptions* Form1::showServerOptions() {
     return m_serverOptions;
 }
 
-void Form1::mnuJIS_Click() { showServerOptions(); }
+void Form1::mnuJIS_Click() {
+    showServerOptions();
+}
 
 void Form1::openHelp(const QString& target) {
     const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
     if (!QDesktopServices::openUrl(url)) {
-        m_core.prompts().message(QStringLiteral("There was a problem launching your default Web Browser, please check "
-                                                " your Web Browser and try again"),
-                                 QStringLiteral("Browser Error"), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+        m_core.prompts().message(
+            QStringLiteral("There was a problem launching your default Web Browser, please check "
+                           " your Web Browser and try again"),
+            QStringLiteral("Browser Error"), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
     }
 }
 

@@ -32,7 +32,8 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 public:
     // shareFolder holds the installed pictures; charts may be null (no chart windows yet).
-    Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* charts = nullptr, QWidget* parent = nullptr);
+    Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* charts = nullptr,
+          QWidget* parent = nullptr);
     ~Form1() override;
 
     PlannerCore& core() { return m_core; }
@@ -78,7 +79,8 @@ private:
     QList<QPointer<QWidget>> m_openWindows;
     QPointer<FormServerOptions> m_serverOptions;
 
-    QLineEdit *txtY = nullptr, *txtM = nullptr, *txtD = nullptr, *txtH = nullptr, *txtN = nullptr, *txtS = nullptr;
+    QLineEdit *txtY = nullptr, *txtM = nullptr, *txtD = nullptr, *txtH = nullptr, *txtN = nullptr,
+              *txtS = nullptr;
     QLabel *LBLDate = nullptr, *LBLDateFormat = nullptr, *Label3 = nullptr, *LBLOB = nullptr, *LBLQ = nullptr;
     QLabel* PicJupIcon = nullptr;
     std::array<QLabel*, 16> m_positions{};

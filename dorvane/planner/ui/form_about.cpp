@@ -26,16 +26,18 @@ FormAbout::FormAbout(const QString& versionText, QWidget* parent) : QDialog(pare
     QLabel* LabelVersion = label("LabelVersion", versionText);
     QLabel* Label10 = label("Label10", QStringLiteral("All rights reserved."));
     QLabel* Label9 = label("Label9", QStringLiteral("Fenlowe Zaravaveda"));
-    QLabel* Label8 = label("Label8", QStringLiteral("<a href=\"#\">Click here to visit the Fenlowe Zaravaveda web site.</a>"));
+    QLabel* Label8 = label(
+        "Label8", QStringLiteral("<a href=\"#\">Click here to visit the Fenlowe Zaravaveda web site.</a>"));
     Label8->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(Label8, &QLabel::linkActivated, this, &FormAbout::webPageRequested);
     auto* Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* w : {static_cast<QWidget*>(picture), static_cast<QWidget*>(Label1), static_cast<QWidget*>(LabelVersion),
-                       static_cast<QWidget*>(Label10), static_cast<QWidget*>(Label9), static_cast<QWidget*>(Label8),
-                       static_cast<QWidget*>(Command1)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(picture), static_cast<QWidget*>(Label1), static_cast<QWidget*>(LabelVersion),
+          static_cast<QWidget*>(Label10), static_cast<QWidget*>(Label9), static_cast<QWidget*>(Label8),
+          static_cast<QWidget*>(Command1)}) {
         layout->addWidget(w);
     }
 }

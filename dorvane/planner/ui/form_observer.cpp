@@ -33,10 +33,12 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override {
-        m_form->mapMouseMove(static_cast<int>(event->position().x()), static_cast<int>(event->position().y()));
+        m_form->mapMouseMove(static_cast<int>(event->position().x()),
+                             static_cast<int>(event->position().y()));
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::RightButton) m_form->mapRightPress();
+        if (event->button() == Qt::RightButton)
+            m_form->mapRightPress();
     }
 
 private:
@@ -63,8 +65,9 @@ FormObserver::FormObserver(PlannerCore& core, const QString& shareFolder, QWidge
     };
     Txtlat = edit("Txtlat", "The latitude of the Observer.");
     TxtLng = edit("TxtLng", "This is the West Longitude of the Observer.");
-    TxtTZ = edit("TxtTZ", "This is the time zone for the selected observer location. Usually this will be the same as "
-                          "the system clock time zone.");
+    TxtTZ = edit("TxtTZ",
+                 "This is the time zone for the selected observer location. Usually this will be the same as "
+                 "the system clock time zone.");
     txtSCTZ = edit("txtSCTZ", "This is the time zone that your computer system clock uses.  ");
     chkDetectTZ = new QCheckBox(QStringLiteral("Detect SystemTime Zone "), this);
     chkDetectTZ->setObjectName(QStringLiteral("chkDetectTZ"));
@@ -109,7 +112,8 @@ FormObserver::FormObserver(PlannerCore& core, const QString& shareFolder, QWidge
     lists->addWidget(ListRegions, 1, 0);
     lists->addWidget(ListCities, 1, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {CmdLoad, CmdSave, CmdApply, CmdOK, CmdCancel}) buttons->addWidget(b);
+    for (QPushButton* b : {CmdLoad, CmdSave, CmdApply, CmdOK, CmdCancel})
+        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new MapPicture(this, worldMap(m_shareFolder)));
     layout->addWidget(LBLLatLng);
@@ -134,8 +138,10 @@ FormObserver::FormObserver(PlannerCore& core, const QString& shareFolder, QWidge
     });
     connect(CmdTZ, &QPushButton::clicked, this, &FormObserver::CmdTZ_Click);
     connect(CmdCities, &QPushButton::clicked, this, &FormObserver::CmdCities_Click);
-    connect(ListRegions, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { listRegion(item->text()); });
-    connect(ListCities, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { listCity(item->text()); });
+    connect(ListRegions, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { listRegion(item->text()); });
+    connect(ListCities, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { listCity(item->text()); });
     connect(CmdLoad, &QPushButton::clicked, this, &FormObserver::CmdLoad_Click);
     connect(CmdSave, &QPushButton::clicked, this, &FormObserver::CmdSave_Click);
     connect(CmdApply, &QPushButton::clicked, this, &FormObserver::CmdApply_Click);
@@ -157,7 +163,8 @@ void FormObserver::showBoxes() {
 
 void FormObserver::mapMouseMove(int x, int y) {
     const QString text = m_editor.mouseMove(x, y);
-    if (!text.isEmpty()) LBLLatLng->setText(text);
+    if (!text.isEmpty())
+        LBLLatLng->setText(text);
 }
 
 void FormObserver::mapRightPress() {
@@ -173,13 +180,15 @@ void FormObserver::CmdApply_Click() {
 void FormObserver::CmdOK_Click() {
     const bool close = m_editor.UpdateValues();
     showBoxes();
-    if (close) accept();
+    if (close)
+        accept();
 }
 
 void FormObserver::CmdLoad_Click() {
-    const QString path = m_core.prompts().openFileName(QStringLiteral("Load Observer File"), m_core.ObserverFileName(),
-                                                       kObserverFilter);
-    if (path.isEmpty()) return;
+    const QString path = m_core.prompts().openFileName(QStringLiteral("Load Observer File"),
+                                                       m_core.ObserverFileName(), kObserverFilter);
+    if (path.isEmpty())
+        return;
     m_editor.loadFile(path);
     showBoxes();
 }
@@ -187,10 +196,12 @@ void FormObserver::CmdLoad_Click() {
 void FormObserver::CmdSave_Click() {
     (void)m_editor.UpdateValues();
     showBoxes();
-    QString path = m_core.prompts().saveFileName(QStringLiteral("Save Observer File"), m_core.ObserverFileName(),
-                                                 kObserverFilter);
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".obs");
+    QString path = m_core.prompts().saveFileName(QStringLiteral("Save Observer File"),
+                                                 m_core.ObserverFileName(), kObserverFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".obs");
     m_editor.saveFile(path);
     showBoxes();
 }
@@ -205,7 +216,8 @@ void FormObserver::CmdCities_Click() {
 void FormObserver::listRegion(const QString& region) {
     ListCities->clear();
     const QStringList cities = m_editor.cities(region);
-    if (cities.isEmpty()) return;
+    if (cities.isEmpty())
+        return;
     ListCities->addItems(cities);
     ListCities->show();
     m_cityLabel->show();

@@ -18,17 +18,23 @@ namespace {
 
 Qt::CheckState checkState(int value) {
     switch (value) {
-    case 0: return Qt::Unchecked;
-    case 2: return Qt::PartiallyChecked;
-    default: return Qt::Checked;  // any other non-zero value means on
+        case 0:
+            return Qt::Unchecked;
+        case 2:
+            return Qt::PartiallyChecked;
+        default:
+            return Qt::Checked;  // any other non-zero value means on
     }
 }
 
 int checkValue(const QCheckBox* box) {
     switch (box->checkState()) {
-    case Qt::Unchecked: return 0;
-    case Qt::PartiallyChecked: return 2;
-    default: return 1;
+        case Qt::Unchecked:
+            return 0;
+        case Qt::PartiallyChecked:
+            return 2;
+        default:
+            return 1;
     }
 }
 
@@ -73,16 +79,20 @@ FormServerOptions::FormServerOptions(PlannerCore& core, QWidget* parent) : QDial
     LBLCS = new QLabel(this);
     LBLCS->setObjectName(QStringLiteral("LBLCS"));
     m_addressWarning = new QLabel(
-        QStringLiteral("Another address than 127.0.0.1 lets other machines connect; a \"P\" request from any of them "
-                       "switches the planner to fixed time."),
+        QStringLiteral(
+            "Another address than 127.0.0.1 lets other machines connect; a \"P\" request from any of them "
+            "switches the planner to fixed time."),
         this);
     m_addressWarning->setObjectName(QStringLiteral("LBLAddressWarning"));
     m_addressWarning->setWordWrap(true);
     cmdRun = button("cmdRun", QStringLiteral("Start &JIS"));
     QPushButton* cmdTest = button("cmdTest", QStringLiteral("Test"));
-    QPushButton* cmdOK = button("cmdOK", QStringLiteral("&OK"), QStringLiteral("Keep these values for now..do not save as defaults."));
-    QPushButton* cmdSave = button("cmdSave", QStringLiteral("&Save"), QStringLiteral("Save displayed values as defaults and exit."));
-    QPushButton* cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), QStringLiteral("Just exit..don't change any JIS options."));
+    QPushButton* cmdOK = button("cmdOK", QStringLiteral("&OK"),
+                                QStringLiteral("Keep these values for now..do not save as defaults."));
+    QPushButton* cmdSave = button("cmdSave", QStringLiteral("&Save"),
+                                  QStringLiteral("Save displayed values as defaults and exit."));
+    QPushButton* cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"),
+                                    QStringLiteral("Just exit..don't change any JIS options."));
 
     auto* grid = new QGridLayout;
     auto* Label2 = new QLabel(QStringLiteral("IP"), this);
@@ -100,9 +110,11 @@ FormServerOptions::FormServerOptions(PlannerCore& core, QWidget* parent) : QDial
     grid->addWidget(txtMin, 3, 1);
     grid->addWidget(Label1, 3, 2);
     int row = 4;
-    for (QCheckBox* c : {chkTime, chkJupALTAZ, chkJupCMLIO, chkJupMode, chkSun}) grid->addWidget(c, row++, 0, 1, 3);
+    for (QCheckBox* c : {chkTime, chkJupALTAZ, chkJupCMLIO, chkJupMode, chkSun})
+        grid->addWidget(c, row++, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdRun, cmdTest, cmdOK, cmdSave, cmdCancel}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdRun, cmdTest, cmdOK, cmdSave, cmdCancel})
+        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_addressWarning);
@@ -124,7 +136,8 @@ FormServerOptions::FormServerOptions(PlannerCore& core, QWidget* parent) : QDial
     m_addressWarning->setVisible(!isLoopback(s.JISIP));
     showRunning();
 
-    connect(txtIP, &QLineEdit::textChanged, this, [this](const QString& t) { m_addressWarning->setVisible(!isLoopback(t)); });
+    connect(txtIP, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_addressWarning->setVisible(!isLoopback(t)); });
     connect(cmdRun, &QPushButton::clicked, this, &FormServerOptions::cmdRun_Click);
     connect(cmdTest, &QPushButton::clicked, this, &FormServerOptions::cmdTest_Click);
     connect(cmdOK, &QPushButton::clicked, this, &FormServerOptions::cmdOK_Click);
@@ -141,9 +154,9 @@ void FormServerOptions::showRunning() {
 void FormServerOptions::startServer() {
     const common::Status started = m_core.StartJIS();
     if (!started.ok()) {
-        m_core.prompts().message(QStringLiteral("The Jupiter Information Server could not be started.\r\n") +
-                                     started.errorText(),
-                                 QString(), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        m_core.prompts().message(
+            QStringLiteral("The Jupiter Information Server could not be started.\r\n") + started.errorText(),
+            QString(), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     }
 }
 
@@ -156,7 +169,8 @@ bool FormServerOptions::GetParamsFromForm() {
     const common::Result<std::int16_t> minutes = common::toInt16(common::val(txtMin->text()));
     JisSettings& s = m_core.jisSettings();
     const bool wasRunning = m_core.JISRunning();
-    if (wasRunning) m_core.StopJIS();
+    if (wasRunning)
+        m_core.StopJIS();
     s.JIStime = chkTime->checkState() != Qt::Unchecked;
     s.JISjupALTAZ = chkJupALTAZ->checkState() != Qt::Unchecked;
     s.JISjupCMLIO = chkJupCMLIO->checkState() != Qt::Unchecked;
@@ -165,20 +179,26 @@ bool FormServerOptions::GetParamsFromForm() {
     s.JISIP = txtIP->text();
     s.JISPort = port.value();
     s.RunJIS = checkValue(ChkRun);
-    if (minutes.ok()) s.JISMin = minutes.value();
+    if (minutes.ok())
+        s.JISMin = minutes.value();
     s.PushJIS = checkValue(ChkPush);
-    if (wasRunning) startServer();
+    if (wasRunning)
+        startServer();
     return true;
 }
 
 void FormServerOptions::cmdOK_Click() {
-    if (GetParamsFromForm()) close();
+    if (GetParamsFromForm())
+        close();
 }
 
-void FormServerOptions::cmdCancel_Click() { close(); }
+void FormServerOptions::cmdCancel_Click() {
+    close();
+}
 
 void FormServerOptions::CmdSave_Click() {
-    if (!GetParamsFromForm()) return;
+    if (!GetParamsFromForm())
+        return;
     SaveJisSettings(m_core.settings(), m_core.jisSettings());
     m_core.prompts().message(QStringLiteral("JIS Settings Saved."), QString());
 }
@@ -193,7 +213,8 @@ void FormServerOptions::cmdRun_Click() {
 }
 
 void FormServerOptions::cmdTest_Click() {
-    if (!GetParamsFromForm()) return;
+    if (!GetParamsFromForm())
+        return;
     startServer();
     m_core.SendJISInfo();
 }

@@ -35,7 +35,9 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override { m_form->pickAt(static_cast<int>(event->position().x())); }
+    void mousePressEvent(QMouseEvent* event) override {
+        m_form->pickAt(static_cast<int>(event->position().x()));
+    }
 
 private:
     FormTimeZones* m_form;
@@ -72,7 +74,9 @@ void FormTimeZones::pickAt(int x) {
     setWindowTitle(QStringLiteral("Time Zone  ") + QString::number(static_cast<int>(m_picked)));
 }
 
-void FormTimeZones::cmdOK_Click() { accept(); }
+void FormTimeZones::cmdOK_Click() {
+    accept();
+}
 
 void FormTimeZones::cmdCancel_Click() {
     m_picked = kNoZone;

@@ -19,19 +19,17 @@ using spectrograph::state::SweepGeometry;
 
 namespace {
 
-struct HeaderCase
-{
-    const char *text;
-    const char *hiF;
-    const char *lowF;
+struct HeaderCase {
+    const char* text;
+    const char* hiF;
+    const char* lowF;
     int channels;
     int receivers;
     int frameBytes;
     int fullScale;
 };
 
-TEST(BridgeHeaderTest, FieldsGiveBandChannelsAndFrameSize)
-{
+TEST(BridgeHeaderTest, FieldsGiveBandChannelsAndFrameSize) {
     const HeaderCase cases[] = {
         {"F 100000000|S 2048000|O 0|C 256|", "101.024", "98.976", 256, 1, 514, 0},
         {"F 100000000|S 2048000|O 0|C 200|R 2|", "101.024", "98.976", 200, 2, 802, 0},
@@ -40,7 +38,7 @@ TEST(BridgeHeaderTest, FieldsGiveBandChannelsAndFrameSize)
         {"F 125000000|S 1000000|O 95000000|C 256|", "30.5", "29.5", 256, 1, 514, 0},
         {"F 100000000|S 2048000|R 0|C 0|", "101.024", "98.976", 256, 1, 514, 0},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto header = validateBridgeFields(QByteArrayView(c.text));
         ASSERT_TRUE(header.ok()) << header.errorText().toStdString();
@@ -53,9 +51,8 @@ TEST(BridgeHeaderTest, FieldsGiveBandChannelsAndFrameSize)
     }
 }
 
-TEST(BridgeHeaderTest, OutOfRangeFieldsAreRefused)
-{
-    const std::pair<const char *, const char *> cases[] = {
+TEST(BridgeHeaderTest, OutOfRangeFieldsAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
         {"F 100000000|S 0|", "Sample Rate not received from SDR."},
         {"F 0|S 2048000|", "Frequency not received from SDR."},
         {"F 100000000|S -5|", "Sample Rate not received from SDR."},
@@ -67,7 +64,7 @@ TEST(BridgeHeaderTest, OutOfRangeFieldsAreRefused)
         {"F 100000000|S 2048000|A 65536|", "ADC full scale out of range."},
         {"F 100000000|S 2048000|A -2|", "ADC full scale out of range."},
     };
-    for (const auto &[text, reason] : cases) {
+    for (const auto& [text, reason] : cases) {
         SCOPED_TRACE(text);
         const auto header = validateBridgeFields(QByteArrayView(text));
         ASSERT_FALSE(header.ok());
@@ -75,12 +72,10 @@ TEST(BridgeHeaderTest, OutOfRangeFieldsAreRefused)
     }
 }
 
-TEST(BridgeHeaderTest, ScanWaitsForWholeFieldsAndStopsAtFrameBytes)
-{
+TEST(BridgeHeaderTest, ScanWaitsForWholeFieldsAndStopsAtFrameBytes) {
     using State = BridgeHeaderScan::State;
     const QByteArray frame = support::BridgePeer::frame(4, 7);
-    const struct
-    {
+    const struct {
         QByteArray bytes;
         State state;
         qsizetype end;
@@ -93,7 +88,7 @@ TEST(BridgeHeaderTest, ScanWaitsForWholeFieldsAndStopsAtFrameBytes)
         {QByteArray("F 100000000|") + frame, State::NeedMore, 0},
         {"F 100000000|S 0|", State::Refused, 16},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
         const BridgeHeaderScan scan = scanBridgeHeader(c.bytes);
         EXPECT_EQ(scan.state, c.state);
@@ -104,14 +99,12 @@ TEST(BridgeHeaderTest, ScanWaitsForWholeFieldsAndStopsAtFrameBytes)
 }
 
 // The reader on a fake socket: the bytes are pushed in by the test.
-class BridgeReaderTest : public ::testing::Test
-{
+class BridgeReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         run.Scanning = true;
         ring.InitByteBuffers();
-        reader.setHeaderHandler([this](const BridgeHeader &h) {
+        reader.setHeaderHandler([this](const BridgeHeader& h) {
             headers.push_back(h);
             run.geometry = SweepGeometry::make(h.channels, h.dual());
         });
@@ -119,10 +112,9 @@ protected:
         reader.setHeaderPending(true);
     }
 
-    std::vector<QByteArray> drained()
-    {
+    std::vector<QByteArray> drained() {
         std::vector<QByteArray> out;
-        ring.ProcessBuffer([&](const QByteArray &r) { out.push_back(r); });
+        ring.ProcessBuffer([&](const QByteArray& r) { out.push_back(r); });
         return out;
     }
 
@@ -136,8 +128,7 @@ protected:
     std::vector<BridgeHeader> headers;
 };
 
-TEST_F(BridgeReaderTest, HeaderAndFramesInOneReadAreBothTaken)
-{
+TEST_F(BridgeReaderTest, HeaderAndFramesInOneReadAreBothTaken) {
     trace.setTraceMode(true);
     trace.beginRun();
     const QByteArray f0 = support::BridgePeer::frame(50, 0);
@@ -153,8 +144,7 @@ TEST_F(BridgeReaderTest, HeaderAndFramesInOneReadAreBothTaken)
     EXPECT_EQ(trace.TraceCount(), 2);
 }
 
-TEST_F(BridgeReaderTest, LostBytesAreSkippedUpToTheNextSyncPair)
-{
+TEST_F(BridgeReaderTest, LostBytesAreSkippedUpToTheNextSyncPair) {
     socket.pushIncoming("F 100000000|S 2048000|C 50|");
     const QByteArray good = support::BridgePeer::frame(50, 3);
     QByteArray damaged = support::BridgePeer::frame(50, 2);
@@ -166,8 +156,7 @@ TEST_F(BridgeReaderTest, LostBytesAreSkippedUpToTheNextSyncPair)
     EXPECT_GE(reader.resyncs(), 1);
 }
 
-TEST_F(BridgeReaderTest, RefusedHeaderDropsTheLinkWithoutAPrompt)
-{
+TEST_F(BridgeReaderTest, RefusedHeaderDropsTheLinkWithoutAPrompt) {
     socket.pushIncoming("F 100000000|S 2048000|C 9999|");
     EXPECT_TRUE(reader.headerRefused());
     EXPECT_TRUE(reader.BridgeHeaderPending());
@@ -177,8 +166,7 @@ TEST_F(BridgeReaderTest, RefusedHeaderDropsTheLinkWithoutAPrompt)
     EXPECT_TRUE(log.lines.contains(log.status));
 }
 
-TEST_F(BridgeReaderTest, PeerLossStopsARunningRunOnly)
-{
+TEST_F(BridgeReaderTest, PeerLossStopsARunningRunOnly) {
     socket.pushIncoming("F 100000000|S 2048000|");
     socket.simulatePeerClosed();
     EXPECT_EQ(hooks.stops, 1);
@@ -186,13 +174,12 @@ TEST_F(BridgeReaderTest, PeerLossStopsARunningRunOnly)
 
     run.Scanning = true;
     socket.simulateConnected();
-    reader.disconnectFromBridge(); // our own close is not a loss
+    reader.disconnectFromBridge();  // our own close is not a loss
     EXPECT_EQ(hooks.stops, 1);
 }
 
 // Frames from a real bridge peer on 127.0.0.1, written in random pieces.
-TEST(BridgeLoopbackTest, FramesCutFromRandomReadBoundaries)
-{
+TEST(BridgeLoopbackTest, FramesCutFromRandomReadBoundaries) {
     const int kFrames = 200;
     for (const int maxPiece : {7, 600, 5000}) {
         SCOPED_TRACE(maxPiece);
@@ -205,7 +192,8 @@ TEST(BridgeLoopbackTest, FramesCutFromRandomReadBoundaries)
         RunTrace trace;
         auto socket = platform::makeTcpSocket();
         BridgeReceiver reader{run, ring, trace, log, hooks, *socket};
-        reader.setHeaderHandler([&](const BridgeHeader &h) { run.geometry = SweepGeometry::make(h.channels, h.dual()); });
+        reader.setHeaderHandler(
+            [&](const BridgeHeader& h) { run.geometry = SweepGeometry::make(h.channels, h.dual()); });
         support::BridgePeer peer("F 100000000|S 2048000|O 0|C 200|R 2|");
         ASSERT_TRUE(peer.isListening());
         reader.setHeaderPending(true);
@@ -219,7 +207,7 @@ TEST(BridgeLoopbackTest, FramesCutFromRandomReadBoundaries)
         peer.sendFrames(frames, maxPiece, static_cast<uint32_t>(maxPiece));
         std::vector<QByteArray> got;
         ASSERT_TRUE(pumpUntil([&] {
-            ring.ProcessBuffer([&](const QByteArray &r) { got.push_back(r); });
+            ring.ProcessBuffer([&](const QByteArray& r) { got.push_back(r); });
             return got.size() >= frames.size();
         }));
         EXPECT_EQ(got, frames);
@@ -229,4 +217,4 @@ TEST(BridgeLoopbackTest, FramesCutFromRandomReadBoundaries)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "spectrograph/acquisition/receiver_kinds.h"
 #include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/receiver_kinds.h"
 #include "spectrograph/acquisition/tests/test_services.h"
 
 #include "platform/fakes/memory_settings_store.h"
@@ -15,21 +15,19 @@ namespace {
 
 const QString kApp = QStringLiteral("Zidizedaduve");
 
-TEST(ReceiverKinds, Names)
-{
-    struct Case
-    {
+TEST(ReceiverKinds, Names) {
+    struct Case {
         int32_t kind;
-        const char *name;
+        const char* name;
     };
-    const Case cases[] = {{-2, "Undefined"}, {-1, "Undefined"}, {0, "FS200"}, {1, "FSX 10 bit"}, {5, "DPS"},
-                          {8, "FSX-12 Bit (switching)"}, {10, "SDRPlay"}, {11, "Undefined"}};
-    for (const Case &c : cases)
+    const Case cases[] = {{-2, "Undefined"}, {-1, "Undefined"}, {0, "FS200"},
+                          {1, "FSX 10 bit"}, {5, "DPS"},        {8, "FSX-12 Bit (switching)"},
+                          {10, "SDRPlay"},   {11, "Undefined"}};
+    for (const Case& c : cases)
         EXPECT_EQ(GetRCVRname(c.kind), QString::fromLatin1(c.name)) << c.kind;
 }
 
-class SelectionTest : public ::testing::Test
-{
+class SelectionTest : public ::testing::Test {
 protected:
     RunState run;
     platform::fakes::MemorySettingsStore settings;
@@ -38,32 +36,34 @@ protected:
     DisplayHooks display;
     ReceiverSelection selection{run, settings, prompts, log, display};
 
-    QString stored(const char *key) const { return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key)); }
+    QString stored(const char* key) const {
+        return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key));
+    }
 };
 
-TEST_F(SelectionTest, KindSettings)
-{
-    struct Case
-    {
+TEST_F(SelectionTest, KindSettings) {
+    struct Case {
         void (ReceiverSelection::*entry)();
         int32_t kind;
-        const char *baud;
+        const char* baud;
         int32_t adc;
         bool avg;
         bool numChannelsEnabled;
         int32_t steps;
-        const char *logLine;
+        const char* logLine;
     };
     const Case cases[] = {
         {&ReceiverSelection::mnuFS200_Click, 0, "57600", 1024, false, false, 200, "Changed to FS200"},
         {&ReceiverSelection::mnuFSX_Click, 1, "57600", 1024, false, true, 200, "Changed to FS-X"},
         {&ReceiverSelection::mnuFSXdual_Click, 5, "115200", 4095, true, true, 400, "Changed to FS-X dual"},
         {&ReceiverSelection::mnuFSX12Bit_Click, 6, "57600", 4095, false, true, 200, "Changed to FSX 12 bit"},
-        {&ReceiverSelection::mnuDualEmulator_Click, 8, "57600", 4095, true, true, 400, "Changed to FS-X dual"},
+        {&ReceiverSelection::mnuDualEmulator_Click, 8, "57600", 4095, true, true, 400,
+         "Changed to FS-X dual"},
         {&ReceiverSelection::mnuSDR14_Click, 2, "57600", 16383, false, true, 200, "Changed to SDR-14"},
-        {&ReceiverSelection::mnuNetworkStream_Click, 7, "57600", 4095, false, true, 200, "Changed to Network Stream Radio"},
+        {&ReceiverSelection::mnuNetworkStream_Click, 7, "57600", 4095, false, true, 200,
+         "Changed to Network Stream Radio"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         run = RunState();
         (selection.*c.entry)();
         EXPECT_EQ(run.Spec, c.kind);
@@ -82,18 +82,19 @@ TEST_F(SelectionTest, KindSettings)
     EXPECT_FALSE(selection.view().hiFEnabled);
 }
 
-TEST_F(SelectionTest, ChannelCountsClampAndSave)
-{
-    struct Case
-    {
+TEST_F(SelectionTest, ChannelCountsClampAndSave) {
+    struct Case {
         int32_t kind;
         int32_t requested, channels, steps, bytes;
-        const char *saved;
+        const char* saved;
     };
     const Case cases[] = {
-        {1, 600, 512, 512, 1026, " 512"}, {1, 10, 50, 50, 102, " 50"}, {5, 200, 200, 400, 802, " 200"}, {8, 200, 200, 400, 802, " 200"},
+        {1, 600, 512, 512, 1026, " 512"},
+        {1, 10, 50, 50, 102, " 50"},
+        {5, 200, 200, 400, 802, " 200"},
+        {8, 200, 200, 400, 802, " 200"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         run.RCVR = c.kind;
         int32_t count = c.requested;
         selection.SetNumChannels(count);
@@ -106,35 +107,36 @@ TEST_F(SelectionTest, ChannelCountsClampAndSave)
     EXPECT_EQ(selection.view().numChannelsCaption, QStringLiteral("Number of Channels:  200"));
 }
 
-TEST_F(SelectionTest, OptionTextsForChannelCounts)
-{
+TEST_F(SelectionTest, OptionTextsForChannelCounts) {
     settings.setValue(kApp, QStringLiteral("FSX"), QStringLiteral("NumChannels"), QStringLiteral("abc"));
     selection.mnuFSX_Click();
     EXPECT_EQ(run.geometry.NumChannels, 50);
-    settings.setValue(kApp, QStringLiteral("FSX12"), QStringLiteral("NumChannels"), QStringLiteral(" 300 channels"));
+    settings.setValue(kApp, QStringLiteral("FSX12"), QStringLiteral("NumChannels"),
+                      QStringLiteral(" 300 channels"));
     selection.mnuFSX12Bit_Click();
     EXPECT_EQ(run.geometry.NumChannels, 300);
 
     // The leading number as the option readers take it: inner blanks skipped, "&H", halves to even.
-    struct Case
-    {
-        const char *text;
+    struct Case {
+        const char* text;
         int32_t channels;
     };
     const Case cases[] = {{"&H100", 256}, {"2 5 6", 256}, {"254.5", 254}, {"255.5", 256},
                           {"1e12", 512},  {"-1e12", 50},  {"3E2", 300}};
-    for (const Case &c : cases) {
-        settings.setValue(kApp, QStringLiteral("DualEmulator"), QStringLiteral("NumChannels"), QString::fromLatin1(c.text));
+    for (const Case& c : cases) {
+        settings.setValue(kApp, QStringLiteral("DualEmulator"), QStringLiteral("NumChannels"),
+                          QString::fromLatin1(c.text));
         selection.mnuDualEmulator_Click();
         EXPECT_EQ(run.geometry.NumChannels, c.channels) << c.text;
     }
 }
 
-TEST_F(SelectionTest, SdrPlayCaptionTakesTheFileNameUpToItsFirstPoint)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"C:\\RSP\\duo.v2.config", "duo"}, {"/home/me/RSP/rsp1a.config", "rsp1a"}, {"plain", "plain"}, {"", ""}};
-    for (const auto &[path, name] : cases) {
+TEST_F(SelectionTest, SdrPlayCaptionTakesTheFileNameUpToItsFirstPoint) {
+    const std::pair<const char*, const char*> cases[] = {{"C:\\RSP\\duo.v2.config", "duo"},
+                                                         {"/home/me/RSP/rsp1a.config", "rsp1a"},
+                                                         {"plain", "plain"},
+                                                         {"", ""}};
+    for (const auto& [path, name] : cases) {
         selection.setSdrPlayConfigFile(QString::fromLatin1(path));
         selection.SelectSpecMenu(10);
         EXPECT_EQ(selection.view().receiverMenuCaption,
@@ -143,8 +145,7 @@ TEST_F(SelectionTest, SdrPlayCaptionTakesTheFileNameUpToItsFirstPoint)
     }
 }
 
-TEST_F(SelectionTest, OverrideKeepsAdcAndClientModeSavesNothing)
-{
+TEST_F(SelectionTest, OverrideKeepsAdcAndClientModeSavesNothing) {
     run.ADCres = 2000;
     run.ADCresOverRide = true;
     selection.mnuFS200_Click();
@@ -165,18 +166,17 @@ TEST_F(SelectionTest, OverrideKeepsAdcAndClientModeSavesNothing)
     EXPECT_TRUE(fresh.keys(kApp, QStringLiteral("Settings")).isEmpty());
 }
 
-TEST_F(SelectionTest, FrequencyBoxEnter)
-{
-    struct Case
-    {
+TEST_F(SelectionTest, FrequencyBoxEnter) {
+    struct Case {
         bool high;
         double value;
         bool accepted;
     };
-    const Case cases[] = {{false, 16.9, false}, {false, 30, false}, {false, 17, true}, {true, 3000, true},
-                          {true, 3000.1, false}, {true, 1, false}, {true, 28, true}};
-    for (const Case &c : cases) {
-        const bool got = c.high ? selection.highFrequencyEnterAccepted(c.value) : selection.lowFrequencyEnterAccepted(c.value);
+    const Case cases[] = {{false, 16.9, false},  {false, 30, false}, {false, 17, true}, {true, 3000, true},
+                          {true, 3000.1, false}, {true, 1, false},   {true, 28, true}};
+    for (const Case& c : cases) {
+        const bool got = c.high ? selection.highFrequencyEnterAccepted(c.value)
+                                : selection.lowFrequencyEnterAccepted(c.value);
         EXPECT_EQ(got, c.accepted) << c.high << " " << c.value;
     }
     run.Scanning = true;
@@ -184,16 +184,17 @@ TEST_F(SelectionTest, FrequencyBoxEnter)
     EXPECT_FALSE(selection.highFrequencyEnterAccepted(28));
 }
 
-TEST_F(SelectionTest, NumberOfChannelsDialog)
-{
-    struct Case
-    {
+TEST_F(SelectionTest, NumberOfChannelsDialog) {
+    struct Case {
         std::optional<QString> answer;
         int32_t channels;
     };
-    const Case cases[] = {{QStringLiteral("300"), 300}, {QStringLiteral("700"), 300}, {QStringLiteral("x"), 300},
-                          {std::nullopt, 300}, {QStringLiteral("50"), 50}};
-    for (const Case &c : cases) {
+    const Case cases[] = {{QStringLiteral("300"), 300},
+                          {QStringLiteral("700"), 300},
+                          {QStringLiteral("x"), 300},
+                          {std::nullopt, 300},
+                          {QStringLiteral("50"), 50}};
+    for (const Case& c : cases) {
         prompts.expectInput(c.answer);
         selection.mnuNumChannels_Click();
         EXPECT_EQ(run.geometry.NumChannels, c.channels);
@@ -201,4 +202,4 @@ TEST_F(SelectionTest, NumberOfChannelsDialog)
     EXPECT_TRUE(prompts.allAnswered());
 }
 
-} // namespace
+}  // namespace

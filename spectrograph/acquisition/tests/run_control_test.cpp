@@ -1,8 +1,8 @@
+#include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/bridge_receiver.h"
 #include "spectrograph/acquisition/companion_programs.h"
 #include "spectrograph/acquisition/fs200_protocol.h"
 #include "spectrograph/acquisition/receiver_selection.h"
-#include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/run_trace.h"
 #include "spectrograph/acquisition/sdr14_receiver.h"
 #include "spectrograph/acquisition/sdr14_simulator.h"
@@ -39,20 +39,18 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 
-class RecordingNeighbours : public RunNeighbours
-{
+class RecordingNeighbours : public RunNeighbours {
 public:
-    explicit RecordingNeighbours(DisplayState &d) : m_d(d) {}
-    void ProcessScan(const QByteArray &record) override
-    {
+    explicit RecordingNeighbours(DisplayState& d) : m_d(d) {}
+    void ProcessScan(const QByteArray& record) override {
         lastRecord = record;
         ++m_d.NumSweeps;
     }
     bool CheckDataDirectory() override { return writable; }
     bool clientConnected() const override { return connectedToServer; }
-    void writeToServer(const QString &code) override { serverFrames << code; }
+    void writeToServer(const QString& code) override { serverFrames << code; }
     void Pause(double seconds) override { pauses.push_back(seconds); }
-    void setControlCaption(const QString &name, const QString &caption) override { captions[name] = caption; }
+    void setControlCaption(const QString& name, const QString& caption) override { captions[name] = caption; }
 
     bool writable = true;
     bool connectedToServer = false;
@@ -62,24 +60,25 @@ public:
     QHash<QString, QString> captions;
 
 private:
-    DisplayState &m_d;
+    DisplayState& m_d;
 };
 
 // The run control with every real part but the clock and wait chosen by the test.
-class RunControlTest : public ::testing::Test
-{
+class RunControlTest : public ::testing::Test {
 protected:
-    void build(const platform::Clock &clock, ReplyWait &wait)
-    {
+    void build(const platform::Clock& clock, ReplyWait& wait) {
         shell.DataDirectory = dataDir.path();
         options.UpdateInterval = 100;
         ring.InitByteBuffers();
-        companions = std::make_unique<CompanionPrograms>(launcher, finder, windows, QStringLiteral("/opt/spectro"));
-        controller = std::make_unique<RunController>(run, display, shell, options, ring, trace, selection,
-                                                     RunController::Services{settings, clock, prompts, wait, log,
-                                                                             neighbours, *companions});
+        companions =
+            std::make_unique<CompanionPrograms>(launcher, finder, windows, QStringLiteral("/opt/spectro"));
+        controller = std::make_unique<RunController>(
+            run, display, shell, options, ring, trace, selection,
+            RunController::Services{settings, clock, prompts, wait, log, neighbours, *companions});
     }
-    void useKind(int kind) { settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(kind)); }
+    void useKind(int kind) {
+        settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(kind));
+    }
 
     QTemporaryDir dataDir;
     RunState run;
@@ -102,8 +101,7 @@ protected:
 };
 
 // A stand-alone run on the simulated FS200 at the far end of a pty pair.
-TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver)
-{
+TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
     auto pair = std::make_unique<testsupport::SocatPtyPair>();
     if (!pair->ok())
         GTEST_SKIP() << "socat pty pair not available";
@@ -149,8 +147,7 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver)
     EXPECT_GE(trace.TraceCount(), display.NumSweeps);
 }
 
-TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun)
-{
+TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun) {
     platform::SystemClock clock;
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
@@ -158,15 +155,15 @@ TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun)
     sdr.available = false;
     Sdr14Receiver sdr14(run, ring, sdr, settings, log, wait);
     controller->setSdr14Receiver(&sdr14);
-    const struct
-    {
+    const struct {
         int kind;
         int mode;
         bool writable;
-        const char *message; // message box, or status text when none
+        const char* message;  // message box, or status text when none
         bool box;
     } cases[] = {
-        {0, 1, false, "Your specified data directory:\r\n%1\r\nis not writeable.\r\nPlease check the directory.", true},
+        {0, 1, false,
+         "Your specified data directory:\r\n%1\r\nis not writeable.\r\nPlease check the directory.", true},
         {0, 1, true, "FS200 Scanning Aborted..", false},
         {5, 1, true, "Dual FSX Scanning Aborted..", false},
         {8, 1, true, " FSX Switching Dual Receiver Scanning Aborted..", false},
@@ -174,8 +171,9 @@ TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun)
         {2, 1, true, "SDR-14 receiver not available.", true},
         {0, 2, true, "You are in Client Mode but not Connected", true},
     };
-    for (const auto &c : cases) {
-        const QString expected = QString::fromLatin1(c.message).replace(QStringLiteral("%1"), shell.DataDirectory);
+    for (const auto& c : cases) {
+        const QString expected =
+            QString::fromLatin1(c.message).replace(QStringLiteral("%1"), shell.DataDirectory);
         SCOPED_TRACE(expected.toStdString());
         useKind(c.kind);
         run.OpMode = c.mode;
@@ -195,8 +193,7 @@ TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun)
     EXPECT_TRUE(sdr.calls().isEmpty());
 }
 
-TEST_F(RunControlTest, ClientStartSendsItsRequestsFourSecondsApart)
-{
+TEST_F(RunControlTest, ClientStartSendsItsRequestsFourSecondsApart) {
     platform::SystemClock clock;
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
@@ -209,8 +206,7 @@ TEST_F(RunControlTest, ClientStartSendsItsRequestsFourSecondsApart)
     EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
 }
 
-TEST_F(RunControlTest, SdrRunStartsTheDeviceAndStopsIt)
-{
+TEST_F(RunControlTest, SdrRunStartsTheDeviceAndStopsIt) {
     platform::SystemClock clock;
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
@@ -229,21 +225,19 @@ TEST_F(RunControlTest, SdrRunStartsTheDeviceAndStopsIt)
 }
 
 // Bridge kinds on a fake socket: the connection waits end at once as the wait says.
-TEST_F(RunControlTest, BridgeConnectionFailuresAndThePortDefault)
-{
+TEST_F(RunControlTest, BridgeConnectionFailuresAndThePortDefault) {
     platform::SystemClock clock;
-    const struct
-    {
+    const struct {
         platform::WaitEnd end;
         bool connects;
-        const char *lastLog;
+        const char* lastLog;
         bool askedAgain;
     } cases[] = {
         {platform::WaitEnd::Deadline, false, "Connection to radio timed out.", false},
         {platform::WaitEnd::Escape, false, "Connection attempt to radio canceled by lifeform.", false},
         {platform::WaitEnd::Deadline, true, "Did not receive network radio parameters.", true},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.lastLog);
         InstantWait wait{c.end};
         build(clock, wait);
@@ -268,24 +262,23 @@ TEST_F(RunControlTest, BridgeConnectionFailuresAndThePortDefault)
 
 // The stored bridge port is read as a 16-bit number, as start-up and the port menu read it; one
 // that does not fit leaves 0, which run start turns into 8282.
-TEST_F(RunControlTest, StoredBridgePortIsA16BitNumber)
-{
+TEST_F(RunControlTest, StoredBridgePortIsA16BitNumber) {
     platform::SystemClock clock;
-    const struct
-    {
-        const char *stored; // nullptr: nothing stored
+    const struct {
+        const char* stored;  // nullptr: nothing stored
         int read;
         int connectsTo;
     } cases[] = {
         {nullptr, 8888, 8888}, {"12345", 12345, 12345}, {"32767", 32767, 32767}, {"1234.5", 1234, 1234},
         {"40000", 0, 8282},    {"32768", 0, 8282},      {"abc", 0, 8282},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
         InstantWait wait{platform::WaitEnd::Deadline};
         settings = platform::fakes::MemorySettingsStore();
         if (c.stored)
-            settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteport"), QString::fromLatin1(c.stored));
+            settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteport"),
+                              QString::fromLatin1(c.stored));
         build(clock, wait);
         EXPECT_EQ(controller->RCVRremoteport, c.read);
         platform::fakes::FakeTcpSocket socket;
@@ -299,8 +292,7 @@ TEST_F(RunControlTest, StoredBridgePortIsA16BitNumber)
     }
 }
 
-TEST_F(RunControlTest, SdrPlayBridgeIsStartedWithAnArgumentList)
-{
+TEST_F(RunControlTest, SdrPlayBridgeIsStartedWithAnArgumentList) {
     platform::SystemClock clock;
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
@@ -312,8 +304,7 @@ TEST_F(RunControlTest, SdrPlayBridgeIsStartedWithAnArgumentList)
     controller->cmdStart_Click();
     ASSERT_EQ(launcher.launches().size(), 1);
     EXPECT_EQ(launcher.launches()[0].program, QStringLiteral("/opt/spectro/SDRPlay/SDRPlay2FSG.exe"));
-    EXPECT_EQ(launcher.launches()[0].arguments,
-              QStringList({"-run", "/home/obs/My Radio; rm -rf.config"}));
+    EXPECT_EQ(launcher.launches()[0].arguments, QStringList({"-run", "/home/obs/My Radio; rm -rf.config"}));
 
     // Running already, or at another address: nothing is started.
     finder.addProcess(CompanionPrograms::kSdrPlayProcess, 42);
@@ -325,8 +316,7 @@ TEST_F(RunControlTest, SdrPlayBridgeIsStartedWithAnArgumentList)
 }
 
 // A run on a loopback bridge peer: header, frames, then the peer goes away.
-TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves)
-{
+TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves) {
     platform::SystemClock clock;
     PumpingWait wait;
     build(clock, wait);
@@ -359,8 +349,7 @@ TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves)
 }
 
 // Selecting a receiver kind, by any path, closes the receiver port on both serial controls.
-TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort)
-{
+TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort) {
     platform::SystemClock clock;
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
@@ -368,9 +357,8 @@ TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort)
     SerialReceiver serial(run, ring, sComm, msComm,
                           SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks()});
     controller->setSerialReceiver(&serial);
-    struct Case
-    {
-        const char *what;
+    struct Case {
+        const char* what;
         std::function<void()> select;
     };
     const Case cases[] = {
@@ -384,7 +372,7 @@ TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort)
         {"same kind again", [&] { selection.SelectSpecMenu(run.Spec); }},
         {"kind of a loaded file", [&] { selection.SelectSpecMenu(3); }},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         for (const bool both : {true, false}) {
             ASSERT_TRUE(msComm.open());
             if (both) {
@@ -403,17 +391,18 @@ TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort)
     EXPECT_TRUE(msComm.isOpen());
 }
 
-TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered)
-{
+TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered) {
     platform::SystemClock clock;
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
-    struct ZeroRate : RecordingNeighbours
-    {
+    struct ZeroRate : RecordingNeighbours {
         using RecordingNeighbours::RecordingNeighbours;
         double CalcRate(int32_t, double, double) const override { return 0; }
-        void DoPictureSaves() override { owner->StopChart(); ++saves; } // a nested stop
-        RunController *owner = nullptr;
+        void DoPictureSaves() override {
+            owner->StopChart();
+            ++saves;
+        }  // a nested stop
+        RunController* owner = nullptr;
         int saves = 0;
     } zero{display};
     RunController stopper(run, display, shell, options, ring, trace, selection,
@@ -432,4 +421,4 @@ TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered)
     EXPECT_NEAR(controller->lastRate(), 1.0 / (1.075E-6 * 86400.0), 1e-9);
 }
 
-} // namespace
+}  // namespace

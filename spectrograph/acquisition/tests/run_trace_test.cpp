@@ -11,8 +11,7 @@ using spectrograph::acquisition::RunTrace;
 
 namespace {
 
-TEST(RunTraceTest, ThreeRecordsOf402BytesGive1242Bytes)
-{
+TEST(RunTraceTest, ThreeRecordsOf402BytesGive1242Bytes) {
     QTemporaryDir dir;
     RunTrace trace;
     trace.setTraceMode(true);
@@ -26,26 +25,27 @@ TEST(RunTraceTest, ThreeRecordsOf402BytesGive1242Bytes)
     const QByteArray bytes = file.readAll();
     ASSERT_EQ(bytes.size(), 1242);
     // type 0x2011, one dimension, 402 elements, lower bound 0
-    EXPECT_EQ(bytes.left(12), QByteArray::fromHex("1120" "0100" "92010000" "00000000"));
+    EXPECT_EQ(bytes.left(12), QByteArray::fromHex("1120"
+                                                  "0100"
+                                                  "92010000"
+                                                  "00000000"));
     EXPECT_EQ(bytes.mid(414, 12), bytes.left(12));
     EXPECT_EQ(bytes.at(2 * 414 + 12), '\x02');
 }
 
-TEST(RunTraceTest, RecordsOnlyWhatTheRulesAllow)
-{
-    const struct
-    {
+TEST(RunTraceTest, RecordsOnlyWhatTheRulesAllow) {
+    const struct {
         bool modeAtStart;
         bool modeDuringRun;
         int records;
         int kept;
     } cases[] = {
         {true, true, 100050, RunTrace::kMaxEntries},
-        {false, true, 5, 0},   // switched on after the start: no store yet
-        {true, false, 5, 0},   // switched off: nothing more kept
+        {false, true, 5, 0},  // switched on after the start: no store yet
+        {true, false, 5, 0},  // switched off: nothing more kept
         {false, false, 5, 0},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         RunTrace trace;
         trace.setTraceMode(c.modeAtStart);
         trace.beginRun();
@@ -57,14 +57,15 @@ TEST(RunTraceTest, RecordsOnlyWhatTheRulesAllow)
     }
 }
 
-TEST(RunTraceTest, FileNameAndMenuTexts)
-{
+TEST(RunTraceTest, FileNameAndMenuTexts) {
     const double moment = common::dateSerial(2024, 5, 3) + common::timeSerial(14, 7, 30);
-    EXPECT_EQ(RunTrace::fileName(QStringLiteral("/data"), moment), QStringLiteral("/data/Trace202405031407.dat"));
-    EXPECT_EQ(RunTrace::fileName(QStringLiteral("C:\\data\\"), moment), QStringLiteral("C:/data/Trace202405031407.dat"));
+    EXPECT_EQ(RunTrace::fileName(QStringLiteral("/data"), moment),
+              QStringLiteral("/data/Trace202405031407.dat"));
+    EXPECT_EQ(RunTrace::fileName(QStringLiteral("C:\\data\\"), moment),
+              QStringLiteral("C:/data/Trace202405031407.dat"));
     RunTrace trace;
     EXPECT_EQ(trace.mnuStartTrace_Click(), QStringLiteral("Trace Mode turned ON!"));
     EXPECT_EQ(trace.mnuStartTrace_Click(), QStringLiteral("Trace Mode turned OFF."));
 }
 
-} // namespace
+}  // namespace

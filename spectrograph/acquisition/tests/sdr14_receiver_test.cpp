@@ -19,20 +19,17 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 
-int valueAt(const QByteArray &record, int k)
-{
+int valueAt(const QByteArray& record, int k) {
     return 256 * static_cast<uint8_t>(record[2 * k]) + static_cast<uint8_t>(record[2 * k + 1]);
 }
 
-TEST(Sdr14RowsTest, RowsBecomeValuesInSweepOrder)
-{
-    const struct
-    {
+TEST(Sdr14RowsTest, RowsBecomeValuesInSweepOrder) {
+    const struct {
         int32_t row;
         int32_t adcRes;
         int value;
     } rows[] = {{0, 16383, 16383}, {16383, 16383, 1}, {20000, 16383, 1}, {-5, 4095, 4100}, {100, 4095, 3995}};
-    for (const auto &c : rows) {
+    for (const auto& c : rows) {
         SCOPED_TRACE(c.row);
         const int32_t buf[1] = {c.row};
         const QByteArray r = Sdr14Receiver::sweepFromRows(buf, 1, 1, c.adcRes, true);
@@ -53,18 +50,15 @@ TEST(Sdr14RowsTest, RowsBecomeValuesInSweepOrder)
     EXPECT_EQ(static_cast<uint8_t>(normal[401]), 0xFE);
 }
 
-TEST(Sdr14RowsTest, BlocksFollowTheFftSize)
-{
+TEST(Sdr14RowsTest, BlocksFollowTheFftSize) {
     const std::pair<int, int> cases[] = {{2048, 0}, {4096, 0}, {8192, 0}, {16384, 1}, {32768, 2}};
-    for (const auto &[size, blocks] : cases)
+    for (const auto& [size, blocks] : cases)
         EXPECT_EQ(Sdr14Receiver::blocksFor(size), blocks) << size;
 }
 
-class Sdr14Test : public ::testing::Test
-{
+class Sdr14Test : public ::testing::Test {
 protected:
-    Sdr14Test()
-    {
+    Sdr14Test() {
         run.Spec = run.RCVR = 2;
         run.ADCres = 16383;
         run.geometry = SweepGeometry::make(200, false);
@@ -80,14 +74,12 @@ protected:
     Sdr14Receiver receiver{run, ring, device, settings, log, wait};
 };
 
-TEST_F(Sdr14Test, DefaultsFallBackToListEntries)
-{
-    const struct
-    {
-        const char *key;
-        const char *stored;
+TEST_F(Sdr14Test, DefaultsFallBackToListEntries) {
+    const struct {
+        const char* key;
+        const char* stored;
         QString Sdr14Panel::*field;
-        const char *shown;
+        const char* shown;
     } cases[] = {
         {"SDR14FFTSize", "1000", &Sdr14Panel::ComboFFTSize, "32768"},
         {"SDR14FFTSize", "8192", &Sdr14Panel::ComboFFTSize, "8192"},
@@ -97,7 +89,7 @@ TEST_F(Sdr14Test, DefaultsFallBackToListEntries)
         {"SDR14MinDB", "-110", &Sdr14Panel::txtSDRMinDB, "-110"},
         {"SDR14offset", "10700000", &Sdr14Panel::txtSDR14offset, " 10.7"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         settings.setValue(kApp, kSettings, QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
         receiver.GetSDR14Defaults();
@@ -105,15 +97,13 @@ TEST_F(Sdr14Test, DefaultsFallBackToListEntries)
     }
 }
 
-TEST_F(Sdr14Test, StartChecksRefuseBeforeTheDeviceIsTouched)
-{
-    const struct
-    {
-        const char *offsetMHz;
+TEST_F(Sdr14Test, StartChecksRefuseBeforeTheDeviceIsTouched) {
+    const struct {
+        const char* offsetMHz;
         double lowMHz, hiMHz;
         const char *maxDb, *minDb;
         bool available;
-        const char *refusal;
+        const char* refusal;
         int32_t start, end;
     } cases[] = {
         {" 10.7", 0, 28, " 0", "-130", true, " Freq. range to wide for IF. ", 0, 0},
@@ -123,7 +113,7 @@ TEST_F(Sdr14Test, StartChecksRefuseBeforeTheDeviceIsTouched)
         {" 0", 18, 28, "-110", "-110", true, "Max dB must be greater than Min dB", 0, 0},
         {" 0", 18, 28, " 0", "-130", false, "SDR-14 receiver not available.", 0, 0},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
         device.available = c.available;
         receiver.panel().txtSDR14offset = QString::fromLatin1(c.offsetMHz);
@@ -138,10 +128,9 @@ TEST_F(Sdr14Test, StartChecksRefuseBeforeTheDeviceIsTouched)
     EXPECT_TRUE(device.calls().isEmpty());
 }
 
-TEST_F(Sdr14Test, AveragesAreClampedAndShown)
-{
-    const std::pair<const char *, int> cases[] = {{"0", 0}, {"-5", 1}, {"50000", 32767}, {"7.9", 7}};
-    for (const auto &[typed, used] : cases) {
+TEST_F(Sdr14Test, AveragesAreClampedAndShown) {
+    const std::pair<const char*, int> cases[] = {{"0", 0}, {"-5", 1}, {"50000", 32767}, {"7.9", 7}};
+    for (const auto& [typed, used] : cases) {
         receiver.panel().txtFFTAvgs = QString::fromLatin1(typed);
         ASSERT_TRUE(receiver.prepareStart(18e6, 28e6).isEmpty());
         EXPECT_EQ(receiver.SDR14FFTAvg, used) << typed;
@@ -149,11 +138,10 @@ TEST_F(Sdr14Test, AveragesAreClampedAndShown)
     }
 }
 
-TEST_F(Sdr14Test, StartAndStopSequencesAndTheDataEvent)
-{
+TEST_F(Sdr14Test, StartAndStopSequencesAndTheDataEvent) {
     receiver.panel().ComboFFTSize = QStringLiteral("16384");
     ASSERT_TRUE(receiver.prepareStart(18e6, 28e6).isEmpty());
-    device.raiseDataReady(); // before the run: nothing kept
+    device.raiseDataReady();  // before the run: nothing kept
     EXPECT_FALSE(ring.SweepRingReady(0));
 
     receiver.startDevice();
@@ -172,12 +160,11 @@ TEST_F(Sdr14Test, StartAndStopSequencesAndTheDataEvent)
     run.Scanning = false;
     receiver.stopDevice();
     EXPECT_EQ(device.calls().mid(7), QStringList({"Stop()", "SetupFFT(0,1,0)"}));
-    device.raiseDataReady(); // after the stop: nothing kept
+    device.raiseDataReady();  // after the stop: nothing kept
     EXPECT_FALSE(ring.SweepRingReady(1));
 }
 
-TEST_F(Sdr14Test, EnterInADbBoxKeepsTheRangeOrdered)
-{
+TEST_F(Sdr14Test, EnterInADbBoxKeepsTheRangeOrdered) {
     receiver.SDR14MaxDB = 0;
     receiver.panel().txtSDRMaxDB = QStringLiteral("-120");
     receiver.panel().txtSDRMinDB = QStringLiteral("-110");
@@ -188,4 +175,4 @@ TEST_F(Sdr14Test, EnterInADbBoxKeepsTheRangeOrdered)
     EXPECT_EQ(receiver.SDR14MaxDB, -20);
 }
 
-} // namespace
+}  // namespace

@@ -23,8 +23,7 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 constexpr int kPort = 5;
 
-std::vector<int> bytesOf(const QByteArray &bytes)
-{
+std::vector<int> bytesOf(const QByteArray& bytes) {
     std::vector<int> out;
     for (char c : bytes)
         out.push_back(static_cast<uint8_t>(c));
@@ -32,26 +31,25 @@ std::vector<int> bytesOf(const QByteArray &bytes)
 }
 
 // The program's receiver port on one end of a pty pair, the simulated receiver on the other.
-class SerialReceiverTest : public ::testing::Test
-{
+class SerialReceiverTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         pair = std::make_unique<testsupport::SocatPtyPair>();
         if (!pair->ok())
             GTEST_SKIP() << "socat pty pair not available";
-        settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM%1").arg(kPort), pair->nearEnd());
+        settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM%1").arg(kPort),
+                          pair->nearEnd());
         msComm1 = platform::makeSerialPort(&settings, kApp);
         msComm2 = platform::makeSerialPort(&settings, kApp);
         run.ComPort2 = kPort;
         run.SpecBaud = QStringLiteral("57600");
         ring.InitByteBuffers();
         receiver = std::make_unique<SerialReceiver>(
-            run, ring, *msComm1, *msComm2, SerialReceiver::Services{settings, clock, prompts, wait, log, hooks});
+            run, ring, *msComm1, *msComm2,
+            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks});
     }
 
-    void useKind(int kind, int channels, bool fsx)
-    {
+    void useKind(int kind, int channels, bool fsx) {
         run.Spec = kind;
         run.RCVR = kind;
         run.geometry = SweepGeometry::make(channels, run.twoReceivers());
@@ -74,23 +72,22 @@ protected:
     std::unique_ptr<testsupport::ReceiverSimulator> simulator;
 };
 
-TEST_F(SerialReceiverTest, FsxInitSendsTheFullSequence)
-{
+TEST_F(SerialReceiverTest, FsxInitSendsTheFullSequence) {
     useKind(1, 200, true);
     ASSERT_TRUE(receiver->FS200_Init(28.0, 18.0));
     ASSERT_TRUE(pumpUntil([&] { return simulator->received().size() >= 35; }));
 
     // 38.7 MHz start, 0.05 MHz steps downwards, 200 steps, delay 35, single receiver.
     const std::vector<int> expected = {
-        136,                                            // stop sweep
-        34,                                             // input query
-        0, 130, 0x71, 0x3D, 0x0A, 0x37, 129,            // frequency load
-        120, 135,                                       // reset DDS
-        131, 200, 0,                                    // steps
-        132, 0xAA, 0xCB, 0xED, 0xFF,                    // step size
-        142, 35, 1, 29,                                 // delay
-        69,                                             // not dual
-        0, 135, 120, 120, 130, 0x71, 0x3D, 0x0A, 0x37, 129, 133, // set frequency
+        136,                                                            // stop sweep
+        34,                                                             // input query
+        0,   130,  0x71, 0x3D, 0x0A, 0x37, 129,                         // frequency load
+        120, 135,                                                       // reset DDS
+        131, 200,  0,                                                   // steps
+        132, 0xAA, 0xCB, 0xED, 0xFF,                                    // step size
+        142, 35,   1,    29,                                            // delay
+        69,                                                             // not dual
+        0,   135,  120,  120,  130,  0x71, 0x3D, 0x0A, 0x37, 129, 133,  // set frequency
     };
     EXPECT_EQ(bytesOf(simulator->received()), expected);
     EXPECT_EQ(receiver->inputLabel(), QStringLiteral("ON"));
@@ -101,10 +98,8 @@ TEST_F(SerialReceiverTest, FsxInitSendsTheFullSequence)
     EXPECT_TRUE(receiver->port().isOpen());
 }
 
-TEST_F(SerialReceiverTest, DualSwitchingKindSetsDualAndFs200TunesBelowTheIf)
-{
-    struct Case
-    {
+TEST_F(SerialReceiverTest, DualSwitchingKindSetsDualAndFs200TunesBelowTheIf) {
+    struct Case {
         int kind;
         bool fsx;
         int dualByte;
@@ -112,7 +107,7 @@ TEST_F(SerialReceiverTest, DualSwitchingKindSetsDualAndFs200TunesBelowTheIf)
     };
     // FS200: 70 - 28 = 42 MHz; word 1002159035.7 rounds to 0x3BBBBBBC.
     const Case cases[] = {{8, true, 68, {0x71, 0x3D, 0x0A, 0x37}}, {0, false, 69, {0xBC, 0xBB, 0xBB, 0x3B}}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         useKind(c.kind, 200, c.fsx);
         ASSERT_TRUE(receiver->FS200_Init(28.0, 18.0)) << c.kind;
         const int total = c.fsx ? 35 : 34;
@@ -123,10 +118,8 @@ TEST_F(SerialReceiverTest, DualSwitchingKindSetsDualAndFs200TunesBelowTheIf)
     }
 }
 
-TEST_F(SerialReceiverTest, RefusedRunsSendNothing)
-{
-    struct Case
-    {
+TEST_F(SerialReceiverTest, RefusedRunsSendNothing) {
+    struct Case {
         int kind;
         int channels;
         double hiF, lowF;
@@ -137,7 +130,7 @@ TEST_F(SerialReceiverTest, RefusedRunsSendNothing)
         {0, 200, 80.0, 60.0},  // negative DDS frequency
         {1, 200, 28.0, 28.0},  // no span to step over
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         useKind(c.kind, c.channels, c.kind != 0);
         log.lines.clear();
         EXPECT_FALSE(receiver->FS200_Init(c.hiF, c.lowF)) << c.kind << " " << c.hiF;
@@ -149,16 +142,14 @@ TEST_F(SerialReceiverTest, RefusedRunsSendNothing)
     }
 }
 
-TEST_F(SerialReceiverTest, InputQueryAnswers)
-{
-    struct Case
-    {
+TEST_F(SerialReceiverTest, InputQueryAnswers) {
+    struct Case {
         char reply;
-        const char *result;
-        const char *label;
+        const char* result;
+        const char* label;
     };
     const Case cases[] = {{',', "0", "ON"}, {'"', "1", "OFF"}, {'x', "", ""}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         useKind(6, 200, true);
         simulator->setInputReply(c.reply);
         EXPECT_EQ(receiver->FS200_GetInput(), QString::fromLatin1(c.result)) << c.reply;
@@ -167,15 +158,13 @@ TEST_F(SerialReceiverTest, InputQueryAnswers)
     }
 }
 
-TEST_F(SerialReceiverTest, InputQueryWithoutReplyOrWithEscape)
-{
-    struct Case
-    {
+TEST_F(SerialReceiverTest, InputQueryWithoutReplyOrWithEscape) {
+    struct Case {
         platform::WaitEnd end;
-        const char *label;
+        const char* label;
     };
     const Case cases[] = {{platform::WaitEnd::Deadline, "Z"}, {platform::WaitEnd::Escape, "e"}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         InstantWait instant(c.end);
         SerialReceiver quick(run, ring, *msComm1, *msComm2,
                              SerialReceiver::Services{settings, clock, prompts, instant, log, hooks});
@@ -187,16 +176,14 @@ TEST_F(SerialReceiverTest, InputQueryWithoutReplyOrWithEscape)
     }
 }
 
-TEST_F(SerialReceiverTest, SweepsArriveInTheRingInOrder)
-{
-    struct Case
-    {
+TEST_F(SerialReceiverTest, SweepsArriveInTheRingInOrder) {
+    struct Case {
         int kind;
         bool dualSimulator;
         int recordBytes;
     };
     const Case cases[] = {{1, false, 402}, {5, true, 802}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         useKind(c.kind, 200, true);
         simulator->setDualReceivers(c.dualSimulator);
         simulator->setRecordsPerSecond(200);
@@ -209,10 +196,11 @@ TEST_F(SerialReceiverTest, SweepsArriveInTheRingInOrder)
         ASSERT_TRUE(pumpUntil([&] { return ring.SweepRingWrite() >= 20; })) << c.kind;
 
         std::vector<QByteArray> drained;
-        ring.ProcessBuffer([&](const QByteArray &r) { drained.push_back(r); });
+        ring.ProcessBuffer([&](const QByteArray& r) { drained.push_back(r); });
         ASSERT_GE(drained.size(), 20u);
         for (size_t i = 0; i < drained.size(); ++i)
-            EXPECT_EQ(drained[i], testsupport::ReceiverSimulator::recordFor(static_cast<int>(i), c.recordBytes / 2 - 1))
+            EXPECT_EQ(drained[i],
+                      testsupport::ReceiverSimulator::recordFor(static_cast<int>(i), c.recordBytes / 2 - 1))
                 << c.kind << " record " << i;
 
         receiver->FS200_StopSweep();
@@ -222,8 +210,7 @@ TEST_F(SerialReceiverTest, SweepsArriveInTheRingInOrder)
     }
 }
 
-TEST_F(SerialReceiverTest, ALostByteCostsOnlyItsRecord)
-{
+TEST_F(SerialReceiverTest, ALostByteCostsOnlyItsRecord) {
     useKind(6, 100, true);
     simulator->setRecordsPerSecond(200);
     simulator->dropByteInRecord(3, 50);
@@ -231,17 +218,17 @@ TEST_F(SerialReceiverTest, ALostByteCostsOnlyItsRecord)
     receiver->FS200_Sweep();
     ASSERT_TRUE(pumpUntil([&] { return ring.SweepRingWrite() >= 10; }));
     std::vector<int> firstValues;
-    ring.ProcessBuffer([&](const QByteArray &r) {
+    ring.ProcessBuffer([&](const QByteArray& r) {
         ASSERT_EQ(r.size(), 202);
         firstValues.push_back((static_cast<uint8_t>(r[0]) << 8) | static_cast<uint8_t>(r[1]));
     });
     ASSERT_GE(firstValues.size(), 9u);
-    EXPECT_EQ(std::vector<int>(firstValues.begin(), firstValues.begin() + 9), (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(std::vector<int>(firstValues.begin(), firstValues.begin() + 9),
+              (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
     receiver->FS200_StopSweep();
 }
 
-TEST_F(SerialReceiverTest, StopByteGoesTwiceWithTheSecondControl)
-{
+TEST_F(SerialReceiverTest, StopByteGoesTwiceWithTheSecondControl) {
     for (bool useScomm : {false, true}) {
         useKind(1, 200, true);
         run.UseScomm = useScomm;
@@ -254,8 +241,7 @@ TEST_F(SerialReceiverTest, StopByteGoesTwiceWithTheSecondControl)
     }
 }
 
-TEST_F(SerialReceiverTest, PortLossDuringARunLogsAndStops)
-{
+TEST_F(SerialReceiverTest, PortLossDuringARunLogsAndStops) {
     useKind(1, 200, true);
     ASSERT_TRUE(receiver->FS200_Init(28.0, 18.0));
     receiver->FS200_Sweep();
@@ -269,8 +255,7 @@ TEST_F(SerialReceiverTest, PortLossDuringARunLogsAndStops)
     EXPECT_TRUE(log.lines.last().startsWith(QStringLiteral("Receiver port error: ")));
 }
 
-TEST_F(SerialReceiverTest, ReceiverPortChoice)
-{
+TEST_F(SerialReceiverTest, ReceiverPortChoice) {
     // Same number: true at once, nothing asked.
     msComm1->setPortNumber(3);
     EXPECT_TRUE(receiver->SetComPort(3));
@@ -290,7 +275,8 @@ TEST_F(SerialReceiverTest, ReceiverPortChoice)
     prompts.expectMessage(platform::MsgResult::No);
     prompts.expectMessage(platform::MsgResult::Ok);
     EXPECT_FALSE(receiver->SetComPort(3));
-    EXPECT_TRUE(prompts.messages().last().startsWith(QStringLiteral("There was an error setting the com port. \r\n")));
+    EXPECT_TRUE(prompts.messages().last().startsWith(
+        QStringLiteral("There was an error setting the com port. \r\n")));
 
     // During a run the port stays as it is.
     run.Scanning = true;
@@ -303,18 +289,17 @@ TEST_F(SerialReceiverTest, ReceiverPortChoice)
     receiver->afterComPortChosen();
     EXPECT_FALSE(msComm1->isOpen());
     EXPECT_EQ(run.ComPort2, 3);
-    EXPECT_EQ(settings.value(kApp, QStringLiteral("Settings"), QStringLiteral("ComPort2")), QStringLiteral(" 3"));
+    EXPECT_EQ(settings.value(kApp, QStringLiteral("Settings"), QStringLiteral("ComPort2")),
+              QStringLiteral(" 3"));
     EXPECT_TRUE(prompts.allAnswered());
 }
 
-TEST_F(SerialReceiverTest, FrequencyCommandsStopARunAndRefuseBadFrequencies)
-{
+TEST_F(SerialReceiverTest, FrequencyCommandsStopARunAndRefuseBadFrequencies) {
     useKind(1, 200, true);
-    struct Case
-    {
+    struct Case {
         void (SerialReceiver::*command)(double);
         double frequencyMHz;
-        const char *logged; // empty: the frame goes out
+        const char* logged;  // empty: the frame goes out
     };
     const Case cases[] = {
         {&SerialReceiver::FS200_SetF, 0.0, "DDS frequency must be above 0 MHz."},
@@ -324,7 +309,7 @@ TEST_F(SerialReceiverTest, FrequencyCommandsStopARunAndRefuseBadFrequencies)
         {&SerialReceiver::FS200_SetF, 10.0, ""},
         {&SerialReceiver::FS200_SendFBytes, 10.0, "FS receiver Frequency command sent E38E38E"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         run.Scanning = true;
         const int stops = hooks.stops;
         const qsizetype before = simulator->received().size();
@@ -340,8 +325,7 @@ TEST_F(SerialReceiverTest, FrequencyCommandsStopARunAndRefuseBadFrequencies)
     }
 }
 
-TEST_F(SerialReceiverTest, PanelButtonsAndPanelToggle)
-{
+TEST_F(SerialReceiverTest, PanelButtonsAndPanelToggle) {
     useKind(1, 200, true);
     receiver->cmdResetDDS_Click();
     receiver->cmdSetDDStoF_Click(10.0);
@@ -350,14 +334,15 @@ TEST_F(SerialReceiverTest, PanelButtonsAndPanelToggle)
               (std::vector<int>{120, 135, 0, 135, 120, 120, 130, 0x8E, 0xE3, 0x38, 0x0E, 129, 133}));
     EXPECT_EQ(log.lastRoutine, QStringLiteral("TuneTestRadio"));
 
-    run.OpMode = 2; // client mode: the buttons send nothing
+    run.OpMode = 2;  // client mode: the buttons send nothing
     receiver->cmdResetDDS_Click();
     pumpUntil([] { return false; }, 100);
     EXPECT_EQ(simulator->received().size(), 13);
 
     receiver->mnuShowFS200Controls_Click();
     EXPECT_TRUE(run.ShowFS200);
-    EXPECT_EQ(settings.value(kApp, QStringLiteral("Settings"), QStringLiteral("ShowFS200")), QStringLiteral("True"));
+    EXPECT_EQ(settings.value(kApp, QStringLiteral("Settings"), QStringLiteral("ShowFS200")),
+              QStringLiteral("True"));
 }
 
-} // namespace
+}  // namespace

@@ -11,8 +11,7 @@ using spectrograph::acquisition::SweepFramer;
 namespace {
 
 // Record n: value 0 carries n, the other values a pattern up to 4095.
-QByteArray makeRecord(int n, int values, int lastLowByte = -1)
-{
+QByteArray makeRecord(int n, int values, int lastLowByte = -1) {
     QByteArray r(2 * values + 2, '\0');
     for (int k = 0; k < values; ++k) {
         const int v = k == 0 ? n : (n * 31 + k * 17) % 4096;
@@ -26,19 +25,16 @@ QByteArray makeRecord(int n, int values, int lastLowByte = -1)
     return r;
 }
 
-int tagOf(QByteArrayView r)
-{
+int tagOf(QByteArrayView r) {
     return (static_cast<uint8_t>(r[0]) << 8) | static_cast<uint8_t>(r[1]);
 }
 
-struct Collected
-{
+struct Collected {
     std::vector<int> tags;
     std::vector<QByteArray> records;
 };
 
-Collected feedInPieces(SweepFramer &framer, const QByteArray &stream, const std::vector<int> &cuts)
-{
+Collected feedInPieces(SweepFramer& framer, const QByteArray& stream, const std::vector<int>& cuts) {
     Collected out;
     int from = 0;
     auto take = [&](int to) {
@@ -54,16 +50,14 @@ Collected feedInPieces(SweepFramer &framer, const QByteArray &stream, const std:
     return out;
 }
 
-std::vector<int> range(int from, int to)
-{
+std::vector<int> range(int from, int to) {
     std::vector<int> v;
     for (int i = from; i < to; ++i)
         v.push_back(i);
     return v;
 }
 
-TEST(SweepFramer, RecordsSplitAndMergedArriveWhole)
-{
+TEST(SweepFramer, RecordsSplitAndMergedArriveWhole) {
     constexpr int kValues = 200;
     QByteArray stream;
     for (int n = 0; n < 20; ++n)
@@ -71,7 +65,7 @@ TEST(SweepFramer, RecordsSplitAndMergedArriveWhole)
     const std::vector<std::vector<int>> cutSets = {
         {}, {1}, {401}, {402}, {403}, {100, 200, 300, 500, 3000}, range(1, static_cast<int>(stream.size())),
     };
-    for (const auto &cuts : cutSets) {
+    for (const auto& cuts : cutSets) {
         SweepFramer framer(402);
         const Collected got = feedInPieces(framer, stream, cuts);
         EXPECT_EQ(got.tags, range(0, 20)) << cuts.size() << " cuts";
@@ -81,8 +75,7 @@ TEST(SweepFramer, RecordsSplitAndMergedArriveWhole)
     }
 }
 
-TEST(SweepFramer, RealignsAfterALostOrInsertedByteAtRandomCuts)
-{
+TEST(SweepFramer, RealignsAfterALostOrInsertedByteAtRandomCuts) {
     constexpr int kValues = 200;
     constexpr int kRecords = 40;
     std::mt19937 rng(12345);
@@ -115,21 +108,21 @@ TEST(SweepFramer, RealignsAfterALostOrInsertedByteAtRandomCuts)
         const std::vector<int> tail = range(damaged + 2, kRecords);
         ASSERT_GE(got.tags.size(), tail.size()) << trial;
         EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), got.tags.rbegin())) << trial << " at " << at;
-        for (const QByteArray &r : got.records) {
+        for (const QByteArray& r : got.records) {
             ASSERT_EQ(r.size(), 402);
             EXPECT_EQ(static_cast<uint8_t>(r[400]), 0xFE);
             EXPECT_EQ(static_cast<uint8_t>(r[401]), 0xFE);
         }
-        if (lose && at < 400) { // a lost value byte costs only the shortened record
+        if (lose && at < 400) {  // a lost value byte costs only the shortened record
             EXPECT_EQ(got.tags.size(), static_cast<size_t>(kRecords - 1)) << trial << " at " << at;
         }
     }
 }
 
-TEST(SweepFramer, RunOfThreeSyncBytesAfterALowByteOfFE)
-{
+TEST(SweepFramer, RunOfThreeSyncBytesAfterALowByteOfFE) {
     // Misaligned start, then a record whose last value's low byte is 0xFE.
-    QByteArray stream = QByteArray("\x01\x02\x03", 3) + makeRecord(1, 50, 0xFE) + makeRecord(2, 50) + makeRecord(3, 50);
+    QByteArray stream =
+        QByteArray("\x01\x02\x03", 3) + makeRecord(1, 50, 0xFE) + makeRecord(2, 50) + makeRecord(3, 50);
     SweepFramer framer(102);
     const Collected got = feedInPieces(framer, stream, {});
     EXPECT_EQ(got.tags, (std::vector<int>{2, 3}));
@@ -142,8 +135,7 @@ TEST(SweepFramer, RunOfThreeSyncBytesAfterALowByteOfFE)
     EXPECT_EQ(feedInPieces(split2, stream, {syncEnd - 1}).tags, (std::vector<int>{2, 3}));
 }
 
-TEST(SweepFramer, GarbageWithoutSyncStaysBounded)
-{
+TEST(SweepFramer, GarbageWithoutSyncStaysBounded) {
     SweepFramer framer(402);
     QByteArray noise(100000, '\x12');
     noise[noise.size() - 1] = static_cast<char>(0xFE);
@@ -161,8 +153,7 @@ TEST(SweepFramer, GarbageWithoutSyncStaysBounded)
     EXPECT_EQ(tags, (std::vector<int>{1, 2}));
 }
 
-TEST(SweepFramer, ResetDropsPendingBytesAndTakesTheNewSize)
-{
+TEST(SweepFramer, ResetDropsPendingBytesAndTakesTheNewSize) {
     SweepFramer framer(402);
     const QByteArray r = makeRecord(5, 200);
     framer.feed(QByteArrayView(r.constData(), 100), [](QByteArrayView) {});
@@ -174,4 +165,4 @@ TEST(SweepFramer, ResetDropsPendingBytesAndTakesTheNewSize)
     EXPECT_EQ(tags, (std::vector<int>{9}));
 }
 
-} // namespace
+}  // namespace

@@ -63,7 +63,8 @@ struct PipelineFixture {
         d.SW = sw;
         state::resizeNormalisation(d, kChannels);
         d.Palette.clear();
-        for (std::uint32_t i = 0; i < 256; ++i) d.Palette.push_back(i + 1);
+        for (std::uint32_t i = 0; i < 256; ++i)
+            d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
         waterfall = std::make_unique<display::Waterfall>(
             display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours});
@@ -100,7 +101,8 @@ QByteArray dual(int top1, int top2, int step) {
 
 TEST(SweepPipelineTest, DualRunPaintsBothChartsAtTheRightEdgeAndScrolls) {
     PipelineFixture f(5);
-    for (int s = 0; s < 3; ++s) f.pipeline->ProcessScan(dual(16 * (10 + s), 16 * (100 + s), 16));
+    for (int s = 0; s < 3; ++s)
+        f.pipeline->ProcessScan(dual(16 * (10 + s), 16 * (100 + s), 16));
     const QImage top = f.waterfall->picShowTop().image();
     const QImage bottom = f.waterfall->picShowBottom().image();
     const int right = f.d.ChartWidth - 1;
@@ -108,7 +110,10 @@ TEST(SweepPipelineTest, DualRunPaintsBothChartsAtTheRightEdgeAndScrolls) {
         int column, row, topIndex, bottomIndex;
     };
     const Pixel pixels[] = {
-        {right, 0, 12, 102}, {right, 10, 22, 112}, {right - 1, 0, 11, 101}, {right - 2, 49, 59, 149},
+        {right, 0, 12, 102},
+        {right, 10, 22, 112},
+        {right - 1, 0, 11, 101},
+        {right - 2, 49, 59, 149},
     };
     for (const Pixel& p : pixels) {
         SCOPED_TRACE(::testing::Message() << p.column << "," << p.row);
@@ -125,7 +130,8 @@ TEST(SweepPipelineTest, DualRunPaintsBothChartsAtTheRightEdgeAndScrolls) {
 TEST(SweepPipelineTest, OneReceiverBottomChartShowsAveragesEveryBavgSweeps) {
     PipelineFixture f(0);
     f.d.Bavg = 2.5;  // a column after every third sweep, averaged over the three summed
-    for (int s = 0; s < 6; ++s) f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 160 * (s + 1))));
+    for (int s = 0; s < 6; ++s)
+        f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 160 * (s + 1))));
     const QImage bottom = f.waterfall->picShowBottom().image();
     const int right = f.d.ChartWidth - 1;
     EXPECT_EQ(PipelineFixture::indexOf(bottom.pixel(right, 0)), 50);      // (4+5+6) * 160 / 3 / 16
@@ -139,10 +145,14 @@ TEST(SweepPipelineTest, OneReceiverBottomChartShowsAveragesEveryBavgSweeps) {
 TEST(SweepPipelineTest, SwitchingHalvesBecomePairs) {
     // First half 1, 2, 3 ... feeds the bottom chart; the second half 101, 102 ... the top one row higher.
     std::vector<int> values;
-    for (int j = 0; j < kChannels; ++j) values.push_back(j + 1);
-    for (int j = 0; j < kChannels; ++j) values.push_back(101 + j);
+    for (int j = 0; j < kChannels; ++j)
+        values.push_back(j + 1);
+    for (int j = 0; j < kChannels; ++j)
+        values.push_back(101 + j);
     const QByteArray pairs = SweepPipeline::halvesToPairs(record(values), 2 * kChannels);
-    auto value = [&](int i) { return (static_cast<std::uint8_t>(pairs[2 * i]) << 8) | static_cast<std::uint8_t>(pairs[2 * i + 1]); };
+    auto value = [&](int i) {
+        return (static_cast<std::uint8_t>(pairs[2 * i]) << 8) | static_cast<std::uint8_t>(pairs[2 * i + 1]);
+    };
     EXPECT_EQ(value(0), 1);
     EXPECT_EQ(value(1), 102);
     EXPECT_EQ(value(2), 2);
@@ -170,7 +180,8 @@ TEST(SweepPipelineTest, BadRecordsByMode) {
         f.run.OpMode = tc.opMode;
         f.links.live = true;
         QByteArray r = record(std::vector<int>(kChannels, 160), false);
-        if (tc.shortRecord) r = record(std::vector<int>(kChannels - 1, 160));
+        if (tc.shortRecord)
+            r = record(std::vector<int>(kChannels - 1, 160));
         f.pipeline->ProcessScan(r);
         EXPECT_EQ(f.d.NumSweeps, tc.counted);
         EXPECT_EQ(f.links.saved.size(), tc.counted);
@@ -188,7 +199,8 @@ TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     f.d.NoDisplay = true;
     f.links.live = true;
     f.options.JISstreamOn = true;
-    for (int s = 0; s < f.d.ChartWidth; ++s) f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 160)));
+    for (int s = 0; s < f.d.ChartWidth; ++s)
+        f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 160)));
     EXPECT_EQ(f.d.NumSweeps, f.d.ChartWidth);
     EXPECT_EQ(f.links.saved.size(), f.d.ChartWidth);
     EXPECT_TRUE(f.waterfall->picShowTop().image().isNull());
@@ -200,14 +212,16 @@ TEST(SweepPipelineTest, InformationStreamRequestNeverWaits) {
     PipelineFixture f(0);
     f.options.JISstreamOn = true;
     const int width = f.d.ChartWidth;
-    for (int s = 0; s < width; ++s) f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 16)));
+    for (int s = 0; s < width; ++s)
+        f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 16)));
     EXPECT_EQ(f.links.pictureSaves, 1);
     EXPECT_EQ(f.links.jisConnects, 1);
     EXPECT_TRUE(f.links.jisWrites.isEmpty());
     f.links.jisUp = true;
     f.pipeline->jisConnected();
     EXPECT_EQ(f.links.jisWrites, QList<QByteArray>{QByteArrayLiteral("J")});
-    for (int s = 0; s < width; ++s) f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 16)));
+    for (int s = 0; s < width; ++s)
+        f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 16)));
     EXPECT_EQ(f.links.jisWrites.size(), 2);
     EXPECT_EQ(f.links.pictureSaves, 2);
 }
@@ -235,7 +249,8 @@ TEST(SweepPipelineTest, StripChartValues) {
         const bool two = tc.rcvr == 5;
         for (int row = 0; row < kChannels; ++row) {
             const int y = kChannels - 1 - row;
-            if (two) v.push_back(1000 + y);
+            if (two)
+                v.push_back(1000 + y);
             v.push_back(10 * y);
         }
         f.pipeline->ProcessScan(record(v));

@@ -12,8 +12,7 @@ using namespace spectrograph::acquisition::testing;
 
 namespace {
 
-QByteArray record(int tag, int size = 402)
-{
+QByteArray record(int tag, int size = 402) {
     QByteArray r(size, '\0');
     r[0] = static_cast<char>(tag >> 8);
     r[1] = static_cast<char>(tag & 0xFF);
@@ -24,15 +23,12 @@ QByteArray record(int tag, int size = 402)
     return r;
 }
 
-int tagOf(const QByteArray &r)
-{
+int tagOf(const QByteArray& r) {
     return (static_cast<uint8_t>(r[0]) << 8) | static_cast<uint8_t>(r[1]);
 }
 
-TEST(SweepGeometry, SingleAndDualReceivers)
-{
-    struct Case
-    {
+TEST(SweepGeometry, SingleAndDualReceivers) {
+    struct Case {
         int32_t requested;
         bool dual;
         int32_t channels, steps, syncPos, uBound, bytes, lastDataByte, lastDataPos, lastStep;
@@ -45,7 +41,7 @@ TEST(SweepGeometry, SingleAndDualReceivers)
         {10, false, 50, 50, 100, 101, 102, 99, 98, 49},
         {-5, true, 50, 100, 200, 201, 202, 199, 198, 99},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const SweepGeometry g = SweepGeometry::make(c.requested, c.dual);
         EXPECT_EQ(g.NumChannels, c.channels) << c.requested;
         EXPECT_EQ(g.NumSteps, c.steps) << c.requested;
@@ -59,10 +55,8 @@ TEST(SweepGeometry, SingleAndDualReceivers)
     }
 }
 
-TEST(RunState, TwoReceiverRules)
-{
-    struct Case
-    {
+TEST(RunState, TwoReceiverRules) {
+    struct Case {
         int32_t rcvr;
         int32_t numRcvrs;
         bool networkDual, loadingFile, dualFile, expected;
@@ -73,7 +67,7 @@ TEST(RunState, TwoReceiverRules)
         {6, 2, false, false, false, true},  {6, 1, false, true, true, true},
         {6, 1, false, false, true, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         RunState run;
         run.RCVR = c.rcvr;
         run.NumRcvrs = c.numRcvrs;
@@ -84,19 +78,16 @@ TEST(RunState, TwoReceiverRules)
     }
 }
 
-class SweepRingTest : public ::testing::Test
-{
+class SweepRingTest : public ::testing::Test {
 protected:
-    SweepRingTest()
-    {
-        ring.setBacklogLabel([this](const QString &caption) { captions.push_back(caption); });
+    SweepRingTest() {
+        ring.setBacklogLabel([this](const QString& caption) { captions.push_back(caption); });
         run.Scanning = true;
     }
 
-    std::vector<int> drainTags()
-    {
+    std::vector<int> drainTags() {
         std::vector<int> tags;
-        ring.ProcessBuffer([&](const QByteArray &r) { tags.push_back(tagOf(r)); });
+        ring.ProcessBuffer([&](const QByteArray& r) { tags.push_back(tagOf(r)); });
         return tags;
     }
 
@@ -106,12 +97,11 @@ protected:
     std::vector<QString> captions;
 };
 
-TEST_F(SweepRingTest, DrainsInOrderAcrossTheWrap)
-{
+TEST_F(SweepRingTest, DrainsInOrderAcrossTheWrap) {
     ring.setIndexesForTest(14999, 14999);
     for (int tag = 1; tag <= 4; ++tag)
         ring.store(record(tag));
-    EXPECT_EQ(ring.SweepRingWrite(), 2); // 14999, 15000, 0, 1 filled
+    EXPECT_EQ(ring.SweepRingWrite(), 2);  // 14999, 15000, 0, 1 filled
     EXPECT_TRUE(ring.SweepRingReady(15000));
     EXPECT_EQ(drainTags(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(ring.SweepRingRead(), 2);
@@ -120,27 +110,25 @@ TEST_F(SweepRingTest, DrainsInOrderAcrossTheWrap)
     EXPECT_EQ(log.lastRoutine, QStringLiteral("Process Buffer"));
 }
 
-TEST_F(SweepRingTest, BacklogCaption)
-{
-    struct Case
-    {
+TEST_F(SweepRingTest, BacklogCaption) {
+    struct Case {
         int write, read;
-        const char *caption;
+        const char* caption;
     };
-    const Case cases[] = {{2, 15000, " 3"}, {0, 0, " 0"}, {10, 4, " 6"}, {0, 15000, " 1"}, {14999, 15000, " 15000"}};
-    for (const Case &c : cases)
-        EXPECT_EQ(SweepRing::backlogCaption(c.write, c.read), QString::fromLatin1(c.caption)) << c.write << "/" << c.read;
+    const Case cases[] = {
+        {2, 15000, " 3"}, {0, 0, " 0"}, {10, 4, " 6"}, {0, 15000, " 1"}, {14999, 15000, " 15000"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SweepRing::backlogCaption(c.write, c.read), QString::fromLatin1(c.caption))
+            << c.write << "/" << c.read;
 }
 
-TEST_F(SweepRingTest, NothingWaitingOutsideARunBlanksTheLabel)
-{
+TEST_F(SweepRingTest, NothingWaitingOutsideARunBlanksTheLabel) {
     run.Scanning = false;
     EXPECT_TRUE(drainTags().empty());
     EXPECT_EQ(captions, (std::vector<QString>{QString()}));
 }
 
-TEST_F(SweepRingTest, StoppedRunDiscardsWaitingRecords)
-{
+TEST_F(SweepRingTest, StoppedRunDiscardsWaitingRecords) {
     for (int tag = 1; tag <= 3; ++tag)
         ring.store(record(tag));
     run.Scanning = false;
@@ -150,12 +138,11 @@ TEST_F(SweepRingTest, StoppedRunDiscardsWaitingRecords)
     EXPECT_EQ(captions.back(), QString());
 }
 
-TEST_F(SweepRingTest, QuittingLeavesTheRestWaiting)
-{
+TEST_F(SweepRingTest, QuittingLeavesTheRestWaiting) {
     for (int tag = 1; tag <= 3; ++tag)
         ring.store(record(tag));
     std::vector<int> tags;
-    ring.ProcessBuffer([&](const QByteArray &r) {
+    ring.ProcessBuffer([&](const QByteArray& r) {
         tags.push_back(tagOf(r));
         run.Quitting = true;
     });
@@ -164,23 +151,21 @@ TEST_F(SweepRingTest, QuittingLeavesTheRestWaiting)
     EXPECT_TRUE(ring.SweepRingReady(0));
 }
 
-TEST_F(SweepRingTest, StopInsideThePipelineLeavesConsistentIndexes)
-{
+TEST_F(SweepRingTest, StopInsideThePipelineLeavesConsistentIndexes) {
     for (int tag = 1; tag <= 3; ++tag)
         ring.store(record(tag));
     std::vector<int> tags;
-    ring.ProcessBuffer([&](const QByteArray &r) {
+    ring.ProcessBuffer([&](const QByteArray& r) {
         tags.push_back(tagOf(r));
-        run.Scanning = false; // StopChart: clears Scanning, drains again
-        ring.ProcessBuffer([&](const QByteArray &inner) { tags.push_back(1000 + tagOf(inner)); });
+        run.Scanning = false;  // StopChart: clears Scanning, drains again
+        ring.ProcessBuffer([&](const QByteArray& inner) { tags.push_back(1000 + tagOf(inner)); });
     });
     EXPECT_EQ(tags, (std::vector<int>{1}));
     EXPECT_EQ(ring.SweepRingRead(), ring.SweepRingWrite());
     EXPECT_EQ(ring.backlog(), 0);
 }
 
-TEST_F(SweepRingTest, OverrunIsCountedAndLoggedOncePerRun)
-{
+TEST_F(SweepRingTest, OverrunIsCountedAndLoggedOncePerRun) {
     for (int i = 0; i < SweepRing::kSlots + 5; ++i)
         ring.store(record(i % 60000));
     EXPECT_EQ(ring.overrunSweeps(), 5);
@@ -196,19 +181,17 @@ TEST_F(SweepRingTest, OverrunIsCountedAndLoggedOncePerRun)
     EXPECT_FALSE(ring.SweepRingReady(4));
 }
 
-TEST_F(SweepRingTest, RecordsOfAnySizeArePassedWhole)
-{
+TEST_F(SweepRingTest, RecordsOfAnySizeArePassedWhole) {
     // Wrong-size records reach the pipeline with their own size, never padded or cut.
     const int sizes[] = {402, 10, 2050, 402};
     for (int size : sizes)
         ring.store(record(size, size));
     std::vector<qsizetype> seen;
-    ring.ProcessBuffer([&](const QByteArray &r) { seen.push_back(r.size()); });
+    ring.ProcessBuffer([&](const QByteArray& r) { seen.push_back(r.size()); });
     EXPECT_EQ(seen, (std::vector<qsizetype>{402, 10, 2050, 402}));
 }
 
-TEST_F(SweepRingTest, ProducerBufferCanBeReusedAtOnce)
-{
+TEST_F(SweepRingTest, ProducerBufferCanBeReusedAtOnce) {
     QByteArray buffer = record(7);
     ring.store(buffer);
     buffer[0] = 0x55;
@@ -217,19 +200,19 @@ TEST_F(SweepRingTest, ProducerBufferCanBeReusedAtOnce)
     EXPECT_EQ(static_cast<uint8_t>(ring.slot(1)[0]), 0x55);
 }
 
-TEST_F(SweepRingTest, PipelineFailureIsLoggedAndDrainGoesOn)
-{
+TEST_F(SweepRingTest, PipelineFailureIsLoggedAndDrainGoesOn) {
     ring.store(record(1));
     ring.store(record(2));
     std::vector<int> tags;
-    ring.ProcessBuffer([&](const QByteArray &r) {
+    ring.ProcessBuffer([&](const QByteArray& r) {
         tags.push_back(tagOf(r));
         if (tagOf(r) == 1)
             throw std::runtime_error("boom");
     });
     EXPECT_EQ(tags, (std::vector<int>{1, 2}));
     ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_EQ(log.lines[0], QStringLiteral("Process Buffer Error boom\r\nbReadP  0   ubound BufReady  15000\r\nLN =  2"));
+    EXPECT_EQ(log.lines[0],
+              QStringLiteral("Process Buffer Error boom\r\nbReadP  0   ubound BufReady  15000\r\nLN =  2"));
 }
 
-} // namespace
+}  // namespace

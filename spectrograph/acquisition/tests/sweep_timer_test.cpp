@@ -1,6 +1,6 @@
+#include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_ring.h"
-#include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/acquisition/tests/test_services.h"
 
 #include "platform/fakes/manual_clock.h"
@@ -19,17 +19,18 @@ using spectrograph::state::ShellOptions;
 namespace {
 
 // Counts the pipeline's records and the client-side calls.
-class TimerNeighbours : public RunNeighbours
-{
+class TimerNeighbours : public RunNeighbours {
 public:
-    explicit TimerNeighbours(DisplayState &d) : m_d(d) {}
-    void ProcessScan(const QByteArray &record) override
-    {
+    explicit TimerNeighbours(DisplayState& d) : m_d(d) {}
+    void ProcessScan(const QByteArray& record) override {
         processed.push_back(record);
         ++m_d.NumSweeps;
     }
     bool clientConnected() const override { return connected; }
-    void disconnectClient() override { connected = false; ++disconnects; }
+    void disconnectClient() override {
+        connected = false;
+        ++disconnects;
+    }
     void cmdConnect_Click() override { ++connectClicks; }
     void DrawBanner(int which) override { banners.push_back(which); }
     bool jisConnected() const override { return jis; }
@@ -47,21 +48,18 @@ public:
     int refreshes = 0;
 
 private:
-    DisplayState &m_d;
+    DisplayState& m_d;
 };
 
-class SweepTimerTest : public ::testing::Test
-{
+class SweepTimerTest : public ::testing::Test {
 protected:
-    SweepTimerTest()
-    {
+    SweepTimerTest() {
         run.Scanning = true;
         ring.InitByteBuffers();
     }
 
     // Runs n ticks; returns the status text after each.
-    std::vector<QString> ticks(int n)
-    {
+    std::vector<QString> ticks(int n) {
         std::vector<QString> out;
         for (int i = 0; i < n; ++i) {
             clock.advanceMs(timer.interval());
@@ -82,8 +80,19 @@ protected:
     TimerNeighbours neighbours{display};
     int stops = 0;
     int startClicks = 0;
-    SweepTimer timer{run, display, options, ring, log, clock, wait, settings, neighbours,
-                     SweepTimer::Actions{[this] { ++stops; run.Scanning = false; },
+    SweepTimer timer{run,
+                     display,
+                     options,
+                     ring,
+                     log,
+                     clock,
+                     wait,
+                     settings,
+                     neighbours,
+                     SweepTimer::Actions{[this] {
+                                             ++stops;
+                                             run.Scanning = false;
+                                         },
                                          [this] {
                                              ++startClicks;
                                              run.Scanning = !run.Scanning;
@@ -92,8 +101,7 @@ protected:
                                          }}};
 };
 
-TEST_F(SweepTimerTest, StallTextsLogAndRestartAtTheirTicks)
-{
+TEST_F(SweepTimerTest, StallTextsLogAndRestartAtTheirTicks) {
     timer.StallRestart = 10;
     const std::vector<QString> status = ticks(20);
     EXPECT_EQ(status[1], QString());
@@ -109,18 +117,17 @@ TEST_F(SweepTimerTest, StallTextsLogAndRestartAtTheirTicks)
     EXPECT_TRUE(timer.isEnabled());
 }
 
-TEST_F(SweepTimerTest, NoRestartWithStallRestartZero)
-{
+TEST_F(SweepTimerTest, NoRestartWithStallRestartZero) {
     ticks(40);
     EXPECT_EQ(startClicks, 0);
     EXPECT_EQ(log.status, QStringLiteral("Stalled 20.00 seconds."));
 }
 
-TEST_F(SweepTimerTest, HangingStopEndsTheRestartAttempt)
-{
+TEST_F(SweepTimerTest, HangingStopEndsTheRestartAttempt) {
     InstantWait hang{platform::WaitEnd::Deadline};
-    SweepTimer stuck{run, display, options, ring, log, clock, hang, settings, neighbours,
-                     SweepTimer::Actions{{}, [this] { run.Stopping = true; }}};
+    SweepTimer stuck{
+        run,   display, options,  ring,       log,
+        clock, hang,    settings, neighbours, SweepTimer::Actions{{}, [this] { run.Stopping = true; }}};
     stuck.StallRestart = 1;
     stuck.setEnabled(true);
     stuck.Timer2_Timer();
@@ -130,8 +137,7 @@ TEST_F(SweepTimerTest, HangingStopEndsTheRestartAttempt)
     EXPECT_FALSE(stuck.isEnabled());
 }
 
-TEST_F(SweepTimerTest, NewRecordsClearTheStallAndAreProcessedInOrder)
-{
+TEST_F(SweepTimerTest, NewRecordsClearTheStallAndAreProcessedInOrder) {
     ticks(4);
     ring.store(QByteArray(402, '\1'));
     ring.store(QByteArray(402, '\2'));
@@ -142,8 +148,7 @@ TEST_F(SweepTimerTest, NewRecordsClearTheStallAndAreProcessedInOrder)
     EXPECT_EQ(neighbours.processed[1].at(0), '\2');
 }
 
-TEST_F(SweepTimerTest, ClientDropsASilentServerAtThe31stTick)
-{
+TEST_F(SweepTimerTest, ClientDropsASilentServerAtThe31stTick) {
     run.OpMode = 2;
     timer.setInterval(1000);
     ticks(30);
@@ -154,38 +159,38 @@ TEST_F(SweepTimerTest, ClientDropsASilentServerAtThe31stTick)
     EXPECT_FALSE(timer.isEnabled());
 }
 
-TEST_F(SweepTimerTest, EscapeStopsTheRunAtTheNextTick)
-{
+TEST_F(SweepTimerTest, EscapeStopsTheRunAtTheNextTick) {
     run.EscPressed = true;
     ticks(1);
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(run.EscPressed);
 }
 
-TEST_F(SweepTimerTest, UpdateIntervalEntries)
-{
+TEST_F(SweepTimerTest, UpdateIntervalEntries) {
     const std::pair<int, int> cases[] = {{100, 100}, {200, 200}, {500, 500}, {1000, 1000}, {750, 0}};
-    for (const auto &[ms, checked] : cases) {
+    for (const auto& [ms, checked] : cases) {
         timer.mnuUpdateInterval_Click(ms);
         EXPECT_EQ(timer.interval(), ms);
         EXPECT_EQ(timer.UpdateIntervalChecks(), checked) << ms;
-        EXPECT_EQ(settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("UpdateInterval")),
+        EXPECT_EQ(settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                                 QStringLiteral("UpdateInterval")),
                   QStringLiteral(" %1").arg(ms));
     }
 }
 
-TEST_F(SweepTimerTest, BannersAreRedrawnOnlyWhenNothingElseFeedsThem)
-{
-    const struct
-    {
+TEST_F(SweepTimerTest, BannersAreRedrawnOnlyWhenNothingElseFeedsThem) {
+    const struct {
         bool scanning;
         int mode;
         bool jisConnected;
         bool jisOn;
         bool drawn;
-    } cases[] = {{true, 1, false, false, true}, {false, 1, false, false, false}, {true, 2, false, false, false},
-                 {true, 3, true, true, false},  {true, 3, true, false, true}};
-    for (const auto &c : cases) {
+    } cases[] = {{true, 1, false, false, true},
+                 {false, 1, false, false, false},
+                 {true, 2, false, false, false},
+                 {true, 3, true, true, false},
+                 {true, 3, true, false, true}};
+    for (const auto& c : cases) {
         neighbours.banners.clear();
         run.Scanning = c.scanning;
         run.OpMode = c.mode;
@@ -196,30 +201,26 @@ TEST_F(SweepTimerTest, BannersAreRedrawnOnlyWhenNothingElseFeedsThem)
     }
 }
 
-TEST_F(SweepTimerTest, ServerRenewsThePublicationEveryThreeMinutes)
-{
+TEST_F(SweepTimerTest, ServerRenewsThePublicationEveryThreeMinutes) {
     run.OpMode = 3;
     options.MakePublic = true;
     ticks(1);
     EXPECT_EQ(neighbours.publishes, 1);
-    ticks(300); // 150 s
+    ticks(300);  // 150 s
     EXPECT_EQ(neighbours.refreshes, 0);
-    ticks(100); // past 3 minutes
+    ticks(100);  // past 3 minutes
     EXPECT_EQ(neighbours.refreshes, 1);
 }
 
-TEST_F(SweepTimerTest, ABusyTickLeavesTheRestForTheNextInOrder)
-{
+TEST_F(SweepTimerTest, ABusyTickLeavesTheRestForTheNextInOrder) {
     // Every record takes 30 ms of the injected clock; a tick may spend 100 ms.
-    struct Slow : TimerNeighbours
-    {
-        Slow(DisplayState &d, platform::fakes::ManualClock &c) : TimerNeighbours(d), clock(c) {}
-        void ProcessScan(const QByteArray &record) override
-        {
+    struct Slow : TimerNeighbours {
+        Slow(DisplayState& d, platform::fakes::ManualClock& c) : TimerNeighbours(d), clock(c) {}
+        void ProcessScan(const QByteArray& record) override {
             TimerNeighbours::ProcessScan(record);
             clock.advanceMs(30);
         }
-        platform::fakes::ManualClock &clock;
+        platform::fakes::ManualClock& clock;
     } slow{display, clock};
     SweepTimer batched{run, display, options, ring, log, clock, wait, settings, slow, {}};
     batched.setBatchBudgetMs(100);
@@ -235,4 +236,4 @@ TEST_F(SweepTimerTest, ABusyTickLeavesTheRestForTheNextInOrder)
         EXPECT_EQ(slow.processed[static_cast<size_t>(i)].at(0), static_cast<char>(i));
 }
 
-} // namespace
+}  // namespace

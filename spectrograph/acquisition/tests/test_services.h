@@ -11,13 +11,15 @@
 
 namespace spectrograph::acquisition::testing {
 
-class RecordingLog : public SessionLog
-{
+class RecordingLog : public SessionLog {
 public:
-    void AddtoLog(const QString &text) override { lines << text; }
-    void setStatusText(const QString &text) override { status = text; statusHistory << text; }
+    void AddtoLog(const QString& text) override { lines << text; }
+    void setStatusText(const QString& text) override {
+        status = text;
+        statusHistory << text;
+    }
     QString statusText() const override { return status; }
-    void setLastNamedRoutine(const QString &name) override { lastRoutine = name; }
+    void setLastNamedRoutine(const QString& name) override { lastRoutine = name; }
 
     QStringList lines;
     QString status;
@@ -26,32 +28,28 @@ public:
 };
 
 // StopChart as the run control does it: clears Scanning.
-class RecordingHooks : public RunHooks
-{
+class RecordingHooks : public RunHooks {
 public:
-    explicit RecordingHooks(state::RunState &run) : m_run(run) {}
-    void StopChart() override
-    {
+    explicit RecordingHooks(state::RunState& run) : m_run(run) {}
+    void StopChart() override {
         ++stops;
         m_run.Scanning = false;
     }
     void setSweepTimerEnabled(bool enabled) override { sweepTimer = enabled; }
-    void SendTextToClients(const QString &text) override { clientTexts << text; }
+    void SendTextToClients(const QString& text) override { clientTexts << text; }
 
     int stops = 0;
     bool sweepTimer = false;
     QStringList clientTexts;
 
 private:
-    state::RunState &m_run;
+    state::RunState& m_run;
 };
 
 // Lets events run until the condition holds or the time is up.
-class PumpingWait : public ReplyWait
-{
+class PumpingWait : public ReplyWait {
 public:
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()> &condition) override
-    {
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
         ++waits;
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
@@ -66,12 +64,10 @@ public:
 };
 
 // Ends at once as the given end, after one look at the condition.
-class InstantWait : public ReplyWait
-{
+class InstantWait : public ReplyWait {
 public:
     explicit InstantWait(platform::WaitEnd end) : m_end(end) {}
-    platform::WaitEnd wait(int, const std::function<bool()> &condition) override
-    {
+    platform::WaitEnd wait(int, const std::function<bool()>& condition) override {
         if (condition && condition())
             return platform::WaitEnd::Condition;
         return m_end;
@@ -81,8 +77,7 @@ private:
     platform::WaitEnd m_end;
 };
 
-inline bool pumpUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
+inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -93,4 +88,4 @@ inline bool pumpUntil(const std::function<bool()> &condition, int timeoutMs = 50
     return condition();
 }
 
-} // namespace spectrograph::acquisition::testing
+}  // namespace spectrograph::acquisition::testing

@@ -11,9 +11,8 @@
 
 namespace spectrograph::acquisition {
 
-ReceiverPanel::ReceiverPanel(SerialReceiver &receiver, QWidget *parent)
-    : QGroupBox(QStringLiteral("FS200 Controls"), parent), m_receiver(receiver)
-{
+ReceiverPanel::ReceiverPanel(SerialReceiver& receiver, QWidget* parent)
+    : QGroupBox(QStringLiteral("FS200 Controls"), parent), m_receiver(receiver) {
     setObjectName(QStringLiteral("FrameFS200"));
     m_txtDDSFreq = new QLineEdit(QStringLiteral("0"), this);
     m_txtDDSFreq->setObjectName(QStringLiteral("txtDDSFreq"));
@@ -29,7 +28,7 @@ ReceiverPanel::ReceiverPanel(SerialReceiver &receiver, QWidget *parent)
     m_lblInput->setFrameShape(QFrame::Box);
     m_lblInput->setAlignment(Qt::AlignCenter);
 
-    auto *grid = new QGridLayout(this);
+    auto* grid = new QGridLayout(this);
     grid->addWidget(m_txtDDSFreq, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("MHz"), this), 0, 1);
     grid->addWidget(m_cmdSetDDStoF, 1, 0, 1, 2);
@@ -44,11 +43,10 @@ ReceiverPanel::ReceiverPanel(SerialReceiver &receiver, QWidget *parent)
     connect(&m_receiver, &SerialReceiver::inputLabelChanged, m_lblInput, &QLabel::setText);
 }
 
-void ReceiverPanel::setButtonsEnabled(bool enabled)
-{
+void ReceiverPanel::setButtonsEnabled(bool enabled) {
     m_cmdSetDDStoF->setEnabled(enabled);
     m_cmdResetDDS->setEnabled(enabled);
     m_cmdReadInput->setEnabled(enabled);
 }
 
-} // namespace spectrograph::acquisition
+}  // namespace spectrograph::acquisition

@@ -18,15 +18,17 @@ namespace {
 constexpr int kChannels = 50;
 
 // Value 0 of column k when it averages sweeps first..last (value v of sweep n is 7n + v).
-double meanOfSweeps(int first, int last) { return 7.0 * (first + last) / 2.0; }
+double meanOfSweeps(int first, int last) {
+    return 7.0 * (first + last) / 2.0;
+}
 
-int firstValue(const QByteArray &record) { return qFromBigEndian<quint16>(record.constData()); }
+int firstValue(const QByteArray& record) {
+    return qFromBigEndian<quint16>(record.constData());
+}
 
-class ChunkTest : public ::testing::Test
-{
+class ChunkTest : public ::testing::Test {
 protected:
-    QString writeData(int count, bool dual, const QByteArray &freeNotes = QByteArray())
-    {
+    QString writeData(int count, bool dual, const QByteArray& freeNotes = QByteArray()) {
         const QString p = m_dir.path() + "/chunk.sps";
         EXPECT_TRUE(writeFile(p, spsBytes(kChannels, count, notesFor(freeNotes, dual), dual)));
         return p;
@@ -34,18 +36,16 @@ protected:
     QTemporaryDir m_dir;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(ChunkTest, ColumnsAverageTheirSweeps)
-{
-    struct Case
-    {
-        const char *name;
+TEST_F(ChunkTest, ColumnsAverageTheirSweeps) {
+    struct Case {
+        const char* name;
         bool dual;
         int sweeps;
         int chartWidth;
-        double perColumn; // 0: the whole file in the chart
-        QList<QPair<int, int>> columns; // first and last sweep of each column
+        double perColumn;                // 0: the whole file in the chart
+        QList<QPair<int, int>> columns;  // first and last sweep of each column
     };
     const Case cases[] = {
         {"one per column", false, 6, 601, 1, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
@@ -54,7 +54,7 @@ TEST_F(ChunkTest, ColumnsAverageTheirSweeps)
         {"dual, 2.5 per column", true, 20, 3, 2.5, {{0, 1}, {2, 4}, {5, 6}}},
         {"dual, whole file", true, 12, 3, 0, {{0, 3}, {4, 7}, {8, 11}}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
         w.shell.ChartWidth = c.chartWidth;
@@ -62,7 +62,7 @@ TEST_F(ChunkTest, ColumnsAverageTheirSweeps)
         ASSERT_TRUE(w.file.LoadData(p));
         w.shell.SweepsPerColumn = c.perColumn > 0 ? c.perColumn : double(w.data.NumSweeps) / c.chartWidth;
         w.file.LoadChunk(0);
-        const Chunk &chunk = w.file.lastChunk();
+        const Chunk& chunk = w.file.lastChunk();
         ASSERT_EQ(chunk.columns.size(), c.columns.size());
         EXPECT_EQ(chunk.LastColumn, c.columns.size());
         const int values = c.dual ? 2 * kChannels : kChannels;
@@ -81,11 +81,9 @@ TEST_F(ChunkTest, ColumnsAverageTheirSweeps)
 
 // A file that fits in the chart shows every whole sweep, the last one included, one per column
 // from the left edge, exactly as recorded; a trailing partial record is not a sweep.
-TEST_F(ChunkTest, FirstScreenOfAShortFileEndsWithItsLastSweep)
-{
-    struct Case
-    {
-        const char *name;
+TEST_F(ChunkTest, FirstScreenOfAShortFileEndsWithItsLastSweep) {
+    struct Case {
+        const char* name;
         bool dual;
         int sweeps;
         int chartWidth;
@@ -101,18 +99,18 @@ TEST_F(ChunkTest, FirstScreenOfAShortFileEndsWithItsLastSweep)
         {"dual", true, 7, 601, 0, 7},
         {"trailing partial record", false, 10, 601, 2 * kChannels, 10},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
         w.shell.ChartWidth = c.chartWidth;
         const int values = c.dual ? 2 * kChannels : kChannels;
         QString p = m_dir.path() + "/short.sps";
-        ASSERT_TRUE(writeFile(p, spsBytes(kChannels, c.sweeps, notesFor(QByteArray(), c.dual), c.dual)
-                                     + QByteArray(c.trailingBytes, '\x11')));
+        ASSERT_TRUE(writeFile(p, spsBytes(kChannels, c.sweeps, notesFor(QByteArray(), c.dual), c.dual) +
+                                     QByteArray(c.trailingBytes, '\x11')));
         ASSERT_TRUE(w.file.LoadData(p));
         ASSERT_EQ(w.data.NumSweeps, c.sweeps);
         ASSERT_EQ(w.host.chunks.size(), 1);
-        const Chunk &chunk = w.host.chunks.first();
+        const Chunk& chunk = w.host.chunks.first();
         EXPECT_EQ(chunk.columns.size(), c.columns);
         EXPECT_EQ(chunk.LastColumn, c.columns);
         EXPECT_EQ(chunk.averages.size(), c.columns);
@@ -123,18 +121,18 @@ TEST_F(ChunkTest, FirstScreenOfAShortFileEndsWithItsLastSweep)
 
 // A file longer than 2 GB: its sweep count and the sweeps beyond the 2 GB mark read back. The file
 // is sparse, so the hole costs no disk; the sweeps around the mark are written.
-TEST_F(ChunkTest, SweepsBeyondTwoGigabytesLoad)
-{
+TEST_F(ChunkTest, SweepsBeyondTwoGigabytesLoad) {
     const QByteArray notes = notesFor(QByteArray(), false);
     const int recordBytes = 2 * kChannels + 2;
     const qint64 start = state::SpsHeader::kBytes + notes.size();
-    const int far = static_cast<int>((qint64(1) << 31) / recordBytes) + 50; // past the 2 GB mark
+    const int far = static_cast<int>((qint64(1) << 31) / recordBytes) + 50;  // past the 2 GB mark
     const int tail = 20;
     QString p = m_dir.path() + "/large.sps";
     {
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray head = header(kChannels, static_cast<int>(notes.size())).encode() + notes + records(kChannels, 2);
+        const QByteArray head =
+            header(kChannels, static_cast<int>(notes.size())).encode() + notes + records(kChannels, 2);
         ASSERT_EQ(f.write(head), head.size());
         ASSERT_TRUE(f.seek(start + qint64(far) * recordBytes));
         const QByteArray last = records(kChannels, tail, far);
@@ -148,14 +146,13 @@ TEST_F(ChunkTest, SweepsBeyondTwoGigabytesLoad)
     EXPECT_EQ(w.data.NumSweeps, far + tail);
     w.shell.SweepsPerColumn = 1;
     w.file.LoadChunk(far + 5);
-    const Chunk &chunk = w.file.lastChunk();
+    const Chunk& chunk = w.file.lastChunk();
     ASSERT_EQ(chunk.columns.size(), 10);
     for (int k = 0; k < 10; ++k)
         EXPECT_EQ(chunk.columns[k], sweepRecord(kChannels, far + 5 + k)) << "column " << k + 1;
 }
 
-TEST_F(ChunkTest, StartSweepAndCompressionLimits)
-{
+TEST_F(ChunkTest, StartSweepAndCompressionLimits) {
     World w;
     QString p = writeData(30, false);
     ASSERT_TRUE(w.file.LoadData(p));
@@ -174,8 +171,7 @@ TEST_F(ChunkTest, StartSweepAndCompressionLimits)
     EXPECT_EQ(w.prompts.messages(), QStringList({"error loading file...bad file structure."}));
 }
 
-TEST_F(ChunkTest, ShortNotesLengthIsFoundBySyncSearch)
-{
+TEST_F(ChunkTest, ShortNotesLengthIsFoundBySyncSearch) {
     // The header claims three notes bytes fewer than there are; free text follows the block.
     const QByteArray notes = notesFor(QByteArray(), false) + "xyz";
     state::SpsHeader h = header(kChannels, static_cast<int>(notes.size()) - 3);
@@ -190,10 +186,9 @@ TEST_F(ChunkTest, ShortNotesLengthIsFoundBySyncSearch)
     EXPECT_EQ(firstValue(w.file.lastChunk().columns.at(0)), 14);
 }
 
-TEST_F(ChunkTest, DamagedRecordEndsTheView)
-{
+TEST_F(ChunkTest, DamagedRecordEndsTheView) {
     QByteArray data = records(kChannels, 10);
-    data[5 * (2 * kChannels + 2) + 2 * kChannels] = 0; // sync byte of sweep 5
+    data[5 * (2 * kChannels + 2) + 2 * kChannels] = 0;  // sync byte of sweep 5
     QString p = m_dir.path() + "/damaged.sps";
     const QByteArray notes = notesFor(QByteArray(), false);
     ASSERT_TRUE(writeFile(p, header(kChannels, static_cast<int>(notes.size())).encode() + notes + data));
@@ -201,14 +196,13 @@ TEST_F(ChunkTest, DamagedRecordEndsTheView)
     w.shell.ChartWidth = 20;
     ASSERT_TRUE(w.file.LoadData(p));
     // Sweeps 0..4, then the skipped bytes of sweep 5 run into sweep 6, whose sync bytes end it.
-    const Chunk &chunk = w.file.lastChunk();
+    const Chunk& chunk = w.file.lastChunk();
     ASSERT_GE(chunk.columns.size(), 5);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(firstValue(chunk.columns[k]), 7 * k);
 }
 
-TEST_F(ChunkTest, MovieStepsUnderTheClockWithPauseSpeedAndEscape)
-{
+TEST_F(ChunkTest, MovieStepsUnderTheClockWithPauseSpeedAndEscape) {
     World w;
     QString p = writeData(12, false);
     w.shell.MovieSpeed = 3;
@@ -219,10 +213,10 @@ TEST_F(ChunkTest, MovieStepsUnderTheClockWithPauseSpeedAndEscape)
         if (n == 2)
             w.file.movieKeyUp(MovieKey::P);
         if (n == 4)
-            w.file.movieKeyUp(MovieKey::Left); // slower
+            w.file.movieKeyUp(MovieKey::Left);  // slower
         if (n == 6) {
             w.file.movieKeyUp(MovieKey::Right);
-            w.file.movieKeyUp(MovieKey::Right); // faster
+            w.file.movieKeyUp(MovieKey::Right);  // faster
         }
         if (n == 8)
             w.run.EscPressed = true;
@@ -250,8 +244,7 @@ TEST_F(ChunkTest, MovieStepsUnderTheClockWithPauseSpeedAndEscape)
     EXPECT_FALSE(w.file.movieKeyUp(MovieKey::P));
 }
 
-TEST_F(ChunkTest, MovieRunsToTheEndOfTheFile)
-{
+TEST_F(ChunkTest, MovieRunsToTheEndOfTheFile) {
     World w;
     QString p = writeData(7, true);
     w.shell.MovieSpeed = 0;

@@ -11,9 +11,8 @@ using testing::LiveWorld;
 using testing::march15Noon;
 using testing::putFile;
 
-struct StemCase
-{
-    const char *what;
+struct StemCase {
+    const char* what;
     double t;
     bool milliseconds;
     bool appendLocal;
@@ -21,27 +20,27 @@ struct StemCase
     QString stem;
 };
 
-TEST(DataFileStem, FollowsTimeMillisecondsAndObservatory)
-{
+TEST(DataFileStem, FollowsTimeMillisecondsAndObservatory) {
     const double noon = march15Noon();
     const StemCase cases[] = {
         {"plain", noon, false, false, "North Field", QStringLiteral("260315120000")},
-        {"observatory appended", noon, false, true, "North Field", QStringLiteral("260315120000-North Field")},
+        {"observatory appended", noon, false, true, "North Field",
+         QStringLiteral("260315120000-North Field")},
         {"underscores become dashes, blanks stay", noon, false, true, "My_Station 2",
          QStringLiteral("260315120000-My-Station 2")},
-        {"empty observatory leaves the dash", noon, false, true, QByteArray(20, '\0'), QStringLiteral("260315120000-")},
+        {"empty observatory leaves the dash", noon, false, true, QByteArray(20, '\0'),
+         QStringLiteral("260315120000-")},
         {"milliseconds", noon + 0.5 / 86400.0, true, false, "", QStringLiteral("260315120000-500")},
-        {"path characters in the observatory", noon, false, true, "../a/b\\c", QStringLiteral("260315120000-..-a-b-c")},
+        {"path characters in the observatory", noon, false, true, "../a/b\\c",
+         QStringLiteral("260315120000-..-a-b-c")},
     };
-    for (const StemCase &c : cases) {
+    for (const StemCase& c : cases) {
         EXPECT_EQ(dataFileStem(c.t, c.milliseconds, c.appendLocal, c.observatory), c.stem) << c.what;
     }
 }
 
-TEST(DataFileNames, FolderNamesAreSafeComponents)
-{
-    const struct
-    {
+TEST(DataFileNames, FolderNamesAreSafeComponents) {
+    const struct {
         QString in;
         QString out;
     } cases[] = {
@@ -52,33 +51,30 @@ TEST(DataFileNames, FolderNamesAreSafeComponents)
         {QStringLiteral("a:b*c?d\"e<f>g|h"), QStringLiteral("a-b-c-d-e-f-g-h")},
         {QStringLiteral("tab\there"), QStringLiteral("tab-here")},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(NameDir(c.in), c.out) << c.in.toStdString();
     EXPECT_EQ(SlantTrim(QStringLiteral("C:\\Data\\//")), QStringLiteral("C:\\Data"));
     EXPECT_EQ(SlantTrim(QString()), QString());
     EXPECT_EQ(observatoryDirName(QByteArray(20, '\0')), QStringLiteral("Unknown"));
 }
 
-TEST(DataFileNames, MillisecondTimeTextCarries)
-{
-    const struct
-    {
+TEST(DataFileNames, MillisecondTimeTextCarries) {
+    const struct {
         double secondsOfDay;
-        const char *text;
+        const char* text;
     } cases[] = {
         {86399.9996, "00:00:00.000"},
         {43200.9994, "12:00:00.999"},
         {7 * 3600 + 5 * 60 + 9.042, "07:05:09.042"},
         {59.9996, "00:01:00.000"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const double t = common::dateSerial(2026, 3, 15) + c.secondsOfDay / 86400.0;
         EXPECT_EQ(MilliSecTimeStr(t), QLatin1String(c.text)) << c.secondsOfDay;
     }
 }
 
-class NameDataFileTest : public ::testing::Test
-{
+class NameDataFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     LiveWorld w{dir.path()};
@@ -86,8 +82,7 @@ protected:
     QString day() const { return dir.path() + QStringLiteral("/North-Field/2603/260315/"); }
 };
 
-TEST_F(NameDataFileTest, BuildsDatedFoldersAndName)
-{
+TEST_F(NameDataFileTest, BuildsDatedFoldersAndName) {
     w.options.AppendLocal = true;
     QString bare;
     const QString path = w.names.NameDataFile(bare);
@@ -98,28 +93,25 @@ TEST_F(NameDataFileTest, BuildsDatedFoldersAndName)
     EXPECT_TRUE(w.host.log.contains(QStringLiteral("Create directory: North-Field")));
 }
 
-TEST_F(NameDataFileTest, TrailingSeparatorsOfTheDataFolderCollapse)
-{
+TEST_F(NameDataFileTest, TrailingSeparatorsOfTheDataFolderCollapse) {
     w.shell.DataDirectory = dir.path() + QStringLiteral("\\");
     EXPECT_EQ(w.names.NameDataFile(), day() + QStringLiteral("260315120000.sps"));
     EXPECT_EQ(w.names.NameDataFile(QStringLiteral(" csv ")), day() + QStringLiteral("260315120000.csv"));
 }
 
-TEST_F(NameDataFileTest, TakenNamesGetLettersThenNumbers)
-{
+TEST_F(NameDataFileTest, TakenNamesGetLettersThenNumbers) {
     QDir().mkpath(day());
-    struct Step
-    {
-        const char *create;   // file created before naming ("" none)
-        const char *expected; // bare name given
+    struct Step {
+        const char* create;    // file created before naming ("" none)
+        const char* expected;  // bare name given
     };
     const Step steps[] = {
         {"", "260315120000.sps"},
         {"260315120000.sps", "260315120000A.sps"},
-        {"260315120000a.SPS", "260315120000AB.sps"}, // letter case is ignored
-        {"260315120000AB.spt", "260315120000ABC.sps"}, // a live recording keeps its name
+        {"260315120000a.SPS", "260315120000AB.sps"},    // letter case is ignored
+        {"260315120000AB.spt", "260315120000ABC.sps"},  // a live recording keeps its name
     };
-    for (const Step &s : steps) {
+    for (const Step& s : steps) {
         if (*s.create) {
             ASSERT_TRUE(putFile(day() + QLatin1String(s.create), "x"));
         }
@@ -129,8 +121,7 @@ TEST_F(NameDataFileTest, TakenNamesGetLettersThenNumbers)
     }
 }
 
-TEST_F(NameDataFileTest, AfterTheLastLetterANumberIsAddedNeverAReusedName)
-{
+TEST_F(NameDataFileTest, AfterTheLastLetterANumberIsAddedNeverAReusedName) {
     QDir().mkpath(day());
     QString name = QStringLiteral("260315120000");
     ASSERT_TRUE(putFile(day() + name + QStringLiteral(".sps"), "x"));
@@ -145,8 +136,7 @@ TEST_F(NameDataFileTest, AfterTheLastLetterANumberIsAddedNeverAReusedName)
     EXPECT_EQ(bare, name + QStringLiteral("-3.sps"));
 }
 
-TEST_F(NameDataFileTest, ViewSaveIsNamedAfterItsFirstSweep)
-{
+TEST_F(NameDataFileTest, ViewSaveIsNamedAfterItsFirstSweep) {
     w.data.NumSweeps = 100;
     w.data.FileHeader.EndObTime = march15Noon() + 100.0 / 86400.0;
     w.save.SaveView = true;
@@ -154,8 +144,7 @@ TEST_F(NameDataFileTest, ViewSaveIsNamedAfterItsFirstSweep)
     EXPECT_EQ(w.names.NameDataFile(), day() + QStringLiteral("260315120030.sps"));
 }
 
-TEST_F(NameDataFileTest, SavedFilesLogPerUtMonth)
-{
+TEST_F(NameDataFileTest, SavedFilesLogPerUtMonth) {
     w.options.LogSavedFiles = true;
     w.names.LogSavedFile(QStringLiteral("/data/a.sps"));
     w.names.LogSavedFile(QStringLiteral("/data/b.sps"));
@@ -170,8 +159,7 @@ TEST_F(NameDataFileTest, SavedFilesLogPerUtMonth)
     EXPECT_EQ(testing::fileBytes(log), QByteArray("/data/a.sps\r\n/data/b.sps\r\n"));
 }
 
-TEST_F(NameDataFileTest, DataFolderCheck)
-{
+TEST_F(NameDataFileTest, DataFolderCheck) {
     EXPECT_TRUE(w.names.CheckDataDirectory());
     EXPECT_TRUE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.tst")}).isEmpty());
 
@@ -181,14 +169,15 @@ TEST_F(NameDataFileTest, DataFolderCheck)
     EXPECT_TRUE(w.host.log.back().startsWith(QStringLiteral("Data Directory Check returned: ")));
 }
 
-TEST_F(NameDataFileTest, MenusToggleAndStore)
-{
+TEST_F(NameDataFileTest, MenusToggleAndStore) {
     w.names.mnuAppendLocal_Click();
     EXPECT_TRUE(w.options.AppendLocal);
-    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("AppendLocal")),
+    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                               QStringLiteral("AppendLocal")),
               QStringLiteral("True"));
     w.names.mnuLogSavedFiles_Click();
-    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("LogSavedFiles")),
+    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                               QStringLiteral("LogSavedFiles")),
               QStringLiteral("True"));
 
     w.prompts.expectFolder(QString());
@@ -197,8 +186,9 @@ TEST_F(NameDataFileTest, MenusToggleAndStore)
     w.prompts.expectFolder(QStringLiteral("/elsewhere"));
     w.names.mnuDataDirectory_Click();
     EXPECT_EQ(w.shell.DataDirectory, QStringLiteral("/elsewhere"));
-    EXPECT_EQ(w.host.captions.value(QStringLiteral("mnuDataDirectory")), QStringLiteral("Data Directory /elsewhere"));
+    EXPECT_EQ(w.host.captions.value(QStringLiteral("mnuDataDirectory")),
+              QStringLiteral("Data Directory /elsewhere"));
 }
 
-} // namespace
-} // namespace spectrograph::datafiles
+}  // namespace
+}  // namespace spectrograph::datafiles

@@ -9,8 +9,7 @@ using spectrograph::state::SpsHeader;
 
 namespace {
 
-SpsHeader distinctHeader()
-{
+SpsHeader distinctHeader() {
     SpsHeader h;
     h.Version = "0000209063";
     h.StartObTime = 1.5;
@@ -29,17 +28,15 @@ SpsHeader distinctHeader()
     return h;
 }
 
-struct FieldBytes
-{
-    const char *field;
+struct FieldBytes {
+    const char* field;
     int offset;
     QByteArray bytes;
 };
 
-} // namespace
+}  // namespace
 
-TEST(SpsHeaderTest, EveryFieldSitsAtItsOffsetLittleEndian)
-{
+TEST(SpsHeaderTest, EveryFieldSitsAtItsOffsetLittleEndian) {
     const QByteArray bytes = distinctHeader().encode();
     ASSERT_EQ(bytes.size(), 156);
     const FieldBytes cases[] = {
@@ -59,15 +56,14 @@ TEST(SpsHeaderTest, EveryFieldSitsAtItsOffsetLittleEndian)
         {"NotesLength", 152, QByteArray::fromHex("04030201")},
     };
     int covered = 0;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(bytes.mid(c.offset, c.bytes.size()).toHex(), c.bytes.toHex()) << c.field;
         covered += static_cast<int>(c.bytes.size());
     }
     EXPECT_EQ(covered, 156);
 }
 
-TEST(SpsHeaderTest, DecodeGivesBackWhatWasEncoded)
-{
+TEST(SpsHeaderTest, DecodeGivesBackWhatWasEncoded) {
     const SpsHeader h = distinctHeader();
     const auto decoded = SpsHeader::decode(h.encode() + "trailing notes");
     ASSERT_TRUE(decoded.ok());
@@ -75,14 +71,12 @@ TEST(SpsHeaderTest, DecodeGivesBackWhatWasEncoded)
     EXPECT_EQ(decoded->encode(), h.encode());
 }
 
-TEST(SpsHeaderTest, ShortInputIsRefused)
-{
+TEST(SpsHeaderTest, ShortInputIsRefused) {
     EXPECT_FALSE(SpsHeader::decode(QByteArray(155, 'x')).ok());
     EXPECT_TRUE(SpsHeader::decode(QByteArray(156, 'x')).ok());
 }
 
-TEST(SpsHeaderTest, TextsAreCutOrPaddedWithNulToTheirWidth)
-{
+TEST(SpsHeaderTest, TextsAreCutOrPaddedWithNulToTheirWidth) {
     SpsHeader h;
     h.Version = "12";
     h.Author = QByteArray(30, 'a');
@@ -92,8 +86,7 @@ TEST(SpsHeaderTest, TextsAreCutOrPaddedWithNulToTheirWidth)
     EXPECT_EQ(bytes.mid(90, 1), QByteArray(1, '\0'));
 }
 
-TEST(SpsHeaderTest, BlankHeaderKeepsTimesAndPosition)
-{
+TEST(SpsHeaderTest, BlankHeaderKeepsTimesAndPosition) {
     SpsHeader before = distinctHeader();
     const SpsHeader h = blankHeaderFrom(before);
     EXPECT_EQ(h.Version, QByteArray("0000000000"));
@@ -108,8 +101,7 @@ TEST(SpsHeaderTest, BlankHeaderKeepsTimesAndPosition)
     EXPECT_EQ(h.FullScale, before.FullScale);
 }
 
-TEST(SpsHeaderTest, FieldTextTurnsNulIntoBlanksAndTrims)
-{
+TEST(SpsHeaderTest, FieldTextTurnsNulIntoBlanksAndTrims) {
     EXPECT_EQ(fieldText(QByteArray(20, '\0')), QString());
     EXPECT_EQ(fieldText(QByteArray(" Obs\0\0 ", 7)), QStringLiteral("Obs"));
 }

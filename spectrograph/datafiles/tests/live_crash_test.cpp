@@ -19,12 +19,13 @@ using namespace testing;
 constexpr int kSweeps = 7;
 constexpr double kSecond = 1.0 / 86400.0;
 
-double sweepTime(int n) { return march15Noon() + (5 + n) * kSecond; }
+double sweepTime(int n) {
+    return march15Noon() + (5 + n) * kSecond;
+}
 
 // The child: records kSweeps sweeps live (and, asked for, the first half of one more, as a
 // sweep in flight), says "ready" and waits to be killed.
-TEST(LiveCrashChild, RecordsUntilKilled)
-{
+TEST(LiveCrashChild, RecordsUntilKilled) {
     const QByteArray folder = support::crashChildValue("LIVE_CRASH_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "runs only as the child of LiveCrash";
@@ -51,8 +52,7 @@ TEST(LiveCrashChild, RecordsUntilKilled)
     FAIL() << "was not killed";
 }
 
-TEST(LiveCrash, KilledRecordingIsRecoveredWithEverySweepWritten)
-{
+TEST(LiveCrash, KilledRecordingIsRecoveredWithEverySweepWritten) {
     for (const bool torn : {false, true}) {
         SCOPED_TRACE(torn ? "sweep in flight" : "between sweeps");
         QTemporaryDir dir;
@@ -86,10 +86,10 @@ TEST(LiveCrash, KilledRecordingIsRecoveredWithEverySweepWritten)
         const QByteArray sps = fileBytes(path);
         EXPECT_EQ(sps.right(expected.size()), expected);
         EXPECT_EQ(sps.size(), w.file.dataStart() + expected.size());
-        EXPECT_TRUE(QFileInfo::exists(spt.front())); // the live files stay
+        EXPECT_TRUE(QFileInfo::exists(spt.front()));  // the live files stay
         EXPECT_TRUE(QFileInfo::exists(liveHeaderPath(spsPathFor(spt.front()))));
     }
 }
 
-} // namespace
-} // namespace spectrograph::datafiles
+}  // namespace
+}  // namespace spectrograph::datafiles

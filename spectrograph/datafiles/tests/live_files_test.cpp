@@ -9,10 +9,11 @@ namespace {
 
 using namespace testing;
 
-QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
-TEST(LiveHeaderBytes, GoldenLayout)
-{
+TEST(LiveHeaderBytes, GoldenLayout) {
     state::SpsHeader h;
     h.Version = "0000209063";
     h.StartObTime = 1.0;
@@ -24,30 +25,28 @@ TEST(LiveHeaderBytes, GoldenLayout)
     h.Observatory = state::blankPadded("Hill", 20);
     h.Location = state::blankPadded("Field", 40);
     h.NumChannels = 200;
-    h.NotesLength = 999; // replaced by the notes' length
+    h.NotesLength = 999;  // replaced by the notes' length
 
     QByteArray expected = "0000209063";
     expected += hex("000000000000f03f") + hex("0000000000000040") + hex("000000000000e0bf");
-    expected += QByteArray(24, '\0');                 // Longitude, FullScale, SpareValue
-    expected += hex("fbff");                          // TimeZone -5
-    expected += QByteArray(10, '\0');                 // SpareText
-    expected += "Ann" + QByteArray(17, ' ');          // Author
-    expected += "Hill" + QByteArray(16, ' ');         // Observatory
-    expected += "Field" + QByteArray(35, ' ');        // Location
-    expected += hex("c800") + hex("05000000");        // NumChannels 200, NotesLength 5
+    expected += QByteArray(24, '\0');           // Longitude, FullScale, SpareValue
+    expected += hex("fbff");                    // TimeZone -5
+    expected += QByteArray(10, '\0');           // SpareText
+    expected += "Ann" + QByteArray(17, ' ');    // Author
+    expected += "Hill" + QByteArray(16, ' ');   // Observatory
+    expected += "Field" + QByteArray(35, ' ');  // Location
+    expected += hex("c800") + hex("05000000");  // NumChannels 200, NotesLength 5
     expected += "N1\r\n\xff";
     ASSERT_EQ(expected.size(), 156 + 5);
     EXPECT_EQ(liveHeaderBytes(h, "N1\r\n\xff"), expected);
 }
 
-TEST(LiveHeaderBytes, ReaderRefusesShortHeadersAndCutNotes)
-{
+TEST(LiveHeaderBytes, ReaderRefusesShortHeadersAndCutNotes) {
     state::SpsHeader h;
     h.NumChannels = 100;
     const QByteArray good = liveHeaderBytes(h, "notes");
-    const struct
-    {
-        const char *what;
+    const struct {
+        const char* what;
         QByteArray bytes;
         bool ok;
     } cases[] = {
@@ -57,7 +56,7 @@ TEST(LiveHeaderBytes, ReaderRefusesShortHeadersAndCutNotes)
         {"header cut", good.left(155), false},
         {"negative notes length", h.encode().replace(152, 4, hex("ffffffff")), false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto parsed = parseLiveHeader(c.bytes);
         EXPECT_EQ(parsed.ok(), c.ok) << c.what;
         if (parsed.ok()) {
@@ -66,30 +65,26 @@ TEST(LiveHeaderBytes, ReaderRefusesShortHeadersAndCutNotes)
     }
 }
 
-TEST(LiveFileNames, PairFromTheDataFileName)
-{
+TEST(LiveFileNames, PairFromTheDataFileName) {
     EXPECT_EQ(liveSweepPath(QStringLiteral("/d/260315120000.sps")), QStringLiteral("/d/260315120000.spt"));
     EXPECT_EQ(liveHeaderPath(QStringLiteral("/d/260315120000.sps")), QStringLiteral("/d/260315120000.sph"));
     EXPECT_EQ(spsPathFor(QStringLiteral("/d/260315120000.spt")), QStringLiteral("/d/260315120000.sps"));
-    const struct
-    {
+    const struct {
         int64_t length;
         int32_t record;
         int64_t whole;
     } cases[] = {{0, 102, 0}, {101, 102, 0}, {102, 102, 1}, {5 * 102 + 51, 102, 5}, {100, 0, 0}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(wholeRecords(c.length, c.record), c.whole) << c.length;
 }
 
-class LivePairTest : public ::testing::Test
-{
+class LivePairTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString sps() const { return dir.filePath(QStringLiteral("260315120000.sps")); }
 };
 
-TEST_F(LivePairTest, AppendsRecordsAndKeepsHeaderTimesCurrent)
-{
+TEST_F(LivePairTest, AppendsRecordsAndKeepsHeaderTimesCurrent) {
     state::SpsHeader h;
     h.NumChannels = 50;
     LiveFilePair pair;
@@ -111,8 +106,7 @@ TEST_F(LivePairTest, AppendsRecordsAndKeepsHeaderTimesCurrent)
     EXPECT_EQ(fileBytes(liveSweepPath(sps())), liveRecord(50, 0) + liveRecord(50, 1) + liveRecord(50, 2));
 }
 
-TEST_F(LivePairTest, NeverReplacesALiveRecordingLeftBehind)
-{
+TEST_F(LivePairTest, NeverReplacesALiveRecordingLeftBehind) {
     ASSERT_TRUE(putFile(liveSweepPath(sps()), "old sweeps"));
     LiveFilePair pair;
     EXPECT_FALSE(pair.create(sps(), state::SpsHeader{}, "n").ok());
@@ -120,28 +114,25 @@ TEST_F(LivePairTest, NeverReplacesALiveRecordingLeftBehind)
     EXPECT_EQ(fileBytes(liveSweepPath(sps())), QByteArray("old sweeps"));
 }
 
-TEST_F(LivePairTest, FailedAppendLeavesOnlyWholeRecords)
-{
+TEST_F(LivePairTest, FailedAppendLeavesOnlyWholeRecords) {
     LiveFilePair pair;
     ASSERT_TRUE(pair.create(sps(), state::SpsHeader{}, "n").ok());
     ASSERT_TRUE(pair.append(liveRecord(50, 0)).ok());
     {
-        FileSizeLimit limit(102 + 60); // the second record would be torn
+        FileSizeLimit limit(102 + 60);  // the second record would be torn
         EXPECT_FALSE(pair.append(liveRecord(50, 1)).ok());
     }
     ASSERT_TRUE(pair.append(liveRecord(50, 2)).ok());
     EXPECT_EQ(fileBytes(liveSweepPath(sps())), liveRecord(50, 0) + liveRecord(50, 2));
 }
 
-class InitLiveSaveTest : public ::testing::Test
-{
+class InitLiveSaveTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     LiveWorld w{dir.path()};
 };
 
-TEST_F(InitLiveSaveTest, StartsAPairAndSaving)
-{
+TEST_F(InitLiveSaveTest, StartsAPairAndSaving) {
     w.run.Scanning = true;
     w.data.NumSweeps = 40;
     w.data.TempNotesString = "free";
@@ -165,8 +156,7 @@ TEST_F(InitLiveSaveTest, StartsAPairAndSaving)
     EXPECT_EQ(w.data.FileHeader.NotesLength, header->notes.size());
 }
 
-TEST_F(InitLiveSaveTest, AppendKeepsTheHeaderTimesOfFirstAndLastSweep)
-{
+TEST_F(InitLiveSaveTest, AppendKeepsTheHeaderTimesOfFirstAndLastSweep) {
     w.run.Scanning = true;
     w.live.InitLiveSave();
     const double t0 = march15Noon() + 3.0 / 86400.0;
@@ -180,8 +170,7 @@ TEST_F(InitLiveSaveTest, AppendKeepsTheHeaderTimesOfFirstAndLastSweep)
     EXPECT_EQ(QFileInfo(w.save.LiveSaveFile).size(), 4 * 102);
 }
 
-TEST_F(InitLiveSaveTest, WithoutSaveOnDemandFilesOpenButNothingIsAppended)
-{
+TEST_F(InitLiveSaveTest, WithoutSaveOnDemandFilesOpenButNothingIsAppended) {
     w.run.Scanning = true;
     w.options.SaveOnDemand = false;
     w.live.InitLiveSave();
@@ -192,8 +181,7 @@ TEST_F(InitLiveSaveTest, WithoutSaveOnDemandFilesOpenButNothingIsAppended)
     EXPECT_EQ(QFileInfo(w.save.LiveSaveFile).size(), 0);
 }
 
-TEST_F(InitLiveSaveTest, SecondStartClosesTheFirstPairAndStartsANewOne)
-{
+TEST_F(InitLiveSaveTest, SecondStartClosesTheFirstPairAndStartsANewOne) {
     w.run.Scanning = true;
     w.live.InitLiveSave();
     const QString first = w.save.LiveSaveFile;
@@ -205,28 +193,28 @@ TEST_F(InitLiveSaveTest, SecondStartClosesTheFirstPairAndStartsANewOne)
     EXPECT_EQ(QFileInfo(first).size(), 102);
 }
 
-TEST_F(InitLiveSaveTest, BusySaveWaitEnds)
-{
-    const struct
-    {
-        const char *what;
+TEST_F(InitLiveSaveTest, BusySaveWaitEnds) {
+    const struct {
+        const char* what;
         platform::WaitEnd end;
         bool escape;
         bool saveFinishes;
         bool starts;
-        const char *status;
+        const char* status;
     } cases[] = {
-        {"escape", platform::WaitEnd::Escape, true, false, false, "Escape pressed waiting for Busy saving to clear."},
-        {"deadline", platform::WaitEnd::Deadline, false, false, false, "Timed out waiting for Busy Saving to clear."},
+        {"escape", platform::WaitEnd::Escape, true, false, false,
+         "Escape pressed waiting for Busy saving to clear."},
+        {"deadline", platform::WaitEnd::Deadline, false, false, false,
+         "Timed out waiting for Busy Saving to clear."},
         {"save finished", platform::WaitEnd::Condition, false, true, true, "Saving Started at : 12:00:00   "},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         QTemporaryDir d;
         LiveWorld world(d.path());
         world.run.Scanning = true;
         world.save.SaveInProgress = true;
         int waitedMs = 0;
-        world.wait = [&](int ms, const std::function<bool()> &) {
+        world.wait = [&](int ms, const std::function<bool()>&) {
             waitedMs = ms;
             world.run.EscPressed = c.escape;
             world.save.SaveInProgress = !c.saveFinishes;
@@ -238,9 +226,10 @@ TEST_F(InitLiveSaveTest, BusySaveWaitEnds)
         EXPECT_EQ(world.shell.LiveSaveFileNum > 0, c.starts) << c.what;
         EXPECT_FALSE(world.run.EscPressed) << c.what;
         EXPECT_EQ(world.host.status.back(), QLatin1String(c.status)) << c.what;
-        EXPECT_EQ(world.host.log.front(), QStringLiteral("Live Save Init called while program is busy saving data."));
+        EXPECT_EQ(world.host.log.front(),
+                  QStringLiteral("Live Save Init called while program is busy saving data."));
     }
 }
 
-} // namespace
-} // namespace spectrograph::datafiles
+}  // namespace
+}  // namespace spectrograph::datafiles

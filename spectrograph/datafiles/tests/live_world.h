@@ -20,30 +20,27 @@
 #include <QFile>
 #include <QMap>
 
+#include <sys/resource.h>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace spectrograph::datafiles::testing {
 
-class LiveHost : public SaveHost
-{
+class LiveHost : public SaveHost {
 public:
-    void AddtoLog(const QString &text) override { log << text; }
-    void setStatus(const QString &text) override { status << text; }
-    void setVisible(const QString &control, bool visible) override { visibility[control] = visible; }
-    void setChecked(const QString &control, bool checked) override { checks[control] = checked; }
-    void setCaption(const QString &control, const QString &caption) override { captions[control] = caption; }
-    bool recoverLiveFile(QString &path) override { return recover ? recover(path) : false; }
-    void setSaveButton(const QString &tag, const QString &picture) override
-    {
+    void AddtoLog(const QString& text) override { log << text; }
+    void setStatus(const QString& text) override { status << text; }
+    void setVisible(const QString& control, bool visible) override { visibility[control] = visible; }
+    void setChecked(const QString& control, bool checked) override { checks[control] = checked; }
+    void setCaption(const QString& control, const QString& caption) override { captions[control] = caption; }
+    bool recoverLiveFile(QString& path) override { return recover ? recover(path) : false; }
+    void setSaveButton(const QString& tag, const QString& picture) override {
         saveButtonTag = tag;
         saveButtonPicture = picture;
     }
     void SaveAPicture(int chartCode) override { pictures << chartCode; }
-    void ExportDataFile(const QString &path) override { exports << path; }
-    bool editHeader(const QString &fileLabel) override
-    {
+    void ExportDataFile(const QString& path) override { exports << path; }
+    bool editHeader(const QString& fileLabel) override {
         editedLabels << fileLabel;
         editedHeaders << (onEdit ? onEdit() : true);
         return editedHeaders.back();
@@ -62,17 +59,17 @@ public:
     QStringList editedLabels;
     QList<bool> editedHeaders;
     std::function<bool()> onEdit;
-    std::function<bool(QString &)> recover;
+    std::function<bool(QString&)> recover;
     double zoneHours = 0;
 };
 
 // 2026-03-15 12:00:00 UT as a date value.
-inline double march15Noon() { return common::dateSerial(2026, 3, 15) + common::timeSerial(12, 0, 0); }
+inline double march15Noon() {
+    return common::dateSerial(2026, 3, 15) + common::timeSerial(12, 0, 0);
+}
 
-struct LiveWorld
-{
-    explicit LiveWorld(const QString &dataDirectory)
-    {
+struct LiveWorld {
+    explicit LiveWorld(const QString& dataDirectory) {
         shell.DataDirectory = dataDirectory;
         options.AppendLocal = false;
         options.SaveOnDemand = true;
@@ -83,12 +80,11 @@ struct LiveWorld
         run.geometry = state::SweepGeometry::make(50, false);
         run.RCVR = 6;
         run.Spec = 6;
-        host.recover = [this](QString &path) { return recovery.recoverLiveFile(path); };
+        host.recover = [this](QString& path) { return recovery.recoverLiveFile(path); };
     }
 
     // One pipeline step: append, count, and carry the times as the pipeline does.
-    void sweep(const QByteArray &record, double t)
-    {
+    void sweep(const QByteArray& record, double t) {
         if (data.NumSweeps == 0)
             data.FileHeader.StartObTime = t;
         live.appendSweep(record, t);
@@ -106,29 +102,31 @@ struct LiveWorld
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC)};
     LiveHost host;
-    std::function<platform::WaitEnd(int, const std::function<bool()> &)> wait;
+    std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
     SpsFile file{run, shell, data, save, settings, prompts, host};
-    DataFileNames names{shell, options, data, save, settings, prompts, clock, host,
-                        [this](int64_t i) { return file.GetSweepTime(i); }};
+    DataFileNames names{shell, options,  data,
+                        save,  settings, prompts,
+                        clock, host,     [this](int64_t i) { return file.GetSweepTime(i); }};
     LiveRecorder live{run,
                       shell,
                       data,
                       save,
                       options,
                       host,
-                      [this](int ms, const std::function<bool()> &done) {
+                      [this](int ms, const std::function<bool()>& done) {
                           return wait ? wait(ms, done) : platform::WaitEnd::Deadline;
                       },
                       [this] { return file.GetModifiedNotes(); },
                       [this] { return names.NameDataFile(); }};
-    SaveCommands commands{run, shell, data, save, options, display, settings, prompts, host, file, live, names};
-    LiveRecovery recovery{run, shell, data, settings, prompts, host, file,
-                          [this](const QString &p) { return commands.GetSaveFileName(p); }};
+    SaveCommands commands{run,      shell,   data, save, options, display,
+                          settings, prompts, host, file, live,    names};
+    LiveRecovery recovery{
+        run,     shell, data, settings,
+        prompts, host,  file, [this](const QString& p) { return commands.GetSaveFileName(p); }};
 };
 
 // A sweep record of `values` values: value v of sweep n is (n * 7 + v) % 4096, then FE FE.
-inline QByteArray liveRecord(int values, int n)
-{
+inline QByteArray liveRecord(int values, int n) {
     QByteArray r(2 * values + 2, '\0');
     for (int v = 0; v < values; ++v) {
         const int x = (n * 7 + v) % 4096;
@@ -140,21 +138,18 @@ inline QByteArray liveRecord(int values, int n)
     return r;
 }
 
-inline QByteArray fileBytes(const QString &path)
-{
+inline QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline bool putFile(const QString &path, const QByteArray &bytes)
-{
+inline bool putFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Files under a folder whose names end with the suffix, sorted.
-inline QStringList filesEndingWith(const QString &folder, const QString &suffix)
-{
+inline QStringList filesEndingWith(const QString& folder, const QString& suffix) {
     QStringList out;
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -167,28 +162,25 @@ inline QStringList filesEndingWith(const QString &folder, const QString &suffix)
 }
 
 // While alive, no file of the process may grow past the limit: writes beyond it fail (EFBIG).
-class FileSizeLimit
-{
+class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
+    explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &m_old);
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_old;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
-    {
+    ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &m_old);
         std::signal(SIGXFSZ, m_oldHandler);
     }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
 
-} // namespace spectrograph::datafiles::testing
+}  // namespace spectrograph::datafiles::testing

@@ -12,17 +12,15 @@ namespace {
 
 const char kFF = '\xff';
 
-QByteArray ff(const char *text)
-{
+QByteArray ff(const char* text) {
     QByteArray out(text);
     out.replace('~', QByteArray(1, kFF));
     return out;
 }
 
-} // namespace
+}  // namespace
 
-TEST(NotesWriterTest, SingleReceiverBlockMatchesTheDocumentedExampleByteForByte)
-{
+TEST(NotesWriterTest, SingleReceiverBlockMatchesTheDocumentedExampleByteForByte) {
     NotesSnapshot s;
     s.sweeps = 2400;
     s.lowF = 20'000'000;
@@ -46,8 +44,7 @@ TEST(NotesWriterTest, SingleReceiverBlockMatchesTheDocumentedExampleByteForByte)
                  "COLOROFFSET0 100~COLORGAIN0 1.5~*]]*"));
 }
 
-TEST(NotesWriterTest, DualBlockWithCorrectionAndClockMessages)
-{
+TEST(NotesWriterTest, DualBlockWithCorrectionAndClockMessages) {
     NotesSnapshot s;
     s.freeNotes = "Quiet night.";
     s.sweeps = 3;
@@ -75,8 +72,7 @@ TEST(NotesWriterTest, DualBlockWithCorrectionAndClockMessages)
                  "CAX1 1| 1.25~CAX2 0| 0~CAX2 1|-3~CLOCKMSG1 Clock set~CLOCKMSG2 Offset 12 ms~*]]*"));
 }
 
-TEST(NotesWriterTest, ValuesCannotBreakTheBlock)
-{
+TEST(NotesWriterTest, ValuesCannotBreakTheBlock) {
     NotesSnapshot s;
     s.freeNotes = "a *]]* b *[[* c \xff";
     s.banner0 = QString::fromLatin1("x*[[*y*]]*z\xff!");
@@ -93,7 +89,8 @@ TEST(NotesWriterTest, ValuesCannotBreakTheBlock)
     EXPECT_EQ(notes.count("*]]*"), 1);
 
     // Free text ending in part of a marker would form one with the block's own start.
-    for (const QByteArray &freeText : {QByteArray("cut *]]"), QByteArray("cut *[["), QByteArray("cut **]]")}) {
+    for (const QByteArray& freeText :
+         {QByteArray("cut *]]"), QByteArray("cut *[["), QByteArray("cut **]]")}) {
         s.freeNotes = freeText;
         const QByteArray joined = buildNotes(s);
         EXPECT_EQ(joined.count("*[[*"), 1) << freeText.constData();
@@ -102,10 +99,8 @@ TEST(NotesWriterTest, ValuesCannotBreakTheBlock)
     }
 }
 
-TEST(NotesSplitTest, MarkersAndEntries)
-{
-    struct Case
-    {
+TEST(NotesSplitTest, MarkersAndEntries) {
+    struct Case {
         QByteArray notes;
         QByteArray freeNotes;
         bool hasBlock;
@@ -121,7 +116,7 @@ TEST(NotesSplitTest, MarkersAndEntries)
         {"*[[**]]*", "", true, {}},
         {"*[[*]]*", "*[[*]]*", false, {}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const SplitNotes s = splitNotes(c.notes);
         EXPECT_EQ(s.freeNotes, c.freeNotes) << c.notes.constData();
         EXPECT_EQ(s.hasBlock, c.hasBlock) << c.notes.constData();
@@ -129,10 +124,8 @@ TEST(NotesSplitTest, MarkersAndEntries)
     }
 }
 
-TEST(NotesSplitTest, KeyMustBeginTheEntry)
-{
-    struct Case
-    {
+TEST(NotesSplitTest, KeyMustBeginTheEntry) {
+    struct Case {
         QByteArray entry;
         std::optional<NoteKey> key;
         QByteArray value;
@@ -147,7 +140,7 @@ TEST(NotesSplitTest, KeyMustBeginTheEntry)
         {"sweeps12", std::nullopt, ""},
         {"RCVR", NoteKey::RCVR, ""},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto m = matchEntry(c.entry, mainWindowKeys());
         ASSERT_EQ(m.has_value(), c.key.has_value()) << c.entry.constData();
         if (m) {
@@ -160,91 +153,90 @@ TEST(NotesSplitTest, KeyMustBeginTheEntry)
     EXPECT_TRUE(matchEntry("COLORFILEx.txt", combineToolKeys()));
 }
 
-TEST(MainNotesReaderTest, EntriesChangeTheProgramState)
-{
-    struct Case
-    {
-        const char *name;
-        QByteArray entries; // '~' stands for byte 255
-        std::function<void(World &)> check;
+TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
+    struct Case {
+        const char* name;
+        QByteArray entries;  // '~' stands for byte 255
+        std::function<void(World&)> check;
     };
     const Case cases[] = {
-        {"sweeps", "SWEEPS12~", [](World &w) { EXPECT_EQ(w.data.NumSweeps, 12); }},
+        {"sweeps", "SWEEPS12~", [](World& w) { EXPECT_EQ(w.data.NumSweeps, 12); }},
         {"low frequency with comma", "LOWF18000000~",
-         [](World &w) {
+         [](World& w) {
              EXPECT_EQ(w.run.LowF, 18e6);
              EXPECT_EQ(w.host.captions.value("txtLowF"), QStringLiteral(" 18"));
          }},
-        {"comma as decimal point", "HIF29,5E6~", [](World &w) { EXPECT_EQ(w.run.HiF, 29.5e6); }},
-        {"dual any case", "DUALSPECFILE true ~", [](World &w) { EXPECT_TRUE(w.run.DualSpecFile); }},
-        {"dual no", "DUALSPECFILEno~", [](World &w) { EXPECT_FALSE(w.run.DualSpecFile); }},
+        {"comma as decimal point", "HIF29,5E6~", [](World& w) { EXPECT_EQ(w.run.HiF, 29.5e6); }},
+        {"dual any case", "DUALSPECFILE true ~", [](World& w) { EXPECT_TRUE(w.run.DualSpecFile); }},
+        {"dual no", "DUALSPECFILEno~", [](World& w) { EXPECT_FALSE(w.run.DualSpecFile); }},
         {"adc", "ADCRES1023~",
-         [](World &w) {
+         [](World& w) {
              EXPECT_EQ(w.run.ADCres, 1023);
              EXPECT_TRUE(w.run.ADCresOverRide);
              EXPECT_EQ(w.host.captions.value("LBLADCres"), QStringLiteral("ADC resolution:  1023"));
          }},
         {"banner with other keys inside", "BANNER0Storm HIF99 RCVR3~",
-         [](World &w) {
+         [](World& w) {
              EXPECT_EQ(w.host.display.BannerInUse0, QStringLiteral("Storm HIF99 RCVR3"));
              EXPECT_EQ(w.run.HiF, 30e6);
              EXPECT_EQ(w.run.RCVR, -1);
          }},
         {"clock messages in order", "CLOCKMSG1 Clock set~CLOCKMSG12 Offset 3 ms~",
-         [](World &w) {
+         [](World& w) {
              EXPECT_EQ(w.shell.ClockMsgs,
                        QStringList({QString(), QStringLiteral("Clock set"), QStringLiteral("Offset 3 ms")}));
          }},
         {"receiver kind", "RCVR7~",
-         [](World &w) {
+         [](World& w) {
              EXPECT_EQ(w.run.RCVR, 7);
              EXPECT_EQ(w.host.selectedKinds, QList<int32_t>({7}));
          }},
-        {"block without receiver", "SWEEPS3~", [](World &w) { EXPECT_EQ(w.run.RCVR, -1); }},
-        {"bare receiver after 1024", "ADCRES1024~RCVR~", [](World &w) { EXPECT_EQ(w.run.RCVR, 0); }},
-        {"bare receiver after 4095", "ADCRES4095~RCVR~", [](World &w) { EXPECT_EQ(w.run.RCVR, 6); }},
+        {"block without receiver", "SWEEPS3~", [](World& w) { EXPECT_EQ(w.run.RCVR, -1); }},
+        {"bare receiver after 1024", "ADCRES1024~RCVR~", [](World& w) { EXPECT_EQ(w.run.RCVR, 0); }},
+        {"bare receiver after 4095", "ADCRES4095~RCVR~", [](World& w) { EXPECT_EQ(w.run.RCVR, 6); }},
         {"bare receiver in a dual file", "DUALSPECFILETrue~ADCRES1024~RCVR~",
-         [](World &w) { EXPECT_EQ(w.run.RCVR, 5); }},
+         [](World& w) { EXPECT_EQ(w.run.RCVR, 5); }},
         {"offsets keep their sign", "COLOROFFSET0 100~COLOROFFSET1-100~",
-         [](World &w) {
+         [](World& w) {
              EXPECT_EQ(w.host.display.FixedColorOffset, 100);
              EXPECT_EQ(w.host.display.FixedColorOffset2, -100);
              EXPECT_EQ(w.host.remoteOffsets, QList<int16_t>({100, -100}));
              EXPECT_TRUE(w.host.visibility.value("mnuResetColortoRemote"));
          }},
         {"bottom gain alone", "COLORGAIN1 2.5~",
-         [](World &w) {
+         [](World& w) {
              EXPECT_EQ(w.host.display.ColorGain2, 2.5f);
              EXPECT_EQ(w.host.display.ColorGain, 1.0f);
          }},
         {"antenna", "ANTENNATYPETFD4~ANTENNAAZIMUTH 12.5~ANTENNAELEVATION-3~ANTENNAPOLARIZATION0RHC~",
-         [](World &w) {
+         [](World& w) {
              EXPECT_EQ(w.data.AntennaType, QStringLiteral("TFD4"));
              EXPECT_EQ(w.data.AntennaAzimuth, 12.5);
              EXPECT_EQ(w.data.AntennaElevation, -3.0);
              EXPECT_EQ(w.data.AntennaPolarization0, QStringLiteral("RHC"));
          }},
-        {"correction entries, one out of range", "CAXF 1| 25000000~CAX1 1| 1.5~CAX2 2|-2~CAXF 600| 1~CAX1 9|7~",
-         [](World &w) {
-             const CorrectionArrays &c = w.host.correction();
+        {"correction entries, one out of range",
+         "CAXF 1| 25000000~CAX1 1| 1.5~CAX2 2|-2~CAXF 600| 1~CAX1 9|7~",
+         [](World& w) {
+             const CorrectionArrays& c = w.host.correction();
              EXPECT_TRUE(c.CorrectionLoaded);
              EXPECT_EQ(c.CorrectionFreqs, QVector<int32_t>({0, 25000000, 0}));
              EXPECT_EQ(c.CorrectionArray, QVector<double>({0, 1.5, 0}));
              EXPECT_EQ(c.CorrectionArray2, QVector<double>({0, 0, -2}));
          }},
         {"unusable values are skipped", "SWEEPS1E30~LOWF~ADCRES4000~",
-         [](World &w) {
+         [](World& w) {
              EXPECT_EQ(w.data.NumSweeps, 0);
              EXPECT_EQ(w.run.LowF, 0.0);
              EXPECT_EQ(w.run.ADCres, 4000);
          }},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
         w.run.HiF = 30e6;
         w.run.RCVR = 2;
-        auto &corr = w.host.correction();
+        auto& corr = w.host.correction();
         corr.CorrectionFreqs = QVector<int32_t>(3, 0);
         corr.CorrectionArray = QVector<double>(3, 0.0);
         corr.CorrectionArray2 = QVector<double>(3, 0.0);
@@ -256,32 +248,30 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState)
     }
 }
 
-TEST(MainNotesReaderTest, NotesWithoutBlockLeaveReceiverKind)
-{
+TEST(MainNotesReaderTest, NotesWithoutBlockLeaveReceiverKind) {
     World w;
     w.run.RCVR = 2;
     EXPECT_EQ(w.file.StripNotes("abc"), QByteArray("abc"));
     EXPECT_EQ(w.run.RCVR, 2);
 }
 
-TEST(MainNotesReaderTest, ColourFileOnlyFromTheColourFolder)
-{
+TEST(MainNotesReaderTest, ColourFileOnlyFromTheColourFolder) {
     QTemporaryDir dir;
     World w;
     w.shell.ColorFilesDir = dir.path() + "/Color Files/";
     QDir().mkpath(w.shell.ColorFilesDir);
     ASSERT_TRUE(writeFile(w.shell.ColorFilesDir + "Rainbow.txt", "1,2,3"));
     ASSERT_TRUE(writeFile(dir.path() + "/outside.txt", "1,2,3"));
-    const QByteArray names[] = {"COLORFILE../outside.txt", "COLORFILE" + dir.path().toUtf8() + "/outside.txt",
-                                "COLORFILE..\\outside.txt", "COLORFILE..", "COLORFILEmissing.txt",
-                                "COLORFILERainbow.txt"};
-    for (const QByteArray &entry : names)
+    const QByteArray names[] = {
+        "COLORFILE../outside.txt",  "COLORFILE" + dir.path().toUtf8() + "/outside.txt",
+        "COLORFILE..\\outside.txt", "COLORFILE..",
+        "COLORFILEmissing.txt",     "COLORFILERainbow.txt"};
+    for (const QByteArray& entry : names)
         w.file.ApplyNoteEntry(entry + kFF);
     EXPECT_EQ(w.host.colorFilesLoaded, QStringList({w.shell.ColorFilesDir + "Rainbow.txt"}));
 }
 
-TEST(MainNotesReaderTest, ClientModeNoticeIsPutAheadOnEveryBuild)
-{
+TEST(MainNotesReaderTest, ClientModeNoticeIsPutAheadOnEveryBuild) {
     World w;
     w.run.OpMode = 2;
     w.data.TempNotesString = "Server notes";
@@ -291,8 +281,7 @@ TEST(MainNotesReaderTest, ClientModeNoticeIsPutAheadOnEveryBuild)
     EXPECT_TRUE(second.startsWith(notice + notice + "Server notes*[[*"));
 }
 
-TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState)
-{
+TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState) {
     World w;
     w.run.LowF = 18e6;
     w.run.HiF = 32e6;
@@ -307,7 +296,7 @@ TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState)
     w.data.AntennaPolarization1 = QStringLiteral("RHC");
     w.shell.ClockMsgs = {QString(), QStringLiteral("first"), QStringLiteral("second")};
     w.host.display = {QStringLiteral("top"), QStringLiteral("bottom"), QString(), 100, -100, 1.5f, 0.25f};
-    auto &corr = w.host.correction();
+    auto& corr = w.host.correction();
     corr.CorrectionLoaded = true;
     corr.CorrectionFreqs = {0, 20000000, 25000000};
     corr.CorrectionArray = {0, 0.5, -1};
@@ -315,7 +304,7 @@ TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState)
     const QByteArray notes = w.file.GetModifiedNotes();
 
     World r;
-    auto &rc = r.host.correction();
+    auto& rc = r.host.correction();
     rc.CorrectionFreqs = QVector<int32_t>(3, 0);
     rc.CorrectionArray = QVector<double>(3, 0.0);
     rc.CorrectionArray2 = QVector<double>(3, 0.0);

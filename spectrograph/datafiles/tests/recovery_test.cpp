@@ -9,22 +9,18 @@ namespace {
 
 using namespace testing;
 
-TEST(LiveNameStartTime, TwelveDigitsGiveTheStart)
-{
+TEST(LiveNameStartTime, TwelveDigitsGiveTheStart) {
     const double noon = march15Noon();
-    const struct
-    {
-        const char *name;
+    const struct {
+        const char* name;
         std::optional<double> start;
     } cases[] = {
-        {"/d/260315120000.spt", noon},
-        {"260315120007-North Field.spt", noon + 7 / 86400.0},
-        {"260315120000A.spt", noon},
-        {"26031512000.spt", std::nullopt}, // eleven digits
-        {"261315120000.spt", std::nullopt}, // month 13
+        {"/d/260315120000.spt", noon},      {"260315120007-North Field.spt", noon + 7 / 86400.0},
+        {"260315120000A.spt", noon},        {"26031512000.spt", std::nullopt},  // eleven digits
+        {"261315120000.spt", std::nullopt},                                     // month 13
         {"recording.spt", std::nullopt},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto start = startTimeFromLiveName(QLatin1String(c.name));
         ASSERT_EQ(start.has_value(), c.start.has_value()) << c.name;
         if (start) {
@@ -33,8 +29,7 @@ TEST(LiveNameStartTime, TwelveDigitsGiveTheStart)
     }
 }
 
-class RecoveryTest : public ::testing::Test
-{
+class RecoveryTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     LiveWorld w{dir.path()};
@@ -42,16 +37,14 @@ protected:
     QString spt() const { return dir.filePath(QStringLiteral("260315120000.spt")); }
     QString sps() const { return dir.filePath(QStringLiteral("260315120000.sps")); }
 
-    QByteArray sweeps(int values, int count) const
-    {
+    QByteArray sweeps(int values, int count) const {
         QByteArray out;
         for (int n = 0; n < count; ++n)
             out += liveRecord(values, n);
         return out;
     }
     // A live pair as live saving leaves it.
-    void livePair(const QByteArray &notes, int channels, int values, int count)
-    {
+    void livePair(const QByteArray& notes, int channels, int values, int count) {
         state::SpsHeader h = w.data.FileHeader;
         h.NumChannels = static_cast<int16_t>(channels);
         h.StartObTime = march15Noon();
@@ -61,8 +54,7 @@ protected:
     }
 };
 
-TEST_F(RecoveryTest, NoHeaderAnsweredNoUsesTheEditorsHeaderAndTheName)
-{
+TEST_F(RecoveryTest, NoHeaderAnsweredNoUsesTheEditorsHeaderAndTheName) {
     ASSERT_TRUE(putFile(spt(), sweeps(50, 6)));
     w.data.FileHeader.Version = "0000000000";
     w.data.WorkHeader.StartObTime = 1.0;
@@ -88,8 +80,7 @@ TEST_F(RecoveryTest, NoHeaderAnsweredNoUsesTheEditorsHeaderAndTheName)
     EXPECT_TRUE(fileBytes(sps()).endsWith(sweeps(50, 6)));
 }
 
-TEST_F(RecoveryTest, DualReceiverNotesCountFourBytesPerChannel)
-{
+TEST_F(RecoveryTest, DualReceiverNotesCountFourBytesPerChannel) {
     const QByteArray notes = "free*[[*DUALSPECFILETrue\xffRCVR5\xff*]]*";
     livePair(notes, 60, 120, 9);
     QString path = spt();
@@ -102,10 +93,9 @@ TEST_F(RecoveryTest, DualReceiverNotesCountFourBytesPerChannel)
     EXPECT_EQ(fileBytes(sps()).size(), 156 + header->NotesLength + 9 * 242);
 }
 
-TEST_F(RecoveryTest, RecoveredFileLoadsWithTheHeadersTimes)
-{
+TEST_F(RecoveryTest, RecoveredFileLoadsWithTheHeadersTimes) {
     livePair("night run", 50, 50, 8);
-    ASSERT_TRUE(putFile(spt(), sweeps(50, 8) + liveRecord(50, 8).left(40))); // a sweep in flight
+    ASSERT_TRUE(putFile(spt(), sweeps(50, 8) + liveRecord(50, 8).left(40)));  // a sweep in flight
     QString path = spt();
     ASSERT_TRUE(w.file.LoadData(path));
     EXPECT_EQ(path, sps());
@@ -117,22 +107,20 @@ TEST_F(RecoveryTest, RecoveredFileLoadsWithTheHeadersTimes)
     EXPECT_TRUE(QFileInfo::exists(liveHeaderPath(sps())));
 }
 
-TEST_F(RecoveryTest, ExistingDataFileQuestion)
-{
-    const struct
-    {
-        const char *what;
+TEST_F(RecoveryTest, ExistingDataFileQuestion) {
+    const struct {
+        const char* what;
         platform::MsgResult answer;
-        const char *dialogAnswer; // nullptr: no dialog; "": cancel
+        const char* dialogAnswer;  // nullptr: no dialog; "": cancel
         bool recovered;
-        const char *written;      // file holding the new data ("" none)
+        const char* written;  // file holding the new data ("" none)
     } cases[] = {
         {"overwrite", platform::MsgResult::Yes, nullptr, true, "260315120000.sps"},
         {"another name", platform::MsgResult::No, "other.sps", true, "other.sps"},
         {"cancelled", platform::MsgResult::No, "", false, ""},
         {"the sweep file itself", platform::MsgResult::No, "260315120000.spt", false, ""},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         QTemporaryDir d;
         LiveWorld world(d.path());
         const QString sweepFile = d.filePath(QStringLiteral("260315120000.spt"));
@@ -143,7 +131,8 @@ TEST_F(RecoveryTest, ExistingDataFileQuestion)
         ASSERT_TRUE(putFile(old, "old data file"));
         world.prompts.expectMessage(c.answer);
         if (c.dialogAnswer)
-            world.prompts.expectSaveFile(*c.dialogAnswer ? d.filePath(QLatin1String(c.dialogAnswer)) : QString());
+            world.prompts.expectSaveFile(*c.dialogAnswer ? d.filePath(QLatin1String(c.dialogAnswer))
+                                                         : QString());
         if (QLatin1String(c.what) == QLatin1String("the sweep file itself"))
             world.prompts.expectMessage(platform::MsgResult::Ok);
         QString path = sweepFile;
@@ -160,8 +149,7 @@ TEST_F(RecoveryTest, ExistingDataFileQuestion)
     }
 }
 
-TEST_F(RecoveryTest, HeaderSearchRefusesAShortFile)
-{
+TEST_F(RecoveryTest, HeaderSearchRefusesAShortFile) {
     ASSERT_TRUE(putFile(spt(), sweeps(50, 3)));
     const QString shortHeader = dir.filePath(QStringLiteral("short.sph"));
     ASSERT_TRUE(putFile(shortHeader, QByteArray(155, 'x')));
@@ -175,8 +163,7 @@ TEST_F(RecoveryTest, HeaderSearchRefusesAShortFile)
     EXPECT_TRUE(w.host.editedLabels.isEmpty());
 }
 
-TEST_F(RecoveryTest, HeaderSearchTakesTheChosenHeaderWithTheNamesStart)
-{
+TEST_F(RecoveryTest, HeaderSearchTakesTheChosenHeaderWithTheNamesStart) {
     ASSERT_TRUE(putFile(spt(), sweeps(50, 3)));
     const QString other = dir.filePath(QStringLiteral("other.sph"));
     state::SpsHeader h;
@@ -189,9 +176,10 @@ TEST_F(RecoveryTest, HeaderSearchTakesTheChosenHeaderWithTheNamesStart)
     ASSERT_TRUE(w.recovery.recoverLiveFile(path));
     EXPECT_EQ(w.data.FileHeader.Observatory, h.Observatory);
     EXPECT_NEAR(w.data.FileHeader.StartObTime, march15Noon(), 1e-9);
-    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("LastLoadDir")),
+    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                               QStringLiteral("LastLoadDir")),
               dir.path() + u'/');
 }
 
-} // namespace
-} // namespace spectrograph::datafiles
+}  // namespace
+}  // namespace spectrograph::datafiles

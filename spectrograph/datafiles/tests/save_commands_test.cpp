@@ -13,8 +13,7 @@ using namespace testing;
 
 constexpr double kSecond = 1.0 / 86400.0;
 
-class SaveCommandsTest : public ::testing::Test
-{
+class SaveCommandsTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     LiveWorld w{dir.path()};
@@ -22,8 +21,7 @@ protected:
     QString day() const { return dir.path() + QStringLiteral("/North-Field/2603/260315/"); }
 
     // A run that began live saving, with `count` sweeps recorded.
-    void recordLive(int count)
-    {
+    void recordLive(int count) {
         w.run.Scanning = true;
         w.live.setLiveSaving(true);
         w.live.InitLiveSave();
@@ -32,12 +30,11 @@ protected:
     }
 };
 
-TEST_F(SaveCommandsTest, PressingLiveSaveTwiceGivesOneDataFileAndANewPair)
-{
+TEST_F(SaveCommandsTest, PressingLiveSaveTwiceGivesOneDataFileAndANewPair) {
     recordLive(12);
     const QString firstSpt = w.save.LiveSaveFile;
 
-    w.commands.cmdXsave_Click(); // stop
+    w.commands.cmdXsave_Click();  // stop
     EXPECT_FALSE(w.live.LiveSaving());
     EXPECT_EQ(w.shell.LiveSaveFileNum, -1);
     EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Start Saving"));
@@ -50,7 +47,7 @@ TEST_F(SaveCommandsTest, PressingLiveSaveTwiceGivesOneDataFileAndANewPair)
         recorded += liveRecord(50, n);
     EXPECT_TRUE(fileBytes(sps).endsWith(recorded));
 
-    w.commands.cmdXsave_Click(); // start again: named after the first sweep's time
+    w.commands.cmdXsave_Click();  // start again: named after the first sweep's time
     EXPECT_TRUE(w.live.LiveSaving());
     EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Stop Saving"));
     EXPECT_EQ(w.save.LiveSaveFile, day() + QStringLiteral("260315120001.spt"));
@@ -58,13 +55,12 @@ TEST_F(SaveCommandsTest, PressingLiveSaveTwiceGivesOneDataFileAndANewPair)
     EXPECT_EQ(filesEndingWith(dir.path(), QStringLiteral(".sps")), QStringList{sps});
 }
 
-TEST_F(SaveCommandsTest, LiveFilesStayAfterAFailedCopy)
-{
-    recordLive(300); // 30,600 bytes of sweeps
+TEST_F(SaveCommandsTest, LiveFilesStayAfterAFailedCopy) {
+    recordLive(300);  // 30,600 bytes of sweeps
     const QString spt = w.save.LiveSaveFile;
     const QString sph = w.save.LiveHeaderFile;
     {
-        FileSizeLimit limit(20'000); // the data file cannot be written in full
+        FileSizeLimit limit(20'000);  // the data file cannot be written in full
         w.commands.cmdXsave_Click();
     }
     EXPECT_TRUE(QFileInfo::exists(spt));
@@ -72,12 +68,11 @@ TEST_F(SaveCommandsTest, LiveFilesStayAfterAFailedCopy)
     EXPECT_EQ(QFileInfo(spt).size(), 300 * 102);
     EXPECT_TRUE(filesEndingWith(dir.path(), QStringLiteral(".sps")).isEmpty());
     EXPECT_FALSE(w.save.DataSaved);
-    for (const QString &line : w.host.log)
+    for (const QString& line : w.host.log)
         EXPECT_FALSE(line.startsWith(QStringLiteral("Deleted: "))) << line.toStdString();
 }
 
-TEST_F(SaveCommandsTest, StopNeverWritesOverAFileThatTookTheLiveName)
-{
+TEST_F(SaveCommandsTest, StopNeverWritesOverAFileThatTookTheLiveName) {
     recordLive(5);
     const QString spt = w.save.LiveSaveFile;
     const QString taken = spsPathFor(spt);
@@ -89,14 +84,12 @@ TEST_F(SaveCommandsTest, StopNeverWritesOverAFileThatTookTheLiveName)
     EXPECT_FALSE(QFileInfo::exists(spt));
 }
 
-TEST_F(SaveCommandsTest, DataFilePromptPaths)
-{
-    const struct
-    {
-        const char *what;
+TEST_F(SaveCommandsTest, DataFilePromptPaths) {
+    const struct {
+        const char* what;
         bool requested;
         bool remote;
-        const char *dialogAnswer; // nullptr: no dialog expected; "": cancel
+        const char* dialogAnswer;  // nullptr: no dialog expected; "": cancel
         bool saved;
         bool dataSaved;
     } cases[] = {
@@ -105,7 +98,7 @@ TEST_F(SaveCommandsTest, DataFilePromptPaths)
         {"user request, chosen name", true, false, "chosen", true, true},
         {"no request, not live", false, false, nullptr, false, false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         QTemporaryDir d;
         LiveWorld world(d.path());
         world.data.NumSweeps = 12;
@@ -119,7 +112,8 @@ TEST_F(SaveCommandsTest, DataFilePromptPaths)
             sweeps += liveRecord(50, n);
         ASSERT_TRUE(putFile(world.save.LiveSaveFile, sweeps));
         if (c.dialogAnswer)
-            world.prompts.expectSaveFile(*c.dialogAnswer ? d.filePath(QLatin1String(c.dialogAnswer)) : QString());
+            world.prompts.expectSaveFile(*c.dialogAnswer ? d.filePath(QLatin1String(c.dialogAnswer))
+                                                         : QString());
         world.commands.CheckForSave();
         EXPECT_TRUE(world.prompts.allAnswered()) << c.what;
         EXPECT_EQ(filesEndingWith(d.path(), QStringLiteral(".sps")).size(), c.saved ? 1 : 0) << c.what;
@@ -130,32 +124,31 @@ TEST_F(SaveCommandsTest, DataFilePromptPaths)
     }
 }
 
-TEST_F(SaveCommandsTest, SnapShotChartCodes)
-{
-    const struct
-    {
+TEST_F(SaveCommandsTest, SnapShotChartCodes) {
+    const struct {
         int choice;
         bool chartHasData;
         bool scanning;
         std::vector<int> codes;
     } cases[] = {
-        {1, true, false, {-1}}, {2, true, false, {-4}}, {3, true, false, {-3}}, {7, true, false, {-1}},
-        {2, false, true, {4}},  {3, false, false, {}},
+        {1, true, false, {-1}}, {2, true, false, {-4}}, {3, true, false, {-3}},
+        {7, true, false, {-1}}, {2, false, true, {4}},  {3, false, false, {}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         w.host.pictures.clear();
         w.options.SnapShot = c.choice;
         w.display.ChartHasData = c.chartHasData;
         w.run.Scanning = c.scanning;
         w.commands.cmdSnapShot_Click();
-        EXPECT_EQ(std::vector<int>(w.host.pictures.cbegin(), w.host.pictures.cend()), c.codes) << c.choice << c.chartHasData << c.scanning;
+        EXPECT_EQ(std::vector<int>(w.host.pictures.cbegin(), w.host.pictures.cend()), c.codes)
+            << c.choice << c.chartHasData << c.scanning;
     }
 }
 
-TEST_F(SaveCommandsTest, SnapShotChoiceIsStored)
-{
+TEST_F(SaveCommandsTest, SnapShotChoiceIsStored) {
     w.commands.mnuSnapSaveBottom_Click();
-    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("SnapShot")),
+    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                               QStringLiteral("SnapShot")),
               QStringLiteral("2"));
     EXPECT_TRUE(w.host.checks.value(QStringLiteral("mnuSnapSaveBottom")));
     EXPECT_FALSE(w.host.checks.value(QStringLiteral("mnuSnapSaveTop")));
@@ -165,8 +158,7 @@ TEST_F(SaveCommandsTest, SnapShotChoiceIsStored)
     EXPECT_EQ(w.host.pictures, QList<int>{4});
 }
 
-TEST_F(SaveCommandsTest, SaveOnDemandOffHidesTheButtonButTheLiveSaveGoesOn)
-{
+TEST_F(SaveCommandsTest, SaveOnDemandOffHidesTheButtonButTheLiveSaveGoesOn) {
     recordLive(3);
     w.commands.mnuSaveOnDemand_Click();
     EXPECT_FALSE(w.host.visibility.value(QStringLiteral("cmdXsave"), true));
@@ -175,19 +167,18 @@ TEST_F(SaveCommandsTest, SaveOnDemandOffHidesTheButtonButTheLiveSaveGoesOn)
     w.commands.mnuSaveOnDemand_Click();
     EXPECT_TRUE(w.host.visibility.value(QStringLiteral("cmdXsave")));
     EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Stop Saving"));
-    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("SaveOnDemand")),
+    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                               QStringLiteral("SaveOnDemand")),
               QStringLiteral("True"));
 }
 
-TEST_F(SaveCommandsTest, SaveMenuWithoutDataOnlyTellsTheStatusLine)
-{
+TEST_F(SaveCommandsTest, SaveMenuWithoutDataOnlyTellsTheStatusLine) {
     w.commands.mnuSave_Click();
     EXPECT_EQ(w.host.status.back(), QStringLiteral("No File Loaded!"));
     EXPECT_FALSE(w.save.SaveRequested);
 }
 
-TEST_F(SaveCommandsTest, CsvPromptCancelExportsNothing)
-{
+TEST_F(SaveCommandsTest, CsvPromptCancelExportsNothing) {
     w.prompts.expectSaveFile(QString());
     w.commands.CheckForExport();
     EXPECT_TRUE(w.host.exports.isEmpty());
@@ -196,5 +187,5 @@ TEST_F(SaveCommandsTest, CsvPromptCancelExportsNothing)
     EXPECT_EQ(w.host.exports, QStringList{dir.filePath(QStringLiteral("out.csv"))});
 }
 
-} // namespace
-} // namespace spectrograph::datafiles
+}  // namespace
+}  // namespace spectrograph::datafiles

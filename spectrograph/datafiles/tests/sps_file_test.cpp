@@ -15,14 +15,12 @@ namespace {
 constexpr int kChannels = 50;
 constexpr int kRecordBytes = 2 * kChannels + 2;
 
-class SpsFileTest : public ::testing::Test
-{
+class SpsFileTest : public ::testing::Test {
 protected:
-    QString path(const QString &name) const { return m_dir.path() + "/" + name; }
+    QString path(const QString& name) const { return m_dir.path() + "/" + name; }
 
     // A file as the program writes it from a live run of `count` sweeps.
-    QString writeLiveRun(World &w, const QString &name, int count, bool dual = false)
-    {
+    QString writeLiveRun(World& w, const QString& name, int count, bool dual = false) {
         w.run.LowF = 20e6;
         w.run.HiF = 30e6;
         w.run.RCVR = dual ? 8 : 6;
@@ -45,15 +43,13 @@ protected:
     QTemporaryDir m_dir;
 };
 
-int64_t notesLengthOf(const QByteArray &file)
-{
+int64_t notesLengthOf(const QByteArray& file) {
     return state::SpsHeader::decode(file)->NotesLength;
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(SpsFileTest, LiveRunSaveCopiesTheLiveFileAndDropsTheRecoveryFiles)
-{
+TEST_F(SpsFileTest, LiveRunSaveCopiesTheLiveFileAndDropsTheRecoveryFiles) {
     World w;
     w.run.OpMode = 3;
     const QString out = writeLiveRun(w, "run", 40);
@@ -81,8 +77,7 @@ TEST_F(SpsFileTest, LiveRunSaveCopiesTheLiveFileAndDropsTheRecoveryFiles)
     EXPECT_EQ(h->Observatory, state::blankPadded("Hilltop", 20));
 }
 
-TEST_F(SpsFileTest, SavesWithoutSweepsOrWhileSavingDoNothing)
-{
+TEST_F(SpsFileTest, SavesWithoutSweepsOrWhileSavingDoNothing) {
     World w;
     w.data.NumSweeps = 1;
     w.file.SaveDataFile(path("none.sps"));
@@ -97,8 +92,7 @@ TEST_F(SpsFileTest, SavesWithoutSweepsOrWhileSavingDoNothing)
     EXPECT_EQ(w.host.log.last(), QStringLiteral("Save Data was called while a data save was in progress."));
 }
 
-TEST_F(SpsFileTest, ViewOfSweeps100To199)
-{
+TEST_F(SpsFileTest, ViewOfSweeps100To199) {
     World writer;
     QString source = writeLiveRun(writer, "long", 300);
     World w;
@@ -118,7 +112,8 @@ TEST_F(SpsFileTest, ViewOfSweeps100To199)
     const QByteArray bytes = readFile(path("view.sps"));
     const int64_t notes = notesLengthOf(bytes);
     ASSERT_EQ(bytes.size(), 156 + notes + 100 * kRecordBytes);
-    EXPECT_EQ(bytes.mid(156 + notes), readFile(source).mid(156 + sourceNotes + 100 * kRecordBytes, 100 * kRecordBytes));
+    EXPECT_EQ(bytes.mid(156 + notes),
+              readFile(source).mid(156 + sourceNotes + 100 * kRecordBytes, 100 * kRecordBytes));
     const auto h = state::SpsHeader::decode(bytes);
     EXPECT_EQ(h->StartObTime, start);
     EXPECT_EQ(h->EndObTime, end);
@@ -127,8 +122,7 @@ TEST_F(SpsFileTest, ViewOfSweeps100To199)
     EXPECT_EQ(w.save.EndSave, 0);
 }
 
-TEST_F(SpsFileTest, ProgramFileRoundTripsByteForByte)
-{
+TEST_F(SpsFileTest, ProgramFileRoundTripsByteForByte) {
     for (const bool dual : {false, true}) {
         SCOPED_TRACE(dual ? "dual" : "single");
         World writer;
@@ -148,8 +142,7 @@ TEST_F(SpsFileTest, ProgramFileRoundTripsByteForByte)
     }
 }
 
-TEST_F(SpsFileTest, HeaderSaveOntoTheLoadedFileKeepsItsRecordsWhole)
-{
+TEST_F(SpsFileTest, HeaderSaveOntoTheLoadedFileKeepsItsRecordsWhole) {
     World writer;
     QString source = writeLiveRun(writer, "edit", 12);
     World w;
@@ -159,14 +152,14 @@ TEST_F(SpsFileTest, HeaderSaveOntoTheLoadedFileKeepsItsRecordsWhole)
 
     World reader;
     ASSERT_TRUE(reader.file.LoadData(source));
-    EXPECT_EQ(reader.data.TempNotesString, QByteArray("Much longer notes than before, written by the header editor."));
+    EXPECT_EQ(reader.data.TempNotesString,
+              QByteArray("Much longer notes than before, written by the header editor."));
     EXPECT_EQ(reader.data.NumSweeps, 12);
     const QByteArray bytes = readFile(source);
     EXPECT_EQ(bytes.mid(reader.file.dataStart()), records(kChannels, 12));
 }
 
-TEST_F(SpsFileTest, FailedSaveLeavesTheOldFileAndSaysSo)
-{
+TEST_F(SpsFileTest, FailedSaveLeavesTheOldFileAndSaysSo) {
     World writer;
     QString source = writeLiveRun(writer, "src", 20);
     World w;
@@ -174,7 +167,7 @@ TEST_F(SpsFileTest, FailedSaveLeavesTheOldFileAndSaysSo)
     ASSERT_TRUE(writeFile(path("old.sps"), "OLD CONTENT"));
     w.save.SaveView = true;
     w.save.StartSave = 10;
-    w.save.EndSave = 30; // past the end of the loaded file
+    w.save.EndSave = 30;  // past the end of the loaded file
     w.save.DataSaved = true;
     w.file.SaveDataFile(path("old.sps"));
     EXPECT_EQ(readFile(path("old.sps")), QByteArray("OLD CONTENT"));
@@ -186,8 +179,7 @@ TEST_F(SpsFileTest, FailedSaveLeavesTheOldFileAndSaysSo)
     EXPECT_EQ(w.save.EndSave, 0);
 }
 
-TEST_F(SpsFileTest, RecoveryFilesStayWhenTheSaveHoldsLess)
-{
+TEST_F(SpsFileTest, RecoveryFilesStayWhenTheSaveHoldsLess) {
     World writer;
     QString source = writeLiveRun(writer, "src", 30);
     World w;
@@ -205,17 +197,15 @@ TEST_F(SpsFileTest, RecoveryFilesStayWhenTheSaveHoldsLess)
     EXPECT_EQ(w.save.LiveSaveFile, path("live.spt"));
 }
 
-TEST_F(SpsFileTest, LoaderRefusesBadFilesAndChangesNothing)
-{
+TEST_F(SpsFileTest, LoaderRefusesBadFilesAndChangesNothing) {
     World writer;
     QString good = writeLiveRun(writer, "good", 20);
     const QByteArray notes = notesFor("n", false);
-    auto withHeader = [&](int channels, int notesLength, const QByteArray &rest) {
+    auto withHeader = [&](int channels, int notesLength, const QByteArray& rest) {
         return header(channels, notesLength).encode() + rest;
     };
-    struct Case
-    {
-        const char *name;
+    struct Case {
+        const char* name;
         QByteArray bytes;
         QString message;
         QString title;
@@ -227,16 +217,19 @@ TEST_F(SpsFileTest, LoaderRefusesBadFilesAndChangesNothing)
         {"zero channels", withHeader(0, 0, records(kChannels, 5)), "Is corrupted", aborted},
         {"49 channels", withHeader(49, 0, records(49, 5)), "Is corrupted", aborted},
         {"513 channels", withHeader(513, 0, records(513, 5)), "Is corrupted", aborted},
-        {"notes past the end", withHeader(kChannels, 5000, notes + records(kChannels, 2)), "Is corrupted", aborted},
+        {"notes past the end", withHeader(kChannels, 5000, notes + records(kChannels, 2)), "Is corrupted",
+         aborted},
         {"negative notes", withHeader(kChannels, -4, records(kChannels, 5)), "Is corrupted", aborted},
-        {"trailing partial record", withHeader(kChannels, static_cast<int>(notes.size()),
-                                               notes + records(kChannels, 2).left(2 * kRecordBytes - 2)),
+        {"trailing partial record",
+         withHeader(kChannels, static_cast<int>(notes.size()),
+                    notes + records(kChannels, 2).left(2 * kRecordBytes - 2)),
          "There are less than two sweeps", QString()},
-        {"dual notes, single-sized records", withHeader(kChannels, static_cast<int>(notesFor("", true).size()),
-                                                       notesFor("", true) + records(kChannels, 3)),
+        {"dual notes, single-sized records",
+         withHeader(kChannels, static_cast<int>(notesFor("", true).size()),
+                    notesFor("", true) + records(kChannels, 3)),
          "There are less than two sweeps", QString()},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
         ASSERT_TRUE(w.file.LoadData(good));
@@ -248,7 +241,8 @@ TEST_F(SpsFileTest, LoaderRefusesBadFilesAndChangesNothing)
         w.prompts.expectMessage(platform::MsgResult::Ok);
         EXPECT_FALSE(w.file.LoadData(p));
         ASSERT_EQ(w.prompts.asked().size(), 1);
-        EXPECT_TRUE(w.prompts.asked().at(0).text.contains(c.message)) << w.prompts.asked().at(0).text.toStdString();
+        EXPECT_TRUE(w.prompts.asked().at(0).text.contains(c.message))
+            << w.prompts.asked().at(0).text.toStdString();
         EXPECT_EQ(w.file.LoadedFileName(), good);
         EXPECT_EQ(w.data.FileHeader, before);
         EXPECT_EQ(w.data.NumSweeps, 20);
@@ -257,21 +251,19 @@ TEST_F(SpsFileTest, LoaderRefusesBadFilesAndChangesNothing)
     }
 }
 
-TEST_F(SpsFileTest, TrailingPartialRecordIsNotASweep)
-{
+TEST_F(SpsFileTest, TrailingPartialRecordIsNotASweep) {
     const QByteArray notes = notesFor("", false);
     QString p = path("partial.sps");
-    ASSERT_TRUE(writeFile(p, spsBytes(kChannels, 3, notes) + sweepRecord(kChannels, 9).left(kRecordBytes - 1)));
+    ASSERT_TRUE(
+        writeFile(p, spsBytes(kChannels, 3, notes) + sweepRecord(kChannels, 9).left(kRecordBytes - 1)));
     World w;
     ASSERT_TRUE(w.file.LoadData(p));
     EXPECT_EQ(w.data.NumSweeps, 3);
 }
 
-TEST_F(SpsFileTest, ReceiverKindAndRecordSizeFromTheNotes)
-{
-    struct Case
-    {
-        const char *name;
+TEST_F(SpsFileTest, ReceiverKindAndRecordSizeFromTheNotes) {
+    struct Case {
+        const char* name;
         QByteArray version;
         QByteArray notes;
         int records;
@@ -289,7 +281,7 @@ TEST_F(SpsFileTest, ReceiverKindAndRecordSizeFromTheNotes)
         {"no kind, 1023", "0000209063", block({"ADCRES1023"}), 4, 1, single},
         {"no block keeps the kind", "0000209063", "plain notes", 4, 2, single},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state::SpsHeader h = header(kChannels, static_cast<int>(c.notes.size()));
         h.Version = c.version;
@@ -305,8 +297,7 @@ TEST_F(SpsFileTest, ReceiverKindAndRecordSizeFromTheNotes)
     }
 }
 
-TEST_F(SpsFileTest, LoadSetsCaptionAndReadsCompanionFiles)
-{
+TEST_F(SpsFileTest, LoadSetsCaptionAndReadsCompanionFiles) {
     World writer;
     QString p = writeLiveRun(writer, "obs", 10);
     ASSERT_TRUE(writeFile(path("obs-Cal.csv"), "cal"));

@@ -17,16 +17,14 @@
 
 namespace spectrograph::datafiles::testing {
 
-class RecordingHost : public DataFileHost
-{
+class RecordingHost : public DataFileHost {
 public:
-    void AddtoLog(const QString &text) override { log << text; }
-    void setStatus(const QString &text) override { status << text; }
-    void setWindowCaption(const QString &caption) override { windowCaption = caption; }
-    void setCaption(const QString &control, const QString &caption) override { captions[control] = caption; }
-    void setVisible(const QString &control, bool visible) override { visibility[control] = visible; }
-    void waitMs(int ms) override
-    {
+    void AddtoLog(const QString& text) override { log << text; }
+    void setStatus(const QString& text) override { status << text; }
+    void setWindowCaption(const QString& caption) override { windowCaption = caption; }
+    void setCaption(const QString& control, const QString& caption) override { captions[control] = caption; }
+    void setVisible(const QString& control, bool visible) override { visibility[control] = visible; }
+    void waitMs(int ms) override {
         clock.advanceMs(ms);
         waits << ms;
         if (onWait)
@@ -34,36 +32,31 @@ public:
     }
     QString HOME() const override { return home; }
     void SelectSpecMenu(int32_t kind) override { selectedKinds << kind; }
-    void replaySweep(const QByteArray &record) override
-    {
+    void replaySweep(const QByteArray& record) override {
         replayed << record;
         if (onReplay)
             onReplay();
     }
     void closeLiveSaveFile() override { ++liveCloses; }
     DisplayValues displayValues() const override { return display; }
-    void setBanner(int which, const QString &text) override
-    {
+    void setBanner(int which, const QString& text) override {
         (which == 0 ? display.BannerInUse0 : display.BannerInUse1) = text;
     }
-    void LoadColorFile(const QString &path) override
-    {
+    void LoadColorFile(const QString& path) override {
         colorFilesLoaded << path;
         display.ColorFileName = path;
     }
-    void applyFileColorOffset(int which, const QString &value, int16_t remote) override
-    {
+    void applyFileColorOffset(int which, const QString& value, int16_t remote) override {
         (which == 1 ? display.FixedColorOffset : display.FixedColorOffset2) = value.toDouble();
         remoteOffsets << remote;
     }
-    void applyFileColorGain(int which, float gain) override
-    {
+    void applyFileColorGain(int which, float gain) override {
         (which == 1 ? display.ColorGain : display.ColorGain2) = gain;
     }
-    void showChunk(const Chunk &chunk) override { chunks << chunk; }
-    void LoadCalibrationFile(const QString &path) override { calibrationFiles << path; }
-    void LoadAnnotationFile(const QString &path) override { annotationFiles << path; }
-    void SendTextToClients(const QString &text) override { clientTexts << text; }
+    void showChunk(const Chunk& chunk) override { chunks << chunk; }
+    void LoadCalibrationFile(const QString& path) override { calibrationFiles << path; }
+    void LoadAnnotationFile(const QString& path) override { annotationFiles << path; }
+    void SendTextToClients(const QString& text) override { clientTexts << text; }
 
     QStringList log;
     QStringList status;
@@ -88,8 +81,7 @@ public:
 };
 
 // Program state and the logic over it, as one test's world.
-struct World
-{
+struct World {
     state::RunState run;
     state::ShellState shell;
     state::CurrentData data;
@@ -101,8 +93,7 @@ struct World
 };
 
 // A sweep record of `values` values: value v of sweep n is (n * 7 + v) % 4096, then FE FE.
-inline QByteArray sweepRecord(int values, int n)
-{
+inline QByteArray sweepRecord(int values, int n) {
     QByteArray r(2 * values + 2, '\0');
     for (int v = 0; v < values; ++v) {
         const int x = (n * 7 + v) % 4096;
@@ -114,16 +105,14 @@ inline QByteArray sweepRecord(int values, int n)
     return r;
 }
 
-inline QByteArray records(int values, int count, int firstN = 0)
-{
+inline QByteArray records(int values, int count, int firstN = 0) {
     QByteArray out;
     for (int n = 0; n < count; ++n)
         out += sweepRecord(values, firstN + n);
     return out;
 }
 
-inline state::SpsHeader header(int channels, int notesLength, double start = 45000.0, double end = 45000.01)
-{
+inline state::SpsHeader header(int channels, int notesLength, double start = 45000.0, double end = 45000.01) {
     state::SpsHeader h;
     h.Version = QByteArrayLiteral("0000209063");
     h.StartObTime = start;
@@ -139,39 +128,33 @@ inline state::SpsHeader header(int channels, int notesLength, double start = 450
 }
 
 // Header, notes and `count` records of a single- or dual-receiver file.
-inline QByteArray spsBytes(int channels, int count, const QByteArray &notes, bool dual = false)
-{
-    return header(channels, static_cast<int>(notes.size())).encode() + notes
-        + records(dual ? 2 * channels : channels, count);
+inline QByteArray spsBytes(int channels, int count, const QByteArray& notes, bool dual = false) {
+    return header(channels, static_cast<int>(notes.size())).encode() + notes +
+           records(dual ? 2 * channels : channels, count);
 }
 
 // "*[[*" and the entries, each ended by byte 255, then "*]]*".
-inline QByteArray block(std::initializer_list<QByteArray> entries)
-{
+inline QByteArray block(std::initializer_list<QByteArray> entries) {
     QByteArray out = "*[[*";
-    for (const QByteArray &e : entries)
+    for (const QByteArray& e : entries)
         out += e + '\xff';
     return out + "*]]*";
 }
 
-inline QByteArray notesFor(const QByteArray &freeNotes, bool dual, int rcvr = 6)
-{
-    return freeNotes
-        + block({"SWEEPS10", "LOWF20000000", "HIF30000000", "STEPS50",
-                 dual ? QByteArray("DUALSPECFILETrue") : QByteArray("DUALSPECFILEFalse"), "ADCRES4095",
-                 "RCVR" + QByteArray::number(rcvr)});
+inline QByteArray notesFor(const QByteArray& freeNotes, bool dual, int rcvr = 6) {
+    return freeNotes + block({"SWEEPS10", "LOWF20000000", "HIF30000000", "STEPS50",
+                              dual ? QByteArray("DUALSPECFILETrue") : QByteArray("DUALSPECFILEFalse"),
+                              "ADCRES4095", "RCVR" + QByteArray::number(rcvr)});
 }
 
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-inline QByteArray readFile(const QString &path)
-{
+inline QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-} // namespace spectrograph::datafiles::testing
+}  // namespace spectrograph::datafiles::testing

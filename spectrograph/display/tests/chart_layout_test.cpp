@@ -9,8 +9,10 @@ namespace {
 
 TEST(ChartLayoutTest, GridStepTable) {
     const std::pair<double, double> cases[] = {
-        {40'000'000, 5'000'000}, {40'000'001, 5'000'000}, {39'999'999, 2'500'000}, {20'000'000, 2'000'000},
-        {10'000'000, 1'000'000}, {5'000'001, 1'000'000},  {5'000'000, 500'000},    {2'500'000, 200'000},
+        {40'000'000, 5'000'000}, {40'000'001, 5'000'000},
+        {39'999'999, 2'500'000}, {20'000'000, 2'000'000},
+        {10'000'000, 1'000'000}, {5'000'001, 1'000'000},
+        {5'000'000, 500'000},    {2'500'000, 200'000},
         {1'000'000, 100'000},    {9, 0},
     };
     for (const auto& [span, step] : cases) {
@@ -24,10 +26,13 @@ TEST(ChartLayoutTest, ScaleLabelsFor20To30MHz) {
     const auto passes = gridPasses(20e6, 30e6, 4095, QStringLiteral("##0.00"));
     QStringList scale, scope;
     for (const GridPass& p : passes) {
-        if (p.scaleLabelShown) scale << p.scaleLabel;
-        if (p.frequencyHz <= 30e6) scope << p.scopeLabel;
+        if (p.scaleLabelShown)
+            scale << p.scaleLabel;
+        if (p.frequencyHz <= 30e6)
+            scope << p.scopeLabel;
     }
-    EXPECT_EQ(scale, (QStringList{"21.00", "22.00", "23.00", "24.00", "25.00", "26.00", "27.00", "28.00", "29.00"}));
+    EXPECT_EQ(scale,
+              (QStringList{"21.00", "22.00", "23.00", "24.00", "25.00", "26.00", "27.00", "28.00", "29.00"}));
     EXPECT_EQ(scope.first(), QStringLiteral("20.0"));
     EXPECT_EQ(scope.last(), QStringLiteral("30.0"));
     // The passes go on while the offset (not LowF + offset) stays within HiF.
@@ -133,7 +138,8 @@ TEST(ChartLayoutTest, DigitsMenuWritesTheSettingEvenWhenUnchanged) {
     f.prompts.expectInput(QStringLiteral("7"));
     f.waterfall->mnuSigDigitsClick();
     EXPECT_EQ(f.d.FrqFormat, QStringLiteral("##0.00"));
-    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("FrqFormat")), QStringLiteral("##0.00"));
+    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("FrqFormat")),
+              QStringLiteral("##0.00"));
 }
 
 }  // namespace

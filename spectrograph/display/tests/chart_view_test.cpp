@@ -8,7 +8,8 @@ namespace {
 TEST(ChartViewTest, PaintsAScrolledCanvasInItsShownOrder) {
     ChartCanvas canvas;
     canvas.resize(4, 2);
-    for (int x = 0; x < 4; ++x) canvas.setPixel(x, 1, qRgb(10 * (x + 1), 0, 0));
+    for (int x = 0; x < 4; ++x)
+        canvas.setPixel(x, 1, qRgb(10 * (x + 1), 0, 0));
     canvas.scrollLeft();
     ShownChart shown;
     shown.show(canvas);

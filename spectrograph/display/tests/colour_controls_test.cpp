@@ -7,7 +7,9 @@ namespace {
 
 using testing::DisplayFixture;
 
-QString stored(DisplayFixture& f, const QString& key) { return f.settings.value(kDisplayApp, f.home, key); }
+QString stored(DisplayFixture& f, const QString& key) {
+    return f.settings.value(kDisplayApp, f.home, key);
+}
 
 TEST(ColourControlsTest, GainLimitsDifferBetweenTheCharts) {
     struct Case {
@@ -15,17 +17,22 @@ TEST(ColourControlsTest, GainLimitsDifferBetweenTheCharts) {
         double gain;
         bool accepted;
     };
-    const Case cases[] = {{1, 10, true}, {1, 10.01, false}, {1, 0, false}, {2, 9.9, true}, {2, 10, false}, {2, -1, false}};
+    const Case cases[] = {{1, 10, true},  {1, 10.01, false}, {1, 0, false},
+                          {2, 9.9, true}, {2, 10, false},    {2, -1, false}};
     for (const Case& tc : cases) {
         SCOPED_TRACE(::testing::Message() << "chart " << tc.chart << " gain " << tc.gain);
         DisplayFixture f;
-        if (!tc.accepted) f.prompts.expectMessage(platform::MsgResult::Ok);
-        if (tc.chart == 1) f.colours->SetColorGain(tc.gain);
-        else f.colours->SetColorGain2(tc.gain);
+        if (!tc.accepted)
+            f.prompts.expectMessage(platform::MsgResult::Ok);
+        if (tc.chart == 1)
+            f.colours->SetColorGain(tc.gain);
+        else
+            f.colours->SetColorGain2(tc.gain);
         const float now = tc.chart == 1 ? f.d.ColorGain : f.d.ColorGain2;
         EXPECT_EQ(now, tc.accepted ? static_cast<float>(tc.gain) : 1.0f);
         if (!tc.accepted) {
-            EXPECT_EQ(f.prompts.messages().at(0), tc.chart == 1
+            EXPECT_EQ(f.prompts.messages().at(0),
+                      tc.chart == 1
                           ? QStringLiteral("Color Gain must be greater than 0 and less than or equal to 10.")
                           : QStringLiteral("Color Gain must be greater than 0 and less than 10."));
         }
@@ -94,7 +101,8 @@ TEST(ColourControlsTest, NonLinearTwiceLeavesNoModeButKeepsTheStoredChoice) {
     EXPECT_TRUE(f.controls.isVisible(QStringLiteral("SliderColorGain")));
     for (const char* item : {"mnuNonLinear", "mnuColorMultiply", "mnuNoMultiply"})
         EXPECT_FALSE(f.controls.isChecked(QString::fromLatin1(item)));
-    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("ColorProcess")), QStringLiteral("2"));
+    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("ColorProcess")),
+              QStringLiteral("2"));
 }
 
 TEST(ColourControlsTest, LinkingCopiesTheTopSettingsAndATopGainOfTenRefusesTheBottom) {

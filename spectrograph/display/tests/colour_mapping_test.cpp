@@ -57,8 +57,8 @@ TEST(ColourMappingTest, RedrawVariantFollowsTheStepsOfEachReceiver) {
             m.correction = correction.data();
             m.correctionCount = 9;
         }
-        EXPECT_EQ(redrawIndex(tc.receiver, static_cast<std::uint8_t>(tc.hi), static_cast<std::uint8_t>(tc.lo), 3, 8, m,
-                              context(tc.mode)),
+        EXPECT_EQ(redrawIndex(tc.receiver, static_cast<std::uint8_t>(tc.hi), static_cast<std::uint8_t>(tc.lo),
+                              3, 8, m, context(tc.mode)),
                   tc.expected);
     }
 }
@@ -77,7 +77,8 @@ struct LiveCase {
 TEST(ColourMappingTest, LiveAndAverageVariantsDifferWhereTheyShould) {
     const LiveCase live[] = {
         {"5000 on receiver 1 is clamped before the offset", 1, 5000, 0, 1000, 1, ColourMode::None, 193},
-        {"5000 on receiver 2 keeps its excess through the offset", 2, 5000, 0, 1000, 1, ColourMode::None, 250},
+        {"5000 on receiver 2 keeps its excess through the offset", 2, 5000, 0, 1000, 1, ColourMode::None,
+         250},
         {"whole 16-bit value, no overflow masking", 1, 0xFF10, 0, 0, 1, ColourMode::None, 256},
         {"normalisation and offset both subtracted", 1, 1600, 200, 200, 1, ColourMode::None, 75},
         {"non-linear at ADCres stays ADCres", 2, 4095, 0, 0, 1, ColourMode::NonLinear, 256},

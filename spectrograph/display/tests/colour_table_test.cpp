@@ -40,7 +40,8 @@ TEST(ColourTableTest, ColourNumbersHaveRedInTheLowestByte) {
     EXPECT_EQ(rgbFromColourNumber(0x0000FF), qRgb(255, 0, 0));
     EXPECT_EQ(rgbFromColourNumber(0xFF0000), qRgb(0, 0, 255));
     EXPECT_EQ(colourNumberFromRgb(qRgb(1, 2, 3)), 0x030201u);
-    EXPECT_EQ(colourTableName(QStringLiteral("C:\\x\\TARVO_Rainbow.v2.txt")), QStringLiteral("TARVO_Rainbow"));
+    EXPECT_EQ(colourTableName(QStringLiteral("C:\\x\\TARVO_Rainbow.v2.txt")),
+              QStringLiteral("TARVO_Rainbow"));
 }
 
 class LoadColorFileTest : public ::testing::Test {

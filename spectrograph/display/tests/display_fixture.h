@@ -44,7 +44,8 @@ struct DisplayFixture {
         d.ChartWidth = sw;
         state::resizeNormalisation(d, channels);
         d.Palette.clear();
-        for (std::uint32_t i = 0; i < 256; ++i) d.Palette.push_back(i + 1);
+        for (std::uint32_t i = 0; i < 256; ++i)
+            d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
         waterfall = std::make_unique<Waterfall>(
             WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours});

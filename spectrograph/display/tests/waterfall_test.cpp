@@ -9,12 +9,15 @@ using testing::DisplayFixture;
 using testing::record;
 
 // One-receiver record of 50 channels whose every value is `value`.
-QByteArray flat(int value) { return record(std::vector<int>(50, value)); }
+QByteArray flat(int value) {
+    return record(std::vector<int>(50, value));
+}
 
 TEST(ChartCanvasTest, ScrollMovesTheOriginNotThePixels) {
     ChartCanvas c;
     c.resize(4, 2);
-    for (int x = 0; x < 4; ++x) c.setPixel(x, 0, qRgb(x + 1, 0, 0));
+    for (int x = 0; x < 4; ++x)
+        c.setPixel(x, 0, qRgb(x + 1, 0, 0));
     c.scrollLeft();
     EXPECT_EQ(c.pixel(0, 0), qRgb(2, 0, 0));
     EXPECT_EQ(c.pixel(2, 0), qRgb(4, 0, 0));
@@ -40,7 +43,8 @@ TEST(WaterfallTest, ALoadedViewIsRedrawnWithoutAColumnShift) {
     // The chunk loader: LastColumn 0, then one sweep per column through the pipeline's store.
     f.d.LastColumn = 0;
     f.d.LeftSweep = 0;
-    for (int x = 0; x < 100; ++x) f.waterfall->storeInScreenBuffer(flat(16 * x));
+    for (int x = 0; x < 100; ++x)
+        f.waterfall->storeInScreenBuffer(flat(16 * x));
     f.d.NumSweeps = 100;
     f.d.ChartHasData = true;
     f.waterfall->DrawScrn();
@@ -55,14 +59,15 @@ TEST(WaterfallTest, ALoadedViewIsRedrawnWithoutAColumnShift) {
 TEST(WaterfallTest, AShortFilePaintsItsColumnsAndANullColumnAfterThem) {
     DisplayFixture f;
     f.d.LastColumn = 0;
-    for (int x = 0; x < 10; ++x) f.waterfall->storeInScreenBuffer(flat(160));
+    for (int x = 0; x < 10; ++x)
+        f.waterfall->storeInScreenBuffer(flat(160));
     f.d.NumSweeps = 10;
     f.d.FixedColorOffset = 0;
     f.waterfall->DrawScrn();
     const QImage top = f.waterfall->picShowTop().image();
     EXPECT_EQ(DisplayFixture::indexOf(top.pixel(9, 3)), 10);
     EXPECT_EQ(DisplayFixture::indexOf(top.pixel(10, 3)), 0);  // the null sweep: colour of 0
-    EXPECT_EQ(top.pixel(11, 3), kChartBackground);           // left as cleared
+    EXPECT_EQ(top.pixel(11, 3), kChartBackground);            // left as cleared
 }
 
 TEST(WaterfallTest, AfterARunTheBufferIsRedrawnInTimeOrder) {
@@ -86,8 +91,8 @@ TEST(WaterfallTest, DualRedrawAndTheOverflowDiagnostic) {
     // Per channel: receiver 2 then receiver 1. Row 0 of receiver 1 overflows (0xFF10).
     std::vector<int> values;
     for (int row = 0; row < 50; ++row) {
-        values.push_back(row == 0 ? 0x8050 : 320);   // receiver 2
-        values.push_back(row == 0 ? 0xFF10 : 160);   // receiver 1
+        values.push_back(row == 0 ? 0x8050 : 320);  // receiver 2
+        values.push_back(row == 0 ? 0xFF10 : 160);  // receiver 1
     }
     f.d.LastColumn = 0;
     f.waterfall->storeInScreenBuffer(record(values));
@@ -100,7 +105,8 @@ TEST(WaterfallTest, DualRedrawAndTheOverflowDiagnostic) {
     EXPECT_EQ(DisplayFixture::indexOf(top.pixel(0, 5)), 10);
     EXPECT_EQ(DisplayFixture::indexOf(bottom.pixel(0, 5)), 20);
     ASSERT_EQ(f.neighbours.log.size(), 2);
-    EXPECT_TRUE(f.neighbours.log[0].startsWith(QStringLiteral("Overflow at 0 CH# 197 t 8050 - 50FF - FF10 - ")));
+    EXPECT_TRUE(
+        f.neighbours.log[0].startsWith(QStringLiteral("Overflow at 0 CH# 197 t 8050 - 50FF - FF10 - ")));
     EXPECT_TRUE(f.neighbours.log[1].startsWith(QStringLiteral("Overflow at 0 CH# 197 b ")));
     EXPECT_EQ(f.neighbours.log[0].size(), Waterfall::kErrorTextLength);
 }
@@ -123,10 +129,12 @@ TEST(WaterfallTest, NoDisplaySwitchAndLowerDisplay) {
     EXPECT_TRUE(f.d.NoDisplay);
     EXPECT_EQ(f.controls.status(), QStringLiteral("NO DISPLAY"));
     EXPECT_EQ(f.controls.caption(QStringLiteral("LBLXY")), QStringLiteral("DISPLAY OFF"));
-    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay")), QStringLiteral("True"));
+    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay")),
+              QStringLiteral("True"));
     f.waterfall->mnuHideBottomDisplayClick();
     EXPECT_TRUE(f.controls.isChecked(QStringLiteral("mnuHideBottomDisplay")));
-    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay")), QStringLiteral("True"));
+    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay")),
+              QStringLiteral("True"));
 }
 
 TEST(WaterfallTest, DisplayedSweepsMenuResizesTheCharts) {
@@ -138,7 +146,8 @@ TEST(WaterfallTest, DisplayedSweepsMenuResizesTheCharts) {
     f.waterfall->mnuDisplayedSweepsClick();
     EXPECT_EQ(f.d.ChartWidth, 300);
     EXPECT_EQ(f.waterfall->PicSpec().columns(), 300);
-    EXPECT_EQ(f.controls.caption(QStringLiteral("mnuDisplayedSweeps")), QStringLiteral("Number of Displayed Spectra: 300"));
+    EXPECT_EQ(f.controls.caption(QStringLiteral("mnuDisplayedSweeps")),
+              QStringLiteral("Number of Displayed Spectra: 300"));
 }
 
 }  // namespace

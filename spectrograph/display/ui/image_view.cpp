@@ -12,12 +12,15 @@ ImageView::ImageView(const QImage& image, const QString& name, Fit fit, QWidget*
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QSize ImageView::sizeHint() const { return m_image.isNull() ? QSize(60, 17) : m_image.size(); }
+QSize ImageView::sizeHint() const {
+    return m_image.isNull() ? QSize(60, 17) : m_image.size();
+}
 
 void ImageView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(kChartBackground));
-    if (m_image.isNull()) return;
+    if (m_image.isNull())
+        return;
     if (m_fit == Fit::Stretch)
         p.drawImage(rect(), m_image);
     else

@@ -9,11 +9,12 @@
 namespace spectrograph::network {
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 // A sweep record of `channels` big-endian values closed by FE FE.
-QByteArray record(int channels, quint16 first = 0x0100)
-{
+QByteArray record(int channels, quint16 first = 0x0100) {
     QByteArray r;
     for (int i = 0; i < channels; ++i) {
         const quint16 v = static_cast<quint16>((first + i * 7) & 0x0FFF);
@@ -23,8 +24,7 @@ QByteArray record(int channels, quint16 first = 0x0100)
     return r;
 }
 
-TEST(Frames, GoldenCommandFrames)
-{
+TEST(Frames, GoldenCommandFrames) {
     struct Case {
         int code;
         QByteArray payload;
@@ -33,15 +33,21 @@ TEST(Frames, GoldenCommandFrames)
         {5021, {}, hex("FEFEFCFC35303231FFFF")},
         {1002, {}, hex("FEFEFCFC31303032FFFF")},
         {1018, numberPayload(400), hex("FEFEFCFC3130313820343030FFFF")},
-        {1013, numberPayload(-81.3), QByteArray("\xFE\xFE\xFC\xFC" "1013-81.3\xFF\xFF")},
-        {20, {}, QByteArray("\xFE\xFE\xFC\xFC" "0020\xFF\xFF")},
+        {1013, numberPayload(-81.3),
+         QByteArray("\xFE\xFE\xFC\xFC"
+                    "1013-81.3\xFF\xFF")},
+        {20,
+         {},
+         QByteArray("\xFE\xFE\xFC\xFC"
+                    "0020\xFF\xFF")},
     };
-    for (const auto& c : cases) EXPECT_EQ(commandFrame(c.code, c.payload), c.bytes) << c.code;
-    EXPECT_EQ(commandFrameText("5030Jo"), QByteArray("\xFE\xFE\xFC\xFC" "5030Jo\xFF\xFF"));
+    for (const auto& c : cases)
+        EXPECT_EQ(commandFrame(c.code, c.payload), c.bytes) << c.code;
+    EXPECT_EQ(commandFrameText("5030Jo"), QByteArray("\xFE\xFE\xFC\xFC"
+                                                     "5030Jo\xFF\xFF"));
 }
 
-TEST(Frames, PayloadForms)
-{
+TEST(Frames, PayloadForms) {
     EXPECT_EQ(numberPayload(400), " 400");
     EXPECT_EQ(trimmedNumberPayload(400), "400");
     EXPECT_EQ(pairPayload(3, -1.5), " 3|-1.5");
@@ -52,8 +58,7 @@ TEST(Frames, PayloadForms)
     EXPECT_EQ(payloadValue("abc"), 0);
 }
 
-TEST(Frames, SweepFrameOf400ChannelsIs808BytesAndReadsBack)
-{
+TEST(Frames, SweepFrameOf400ChannelsIs808BytesAndReadsBack) {
     const QByteArray r = record(400);
     const QByteArray frame = sweepFrame(r, 802);
     ASSERT_EQ(frame.size(), 808);
@@ -70,8 +75,7 @@ TEST(Frames, SweepFrameOf400ChannelsIs808BytesAndReadsBack)
     EXPECT_TRUE(sweepFrame(r.left(100), 802).isEmpty());
 }
 
-TEST(Frames, LastValueWithLowByteFFArrivesIntact)
-{
+TEST(Frames, LastValueWithLowByteFFArrivesIntact) {
     QByteArray r = record(50);
     r[r.size() - 3] = '\xFF';
     FrameReader reader;
@@ -82,8 +86,7 @@ TEST(Frames, LastValueWithLowByteFFArrivesIntact)
 }
 
 // What a reader makes of one read.
-TEST(Frames, ReaderCasesInOneRead)
-{
+TEST(Frames, ReaderCasesInOneRead) {
     const QByteArray a = commandFrame(1005, "one");
     const QByteArray b = commandFrame(2025, "2");
     struct Case {
@@ -95,28 +98,43 @@ TEST(Frames, ReaderCasesInOneRead)
         {"two frames", a + b, {1005, 2025}, 0},
         {"garbage between", QByteArray("xx") + a + QByteArray("\x01\xFF junk") + b, {1005, 2025}, 0},
         {"garbage alone", QByteArray("no markers here"), {}, 0},
-        {"short code ignored", QByteArray("\xFE\xFE\xFC\xFC" "50\xFF\xFF") + b, {2025}, 0},
+        {"short code ignored",
+         QByteArray("\xFE\xFE\xFC\xFC"
+                    "50\xFF\xFF") +
+             b,
+         {2025},
+         0},
         {"body of one byte then a frame", QByteArray("\xFE\xFE\x41\xFF\xFF") + b, {2025}, 0},
         {"stray start marker before a frame", QByteArray("\xFE\xFE\x41\x42") + a, {1005}, 0},
         {"run of start bytes", QByteArray("\xFE") + a, {1005}, 0},
-        {"digits then letter", QByteArray("\xFE\xFE\xFC\xFC" "50a0\xFF\xFF"), {50}, 0},
-        {"unfinished frame kept", a + QByteArray("\xFE\xFE\xFC\xFC" "10"), {1005}, 6},
+        {"digits then letter",
+         QByteArray("\xFE\xFE\xFC\xFC"
+                    "50a0\xFF\xFF"),
+         {50},
+         0},
+        {"unfinished frame kept",
+         a + QByteArray("\xFE\xFE\xFC\xFC"
+                        "10"),
+         {1005},
+         6},
         {"trailing FE kept", a + QByteArray("\xFE"), {1005}, 1},
     };
     for (const auto& c : cases) {
         FrameReader reader;
         QList<int> codes;
         for (const Frame& f : reader.feed(c.input))
-            if (f.kind == Frame::Kind::Command) codes << f.code;
+            if (f.kind == Frame::Kind::Command)
+                codes << f.code;
         EXPECT_EQ(codes, c.codes) << c.name;
         EXPECT_EQ(reader.keptBytes(), c.kept) << c.name;
     }
 }
 
-TEST(Frames, GarbageLeavesKeptBytesAsTheyWere)
-{
+TEST(Frames, GarbageLeavesKeptBytesAsTheyWere) {
     FrameReader reader;
-    reader.feed(QByteArray("\xFE\xFE\xFC\xFC" "10"));
+    reader.feed(
+        QByteArray("\xFE\xFE\xFC\xFC"
+                   "10"));
     EXPECT_EQ(reader.keptBytes(), 6);
     reader.feed(QByteArray("05hello"));
     EXPECT_EQ(reader.keptBytes(), 13);
@@ -127,14 +145,14 @@ TEST(Frames, GarbageLeavesKeptBytesAsTheyWere)
 }
 
 // A stream of mixed frames cut at random places gives the same frames as one read.
-TEST(Frames, RandomSplitsGiveTheSameFrames)
-{
+TEST(Frames, RandomSplitsGiveTheSameFrames) {
     QByteArray stream;
     QList<Frame> expected;
     for (int i = 0; i < 60; ++i) {
         if (i % 3 == 0) {
             QByteArray r = record(400, quint16(i * 13));
-            if (i % 2 == 0) r[r.size() - 3] = '\xFF';
+            if (i % 2 == 0)
+                r[r.size() - 3] = '\xFF';
             stream += sweepFrame(r, 802);
             expected.append(Frame{Frame::Kind::Sweep, 0, r});
         } else {
@@ -151,7 +169,9 @@ TEST(Frames, RandomSplitsGiveTheSameFrames)
         qsizetype pos = 0;
         while (pos < stream.size()) {
             const qsizetype n = 1 + rng.bounded(round % 2 ? 900 : 40);
-            for (const Frame& f : reader.feed(QByteArrayView(stream).sliced(pos, std::min(n, stream.size() - pos)))) got << f;
+            for (const Frame& f :
+                 reader.feed(QByteArrayView(stream).sliced(pos, std::min(n, stream.size() - pos))))
+                got << f;
             pos += n;
         }
         ASSERT_EQ(got.size(), expected.size()) << "round " << round;
@@ -166,11 +186,13 @@ TEST(Frames, RandomSplitsGiveTheSameFrames)
     }
 }
 
-TEST(Frames, KeptBytesAreBoundedAndTheReaderResyncs)
-{
+TEST(Frames, KeptBytesAreBoundedAndTheReaderResyncs) {
     FrameReader reader(1024);
-    reader.feed(QByteArray("\xFE\xFE\xFC\xFC" "1005"));
-    for (int i = 0; i < 10; ++i) reader.feed(QByteArray(300, 'a'));
+    reader.feed(
+        QByteArray("\xFE\xFE\xFC\xFC"
+                   "1005"));
+    for (int i = 0; i < 10; ++i)
+        reader.feed(QByteArray(300, 'a'));
     EXPECT_LE(reader.keptBytes(), 1024);
     EXPECT_GE(reader.resyncs(), 1);
     const QList<Frame> frames = reader.feed(commandFrame(2025, "3"));

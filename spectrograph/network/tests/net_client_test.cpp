@@ -20,8 +20,7 @@ struct LinkFixture : ::testing::Test {
     std::unique_ptr<NetServer> server;
     std::unique_ptr<NetClient> client;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         s.run.OpMode = 3;
         s.host.params.observatory = QStringLiteral("  Far Obs ");
         s.host.params.colorGain = 2.5;
@@ -34,17 +33,16 @@ struct LinkFixture : ::testing::Test {
         c.net.ManualEntryChosen = true;
         client = c.makeClient();
     }
-    void connect()
-    {
+    void connect() {
         client->cmdConnectClick();
         ASSERT_TRUE(client->isConnected()) << c.log.status.toStdString();
         ASSERT_TRUE(support::waitUntil([&] { return s.net.NumClients == 1; }));
-        ASSERT_TRUE(support::waitUntil([&] { return c.host.captions[QStringLiteral("LBLClients")] == QStringLiteral("1"); }));
+        ASSERT_TRUE(support::waitUntil(
+            [&] { return c.host.captions[QStringLiteral("LBLClients")] == QStringLiteral("1"); }));
     }
 };
 
-TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts)
-{
+TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts) {
     connect();
     EXPECT_EQ(client->connectCaption(), QStringLiteral("&Disconnect"));
     EXPECT_EQ(c.options.HOME, QStringLiteral("Far Obs"));
@@ -71,8 +69,7 @@ TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts)
     EXPECT_TRUE(client->isConnected());
 }
 
-TEST_F(LinkFixture, ChannelCountChangeSwitchesTheAcceptedSweepLength)
-{
+TEST_F(LinkFixture, ChannelCountChangeSwitchesTheAcceptedSweepLength) {
     connect();
     server->SendtoClients(commandFrame(1018, numberPayload(100)));
     const QByteArray small = testing::sweepRecord(100);
@@ -84,16 +81,17 @@ TEST_F(LinkFixture, ChannelCountChangeSwitchesTheAcceptedSweepLength)
     EXPECT_EQ(c.run.geometry.SweepBytes, 202);
 }
 
-TEST_F(LinkFixture, BadValuesFromTheServerAreIgnoredWithoutAPrompt)
-{
+TEST_F(LinkFixture, BadValuesFromTheServerAreIgnoredWithoutAPrompt) {
     connect();
     struct Case {
         int code;
         QByteArray payload;
-    } cases[] = {{2026, " 0"}, {2026, " 70000"}, {2043, " 11"}, {2044, " 10"}, {2043, "-1"}, {2041, " 3000"}, {1016, " 99"}};
+    } cases[] = {{2026, " 0"}, {2026, " 70000"}, {2043, " 11"}, {2044, " 10"},
+                 {2043, "-1"}, {2041, " 3000"},  {1016, " 99"}};
     const int adcBefore = c.run.ADCres;
     const double gainBefore = c.host.colorGain[1];
-    for (const auto& k : cases) server->SendtoClients(commandFrame(k.code, k.payload));
+    for (const auto& k : cases)
+        server->SendtoClients(commandFrame(k.code, k.payload));
     server->SendtoClients(commandFrame(1005, "done"));
     ASSERT_TRUE(support::waitUntil([&] { return c.log.status == QStringLiteral("done"); }));
     EXPECT_EQ(c.run.ADCres, adcBefore);
@@ -103,8 +101,7 @@ TEST_F(LinkFixture, BadValuesFromTheServerAreIgnoredWithoutAPrompt)
     EXPECT_TRUE(c.prompts.asked().isEmpty());
 }
 
-TEST_F(LinkFixture, LossOfTheServerLeadsToRecoveringAndReconnection)
-{
+TEST_F(LinkFixture, LossOfTheServerLeadsToRecoveringAndReconnection) {
     connect();
     server->SendtoClients(commandFrame(2010));
     ASSERT_TRUE(support::waitUntil([&] { return c.runControl.inits == 1; }));
@@ -115,8 +112,7 @@ TEST_F(LinkFixture, LossOfTheServerLeadsToRecoveringAndReconnection)
     EXPECT_FALSE(c.net.DisconnectInProgress);
 }
 
-TEST_F(LinkFixture, EscapeStopsTheRecovery)
-{
+TEST_F(LinkFixture, EscapeStopsTheRecovery) {
     connect();
     c.host.saveInProgress = true;  // the recovery waits for the save
     QTimer::singleShot(300, [&] { client->escapePressed(); });
@@ -127,8 +123,7 @@ TEST_F(LinkFixture, EscapeStopsTheRecovery)
     EXPECT_EQ(s.net.NumClients, 0);
 }
 
-TEST_F(LinkFixture, UserDisconnectDoesNotReconnect)
-{
+TEST_F(LinkFixture, UserDisconnectDoesNotReconnect) {
     connect();
     client->cmdConnectClick();
     EXPECT_EQ(client->connectCaption(), QStringLiteral("&Connect"));
@@ -138,20 +133,20 @@ TEST_F(LinkFixture, UserDisconnectDoesNotReconnect)
     EXPECT_FALSE(c.log.logged(QStringLiteral("Recovering")));
 }
 
-TEST_F(LinkFixture, ReceiverCommandsAreLockedInClientMode)
-{
+TEST_F(LinkFixture, ReceiverCommandsAreLockedInClientMode) {
     connect();
-    s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("AllowRemoteControl"),
-                        QStringLiteral("True"));
-    for (int code : {5011, 5004, 5039, 5040}) EXPECT_FALSE(client->sendReceiverCommand(code, "1")) << code;
+    s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("AllowRemoteControl"), QStringLiteral("True"));
+    for (int code : {5011, 5004, 5039, 5040})
+        EXPECT_FALSE(client->sendReceiverCommand(code, "1")) << code;
     client->SendParamsToServer();
     EXPECT_TRUE(client->sendRequest(5022));
-    ASSERT_TRUE(support::waitUntil([&] { return c.log.status == QStringLiteral("R8500 Frequency Retrieved."); }));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return c.log.status == QStringLiteral("R8500 Frequency Retrieved."); }));
     EXPECT_EQ(s.runControl.stops, 0);
 }
 
-TEST_F(LinkFixture, RefusedConnectionEndsTheWaitWithASocketError)
-{
+TEST_F(LinkFixture, RefusedConnectionEndsTheWaitWithASocketError) {
     server->stopListening();
     client->cmdConnectClick();
     EXPECT_FALSE(client->isConnected());
@@ -160,8 +155,7 @@ TEST_F(LinkFixture, RefusedConnectionEndsTheWaitWithASocketError)
     EXPECT_FALSE(c.net.ManualEntryChosen);
 }
 
-TEST_F(LinkFixture, ConnectNeedsAServerAndAnObserverName)
-{
+TEST_F(LinkFixture, ConnectNeedsAServerAndAnObserverName) {
     struct Case {
         bool manual;
         const char* observer;

@@ -13,33 +13,33 @@
 namespace spectrograph::network {
 namespace {
 
-using testing::Station;
 using testing::codesOf;
+using testing::Station;
 
 struct ServerFixture : ::testing::Test {
     Station st;
     std::unique_ptr<NetServer> server;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         st.run.OpMode = 3;
         server = st.makeServer();
         ASSERT_TRUE(server->startListening());
         ASSERT_NE(server->listeningPort(), 0);
     }
-    std::unique_ptr<support::LoopbackClient> connectClient()
-    {
+    std::unique_ptr<support::LoopbackClient> connectClient() {
         auto c = std::make_unique<support::LoopbackClient>();
         EXPECT_TRUE(c->connectTo(server->listeningPort()));
         return c;
     }
-    bool waitClients(int n) { return support::waitUntil([&] { return st.net.NumClients == n; }); }
+    bool waitClients(int n) {
+        return support::waitUntil([&] { return st.net.NumClients == n; });
+    }
 };
 
-TEST_F(ServerFixture, ClientOverTheLimitGets1002AndIsClosed)
-{
+TEST_F(ServerFixture, ClientOverTheLimitGets1002AndIsClosed) {
     std::vector<std::unique_ptr<support::LoopbackClient>> clients;
-    for (int i = 0; i < 5; ++i) clients.push_back(connectClient());
+    for (int i = 0; i < 5; ++i)
+        clients.push_back(connectClient());
     ASSERT_TRUE(waitClients(5));
     auto extra = std::make_unique<support::LoopbackClient>();
     (void)extra->connectTo(server->listeningPort());  // may already be closed again when it returns
@@ -50,23 +50,21 @@ TEST_F(ServerFixture, ClientOverTheLimitGets1002AndIsClosed)
     EXPECT_TRUE(st.log.logged(QStringLiteral(" Added Client  5  Client 5 on Port: ")));
 }
 
-TEST_F(ServerFixture, NewClientReceivesTheParameterSequenceInOrder)
-{
+TEST_F(ServerFixture, NewClientReceivesTheParameterSequenceInOrder) {
     st.host.params.observatory = QStringLiteral("Obs");
     auto c = connectClient();
     ASSERT_TRUE(waitClients(1));
     ASSERT_TRUE(support::waitUntil([&] { return codesOf(c->received()).contains(2025); }));
-    const QList<int> expected = {2005, 2006, 2007, 1019, 1010, 1011, 1012, 1013, 1014, 1015, 1017, 1016, 1018,
-                                 2001, 2002, 2026, 2032, 2041, 2042, 2043, 2044, 2047, 2048, 1022, 1024, 1025,
-                                 1026, 1027, 2025};
+    const QList<int> expected = {2005, 2006, 2007, 1019, 1010, 1011, 1012, 1013, 1014, 1015,
+                                 1017, 1016, 1018, 2001, 2002, 2026, 2032, 2041, 2042, 2043,
+                                 2044, 2047, 2048, 1022, 1024, 1025, 1026, 1027, 2025};
     EXPECT_EQ(codesOf(c->received()), expected);
     const QList<Frame> frames = testing::framesOf(c->received());
     EXPECT_EQ(frames[5].bytes, QByteArray("Obs                 "));  // text 20
     EXPECT_EQ(frames[13].bytes, QByteArray("Top banner"));
 }
 
-TEST_F(ServerFixture, ParametersCarryCorrectionValuesAndRunningState)
-{
+TEST_F(ServerFixture, ParametersCarryCorrectionValuesAndRunningState) {
     st.run.Scanning = true;
     st.run.geometry = state::SweepGeometry::make(50, false);
     st.host.params.correctionLoaded = st.host.params.applyCorrection = true;
@@ -80,8 +78,7 @@ TEST_F(ServerFixture, ParametersCarryCorrectionValuesAndRunningState)
     EXPECT_EQ(codes.indexOf(2010), codes.indexOf(1027) + 1);  // a run is in progress
 }
 
-TEST_F(ServerFixture, SweepsReachEveryClientAndTheRecordKeepsItsSync)
-{
+TEST_F(ServerFixture, SweepsReachEveryClientAndTheRecordKeepsItsSync) {
     auto a = connectClient();
     auto b = connectClient();
     ASSERT_TRUE(waitClients(2));
@@ -89,7 +86,8 @@ TEST_F(ServerFixture, SweepsReachEveryClientAndTheRecordKeepsItsSync)
     const qsizetype before = a->received().size();
     const qsizetype beforeB = b->received().size();
     const QByteArray record = testing::sweepRecord(400);
-    for (int i = 0; i < 3; ++i) server->SendScantoClients(record);
+    for (int i = 0; i < 3; ++i)
+        server->SendScantoClients(record);
     EXPECT_TRUE(record.endsWith("\xFE\xFE"));
     ASSERT_TRUE(a->waitForBytes(before + 3 * 808));
     ASSERT_TRUE(b->waitForBytes(beforeB + 3 * 808));
@@ -101,21 +99,20 @@ TEST_F(ServerFixture, SweepsReachEveryClientAndTheRecordKeepsItsSync)
     EXPECT_EQ(a->received().size(), before + 3 * 808);
 }
 
-TEST_F(ServerFixture, AccessRightGatesCommandsButNotQueries)
-{
+TEST_F(ServerFixture, AccessRightGatesCommandsButNotQueries) {
     struct Case {
         const char* allow;
         int code;
         QByteArray payload;
         bool obeyed;
     } cases[] = {
-        {"False", 5010, {}, false}, {"True", 5010, {}, true},    {"False", 5005, "12", false},
-        {"True", 5005, "12", true}, {"False", 5020, {}, true},   {"False", 5023, {}, true},
+        {"False", 5010, {}, false}, {"True", 5010, {}, true},      {"False", 5005, "12", false},
+        {"True", 5005, "12", true}, {"False", 5020, {}, true},     {"False", 5023, {}, true},
         {"True", 7000, {}, false},  {"False", 5004, "1e6", false},
     };
     for (const auto& c : cases) {
-        st.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("AllowRemoteControl"),
-                             QString::fromLatin1(c.allow));
+        st.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                             QStringLiteral("AllowRemoteControl"), QString::fromLatin1(c.allow));
         st.run.Scanning = false;
         st.runControl.starts = 0;
         st.host.lowFBox.clear();
@@ -130,20 +127,29 @@ TEST_F(ServerFixture, AccessRightGatesCommandsButNotQueries)
         const bool refused = answer.contains(1005) &&
                              client->received().contains("Remote control is not allowed on this server.");
         EXPECT_EQ(refused, !c.obeyed) << c.allow << ' ' << c.code;
-        if (c.code == 5010) { EXPECT_EQ(st.runControl.starts, c.obeyed ? 1 : 0) << c.allow; }
-        if (c.code == 5005) { EXPECT_EQ(st.host.lowFBox, c.obeyed ? QStringLiteral("12") : QString()) << c.allow; }
-        if (c.code == 5020) { EXPECT_TRUE(answer.contains(2005)); }
-        if (c.code == 5023) { EXPECT_TRUE(answer.contains(2023)); }
-        if (c.code == 7000) { EXPECT_FALSE(st.host.calls.contains(QStringLiteral("cal"))); }
+        if (c.code == 5010) {
+            EXPECT_EQ(st.runControl.starts, c.obeyed ? 1 : 0) << c.allow;
+        }
+        if (c.code == 5005) {
+            EXPECT_EQ(st.host.lowFBox, c.obeyed ? QStringLiteral("12") : QString()) << c.allow;
+        }
+        if (c.code == 5020) {
+            EXPECT_TRUE(answer.contains(2005));
+        }
+        if (c.code == 5023) {
+            EXPECT_TRUE(answer.contains(2023));
+        }
+        if (c.code == 7000) {
+            EXPECT_FALSE(st.host.calls.contains(QStringLiteral("cal")));
+        }
         client->close();
         ASSERT_TRUE(waitClients(0));
     }
 }
 
-TEST_F(ServerFixture, CommandsSplitOverTwoSegmentsAreObeyed)
-{
-    st.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("AllowRemoteControl"),
-                         QStringLiteral("True"));
+TEST_F(ServerFixture, CommandsSplitOverTwoSegmentsAreObeyed) {
+    st.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                         QStringLiteral("AllowRemoteControl"), QStringLiteral("True"));
     auto c = connectClient();
     ASSERT_TRUE(waitClients(1));
     const QByteArray frame = commandFrame(5030, "Remote\x01Viewer");
@@ -154,10 +160,9 @@ TEST_F(ServerFixture, CommandsSplitOverTwoSegmentsAreObeyed)
     EXPECT_EQ(server->ControlAllowed(1), 1);
 }
 
-TEST_F(ServerFixture, FrequencyCommandsNeedNoRunAndSaneValues)
-{
-    st.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("AllowRemoteControl"),
-                         QStringLiteral("True"));
+TEST_F(ServerFixture, FrequencyCommandsNeedNoRunAndSaneValues) {
+    st.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                         QStringLiteral("AllowRemoteControl"), QStringLiteral("True"));
     auto c = connectClient();
     ASSERT_TRUE(waitClients(1));
     struct Case {
@@ -185,8 +190,7 @@ TEST_F(ServerFixture, FrequencyCommandsNeedNoRunAndSaneValues)
     }
 }
 
-TEST_F(ServerFixture, FreedSlotIsTakenAgainAndTheListShowsAnEmptyLine)
-{
+TEST_F(ServerFixture, FreedSlotIsTakenAgainAndTheListShowsAnEmptyLine) {
     auto a = connectClient();
     ASSERT_TRUE(waitClients(1));
     auto b = connectClient();
@@ -200,8 +204,7 @@ TEST_F(ServerFixture, FreedSlotIsTakenAgainAndTheListShowsAnEmptyLine)
     EXPECT_EQ(server->ClientName(1), QStringLiteral("Client 1"));
 }
 
-TEST_F(ServerFixture, ClientThatStopsReadingIsDroppedWithoutDelayingOthers)
-{
+TEST_F(ServerFixture, ClientThatStopsReadingIsDroppedWithoutDelayingOthers) {
     server->setMaxQueuedBytes(64 * 1024);
     auto reader = connectClient();
     auto stalled = connectClient();
@@ -212,18 +215,20 @@ TEST_F(ServerFixture, ClientThatStopsReadingIsDroppedWithoutDelayingOthers)
     const QByteArray record = testing::sweepRecord(400);
     const qsizetype before = reader->received().size();
     int sent = 0;
-    support::waitUntil([&] {
-        for (int i = 0; i < 50; ++i, ++sent) server->SendScantoClients(record);
-        return server->droppedSlowClients() == 1;
-    }, 20000);
+    support::waitUntil(
+        [&] {
+            for (int i = 0; i < 50; ++i, ++sent)
+                server->SendScantoClients(record);
+            return server->droppedSlowClients() == 1;
+        },
+        20000);
     EXPECT_EQ(server->droppedSlowClients(), 1);
     EXPECT_EQ(st.net.NumClients, 1);
     EXPECT_TRUE(server->ClientConnected(1));
     ASSERT_TRUE(reader->waitForBytes(before + qsizetype(sent) * 808, 20000));
 }
 
-TEST_F(ServerFixture, GoodbyeSendsAlohaAndClosesEveryClient)
-{
+TEST_F(ServerFixture, GoodbyeSendsAlohaAndClosesEveryClient) {
     auto a = connectClient();
     ASSERT_TRUE(waitClients(1));
     server->SayGoodByeToClients();

@@ -28,13 +28,16 @@ namespace spectrograph::network::testing {
 class RecordingLog : public acquisition::SessionLog {
 public:
     void AddtoLog(const QString& text) override { lines << text; }
-    void setStatusText(const QString& text) override { status = text; statusHistory << text; }
+    void setStatusText(const QString& text) override {
+        status = text;
+        statusHistory << text;
+    }
     QString statusText() const override { return status; }
     void setLastNamedRoutine(const QString& name) override { lastRoutine = name; }
-    bool logged(const QString& part) const
-    {
+    bool logged(const QString& part) const {
         for (const auto& l : lines)
-            if (l.contains(part)) return true;
+            if (l.contains(part))
+                return true;
         return false;
     }
     QStringList lines;
@@ -72,14 +75,16 @@ public:
     void setEnabled(const QString& name, bool v) override { enabled[name] = v; }
     void setChecked(const QString& name, bool v) override { checked[name] = v; }
     void setCaption(const QString& name, const QString& c) override { captions[name] = c; }
-    QString caption(const QString& name) const override { return captions.count(name) ? captions.at(name) : QString(); }
+    QString caption(const QString& name) const override {
+        return captions.count(name) ? captions.at(name) : QString();
+    }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
     void setTimerEnabled(const QString& name, bool v) override { timers[name] = v; }
     void appendSessionLogText(const QString& t) override { rawLog += t; }
     ServerParameters serverParameters() const override { return params; }
-    void DrawBanner(int which) override
-    {
-        if (server) server->sendBanner(which, banners[which]);
+    void DrawBanner(int which) override {
+        if (server)
+            server->sendBanner(which, banners[which]);
     }
     void setFrequencyBox(bool high, const QString& t) override { (high ? hiFBox : lowFBox) = t; }
     void Set8500Vol(int v) override { calls << QStringLiteral("vol %1").arg(v); }
@@ -88,8 +93,7 @@ public:
     QString FS200_GetInput() override { return QStringLiteral("1"); }
     void RunCal() override { calls << QStringLiteral("cal"); }
     void showClientList(const QString& t) override { clientList = t; }
-    void SetNumChannels(int count) override
-    {
+    void SetNumChannels(int count) override {
         m_run.geometry = state::SweepGeometry::make(count, m_run.twoReceivers());
         calls << QStringLiteral("channels %1").arg(count);
     }
@@ -108,7 +112,9 @@ public:
     void SetColorOffset(double v, int which) override { colorOffset[which] = v; }
     void SetColorGain(double g, int which) override { colorGain[which] = g; }
     void setADCres(int adc) override { adcRes = adc; }
-    void setCorrectionValue(int i, double v, std::optional<double> v2) override { correction[i] = {v, v2.value_or(-1)}; }
+    void setCorrectionValue(int i, double v, std::optional<double> v2) override {
+        correction[i] = {v, v2.value_or(-1)};
+    }
     void correctionComplete() override { ++correctionCompletions; }
 
     std::map<QString, bool> visible, enabled, checked, timers;
@@ -130,24 +136,22 @@ private:
 };
 
 // Commands found in bytes a peer received.
-inline QList<Frame> framesOf(const QByteArray& bytes, int sweepBytes = 0)
-{
+inline QList<Frame> framesOf(const QByteArray& bytes, int sweepBytes = 0) {
     FrameReader reader(1 << 22);
     reader.setSweepBytes(sweepBytes);
     return reader.feed(bytes);
 }
 
-inline QList<int> codesOf(const QByteArray& bytes)
-{
+inline QList<int> codesOf(const QByteArray& bytes) {
     QList<int> codes;
     for (const Frame& f : framesOf(bytes))
-        if (f.kind == Frame::Kind::Command) codes << f.code;
+        if (f.kind == Frame::Kind::Command)
+            codes << f.code;
     return codes;
 }
 
 // A sweep record of `channels` values closed by FE FE.
-inline QByteArray sweepRecord(int channels, int seed = 1)
-{
+inline QByteArray sweepRecord(int channels, int seed = 1) {
     QByteArray r;
     for (int i = 0; i < channels; ++i) {
         const int v = (seed * 31 + i * 7) & 0x0FFF;
@@ -173,8 +177,7 @@ struct Station {
     UiWaiter waiter{uiWait};
     QList<QByteArray> ring;  // sweeps stored, in order
 
-    Station()
-    {
+    Station() {
         options.MaxClients = 5;
         options.LocalServerPort = 0;  // a free port
         options.LocalIP = QStringLiteral("127.0.0.1");
@@ -184,20 +187,19 @@ struct Station {
         run.geometry = state::SweepGeometry::make(400, false);
     }
 
-    std::unique_ptr<NetServer> makeServer()
-    {
-        auto server = std::make_unique<NetServer>(NetServer::Services{
-            run, options, net, settings, clock, log, host, runControl, [] { return platform::makeTcpListener(); }});
+    std::unique_ptr<NetServer> makeServer() {
+        auto server = std::make_unique<NetServer>(
+            NetServer::Services{run, options, net, settings, clock, log, host, runControl,
+                                [] { return platform::makeTcpListener(); }});
         host.server = server.get();
         return server;
     }
 
-    std::unique_ptr<NetClient> makeClient()
-    {
-        return std::make_unique<NetClient>(NetClient::Services{run, options, shell, net, settings, prompts, clock, log,
-                                                               host, runControl,
-                                                               [this](QByteArrayView r) { ring.append(r.toByteArray()); }, waiter,
-                                                               [] { return platform::makeTcpSocket(); }});
+    std::unique_ptr<NetClient> makeClient() {
+        return std::make_unique<NetClient>(
+            NetClient::Services{run, options, shell, net, settings, prompts, clock, log, host, runControl,
+                                [this](QByteArrayView r) { ring.append(r.toByteArray()); }, waiter,
+                                [] { return platform::makeTcpSocket(); }});
     }
 };
 

@@ -15,13 +15,13 @@ struct ModesFixture : ::testing::Test {
     testing::Station st;
     std::unique_ptr<NetServer> server = st.makeServer();
     std::unique_ptr<NetClient> client = st.makeClient();
-    NetworkModes modes{{st.run, st.options, st.shell, st.net, st.settings, st.log, st.host, st.runControl, *server, *client}};
+    NetworkModes modes{{st.run, st.options, st.shell, st.net, st.settings, st.log, st.host, st.runControl,
+                        *server, *client}};
     const QString app = QStringLiteral("Zidizedaduve");
     const QString section = QStringLiteral("Settings");
 };
 
-TEST_F(ModesFixture, ServerToClientSaysGoodbyeAndStopsListening)
-{
+TEST_F(ModesFixture, ServerToClientSaysGoodbyeAndStopsListening) {
     modes.mnuServerClick();
     EXPECT_EQ(st.settings.value(app, section, QStringLiteral("OpMode")), QStringLiteral(" 3"));
     EXPECT_TRUE(st.run.LocalControl);
@@ -40,7 +40,8 @@ TEST_F(ModesFixture, ServerToClientSaysGoodbyeAndStopsListening)
     EXPECT_EQ(st.run.OpMode, 2);
     EXPECT_FALSE(st.run.LocalControl);
     EXPECT_EQ(st.runControl.stops, 1);  // the local run was stopped first
-    EXPECT_EQ(st.settings.value(app, section, QStringLiteral("OpMode")), QStringLiteral(" 3"));  // not stored yet
+    EXPECT_EQ(st.settings.value(app, section, QStringLiteral("OpMode")),
+              QStringLiteral(" 3"));  // not stored yet
     EXPECT_EQ(st.host.captions[QStringLiteral("cmdConnect")], QStringLiteral("&Connect"));
     EXPECT_EQ(st.host.captions[QStringLiteral("mnuMode")], QStringLiteral("Mode: Client    "));
     EXPECT_EQ(st.run.ADCres, 4095);
@@ -49,8 +50,7 @@ TEST_F(ModesFixture, ServerToClientSaysGoodbyeAndStopsListening)
     EXPECT_FALSE(late.connectTo(port, 1000));
 }
 
-TEST_F(ModesFixture, StandAloneOffersToSaveOnlyAnUnsavedChart)
-{
+TEST_F(ModesFixture, StandAloneOffersToSaveOnlyAnUnsavedChart) {
     struct Case {
         bool hasData;
         bool saved;
@@ -69,14 +69,14 @@ TEST_F(ModesFixture, StandAloneOffersToSaveOnlyAnUnsavedChart)
     EXPECT_EQ(st.host.captions[QStringLiteral("mnuMode")], QStringLiteral("Mode: Stand Alone    "));
 }
 
-TEST_F(ModesFixture, MaxClientsTakesOnlyAnAnswerFrom1To999)
-{
+TEST_F(ModesFixture, MaxClientsTakesOnlyAnAnswerFrom1To999) {
     struct Case {
         std::optional<QString> answer;
         int limit;  // afterwards; 5 means unchanged
-    } cases[] = {{QStringLiteral("12"), 12}, {QStringLiteral(" 7.6 "), 8}, {QStringLiteral("999"), 999},
-                 {QStringLiteral("0"), 5},   {QStringLiteral("1000"), 5},  {QStringLiteral("many"), 5},
-                 {QStringLiteral(""), 5},    {std::nullopt, 5}};
+    } cases[] = {{QStringLiteral("12"), 12},   {QStringLiteral(" 7.6 "), 8},
+                 {QStringLiteral("999"), 999}, {QStringLiteral("0"), 5},
+                 {QStringLiteral("1000"), 5},  {QStringLiteral("many"), 5},
+                 {QStringLiteral(""), 5},      {std::nullopt, 5}};
     for (const auto& c : cases) {
         st.options.MaxClients = 5;
         st.settings.remove(app, section, QStringLiteral("MaxClients"));
@@ -84,7 +84,8 @@ TEST_F(ModesFixture, MaxClientsTakesOnlyAnAnswerFrom1To999)
         st.prompts.expectInput(c.answer);
         modes.mnuMaxClientsClick(st.prompts);
         const QString what = c.answer.value_or(QStringLiteral("(cancel)"));
-        ASSERT_EQ(st.prompts.asked().last().text, QStringLiteral("Input Maximimum Number of Clients to Accept."));
+        ASSERT_EQ(st.prompts.asked().last().text,
+                  QStringLiteral("Input Maximimum Number of Clients to Accept."));
         EXPECT_EQ(st.options.MaxClients, c.limit) << what.toStdString();
         const bool changed = c.limit != 5;
         EXPECT_EQ(st.settings.value(app, section, QStringLiteral("MaxClients")),
@@ -96,8 +97,7 @@ TEST_F(ModesFixture, MaxClientsTakesOnlyAnAnswerFrom1To999)
     }
 }
 
-TEST_F(ModesFixture, ServerAutoStartTogglesItsMarkAndSetting)
-{
+TEST_F(ModesFixture, ServerAutoStartTogglesItsMarkAndSetting) {
     for (const bool expected : {true, false, true}) {
         modes.mnuServerAutoStartClick();
         EXPECT_EQ(st.options.ServerAutoStart, expected);

@@ -16,21 +16,18 @@
 namespace spectrograph::network {
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
+void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-TEST(ServerList, LinesAreReadAsTheWindowShowsThem)
-{
+TEST(ServerList, LinesAreReadAsTheWindowShowsThem) {
     const QByteArray file =
         "// Server List for Fenlowe Zidizedaduve\r\n"
         "<OBS>10.1.2.3:3627 \"\"</OBS>\r\n"
@@ -45,11 +42,12 @@ TEST(ServerList, LinesAreReadAsTheWindowShowsThem)
     EXPECT_EQ(list.lines[1], QStringLiteral("obs.example.org:4000   North, field"));
 }
 
-TEST(ServerList, WrittenFileReadsBackAndSkipsBadEntries)
-{
-    const QList<SavedServer> servers{{"10.0.0.1", "3627", "a"}, {"10.0.0.2", "0", "bad port"}, {"host", "5", "no point"}};
+TEST(ServerList, WrittenFileReadsBackAndSkipsBadEntries) {
+    const QList<SavedServer> servers{
+        {"10.0.0.1", "3627", "a"}, {"10.0.0.2", "0", "bad port"}, {"host", "5", "no point"}};
     const QByteArray bytes = serverListBytes(servers);
-    EXPECT_EQ(bytes, QByteArray("// Server List for Fenlowe Zidizedaduve\r\n<OBS>10.0.0.1:3627 \"a\"</OBS>\r\n"));
+    EXPECT_EQ(bytes,
+              QByteArray("// Server List for Fenlowe Zidizedaduve\r\n<OBS>10.0.0.1:3627 \"a\"</OBS>\r\n"));
     EXPECT_EQ(parseServerList(bytes).servers, QList<SavedServer>{servers[0]});
 }
 
@@ -59,8 +57,7 @@ struct ManualFixture : ::testing::Test {
     QString path() const { return dir.filePath(QStringLiteral("specserverlist.txt")); }
 };
 
-TEST_F(ManualFixture, MissingFileIsCreatedAndSavesRoundTrip)
-{
+TEST_F(ManualFixture, MissingFileIsCreatedAndSavesRoundTrip) {
     ManualIpModel model(path(), prompts);
     prompts.expectMessage(platform::MsgResult::Ok);
     model.LoadList();
@@ -71,7 +68,8 @@ TEST_F(ManualFixture, MissingFileIsCreatedAndSavesRoundTrip)
 
     model.cmdSaveClick(QStringLiteral(" 192.168.7.9 "), QStringLiteral("3627"), QStringLiteral("Club"));
     model.cmdSaveClick(QStringLiteral("10.0.0.5"), QStringLiteral("812"), QString());
-    model.cmdSaveClick(QStringLiteral("192.168.7.9"), QStringLiteral("3627"), QStringLiteral("Club \"roof\""));
+    model.cmdSaveClick(QStringLiteral("192.168.7.9"), QStringLiteral("3627"),
+                       QStringLiteral("Club \"roof\""));
     ASSERT_EQ(model.SavedServers().size(), 2);  // the same server only gets a new comment
     EXPECT_EQ(model.SavedServers()[0].Comment, QStringLiteral("Club roof"));
 
@@ -91,8 +89,7 @@ TEST_F(ManualFixture, MissingFileIsCreatedAndSavesRoundTrip)
     EXPECT_EQ(third.SavedServers()[0].IP, QStringLiteral("10.0.0.5"));
 }
 
-TEST_F(ManualFixture, SaveAndOkRefuseBadAddressesAndPorts)
-{
+TEST_F(ManualFixture, SaveAndOkRefuseBadAddressesAndPorts) {
     writeAll(path(), "// Server List for Fenlowe Zidizedaduve\r\n");
     ManualIpModel model(path(), prompts);
     model.LoadList();
@@ -100,7 +97,8 @@ TEST_F(ManualFixture, SaveAndOkRefuseBadAddressesAndPorts)
         const char* ip;
         const char* port;
         const char* message;
-    } cases[] = {{"localhost", "3627", "No IP detected. Please correct."}, {"1.2.3.4", "0", "Please enter a valid port number."}};
+    } cases[] = {{"localhost", "3627", "No IP detected. Please correct."},
+                 {"1.2.3.4", "0", "Please enter a valid port number."}};
     for (const auto& c : cases) {
         prompts.expectMessage(platform::MsgResult::Ok);
         model.cmdSaveClick(QString::fromLatin1(c.ip), QString::fromLatin1(c.port), QString());
@@ -114,8 +112,7 @@ TEST_F(ManualFixture, SaveAndOkRefuseBadAddressesAndPorts)
     EXPECT_EQ(model.checkedPort(QStringLiteral("40000")), 40000);
 }
 
-TEST_F(ManualFixture, WindowPicksASavedServerAndConfirms)
-{
+TEST_F(ManualFixture, WindowPicksASavedServerAndConfirms) {
     writeAll(path(), "// Server List for Fenlowe Zidizedaduve\r\n<OBS>10.9.8.7:4100 \"Lab\"</OBS>\r\n");
     ManualIpModel model(path(), prompts);
     FormManualIP form(model, QStringLiteral("0.0.0.0"), 0);

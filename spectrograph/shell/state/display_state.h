@@ -13,16 +13,16 @@ namespace spectrograph::state {
 
 struct DisplayState {
     // Axes and view.
-    std::int32_t SW = 600;           // displayed sweeps chosen by the user (100..1200)
-    std::int32_t ChartWidth = 601;   // columns of every chart operation (SW after set-up)
+    std::int32_t SW = 600;          // displayed sweeps chosen by the user (100..1200)
+    std::int32_t ChartWidth = 601;  // columns of every chart operation (SW after set-up)
     double RowsPerHz = 0;
     QString FrqFormat = QStringLiteral("##0.00");
     bool ShowMilliseconds = false;
-    bool HideLowerDisplay = false;   // the "&Hide Bottom Display" check
+    bool HideLowerDisplay = false;  // the "&Hide Bottom Display" check
     std::int32_t LeftSweep = 0;
     double SweepsPerColumn = 1.0;
     std::int32_t RightSweep = 0;
-    double RunStartTime = 0;         // date value at the chart's left edge
+    double RunStartTime = 0;  // date value at the chart's left edge
     std::optional<double> DateEntryStart;
     std::optional<double> DateEntryEnd;
 
@@ -33,13 +33,13 @@ struct DisplayState {
     bool ScopeView = false;
     bool ScopeSweepTaken = false;
     double ScopeSweepTime = 0;
-    bool ShowAvg = false;            // the "Avg" check box chkAvg
-    double Bavg = 10;                // sweeps per average column, never below 1
+    bool ShowAvg = false;  // the "Avg" check box chkAvg
+    double Bavg = 10;      // sweeps per average column, never below 1
 
     // Colour table and mapping.
     std::vector<std::uint32_t> Palette{0};  // platform colour numbers, last entry black
     double PaletteScale = 0;
-    std::int32_t PaletteScaleAdcRes = -1;   // ADCres the scale was computed for
+    std::int32_t PaletteScaleAdcRes = -1;  // ADCres the scale was computed for
     QString ColorFileName;
     QString ColorTableName;
     std::int16_t ColorScaleMarker = -1;

@@ -12,34 +12,30 @@ namespace spectrograph::state {
 
 namespace {
 
-void putText(char *out, const QByteArray &text, int width)
-{
+void putText(char* out, const QByteArray& text, int width) {
     const int n = static_cast<int>(std::min<qsizetype>(text.size(), width));
     std::memcpy(out, text.constData(), static_cast<size_t>(n));
     std::memset(out + n, 0, static_cast<size_t>(width - n));
 }
 
-void putDouble(char *out, double value)
-{
+void putDouble(char* out, double value) {
     quint64 bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     qToLittleEndian(bits, out);
 }
 
-double getDouble(const char *in)
-{
+double getDouble(const char* in) {
     const quint64 bits = qFromLittleEndian<quint64>(in);
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-} // namespace
+}  // namespace
 
-QByteArray SpsHeader::encode() const
-{
+QByteArray SpsHeader::encode() const {
     QByteArray out(kBytes, '\0');
-    char *p = out.data();
+    char* p = out.data();
     putText(p + 0, Version, kVersionWidth);
     putDouble(p + 10, StartObTime);
     putDouble(p + 18, EndObTime);
@@ -57,11 +53,10 @@ QByteArray SpsHeader::encode() const
     return out;
 }
 
-common::Result<SpsHeader> SpsHeader::decode(QByteArrayView bytes)
-{
+common::Result<SpsHeader> SpsHeader::decode(QByteArrayView bytes) {
     if (bytes.size() < kBytes)
         return common::Result<SpsHeader>::failure(QStringLiteral("Appears to have no data."));
-    const char *p = bytes.data();
+    const char* p = bytes.data();
     SpsHeader h;
     h.Version = QByteArray(p + 0, kVersionWidth);
     h.StartObTime = getDouble(p + 10);
@@ -80,23 +75,20 @@ common::Result<SpsHeader> SpsHeader::decode(QByteArrayView bytes)
     return h;
 }
 
-QByteArray blankPadded(const QByteArray &text, int width)
-{
+QByteArray blankPadded(const QByteArray& text, int width) {
     QByteArray out = text.left(width);
     if (out.size() < width)
         out.append(QByteArray(width - out.size(), ' '));
     return out;
 }
 
-QString fieldText(const QByteArray &field)
-{
+QString fieldText(const QByteArray& field) {
     QByteArray text = field;
     text.replace('\0', ' ');
     return common::fromWindows1252(text.trimmed());
 }
 
-SpsHeader blankHeaderFrom(const SpsHeader &keep)
-{
+SpsHeader blankHeaderFrom(const SpsHeader& keep) {
     SpsHeader h = keep;
     h.Version = QByteArrayLiteral("0000000000");
     h.NumChannels = 200;
@@ -109,4 +101,4 @@ SpsHeader blankHeaderFrom(const SpsHeader &keep)
     return h;
 }
 
-} // namespace spectrograph::state
+}  // namespace spectrograph::state

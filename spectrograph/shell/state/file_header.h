@@ -12,8 +12,7 @@
 
 namespace spectrograph::state {
 
-struct SpsHeader
-{
+struct SpsHeader {
     static constexpr int kBytes = 156;
     static constexpr int kVersionWidth = 10;
     static constexpr int kSpareTextWidth = 10;
@@ -42,26 +41,25 @@ struct SpsHeader
     // Needs at least 156 bytes; reads the first 156.
     static common::Result<SpsHeader> decode(QByteArrayView bytes);
 
-    bool operator==(const SpsHeader &) const = default;
+    bool operator==(const SpsHeader&) const = default;
 };
 
 // A text fitted to a field: cut to width, padded with blanks.
-QByteArray blankPadded(const QByteArray &text, int width);
+QByteArray blankPadded(const QByteArray& text, int width);
 // A header text as shown: NUL bytes become blanks, blanks around removed.
-QString fieldText(const QByteArray &field);
+QString fieldText(const QByteArray& field);
 
 // What getBlankHeaderInfo gives: "0000000000", 200 channels, "unknown" texts, 17 bytes of notes;
 // times, latitude, longitude, FullScale and SpareValue are taken from `keep`.
-SpsHeader blankHeaderFrom(const SpsHeader &keep);
-inline constexpr const char *kNoAvailableInfo = "no available info";
+SpsHeader blankHeaderFrom(const SpsHeader& keep);
+inline constexpr const char* kNoAvailableInfo = "no available info";
 
 // The header and notes of the data in hand. The data-file subsystem changes it; the run start,
 // the network client and the header editor write the fields their own steps name.
-struct CurrentData
-{
-    SpsHeader FileHeader;    // the current data (all zero until first filled)
-    SpsHeader WorkHeader;    // the header editor's working copy
-    QByteArray TempNotesString; // free notes of the current data, 8-bit
+struct CurrentData {
+    SpsHeader FileHeader;        // the current data (all zero until first filled)
+    SpsHeader WorkHeader;        // the header editor's working copy
+    QByteArray TempNotesString;  // free notes of the current data, 8-bit
     int32_t NumSweeps = 0;
 
     // Antenna of the current chart: from the station at a run start, or from a file's notes.
@@ -73,10 +71,9 @@ struct CurrentData
 };
 
 // Saving state of the main window, shared by the save, export and live-save commands.
-struct SaveState
-{
-    int64_t StartSave = 0; // first sweep of the range to save
-    int64_t EndSave = 0;   // last sweep; 0 stands for NumSweeps
+struct SaveState {
+    int64_t StartSave = 0;  // first sweep of the range to save
+    int64_t EndSave = 0;    // last sweep; 0 stands for NumSweeps
     bool SaveView = false;
     bool SaveWholeFile = false;
     bool SaveInProgress = false;
@@ -84,9 +81,9 @@ struct SaveState
     bool SaveRequested = false;
     bool RemoteSaveRequest = false;
     bool LoadedHeaderChanged = false;
-    bool OutOfSync = false; // raised by the sweep pipeline
-    QString LiveSaveFile;   // .spt of the run, empty when none
-    QString LiveHeaderFile; // .sph of the run, empty when none
+    bool OutOfSync = false;  // raised by the sweep pipeline
+    QString LiveSaveFile;    // .spt of the run, empty when none
+    QString LiveHeaderFile;  // .sph of the run, empty when none
 };
 
-} // namespace spectrograph::state
+}  // namespace spectrograph::state

@@ -11,20 +11,20 @@ namespace spectrograph::state {
 
 struct NetworkState {
     // Server
-    std::int16_t NumClients = 0;       // connected clients as last counted
-    bool RemoteSaveRequest = false;    // a client started or stopped the run: save without asking
-    bool AllowRemoteControl = false;   // setting AllowRemoteControl: clients may steer the run
+    std::int16_t NumClients = 0;      // connected clients as last counted
+    bool RemoteSaveRequest = false;   // a client started or stopped the run: save without asking
+    bool AllowRemoteControl = false;  // setting AllowRemoteControl: clients may steer the run
 
     // Client
-    QString RemoteIP;                  // address of the current or last server
+    QString RemoteIP;  // address of the current or last server
     std::uint16_t RemotePort = 0;
-    QString RemoteAddressText;         // RemoteIP as it was when connecting, for log texts
-    bool ManualEntryChosen = false;    // the next connection goes to ManualIP:ManualPort
-    bool LastWasManual = false;        // the current or last connection went to the manual entry
+    QString RemoteAddressText;       // RemoteIP as it was when connecting, for log texts
+    bool ManualEntryChosen = false;  // the next connection goes to ManualIP:ManualPort
+    bool LastWasManual = false;      // the current or last connection went to the manual entry
     bool ServerClosedLink = false;
     bool DisconnectRequested = false;
     bool DisconnectInProgress = false;
-    bool DialogCanceled = false;       // the manual-entry window was closed with Cancel
+    bool DialogCanceled = false;  // the manual-entry window was closed with Cancel
 
     // The server's FS200 input state, as answered to a read request (frame 2041 after 5041).
     QString RemoteInputState;

@@ -30,8 +30,7 @@ enum class OperatingMode : int32_t { StandAlone = 1, Client = 2, Server = 3 };
 
 // The run state every spectrograph subsystem reads. The acquisition subsystem
 // changes the receiver and geometry fields; the shell owns the program flags.
-struct RunState
-{
+struct RunState {
     // Receiver kind the user chose (option Spec) and kind of the data on the charts.
     int32_t Spec = 0;
     int32_t RCVR = 0;
@@ -87,4 +86,4 @@ struct RunState
     bool twoReceivers() const;
 };
 
-} // namespace spectrograph::state
+}  // namespace spectrograph::state

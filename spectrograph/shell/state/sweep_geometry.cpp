@@ -4,13 +4,11 @@
 
 namespace spectrograph::state {
 
-int32_t SweepGeometry::clampChannels(int32_t channelCount)
-{
+int32_t SweepGeometry::clampChannels(int32_t channelCount) {
     return std::clamp(channelCount, kMinChannels, kMaxChannels);
 }
 
-SweepGeometry SweepGeometry::make(int32_t channelCount, bool twoReceivers)
-{
+SweepGeometry SweepGeometry::make(int32_t channelCount, bool twoReceivers) {
     SweepGeometry g;
     g.NumChannels = clampChannels(channelCount);
     g.NumSteps = twoReceivers ? 2 * g.NumChannels : g.NumChannels;
@@ -24,4 +22,4 @@ SweepGeometry SweepGeometry::make(int32_t channelCount, bool twoReceivers)
     return g;
 }
 
-} // namespace spectrograph::state
+}  // namespace spectrograph::state

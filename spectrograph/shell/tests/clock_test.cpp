@@ -25,7 +25,8 @@ public:
 // Answers each request with a server clock offsetMs ahead of the request's transmit stamp.
 class SntpResponder : public QObject {
 public:
-    explicit SntpResponder(std::int64_t offsetMs, bool answer = true) : m_offsetMs(offsetMs), m_answer(answer) {
+    explicit SntpResponder(std::int64_t offsetMs, bool answer = true)
+        : m_offsetMs(offsetMs), m_answer(answer) {
         m_socket.bind(QHostAddress::LocalHost, 0);
         connect(&m_socket, &QUdpSocket::readyRead, this, [this] { respond(); });
     }
@@ -41,20 +42,24 @@ private:
             QByteArray request(static_cast<int>(m_socket.pendingDatagramSize()), '\0');
             m_socket.readDatagram(request.data(), request.size(), &from, &fromPort);
             ++requests;
-            if (!m_answer || request.size() < 48) continue;
+            if (!m_answer || request.size() < 48)
+                continue;
             std::uint64_t transmit = 0;
-            for (int i = 40; i < 48; ++i) transmit = (transmit << 8) | static_cast<std::uint8_t>(request[i]);
+            for (int i = 40; i < 48; ++i)
+                transmit = (transmit << 8) | static_cast<std::uint8_t>(request[i]);
             const std::uint64_t serverTime = ntpFromUnixMs(unixMsFromNtp(transmit) + m_offsetMs);
             QByteArray reply(48, '\0');
             reply[0] = static_cast<char>((4 << 3) | 4);  // version 4, server
             reply[1] = 2;                                // stratum
             auto put = [&reply](int at, std::uint64_t v) {
-                for (int i = 7; i >= 0; --i, v >>= 8) reply[at + i] = static_cast<char>(v & 0xFF);
+                for (int i = 7; i >= 0; --i, v >>= 8)
+                    reply[at + i] = static_cast<char>(v & 0xFF);
             };
             put(24, transmit);
             put(32, serverTime);
             put(40, serverTime);
-            if (!replyOverride.isEmpty()) reply = replyOverride;
+            if (!replyOverride.isEmpty())
+                reply = replyOverride;
             m_socket.writeDatagram(reply, from, fromPort);
         }
     }
@@ -76,7 +81,8 @@ TEST(SntpClient, MeasuresTheOffsetAgainstALoopbackServer) {
         bool allowed;
         bool corrected;
     };
-    for (const Case c : {Case{2500, true, true}, Case{-1200, true, true}, Case{3, true, false}, Case{2500, false, false}}) {
+    for (const Case c :
+         {Case{2500, true, true}, Case{-1200, true, true}, Case{3, true, false}, Case{2500, false, false}}) {
         SCOPED_TRACE(c.offsetMs);
         platform::fakes::ManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 250), Qt::UTC));
         FakeSetter setter;
@@ -104,7 +110,8 @@ TEST(SntpClient, SilentServerGivesTheTimeOutMessage) {
     client.updateClockNow();
     ASSERT_TRUE(support::waitUntil([&] { return messages.count() == 1; }, 5000));
     EXPECT_EQ(silent.requests, 1);
-    EXPECT_TRUE(messages.first().first().toString().startsWith(QStringLiteral("SNTP: no answer from time server")));
+    EXPECT_TRUE(
+        messages.first().first().toString().startsWith(QStringLiteral("SNTP: no answer from time server")));
     EXPECT_TRUE(setter.adjustments.empty());
 }
 
@@ -114,7 +121,8 @@ TEST(SntpClient, RejectsBadReplies) {
     good[0] = static_cast<char>((4 << 3) | 4);
     good[1] = 1;
     auto put = [](QByteArray& d, int at, std::uint64_t v) {
-        for (int i = 7; i >= 0; --i, v >>= 8) d[at + i] = static_cast<char>(v & 0xFF);
+        for (int i = 7; i >= 0; --i, v >>= 8)
+            d[at + i] = static_cast<char>(v & 0xFF);
     };
     put(good, 24, sent);
     put(good, 32, sent);
@@ -132,9 +140,12 @@ TEST(SntpClient, RejectsBadReplies) {
         QByteArray data;
         bool ok;
     };
-    const Case cases[] = {{"good", good, true},           {"short", good.left(47), false},
-                          {"kiss-o'-death", kiss, false}, {"client mode", client, false},
-                          {"unsynchronised", unsynced, false}, {"other request", otherRequest, false}};
+    const Case cases[] = {{"good", good, true},
+                          {"short", good.left(47), false},
+                          {"kiss-o'-death", kiss, false},
+                          {"client mode", client, false},
+                          {"unsynchronised", unsynced, false},
+                          {"other request", otherRequest, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(parseSntpReply(c.data, sent).ok, c.ok);
@@ -148,8 +159,10 @@ TEST(SntpClient, ServerSettingText) {
         const char* host;
         std::uint16_t port;
     };
-    const Case cases[] = {{"pool.ntp.org", "pool.ntp.org", 123}, {"127.0.0.1:1123", "127.0.0.1", 1123},
-                          {"[::1]:999", "::1", 999}, {"host:notaport", "host", 123}};
+    const Case cases[] = {{"pool.ntp.org", "pool.ntp.org", 123},
+                          {"127.0.0.1:1123", "127.0.0.1", 1123},
+                          {"[::1]:999", "::1", 999},
+                          {"host:notaport", "host", 123}};
     for (const auto& c : cases) {
         const SntpServer s = parseSntpServer(QString::fromLatin1(c.text));
         EXPECT_EQ(s.host, QString::fromLatin1(c.host)) << c.text;
@@ -178,14 +191,20 @@ struct ClockSyncFixture : ::testing::Test {
     QuietClient* client = nullptr;
     std::function<void()> duringWait;
     platform::WaitEnd waitResult = platform::WaitEnd::Deadline;
-    ClockSync sync{h.shell, h.log, h.ut, h.controls, h.run, h.reader,
+    ClockSync sync{h.shell,
+                   h.log,
+                   h.ut,
+                   h.controls,
+                   h.run,
+                   h.reader,
                    [this]() -> common::Result<std::unique_ptr<ClockClient>> {
                        auto c = std::make_unique<QuietClient>();
                        client = c.get();
                        return std::unique_ptr<ClockClient>(std::move(c));
                    },
                    [this](int, const std::function<bool()>& condition) {
-                       if (duringWait) duringWait();
+                       if (duringWait)
+                           duringWait();
                        return condition && condition() ? platform::WaitEnd::Condition : waitResult;
                    }};
 };
@@ -212,7 +231,8 @@ TEST_F(ClockSyncFixture, ClientMessageEndsTheWaitEvenWhenTheStatusTextIsUnchange
     sync.UpdateClock();
     EXPECT_EQ(client->updates, 1);
     EXPECT_EQ(h.shell.ClockMsgs.size(), 2);
-    EXPECT_FALSE(h.shell.ClockMsgs.contains(QStringLiteral("Timed out trying to update the computer clock.")));
+    EXPECT_FALSE(
+        h.shell.ClockMsgs.contains(QStringLiteral("Timed out trying to update the computer clock.")));
 }
 
 TEST_F(ClockSyncFixture, EmptyMessageDuringARunIsLoggedButNotKept) {
@@ -232,9 +252,9 @@ TEST_F(ClockSyncFixture, RunStartReportAndFailedLoad) {
     EXPECT_EQ(client->updates, 1);
 
     ShellHarness other(store);
-    ClockSync failing(other.shell, other.log, other.ut, other.controls, other.run, other.reader,
-                      [] { return common::Result<std::unique_ptr<ClockClient>>::failure(QStringLiteral("missing")); },
-                      {});
+    ClockSync failing(
+        other.shell, other.log, other.ut, other.controls, other.run, other.reader,
+        [] { return common::Result<std::unique_ptr<ClockClient>>::failure(QStringLiteral("missing")); }, {});
     failing.mnuAtomicClockClick();
     EXPECT_FALSE(other.shell.AtomicClockAlive);
     EXPECT_FALSE(other.controls.checked.value(QStringLiteral("mnuAtomicClock")));

@@ -16,10 +16,11 @@ namespace {
 TEST(FormMain, HasItsMenusControlsAndStatusLine) {
     FormMain form;
     QStringList bar;
-    for (QAction* a : form.menuBar()->actions()) bar << a->objectName();
+    for (QAction* a : form.menuBar()->actions())
+        bar << a->objectName();
     EXPECT_EQ(bar, (QStringList{"mnuFile", "mnuInfo", "MnuView", "mnuViewCalibrator", "mnuColor", "mnuMode",
-                                "mnuReceiver", "mnuIdentity", "mnuSpectrograph", "mnuOptions", "mnuListServers",
-                                "mnuHelp"}));
+                                "mnuReceiver", "mnuIdentity", "mnuSpectrograph", "mnuOptions",
+                                "mnuListServers", "mnuHelp"}));
     EXPECT_FALSE(form.action(QStringLiteral("mnuReceiver"))->isVisible());
     EXPECT_EQ(form.action(QStringLiteral("mnuOptions"))->text(), QStringLiteral("&Options          "));
     // Entries that live in a menu other than where their neighbours might suggest.
@@ -34,15 +35,19 @@ TEST(FormMain, HasItsMenusControlsAndStatusLine) {
         ASSERT_NE(entry, nullptr) << p.entry;
         QStringList holders;
         for (QObject* w : entry->associatedObjects())
-            if (auto* m = qobject_cast<QMenu*>(w)) holders << m->objectName() << m->menuAction()->objectName();
-        EXPECT_TRUE(holders.contains(QString::fromLatin1(p.menu))) << p.entry << " in " << holders.join(u',').toStdString();
+            if (auto* m = qobject_cast<QMenu*>(w))
+                holders << m->objectName() << m->menuAction()->objectName();
+        EXPECT_TRUE(holders.contains(QString::fromLatin1(p.menu)))
+            << p.entry << " in " << holders.join(u',').toStdString();
     }
     for (const char* built : {"mnuExit", "mnuSessionLog", "mnuAtomicClock", "mnuAbout", "mnuOnLineHelp"})
         EXPECT_TRUE(form.action(QString::fromLatin1(built))->isEnabled()) << built;
-    for (const char* notYet : {"mnuSave", "mnuServer", "mnuNoMultiply", "mnuCheckForUpdates", "mnuPriorityHigh"})
+    for (const char* notYet :
+         {"mnuSave", "mnuServer", "mnuNoMultiply", "mnuCheckForUpdates", "mnuPriorityHigh"})
         EXPECT_FALSE(form.action(QString::fromLatin1(notYet))->isEnabled()) << notYet;
-    for (const char* name : {"LBLCS", "LBLSweeps", "LBLClients", "LBLXY", "FrameControls", "picShowTop", "chkAvg",
-                             "SliderLimit", "cmdStart", "cmdConnect", "txtLowF", "Timer1", "Timer2", "TimerDate"})
+    for (const char* name :
+         {"LBLCS", "LBLSweeps", "LBLClients", "LBLXY", "FrameControls", "picShowTop", "chkAvg", "SliderLimit",
+          "cmdStart", "cmdConnect", "txtLowF", "Timer1", "Timer2", "TimerDate"})
         EXPECT_NE(form.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
     form.setStatus(QStringLiteral("Stand Alone Mode"));
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("LBLCS"))->text(), QStringLiteral("Stand Alone Mode"));
@@ -84,9 +89,11 @@ TEST(FormMain, KeysTypedIntoControlsReachTheFrameAndCloseRunsTheShutdown) {
 QString crowding(const QWidget* parent) {
     QWidgetList shown;
     for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w->isVisibleTo(parent) && w->objectName() != QLatin1String("PicColorScale")) shown << w;
+        if (w->isVisibleTo(parent) && w->objectName() != QLatin1String("PicColorScale"))
+            shown << w;
     for (int i = 0; i < shown.size(); ++i) {
-        if (!parent->rect().contains(shown[i]->geometry())) return shown[i]->objectName() + " lies outside";
+        if (!parent->rect().contains(shown[i]->geometry()))
+            return shown[i]->objectName() + " lies outside";
         for (int j = i + 1; j < shown.size(); ++j)
             if (shown[i]->geometry().intersects(shown[j]->geometry()))
                 return shown[i]->objectName() + " overlaps " + shown[j]->objectName();
@@ -116,11 +123,13 @@ TEST(FormMain, ControlsStayInTheirPlacesAtEverySize) {
             EXPECT_EQ(crowding(surface).toStdString(), "") << at;
             EXPECT_EQ(crowding(panel).toStdString(), "") << at;
             for (const char* chart : {"picShowTop", "picShowBottom"})
-                EXPECT_EQ(form.findChild<QWidget*>(QString::fromLatin1(chart))->height(), count) << chart << " " << at;
-            for (const char* name : {"cmdStart", "txtLowF", "txtHiF", "Slider1", "SliderColorGain", "LBLCS",
-                                     "picShowTop", "picShowBottom", "SliderLimit", "chkAvg", "chkLinkControls",
-                                     "PicColorScale"})
-                EXPECT_TRUE(form.findChild<QWidget*>(QString::fromLatin1(name))->isVisible()) << name << " " << at;
+                EXPECT_EQ(form.findChild<QWidget*>(QString::fromLatin1(chart))->height(), count)
+                    << chart << " " << at;
+            for (const char* name :
+                 {"cmdStart", "txtLowF", "txtHiF", "Slider1", "SliderColorGain", "LBLCS", "picShowTop",
+                  "picShowBottom", "SliderLimit", "chkAvg", "chkLinkControls", "PicColorScale"})
+                EXPECT_TRUE(form.findChild<QWidget*>(QString::fromLatin1(name))->isVisible())
+                    << name << " " << at;
             // The "Avg" box under the bottom chart stays inside the window.
             const QWidget* avg = form.findChild<QWidget*>(QStringLiteral("chkAvg"));
             EXPECT_LE(avg->geometry().bottom(), surface->height()) << at;

@@ -15,7 +15,8 @@ QSet<QRgb> coloursOf(const QImage& image) {
     QSet<QRgb> out;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x) out.insert(rgb.pixel(x, y) | 0xFF000000u);
+        for (int x = 0; x < rgb.width(); ++x)
+            out.insert(rgb.pixel(x, y) | 0xFF000000u);
     return out;
 }
 
@@ -60,7 +61,8 @@ TEST(FormPictures, ColourScaleShowsTheLoadedTable) {
     EXPECT_EQ(shown, table);
     EXPECT_TRUE(shown.contains(qRgb(255, 0, 0)));
     for (QRgb c : shown)
-        EXPECT_TRUE(QSet<QRgb>({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 0, 0)}).contains(c))
+        EXPECT_TRUE(
+            QSet<QRgb>({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 0, 0)}).contains(c))
             << std::hex << c;
 }
 
@@ -73,8 +75,8 @@ TEST(FormPictures, SecondColourPanelFollowsTheReceiversAtTheNextSetUp) {
         bool two;
     };
     const Case cases[] = {
-        {"one receiver", 0, false, false, false},   {"receiver kind 5", 5, false, false, true},
-        {"receiver kind 8", 8, false, false, true}, {"dual data file", 0, true, false, true},
+        {"one receiver", 0, false, false, false},    {"receiver kind 5", 5, false, false, true},
+        {"receiver kind 8", 8, false, false, true},  {"dual data file", 0, true, false, true},
         {"dual network feed", 7, false, true, true},
     };
     for (const Case& c : cases) {

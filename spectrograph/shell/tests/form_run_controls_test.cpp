@@ -25,7 +25,9 @@ namespace {
 
 using platform::MsgResult;
 
-QAction* entry(Window& w, const char* name) { return w.form.action(QString::fromLatin1(name)); }
+QAction* entry(Window& w, const char* name) {
+    return w.form.action(QString::fromLatin1(name));
+}
 template <typename T>
 T* child(Window& w, const char* name) {
     return w.form.findChild<T*>(QString::fromLatin1(name));
@@ -36,13 +38,14 @@ void enter(Window& w, const char* box, const QString& text) {
     QTest::keyClick(edit, Qt::Key_Return);
 }
 QString setting(Window& w, const char* key) {
-    return w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QString::fromLatin1(key), QString());
+    return w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                            QString::fromLatin1(key), QString());
 }
 
 struct Row {
-    const char* name;                   // the entry, button or box
-    std::function<void(Window&)> act;   // what the user does (answers queued first)
-    std::function<void(Window&)> check; // the handler's effect
+    const char* name;                    // the entry, button or box
+    std::function<void(Window&)> act;    // what the user does (answers queued first)
+    std::function<void(Window&)> check;  // the handler's effect
 };
 
 std::vector<Row> receiverRows() {
@@ -51,13 +54,15 @@ std::vector<Row> receiverRows() {
         int kind;
     };
     std::vector<Row> rows;
-    for (const Kind k : {Kind{"mnuFS200", 0}, Kind{"mnuFSX", 1}, Kind{"mnuFSX12Bit", 6}, Kind{"mnuFSXdual", 5},
-                         Kind{"mnuDualEmulator", 8}, Kind{"mnuSDR14", 2}, Kind{"mnuNetworkStream", 7},
-                         Kind{"mnuRTLWideSpectrum", 9}, Kind{"mnuSDRPlay", 10}}) {
+    for (const Kind k :
+         {Kind{"mnuFS200", 0}, Kind{"mnuFSX", 1}, Kind{"mnuFSX12Bit", 6}, Kind{"mnuFSXdual", 5},
+          Kind{"mnuDualEmulator", 8}, Kind{"mnuSDR14", 2}, Kind{"mnuNetworkStream", 7},
+          Kind{"mnuRTLWideSpectrum", 9}, Kind{"mnuSDRPlay", 10}}) {
         rows.push_back({k.entry,
                         [k](Window& w) {
                             w.core.acquisitionHooks().SelectSpecMenu(k.kind == 1 ? 6 : 1);
-                            if (k.kind == 10) w.prompts.expectOpenFile(w.dir.filePath(QStringLiteral("wide.band.config")));
+                            if (k.kind == 10)
+                                w.prompts.expectOpenFile(w.dir.filePath(QStringLiteral("wide.band.config")));
                             entry(w, k.entry)->trigger();
                         },
                         [k](Window& w) {
@@ -65,7 +70,8 @@ std::vector<Row> receiverRows() {
                             EXPECT_EQ(w.run.Spec, k.kind);
                             EXPECT_TRUE(entry(w, k.entry)->isChecked());
                             EXPECT_TRUE(entry(w, "mnuReceiver")->isVisible());
-                            EXPECT_TRUE(entry(w, "mnuReceiver")->text().startsWith(QStringLiteral("Receiver:  ")));
+                            EXPECT_TRUE(
+                                entry(w, "mnuReceiver")->text().startsWith(QStringLiteral("Receiver:  ")));
                             // The Avg box is offered only for two-receiver kinds.
                             EXPECT_EQ(!child<QCheckBox>(w, "chkAvg")->isHidden(), k.kind == 5 || k.kind == 8);
                             EXPECT_EQ(!child<QWidget>(w, "cmdShowRTLWconfig")->isHidden(), k.kind == 9);
@@ -94,7 +100,8 @@ std::vector<Row> intervalRows() {
                             EXPECT_EQ(w.core.runController().sweepTimer().interval(), i.ms);
                             EXPECT_EQ(setting(w, "UpdateInterval").trimmed(), QString::number(i.ms));
                             for (const Interval other : kAll)
-                                EXPECT_EQ(entry(w, other.entry)->isChecked(), other.ms == i.ms) << other.entry;
+                                EXPECT_EQ(entry(w, other.entry)->isChecked(), other.ms == i.ms)
+                                    << other.entry;
                         }});
     }
     return rows;
@@ -102,7 +109,8 @@ std::vector<Row> intervalRows() {
 
 std::vector<Row> rows() {
     std::vector<Row> all = receiverRows();
-    for (Row& r : intervalRows()) all.push_back(std::move(r));
+    for (Row& r : intervalRows())
+        all.push_back(std::move(r));
     const std::vector<Row> more{
         {"mnuNumChannels",
          [](Window& w) {
@@ -239,7 +247,8 @@ std::vector<Row> rows() {
              EXPECT_FALSE(child<QLabel>(w, "LBLBuff")->isHidden());
          }},
     };
-    for (const Row& r : more) all.push_back(r);
+    for (const Row& r : more)
+        all.push_back(r);
     return all;
 }
 
@@ -248,11 +257,13 @@ TEST(FormRunControls, EveryEntryIsEnabledAndReachesItsHandler) {
         SCOPED_TRACE(row.name);
         Window w;
         QObject* control = w.form.action(QString::fromLatin1(row.name));
-        if (!control) control = w.form.findChild<QWidget*>(QString::fromLatin1(row.name));
+        if (!control)
+            control = w.form.findChild<QWidget*>(QString::fromLatin1(row.name));
         ASSERT_NE(control, nullptr);
         if (auto* a = qobject_cast<QAction*>(control)) {
             // An entry hidden until data asks for it (colours from a file or server) is shown the same way.
-            if (!a->isVisible()) w.core.controls().setVisible(a->objectName(), true);
+            if (!a->isVisible())
+                w.core.controls().setVisible(a->objectName(), true);
             EXPECT_TRUE(a->isEnabled());
         }
         if (auto* b = qobject_cast<QWidget*>(control)) {
@@ -312,7 +323,8 @@ TEST(FormRunControls, ShowFS200EntryAndPanelCaptionFollowTheKind) {
         SCOPED_TRACE(c.kind);
         entry(w, c.kind)->trigger();
         EXPECT_EQ(show->isVisible(), c.shown);
-        if (!c.shown) continue;
+        if (!c.shown)
+            continue;
         EXPECT_EQ(show->text(), c.caption);
         EXPECT_EQ(child<QGroupBox>(w, "FrameFS200")->title(), c.panel);
     }
@@ -343,7 +355,8 @@ TEST(FormRunControls, SweepProcessBufferShowsTheRingsBacklog) {
     // Each processed record leaves the count still waiting on the label; the end of a run empties it.
     acquisition::SweepRing& ring = w.core.ring();
     w.run.Scanning = true;
-    for (int i = 0; i < 3; ++i) ring.store(QByteArray(8, static_cast<char>(i)));
+    for (int i = 0; i < 3; ++i)
+        ring.store(QByteArray(8, static_cast<char>(i)));
     QStringList seen;
     ring.ProcessBuffer([&](const QByteArray&) { seen.append(label->text()); });
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Buffer "), QStringLiteral(" 2"), QStringLiteral(" 1")}));
@@ -439,7 +452,9 @@ TEST(FormRunControls, ColourSlidersAndTheirTextBoxes) {
         auto* offsetBox = child<QLineEdit>(w, ("txtColorOffset" + suffix).constData());
         auto* gain = child<QSlider>(w, ("SliderColorGain" + suffix).constData());
         auto* gainBox = child<QLineEdit>(w, ("txtColorGain" + suffix).constData());
-        auto offsetOf = [&] { return chart == 1 ? w.core.display().FixedColorOffset : w.core.display().FixedColorOffset2; };
+        auto offsetOf = [&] {
+            return chart == 1 ? w.core.display().FixedColorOffset : w.core.display().FixedColorOffset2;
+        };
 
         // A dragged slider's position becomes the offset when it is let go.
         offset->setSliderDown(true);
@@ -461,7 +476,8 @@ TEST(FormRunControls, ColourSlidersAndTheirTextBoxes) {
         const bool boxWasShown = !gainBox->isHidden();
         QTest::mouseClick(gain, Qt::RightButton);
         EXPECT_EQ(!gainBox->isHidden(), !boxWasShown);
-        if (gainBox->isHidden()) QTest::mouseClick(gain, Qt::RightButton);
+        if (gainBox->isHidden())
+            QTest::mouseClick(gain, Qt::RightButton);
         ASSERT_FALSE(gainBox->isHidden());
         EXPECT_TRUE(gain->isHidden());
         QTest::keyClick(gainBox, Qt::Key_Escape);

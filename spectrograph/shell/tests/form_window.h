@@ -57,10 +57,24 @@ struct Window {
     FormMain form;
     UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
-    SpectrographCore core{CoreServices{
-        run, shell, options, settings, prompts, clock, uiWait, form, log, ut, launcher, finder, windows,
-        [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
-        [] { return platform::makeTcpSocket(); }, [] { return platform::makeTcpListener(); }, {}}};
+    SpectrographCore core{
+        CoreServices{run,
+                     shell,
+                     options,
+                     settings,
+                     prompts,
+                     clock,
+                     uiWait,
+                     form,
+                     log,
+                     ut,
+                     launcher,
+                     finder,
+                     windows,
+                     [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
+                     [] { return platform::makeTcpSocket(); },
+                     [] { return platform::makeTcpListener(); },
+                     {}}};
     FormWiring wiring{form, core};
 };
 

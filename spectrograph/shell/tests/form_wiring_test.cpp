@@ -62,15 +62,18 @@ TEST(FormWiring, AServerEnteredByHandOrPickedFromTheSavedListIsConnectedTo) {
             auto* saved = window.findChild<QListWidget*>(QStringLiteral("List1"));
             EXPECT_EQ(saved->count(), 1) << c.what;
             switch (c.choice) {
-            case Choice::SavedLine:
-                saved->setCurrentRow(0);
-                window.List1Click();
-                break;
-            case Choice::Typed:
-                window.findChild<QLineEdit*>(QStringLiteral("txtIP"))->setText(QStringLiteral("127.0.0.1"));
-                window.findChild<QLineEdit*>(QStringLiteral("txtPort"))->setText(port);
-                break;
-            case Choice::Cancel: window.reject(); return window.result();
+                case Choice::SavedLine:
+                    saved->setCurrentRow(0);
+                    window.List1Click();
+                    break;
+                case Choice::Typed:
+                    window.findChild<QLineEdit*>(QStringLiteral("txtIP"))
+                        ->setText(QStringLiteral("127.0.0.1"));
+                    window.findChild<QLineEdit*>(QStringLiteral("txtPort"))->setText(port);
+                    break;
+                case Choice::Cancel:
+                    window.reject();
+                    return window.result();
             }
             window.cmdOKClick();
             return window.result();
@@ -91,9 +94,11 @@ TEST(FormWiring, AServerEnteredByHandOrPickedFromTheSavedListIsConnectedTo) {
         EXPECT_EQ(w.core.net().RemotePort, server.port()) << c.what;
         EXPECT_EQ(w.options.ManualIP, QStringLiteral("127.0.0.1"));
         EXPECT_EQ(w.options.ManualPort, server.port());
-        EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("ManualPort")),
+        EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                                   QStringLiteral("ManualPort")),
                   port);
-        EXPECT_EQ(w.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"))->text(), QStringLiteral("&Disconnect"));
+        EXPECT_EQ(w.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"))->text(),
+                  QStringLiteral("&Disconnect"));
         EXPECT_TRUE(servers->isHidden()) << "the list gives way to the charts";
     }
 }
@@ -108,22 +113,26 @@ struct Entry {
 
 bool asked(const Window& w, const char* kind, const QString& text) {
     for (const auto& a : w.prompts.asked())
-        if (a.kind == QLatin1String(kind) && a.text == text) return true;
+        if (a.kind == QLatin1String(kind) && a.text == text)
+            return true;
     return false;
 }
 
 QString setting(Window& w, const char* key) {
-    return w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QString::fromLatin1(key));
+    return w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                            QString::fromLatin1(key));
 }
 
 std::vector<Entry> fileAndServerEntries() {
     auto snap = [](const char* name, const char* caption, int choice) {
-        return Entry{name, caption, {}, [name, choice](Window& w) {
-                         EXPECT_EQ(w.options.SnapShot, choice);
-                         EXPECT_EQ(setting(w, "SnapShot"), QString::number(choice));
-                         for (const char* item : {"mnuSnapSaveTop", "mnuSnapSaveBottom", "mnuSnapSaveBoth"})
-                             EXPECT_EQ(w.form.action(QString::fromLatin1(item))->isChecked(), qstrcmp(item, name) == 0) << item;
-                     }};
+        return Entry{
+            name, caption, {}, [name, choice](Window& w) {
+                EXPECT_EQ(w.options.SnapShot, choice);
+                EXPECT_EQ(setting(w, "SnapShot"), QString::number(choice));
+                for (const char* item : {"mnuSnapSaveTop", "mnuSnapSaveBottom", "mnuSnapSaveBoth"})
+                    EXPECT_EQ(w.form.action(QString::fromLatin1(item))->isChecked(), qstrcmp(item, name) == 0)
+                        << item;
+            }};
     };
     return {
         {"mnuLoadMovie", "Load Data as &Movie", [](Window& w) { w.prompts.expectOpenFile(QString()); },
@@ -139,7 +148,8 @@ std::vector<Entry> fileAndServerEntries() {
              EXPECT_EQ(w.form.action(QStringLiteral("mnuDataDirectory"))->text(),
                        QStringLiteral("Data Directory ") + w.dir.filePath(QStringLiteral("chosen")));
          }},
-        {"mnuAppendLocal", "Append Local Name to File Names", [](Window& w) { w.options.AppendLocal = false; },
+        {"mnuAppendLocal", "Append Local Name to File Names",
+         [](Window& w) { w.options.AppendLocal = false; },
          [](Window& w) {
              EXPECT_TRUE(w.options.AppendLocal);
              EXPECT_EQ(setting(w, "AppendLocal"), QStringLiteral("True"));
@@ -154,11 +164,13 @@ std::vector<Entry> fileAndServerEntries() {
         snap("mnuSnapSaveTop", "Save Top", 1),
         snap("mnuSnapSaveBottom", "Save Bottom", 2),
         snap("mnuSnapSaveBoth", "Save Both", 3),
-        {"mnuMaxClients", "&Max Number of Clients", [](Window& w) { w.prompts.expectInput(QStringLiteral("12")); },
+        {"mnuMaxClients", "&Max Number of Clients",
+         [](Window& w) { w.prompts.expectInput(QStringLiteral("12")); },
          [](Window& w) {
              EXPECT_EQ(w.options.MaxClients, 12);
              EXPECT_EQ(setting(w, "MaxClients"), QStringLiteral("12"));
-             EXPECT_EQ(w.form.action(QStringLiteral("mnuMaxClients"))->text(), QStringLiteral("Max Number of Clients: 12"));
+             EXPECT_EQ(w.form.action(QStringLiteral("mnuMaxClients"))->text(),
+                       QStringLiteral("Max Number of Clients: 12"));
          }},
         {"mnuServerAutoStart", "A&uto Start Server", [](Window& w) { w.options.ServerAutoStart = false; },
          [](Window& w) {
@@ -187,14 +199,16 @@ TEST(FormWiring, SaveFileAndServerEntriesAreEnabledAndReachTheirCommands) {
         if (QAction* a = w.form.action(name)) {
             EXPECT_EQ(a->text(), QString::fromUtf8(e.caption)) << e.name;
             ASSERT_TRUE(a->isEnabled()) << e.name;
-            if (e.prepare) e.prepare(w);
+            if (e.prepare)
+                e.prepare(w);
             a->trigger();
         } else {
             auto* b = w.form.findChild<QPushButton*>(name);
             ASSERT_NE(b, nullptr) << e.name;
             EXPECT_EQ(b->toolTip(), QString::fromUtf8(e.caption)) << e.name;
             ASSERT_TRUE(b->isEnabled()) << e.name;
-            if (e.prepare) e.prepare(w);
+            if (e.prepare)
+                e.prepare(w);
             b->click();
         }
         SCOPED_TRACE(e.name);
@@ -214,7 +228,8 @@ TEST(FormWiring, SnapshotButtonIsEnabledAndItsRightClickOffersTheChartChoice) {
     Q_EMIT snap->customContextMenuRequested(QPoint(2, 2));
     EXPECT_TRUE(popup->isVisible());
     QStringList items;
-    for (QAction* a : popup->actions()) items << a->objectName();
+    for (QAction* a : popup->actions())
+        items << a->objectName();
     EXPECT_EQ(items, (QStringList{"mnuSnapSaveTop", "mnuSnapSaveBottom", "mnuSnapSaveBoth"}));
     popup->hide();
 }

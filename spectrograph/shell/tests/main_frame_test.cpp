@@ -20,8 +20,10 @@ TEST_F(FrameFixture, EscapeWithAnArmedScheduleCancelsItAndUsesUpTheKey) {
     EXPECT_FALSE(h.shell.UseManualIP);
     EXPECT_FALSE(h.options.DorvaneDoSchedule);
     EXPECT_EQ(h.controls.statusText, QStringLiteral(" Schedule CANCELED by lifeform!"));
-    EXPECT_EQ(store.value(kAppTitle, kSettingsSection, QStringLiteral("DorvaneDoSchedule")), QStringLiteral("False"));
-    EXPECT_EQ(h.journal.calls, (QStringList{QStringLiteral("unloadWindows Dorvane"), QStringLiteral("calibratorCancel")}));
+    EXPECT_EQ(store.value(kAppTitle, kSettingsSection, QStringLiteral("DorvaneDoSchedule")),
+              QStringLiteral("False"));
+    EXPECT_EQ(h.journal.calls,
+              (QStringList{QStringLiteral("unloadWindows Dorvane"), QStringLiteral("calibratorCancel")}));
 
     frame.escapePressed();  // nothing armed now: the key reaches the waits
     EXPECT_TRUE(h.run.EscPressed);
@@ -43,12 +45,18 @@ TEST_F(FrameFixture, ShutdownRunsEveryStepInOrder) {
     frame.shutdown();
 
     const QStringList expected{
-        QStringLiteral("timer Timer1 off"),  QStringLiteral("timer Timer2 off"),
-        QStringLiteral("publisher ShutDown"), QStringLiteral("SayGoodByeToClients"),
-        QStringLiteral("disconnectClient"),  QStringLiteral("processEvents"),
-        QStringLiteral("closeLiveSaveFile"), QStringLiteral("NameDataFile"),
-        QStringLiteral("SaveDataFile named.sps"), QStringLiteral("publisher release"),
-        QStringLiteral("disconnectServerSockets 5"), QStringLiteral("SaveDataFile loaded.sps"),
+        QStringLiteral("timer Timer1 off"),
+        QStringLiteral("timer Timer2 off"),
+        QStringLiteral("publisher ShutDown"),
+        QStringLiteral("SayGoodByeToClients"),
+        QStringLiteral("disconnectClient"),
+        QStringLiteral("processEvents"),
+        QStringLiteral("closeLiveSaveFile"),
+        QStringLiteral("NameDataFile"),
+        QStringLiteral("SaveDataFile named.sps"),
+        QStringLiteral("publisher release"),
+        QStringLiteral("disconnectServerSockets 5"),
+        QStringLiteral("SaveDataFile loaded.sps"),
         QStringLiteral("unloadWindows "),
     };
     EXPECT_EQ(h.journal.calls, expected);
@@ -57,8 +65,9 @@ TEST_F(FrameFixture, ShutdownRunsEveryStepInOrder) {
     EXPECT_FALSE(h.datafiles.liveSaving);
     // The client link was dropped, so no run was left to stop.
     EXPECT_FALSE(h.journal.calls.contains(QStringLiteral("StopChart")));
-    EXPECT_EQ(h.prompts.messages(),
-              QStringList{QStringLiteral("The header was manually modified. Do you want to save the changes?")});
+    EXPECT_EQ(
+        h.prompts.messages(),
+        QStringList{QStringLiteral("The header was manually modified. Do you want to save the changes?")});
 }
 
 TEST_F(FrameFixture, ShutdownStopsARunningStandAloneRun) {
@@ -83,8 +92,8 @@ TEST_F(FrameFixture, ArrowKeysMoveTheViewWithinTheFile) {
     };
     const Case cases[] = {
         {0, FrameKey::Right, false, 50, true},   {0, FrameKey::Right, true, 100, true},
-        {850, FrameKey::Right, true, 900, true},  {900, FrameKey::Right, false, 900, false},
-        {0, FrameKey::Left, false, 0, false},     {40, FrameKey::Left, true, 0, true},
+        {850, FrameKey::Right, true, 900, true}, {900, FrameKey::Right, false, 900, false},
+        {0, FrameKey::Left, false, 0, false},    {40, FrameKey::Left, true, 0, true},
         {200, FrameKey::Left, false, 150, true},
     };
     for (const auto& c : cases) {
@@ -102,7 +111,8 @@ TEST_F(FrameFixture, PictureKeysAndAvgToggleWorkInAnyState) {
     frame.keyReleased(FrameKey::F2, false);
     frame.keyReleased(FrameKey::F5, false);
     frame.keyReleased(FrameKey::A, false);
-    EXPECT_EQ(h.journal.calls, (QStringList{QStringLiteral("SaveAPicture -1 1 0"), QStringLiteral("SaveAPicture -4 1 0")}));
+    EXPECT_EQ(h.journal.calls,
+              (QStringList{QStringLiteral("SaveAPicture -1 1 0"), QStringLiteral("SaveAPicture -4 1 0")}));
     EXPECT_TRUE(h.controls.checked.value(QStringLiteral("chkAvg")));
     frame.keyReleased(FrameKey::A, false);
     EXPECT_FALSE(h.controls.checked.value(QStringLiteral("chkAvg")));
@@ -123,27 +133,43 @@ TEST_F(FrameFixture, MovieKeysPauseResumeAndClampTheSpeed) {
 }
 
 // Controls of one coordinate space, for the overlap checks.
-const QStringList kSurface{"LBLCS", "LBLSweeps", "LBLClients", "LBLXY", "LBLADCres", "LBLBuff", "cmdSnapShot", "PicBanner0",
-                           "picShowTop", "PicVscale1", "SliderLimit", "PicTic", "PicBanner1", "picShowBottom",
-                           "PicVscale", "PicTic2", "chkAvg", "FrameControls", "LBLnormalize", "LBLCorrectionArray"};
-const QStringList kPanel{"cmdStart", "cmdConnect", "cmdXsave", "txtLowF", "txtHiF", "txtSFactor",
-                         "cmdShowRTLWconfig", "FrameColorControls1", "FrameColorControls2", "chkLinkControls",
+const QStringList kSurface{"LBLCS",      "LBLSweeps",     "LBLClients",   "LBLXY",
+                           "LBLADCres",  "LBLBuff",       "cmdSnapShot",  "PicBanner0",
+                           "picShowTop", "PicVscale1",    "SliderLimit",  "PicTic",
+                           "PicBanner1", "picShowBottom", "PicVscale",    "PicTic2",
+                           "chkAvg",     "FrameControls", "LBLnormalize", "LBLCorrectionArray"};
+const QStringList kPanel{"cmdStart",
+                         "cmdConnect",
+                         "cmdXsave",
+                         "txtLowF",
+                         "txtHiF",
+                         "txtSFactor",
+                         "cmdShowRTLWconfig",
+                         "FrameColorControls1",
+                         "FrameColorControls2",
+                         "chkLinkControls",
                          "LBLColorFile"};
-const QStringList kReceiverPanel{"txtDDSFreq", "LBLMHz", "cmdSetDDStoF", "cmdReadInput", "LBLiNPUT", "cmdResetDDS"};
+const QStringList kReceiverPanel{"txtDDSFreq",   "LBLMHz",   "cmdSetDDStoF",
+                                 "cmdReadInput", "LBLiNPUT", "cmdResetDDS"};
 const QStringList kColours1{"LBLCO", "Slider1", "LBLColorGain", "SliderColorGain", "txtColorGain"};
 const QStringList kColours2{"LBLCO2", "Slider2", "LBLColorGain2", "SliderColorGain2", "txtColorGain2"};
 
 QString firstOverlap(const FrameLayout& layout, const QStringList& names, const QRect& within) {
     for (int i = 0; i < names.size(); ++i) {
         const QRect a = layout.places.value(names[i]);
-        if (a.isEmpty()) return names[i] + " has no place";
-        if (!within.contains(a)) return names[i] + " lies outside";
+        if (a.isEmpty())
+            return names[i] + " has no place";
+        if (!within.contains(a))
+            return names[i] + " lies outside";
         for (int j = i + 1; j < names.size(); ++j)
-            if (a.intersects(layout.places.value(names[j]))) return names[i] + " overlaps " + names[j];
+            if (a.intersects(layout.places.value(names[j])))
+                return names[i] + " overlaps " + names[j];
     }
     return {};
 }
-std::string text(const QString& s) { return s.toStdString(); }
+std::string text(const QString& s) {
+    return s.toStdString();
+}
 
 TEST(FrameLayoutTest, EveryControlHasItsOwnPlaceInsideTheWindow) {
     struct Case {
@@ -163,21 +189,26 @@ TEST(FrameLayoutTest, EveryControlHasItsOwnPlaceInsideTheWindow) {
         EXPECT_EQ(panel.height(), c.height - 75) << c.sw;
         // The surface lies below a menu bar of some 22 px.
         EXPECT_EQ(text(firstOverlap(layout, kSurface, QRect(0, 0, c.width, c.height - 22))), "") << c.sw;
-        EXPECT_EQ(text(firstOverlap(layout, kPanel, QRect(QPoint(0, 0), panel.size()))), "") << c.sw << " " << c.height;
-        EXPECT_EQ(text(firstOverlap(layout, kColours1, QRect(QPoint(0, 0), layout.places.value("FrameColorControls1").size()))),
+        EXPECT_EQ(text(firstOverlap(layout, kPanel, QRect(QPoint(0, 0), panel.size()))), "")
+            << c.sw << " " << c.height;
+        EXPECT_EQ(text(firstOverlap(layout, kColours1,
+                                    QRect(QPoint(0, 0), layout.places.value("FrameColorControls1").size()))),
                   "");
-        EXPECT_EQ(text(firstOverlap(layout, kColours2, QRect(QPoint(0, 0), layout.places.value("FrameColorControls2").size()))),
+        EXPECT_EQ(text(firstOverlap(layout, kColours2,
+                                    QRect(QPoint(0, 0), layout.places.value("FrameColorControls2").size()))),
                   "");
         // The receiver panel takes the first colour panel's place; its caption line stays clear.
         const QRect receiverPanel = layout.places.value("FrameFS200");
         EXPECT_EQ(receiverPanel, layout.places.value("FrameColorControls1"));
-        EXPECT_EQ(text(firstOverlap(layout, kReceiverPanel, QRect(0, 14, receiverPanel.width(), receiverPanel.height() - 14))),
+        EXPECT_EQ(text(firstOverlap(layout, kReceiverPanel,
+                                    QRect(0, 14, receiverPanel.width(), receiverPanel.height() - 14))),
                   "");
         // The colour scale sits inside the panel's foot, clear of the panel's controls.
         const QRect scale = layout.places.value("PicColorScale").translated(-panel.topLeft());
         EXPECT_TRUE(layout.colourScaleShown) << c.sw;
         EXPECT_TRUE(QRect(QPoint(0, 0), panel.size()).contains(scale)) << c.height;
-        for (const QString& name : kPanel) EXPECT_FALSE(scale.intersects(layout.places.value(name))) << name.toStdString();
+        for (const QString& name : kPanel)
+            EXPECT_FALSE(scale.intersects(layout.places.value(name))) << name.toStdString();
     }
 }
 
@@ -200,13 +231,17 @@ TEST(FrameLayoutTest, ControlsFollowTheirNeighbours) {
     EXPECT_EQ(at("LBLBuff").topLeft(), QPoint(at("LBLSweeps").x(), at("LBLADCres").y()));
     EXPECT_EQ(at("PicBanner0").width(), at("picShowTop").width());
     EXPECT_EQ(at("PicBanner1").width(), at("picShowTop").width());
-    EXPECT_EQ(at("cmdSnapShot").topLeft(), QPoint(at("PicBanner0").x() + at("PicBanner0").width() + 15, cs.y()));
-    EXPECT_EQ(at("chkAvg").topLeft(),
-              QPoint(at("PicBanner0").x() + at("PicBanner0").width() + 5, at("PicTic2").y() + at("PicTic2").height() + 5));
+    EXPECT_EQ(at("cmdSnapShot").topLeft(),
+              QPoint(at("PicBanner0").x() + at("PicBanner0").width() + 15, cs.y()));
+    EXPECT_EQ(at("chkAvg").topLeft(), QPoint(at("PicBanner0").x() + at("PicBanner0").width() + 5,
+                                             at("PicTic2").y() + at("PicTic2").height() + 5));
     const QRect scale1 = at("PicVscale1");
-    EXPECT_EQ(at("SliderLimit"), QRect(scale1.x() + scale1.width(), scale1.y(), at("SliderLimit").width(), scale1.height()));
-    EXPECT_EQ(at("chkLinkControls").y(), at("FrameColorControls2").y() + at("FrameColorControls2").height() + 30);
-    EXPECT_EQ(at("cmdShowRTLWconfig").y(), at("FrameColorControls1").y() - (at("cmdShowRTLWconfig").height() + 25));
+    EXPECT_EQ(at("SliderLimit"),
+              QRect(scale1.x() + scale1.width(), scale1.y(), at("SliderLimit").width(), scale1.height()));
+    EXPECT_EQ(at("chkLinkControls").y(),
+              at("FrameColorControls2").y() + at("FrameColorControls2").height() + 30);
+    EXPECT_EQ(at("cmdShowRTLWconfig").y(),
+              at("FrameColorControls1").y() - (at("cmdShowRTLWconfig").height() + 25));
     for (const char* label : {"LBLnormalize", "LBLCorrectionArray"})
         EXPECT_EQ(at(label).x(), at("FrameControls").x() - (at(label).width() + 5)) << label;
     const QRect panel = at("FrameControls");

@@ -13,9 +13,16 @@ TEST(OptionConversion, LeadingNumbersAndWholeNumbers) {
         std::optional<std::int16_t> int16;
     };
     const Case cases[] = {
-        {"&H20", 32, 32},      {"&H100", 256, 256}, {"12abc", 12, 12}, {"", 0, 0},
-        {"abc", 0, 0},         {"2.5", 2.5, 2},     {"3.5", 3.5, 4},   {"40000", 40000, std::nullopt},
-        {"-32768", -32768, -32768}, {" 1 2 ", 12, 12},
+        {"&H20", 32, 32},
+        {"&H100", 256, 256},
+        {"12abc", 12, 12},
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {"2.5", 2.5, 2},
+        {"3.5", 3.5, 4},
+        {"40000", 40000, std::nullopt},
+        {"-32768", -32768, -32768},
+        {" 1 2 ", 12, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -31,9 +38,9 @@ TEST(OptionConversion, YesNoAndExactlyTrue) {
         bool exactlyTrue;
     };
     const Case cases[] = {
-        {"True", true, true},   {"true", true, false}, {"True ", true, false}, {"False", false, false},
-        {"-1", true, false},    {"1", true, false},    {"0", false, false},    {"yes", std::nullopt, false},
-        {"", std::nullopt, false},
+        {"True", true, true},    {"true", true, false},        {"True ", true, false},
+        {"False", false, false}, {"-1", true, false},          {"1", true, false},
+        {"0", false, false},     {"yes", std::nullopt, false}, {"", std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -44,8 +51,8 @@ TEST(OptionConversion, YesNoAndExactlyTrue) {
 
 TEST(OptionReader, FailedConversionKeepsTheFirstValueAndKeysIgnoreCase) {
     platform::fakes::MemorySettingsStore store;
-    store.setValue(QStringLiteral("zidizedaduve"), QStringLiteral("settings"), QStringLiteral("localserverport"),
-                   QStringLiteral("4000"));
+    store.setValue(QStringLiteral("zidizedaduve"), QStringLiteral("settings"),
+                   QStringLiteral("localserverport"), QStringLiteral("4000"));
     store.setValue(kAppTitle, kSettingsSection, QStringLiteral("RCVRremoteport"), QStringLiteral("40000"));
     store.setValue(kAppTitle, kSettingsSection, QStringLiteral("ShowAnnotations"), QStringLiteral("yes"));
     store.setValue(kAppTitle, kSettingsSection, QStringLiteral("Observer"), QString());

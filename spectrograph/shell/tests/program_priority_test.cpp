@@ -14,7 +14,8 @@ class FloorNice : public common::NiceControl {
 public:
     explicit FloorNice(int floor) : m_floor(floor) {}
     bool setNice(std::int64_t, int value) override {
-        if (value < m_floor) return false;
+        if (value < m_floor)
+            return false;
         m_nice = value;
         return true;
     }
@@ -55,7 +56,8 @@ TEST(ProgramPriority, EntryCheckedClassGrantedShownAndStored) {
         priority.SetPriority(c.requested);
         EXPECT_EQ(h.shell.LastNamedRoutine, QStringLiteral("SetPriority"));
         for (const char* entry : kEntries)
-            EXPECT_EQ(h.controls.checked.value(QString::fromLatin1(entry)), c.checked && qstrcmp(entry, c.checked) == 0)
+            EXPECT_EQ(h.controls.checked.value(QString::fromLatin1(entry)),
+                      c.checked && qstrcmp(entry, c.checked) == 0)
                 << entry;
         EXPECT_EQ(h.controls.status(), QString::fromLatin1(c.status));
         EXPECT_EQ(store.value(kAppTitle, kSettingsSection, QStringLiteral("Priority")),
@@ -72,10 +74,12 @@ TEST(ProgramPriority, RealTimeOnlyAfterYes) {
         h.prompts.expectMessage(answer);
         priority.mnuPriorityRealTimeClick();
         ASSERT_EQ(h.prompts.messages().size(), 1);
-        EXPECT_TRUE(h.prompts.messages().front().startsWith(
-            QStringLiteral("Setting the program priority to Real Time could affect\r\nhow other programs run.  It")));
-        EXPECT_EQ(h.controls.checked.value(QStringLiteral("mnuPriorityRealTime")), answer == platform::MsgResult::Yes);
-        EXPECT_EQ(nice.nice(0), answer == platform::MsgResult::Yes ? std::optional<int>(-20) : std::optional<int>(0));
+        EXPECT_TRUE(h.prompts.messages().front().startsWith(QStringLiteral(
+            "Setting the program priority to Real Time could affect\r\nhow other programs run.  It")));
+        EXPECT_EQ(h.controls.checked.value(QStringLiteral("mnuPriorityRealTime")),
+                  answer == platform::MsgResult::Yes);
+        EXPECT_EQ(nice.nice(0),
+                  answer == platform::MsgResult::Yes ? std::optional<int>(-20) : std::optional<int>(0));
     }
 }
 

@@ -39,7 +39,10 @@ TEST_F(LogFixture, FileTextIsWindows1252) {
     h.log.addToLog(QStringLiteral("Gain 3\u00a0dB \u2013 \u20ac5 f\u00fcr M\u00fcller"));
     QFile file(h.documents() + QStringLiteral("/Logs/SessionLogs/240305140709SLog.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("Gain 3\xa0" "dB \x96 \x80" "5 f\xfcr M\xfcller\r\n\r\n"));
+    EXPECT_TRUE(
+        file.readAll().contains("Gain 3\xa0"
+                                "dB \x96 \x80"
+                                "5 f\xfcr M\xfcller\r\n\r\n"));
 }
 
 TEST_F(LogFixture, NameKeepsPastMidnightUntilAskedAgainOnAnotherDay) {

@@ -57,7 +57,9 @@ public:
     explicit RecordingAcquisition(Journal& j) : m_j(j) {}
     void SelectSpecMenu(int spec) override { m_j.add(QStringLiteral("SelectSpecMenu %1").arg(spec)); }
     void SetNumChannels(int n) override { m_j.add(QStringLiteral("SetNumChannels %1").arg(n)); }
-    void LoadCorrectionArray(const QString& f) override { m_j.add(QStringLiteral("LoadCorrectionArray ") + f); }
+    void LoadCorrectionArray(const QString& f) override {
+        m_j.add(QStringLiteral("LoadCorrectionArray ") + f);
+    }
     void cmdStartClick() override { m_j.add(QStringLiteral("cmdStart")); }
     void StopChart() override { m_j.add(QStringLiteral("StopChart")); }
 
@@ -75,7 +77,9 @@ public:
     void SetUpCharts() override { m_j.add(QStringLiteral("SetUpCharts")); }
     void LoadColorFile(QString& f) override { m_j.add(QStringLiteral("LoadColorFile ") + f); }
     void HideLowerDisplay() override { m_j.add(QStringLiteral("HideLowerDisplay")); }
-    void SaveAPicture(int s, int a, int b) override { m_j.add(QStringLiteral("SaveAPicture %1 %2 %3").arg(s).arg(a).arg(b)); }
+    void SaveAPicture(int s, int a, int b) override {
+        m_j.add(QStringLiteral("SaveAPicture %1 %2 %3").arg(s).arg(a).arg(b));
+    }
     void DrawScrn() override { m_j.add(QStringLiteral("DrawScrn")); }
     long LeftSweep() const override { return left; }
     void setLeftSweep(long s) override { left = s; }
@@ -131,7 +135,9 @@ public:
         connected = false;
     }
     int NumClients() const override { return clients; }
-    void disconnectServerSockets(int n) override { m_j.add(QStringLiteral("disconnectServerSockets %1").arg(n)); }
+    void disconnectServerSockets(int n) override {
+        m_j.add(QStringLiteral("disconnectServerSockets %1").arg(n));
+    }
     bool connected = false;
     int clients = 0;
 

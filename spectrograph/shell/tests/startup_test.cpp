@@ -22,8 +22,8 @@ TEST(Startup, EmptyStoreGivesDefaultsAndMakesFoldersOnceWithOneMessage) {
         h.prompts.expectMessage(platform::MsgResult::Ok);
         h.start();
         ASSERT_EQ(h.prompts.messages().size(), 1);
-        EXPECT_TRUE(h.prompts.messages().first().startsWith(
-            QStringLiteral("Many support files, including color files, correction files, etc. are being moved to: ")));
+        EXPECT_TRUE(h.prompts.messages().first().startsWith(QStringLiteral(
+            "Many support files, including color files, correction files, etc. are being moved to: ")));
 
         const QString support = h.documents() + QStringLiteral("/Fenlowe/Fenlowe Zidizedaduve");
         EXPECT_EQ(h.shell.SupportDir, support);
@@ -85,7 +85,9 @@ TEST(Startup, ModesAndButtons) {
         const char* entry;  // nullptr: none runs
         bool connectShown;
     };
-    const Case cases[] = {{"1", "mnuStandAlone", false}, {"2", "mnuClient", true}, {"3", "mnuServer", false},
+    const Case cases[] = {{"1", "mnuStandAlone", false},
+                          {"2", "mnuClient", true},
+                          {"3", "mnuServer", false},
                           {"4", nullptr, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opMode);
@@ -95,7 +97,8 @@ TEST(Startup, ModesAndButtons) {
         ShellHarness h(s);
         h.start();
         for (const char* e : {"mnuStandAlone", "mnuClient", "mnuServer"})
-            EXPECT_EQ(h.journal.calls.contains(QString::fromLatin1(e)), c.entry && qstrcmp(e, c.entry) == 0) << e;
+            EXPECT_EQ(h.journal.calls.contains(QString::fromLatin1(e)), c.entry && qstrcmp(e, c.entry) == 0)
+                << e;
         EXPECT_FALSE(h.journal.calls.contains(QStringLiteral("cmdStart")));
         EXPECT_EQ(h.controls.visible.value(QStringLiteral("cmdConnect")), c.connectShown);
         EXPECT_EQ(h.controls.visible.value(QStringLiteral("cmdStart")), !c.connectShown);
@@ -203,7 +206,9 @@ TEST(Startup, ColourSectionAndOffsetLimits) {
         float expectedGain;
     };
     const Case cases[] = {
-        {" Station ", "3000", 0.0, 2.5f}, {"Station", "-5", 0.0, 2.5f}, {"Station", "2500", 2500.0, 2.5f},
+        {" Station ", "3000", 0.0, 2.5f},
+        {"Station", "-5", 0.0, 2.5f},
+        {"Station", "2500", 2500.0, 2.5f},
         {"", "100", std::nullopt, 1.0f},
     };
     for (const auto& c : cases) {
@@ -211,7 +216,8 @@ TEST(Startup, ColourSectionAndOffsetLimits) {
         platform::fakes::MemorySettingsStore s;
         store(s, QStringLiteral("SupportDir"), QDir::tempPath());
         store(s, QStringLiteral("HOME"), QString::fromLatin1(c.home));
-        store(s, QStringLiteral("FixedColorOffset"), QString::fromLatin1(c.offset), QStringLiteral("Station"));
+        store(s, QStringLiteral("FixedColorOffset"), QString::fromLatin1(c.offset),
+              QStringLiteral("Station"));
         store(s, QStringLiteral("FixedColorOffset"), QString::fromLatin1(c.offset));
         store(s, QStringLiteral("ColorGain"), QStringLiteral("2.5"), QStringLiteral("Station"));
         ShellHarness h(s);
@@ -244,7 +250,8 @@ TEST(Startup, ScheduleAndCorrectionMessages) {
     ShellHarness h(s);
     h.instruments.reportLoads = false;
     h.start();
-    EXPECT_TRUE(h.shell.SessionLogText.contains(QStringLiteral(" : Correction File Not Found. corr.csv\r\n")));
+    EXPECT_TRUE(
+        h.shell.SessionLogText.contains(QStringLiteral(" : Correction File Not Found. corr.csv\r\n")));
     EXPECT_TRUE(h.shell.SessionLogText.contains(
         QStringLiteral(" : Dorvane File: report.txt could not be loaded at Startup.\r\n")));
     EXPECT_FALSE(h.options.DorvaneDoSchedule);
@@ -259,7 +266,8 @@ TEST(Startup, ArmedReportScheduleEnablesTheScheduleTimer) {
     store(s, QStringLiteral("DorvaneFileName"), QStringLiteral("report.txt"));
     ShellHarness h(s);
     h.start();
-    EXPECT_TRUE(h.shell.SessionLogText.contains(QStringLiteral("Dorvane File: report.txt Loaded at Startup.")));
+    EXPECT_TRUE(
+        h.shell.SessionLogText.contains(QStringLiteral("Dorvane File: report.txt Loaded at Startup.")));
     EXPECT_TRUE(h.controls.timers.value(QStringLiteral("Timer1")));
 }
 

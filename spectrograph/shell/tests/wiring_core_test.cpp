@@ -23,7 +23,8 @@ namespace {
 QStringList dataFilesUnder(const QString& folder) {
     QStringList out;
     QDirIterator it(folder, {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) out << it.next();
+    while (it.hasNext())
+        out << it.next();
     return out;
 }
 
@@ -35,8 +36,8 @@ struct ServerRun {
         w.options.LocalIP = QStringLiteral("127.0.0.1");
         w.options.LocalServerPort = 0;
         w.options.MaxClients = 5;
-        w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("AllowRemoteControl"),
-                            QStringLiteral("True"));
+        w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                            QStringLiteral("AllowRemoteControl"), QStringLiteral("True"));
         w.run.OpMode = static_cast<int32_t>(state::OperatingMode::Server);
         w.run.RCVR = 9;  // a bridge receiver, not connected
         w.run.Spec = 9;
@@ -80,10 +81,12 @@ TEST(WiringCore, ARunStoppedByAClientIsSavedUnderItsOwnNameWithoutADialog) {
         const QStringList files = dataFilesUnder(w.shell.DataDirectory);
         ASSERT_EQ(files.size(), c.saved ? 1 : 0) << c.what;
         // No save dialog either way: a client's request names the file itself.
-        for (const auto& asked : w.prompts.asked()) EXPECT_NE(asked.kind, QStringLiteral("save")) << c.what;
+        for (const auto& asked : w.prompts.asked())
+            EXPECT_NE(asked.kind, QStringLiteral("save")) << c.what;
         EXPECT_FALSE(w.core.save().RemoteSaveRequest) << c.what;
         EXPECT_FALSE(w.core.net().RemoteSaveRequest) << c.what;
-        if (!c.saved) continue;
+        if (!c.saved)
+            continue;
         EXPECT_TRUE(w.core.save().DataSaved);
         EXPECT_GT(QFileInfo(files.first()).size(), 20 * 402) << "header, notes and every sweep";
     }

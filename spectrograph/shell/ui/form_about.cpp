@@ -36,9 +36,11 @@ FormAbout::FormAbout(int major, int minor, int revision, QString homePage,
     layout->addWidget(ok);
     // The label opens the home page when clicked.
     connect(url, &QLabel::linkActivated, this, [openUrl, homePage](const QString&) {
-        if (openUrl) openUrl(homePage);
+        if (openUrl)
+            openUrl(homePage);
     });
-    url->setText(QStringLiteral("<a href=\"%1\" style=\"color: blue; text-decoration: none;\">%1</a>").arg(homePage.toHtmlEscaped()));
+    url->setText(QStringLiteral("<a href=\"%1\" style=\"color: blue; text-decoration: none;\">%1</a>")
+                     .arg(homePage.toHtmlEscaped()));
     url->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     resize(312, 208);
 }

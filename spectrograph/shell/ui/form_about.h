@@ -13,8 +13,8 @@ class FormAbout : public QDialog {
     Q_OBJECT
 public:
     // openUrl opens the home page when its label is clicked.
-    FormAbout(int major, int minor, int revision, QString homePage, std::function<void(const QString&)> openUrl,
-              QWidget* parent = nullptr);
+    FormAbout(int major, int minor, int revision, QString homePage,
+              std::function<void(const QString&)> openUrl, QWidget* parent = nullptr);
     // "Version:  1.4.7" ("##" "." "#0" "." "#0").
     static QString versionText(int major, int minor, int revision);
 };

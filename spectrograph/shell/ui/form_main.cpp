@@ -37,16 +37,26 @@ constexpr int kChartHeight = 200;  // each visible chart's height in pixels unti
 
 FrameKey frameKeyOf(int key) {
     switch (key) {
-    case Qt::Key_F2: return FrameKey::F2;
-    case Qt::Key_F3: return FrameKey::F3;
-    case Qt::Key_F4: return FrameKey::F4;
-    case Qt::Key_F5: return FrameKey::F5;
-    case Qt::Key_F12: return FrameKey::F12;
-    case Qt::Key_Left: return FrameKey::Left;
-    case Qt::Key_Right: return FrameKey::Right;
-    case Qt::Key_P: return FrameKey::P;
-    case Qt::Key_A: return FrameKey::A;
-    default: return FrameKey::Other;
+        case Qt::Key_F2:
+            return FrameKey::F2;
+        case Qt::Key_F3:
+            return FrameKey::F3;
+        case Qt::Key_F4:
+            return FrameKey::F4;
+        case Qt::Key_F5:
+            return FrameKey::F5;
+        case Qt::Key_F12:
+            return FrameKey::F12;
+        case Qt::Key_Left:
+            return FrameKey::Left;
+        case Qt::Key_Right:
+            return FrameKey::Right;
+        case Qt::Key_P:
+            return FrameKey::P;
+        case Qt::Key_A:
+            return FrameKey::A;
+        default:
+            return FrameKey::Other;
     }
 }
 
@@ -65,7 +75,8 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
 
 FormMain::~FormMain() {
     qApp->removeEventFilter(this);
-    if (m_logWindow) delete m_logWindow.data();
+    if (m_logWindow)
+        delete m_logWindow.data();
 }
 
 QMenu* FormMain::addMenu(const QString& name, const QString& caption) {
@@ -77,7 +88,8 @@ QMenu* FormMain::addMenu(const QString& name, const QString& caption) {
     return menu;
 }
 
-QAction* FormMain::addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled, bool checkable) {
+QAction* FormMain::addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled,
+                            bool checkable) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     a->setCheckable(checkable);
@@ -96,7 +108,8 @@ void FormMain::buildMenus() {
     addEntry(file, QStringLiteral("mnuLoadMovie"), QStringLiteral("Load Data as &Movie"), off);
     addEntry(file, QStringLiteral("mnuSave"), QStringLiteral("&Save Data File"), off);
     addEntry(file, QStringLiteral("mnuDataDirectory"), QStringLiteral("D&ata Directory"), off);
-    addEntry(file, QStringLiteral("mnuAppendLocal"), QStringLiteral("Append Local Name to File Names"), off, true);
+    addEntry(file, QStringLiteral("mnuAppendLocal"), QStringLiteral("Append Local Name to File Names"), off,
+             true);
     addEntry(file, QStringLiteral("mnuLogSavedFiles"), QStringLiteral("&Log Saved Files"), off, true);
     file->addSeparator();
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), on), &QAction::triggered, this,
@@ -105,25 +118,29 @@ void FormMain::buildMenus() {
     addMenu(QStringLiteral("mnuInfo"), QStringLiteral("Metadata"))->setEnabled(false);
 
     QMenu* view = addMenu(QStringLiteral("MnuView"), QStringLiteral("&View"));
-    connect(addEntry(view, QStringLiteral("mnuSessionLog"), QStringLiteral("&Session Log"), on), &QAction::triggered,
-            this, &FormMain::showSessionLog);
-    addEntry(view, QStringLiteral("mnuShowAtomicClock"), QStringLiteral("Show Atomic Clock"), on)->setVisible(false);
+    connect(addEntry(view, QStringLiteral("mnuSessionLog"), QStringLiteral("&Session Log"), on),
+            &QAction::triggered, this, &FormMain::showSessionLog);
+    addEntry(view, QStringLiteral("mnuShowAtomicClock"), QStringLiteral("Show Atomic Clock"), on)
+        ->setVisible(false);
     addEntry(view, QStringLiteral("mnuView8500"), QStringLiteral("Icom Receiver"), off);
     addEntry(view, QStringLiteral("mnuShowFS200Controls"), QStringLiteral("Show FS200 Controls"), off, true);
     addEntry(view, QStringLiteral("mnuShowAnnotations"), QStringLiteral("Show Annotations"), off, true);
     addEntry(view, QStringLiteral("mnuHideBottomDisplay"), QStringLiteral("&Hide Bottom Display"), off, true);
     addEntry(view, QStringLiteral("mnuNoDisplay"), QStringLiteral("No Display"), off, true);
     addEntry(view, QStringLiteral("mnuShowMilliseconds"), QStringLiteral("Show Milliseconds"), off, true);
-    addEntry(view, QStringLiteral("mnuDisplayedSweeps"), QStringLiteral("Number of Displayed Spectra: "), off);
+    addEntry(view, QStringLiteral("mnuDisplayedSweeps"), QStringLiteral("Number of Displayed Spectra: "),
+             off);
     addEntry(view, QStringLiteral("mnuSigDigits"), QStringLiteral("Freq Display Significant Digits"), off);
     QMenu* interval = view->addMenu(QStringLiteral("&Update Interval"));
     interval->setObjectName(QStringLiteral("mnuUpdateInterval"));
-    for (const auto& [name, caption] : {std::pair{QStringLiteral("mnuUpdateInterval100ms"), QStringLiteral("&100 ms")},
-                                        std::pair{QStringLiteral("mnuUpdateInterval200ms"), QStringLiteral("&200 ms")},
-                                        std::pair{QStringLiteral("mnuUpdateInterval500ms"), QStringLiteral("&500 ms")},
-                                        std::pair{QStringLiteral("mnuUpdateInterval1sec"), QStringLiteral("1&000 ms")}})
+    for (const auto& [name, caption] :
+         {std::pair{QStringLiteral("mnuUpdateInterval100ms"), QStringLiteral("&100 ms")},
+          std::pair{QStringLiteral("mnuUpdateInterval200ms"), QStringLiteral("&200 ms")},
+          std::pair{QStringLiteral("mnuUpdateInterval500ms"), QStringLiteral("&500 ms")},
+          std::pair{QStringLiteral("mnuUpdateInterval1sec"), QStringLiteral("1&000 ms")}})
         addEntry(interval, name, caption, off, true);
-    addEntry(view, QStringLiteral("mnuSweepProcessBuffer"), QStringLiteral("Sweep Process Buffer"), off, true);
+    addEntry(view, QStringLiteral("mnuSweepProcessBuffer"), QStringLiteral("Sweep Process Buffer"), off,
+             true);
     addEntry(view, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "), off);
     addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("Chart Period"), off);
     addEntry(view, QStringLiteral("mnuShowPublisher"), QStringLiteral("Show Publisher"), off, true);
@@ -131,10 +148,12 @@ void FormMain::buildMenus() {
     QMenu* cal = addMenu(QStringLiteral("mnuViewCalibrator"), QStringLiteral("Cali&brate"));
     addEntry(cal, QStringLiteral("mnuUseCorrectionFile"), QStringLiteral("Use Correction File"), off, true)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    addEntry(cal, QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: "), off);
+    addEntry(cal, QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: "),
+             off);
 
     QMenu* color = addMenu(QStringLiteral("mnuColor"), QStringLiteral("&Color"));
-    addEntry(color, QStringLiteral("mnuResetColortoRemote"), QStringLiteral("Reset Color to Remote Server or File"), off)
+    addEntry(color, QStringLiteral("mnuResetColortoRemote"),
+             QStringLiteral("Reset Color to Remote Server or File"), off)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     m_actions.value(QStringLiteral("mnuResetColortoRemote"))->setVisible(false);  // shown when colours arrive
     addEntry(color, QStringLiteral("mnuNoMultiply"), QStringLiteral("&No Multiplication"), off, true);
@@ -142,7 +161,8 @@ void FormMain::buildMenus() {
     addEntry(color, QStringLiteral("mnuNonLinear"), QStringLiteral("Non-&Linear Multiply"), off, true);
     addEntry(color, QStringLiteral("mnuLoadColorFile2"), QStringLiteral("Load Color &File"), off);
     addEntry(color, QStringLiteral("mnuFixedOffset"), QStringLiteral("Apply Fixed Color &Offset"), off);
-    addEntry(color, QStringLiteral("mnuResetOffsettoZero"), QStringLiteral("&Reset Color Offset to Zero"), off);
+    addEntry(color, QStringLiteral("mnuResetOffsettoZero"), QStringLiteral("&Reset Color Offset to Zero"),
+             off);
 
     QMenu* mode = addMenu(QStringLiteral("mnuMode"), QStringLiteral("&Mode"));
     addEntry(mode, QStringLiteral("mnuStandAlone"), QStringLiteral("Stand Alone"), off, true);
@@ -150,19 +170,22 @@ void FormMain::buildMenus() {
     addEntry(mode, QStringLiteral("mnuServer"), QStringLiteral("Server"), off, true);
     addEntry(mode, QStringLiteral("mnuSaveOnConnect"), QStringLiteral("Save on Connect"), off, true);
     addEntry(mode, QStringLiteral("mnuConnectToDorvane"), QStringLiteral("Connect to Dorvane"), off, true);
-    addEntry(mode, QStringLiteral("mnuActAsHalvikUDS"), QStringLiteral("Act as Halvik Data Source"), off, true);
-    addEntry(mode, QStringLiteral("mnuHVMLink"), QStringLiteral("Halvik Messenger Link"), off)->setVisible(false);
+    addEntry(mode, QStringLiteral("mnuActAsHalvikUDS"), QStringLiteral("Act as Halvik Data Source"), off,
+             true);
+    addEntry(mode, QStringLiteral("mnuHVMLink"), QStringLiteral("Halvik Messenger Link"), off)
+        ->setVisible(false);
 
     QMenu* receiver = addMenu(QStringLiteral("mnuReceiver"), QStringLiteral("Receiver:"));
     receiver->menuAction()->setVisible(false);
-    for (const auto& [name, caption] : {std::pair{QStringLiteral("mnuRTLWideSpectrum"), QStringLiteral("RTL Wide Spectrum")},
-                                        std::pair{QStringLiteral("mnuDualEmulator"), QStringLiteral("FSX-12 Bit (switching)")},
-                                        std::pair{QStringLiteral("mnuNetworkStream"), QStringLiteral("TCP Bridge (RTL)")},
-                                        std::pair{QStringLiteral("mnuFS200"), QStringLiteral("FS200")},
-                                        std::pair{QStringLiteral("mnuSDR14"), QStringLiteral("SDR-14")},
-                                        std::pair{QStringLiteral("mnuFSX"), QStringLiteral("FSX - 10 bit")},
-                                        std::pair{QStringLiteral("mnuFSX12Bit"), QStringLiteral("FSX-12 bit")},
-                                        std::pair{QStringLiteral("mnuFSXdual"), QStringLiteral("DPS receiver")}})
+    for (const auto& [name, caption] :
+         {std::pair{QStringLiteral("mnuRTLWideSpectrum"), QStringLiteral("RTL Wide Spectrum")},
+          std::pair{QStringLiteral("mnuDualEmulator"), QStringLiteral("FSX-12 Bit (switching)")},
+          std::pair{QStringLiteral("mnuNetworkStream"), QStringLiteral("TCP Bridge (RTL)")},
+          std::pair{QStringLiteral("mnuFS200"), QStringLiteral("FS200")},
+          std::pair{QStringLiteral("mnuSDR14"), QStringLiteral("SDR-14")},
+          std::pair{QStringLiteral("mnuFSX"), QStringLiteral("FSX - 10 bit")},
+          std::pair{QStringLiteral("mnuFSX12Bit"), QStringLiteral("FSX-12 bit")},
+          std::pair{QStringLiteral("mnuFSXdual"), QStringLiteral("DPS receiver")}})
         addEntry(receiver, name, caption, off, true);
     receiver->addSeparator();
     addEntry(receiver, QStringLiteral("mnuRadioBridgeIP"), QStringLiteral("Receiver Bridge IP "), off);
@@ -173,7 +196,8 @@ void FormMain::buildMenus() {
     identity->menuAction()->setEnabled(false);
 
     QMenu* spectro = addMenu(QStringLiteral("mnuSpectrograph"), QStringLiteral("Spectrogram"));
-    addEntry(spectro, QStringLiteral("mnuRunFromScheduleFile"), QStringLiteral("Run From Schedule File"), off, true);
+    addEntry(spectro, QStringLiteral("mnuRunFromScheduleFile"), QStringLiteral("Run From Schedule File"), off,
+             true);
     addEntry(spectro, QStringLiteral("mnuSaveOnDemand"), QStringLiteral("Save on Demand"), off, true);
     addEntry(spectro, QStringLiteral("mnuImageAutoSave"), QStringLiteral("Image Auto Save"), off, true);
     addEntry(spectro, QStringLiteral("mnuBMP"), QStringLiteral("BMP"), off, true);
@@ -189,10 +213,11 @@ void FormMain::buildMenus() {
     priority->menuAction()->setObjectName(QStringLiteral("mnuPriority"));
     m_menus.insert(QStringLiteral("mnuPriority"), priority);
     m_actions.insert(QStringLiteral("mnuPriority"), priority->menuAction());
-    for (const auto& [name, caption] : {std::pair{QStringLiteral("mnuPriorityNormal"), QStringLiteral("&Normal")},
-                                        std::pair{QStringLiteral("mnuPriorityAboveNormal"), QStringLiteral("&Above Normal")},
-                                        std::pair{QStringLiteral("mnuPriorityHigh"), QStringLiteral("&High")},
-                                        std::pair{QStringLiteral("mnuPriorityRealTime"), QStringLiteral("&Real Time")}})
+    for (const auto& [name, caption] :
+         {std::pair{QStringLiteral("mnuPriorityNormal"), QStringLiteral("&Normal")},
+          std::pair{QStringLiteral("mnuPriorityAboveNormal"), QStringLiteral("&Above Normal")},
+          std::pair{QStringLiteral("mnuPriorityHigh"), QStringLiteral("&High")},
+          std::pair{QStringLiteral("mnuPriorityRealTime"), QStringLiteral("&Real Time")}})
         addEntry(priority, name, caption, off, true);
     addEntry(options, QStringLiteral("mnu8500TuneMode"), QStringLiteral("Tune Mode"), off, true);
     addEntry(options, QStringLiteral("mnuTrack"), QStringLiteral("Track Rcvr Freq"), off, true);
@@ -209,18 +234,21 @@ void FormMain::buildMenus() {
     m_actions.insert(listServers->objectName(), listServers);
 
     QMenu* help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
-    addEntry(help, QStringLiteral("mnuOnLineHelp"), QStringLiteral("Help PDF"), on)->setShortcut(QKeySequence(Qt::Key_F1));
+    addEntry(help, QStringLiteral("mnuOnLineHelp"), QStringLiteral("Help PDF"), on)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     addEntry(help, QStringLiteral("mnuSDRPlayHelp"), QStringLiteral("SDRPLay2FSG Help"), on);
     addEntry(help, QStringLiteral("mnuCheckForUpdates"), QStringLiteral("Check for &Updates"), off);
     addEntry(help, QStringLiteral("mnuAbout"), QStringLiteral("About Fenlowe Zidizedaduve"), on);
 
     // Pop-up menus (not on the menu bar).
-    for (const auto& name : {QStringLiteral("mnuPic1PopUp"), QStringLiteral("mnuListPopUp"), QStringLiteral("mnuSnapShot")}) {
+    for (const auto& name :
+         {QStringLiteral("mnuPic1PopUp"), QStringLiteral("mnuListPopUp"), QStringLiteral("mnuSnapShot")}) {
         auto* popup = new QMenu(this);
         popup->setObjectName(name);
         m_menus.insert(name, popup);
     }
-    addEntry(m_menus.value(QStringLiteral("mnuListPopUp")), QStringLiteral("mnuManual"), QStringLiteral("Enter IP Manually"), off);
+    addEntry(m_menus.value(QStringLiteral("mnuListPopUp")), QStringLiteral("mnuManual"),
+             QStringLiteral("Enter IP Manually"), off);
     QMenu* snap = m_menus.value(QStringLiteral("mnuSnapShot"));
     addEntry(snap, QStringLiteral("mnuSnapSaveTop"), QStringLiteral("Save Top"), off, true);
     addEntry(snap, QStringLiteral("mnuSnapSaveBottom"), QStringLiteral("Save Bottom"), off, true);
@@ -246,10 +274,11 @@ void FormMain::buildControls() {
         auto* banner = make<QFrame>(central, QStringLiteral("PicBanner"));
         banner->setProperty("index", i);
     }
-    for (const auto& name : {QStringLiteral("picShowTop"), QStringLiteral("picShowBottom"), QStringLiteral("PicVscale"), QStringLiteral("PicVscale1"),
-                             QStringLiteral("PicTic"), QStringLiteral("PicTic2"), QStringLiteral("PicSpec"),
-                             QStringLiteral("PicSpec2"), QStringLiteral("picAvgTop"), QStringLiteral("picAvgBottom"),
-                             QStringLiteral("PicColorScale")})
+    for (const auto& name :
+         {QStringLiteral("picShowTop"), QStringLiteral("picShowBottom"), QStringLiteral("PicVscale"),
+          QStringLiteral("PicVscale1"), QStringLiteral("PicTic"), QStringLiteral("PicTic2"),
+          QStringLiteral("PicSpec"), QStringLiteral("PicSpec2"), QStringLiteral("picAvgTop"),
+          QStringLiteral("picAvgBottom"), QStringLiteral("PicColorScale")})
         make<QFrame>(central, name);
     auto* controls = make<QFrame>(central, QStringLiteral("FrameControls"));
     controls->setFrameShape(QFrame::StyledPanel);
@@ -302,18 +331,21 @@ void FormMain::buildControls() {
     auto* saveView = make<QPushButton>(controls, QStringLiteral("cmdSaveView"), QStringLiteral("Save View"));
     saveView->setEnabled(false);
     saveView->setToolTip(QStringLiteral("Save the visible portion of the spectrograph."));
-    for (const auto& [name, caption] : {std::pair{QStringLiteral("cmdStart"), QStringLiteral("&Start")},
-                                        std::pair{QStringLiteral("cmdConnect"), QStringLiteral("&Connect")},
-                                        std::pair{QStringLiteral("cmdXsave"), QStringLiteral("&Start Saving")},
-                                        std::pair{QStringLiteral("cmdShowRTLWconfig"), QStringLiteral("Configure RTLW")}}) {
+    for (const auto& [name, caption] :
+         {std::pair{QStringLiteral("cmdStart"), QStringLiteral("&Start")},
+          std::pair{QStringLiteral("cmdConnect"), QStringLiteral("&Connect")},
+          std::pair{QStringLiteral("cmdXsave"), QStringLiteral("&Start Saving")},
+          std::pair{QStringLiteral("cmdShowRTLWconfig"), QStringLiteral("Configure RTLW")}}) {
         // The run and receiver buttons act once the acquisition subsystem is wired in.
         make<QPushButton>(controls, name, caption)->setEnabled(false);
     }
-    for (const auto& [name, caption] : {std::pair{QStringLiteral("cmdReadInput"), QStringLiteral("Read Input")},
-                                        std::pair{QStringLiteral("cmdSetDDStoF"), QStringLiteral("Set DDS Freq")},
-                                        std::pair{QStringLiteral("cmdResetDDS"), QStringLiteral("Reset DDS")}})
+    for (const auto& [name, caption] :
+         {std::pair{QStringLiteral("cmdReadInput"), QStringLiteral("Read Input")},
+          std::pair{QStringLiteral("cmdSetDDStoF"), QStringLiteral("Set DDS Freq")},
+          std::pair{QStringLiteral("cmdResetDDS"), QStringLiteral("Reset DDS")}})
         make<QPushButton>(receiverPanel, name, caption)->setEnabled(false);
-    for (const auto& name : {QStringLiteral("Timer1"), QStringLiteral("Timer2"), QStringLiteral("TimerDate")}) {
+    for (const auto& name :
+         {QStringLiteral("Timer1"), QStringLiteral("Timer2"), QStringLiteral("TimerDate")}) {
         auto* t = new QTimer(this);
         t->setObjectName(name);
     }
@@ -328,19 +360,23 @@ void FormMain::buildControls() {
         central->findChild<QFrame*>(name)->hide();
     for (const auto& name : {QStringLiteral("picAvgTop"), QStringLiteral("picAvgBottom")})
         central->findChild<QFrame*>(name)->hide();
-    for (const auto& [name, width] : {std::pair{QStringLiteral("LBLSweeps"), 90}, std::pair{QStringLiteral("LBLClients"), 60},
-                                      std::pair{QStringLiteral("LBLXY"), 110}})
+    for (const auto& [name, width] :
+         {std::pair{QStringLiteral("LBLSweeps"), 90}, std::pair{QStringLiteral("LBLClients"), 60},
+          std::pair{QStringLiteral("LBLXY"), 110}})
         central->findChild<QLabel*>(name)->resize(width, 16);
     // The colour scale lies over the panel's foot.
     central->findChild<QFrame*>(QStringLiteral("PicColorScale"))->raise();
     applyLayout();
 }
 
-int FormMain::chartHeight() const { return m_channelCount ? m_channelCount() : kChartHeight; }
+int FormMain::chartHeight() const {
+    return m_channelCount ? m_channelCount() : kChartHeight;
+}
 
 void FormMain::applyLayout() {
     auto* central = centralWidget();
-    if (m_inLayout || !central) return;
+    if (m_inLayout || !central)
+        return;
     m_inLayout = true;
     FrameLayoutInput in;
     in.sw = m_sw;
@@ -350,7 +386,8 @@ void FormMain::applyLayout() {
     in.sweepsWidth = central->findChild<QLabel*>(QStringLiteral("LBLSweeps"))->width();
     in.clientsWidth = central->findChild<QLabel*>(QStringLiteral("LBLClients"))->width();
     in.xyWidth = central->findChild<QLabel*>(QStringLiteral("LBLXY"))->width();
-    if (m_twoReceivers) in.twoReceivers = m_twoReceivers();
+    if (m_twoReceivers)
+        in.twoReceivers = m_twoReceivers();
     const FrameLayout layout = layoutFrame(in);
 
     auto place = [&](const QString& name) {
@@ -358,18 +395,23 @@ void FormMain::applyLayout() {
         if (name.startsWith(QLatin1String("PicBanner"))) {
             const int index = name.back().digitValue();
             for (auto* banner : central->findChildren<QFrame*>(QStringLiteral("PicBanner")))
-                if (banner->property("index").toInt() == index) w = banner;
+                if (banner->property("index").toInt() == index)
+                    w = banner;
         } else {
             w = central->findChild<QWidget*>(name);
         }
-        if (w) w->setGeometry(layout.places.value(name));
+        if (w)
+            w->setGeometry(layout.places.value(name));
         return w;
     };
     if (!isMinimized()) {
-        if (width() != layout.windowWidth) setFixedWidth(layout.windowWidth);
-        for (auto it = layout.places.cbegin(); it != layout.places.cend(); ++it) place(it.key());
+        if (width() != layout.windowWidth)
+            setFixedWidth(layout.windowWidth);
+        for (auto it = layout.places.cbegin(); it != layout.places.cend(); ++it)
+            place(it.key());
         auto* second = central->findChild<QWidget*>(QStringLiteral("FrameColorControls2"));
-        if (layout.secondColourPanelShown) second->setVisible(*layout.secondColourPanelShown);
+        if (layout.secondColourPanelShown)
+            second->setVisible(*layout.secondColourPanelShown);
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
     place(QStringLiteral("cmdShowRTLWconfig"));
@@ -384,7 +426,8 @@ void FormMain::applyLayout() {
         {QStringLiteral("txtColorOffset"), layout.places.value(QStringLiteral("Slider1"))},
         {QStringLiteral("txtColorOffset2"), layout.places.value(QStringLiteral("Slider2"))}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        if (auto* w = central->findChild<QWidget*>(it.key())) w->setGeometry(it.value());
+        if (auto* w = central->findChild<QWidget*>(it.key()))
+            w->setGeometry(it.value());
     if (auto* servers = central->findChild<QListWidget*>(QStringLiteral("List1"))) {
         servers->setGeometry(layout.places.value(QStringLiteral("picShowTop")));
         servers->raise();
@@ -392,7 +435,9 @@ void FormMain::applyLayout() {
     m_inLayout = false;
 }
 
-void FormMain::setCharts(QWidget* top, QWidget* bottom) { setPictureViews({top, bottom}); }
+void FormMain::setCharts(QWidget* top, QWidget* bottom) {
+    setPictureViews({top, bottom});
+}
 
 void FormMain::setPictureViews(const QList<QWidget*>& views) {
     auto* central = centralWidget();
@@ -405,7 +450,8 @@ void FormMain::setPictureViews(const QList<QWidget*>& views) {
         view->setVisible(shown);
     }
     // The colour scale lies over the panel's foot.
-    if (auto* scale = central->findChild<QWidget*>(QStringLiteral("PicColorScale"))) scale->raise();
+    if (auto* scale = central->findChild<QWidget*>(QStringLiteral("PicColorScale")))
+        scale->raise();
     applyLayout();
 }
 
@@ -416,7 +462,8 @@ void FormMain::resizeEvent(QResizeEvent* event) {
 
 void FormMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (m_centred) return;
+    if (m_centred)
+        return;
     // Centred on the screen when first shown.
     m_centred = true;
     if (const QScreen* screen = this->screen()) {
@@ -450,13 +497,15 @@ void FormMain::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
         Q_EMIT closing();
-        if (m_frame) m_frame->shutdown();
+        if (m_frame)
+            m_frame->shutdown();
     }
     event->accept();
 }
 
 QObject* FormMain::control(const QString& name) const {
-    if (QAction* a = m_actions.value(name)) return a;
+    if (QAction* a = m_actions.value(name))
+        return a;
     return findChild<QObject*>(name);
 }
 
@@ -472,46 +521,66 @@ void FormMain::setChecked(const QString& name, bool checked) {
 
 bool FormMain::isChecked(const QString& name) const {
     QObject* o = control(name);
-    if (auto* a = qobject_cast<QAction*>(o)) return a->isChecked();
-    if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->isChecked();
+    if (auto* a = qobject_cast<QAction*>(o))
+        return a->isChecked();
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        return b->isChecked();
     return false;
 }
 
 void FormMain::setCaption(const QString& name, const QString& caption) {
     QObject* o = control(name);
-    if (auto* a = qobject_cast<QAction*>(o)) a->setText(caption);
-    else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(caption);
-    else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(caption);
-    else if (auto* e = qobject_cast<QLineEdit*>(o)) e->setText(caption);
-    else if (auto* g = qobject_cast<QGroupBox*>(o)) g->setTitle(caption);
+    if (auto* a = qobject_cast<QAction*>(o))
+        a->setText(caption);
+    else if (auto* l = qobject_cast<QLabel*>(o))
+        l->setText(caption);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        b->setText(caption);
+    else if (auto* e = qobject_cast<QLineEdit*>(o))
+        e->setText(caption);
+    else if (auto* g = qobject_cast<QGroupBox*>(o))
+        g->setTitle(caption);
 }
 
 void FormMain::setVisible(const QString& name, bool visible) {
     QObject* o = control(name);
-    if (auto* a = qobject_cast<QAction*>(o)) a->setVisible(visible);
-    else if (auto* w = qobject_cast<QWidget*>(o)) w->setVisible(visible);
+    if (auto* a = qobject_cast<QAction*>(o))
+        a->setVisible(visible);
+    else if (auto* w = qobject_cast<QWidget*>(o))
+        w->setVisible(visible);
 }
 
 void FormMain::setEnabled(const QString& name, bool enabled) {
     QObject* o = control(name);
-    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(enabled);
-    else if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(enabled);
+    if (auto* a = qobject_cast<QAction*>(o))
+        a->setEnabled(enabled);
+    else if (auto* w = qobject_cast<QWidget*>(o))
+        w->setEnabled(enabled);
 }
 
 void FormMain::setValue(const QString& name, int value) {
-    if (auto* s = qobject_cast<QAbstractSlider*>(control(name))) s->setValue(value);
+    if (auto* s = qobject_cast<QAbstractSlider*>(control(name)))
+        s->setValue(value);
 }
 
-void FormMain::setStatus(const QString& text) { m_status->setText(text); }
-QString FormMain::status() const { return m_status->text(); }
-void FormMain::setWindowCaption(const QString& caption) { setWindowTitle(caption); }
+void FormMain::setStatus(const QString& text) {
+    m_status->setText(text);
+}
+QString FormMain::status() const {
+    return m_status->text();
+}
+void FormMain::setWindowCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
 
 void FormMain::setTimerInterval(const QString& name, int ms) {
-    if (auto* t = findChild<QTimer*>(name)) t->setInterval(std::max(ms, 0));
+    if (auto* t = findChild<QTimer*>(name))
+        t->setInterval(std::max(ms, 0));
 }
 
 void FormMain::setTimerEnabled(const QString& name, bool enabled) {
-    if (auto* t = findChild<QTimer*>(name)) enabled ? t->start() : t->stop();
+    if (auto* t = findChild<QTimer*>(name))
+        enabled ? t->start() : t->stop();
 }
 
 bool FormMain::isTimerEnabled(const QString& name) const {
@@ -519,31 +588,42 @@ bool FormMain::isTimerEnabled(const QString& name) const {
     return t && t->isActive();
 }
 
-void FormMain::processEvents() { QCoreApplication::processEvents(); }
+void FormMain::processEvents() {
+    QCoreApplication::processEvents();
+}
 
 void FormMain::unloadWindows(const QString& tag) {
     // Most recently created first; with a tag only the first window carrying it.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QWidget* w = *it;
-        if (w == this || qobject_cast<QMenu*>(w)) continue;
-        if (!tag.isEmpty() && w->property("tag").toString() != tag) continue;
+        if (w == this || qobject_cast<QMenu*>(w))
+            continue;
+        if (!tag.isEmpty() && w->property("tag").toString() != tag)
+            continue;
         w->close();
-        if (w == m_logWindow.data()) continue;
+        if (w == m_logWindow.data())
+            continue;
         w->deleteLater();
-        if (!tag.isEmpty()) return;
+        if (!tag.isEmpty())
+            return;
     }
-    if (tag.isEmpty() && m_logWindow) delete m_logWindow.data();
+    if (tag.isEmpty() && m_logWindow)
+        delete m_logWindow.data();
 }
 
 void FormMain::showSessionLog() {
-    if (!m_logWindow && m_logFactory) m_logWindow = m_logFactory();
-    if (m_logWindow) m_logWindow->show();
+    if (!m_logWindow && m_logFactory)
+        m_logWindow = m_logFactory();
+    if (m_logWindow)
+        m_logWindow->show();
 }
 
 void FormMain::showLogText(const QString& text) {
-    if (!m_logWindow && m_logFactory) m_logWindow = m_logFactory();  // loaded hidden on first use
-    if (m_logWindow) m_logWindow->setLogText(text);
+    if (!m_logWindow && m_logFactory)
+        m_logWindow = m_logFactory();  // loaded hidden on first use
+    if (m_logWindow)
+        m_logWindow->setLogText(text);
 }
 
 }  // namespace spectrograph::shell

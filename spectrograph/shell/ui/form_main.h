@@ -21,7 +21,6 @@ class QTimer;
 
 namespace spectrograph::shell {
 
-
 class FormMain : public QMainWindow, public ControlSurface, public SessionLogView {
     Q_OBJECT
 public:
@@ -30,18 +29,29 @@ public:
 
     // Set by main.cpp (or a test) before the window is shown.
     void setFrame(MainFrame* frame) { m_frame = frame; }
-    void setSessionLogWindowFactory(std::function<FormSessionLog*()> factory) { m_logFactory = std::move(factory); }
+    void setSessionLogWindowFactory(std::function<FormSessionLog*()> factory) {
+        m_logFactory = std::move(factory);
+    }
     // The displayed sweeps decide the window's width.
-    void setDisplayedSweeps(int sw) { m_sw = sw; applyLayout(); }
+    void setDisplayedSweeps(int sw) {
+        m_sw = sw;
+        applyLayout();
+    }
     // The two visible charts take the places of picShowTop and picShowBottom.
     void setCharts(QWidget* top, QWidget* bottom);
     // Views that take the places of the window's pictures of the same name (scales, tick strips,
     // colour scale).
     void setPictureViews(const QList<QWidget*>& views);
     // Tells the layout whether the data has two receivers (shows "Receiver 2 " when there is room).
-    void setTwoReceiversQuery(std::function<bool()> query) { m_twoReceivers = std::move(query); applyLayout(); }
+    void setTwoReceiversQuery(std::function<bool()> query) {
+        m_twoReceivers = std::move(query);
+        applyLayout();
+    }
     // The channel count: each visible chart is that many pixels high.
-    void setChannelCountQuery(std::function<int()> query) { m_channelCount = std::move(query); applyLayout(); }
+    void setChannelCountQuery(std::function<int()> query) {
+        m_channelCount = std::move(query);
+        applyLayout();
+    }
     // The resize handler's layout, also run after others change what is shown.
     void applyLayout();
 
@@ -86,7 +96,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled, bool checkable = false);
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled,
+                      bool checkable = false);
     QMenu* addMenu(const QString& name, const QString& caption);
     void buildMenus();
     void buildControls();

@@ -50,11 +50,13 @@ FormSessionLog::FormSessionLog(SessionLog& log, state::ShellState& state, Option
 
     connect(m_save, &QCheckBox::clicked, this, [this](bool on) {
         m_state.AutoSaveSessionLog = on;
-        m_options.store(QStringLiteral("AutoSaveSessionLog"), on ? QStringLiteral("True") : QStringLiteral("False"));
+        m_options.store(QStringLiteral("AutoSaveSessionLog"),
+                        on ? QStringLiteral("True") : QStringLiteral("False"));
     });
     connect(m_logPublisher, &QCheckBox::clicked, this, [this](bool on) {
         m_state.LogPublisher = on;
-        m_options.store(QStringLiteral("LogPublisher"), on ? QStringLiteral("True") : QStringLiteral("False"));
+        m_options.store(QStringLiteral("LogPublisher"),
+                        on ? QStringLiteral("True") : QStringLiteral("False"));
     });
     connect(m_clear, &QPushButton::clicked, this, [this] { m_log.clear(); });
     connect(m_copy, &QPushButton::clicked, this, &FormSessionLog::copyToClipboard);
@@ -72,15 +74,19 @@ void FormSessionLog::setLogText(const QString& text) {
 }
 
 void FormSessionLog::copyToClipboard() {
-    if (!m_clipboard) return;
-    const QString selected = m_text->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (!m_clipboard)
+        return;
+    const QString selected =
+        m_text->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     m_clipboard->setText(selected.isEmpty() ? m_text->toPlainText() : selected);
 }
 
 void FormSessionLog::viewFile() {
-    const QString path = m_prompts.openFileName(QStringLiteral("View Log in Notepad"), m_log.sessionLogFolder(),
-                                                QStringLiteral("Session Log File (*.txt);;Any (*)"));
-    if (path.isEmpty() || !m_launcher) return;
+    const QString path =
+        m_prompts.openFileName(QStringLiteral("View Log in Notepad"), m_log.sessionLogFolder(),
+                               QStringLiteral("Session Log File (*.txt);;Any (*)"));
+    if (path.isEmpty() || !m_launcher)
+        return;
     m_launcher->openUrl(path);
 }
 

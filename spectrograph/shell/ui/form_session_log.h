@@ -25,8 +25,9 @@ class SessionLog;
 class FormSessionLog : public QWidget {
     Q_OBJECT
 public:
-    FormSessionLog(SessionLog& log, state::ShellState& state, OptionReader& options, platform::UserPrompts& prompts,
-                   platform::ProcessLauncher* launcher, platform::Clipboard* clipboard, QWidget* parent = nullptr);
+    FormSessionLog(SessionLog& log, state::ShellState& state, OptionReader& options,
+                   platform::UserPrompts& prompts, platform::ProcessLauncher* launcher,
+                   platform::Clipboard* clipboard, QWidget* parent = nullptr);
 
     void setLogText(const QString& text);
 

@@ -39,12 +39,12 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     using display::ImageView;
     const display::ColourControls& colours = core.colours();
     QList<QWidget*> views;
-    for (auto* view : {new ImageView(w.PicVscale1(), QStringLiteral("PicVscale1")),
-                       new ImageView(w.PicVscale2(), QStringLiteral("PicVscale")),
-                       new ImageView(w.PicTic(), QStringLiteral("PicTic")),
-                       new ImageView(w.PicTic2(), QStringLiteral("PicTic2")),
-                       new ImageView(colours.PicColorScale(), QStringLiteral("PicColorScale"), ImageView::Fit::Stretch)})
-    {
+    for (auto* view :
+         {new ImageView(w.PicVscale1(), QStringLiteral("PicVscale1")),
+          new ImageView(w.PicVscale2(), QStringLiteral("PicVscale")),
+          new ImageView(w.PicTic(), QStringLiteral("PicTic")),
+          new ImageView(w.PicTic2(), QStringLiteral("PicTic2")),
+          new ImageView(colours.PicColorScale(), QStringLiteral("PicColorScale"), ImageView::Fit::Stretch)}) {
         m_pictures.insert(view->objectName(), view);
         views.append(view);
     }
@@ -71,7 +71,8 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
 void FormWiring::repaintCharts() {
     m_top->update();
     m_bottom->update();
-    for (auto* view : std::as_const(m_pictures)) view->update();
+    for (auto* view : std::as_const(m_pictures))
+        view->update();
     relayoutIfChanged();
     followReceiverView();
 }
@@ -83,7 +84,8 @@ bool FormWiring::twoReceivers() const {
 
 void FormWiring::relayoutIfChanged() {
     const LaidOut now{m_core.run().geometry.NumChannels, twoReceivers(), m_core.display().HideLowerDisplay};
-    if (now == m_laidOut) return;
+    if (now == m_laidOut)
+        return;
     m_laidOut = now;
     m_form.applyLayout();
 }
@@ -91,12 +93,15 @@ void FormWiring::relayoutIfChanged() {
 void FormWiring::mirror(const QString& name) {
     const display::ControlModel& model = m_core.controlModel();
     // A new colour table redraws the colour scale; the lower display shown or hidden moves the layout.
-    if (name == QLatin1String("LBLColorFile")) m_pictures.value(QStringLiteral("PicColorScale"))->update();
-    if (name == QLatin1String("mnuHideBottomDisplay")) relayoutIfChanged();
+    if (name == QLatin1String("LBLColorFile"))
+        m_pictures.value(QStringLiteral("PicColorScale"))->update();
+    if (name == QLatin1String("mnuHideBottomDisplay"))
+        relayoutIfChanged();
     if (name.contains(QLatin1Char(':'))) {
         // "Slider1:max": a slider's maximum.
         const QString control = name.section(QLatin1Char(':'), 0, 0);
-        if (auto* s = m_form.findChild<QAbstractSlider*>(control)) s->setMaximum(model.value(name));
+        if (auto* s = m_form.findChild<QAbstractSlider*>(control))
+            s->setMaximum(model.value(name));
         return;
     }
     Mirrored& last = m_mirrored[name];
@@ -133,9 +138,12 @@ void FormWiring::mirror(const QString& name) {
 }
 
 void FormWiring::connectButtons() {
-    auto button = [this](const char* name) { return m_form.findChild<QPushButton*>(QString::fromLatin1(name)); };
+    auto button = [this](const char* name) {
+        return m_form.findChild<QPushButton*>(QString::fromLatin1(name));
+    };
     auto enable = [](QPushButton* b) {
-        if (b) b->setEnabled(true);
+        if (b)
+            b->setEnabled(true);
         return b;
     };
     if (auto* b = enable(button("cmdStart")))
@@ -150,7 +158,8 @@ void FormWiring::connectButtons() {
         connect(b, &QPushButton::clicked, this, [this] { m_core.saveCommands().cmdSnapShot_Click(); });
         // A right click offers the chart choice.
         connect(b, &QWidget::customContextMenuRequested, this, [this, b](const QPoint& at) {
-            if (QMenu* popup = m_form.menu(QStringLiteral("mnuSnapShot"))) popup->popup(b->mapToGlobal(at));
+            if (QMenu* popup = m_form.menu(QStringLiteral("mnuSnapShot")))
+                popup->popup(b->mapToGlobal(at));
         });
     }
 }
@@ -158,7 +167,8 @@ void FormWiring::connectButtons() {
 void FormWiring::connectMenus() {
     auto on = [this](const char* name, std::function<void()> handler) {
         QAction* a = m_form.action(QString::fromLatin1(name));
-        if (!a) return;
+        if (!a)
+            return;
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
     };
@@ -189,9 +199,11 @@ void FormWiring::connectMenus() {
 
 void FormWiring::connectServerList() {
     auto* list = m_form.findChild<QListWidget*>(QStringLiteral("List1"));
-    if (!list) return;
+    if (!list)
+        return;
     connect(list, &QListWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
-        if (QMenu* popup = m_form.menu(QStringLiteral("mnuListPopUp"))) popup->popup(list->mapToGlobal(at));
+        if (QMenu* popup = m_form.menu(QStringLiteral("mnuListPopUp")))
+            popup->popup(list->mapToGlobal(at));
     });
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { m_core.client().cmdConnectClick(); });
 }
@@ -199,20 +211,25 @@ void FormWiring::connectServerList() {
 void FormWiring::mnuListServersClick() {
     m_core.net().ManualEntryChosen = false;
     auto* list = m_form.findChild<QListWidget*>(QStringLiteral("List1"));
-    if (!list) return;
+    if (!list)
+        return;
     const bool show = list->isHidden();
     list->setVisible(show);
-    if (show) list->raise();
+    if (show)
+        list->raise();
 }
 
-int FormWiring::runModal(QDialog& dialog) { return m_runModal ? m_runModal(dialog) : dialog.exec(); }
+int FormWiring::runModal(QDialog& dialog) {
+    return m_runModal ? m_runModal(dialog) : dialog.exec();
+}
 
 void FormWiring::mnuManualClick() {
     state::NetworkState& net = m_core.net();
     state::ShellOptions& options = m_core.options();
     net.ManualEntryChosen = false;
-    network::ManualIpModel model(m_core.shell().SupportDir + QLatin1Char('/') + QLatin1String(network::kServerListFileName),
-                                 m_core.prompts());
+    network::ManualIpModel model(
+        m_core.shell().SupportDir + QLatin1Char('/') + QLatin1String(network::kServerListFileName),
+        m_core.prompts());
     network::FormManualIP window(model, options.ManualIP, options.ManualPort, &m_form);
     net.DialogCanceled = false;
     if (runModal(window) != QDialog::Accepted) {
@@ -227,7 +244,8 @@ void FormWiring::connectBoxes() {
     display::ControlModel& model = m_core.controlModel();
     for (const auto& name : {QStringLiteral("txtLowF"), QStringLiteral("txtHiF")}) {
         auto* box = m_form.findChild<QLineEdit*>(name);
-        if (!box) continue;
+        if (!box)
+            continue;
         model.setCaption(name, box->text().isEmpty() ? model.caption(name) : box->text());
         connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) {
             m_mirrored[name].caption = text;
@@ -235,17 +253,22 @@ void FormWiring::connectBoxes() {
             m_core.controlModel().setCaption(name, text);
         });
     }
-    auto slider = [this](const char* name) { return m_form.findChild<QAbstractSlider*>(QString::fromLatin1(name)); };
+    auto slider = [this](const char* name) {
+        return m_form.findChild<QAbstractSlider*>(QString::fromLatin1(name));
+    };
     if (auto* s = slider("Slider1"))
         connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().slider1ButtonUp(); });
     if (auto* s = slider("Slider2"))
         connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().slider2ButtonUp(); });
     if (auto* s = slider("SliderColorGain"))
-        connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().gainSliderButtonUp(1); });
+        connect(s, &QAbstractSlider::sliderReleased, this,
+                [this] { m_core.colours().gainSliderButtonUp(1); });
     if (auto* s = slider("SliderColorGain2"))
-        connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().gainSliderButtonUp(2); });
+        connect(s, &QAbstractSlider::sliderReleased, this,
+                [this] { m_core.colours().gainSliderButtonUp(2); });
     if (auto* box = m_form.findChild<QCheckBox*>(QStringLiteral("chkLinkControls")))
-        connect(box, &QCheckBox::clicked, this, [this](bool ticked) { m_core.colours().chkLinkControlsClick(ticked); });
+        connect(box, &QCheckBox::clicked, this,
+                [this](bool ticked) { m_core.colours().chkLinkControlsClick(ticked); });
 }
 
 }  // namespace spectrograph::shell

@@ -18,7 +18,7 @@ class QDialog;
 namespace spectrograph::display {
 class ChartView;
 class ImageView;
-}
+}  // namespace spectrograph::display
 
 namespace spectrograph::shell {
 

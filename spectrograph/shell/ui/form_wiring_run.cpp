@@ -31,7 +31,8 @@ namespace {
 // Hands every event of the watched object to an action, which sees it before the object does.
 class EventHook : public QObject {
 public:
-    EventHook(QObject* watched, std::function<void(QEvent*)> action) : QObject(watched), m_action(std::move(action)) {
+    EventHook(QObject* watched, std::function<void(QEvent*)> action)
+        : QObject(watched), m_action(std::move(action)) {
         watched->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -50,9 +51,9 @@ bool isRightPress(const QEvent* event) {
 
 // Receiver entries by kind code.
 const std::pair<int, const char*> kReceiverEntries[] = {
-    {0, "mnuFS200"},         {1, "mnuFSX"},           {2, "mnuSDR14"},
-    {5, "mnuFSXdual"},       {6, "mnuFSX12Bit"},      {7, "mnuNetworkStream"},
-    {8, "mnuDualEmulator"},  {9, "mnuRTLWideSpectrum"}, {10, "mnuSDRPlay"}};
+    {0, "mnuFS200"},    {1, "mnuFSX"},           {2, "mnuSDR14"},        {5, "mnuFSXdual"},
+    {6, "mnuFSX12Bit"}, {7, "mnuNetworkStream"}, {8, "mnuDualEmulator"}, {9, "mnuRTLWideSpectrum"},
+    {10, "mnuSDRPlay"}};
 
 const std::pair<int, const char*> kIntervalEntries[] = {{100, "mnuUpdateInterval100ms"},
                                                         {200, "mnuUpdateInterval200ms"},
@@ -64,19 +65,25 @@ void showReceiverView(SpectrographCore& core) {
     const acquisition::ReceiverMenuView& v = core.selection().view();
     ControlSurface& ui = core.controls();
     auto name = [](const char* n) { return QString::fromLatin1(n); };
-    if (!v.receiverMenuCaption.isEmpty()) ui.setCaption(name("mnuReceiver"), v.receiverMenuCaption);
+    if (!v.receiverMenuCaption.isEmpty())
+        ui.setCaption(name("mnuReceiver"), v.receiverMenuCaption);
     ui.setVisible(name("mnuReceiver"), v.receiverMenuVisible);
-    for (const auto& [kind, entry] : kReceiverEntries) ui.setChecked(name(entry), kind == v.checkedKind);
+    for (const auto& [kind, entry] : kReceiverEntries)
+        ui.setChecked(name(entry), kind == v.checkedKind);
     ui.setEnabled(name("mnuNumChannels"), v.numChannelsEnabled);
-    if (!v.numChannelsCaption.isEmpty()) ui.setCaption(name("mnuNumChannels"), v.numChannelsCaption);
+    if (!v.numChannelsCaption.isEmpty())
+        ui.setCaption(name("mnuNumChannels"), v.numChannelsCaption);
     ui.setVisible(name("chkAvg"), v.avgVisible);
-    if (!v.avgChecked) ui.setChecked(name("chkAvg"), false);
+    if (!v.avgChecked)
+        ui.setChecked(name("chkAvg"), false);
     ui.setEnabled(name("txtHiF"), v.hiFEnabled);
     ui.setEnabled(name("txtLowF"), v.lowFEnabled);
     ui.setVisible(name("cmdShowRTLWconfig"), v.configureRtlwVisible);
-    if (!v.adcLabel.isEmpty()) ui.setCaption(name("LBLADCres"), v.adcLabel);
+    if (!v.adcLabel.isEmpty())
+        ui.setCaption(name("LBLADCres"), v.adcLabel);
     ui.setVisible(name("mnuShowFS200Controls"), v.fs200EntryVisible);
-    if (!v.fs200EntryCaption.isEmpty()) ui.setCaption(name("mnuShowFS200Controls"), v.fs200EntryCaption);
+    if (!v.fs200EntryCaption.isEmpty())
+        ui.setCaption(name("mnuShowFS200Controls"), v.fs200EntryCaption);
     ui.setCaption(name("FrameFS200"), v.fs200PanelCaption);
     if (v.fs200PanelHidden) {
         ui.setChecked(name("mnuShowFS200Controls"), false);
@@ -87,7 +94,8 @@ void showReceiverView(SpectrographCore& core) {
 
 void showIntervalChecks(SpectrographCore& core) {
     const int checked = core.runController().sweepTimer().UpdateIntervalChecks();
-    for (const auto& [ms, entry] : kIntervalEntries) core.controls().setChecked(QString::fromLatin1(entry), ms == checked);
+    for (const auto& [ms, entry] : kIntervalEntries)
+        core.controls().setChecked(QString::fromLatin1(entry), ms == checked);
 }
 
 }  // namespace
@@ -98,7 +106,8 @@ void FormWiring::applyReceiverView() {
 }
 
 void FormWiring::followReceiverView() {
-    if (m_shownReceiverView && *m_shownReceiverView == m_core.selection().view()) return;
+    if (m_shownReceiverView && *m_shownReceiverView == m_core.selection().view())
+        return;
     applyReceiverView();
 }
 
@@ -106,7 +115,8 @@ void FormWiring::connectRunControls() {
     SpectrographCore& core = m_core;
     auto on = [this](const char* name, std::function<void()> handler) {
         QAction* a = m_form.action(QString::fromLatin1(name));
-        if (!a) return;
+        if (!a)
+            return;
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
     };
@@ -152,8 +162,10 @@ void FormWiring::connectRunControls() {
     // Boxes acting on Enter.
     auto enter = [this](const char* name, std::function<void(const QString&)> handler) {
         auto* box = m_form.findChild<QLineEdit*>(QString::fromLatin1(name));
-        if (!box) return;
-        connect(box, &QLineEdit::returnPressed, this, [box, handler = std::move(handler)] { handler(box->text()); });
+        if (!box)
+            return;
+        connect(box, &QLineEdit::returnPressed, this,
+                [box, handler = std::move(handler)] { handler(box->text()); });
     };
     enter("txtSFactor", [&core](const QString& text) { core.waterfall().txtSFactorEnter(text); });
     enter("txtColorOffset", [&core](const QString& text) { core.colours().txtColorOffsetEnter(1, text); });
@@ -162,17 +174,21 @@ void FormWiring::connectRunControls() {
     enter("txtColorGain2", [&core](const QString& text) { core.colours().txtColorGainEnter(2, text); });
     // The offset boxes start hidden; what the mirror last showed must say so.
     for (const auto& name : {QStringLiteral("txtColorOffset"), QStringLiteral("txtColorOffset2")})
-        if (auto* box = m_form.findChild<QLineEdit*>(name)) m_mirrored[name].visible = !box->isHidden();
+        if (auto* box = m_form.findChild<QLineEdit*>(name))
+            m_mirrored[name].visible = !box->isHidden();
     for (const int chart : {1, 2}) {
         const QString suffix = chart == 1 ? QString() : QStringLiteral("2");
         // A right click on a slider offers its text box; Escape in a gain box returns to the slider.
-        if (auto* s = m_form.findChild<QAbstractSlider*>(chart == 1 ? QStringLiteral("Slider1") : QStringLiteral("Slider2")))
+        if (auto* s = m_form.findChild<QAbstractSlider*>(chart == 1 ? QStringLiteral("Slider1")
+                                                                    : QStringLiteral("Slider2")))
             new EventHook(s, [&core, chart](QEvent* e) {
-                if (isRightPress(e)) core.colours().sliderRightDown(chart);
+                if (isRightPress(e))
+                    core.colours().sliderRightDown(chart);
             });
         if (auto* s = m_form.findChild<QAbstractSlider*>(QStringLiteral("SliderColorGain") + suffix))
             new EventHook(s, [&core, chart](QEvent* e) {
-                if (isRightPress(e)) core.colours().gainSliderRightDown(chart);
+                if (isRightPress(e))
+                    core.colours().gainSliderRightDown(chart);
             });
         if (auto* box = m_form.findChild<QLineEdit*>(QStringLiteral("txtColorGain") + suffix)) {
             // The right click toggles from what the logic knows: tell it the box starts hidden.
@@ -184,8 +200,8 @@ void FormWiring::connectRunControls() {
         }
     }
     // The sliders' positions are what their button-up actions read.
-    for (const auto& name : {QStringLiteral("Slider1"), QStringLiteral("Slider2"), QStringLiteral("SliderColorGain"),
-                             QStringLiteral("SliderColorGain2")})
+    for (const auto& name : {QStringLiteral("Slider1"), QStringLiteral("Slider2"),
+                             QStringLiteral("SliderColorGain"), QStringLiteral("SliderColorGain2")})
         if (auto* s = m_form.findChild<QAbstractSlider*>(name))
             connect(s, &QAbstractSlider::valueChanged, this, [this, name](int value) {
                 m_mirrored[name].value = value;
@@ -195,7 +211,8 @@ void FormWiring::connectRunControls() {
     // The receiver panel.
     auto button = [this](const char* name, std::function<void()> handler) {
         auto* b = m_form.findChild<QPushButton*>(QString::fromLatin1(name));
-        if (!b) return;
+        if (!b)
+            return;
         b->setEnabled(true);
         connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
     };
@@ -235,10 +252,12 @@ void FormWiring::connectRunControls() {
         showIntervalChecks(core);
     };
     new EventHook(&m_form, [refresh](QEvent* e) {
-        if (e->type() == QEvent::Show) refresh();
+        if (e->type() == QEvent::Show)
+            refresh();
     });
     connect(&core.runController(), &acquisition::RunController::startButtonChanged, this, [&core, refresh] {
-        if (core.run().StartingRun) refresh();
+        if (core.run().StartingRun)
+            refresh();
     });
 }
 
