@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::fakes::ScriptedPrompts prompts;
     prompts.onUnexpected = [](const platform::fakes::ScriptedPrompts::Asked&) {};
     DataFileHost host;
-    shell.ChartWidth = chartWidth;
-    SpsFile file(run, shell, data_, save, settings, prompts, host);
+    state::DisplayState chart;
+    chart.ChartWidth = chartWidth;
+    SpsFile file(run, shell, chart, data_, save, settings, prompts, host);
 
     QString path = scratchPath();
     if (file.LoadData(path)) {
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The start may move forward to the first sync bytes; the count then shrinks with it.
         if (data_.NumSweeps < 0 || file.dataStart() + data_.NumSweeps * recordBytes > file.LoadedFileLength())
             std::abort();
-        shell.SweepsPerColumn = perColumn;
+        chart.SweepsPerColumn = perColumn;
         file.LoadChunk(data[0] % 3);
         const Chunk& chunk = file.lastChunk();
         if (chunk.columns.size() > chartWidth)

@@ -8,20 +8,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
+#include "spectrograph/shell/state/accepted_sweep.h"
 
 namespace spectrograph::acquisition {
 
 // Neighbours of the pipeline; do-nothing defaults until their owners land.
 class PipelineLinks : public StatisticsLinks {
 public:
-    // Server mode: the record in a sweep frame to every client.
-    virtual void SendScantoClients(const QByteArray& record) { (void)record; }
-    // Live saving: append the record to the open live sweep file.
-    virtual bool liveSaving() const { return false; }
-    virtual void appendLiveSweep(const QByteArray& record) { (void)record; }
     // LBLClients: the bad-sweep count.
     virtual void setClientsLabel(const QString& text) { (void)text; }
     virtual void DoPictureSaves() {}
@@ -41,6 +38,8 @@ public:
                   Now correctedNow);
 
     void ProcessScan(const QByteArray& record);
+    // Each accepted sweep is announced once to every listener, in the order they were added.
+    void addListener(state::SweepListener& listener) { m_listeners.push_back(&listener); }
     // The information stream came up: a request waiting for it goes out now.
     void jisConnected();
 
@@ -54,6 +53,11 @@ public:
 
 private:
     bool twoReceivers() const;
+    QByteArray pairedRecord(const QByteArray& input) const;
+    void startObservation();
+    bool acceptRecord(const QByteArray& record);
+    void announce(const QByteArray& record);
+    void draw(const QByteArray& record);
     void channels(const QByteArray& record, bool two);
     void copyAndScroll(bool two, bool averageDrawn);
     void periodic();
@@ -68,6 +72,7 @@ private:
     PipelineLinks& m_links;
     Now m_now;
     SweepStatistics m_stats;
+    std::vector<state::SweepListener*> m_listeners;
     bool m_jisRequestPending = false;
 };
 

@@ -101,7 +101,6 @@ public:
     virtual void applyFileColorGain(int which, float gain) { (void)which, (void)gain; }
     // The four remote colour values to -999 (none).
     virtual void resetRemoteColors() {}
-    virtual void setLeftSweep(int64_t sweep) { (void)sweep; }
     virtual void ClearScreenBuffer() {}
     virtual void showChunk(const Chunk& chunk) { (void)chunk; }
     virtual void DrawScrn() {}

@@ -81,11 +81,12 @@ struct SpsFile::NotesTargets {
     const SpsFile* file;
 };
 
-SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                 state::SaveState& save, platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                 DataFileHost& host)
+SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
+                 state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
+                 platform::UserPrompts& prompts, DataFileHost& host)
     : m_run(run),
       m_shell(shell),
+      m_chart(chart),
       m_data(data),
       m_save(save),
       m_settings(settings),
@@ -572,17 +573,24 @@ void SpsFile::closeLoadedFile() {
     m_loadedFileLength = 0;
 }
 
+void SpsFile::showOnChart() {
+    m_chart.NumSweeps = m_data.NumSweeps;
+    m_chart.StartObTime = m_data.FileHeader.StartObTime;
+    m_chart.EndObTime = m_data.FileHeader.EndObTime;
+    m_chart.ChartHasData = true;
+}
+
 void SpsFile::closingSteps() {
     m_host.setBusyPointer(false);
     m_run.LoadingFile = false;
     m_save.LoadedHeaderChanged = false;
-    m_host.setLeftSweep(0);
-    m_shell.SweepsPerColumn = 1.0;
+    m_chart.LeftSweep = 0;
+    m_chart.SweepsPerColumn = 1.0;
     m_host.setCaption(QStringLiteral("txtSFactor"), common::formatNumber(1.0, u"####.##"));
     if (m_movieMode) {
         m_host.setStatus(QStringLiteral("Movie Ended"));
         m_movieMode = false;
-        m_chartHasData = false;
+        m_chart.ChartHasData = false;
         m_host.setEnabled(QStringLiteral("mnuFile"), true);
         m_host.setEnabled(QStringLiteral("mnuOptions"), true);
         m_host.setEnabled(QStringLiteral("cmdConnect"), true);
@@ -618,7 +626,6 @@ bool SpsFile::LoadData(QString& path) {
     m_run.LoadingFile = true;
     getBlankHeaderInfo();
 
-    m_chartHasData = false;
     m_host.resetRemoteColors();
     CorrectionArrays& corr = m_host.correction();
     corr.CorrectionLoaded = false;
@@ -694,12 +701,13 @@ bool SpsFile::LoadData(QString& path) {
         closingSteps();
         return false;
     }
-    m_loadedSweepPeriod = (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
+    m_chart.LoadedSweepPeriod =
+        (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
     if (m_movieMode)
         m_data.NumSweeps = 0;
 
-    m_host.setLeftSweep(0);
-    m_shell.SweepsPerColumn = 1.0;
+    m_chart.LeftSweep = 0;
+    m_chart.SweepsPerColumn = 1.0;
     m_host.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
     LoadChunk(0);
 
@@ -717,7 +725,7 @@ bool SpsFile::LoadData(QString& path) {
         m_host.setEnabled(QStringLiteral("mnuChartNavigation"), true);
         m_loadedFileName = path;
     }
-    m_chartHasData = true;
+    showOnChart();
 
     const QString base = path.left(path.size() - 4);
     const QString calFile = base + QStringLiteral("-Cal.csv");
@@ -785,10 +793,10 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     const int values = g.NumSteps;
     RecordReader reader(*m_loaded, m_loadedFileLength);
     m_chunk = Chunk{};
-    if (m_shell.SweepsPerColumn < 1.0)
-        m_shell.SweepsPerColumn = 1.0;
-    const double perColumn = m_shell.SweepsPerColumn;
-    const int chartWidth = m_shell.ChartWidth;
+    if (m_chart.SweepsPerColumn < 1.0)
+        m_chart.SweepsPerColumn = 1.0;
+    const double perColumn = m_chart.SweepsPerColumn;
+    const int chartWidth = m_chart.ChartWidth;
     if (m_movieMode)
         m_host.setStatus(speedText(m_shell.MovieSpeed));
     else

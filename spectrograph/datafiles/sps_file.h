@@ -6,6 +6,7 @@
 #include "common/result.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/notes_block.h"
+#include "spectrograph/shell/state/display_state.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
@@ -44,8 +45,9 @@ public:
     // The live sweep file is copied in pieces of this size.
     static constexpr int64_t kCopyChunkBytes = 10'000'000;
 
-    SpsFile(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
-            platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileHost& host);
+    SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
+            state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
+            platform::UserPrompts& prompts, DataFileHost& host);
     ~SpsFile();
 
     // Notes
@@ -78,14 +80,12 @@ public:
     bool movieKeyUp(MovieKey key);
 
     // Loaded-file state
-    bool ChartHasData() const { return m_chartHasData; }
-    void setChartHasData(bool on) { m_chartHasData = on; }
+    bool ChartHasData() const { return m_chart.ChartHasData; }
     bool MovieMode() const { return m_movieMode; }
     const QString& LoadedFileName() const { return m_loadedFileName; }
     int64_t LoadedFileLength() const { return m_loadedFileLength; }
     // 0-based offset of the first record (the 1-based DataStartPos less one).
     int64_t dataStart() const { return m_dataStart; }
-    double LoadedSweepPeriod() const { return m_loadedSweepPeriod; }
     const Chunk& lastChunk() const { return m_chunk; }
     void closeLoadedFile();
 
@@ -98,9 +98,12 @@ private:
     bool copyRecords(QIODevice& out, int64_t firstRecord, int64_t count, QString& error);
     bool copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error);
     void buildChunk(int64_t start, bool searchSync);
+    // The charts now show the loaded file: its sweep count, times and period.
+    void showOnChart();
 
     state::RunState& m_run;
     state::ShellState& m_shell;
+    state::DisplayState& m_chart;
     state::CurrentData& m_data;
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
@@ -111,8 +114,6 @@ private:
     QString m_loadedFileName;
     int64_t m_loadedFileLength = 0;
     int64_t m_dataStart = 0;
-    double m_loadedSweepPeriod = 0;
-    bool m_chartHasData = false;
     bool m_movieMode = false;
     Chunk m_chunk;
 };

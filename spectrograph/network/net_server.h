@@ -3,6 +3,7 @@
 // and every frame the server sends (parameters, sweeps, texts, counts).
 
 #include "spectrograph/network/frames.h"
+#include "spectrograph/shell/state/accepted_sweep.h"
 
 #include <QObject>
 #include <QString>
@@ -39,7 +40,7 @@ bool isControlCode(int code);
 // Closes a socket gracefully (queued bytes go out first) and deletes it once it is closed.
 void closeAndForget(std::unique_ptr<platform::TcpSocket> socket);
 
-class NetServer : public QObject {
+class NetServer : public QObject, public state::SweepListener {
 public:
     struct Services {
         state::RunState& run;
@@ -76,6 +77,8 @@ public:
     void SendTextToClients(const QString& text);
     // One sweep frame to every client (server mode, clients counted, record long enough).
     void SendScantoClients(QByteArrayView record);
+    // The fan-out of every accepted sweep.
+    void sweepAccepted(const state::AcceptedSweep& sweep) override { SendScantoClients(sweep.record); }
     void SendParamsToClient(int slot);
     void SendClientList(int slot);
     void SendFtoClients(bool tuneMode, double frequencyHz);

@@ -238,11 +238,12 @@ void MainFrame::keyReleased(FrameKey key, bool shift) {
 void MainFrame::navigate(FrameKey key, bool shift) {
     auto& display = m_services.display;
     auto& files = m_services.datafiles;
-    const double perColumn = m_state.SweepsPerColumn;
+    const double perColumn = display.SweepsPerColumn();
+    const int chartWidth = display.ChartWidth();
     const long numSweeps = files.NumSweeps();
     long left = display.LeftSweep();
     const long right = display.RightEdgeSweep();
-    const double viewEnd = static_cast<double>(left) + m_state.ChartWidth * perColumn;
+    const double viewEnd = static_cast<double>(left) + chartWidth * perColumn;
 
     if (key == FrameKey::F12) {
         display.DrawScrn();
@@ -252,7 +253,7 @@ void MainFrame::navigate(FrameKey key, bool shift) {
         left = shift ? right : nearestSweep((right - left) / 2.0 + left);
         // Never past the end: step back until the view ends at the last sweep.
         int guard = 0;
-        while (static_cast<double>(left) + m_state.ChartWidth * perColumn > static_cast<double>(numSweeps) &&
+        while (static_cast<double>(left) + chartWidth * perColumn > static_cast<double>(numSweeps) &&
                left > 0 && perColumn > 0 && ++guard < 10000000)
             left = nearestSweep(static_cast<double>(left) - perColumn);
         display.setLeftSweep(left);

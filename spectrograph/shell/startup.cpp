@@ -162,7 +162,6 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     s.TZ = o.TZ;
     s.DetectTZ = o.DetectTZ;
     s.UTCorrection = -o.TZ / 24.0;
-    s.SweepsPerColumn = 1.0;
     ui.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
     std::int16_t comPort = static_cast<std::int16_t>(run.ComPort2);
     r.int16(QStringLiteral("ComPort2"), QStringLiteral("1"), comPort);
@@ -302,7 +301,6 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
 
     // 25. Charts.
     acq.InitByteBuffers();
-    s.ChartWidth = o.SW + 1;
     display.ClearScreenBuffer();
     ui.setVisible(QStringLiteral("cmdXsave"), false);
     display.SetUpCharts();

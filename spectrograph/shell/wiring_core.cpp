@@ -153,10 +153,7 @@ public:
         void closeLiveFile() override { c.m_live->closeLiveSaveFile(); }
         bool DataSaved() const override { return c.m_save.DataSaved; }
         void setDataSaved(bool saved) override { c.m_save.DataSaved = saved; }
-        void CheckForSave() override {
-            c.syncDataFromDisplay();
-            c.m_saveCommands->CheckForSave();
-        }
+        void CheckForSave() override { c.m_saveCommands->CheckForSave(); }
         void resetSaveRange() override {
             c.m_save.StartSave = 0;
             c.m_save.EndSave = 0;
@@ -231,17 +228,6 @@ public:
     class PipelineLinksImpl final : public acquisition::PipelineLinks {
     public:
         explicit PipelineLinksImpl(SpectrographCore& core) : c(core) {}
-        void SendScantoClients(const QByteArray& record) override { c.m_server->SendScantoClients(record); }
-        bool liveSaving() const override { return c.m_live->LiveSaving(); }
-        void appendLiveSweep(const QByteArray& record) override {
-            const double t = c.m_s.ut.correctedNow();
-            if (c.m_data.NumSweeps == 0)
-                c.m_data.FileHeader.StartObTime = t;
-            if (c.m_live->appendSweep(record, t)) {
-                ++c.m_data.NumSweeps;
-                c.m_data.FileHeader.EndObTime = t;
-            }
-        }
         void setClientsLabel(const QString& text) override {
             c.setCaption(QStringLiteral("LBLClients"), text);
         }
@@ -309,7 +295,6 @@ public:
             c.m_display.RemoteColorOffset = c.m_display.RemoteColorOffset2 = -999;
             c.m_display.RemoteColorGain = c.m_display.RemoteColorGain2 = -999.0;
         }
-        void setLeftSweep(int64_t sweep) override { c.m_display.LeftSweep = static_cast<int32_t>(sweep); }
         void ClearScreenBuffer() override { c.m_waterfall->ClearScreenBuffer(); }
         void showChunk(const datafiles::Chunk& chunk) override {
             c.m_waterfall->ClearScreenBuffer();
@@ -318,7 +303,6 @@ public:
                 c.m_waterfall->storeInScreenBuffer(column);
         }
         void DrawScrn() override {
-            c.syncDisplayFromData();
             c.m_waterfall->DrawScrn();
             c.m_waterfall->DrawTic();
             c.chartsChanged();
@@ -391,15 +375,9 @@ public:
             c.m_selection->SetNumChannels(n);
         }
         void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
-        void CheckForSave() override {
-            c.syncDataFromDisplay();
-            c.m_saveCommands->CheckForSave();
-        }
-        bool ChartHasData() const override { return c.m_display.ChartHasData || c.m_spsFile->ChartHasData(); }
-        void setChartHasData(bool on) override {
-            c.m_display.ChartHasData = on;
-            c.m_spsFile->setChartHasData(on);
-        }
+        void CheckForSave() override { c.m_saveCommands->CheckForSave(); }
+        bool ChartHasData() const override { return c.m_display.ChartHasData; }
+        void setChartHasData(bool on) override { c.m_display.ChartHasData = on; }
         bool DataSaved() const override { return c.m_save.DataSaved; }
         void takeStationHeader() override { c.takeStationHeader(); }
         void markCorrectionAbsent() override { c.m_correction.CorrectionLoaded = false; }
@@ -543,15 +521,12 @@ public:
             QString n = name;
             return c.m_names->NameDataFile(n, extension);
         }
-        void SaveDataFile(const QString& path) override {
-            c.syncDataFromDisplay();
-            c.m_spsFile->SaveDataFile(path);
-        }
+        void SaveDataFile(const QString& path) override { c.m_spsFile->SaveDataFile(path); }
         bool LiveSaving() const override { return c.m_live->LiveSaving(); }
         void setLiveSaving(bool on) override { c.m_live->setLiveSaving(on); }
         int LiveSaveFileNum() const override { return c.m_live->LiveSaveFileNum(); }
         void closeLiveSaveFile() override { c.m_live->closeLiveSaveFile(); }
-        bool ChartHasData() const override { return c.m_display.ChartHasData || c.m_spsFile->ChartHasData(); }
+        bool ChartHasData() const override { return c.m_display.ChartHasData; }
         bool LoadedHeaderChanged() const override { return c.m_save.LoadedHeaderChanged; }
         QString LoadedFileName() const override { return c.m_spsFile->LoadedFileName(); }
         bool MovieMode() const override { return c.m_spsFile->MovieMode(); }
@@ -664,8 +639,8 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_runController->setSdr14Receiver(m_sdr14.get());
 
     // Data files.
-    m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_data, m_save, m_s.settings, m_s.prompts,
-                                                     a.saveHost);
+    m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
+                                                     m_s.prompts, a.saveHost);
     m_names = std::make_unique<datafiles::DataFileNames>(
         shell, options, m_data, m_save, m_s.settings, m_s.prompts, m_s.clock, a.saveHost,
         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
@@ -686,6 +661,9 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
         run, options, shell, m_net, m_s.settings, m_s.prompts, m_s.clock, a.log, a.networkHost, a.netRun,
         [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});
+    // Each accepted sweep goes to the clients first, then to the recording.
+    m_pipeline->addListener(*m_server);
+    m_pipeline->addListener(*m_live);
     m_modes = std::make_unique<network::NetworkModes>(network::NetworkModes::Services{
         run, options, shell, m_net, m_s.settings, a.log, a.networkHost, a.netRun, *m_server, *m_client});
     (void)kSettingsCode;
@@ -725,8 +703,6 @@ void SpectrographCore::setCaption(const QString& name, const QString& caption) {
 
 void SpectrographCore::processScan(const QByteArray& record) {
     m_pipeline->ProcessScan(record);
-    if (!m_live->LiveSaving())
-        syncDataFromDisplay();
 }
 
 void SpectrographCore::takeStationHeader() {
@@ -748,40 +724,16 @@ void SpectrographCore::takeStationHeader() {
     m_data.AntennaPolarization1 = o.sAntennaPolarization1;
 }
 
-void SpectrographCore::syncDataFromDisplay() {
-    if (m_live->LiveSaving() || m_spsFile->ChartHasData())
-        return;
-    m_data.NumSweeps = m_display.NumSweeps;
-    m_data.FileHeader.StartObTime = m_display.StartObTime;
-    m_data.FileHeader.EndObTime = m_display.EndObTime;
-    m_data.FileHeader.NumChannels = static_cast<int16_t>(m_s.run.geometry.NumChannels);
-}
-
-void SpectrographCore::syncDisplayFromData() {
-    if (!m_spsFile->ChartHasData())
-        return;
-    m_display.NumSweeps = m_data.NumSweeps;
-    m_display.StartObTime = m_data.FileHeader.StartObTime;
-    m_display.EndObTime = m_data.FileHeader.EndObTime;
-    m_display.LoadedSweepPeriod = m_spsFile->LoadedSweepPeriod();
-    m_display.ChartHasData = true;
-}
-
 void SpectrographCore::datafileServicesLoadChunk(long firstSweep) {
-    m_s.shell.ChartWidth = m_display.ChartWidth;
-    m_s.shell.SweepsPerColumn = m_display.SweepsPerColumn;
     m_spsFile->LoadChunk(firstSweep);
 }
 
 bool SpectrographCore::loadDataFile(const QString& path) {
     if (m_s.run.Scanning)
         return false;
-    m_s.shell.ChartWidth = m_display.ChartWidth;
-    m_s.shell.SweepsPerColumn = m_display.SweepsPerColumn;
     QString file = path;
     const bool loaded = m_spsFile->LoadData(file);
     if (loaded) {
-        syncDisplayFromData();
         m_controlModel->setCaption(QStringLiteral("LBLSweeps"), QString::number(m_data.NumSweeps));
     }
     chartsChanged();

@@ -154,9 +154,6 @@ public:
     }
     // Loads a data file (a live sweep file is recovered first) and shows it.
     bool loadDataFile(const QString& path);
-    // Values the display and the data files keep in two places, made equal.
-    void syncDataFromDisplay();
-    void syncDisplayFromData();
 
     // A caption on the main window, also kept where the charts read it (txtLowF, txtHiF ...).
     void setCaption(const QString& name, const QString& caption);

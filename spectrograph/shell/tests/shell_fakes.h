@@ -84,6 +84,10 @@ public:
     long LeftSweep() const override { return left; }
     void setLeftSweep(long s) override { left = s; }
     long RightEdgeSweep() const override { return right; }
+    int ChartWidth() const override { return chartWidth; }
+    double SweepsPerColumn() const override { return perColumn; }
+    int chartWidth = 601;
+    double perColumn = 1.0;
     long left = 0;
     long right = 0;
 

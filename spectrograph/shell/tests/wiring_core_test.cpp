@@ -53,9 +53,13 @@ struct ServerRun {
         f.close();
         w.core.save().LiveSaveFile = sweepFile;
         w.core.save().DataSaved = false;
+        // The chart's count and the recording's count, as the pipeline's announcements leave them.
         w.core.display().NumSweeps = 20;
         w.core.display().StartObTime = 45356.5;
         w.core.display().EndObTime = 45356.51;
+        w.core.data().NumSweeps = 20;
+        w.core.data().FileHeader.StartObTime = 45356.5;
+        w.core.data().FileHeader.EndObTime = 45356.51;
         w.run.Scanning = true;
     }
     support::LoopbackClient client;
