@@ -16,9 +16,14 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/null_annotations.h"
+#include "spectrograph/display/null_banners.h"
+#include "spectrograph/display/null_dual_controls.h"
+#include "spectrograph/display/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
+#include "spectrograph/network/null_information_stream.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
@@ -62,9 +67,15 @@ int main(int argc, char** argv) {
     shellState.ProgramDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                             QStringLiteral("/../share/") + QStringLiteral(SUITE_SHARE_NAME));
 
-    // Subsystems still waiting for their owners.
+    // Subsystems still waiting for their owners: each answers as absent, and its menu entries
+    // stay disabled.
     network::NullPublisherLink publisher;
     instruments::NullInstrumentServices instruments;
+    display::NullAnnotations annotations;
+    display::NullBanners banners;
+    display::NullPictureSaves pictureSaves;
+    display::NullDualControls dualControls;
+    network::NullInformationStream informationStream;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -93,7 +104,9 @@ int main(int argc, char** argv) {
                             [&] { return platform::makeSerialPort(settings.get(), appName); },
                             [] { return platform::makeTcpSocket(); },
                             [] { return platform::makeTcpListener(); },
-                            {}});
+                            {},
+                            shell::UnbuiltFeatures{annotations, banners, pictureSaves, dualControls,
+                                                   informationStream, publisher, instruments}});
     shell::FormWiring wiring(form, core);
 
     shell::ShellServices services{run,

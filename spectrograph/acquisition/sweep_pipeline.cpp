@@ -104,6 +104,13 @@ void SweepPipeline::announce(const QByteArray& record) {
         listener->sweepAccepted(sweep);
 }
 
+void SweepPipeline::resetPipelineForRun() {
+    WrongSizeCount = 0;
+    OutOfSyncCount = 0;
+    UnsavedData = false;
+    m_stats.resize(m_run.geometry.NumChannels);
+}
+
 void SweepPipeline::ProcessScan(const QByteArray& input) {
     const QByteArray record = pairedRecord(input);
     if (m_d.NumSweeps == 0 && !m_d.MovieMode)

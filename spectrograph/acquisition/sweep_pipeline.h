@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
 #include "spectrograph/shell/state/accepted_sweep.h"
 
@@ -29,7 +30,7 @@ public:
     virtual void writeJis(const QByteArray& request) { (void)request; }
 };
 
-class SweepPipeline {
+class SweepPipeline final : public SweepProcessor {
 public:
     using Now = std::function<double()>;  // UT now as a date value
 
@@ -37,7 +38,8 @@ public:
                   state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
                   Now correctedNow);
 
-    void ProcessScan(const QByteArray& record);
+    void ProcessScan(const QByteArray& record) override;
+    void resetPipelineForRun() override;
     // Each accepted sweep is announced once to every listener, in the order they were added.
     void addListener(state::SweepListener& listener) { m_listeners.push_back(&listener); }
     // The information stream came up: a request waiting for it goes out now.

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "spectrograph/acquisition/run_neighbours.h"
+
 namespace spectrograph::instruments {
 
 class InstrumentServices {
@@ -18,11 +20,21 @@ public:
     virtual void calibratorCancel() = 0;
 };
 
-class NullInstrumentServices : public InstrumentServices {
+// Also what run control asks of instruments, schedules, the calibrator, strip-chart links and
+// the correction array: none runs, no correction loads.
+class NullInstrumentServices final : public InstrumentServices, public acquisition::RunInstruments {
 public:
     void showRunFromSchedFile() override {}
     bool LoadReportSchedule(const QString&) override { return false; }
     void calibratorCancel() override {}
+    void cancelCalibration() override {}
+    void armDelayedCalibration() override {}
+    void Read8500() override {}
+    void stopScheduleTimer() override {}
+    void ConnectToHVM() override {}
+    void setStripChartReceivers(int) override {}
+    bool LoadCorrectionArray(const QString&) override { return false; }
+    bool CorrectionLoaded() const override { return false; }
 };
 
 }  // namespace spectrograph::instruments

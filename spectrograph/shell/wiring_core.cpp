@@ -62,7 +62,11 @@ public:
           log(core),
           displayHooks(core),
           displayNeighbours(core),
-          runNeighbours(core),
+          runWindow(core),
+          runFiles(core),
+          runCharts(core),
+          runNetwork(core),
+          runClock(core),
           pipelineLinks(core),
           saveHost(core),
           networkHost(core),
@@ -114,9 +118,9 @@ public:
         SpectrographCore& c;
     };
 
-    class RunNeighboursImpl final : public acquisition::RunNeighbours {
+    class RunWindowImpl final : public acquisition::RunWindow {
     public:
-        explicit RunNeighboursImpl(SpectrographCore& core) : c(core) {}
+        explicit RunWindowImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
         void setControlCaption(const QString& name, const QString& caption) override {
             c.setCaption(name, caption);
@@ -125,20 +129,18 @@ public:
         void setControlVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
         void setControlChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-        void processEvents() override { ui().processEvents(); }
         QString frequencyBoxText(bool high) const override {
             return c.m_controlModel->caption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"));
         }
         void setFrequencyBoxText(bool high, const QString& text) override {
             c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), text);
         }
-        void ProcessScan(const QByteArray& record) override { c.processScan(record); }
-        void resetPipelineForRun() override {
-            c.m_pipeline->WrongSizeCount = 0;
-            c.m_pipeline->OutOfSyncCount = 0;
-            c.m_pipeline->UnsavedData = false;
-            c.m_pipeline->statistics().resize(c.m_s.run.geometry.NumChannels);
-        }
+        SpectrographCore& c;
+    };
+
+    class RunFilesImpl final : public acquisition::RunFiles {
+    public:
+        explicit RunFilesImpl(SpectrographCore& core) : c(core) {}
         bool CheckDataDirectory() override { return c.m_names->CheckDataDirectory(); }
         bool LoadedHeaderChanged() const override { return c.m_save.LoadedHeaderChanged; }
         void clearLoadedHeaderChanged() override { c.m_save.LoadedHeaderChanged = false; }
@@ -159,6 +161,9 @@ public:
             c.m_save.EndSave = 0;
         }
         void clearLoadedFileName() override { c.m_spsFile->closeLoadedFile(); }
+        double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const override {
+            return acquisition::runSweepPeriod(numSweeps, startObTime, endObTime);
+        }
         void takeStationHeader(int16_t timeZone, const QString& notes) override {
             c.takeStationHeader();
             c.m_data.FileHeader.TimeZone = timeZone;
@@ -166,6 +171,12 @@ public:
             // The run's start names the live files started with it.
             c.m_data.FileHeader.StartObTime = c.m_display.StartObTime;
         }
+        SpectrographCore& c;
+    };
+
+    class RunChartsImpl final : public acquisition::RunCharts {
+    public:
+        explicit RunChartsImpl(SpectrographCore& core) : c(core) {}
         void SetUpCharts() override { c.m_displayServices->SetUpCharts(); }
         void clearChartPictures() override {
             c.m_displayServices->SetUpCharts();
@@ -183,6 +194,12 @@ public:
             int32_t count = channels;
             c.m_selection->SetNumChannels(count);
         }
+        SpectrographCore& c;
+    };
+
+    class RunNetworkImpl final : public acquisition::RunNetwork {
+    public:
+        explicit RunNetworkImpl(SpectrographCore& core) : c(core) {}
         void CountClients() override { c.m_server->CountClients(); }
         int NumClients() const override { return c.m_net.NumClients; }
         void SendtoClients(const QString& code) override {
@@ -199,6 +216,12 @@ public:
         void cmdConnect_Click() override { c.m_client->cmdConnectClick(); }
         bool DisconnectingFromServer() const override { return c.m_net.DisconnectInProgress; }
         void disconnectClient() override { c.m_client->disconnectSocket(); }
+        SpectrographCore& c;
+    };
+
+    class RunClockImpl final : public acquisition::RunClock {
+    public:
+        explicit RunClockImpl(SpectrographCore& core) : c(core) {}
         double TimeZoneOffsetHours() const override { return timeZoneOffsetHours(c.m_s.clock); }
         void UpdateClock() override {
             if (c.m_clockSync)
@@ -486,7 +509,7 @@ public:
         }
         void InitScanning() override {
             c.m_ring->InitByteBuffers();
-            c.runNeighbours().clearChartPictures();
+            c.m_adapters->runCharts.clearChartPictures();
             if (c.m_runController->InitScanning())
                 c.m_runController->sweepTimer().setEnabled(true);
         }
@@ -577,7 +600,11 @@ public:
     Log log;
     DisplayHooksImpl displayHooks;
     DisplayNeighboursImpl displayNeighbours;
-    RunNeighboursImpl runNeighbours;
+    RunWindowImpl runWindow;
+    RunFilesImpl runFiles;
+    RunChartsImpl runCharts;
+    RunNetworkImpl runNetwork;
+    RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
     SaveHostImpl saveHost;
     NetworkHostImpl networkHost;
@@ -594,6 +621,7 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
+    const UnbuiltFeatures& u = m_s.unbuilt;
 
     // Charts.
     m_controlModel = std::make_unique<display::ControlModel>();
@@ -619,8 +647,12 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
                                                               [this] { return m_s.ut.correctedNow(); });
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
-        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
-                                             a.runNeighbours, *m_companions});
+        acquisition::RunController::Services{
+            m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
+            acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
+                                       a.runClock, u.annotations, u.banners, u.pictures, u.dualControls,
+                                       u.informationStream, u.publisher, u.instruments},
+            *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
     m_serial = std::make_unique<acquisition::SerialReceiver>(
@@ -691,9 +723,6 @@ datafiles::DatafileServices& SpectrographCore::datafileServices() {
 }
 network::NetworkServices& SpectrographCore::networkServices() {
     return *m_modes;
-}
-acquisition::RunNeighbours& SpectrographCore::runNeighbours() {
-    return m_adapters->runNeighbours;
 }
 
 void SpectrographCore::setCaption(const QString& name, const QString& caption) {

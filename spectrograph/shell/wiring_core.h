@@ -39,11 +39,17 @@ class DisplayServices;
 class Waterfall;
 }  // namespace spectrograph::display
 namespace spectrograph::acquisition {
+class RunAnnotations;
+class RunBanners;
+class RunDualControls;
+class RunInformationStream;
+class RunPictures;
+class RunPublisher;
+class RunInstruments;
 class BridgeReceiver;
 class CompanionPrograms;
 class ReceiverSelection;
 class RunController;
-class RunNeighbours;
 class RunTrace;
 class Sdr14Device;
 class Sdr14Receiver;
@@ -74,6 +80,17 @@ class ControlSurface;
 class SessionLog;
 class UtTime;
 
+// Features whose subsystems are not built yet; main.cpp lists the Null object given for each.
+struct UnbuiltFeatures {
+    acquisition::RunAnnotations& annotations;
+    acquisition::RunBanners& banners;
+    acquisition::RunPictures& pictures;
+    acquisition::RunDualControls& dualControls;
+    acquisition::RunInformationStream& informationStream;
+    acquisition::RunPublisher& publisher;
+    acquisition::RunInstruments& instruments;
+};
+
 // Everything from outside the program's logic that the subsystems need.
 struct CoreServices {
     state::RunState& run;
@@ -95,6 +112,7 @@ struct CoreServices {
     std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
     // The SDR-14 device; empty gives the platform's (none on this system).
     std::function<std::unique_ptr<acquisition::Sdr14Device>()> makeSdr14;
+    UnbuiltFeatures unbuilt;
 };
 
 class SpectrographCore {
@@ -159,7 +177,6 @@ public:
     void setCaption(const QString& name, const QString& caption);
     // The sweep timer's drain: one record through the pipeline.
     void processScan(const QByteArray& record);
-    acquisition::RunNeighbours& runNeighbours();
 
 private:
     class Adapters;
