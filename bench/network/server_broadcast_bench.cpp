@@ -17,6 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include "platform/ui_wait.h"
+#include "spectrograph/network/waiter.h"
+
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
@@ -39,6 +42,8 @@ struct Rig {
     acquisition::SessionLog log;
     network::NetworkHost host;
     network::NullRunControl runControl{run};
+    platform::UiWait uiWait{clock};
+    network::UiWaiter waiter{uiWait};
     std::unique_ptr<network::NetServer> server;
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     std::vector<qint64> received;
@@ -53,7 +58,7 @@ struct Rig {
         options.LocalIP = QStringLiteral("127.0.0.1");
         server = std::make_unique<network::NetServer>(
             network::NetServer::Services{run, options, net, settings, clock, log, host, runControl,
-                                         [] { return platform::makeTcpListener(); }});
+                                         [] { return platform::makeTcpListener(); }, waiter});
         server->setMaxQueuedBytes(256 * 1024);
         server->startListening();
         received.assign(kClients, 0);

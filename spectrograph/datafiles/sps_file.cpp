@@ -494,7 +494,6 @@ void SpsFile::SaveDataFile(const QString& path) {
     m_save.EndSave = 0;
     m_save.LoadedHeaderChanged = false;
     m_host.closeLiveSaveFile();
-    m_host.processEvents();
 
     // The recovery files go only when the new file holds more than they do.
     if (!m_save.LiveSaveFile.isEmpty()) {
@@ -659,7 +658,6 @@ bool SpsFile::LoadData(QString& path) {
         m_host.setStatus(path + QStringLiteral(" Loading... Please Wait"));
     }
     m_host.setVisible(QStringLiteral("cmdXsave"), false);
-    m_host.processEvents();
 
     m_data.FileHeader = layout->header;
     m_dataStart = layout->dataStart;
@@ -675,7 +673,6 @@ bool SpsFile::LoadData(QString& path) {
     m_host.SetNumChannels(m_run, channels);
     if (!m_movieMode)
         m_host.setBusyPointer(true);
-    m_host.processEvents();
     if (m_run.Quitting) {
         closingSteps();
         return false;
@@ -819,8 +816,6 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
             ++p;
             ++tries;
             rec = reader.at(p, sweepBytes);
-            if (tries % 64 == 0)
-                m_host.processEvents();
         }
         bad = !rec || !synced(rec);
         base = p;

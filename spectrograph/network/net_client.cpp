@@ -116,12 +116,10 @@ void NetClient::cmdConnectClick() {
         m_s.net.DisconnectRequested = true;
         m_s.host.setEnabled(QStringLiteral("cmdConnect"), false);
         status(QStringLiteral("Disconnecting...."), false);
-        m_s.host.processEvents();
         if (isConnected()) {
             // The server's close is expected now: no loss handling.
             disconnectSocket();
             m_s.waiter.wait(2000, {});
-            m_s.host.processEvents();
         }
         setConnectCaption(kConnect);
         m_s.host.setEnabled(QStringLiteral("cmdConnect"), true);
@@ -372,7 +370,6 @@ void NetClient::SendParamsToServer() {
 void NetClient::requestClientList() {
     if (clientMode() && isConnected()) {
         sendRequest(5023);
-        m_s.host.processEvents();
     }
 }
 

@@ -1,6 +1,7 @@
 // Server mode: slots, dispatch and senders.
 
 #include "spectrograph/network/net_server.h"
+#include "spectrograph/network/waiter.h"
 
 #include <QTimer>
 
@@ -463,8 +464,14 @@ void NetServer::SayGoodByeToClients() {
         if (!m_slots[i].connected || !m_slots[i].socket)
             continue;
         m_slots[i].socket->close();  // queued frames go out first
-        m_s.host.processEvents();
     }
+    // The goodbye reaches every client before the program goes on, which may be to exit.
+    (void)m_s.waiter.wait(kGoodbyeFlushMs, [this] {
+        for (int i = 1; i < static_cast<int>(m_slots.size()); ++i)
+            if (m_slots[i].socket && m_slots[i].socket->bytesToWrite() > 0)
+                return false;
+        return true;
+    });
 }
 
 void NetServer::SendtoClients(const QByteArray& frame) {

@@ -31,6 +31,7 @@ struct ShellOptions;
 namespace spectrograph::network {
 
 class NetworkHost;
+class Waiter;
 class RunControl;
 
 // Codes that act on the run or the hardware: obeyed only from a slot with control level 1
@@ -52,11 +53,14 @@ public:
         NetworkHost& host;
         RunControl& runControl;
         std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
+        Waiter& waiter;
     };
 
     // A slot whose socket holds more unsent bytes than this is dropped.
     static constexpr std::int64_t kDefaultMaxQueuedBytes = 1024 * 1024;
     static constexpr int kClientNameChars = 40;
+    // The longest a goodbye waits for its frames to leave.
+    static constexpr int kGoodbyeFlushMs = 2000;
 
     explicit NetServer(Services services, QObject* parent = nullptr);
     ~NetServer() override;

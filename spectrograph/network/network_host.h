@@ -67,7 +67,6 @@ public:
     virtual void setWindowCaption(const QString& caption) { (void)caption; }
     virtual void setTimerEnabled(const QString& name, bool enabled) { (void)name, (void)enabled; }
     // Lets pending events run once.
-    virtual void processEvents() {}
     // The in-memory session log, appended without the UT stamp.
     virtual void appendSessionLogText(const QString& text) { (void)text; }
 

@@ -23,8 +23,6 @@ public:
     virtual void setTimerInterval(const QString& name, int ms) = 0;
     virtual void setTimerEnabled(const QString& name, bool enabled) = 0;
     virtual bool isTimerEnabled(const QString& name) const = 0;
-    // Lets pending events run once.
-    virtual void processEvents() = 0;
     // Unloads every other window, most recent first (the report-schedule window by its tag when tag is set).
     virtual void unloadWindows(const QString& tag = QString()) = 0;
 };

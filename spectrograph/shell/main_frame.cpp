@@ -300,7 +300,6 @@ void MainFrame::shutdown() {
         net.SayGoodByeToClients();  // 5
     if (net.clientConnected()) {    // 6
         net.disconnectClient();
-        ui.processEvents();
         m_services.run.Scanning = false;
     }
     if (files.LiveSaving() && files.LiveSaveFileNum() >= 0) {  // 7

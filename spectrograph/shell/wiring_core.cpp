@@ -271,7 +271,6 @@ public:
         void setVisible(const QString& control, bool visible) override { ui().setVisible(control, visible); }
         void setEnabled(const QString& control, bool enabled) override { ui().setEnabled(control, enabled); }
         void setChecked(const QString& control, bool checked) override { ui().setChecked(control, checked); }
-        void processEvents() override { ui().processEvents(); }
         void waitMs(int ms) override { (void)c.m_s.uiWait.wait(ms, {}, 10); }
         QString HOME() const override { return c.m_s.options.HOME; }
         void LogSavedFile(const QString& path) override { c.m_names->LogSavedFile(path); }
@@ -355,7 +354,6 @@ public:
             else
                 ui().setTimerEnabled(name, enabled);
         }
-        void processEvents() override { ui().processEvents(); }
         void appendSessionLogText(const QString& text) override { c.m_s.shell.SessionLogText += text; }
         network::ServerParameters serverParameters() const override {
             network::ServerParameters p;
@@ -590,7 +588,6 @@ public:
                 return c.m_runController->sweepTimer().isEnabled();
             return ui().isTimerEnabled(name);
         }
-        void processEvents() override { ui().processEvents(); }
         void unloadWindows(const QString& tag) override { ui().unloadWindows(tag); }
         SpectrographCore& c;
     };
@@ -688,8 +685,9 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
 
     // Network.
-    m_server = std::make_unique<network::NetServer>(network::NetServer::Services{
-        run, options, m_net, m_s.settings, m_s.clock, a.log, a.networkHost, a.netRun, m_s.makeListener});
+    m_server = std::make_unique<network::NetServer>(
+        network::NetServer::Services{run, options, m_net, m_s.settings, m_s.clock, a.log, a.networkHost,
+                                     a.netRun, m_s.makeListener, a.waiter});
     m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
         run, options, shell, m_net, m_s.settings, m_s.prompts, m_s.clock, a.log, a.networkHost, a.netRun,
         [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});

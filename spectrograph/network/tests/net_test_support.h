@@ -190,7 +190,7 @@ struct Station {
     std::unique_ptr<NetServer> makeServer() {
         auto server = std::make_unique<NetServer>(
             NetServer::Services{run, options, net, settings, clock, log, host, runControl,
-                                [] { return platform::makeTcpListener(); }});
+                                [] { return platform::makeTcpListener(); }, waiter});
         host.server = server.get();
         return server;
     }

@@ -50,7 +50,6 @@ TEST_F(FrameFixture, ShutdownRunsEveryStepInOrder) {
         QStringLiteral("publisher ShutDown"),
         QStringLiteral("SayGoodByeToClients"),
         QStringLiteral("disconnectClient"),
-        QStringLiteral("processEvents"),
         QStringLiteral("closeLiveSaveFile"),
         QStringLiteral("NameDataFile"),
         QStringLiteral("SaveDataFile named.sps"),

@@ -40,7 +40,6 @@ public:
         m_j.add(QStringLiteral("timer %1 %2").arg(n, e ? QStringLiteral("on") : QStringLiteral("off")));
     }
     bool isTimerEnabled(const QString& n) const override { return timers.value(n); }
-    void processEvents() override { m_j.add(QStringLiteral("processEvents")); }
     void unloadWindows(const QString& tag) override { m_j.add(QStringLiteral("unloadWindows ") + tag); }
 
     QHash<QString, bool> checked, visible, enabled, timers;

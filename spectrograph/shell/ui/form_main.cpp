@@ -588,10 +588,6 @@ bool FormMain::isTimerEnabled(const QString& name) const {
     return t && t->isActive();
 }
 
-void FormMain::processEvents() {
-    QCoreApplication::processEvents();
-}
-
 void FormMain::unloadWindows(const QString& tag) {
     // Most recently created first; with a tag only the first window carrying it.
     const QWidgetList windows = QApplication::topLevelWidgets();

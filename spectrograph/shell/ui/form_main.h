@@ -74,7 +74,6 @@ public:
     void setTimerInterval(const QString& name, int ms) override;
     void setTimerEnabled(const QString& name, bool enabled) override;
     bool isTimerEnabled(const QString& name) const override;
-    void processEvents() override;
     void unloadWindows(const QString& tag) override;
     using QMainWindow::setEnabled;
     using QMainWindow::setVisible;
