@@ -289,40 +289,42 @@ void MainFrame::shutdown() {
     auto& files = m_services.datafiles;
     auto& net = m_services.network;
 
-    m_services.run.Quitting = true;                       // 1
-    ui.setTimerEnabled(QStringLiteral("Timer1"), false);  // 2
+    m_services.run.Quitting = true;
+    ui.setTimerEnabled(QStringLiteral("Timer1"), false);
     ui.setTimerEnabled(QStringLiteral("Timer2"), false);
     if (m_services.publisher.PublisherLoaded())
-        m_services.publisher.ShutDown();  // 3
+        m_services.publisher.ShutDown();
     if (m_state.AtomicClockAlive && m_clockSync)
-        m_clockSync->shutDownAtExit();  // 4
+        m_clockSync->shutDownAtExit();
+    // Clients hear the goodbye before any socket closes under them.
     if (m_services.run.OpMode == 3)
-        net.SayGoodByeToClients();  // 5
-    if (net.clientConnected()) {    // 6
+        net.SayGoodByeToClients();
+    if (net.clientConnected()) {
         net.disconnectClient();
         m_services.run.Scanning = false;
     }
-    if (files.LiveSaving() && files.LiveSaveFileNum() >= 0) {  // 7
+    // A live recording ends as a named data file, not as recovery files.
+    if (files.LiveSaving() && files.LiveSaveFileNum() >= 0) {
         files.closeLiveSaveFile();
         m_state.LiveSaveFileNum = -1;
         const QString name = files.NameDataFile(files.LoadedFileName(), QStringLiteral("sps"));
         files.SaveDataFile(name);
         files.setLiveSaving(false);
     }
-    m_services.publisher.release();  // 8
+    m_services.publisher.release();
     if (m_services.run.Scanning)
-        m_services.acquisition.StopChart();  // 9
+        m_services.acquisition.StopChart();
     if (m_services.run.OpMode == 3 && net.NumClients() > 0)
-        net.disconnectServerSockets(m_options.MaxClients);      // 10
-    m_services.run.EscPressed = true;                           // 11
-    if (files.ChartHasData() && files.LoadedHeaderChanged()) {  // 12
+        net.disconnectServerSockets(m_options.MaxClients);
+    m_services.run.EscPressed = true;
+    if (files.ChartHasData() && files.LoadedHeaderChanged()) {
         const auto answer = m_services.prompts.message(
             QStringLiteral("The header was manually modified. Do you want to save the changes?"),
             QStringLiteral("Header Changed"), platform::MsgButtons::YesNo, platform::MsgIcon::Question);
         if (answer == platform::MsgResult::Yes)
             files.SaveDataFile(files.LoadedFileName());
     }
-    ui.unloadWindows();  // 13
+    ui.unloadWindows();
 }
 
 }  // namespace spectrograph::shell
