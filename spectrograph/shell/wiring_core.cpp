@@ -49,10 +49,6 @@
 
 namespace spectrograph::shell {
 
-namespace {
-constexpr int kSettingsCode = 0;
-}
-
 // Every neighbour interface the subsystems ask for, each a thin forward into the core.
 class SpectrographCore::Adapters {
 public:
@@ -614,13 +610,17 @@ public:
 
 SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(services)) {
     m_adapters = std::make_unique<Adapters>(*this);
+    buildCharts();
+    buildReceivers();
+    buildDataFiles();
+    buildNetwork();
+}
+
+void SpectrographCore::buildCharts() {
     Adapters& a = *m_adapters;
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
-    const UnbuiltFeatures& u = m_s.unbuilt;
-
-    // Charts.
     m_controlModel = std::make_unique<display::ControlModel>();
     m_controlModel->setCaption(QStringLiteral("txtLowF"), QStringLiteral("20"));
     m_controlModel->setCaption(QStringLiteral("txtHiF"), QStringLiteral("30"));
@@ -629,8 +629,14 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
                                *m_controlModel, a.displayNeighbours});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
+}
 
-    // Receivers and the run.
+void SpectrographCore::buildReceivers() {
+    Adapters& a = *m_adapters;
+    const UnbuiltFeatures& u = m_s.unbuilt;
+    auto& run = m_s.run;
+    auto& shell = m_s.shell;
+    auto& options = m_s.options;
     m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
     m_ring->setBacklogLabel(
         [this](const QString& caption) { setCaption(QStringLiteral("LBLBuff"), caption); });
@@ -666,8 +672,13 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings, a.log,
                                                            a.wait);
     m_runController->setSdr14Receiver(m_sdr14.get());
+}
 
-    // Data files.
+void SpectrographCore::buildDataFiles() {
+    Adapters& a = *m_adapters;
+    auto& run = m_s.run;
+    auto& shell = m_s.shell;
+    auto& options = m_s.options;
     m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
                                                      m_s.prompts, a.saveHost);
     m_names = std::make_unique<datafiles::DataFileNames>(
@@ -683,8 +694,13 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
         run, shell, m_data, m_s.settings, m_s.prompts, a.saveHost, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
+}
 
-    // Network.
+void SpectrographCore::buildNetwork() {
+    Adapters& a = *m_adapters;
+    auto& run = m_s.run;
+    auto& shell = m_s.shell;
+    auto& options = m_s.options;
     m_server = std::make_unique<network::NetServer>(
         network::NetServer::Services{run, options, m_net, m_s.settings, m_s.clock, a.log, a.networkHost,
                                      a.netRun, m_s.makeListener, a.waiter});
@@ -696,7 +712,6 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_pipeline->addListener(*m_live);
     m_modes = std::make_unique<network::NetworkModes>(network::NetworkModes::Services{
         run, options, shell, m_net, m_s.settings, a.log, a.networkHost, a.netRun, *m_server, *m_client});
-    (void)kSettingsCode;
 }
 
 SpectrographCore::~SpectrographCore() {

@@ -180,6 +180,10 @@ public:
 
 private:
     class Adapters;
+    void buildCharts();
+    void buildReceivers();
+    void buildDataFiles();
+    void buildNetwork();
     void takeStationHeader();
     void datafileServicesLoadChunk(long firstSweep);
 
