@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include "platform/ui_wait.h"
+#include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/network/waiter.h"
 
 #include <QDeadlineTimer>
@@ -40,7 +41,7 @@ struct Rig {
     platform::fakes::MemorySettingsStore settings;
     platform::SystemClock clock;
     acquisition::SessionLog log;
-    network::NetworkHost host;
+    network::testing::QuietHost host;
     network::NullRunControl runControl{run};
     platform::UiWait uiWait{clock};
     network::UiWaiter waiter{uiWait};
@@ -57,7 +58,7 @@ struct Rig {
         options.LocalServerPort = 0;
         options.LocalIP = QStringLiteral("127.0.0.1");
         server = std::make_unique<network::NetServer>(
-            network::NetServer::Services{run, options, net, settings, clock, log, host, runControl,
+            network::NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
                                          [] { return platform::makeTcpListener(); }, waiter});
         server->setMaxQueuedBytes(256 * 1024);
         server->startListening();

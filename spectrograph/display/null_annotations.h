@@ -3,10 +3,11 @@
 // cleared or updated, and their menu entries stay disabled.
 
 #include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/network/network_host.h"
 
 namespace spectrograph::display {
 
-class NullAnnotations final : public acquisition::RunAnnotations {
+class NullAnnotations final : public acquisition::RunAnnotations, public network::NetAnnotations {
 public:
     void clearAnnotations() override {}
     void UpdateSlopeNotePad() override {}

@@ -3,12 +3,15 @@
 // disabled.
 
 #include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/network/network_host.h"
 
 namespace spectrograph::display {
 
-class NullPictureSaves final : public acquisition::RunPictures {
+class NullPictureSaves final : public acquisition::RunPictures, public network::NetPictures {
 public:
     void DoPictureSaves() override {}
+    void clearRunPictures() override {}
+    void resetColumnSweepCount() override {}
 };
 
 }  // namespace spectrograph::display

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/network/network_host.h"
 
 namespace spectrograph::instruments {
 
@@ -22,7 +23,9 @@ public:
 
 // Also what run control asks of instruments, schedules, the calibrator, strip-chart links and
 // the correction array: none runs, no correction loads.
-class NullInstrumentServices final : public InstrumentServices, public acquisition::RunInstruments {
+class NullInstrumentServices final : public InstrumentServices,
+                                     public acquisition::RunInstruments,
+                                     public network::NetInstruments {
 public:
     void showRunFromSchedFile() override {}
     bool LoadReportSchedule(const QString&) override { return false; }
@@ -35,6 +38,18 @@ public:
     void setStripChartReceivers(int) override {}
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }
+    void Set8500Vol(int) override {}
+    void Tune8500Once(long) override {}
+    double icomFrequencyHz() const override { return 0; }
+    void RunCal() override {}
+    void Set8500Busy() override {}
+    void Reset8500Busy() override {}
+    void setIcomNoiseBlanker(int) override {}
+    void setIcomMode(const QString&) override {}
+    void setIcomVolume(const QString&, int) override {}
+    void setIcomFrequency(long) override {}
+    void clearCorrectionFile() override {}
+    void setCorrectionFileName(const QString&) override {}
 };
 
 }  // namespace spectrograph::instruments

@@ -3,6 +3,7 @@
 // and every frame the server sends (parameters, sweeps, texts, counts).
 
 #include "spectrograph/network/frames.h"
+#include "spectrograph/network/network_host.h"
 #include "spectrograph/shell/state/accepted_sweep.h"
 
 #include <QObject>
@@ -30,7 +31,6 @@ struct ShellOptions;
 
 namespace spectrograph::network {
 
-class NetworkHost;
 class Waiter;
 class RunControl;
 
@@ -50,7 +50,7 @@ public:
         platform::SettingsStore& settings;
         const platform::Clock& clock;
         acquisition::SessionLog& log;
-        NetworkHost& host;
+        NetworkHost host;
         RunControl& runControl;
         std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
         Waiter& waiter;

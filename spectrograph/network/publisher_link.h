@@ -4,6 +4,7 @@
 // answers run control (never published) and the publisher's menu entries stay disabled.
 
 #include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/network/network_host.h"
 
 namespace spectrograph::network {
 
@@ -20,7 +21,7 @@ public:
     virtual void release() = 0;
 };
 
-class NullPublisherLink final : public PublisherLink, public acquisition::RunPublisher {
+class NullPublisherLink final : public PublisherLink, public acquisition::RunPublisher, public NetPublisher {
 public:
     void StartPublisher() override {}
     bool PublisherLoaded() const override { return false; }
@@ -34,6 +35,9 @@ public:
     void RefreshServer() override {}
     void PublishServer() override {}
     void setPublisherRefresh(bool) override {}
+    void GetServerList() override {}
+    void EnsurePublisher() override {}
+    std::optional<ServerChoice> selectedServer() const override { return std::nullopt; }
 };
 
 }  // namespace spectrograph::network

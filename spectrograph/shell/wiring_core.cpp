@@ -33,12 +33,19 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
+#include "spectrograph/display/null_annotations.h"
+#include "spectrograph/display/null_banners.h"
+#include "spectrograph/display/null_dual_controls.h"
+#include "spectrograph/display/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/null_information_stream.h"
+#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
@@ -65,7 +72,12 @@ public:
           runClock(core),
           pipelineLinks(core),
           saveHost(core),
-          networkHost(core),
+          netWindow(core),
+          netCharts(core),
+          netFiles(core),
+          netCorrections(core),
+          netReceivers(core),
+          netClock(core),
           netRun(core),
           acq(core),
           datafileServices(core),
@@ -334,9 +346,9 @@ public:
         SpectrographCore& c;
     };
 
-    class NetworkHostImpl final : public network::NetworkHost {
+    class NetWindowImpl final : public network::NetWindow {
     public:
-        explicit NetworkHostImpl(SpectrographCore& core) : c(core) {}
+        explicit NetWindowImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
         void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
         void setEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
@@ -351,6 +363,47 @@ public:
                 ui().setTimerEnabled(name, enabled);
         }
         void appendSessionLogText(const QString& text) override { c.m_s.shell.SessionLogText += text; }
+        void showClientList(const QString& text) override { c.m_s.log.addToLog(text); }
+        void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
+        void Form_Resize() override { ui().relayout(); }
+        SpectrographCore& c;
+    };
+
+    class NetChartsImpl final : public network::NetCharts {
+    public:
+        explicit NetChartsImpl(SpectrographCore& core) : c(core) {}
+        void setFrequencyBox(bool high, const QString& mhzText) override {
+            c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), mhzText);
+        }
+        void SetNumChannels(int count) override {
+            int32_t n = count;
+            c.m_selection->SetNumChannels(n);
+        }
+        void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
+        bool ChartHasData() const override { return c.m_display.ChartHasData; }
+        void setChartHasData(bool on) override { c.m_display.ChartHasData = on; }
+        void setMovieMode(bool on) override { c.m_display.MovieMode = on; }
+        void SetUpCharts() override { c.m_displayServices->SetUpCharts(); }
+        void ShowLowerDisplay() override { c.m_waterfall->ShowLowerDisplay(); }
+        void SetColorOffset(double value, int which) override { c.m_colours->SetColorOffset(value, which); }
+        void SetColorGain(double gain, int which) override {
+            if (which == 2)
+                c.m_colours->SetColorGain2(gain);
+            else
+                c.m_colours->SetColorGain(gain);
+        }
+        void setADCres(int adcRes) override {
+            c.m_s.run.ADCres = adcRes;
+            c.m_waterfall->ensurePalette();
+            c.setCaption(QStringLiteral("LBLADCres"),
+                         QStringLiteral("ADC resolution: ") + QString::number(adcRes));
+        }
+        SpectrographCore& c;
+    };
+
+    class NetFilesImpl final : public network::NetFiles {
+    public:
+        explicit NetFilesImpl(SpectrographCore& core) : c(core) {}
         network::ServerParameters serverParameters() const override {
             network::ServerParameters p;
             p.lowFText = c.m_controlModel->caption(QStringLiteral("txtLowF"));
@@ -378,35 +431,10 @@ public:
             p.antennaPolarization1 = c.m_data.AntennaPolarization1;
             return p;
         }
-        void setFrequencyBox(bool high, const QString& mhzText) override {
-            c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), mhzText);
-        }
-        void TuneTestRadio(double frequency) override { c.m_serial->TuneTestRadio(frequency); }
-        void FS200_ResetDDS() override { c.m_serial->FS200_ResetDDS(); }
-        QString FS200_GetInput() override { return c.m_serial->FS200_GetInput(); }
-        void FS200_TurnOnPort() override { c.m_serial->FS200_TurnOnPort(); }
-        void FS200_TurnOffPort() override { c.m_serial->FS200_TurnOffPort(); }
-        void showClientList(const QString& text) override { c.m_s.log.addToLog(text); }
-        void SetNumChannels(int count) override {
-            int32_t n = count;
-            c.m_selection->SetNumChannels(n);
-        }
-        void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
         void CheckForSave() override { c.m_saveCommands->CheckForSave(); }
-        bool ChartHasData() const override { return c.m_display.ChartHasData; }
-        void setChartHasData(bool on) override { c.m_display.ChartHasData = on; }
         bool DataSaved() const override { return c.m_save.DataSaved; }
         void takeStationHeader() override { c.takeStationHeader(); }
-        void markCorrectionAbsent() override { c.m_correction.CorrectionLoaded = false; }
-        void setMovieMode(bool on) override { c.m_display.MovieMode = on; }
         void getBlankHeaderInfo() override { c.m_spsFile->getBlankHeaderInfo(); }
-        // A connection to a server reports and sets the clock as a run start does.
-        void prepareClockForRun() override {
-            if (!c.m_clockSync)
-                return;
-            c.m_clockSync->InitSyncOnRun();
-            c.m_clockSync->UpdateClock();
-        }
         void resetSaveRange() override {
             c.m_save.StartSave = 0;
             c.m_save.EndSave = 0;
@@ -447,8 +475,33 @@ public:
         void setBannerText(int which, const QByteArray& text) override {
             c.m_s.options.BannerInUse[which == 1 ? 1 : 0] = QString::fromLatin1(text);
         }
-        void SetUpCharts() override { c.m_displayServices->SetUpCharts(); }
-        void ShowLowerDisplay() override { c.m_waterfall->ShowLowerDisplay(); }
+        void setAntenna(network::AntennaField field, const QString& text, double value) override {
+            switch (field) {
+                case network::AntennaField::Type:
+                    c.m_data.AntennaType = text;
+                    break;
+                case network::AntennaField::Azimuth:
+                    c.m_data.AntennaAzimuth = value;
+                    break;
+                case network::AntennaField::Elevation:
+                    c.m_data.AntennaElevation = value;
+                    break;
+                case network::AntennaField::Polarization0:
+                    c.m_data.AntennaPolarization0 = text;
+                    break;
+                case network::AntennaField::Polarization1:
+                    c.m_data.AntennaPolarization1 = text;
+                    break;
+            }
+        }
+        SpectrographCore& c;
+    };
+
+    class NetCorrectionsImpl final : public network::NetCorrections {
+    public:
+        explicit NetCorrectionsImpl(SpectrographCore& core) : c(core) {}
+        ControlSurface& ui() const { return c.m_s.controls; }
+        void markCorrectionAbsent() override { c.m_correction.CorrectionLoaded = false; }
         void resetCorrectionArrays(int channels) override {
             c.m_correction.CorrectionArray.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
             c.m_correction.CorrectionArray2.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
@@ -467,18 +520,29 @@ public:
             c.m_correction.ApplyCorrection = true;
             ui().setVisible(QStringLiteral("LBLCorrectionArray"), true);
         }
-        void SetColorOffset(double value, int which) override { c.m_colours->SetColorOffset(value, which); }
-        void SetColorGain(double gain, int which) override {
-            if (which == 2)
-                c.m_colours->SetColorGain2(gain);
-            else
-                c.m_colours->SetColorGain(gain);
-        }
-        void setADCres(int adcRes) override {
-            c.m_s.run.ADCres = adcRes;
-            c.m_waterfall->ensurePalette();
-            c.setCaption(QStringLiteral("LBLADCres"),
-                         QStringLiteral("ADC resolution: ") + QString::number(adcRes));
+        SpectrographCore& c;
+    };
+
+    class NetReceiversImpl final : public network::NetReceivers {
+    public:
+        explicit NetReceiversImpl(SpectrographCore& core) : c(core) {}
+        void TuneTestRadio(double frequency) override { c.m_serial->TuneTestRadio(frequency); }
+        void FS200_ResetDDS() override { c.m_serial->FS200_ResetDDS(); }
+        QString FS200_GetInput() override { return c.m_serial->FS200_GetInput(); }
+        void FS200_TurnOnPort() override { c.m_serial->FS200_TurnOnPort(); }
+        void FS200_TurnOffPort() override { c.m_serial->FS200_TurnOffPort(); }
+        SpectrographCore& c;
+    };
+
+    class NetClockImpl final : public network::NetClock {
+    public:
+        explicit NetClockImpl(SpectrographCore& core) : c(core) {}
+        // A connection to a server reports and sets the clock as a run start does.
+        void prepareClockForRun() override {
+            if (!c.m_clockSync)
+                return;
+            c.m_clockSync->InitSyncOnRun();
+            c.m_clockSync->UpdateClock();
         }
         SpectrographCore& c;
     };
@@ -568,6 +632,8 @@ public:
         void setStatus(const QString& text) override { ui().setStatus(text); }
         QString status() const override { return ui().status(); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
+        void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
+        void relayout() override { ui().relayout(); }
         void setTimerInterval(const QString& name, int ms) override {
             if (name == QLatin1String("Timer2") && ms > 0)
                 c.m_runController->sweepTimer().setInterval(ms);
@@ -600,7 +666,12 @@ public:
     RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
     SaveHostImpl saveHost;
-    NetworkHostImpl networkHost;
+    NetWindowImpl netWindow;
+    NetChartsImpl netCharts;
+    NetFilesImpl netFiles;
+    NetCorrectionsImpl netCorrections;
+    NetReceiversImpl netReceivers;
+    NetClockImpl netClock;
     NetRunControl netRun;
     AcquisitionHooksImpl acq;
     DatafileServicesImpl datafileServices;
@@ -698,20 +769,23 @@ void SpectrographCore::buildDataFiles() {
 
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
+    const UnbuiltFeatures& u = m_s.unbuilt;
+    const network::NetworkHost host{a.netWindow,    a.netCharts, a.netFiles,    a.netCorrections,
+                                    a.netReceivers, a.netClock,  u.instruments, u.publisher,
+                                    u.banners,      u.pictures,  u.annotations};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
-    m_server = std::make_unique<network::NetServer>(
-        network::NetServer::Services{run, options, m_net, m_s.settings, m_s.clock, a.log, a.networkHost,
-                                     a.netRun, m_s.makeListener, a.waiter});
+    m_server = std::make_unique<network::NetServer>(network::NetServer::Services{
+        run, options, m_net, m_s.settings, m_s.clock, a.log, host, a.netRun, m_s.makeListener, a.waiter});
     m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
-        run, options, shell, m_net, m_s.settings, m_s.prompts, m_s.clock, a.log, a.networkHost, a.netRun,
+        run, options, shell, m_net, m_s.settings, m_s.prompts, m_s.clock, a.log, host, a.netRun,
         [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});
     // Each accepted sweep goes to the clients first, then to the recording.
     m_pipeline->addListener(*m_server);
     m_pipeline->addListener(*m_live);
     m_modes = std::make_unique<network::NetworkModes>(network::NetworkModes::Services{
-        run, options, shell, m_net, m_s.settings, a.log, a.networkHost, a.netRun, *m_server, *m_client});
+        run, options, shell, m_net, m_s.settings, a.log, host, a.netRun, *m_server, *m_client});
 }
 
 SpectrographCore::~SpectrographCore() {

@@ -33,19 +33,16 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::display {
+class NullAnnotations;
+class NullBanners;
+class NullDualControls;
+class NullPictureSaves;
 class ColourControls;
 class ControlModel;
 class DisplayServices;
 class Waterfall;
 }  // namespace spectrograph::display
 namespace spectrograph::acquisition {
-class RunAnnotations;
-class RunBanners;
-class RunDualControls;
-class RunInformationStream;
-class RunPictures;
-class RunPublisher;
-class RunInstruments;
 class BridgeReceiver;
 class CompanionPrograms;
 class ReceiverSelection;
@@ -65,7 +62,12 @@ class LiveRecovery;
 class SaveCommands;
 class SpsFile;
 }  // namespace spectrograph::datafiles
+namespace spectrograph::instruments {
+class NullInstrumentServices;
+}
 namespace spectrograph::network {
+class NullInformationStream;
+class NullPublisherLink;
 class NetClient;
 class NetServer;
 class NetworkModes;
@@ -82,13 +84,13 @@ class UtTime;
 
 // Features whose subsystems are not built yet; main.cpp lists the Null object given for each.
 struct UnbuiltFeatures {
-    acquisition::RunAnnotations& annotations;
-    acquisition::RunBanners& banners;
-    acquisition::RunPictures& pictures;
-    acquisition::RunDualControls& dualControls;
-    acquisition::RunInformationStream& informationStream;
-    acquisition::RunPublisher& publisher;
-    acquisition::RunInstruments& instruments;
+    display::NullAnnotations& annotations;
+    display::NullBanners& banners;
+    display::NullPictureSaves& pictures;
+    display::NullDualControls& dualControls;
+    network::NullInformationStream& informationStream;
+    network::NullPublisherLink& publisher;
+    instruments::NullInstrumentServices& instruments;
 };
 
 // Everything from outside the program's logic that the subsystems need.

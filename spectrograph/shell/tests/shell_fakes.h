@@ -34,6 +34,8 @@ public:
     void setStatus(const QString& t) override { statusText = t; }
     QString status() const override { return statusText; }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
+    void setToolTip(const QString& n, const QString& t) override { toolTips[n] = t; }
+    void relayout() override { m_j.add(QStringLiteral("relayout")); }
     void setTimerInterval(const QString& n, int ms) override { intervals[n] = ms; }
     void setTimerEnabled(const QString& n, bool e) override {
         timers[n] = e;
@@ -43,7 +45,7 @@ public:
     void unloadWindows(const QString& tag) override { m_j.add(QStringLiteral("unloadWindows ") + tag); }
 
     QHash<QString, bool> checked, visible, enabled, timers;
-    QHash<QString, QString> captions;
+    QHash<QString, QString> captions, toolTips;
     QHash<QString, int> values, intervals;
     QString statusText, windowCaption;
 

@@ -597,6 +597,14 @@ void FormMain::setWindowCaption(const QString& caption) {
     setWindowTitle(caption);
 }
 
+void FormMain::setToolTip(const QString& name, const QString& tip) {
+    QObject* o = control(name);
+    if (auto* a = qobject_cast<QAction*>(o))
+        a->setToolTip(tip);
+    else if (auto* w = qobject_cast<QWidget*>(o))
+        w->setToolTip(tip);
+}
+
 void FormMain::setTimerInterval(const QString& name, int ms) {
     if (auto* t = findChild<QTimer*>(name))
         t->setInterval(std::max(ms, 0));

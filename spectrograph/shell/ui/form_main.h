@@ -76,6 +76,8 @@ public:
     void setStatus(const QString& text) override;
     QString status() const override;
     void setWindowCaption(const QString& caption) override;
+    void setToolTip(const QString& name, const QString& tip) override;
+    void relayout() override { applyLayout(); }
     void setTimerInterval(const QString& name, int ms) override;
     void setTimerEnabled(const QString& name, bool enabled) override;
     bool isTimerEnabled(const QString& name) const override;
