@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/live_save_host.h"
 
 namespace spectrograph::acquisition {
 namespace {
@@ -220,14 +224,35 @@ TEST(SweepPipelineTest, EachAcceptedSweepIsAnnouncedOnceWithItsTime) {
     EXPECT_LT(f.d.StartObTime, f.heard.times[0]);
 }
 
+// Without a display every sweep is still counted and recorded: the live recorder's sweep file
+// holds each record in order, and no chart, picture or stream request is made.
 TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     PipelineFixture f(0);
+    QTemporaryDir dir;
+    state::ShellState shell;
+    state::CurrentData data;
+    state::SaveState save;
+    datafiles::SaveHost host;
+    datafiles::LiveRecorder recorder(
+        f.run, shell, data, save, f.options, host, {}, [] { return QByteArray(); },
+        [&] { return dir.filePath(QStringLiteral("run.sps")); });
+    f.pipeline->addListener(recorder);
+    f.options.SaveOnDemand = true;
+    recorder.InitLiveSave();
+    ASSERT_TRUE(recorder.LiveSaving());
     f.d.NoDisplay = true;
     f.options.JISstreamOn = true;
-    for (int s = 0; s < f.d.ChartWidth; ++s)
-        f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 160)));
+    QByteArray recorded;
+    for (int s = 0; s < f.d.ChartWidth; ++s) {
+        const QByteArray r = record(std::vector<int>(kChannels, 160 + s));
+        f.pipeline->ProcessScan(r);
+        recorded += r;
+    }
     EXPECT_EQ(f.d.NumSweeps, f.d.ChartWidth);
-    EXPECT_EQ(f.heard.records.size(), f.d.ChartWidth);
+    recorder.closeLiveSaveFile();
+    QFile sweeps(save.LiveSaveFile);
+    ASSERT_TRUE(sweeps.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sweeps.readAll(), recorded);
     EXPECT_TRUE(f.waterfall->picShowTop().image().isNull());
     EXPECT_EQ(f.links.pictureSaves, 0);
     EXPECT_EQ(f.links.jisConnects, 0);
