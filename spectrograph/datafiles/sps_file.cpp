@@ -1,5 +1,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 
+#include <QBuffer>
+
 #include "common/file_routines.h"
 #include "common/number_text.h"
 #include "common/text_1252.h"
@@ -22,7 +24,6 @@ const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kAborted = QStringLiteral("File Load Aborted");
-constexpr int kTitledRefusal = 1;
 
 bool isDualKind(int32_t kind) {
     return kind == 5 || kind == 8;
@@ -35,40 +36,6 @@ QString str(double value) {
 QString speedText(int movieSpeed) {
     return QStringLiteral("Speed ") + str(10 - movieSpeed) +
            QStringLiteral("     Left Slow     Right Fast      P Pause     Esc Quit");
-}
-
-// The channel count and layout of a file follow from the header and the dual marks of the notes.
-bool notesMarkDual(const QByteArray& notes, const state::RunState& run) {
-    // The few entries that decide the record size, applied in block order as the reader does.
-    const SplitNotes split = splitNotes(notes);
-    bool dual = false;
-    int32_t rcvr = run.RCVR;
-    int32_t adc = run.ADCres;
-    if (split.hasBlock)
-        rcvr = -1;
-    for (const QByteArray& raw : split.entries) {
-        const auto e = matchEntry(raw, mainWindowKeys());
-        if (!e)
-            continue;
-        if (e->key == NoteKey::DUALSPECFILE) {
-            dual = e->value.trimmed().toUpper() == "TRUE";
-        } else if (e->key == NoteKey::ADCRES) {
-            if (const auto v = common::toInt32(common::val(e->value)); v.ok())
-                adc = *v;
-        } else if (e->key == NoteKey::RCVR) {
-            if (e->value.isEmpty()) {
-                if (dual)
-                    rcvr = 5;
-                else if (adc == 1024)
-                    rcvr = 0;
-                else if (adc == 4095)
-                    rcvr = 6;
-            } else if (const auto v = common::toInt32(common::val(e->value)); v.ok()) {
-                rcvr = *v;
-            }
-        }
-    }
-    return dual || isDualKind(rcvr);
 }
 
 }  // namespace
@@ -519,46 +486,11 @@ void SpsFile::SaveDataFile(const QString& path) {
 // Loading
 
 common::Result<FileLayout> SpsFile::inspectFile(const QString& path, const state::RunState& run) {
-    using R = common::Result<FileLayout>;
-    const QString corrupted = QStringLiteral("The file: ") + path + kCrLf +
-                              QStringLiteral("Is corrupted or not a valid data file.");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return R::failure(QStringLiteral("There was an error loading ") + path + kCrLf + file.errorString());
-    FileLayout layout;
-    layout.fileLength = file.size();
-    const QByteArray head = file.read(state::SpsHeader::kBytes);
-    const auto header = state::SpsHeader::decode(head);
-    if (layout.fileLength < state::SpsHeader::kBytes || !header.ok()) {
-        return R::failure(
-            QStringLiteral("The file: ") + path + kCrLf + QStringLiteral("Appears to have no data."),
-            kTitledRefusal);
-    }
-    layout.header = *header;
-    const int64_t notesLength = layout.header.NotesLength;
-    if (layout.header.NumChannels < state::SweepGeometry::kMinChannels ||
-        layout.header.NumChannels > state::SweepGeometry::kMaxChannels || notesLength < 0 ||
-        notesLength > layout.fileLength - state::SpsHeader::kBytes || notesLength > kMaxNotesBytes)
-        return R::failure(corrupted, kTitledRefusal);
-    layout.notes = file.read(notesLength);
-    if (layout.notes.size() != notesLength)
-        return R::failure(QStringLiteral("There was an error loading ") + path + kCrLf + file.errorString());
-    layout.dataStart = state::SpsHeader::kBytes + notesLength;
-
-    state::RunState probe = run;
-    probe.LoadingFile = true;
-    probe.NetworkRcvrIsDual = false;
-    probe.DualSpecFile = notesMarkDual(layout.notes, run);
-    probe.RCVR = -1;
-    layout.geometry = state::SweepGeometry::make(layout.header.NumChannels, probe.twoReceivers());
-    // A trailing partial record is not a sweep.
-    layout.numSweeps = (layout.fileLength - layout.dataStart) / layout.geometry.SweepBytes;
-    if (layout.numSweeps < 2) {
-        return R::failure(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
-                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
-                          QStringLiteral("Load is Aborted."));
-    }
-    return layout;
+        return common::Result<FileLayout>::failure(QStringLiteral("There was an error loading ") + path +
+                                                   kCrLf + file.errorString());
+    return readSpsLayout(file, path, run);
 }
 
 void SpsFile::refuse(const QString& text, const QString& title) {
@@ -604,20 +536,31 @@ bool SpsFile::LoadData(QString& path) {
     }
     if (path.right(3).toUpper() == u"SPT" && !m_host.recoverLiveFile(path))
         return false;
-
-    // Every check comes before the first change: a refused file leaves the program as it was.
-    auto layout = inspectFile(path, m_run);
-    if (!layout.ok()) {
-        refuse(layout.errorText(), layout.error().code == kTitledRefusal ? kAborted : QString());
-        return false;
-    }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
         refuse(QStringLiteral("There was an error loading ") + path + kCrLf + file->errorString() + kCrLf +
                QStringLiteral("Line: ") + str(8));
         return false;
     }
-    m_loaded = std::move(file);
+    return loadDevice(std::move(file), path);
+}
+
+bool SpsFile::LoadBytes(const QByteArray& bytes, const QString& name) {
+    m_shell.LastNamedRoutine = QStringLiteral("LoadData");
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return loadDevice(std::move(buffer), name);
+}
+
+bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path) {
+    // Every check comes before the first change: a refused file leaves the program as it was.
+    auto layout = readSpsLayout(*device, path, m_run);
+    if (!layout.ok()) {
+        refuse(layout.errorText(), layout.error().code == kTitledRefusal ? kAborted : QString());
+        return false;
+    }
+    m_loaded = std::move(device);
     m_loadedFileName.clear();
 
     m_run.NetworkRcvrIsDual = false;

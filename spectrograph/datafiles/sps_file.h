@@ -6,6 +6,7 @@
 #include "common/result.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/notes_block.h"
+#include "spectrograph/datafiles/sps_reader.h"
 #include "spectrograph/shell/state/display_state.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/state/run_state.h"
@@ -25,23 +26,12 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
-// What a data file holds, checked before anything of the program state changes.
-struct FileLayout {
-    state::SpsHeader header;
-    QByteArray notes;
-    int64_t fileLength = 0;
-    int64_t dataStart = 0;  // byte offset of the first record
-    state::SweepGeometry geometry;
-    int64_t numSweeps = 0;  // whole records only
-};
-
 // Keys of the main window during a replay.
 enum class MovieKey { P, Left, Right, Other };
 
 class SpsFile {
 public:
-    // Notes longer than this are refused: no real block comes near it.
-    static constexpr int32_t kMaxNotesBytes = 16 * 1024 * 1024;
+    static constexpr int32_t kMaxNotesBytes = kMaxSpsNotesBytes;
     // The live sweep file is copied in pieces of this size.
     static constexpr int64_t kCopyChunkBytes = 10'000'000;
 
@@ -67,6 +57,8 @@ public:
 
     // Loading. path may be replaced by the data file rebuilt from a live sweep file.
     bool LoadData(QString& path);
+    // Loads a data file held in memory, named name in the messages and the caption.
+    bool LoadBytes(const QByteArray& bytes, const QString& name);
     // Menu "&Load Data File" / "Load Data as &Movie" and the file choice.
     void mnuLoadDataFile_Click();
     void mnuLoadMovie_Click();
@@ -98,6 +90,7 @@ private:
     bool copyRecords(QIODevice& out, int64_t firstRecord, int64_t count, QString& error);
     bool copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error);
     void buildChunk(int64_t start, bool searchSync);
+    bool loadDevice(std::unique_ptr<QIODevice> device, const QString& path);
     // The charts now show the loaded file: its sweep count, times and period.
     void showOnChart();
 
@@ -110,7 +103,7 @@ private:
     platform::UserPrompts& m_prompts;
     DataFileHost& m_host;
 
-    std::unique_ptr<QFile> m_loaded;
+    std::unique_ptr<QIODevice> m_loaded;
     QString m_loadedFileName;
     int64_t m_loadedFileLength = 0;
     int64_t m_dataStart = 0;
