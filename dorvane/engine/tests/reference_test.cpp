@@ -25,7 +25,6 @@ std::vector<double> sampleMoments(double stepDays) {
     return out;
 }
 
-using reference::kJulianDayOfDateZero;
 using reference::wrap180;
 
 TEST(ReferenceErfa, SiderealTimeWithinFiftyMillisecondsOfGmst82) {
@@ -63,22 +62,13 @@ TEST(ReferenceErfa, CmlIsASteadyOffsetFromTheIauRotationModel) {
 TEST(ReferenceErfa, SunAndJupiterPositionsKeepTheirKnownAccuracy) {
     double worstSun = 0.0, worstJupiter = 0.0, worstDistance = 0.0;
     for (double t : sampleMoments(5.137)) {
-        const double jd = kJulianDayOfDateZero + t;
-        double earthHelio[2][3], earthBary[2][3], jupiter[2][3], toJupiter[3], toSun[3];
-        eraEpv00(jd, 0.0, earthHelio, earthBary);
-        eraPlan94(jd, 0.0, 5, jupiter);
-        eraPmp(jupiter[0], earthHelio[0], toJupiter);
-        eraSxp(-1.0, earthHelio[0], toSun);
-        double sunRa, sunDec, jupRa, jupDec;
-        eraC2s(toSun, &sunRa, &sunDec);
-        eraC2s(toJupiter, &jupRa, &jupDec);
-
+        const reference::SunJupiterPlaces r = reference::sunJupiterPlaces(t);
         const SunJupiter p = sunJupiterPositions(t - 2.5);
-        worstSun = std::max(worstSun, angularSeparation(p.sun.raHours, p.sun.decDegrees,
-                                                        sunRa * 12.0 / ERFA_DPI, sunDec * ERFA_DR2D));
+        worstSun = std::max(
+            worstSun, angularSeparation(p.sun.raHours, p.sun.decDegrees, r.sun.raHours, r.sun.decDegrees));
         worstJupiter = std::max(worstJupiter, angularSeparation(p.jupiter.raHours, p.jupiter.decDegrees,
-                                                                jupRa * 12.0 / ERFA_DPI, jupDec * ERFA_DR2D));
-        worstDistance = std::max(worstDistance, std::fabs(p.jupiter.distanceAu - eraPm(toJupiter)));
+                                                                r.jupiter.raHours, r.jupiter.decDegrees));
+        worstDistance = std::max(worstDistance, std::fabs(p.jupiter.distanceAu - r.jupiter.distanceAu));
     }
     RecordProperty("sun_worst_degrees", QByteArray::number(worstSun, 'f', 3).constData());
     RecordProperty("jupiter_worst_degrees", QByteArray::number(worstJupiter, 'f', 3).constData());
