@@ -4,8 +4,6 @@
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/engine/ephemeris.h"
 
-#include "common/date_value.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -81,28 +79,6 @@ void BM_FullChainOneYearPerMinute(benchmark::State& bench) {
 BENCHMARK(BM_FullChainOneYearPerMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Each step alone, to see where the time goes.
-// The engine splits a moment per table row with its own day arithmetic; the shared date value
-// goes through QDate. These two show what that saves per row.
-void BM_SplitMomentEngine(benchmark::State& bench) {
-    double moment = dateValueFrom(2024, 3, 1);
-    for (auto _ : bench) {
-        benchmark::DoNotOptimize(splitDateValue(moment));
-        moment += 1.0 / 1440.0;
-    }
-    bench.SetItemsProcessed(bench.iterations());
-}
-BENCHMARK(BM_SplitMomentEngine);
-
-void BM_SplitMomentCommonDateValue(benchmark::State& bench) {
-    double moment = dateValueFrom(2024, 3, 1);
-    for (auto _ : bench) {
-        benchmark::DoNotOptimize(common::fieldsFromDate(moment));
-        moment += 1.0 / 1440.0;
-    }
-    bench.SetItemsProcessed(bench.iterations());
-}
-BENCHMARK(BM_SplitMomentCommonDateValue);
-
 void BM_SiderealTime(benchmark::State& bench) {
     double moment = dateValueFrom(2024, 3, 1);
     for (auto _ : bench) {

@@ -43,8 +43,8 @@ TEST(DateFields, SplitsAndRoundsToTheNearestSecond) {
 }
 
 TEST(DateFields, AgreeWithTheCommonDateValueEveryDay) {
-    // The engine's own day arithmetic (kept for speed, see the engine benchmark) must give the
-    // shared date value's fields, rounding to the second included.
+    // The day number the sidereal time starts from is the day of the shared date value's fields,
+    // rounding to the second included.
     const double timesOfDay[] = {0.0, 0.73, 0.5 / 86400.0, 1.0 - 0.4 / 86400.0, 1.0 - 0.6 / 86400.0};
     for (double day = 0; day < 80000; day += 1.0) {
         for (double time : timesOfDay) {
