@@ -9,7 +9,7 @@ failed=0
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if ! cmake -S . -B "$work/build" -G Ninja --graphviz="$work/graph/suite.dot" > "$work/configure.log" 2>&1; then
+if ! cmake -S . -B "$work/build" -G Ninja -DSUITE_FUZZ=ON --graphviz="$work/graph/suite.dot" > "$work/configure.log" 2>&1; then
     cat "$work/configure.log"
     echo "architecture check: CMake could not configure the tree" >&2
     exit 1
