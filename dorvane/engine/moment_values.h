@@ -16,7 +16,7 @@ struct BodyPlace {
     double raHours = 0.0;
     double decDegrees = 0.0;
     QString raText;   // "HH:MM", as the ephemeris writes it
-    QString decText;  // "+DD:MM"
+    QString decText;  // "DD:MM", "-" first when south
     double altitudeDegrees = 0.0;
     double azimuthDegrees = 0.0;
     double riseHours = -1.0;  // hours after 0h GMT of the moment's day; -1 none that day
