@@ -4,15 +4,15 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "ondrel/number_text.h"
+#include "common/number_text.h"
 
 namespace ondrel {
 
 QString startScriptText(double sampleRateHz, int gainIndex, double frequencyHz) {
     // Only number texts enter the command line.
-    return QStringLiteral("#!/bin/sh\n") + QStringLiteral("rtl_tcp -s") + trimmedNumberText(sampleRateHz) +
-           QStringLiteral(" -g") + trimmedNumberText(gainIndex) + QStringLiteral(" -f") +
-           trimmedNumberText(frequencyHz) + QStringLiteral("\n") +
+    return QStringLiteral("#!/bin/sh\n") + QStringLiteral("rtl_tcp -s") + common::plainText(sampleRateHz) +
+           QStringLiteral(" -g") + common::plainText(gainIndex) + QStringLiteral(" -f") +
+           common::plainText(frequencyHz) + QStringLiteral("\n") +
            QStringLiteral("printf 'Press Enter to continue . . . '\nread -r _\n");
 }
 

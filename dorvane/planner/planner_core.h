@@ -68,7 +68,8 @@ public:
     engine::PlannerState& state() { return m_state; }
     engine::AstroRoutines& astro() { return m_astro; }
     const MainView& view() const { return m_view; }
-    const FixedValues& fixedValues() const { return m_fixed; }
+    // The moment shown and served.
+    const engine::MomentValues& moment() const { return m_state.moment; }
     const engine::ModeMinuteFlags& dayActivity() const { return m_dayActivity; }
     QTimer& Timer1() { return m_timer; }
     const QString& programFolder() const { return m_services.programFolder; }
@@ -106,7 +107,6 @@ public:
     void MnuRealTime_Click();
     void SwitchToFixedTime();
     void NewTime();
-    void SetFixedTime();
     void cmdUpdateTime_Click(const DateBoxes& date, const TimeBoxes& time);
     void MnuUseGMT_Click();
     // The date the calendar opens at, and what it gave back.
@@ -165,7 +165,6 @@ private:
     AutomationHooks& m_automation;
 
     MainView m_view;
-    FixedValues m_fixed;
     engine::ModeMinuteFlags m_dayActivity;
     std::optional<int> m_activityDay;
     int m_lastClockDay = 0;

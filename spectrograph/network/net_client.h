@@ -18,10 +18,8 @@ class SettingsStore;
 class TcpSocket;
 class UserPrompts;
 }  // namespace platform
-namespace spectrograph::acquisition {
-class SessionLog;
-}
 namespace spectrograph::state {
+class SessionLog;
 struct NetworkState;
 struct RunState;
 struct ShellOptions;
@@ -44,7 +42,7 @@ public:
         platform::SettingsStore& settings;
         platform::UserPrompts& prompts;
         const platform::Clock& clock;
-        acquisition::SessionLog& log;
+        state::SessionLog& log;
         NetworkHost& host;
         RunControl& runControl;
         // Stores one sweep record in the SweepRing (SweepRing::store).

@@ -8,10 +8,8 @@ namespace platform {
 class SettingsStore;
 class UserPrompts;
 }  // namespace platform
-namespace spectrograph::acquisition {
-class SessionLog;
-}
 namespace spectrograph::state {
+class SessionLog;
 struct NetworkState;
 struct RunState;
 struct ShellOptions;
@@ -33,7 +31,7 @@ public:
         state::ShellState& shell;
         state::NetworkState& net;
         platform::SettingsStore& settings;
-        acquisition::SessionLog& log;
+        state::SessionLog& log;
         NetworkHost& host;
         RunControl& runControl;
         NetServer& server;

@@ -7,7 +7,6 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
-#include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
@@ -16,6 +15,7 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/state/network_state.h"
 #include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/session_log.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
 
@@ -25,7 +25,7 @@
 
 namespace spectrograph::network::testing {
 
-class RecordingLog : public acquisition::SessionLog {
+class RecordingLog : public state::SessionLog {
 public:
     void AddtoLog(const QString& text) override { lines << text; }
     void setStatusText(const QString& text) override {
