@@ -17,7 +17,7 @@ TEST(QtPrinter, WithoutAPrinterThePageGoesToAPdfFile) {
     const common::Result<QString> printed =
         printer.printImage(page, QStringLiteral("Edit Mode File: a/b.jmf"));
     ASSERT_TRUE(printed.ok()) << printed.errorText().toStdString();
-    EXPECT_EQ(printed.value(), dir.filePath(QStringLiteral("prints/Edit Mode File: a_b.jmf.pdf")));
+    EXPECT_EQ(printed.value(), dir.filePath(QStringLiteral("prints/Edit Mode File_ a_b.jmf.pdf")));
     QFile pdf(printed.value());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");

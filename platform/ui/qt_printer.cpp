@@ -18,7 +18,8 @@ common::Result<QString> QtPrinter::printImage(const QImage& picture, const QStri
     QString file;
     if (toFile) {
         QString name = jobName;
-        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        for (const QChar bad : {u'/', u'\\', u':'})
+            name.replace(bad, QLatin1Char('_'));
         QDir().mkpath(m_pdfFolder);
         file = QDir(m_pdfFolder).filePath(name + QStringLiteral(".pdf"));
         printer.setOutputFormat(QPrinter::PdfFormat);

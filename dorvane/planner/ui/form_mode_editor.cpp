@@ -121,7 +121,8 @@ void Form4::mnuExit_Click() {
 void Form4::MnuPrint_Click() {
     if (!m_printer)
         return;
-    const common::Result<QString> printed = m_printer->printImage(grab().toImage(), windowTitle());
+    const common::Result<QString> printed =
+        m_printer->printImage(grab().toImage(), QStringLiteral("Edit Mode File"));
     if (!printed.ok()) {
         m_core.prompts().message(printed.errorText(), QString(), platform::MsgButtons::Ok,
                                  platform::MsgIcon::Warning);
