@@ -52,7 +52,8 @@ LogFileRead readLogFile(const QString& path) {
     else if (bytes.size() > kMaxLogFileBytes)
         out.error = 7;  // Out of Memory
     // What was read before a failure is kept; the cut-off last line is not.
-    const QByteArray usable = out.error == 0 ? bytes : bytes.left(bytes.lastIndexOf("\r\n") + 2);
+    const qsizetype lastEnd = bytes.lastIndexOf("\r\n");
+    const QByteArray usable = out.error == 0 ? bytes : bytes.left(lastEnd < 0 ? 0 : lastEnd + 2);
     for (const QByteArray& line : common::splitLines(usable))
         out.text += common::fromWindows1252(line) + QLatin1Char('\n');
     return out;
