@@ -1,6 +1,7 @@
 #include "dorvane/planner/observer_log.h"
 
 #include "common/date_value.h"
+#include "common/number_text.h"
 #include "common/text_1252.h"
 
 #include "dorvane/planner/planner_settings.h"
@@ -108,6 +109,20 @@ TEST(ObserverLog, EntriesOfEveryKind) {
                                 "     Jup Alt: 05.3   Az: 123.5\n" + "\n" + stamp +
                                 "     CML:  201.5   Io Phase: 087.13\n");
     EXPECT_TRUE(f.log->LogChanged());
+}
+
+TEST(ObserverLog, InFixedTimeInsertsShowTheFixedMoment) {
+    LogFixture f;
+    f.core->MnuRealTime_Click();
+    const FixedValues fixed = f.core->fixedValues();
+    // Later computations (tables, other moments) leave other values behind.
+    f.state.values.CmlIII = fixed.FixedCmlIII + 100.0f;
+    f.state.values.JupAltitude = fixed.FixedJupAltitude + 10.0;
+    f.log->mnuCMLIoPhase_Click();
+    f.log->mnuJupAltAz_Click();
+    EXPECT_TRUE(f.box.m_text.contains(QStringLiteral("CML: ") + common::strTextSingle(fixed.FixedCmlIII)));
+    EXPECT_TRUE(f.box.m_text.contains(QStringLiteral("Jup Alt: ") +
+                                      common::formatNumber(fixed.FixedJupAltitude, u"00.0")));
 }
 
 TEST(ObserverLog, SavesLoadsAndAppendsByteForByte) {
