@@ -412,6 +412,7 @@ bool PlannerCore::loadModeFile(const QString& path) {
     }
     m_services.settings.setValue(kAppTitle, kStartupSection, QStringLiteral("ModeFileName"), path);
     m_services.settings.sync();
+    showModeChange();
     return true;
 }
 
@@ -423,6 +424,20 @@ bool PlannerCore::saveModeFile(const QString& path) {
         return false;
     }
     return true;
+}
+
+void PlannerCore::applyModeTable(const engine::ModeTable& table) {
+    m_astro.setModeTable(table);
+    showModeChange();
+}
+
+void PlannerCore::showModeChange() {
+    // Before the first tick has built the day's activity, that tick builds it for this table.
+    if (!m_activityDay)
+        return;
+    m_dayActivity = m_state.modeMinuteFlags;
+    if (m_state.clock.RealTimeMode && m_automation.alertAllowed(m_state.values.JupAltitude))
+        VisualAlert();
 }
 
 void PlannerCore::applyObserver(float latitude, float longitudeWest, double observerTZ, double systemClockTZ,

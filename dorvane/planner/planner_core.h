@@ -128,6 +128,8 @@ public:
     // Mode file commands of the menu; a failure has been shown to the user.
     bool loadModeFile(const QString& path);
     bool saveModeFile(const QString& path);
+    // Puts an edited mode table in force; the day's activity and the alert follow it at once.
+    void applyModeTable(const engine::ModeTable& table);
 
     // Puts a new site in force: zones, track tables, and the chart windows close.
     void applyObserver(float latitude, float longitudeWest, double observerTZ, double systemClockTZ,
@@ -157,6 +159,8 @@ private:
     int minuteOfDay(double t) const;
     QChar decimalSeparator() const;
     void showError(const QString& text, const QString& title);
+    // The day's activity and the alert for the mode table now in force.
+    void showModeChange();
 
     engine::PlannerState& m_state;
     engine::AstroRoutines m_astro;

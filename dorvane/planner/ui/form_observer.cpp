@@ -239,7 +239,7 @@ void FormObserver::hideLists() {
 }
 
 void FormObserver::CmdTZ_Click() {
-    FormTimeZones zones(worldMap(m_shareFolder), this);
+    FormTimeZones zones(timeZoneMap(m_shareFolder), this);
     if (runModal) {
         runModal(zones);
     } else {
