@@ -48,6 +48,7 @@ Bridge::Bridge(BridgeServices services, QObject* parent) : QObject(parent), m_se
     connect(m_spectrumServer.get(), &SpectrumServer::statusText, this, &Bridge::setStatus);
     connect(m_levelServer.get(), &LevelServer::statusText, this, &Bridge::setStatus);
     connect(m_rtlLink.get(), &RtlTcpLink::connected, this, &Bridge::sendTuningCommands);
+    connect(m_rtlLink.get(), &RtlTcpLink::failed, this, &Bridge::rtlLinkFailed);
     m_rtlLink->setOnSamples([this](const QByteArray& bytes) { rtlSamples(bytes); });
     m_processor.setOnSpectrum([this](const SpectrumOutput& output) { onSpectrum(output); });
     m_replayTimer.setInterval(kReplayTickMs);
@@ -372,6 +373,11 @@ void Bridge::sendTuningCommands() {
     if (commands.size() < 4 + (values.gainIndex >= 0 ? 1 : 0))
         setStatus(QStringLiteral("Frequency or sample rate out of range: not sent to rtl_tcp"));
     makeBinLabels();
+}
+
+void Bridge::rtlLinkFailed(const QString& reason) {
+    setStatus(reason);
+    Q_EMIT liveSpectrumEnded();
 }
 
 void Bridge::disconnectClicked() {

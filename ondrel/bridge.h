@@ -140,6 +140,8 @@ Q_SIGNALS:
     void displayScaleChanged();
     // A completed average: the form clears its display and, when drawing, draws the heights.
     void spectrumCompleted(const ondrel::SpectrumOutput& output);
+    // The rtl_tcp link went down: the last spectrum is no longer live, the form clears it.
+    void liveSpectrumEnded();
 
 private:
     QString setting(const QString& key, const QString& fallback) const;
@@ -153,6 +155,7 @@ private:
     bool ensureEngine();
     void makeBinLabels();
     void sendTuningCommands();
+    void rtlLinkFailed(const QString& reason);
     void onSpectrum(const SpectrumOutput& output);
     void onReplayTick();
     void finishReplay();

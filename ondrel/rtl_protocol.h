@@ -55,6 +55,8 @@ public:
     QByteArray feed(const QByteArray& data);
     void reset();
 
+    // True once the first bytes showed whether a header is there.
+    bool decided() const { return m_decided; }
     bool headerSeen() const { return m_headerSeen; }
     std::uint32_t tunerType() const { return m_tunerType; }
     std::uint32_t gainCount() const { return m_gainCount; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -255,6 +256,68 @@ TEST_F(BridgeTest, LevelServerAnswersAndSendsTheLevelOnlyWhileTheLinkIsUp) {
     const double level = got.mid(data + 2, end - data - 2).toDouble();
     EXPECT_NEAR(level, fresh.processor().lastLevel(), 1e-9);
     EXPECT_EQ(got.mid(end + 1, 7), QByteArray("^^3001\xFF"));
+}
+
+TEST_F(BridgeTest, RtlTcpFailuresAreReportedAndEndTheLiveSpectrum) {
+    enum class Peer { Refused, ClosesAfterASpectrum, NotRtlTcp };
+    struct Case {
+        Peer peer;
+        const char* statusStart;
+        const char* statusEnd;
+    };
+    const Case cases[] = {
+        {Peer::Refused, "rtl_tcp connection to 127.0.0.1:", " failed: Connection refused"},
+        {Peer::ClosesAfterASpectrum, "rtl_tcp at 127.0.0.1:", " closed the connection"},
+        {Peer::NotRtlTcp, "127.0.0.1:", " is not rtl_tcp: its stream does not start with \"RTL0\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.peer));
+        std::unique_ptr<FakeRtlTcp> rtl;
+        QTcpServer other;  // answers like a web server
+        quint16 port = 0;
+        if (c.peer == Peer::Refused) {
+            other.listen(QHostAddress::LocalHost, 0);
+            port = other.serverPort();
+            other.close();
+        } else if (c.peer == Peer::NotRtlTcp) {
+            other.listen(QHostAddress::LocalHost, 0);
+            port = other.serverPort();
+            QObject::connect(&other, &QTcpServer::newConnection, [&] {
+                other.nextPendingConnection()->write("HTTP/1.1 400 Bad Request\r\n\r\n" +
+                                                     QByteArray(70000, 'x'));
+            });
+        } else {
+            rtl = std::make_unique<FakeRtlTcp>(QByteArray(32768 * 2, char(140)));
+            port = rtl->port();
+        }
+        put("RTL_Port", QString::number(port));
+        put("numSweepsToAvg", QStringLiteral("1"));
+        put("AllowUDS", QStringLiteral("0"));
+        Bridge bridge(services());
+        int spectra = 0, ended = 0;
+        QObject::connect(&bridge, &Bridge::spectrumCompleted, [&] { ++spectra; });
+        QObject::connect(&bridge, &Bridge::liveSpectrumEnded, [&] { ++ended; });
+        bridge.formLoad();
+        bridge.connectClicked();
+        if (rtl) {
+            ASSERT_TRUE(waitUntil([&] { return spectra >= 1; }, 10000));
+            rtl.reset();  // the peer goes away mid-stream
+        }
+        ASSERT_TRUE(waitUntil([&] { return ended > 0; }, 10000)) << bridge.form().LBLstatus.toStdString();
+        EXPECT_TRUE(bridge.form().LBLstatus.startsWith(QLatin1String(c.statusStart)))
+            << bridge.form().LBLstatus.toStdString();
+        EXPECT_TRUE(bridge.form().LBLstatus.endsWith(QLatin1String(c.statusEnd)))
+            << bridge.form().LBLstatus.toStdString();
+        EXPECT_FALSE(bridge.rtlLink().isConnected());
+        EXPECT_EQ(ended, 1);
+        if (c.peer == Peer::NotRtlTcp) {
+            EXPECT_EQ(spectra, 0);  // its bytes are never taken as samples
+        }
+        const double received = bridge.state().BytesReceived;
+        support::pumpEvents(50);  // nothing reconnects by itself
+        EXPECT_FALSE(bridge.rtlLink().isConnected());
+        EXPECT_EQ(bridge.state().BytesReceived, received);
+    }
 }
 
 TEST(LevelMessages, SplitAnswerAndFormat) {

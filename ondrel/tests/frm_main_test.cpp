@@ -3,14 +3,18 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "ondrel/bridge.h"
 #include "ondrel/ui/frm_main.h"
+#include "ondrel/ui/spectrum_view.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
+#include "tests/support/rtl_tcp_peers.h"
 
 namespace ondrel {
 namespace {
@@ -53,6 +57,41 @@ TEST(FrmMain, ShowsTheFormStateAndForwardsEdits) {
     window.findChild<QComboBox*>(QStringLiteral("cmbTuner"))->activated(1);
     EXPECT_EQ(cmbGain->count(), 29);
     EXPECT_EQ(cmbGain->currentText(), QStringLiteral("22.9"));
+}
+
+TEST(FrmMain, LostRtlTcpClearsTheSpectrumAndSaysWhy) {
+    QTemporaryDir dir;
+    platform::fakes::MemorySettingsStore store;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::fakes::ManualClock clock;
+    auto rtl = std::make_unique<support::FakeRtlTcp>(QByteArray(32768 * 2, char(140)));
+    store.setValue(QStringLiteral("Ondrel"), QStringLiteral("Settings"), QStringLiteral("numSweepsToAvg"),
+                   QStringLiteral("1"));
+    store.setValue(QStringLiteral("Ondrel"), QStringLiteral("Settings"), QStringLiteral("AllowUDS"),
+                   QStringLiteral("0"));
+    store.setValue(QStringLiteral("Ondrel"), QStringLiteral("Settings"), QStringLiteral("RTL_Port"),
+                   QString::number(rtl->port()));
+    BridgeServices s;
+    s.settings = &store;
+    s.prompts = &prompts;
+    s.clock = &clock;
+    s.makeSocket = [] { return platform::makeTcpSocket(); };
+    s.makeListener = [] { return platform::makeTcpListener(); };
+    s.dataFolder = dir.path();
+    s.spectrumPort = 0;
+    Bridge bridge(std::move(s));
+    ui::FrmMain window(bridge);
+    bridge.formLoad();
+    auto* picSpectrum = window.findChild<ui::SpectrumView*>(QStringLiteral("picSpectrum"));
+    ASSERT_NE(picSpectrum, nullptr);
+
+    window.findChild<QPushButton*>(QStringLiteral("cmdConnect"))->click();
+    ASSERT_TRUE(support::waitUntil([&] { return !picSpectrum->heights().empty(); }, 10000));
+    rtl.reset();
+    ASSERT_TRUE(support::waitUntil([&] { return picSpectrum->heights().empty(); }));
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("LBLstatus"))
+                    ->text()
+                    .endsWith(QLatin1String(" closed the connection")));
 }
 
 }  // namespace
