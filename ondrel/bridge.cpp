@@ -347,17 +347,34 @@ bool Bridge::applyChanges() {
     store(QStringLiteral("RemoveSpikes"), boxState(m_state.RemoveSpikes));
     store(QStringLiteral("SpikeMulti"), numberText(m_state.SpikeMulti));
 
-    m_state.RTL_Offset = parseNumber(m_form.txtOffset) * 1000000.0;
-    store(QStringLiteral("RTL_Offset"), numberText(m_state.RTL_Offset));
     store(QStringLiteral("RTL_Gain"), numberText(m_state.RTL_Gain));
-    m_state.RTL_Frequency = m_state.RTL_Offset + parseNumber(m_form.txtF) * 1000000.0;
-    store(QStringLiteral("RTL_Frequency"), numberText(m_state.RTL_Frequency));
+    const bool frequencyTaken = takeFrequency();
     syncProcessorSettings();
 
     if (m_state.AllowUDS)
         m_levelServer->listen(m_state.UDSip, m_state.UDSport);
     if (m_rtlLink->isConnected())
         sendTuningCommands();
+    return frequencyTaken;
+}
+
+bool Bridge::takeFrequency() {
+    const double offsetHz = parseNumber(m_form.txtOffset) * 1000000.0;
+    const double frequencyHz = offsetHz + parseNumber(m_form.txtF) * 1000000.0;
+    if (!frequencyFitsCommand(frequencyHz)) {
+        // The receiver, the parameter text and the boxes keep the frequency last taken.
+        setStatus(QStringLiteral("Frequency ") + trimmedNumberText(frequencyHz / 1000000.0) +
+                  QStringLiteral(" MHz refused: rtl_tcp can be tuned from 0 to 2147.483647 MHz. Keeping ") +
+                  trimmedNumberText(m_state.RTL_Frequency / 1000000.0) + QStringLiteral(" MHz."));
+        m_form.txtOffset = trimmedNumberText(m_state.RTL_Offset / 1000000.0);
+        m_form.txtF = numberText((m_state.RTL_Frequency - m_state.RTL_Offset) / 1000000.0);
+        Q_EMIT formChanged();
+        return false;
+    }
+    m_state.RTL_Offset = offsetHz;
+    store(QStringLiteral("RTL_Offset"), numberText(m_state.RTL_Offset));
+    m_state.RTL_Frequency = frequencyHz;
+    store(QStringLiteral("RTL_Frequency"), numberText(m_state.RTL_Frequency));
     return true;
 }
 

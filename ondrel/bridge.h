@@ -104,7 +104,8 @@ public:
     void formLoad();
     void connectClicked();
     void disconnectClicked();
-    // Takes the settings from the form; false when the data scale factor or a port is refused.
+    // Takes the settings from the form; false when the data scale factor or a port is refused
+    // (nothing taken), or when the frequency is refused (the rest taken, the frequency kept).
     bool applyChanges();
     void unload();
 
@@ -156,6 +157,7 @@ private:
     void makeBinLabels();
     void sendTuningCommands();
     void rtlLinkFailed(const QString& reason);
+    bool takeFrequency();
     void onSpectrum(const SpectrumOutput& output);
     void onReplayTick();
     void finishReplay();

@@ -30,6 +30,9 @@ struct TuningValues {
     int gainIndex = -1;  // -1: no tuner, no gain command
 };
 
+// Whether a tuned frequency rounds to a value the frequency command carries (0 to 2^31 - 1 Hz).
+bool frequencyFitsCommand(double frequencyHz);
+
 // The commands in their order: frequency, rate, tuner gain mode, RTL AGC, gain index.
 // A frequency or rate outside the 32-bit range is left out; so is the gain with no tuner.
 QList<QByteArray> tuningCommands(const TuningValues& values);

@@ -320,6 +320,57 @@ TEST_F(BridgeTest, RtlTcpFailuresAreReportedAndEndTheLiveSpectrum) {
     }
 }
 
+TEST_F(BridgeTest, FrequencyTheCommandCannotCarryIsRefusedAndNothingClaimsIt) {
+    FakeRtlTcp rtl;
+    put("RTL_Port", QString::number(rtl.port()));
+    put("AllowUDS", QStringLiteral("0"));
+    Bridge bridge(services());
+    bridge.formLoad();
+    bridge.form().txtOffset = QStringLiteral("125");
+    bridge.form().txtF = QStringLiteral("20");
+    bridge.connectClicked();
+    ASSERT_TRUE(waitUntil([&] { return rtl.received().size() >= 25; }));
+    bridge.updateClicked();
+    const QByteArray script145 = QByteArray(" -f145000000\n");
+
+    struct Case {
+        const char *txtF, *txtOffset;
+    };
+    const Case cases[] = {{"3000", "125"}, {"20", "3000"}, {"-200", "0"}, {"1e300", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.txtF);
+        bridge.form().txtF = QString::fromLatin1(c.txtF);
+        bridge.form().txtOffset = QString::fromLatin1(c.txtOffset);
+        bridge.updateClicked();  // Update keeps the refusal on screen
+        EXPECT_TRUE(bridge.form().LBLstatus.startsWith(QLatin1String("Frequency ")))
+            << bridge.form().LBLstatus.toStdString();
+        EXPECT_TRUE(bridge.form().LBLstatus.endsWith(QLatin1String(" Keeping 145 MHz.")))
+            << bridge.form().LBLstatus.toStdString();
+        EXPECT_EQ(bridge.form().txtF, QStringLiteral(" 20"));
+        EXPECT_EQ(bridge.form().txtOffset, QStringLiteral("125"));
+        EXPECT_EQ(bridge.state().RTL_Frequency, 145000000.0);
+        EXPECT_EQ(stored("RTL_Frequency"), QStringLiteral(" 145000000"));
+        bridge.form().txtF = QString::fromLatin1(c.txtF);
+        bridge.form().txtOffset = QString::fromLatin1(c.txtOffset);
+        EXPECT_FALSE(bridge.applyChanges());
+    }
+    SpectrographClient client(bridge.spectrumServer().port());
+    ASSERT_TRUE(waitUntil([&] { return client.bytes().contains('|'); }));
+    ASSERT_TRUE(waitUntil([&] { return client.parse(256).texts.size() == 1; }));
+    EXPECT_EQ(client.parse(256).texts[0], QByteArray("F 145000000|S 2048000|O 125000000|C 256|"));
+    QFile script(bridge.startScriptPath());
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAll().contains(script145));
+    // Every frequency command the receiver got tunes 145 MHz.
+    const QByteArray sent = rtl.received();
+    ASSERT_EQ(sent.size() % 5, 0);
+    for (qsizetype i = 0; i < sent.size(); i += 5) {
+        if (sent[i] == 0x01) {
+            EXPECT_EQ(sent.mid(i, 5), QByteArray::fromHex("0108A48640")) << i;
+        }
+    }
+}
+
 TEST(LevelMessages, SplitAnswerAndFormat) {
     EXPECT_EQ(splitUdsMessages(QByteArray("GETC\xFF"
                                           "\xFF"
