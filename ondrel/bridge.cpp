@@ -449,7 +449,8 @@ QByteArray Bridge::parameterText() {
 }
 
 QString Bridge::composeScript() const {
-    return startScriptText(m_state.RTL_SampleRate, m_state.RTL_Gain, m_state.RTL_Frequency);
+    return startScriptText(m_state.RTL_SampleRate, gainList(m_state.RTL_Tuner).value(m_state.RTL_Gain),
+                           m_state.RTL_Frequency);
 }
 
 QString Bridge::startScriptPath() const {

@@ -8,11 +8,13 @@
 
 namespace ondrel {
 
-QString startScriptText(double sampleRateHz, int gainIndex, double frequencyHz) {
+QString startScriptText(double sampleRateHz, const QString& gainDbText, double frequencyHz) {
     // Only number texts enter the command line.
+    const QString gain = gainDbText.trimmed().isEmpty()
+                             ? QString()
+                             : QStringLiteral(" -g") + trimmedNumberText(parseNumber(gainDbText));
     return QStringLiteral("#!/bin/sh\n") + QStringLiteral("rtl_tcp -s") + trimmedNumberText(sampleRateHz) +
-           QStringLiteral(" -g") + trimmedNumberText(gainIndex) + QStringLiteral(" -f") +
-           trimmedNumberText(frequencyHz) + QStringLiteral("\n") +
+           gain + QStringLiteral(" -f") + trimmedNumberText(frequencyHz) + QStringLiteral("\n") +
            QStringLiteral("printf 'Press Enter to continue . . . '\nread -r _\n");
 }
 

@@ -467,12 +467,36 @@ TEST_F(BridgeTest, StartScriptCarriesRateGainAndTunedFrequency) {
     QFile script(bridge.startScriptPath());
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     const QByteArray text = script.readAll();
-    EXPECT_TRUE(text.startsWith("#!/bin/sh\nrtl_tcp -s2048000 -g13 -f145000000\n")) << text.constData();
+    EXPECT_TRUE(text.startsWith("#!/bin/sh\nrtl_tcp -s2048000 -g42 -f145000000\n")) << text.constData();
     EXPECT_TRUE(script.permissions() & QFile::ExeOwner);
     ASSERT_EQ(launcher.calls.size(), 1);
     EXPECT_EQ(launcher.calls[0], (QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e"),
                                               bridge.startScriptPath()}));
     EXPECT_EQ(bridge.form().LBLstatus, QString::fromLatin1(text));
+}
+
+TEST_F(BridgeTest, StartScriptGivesRtlTcpTheShownGainInDecibels) {
+    struct Case {
+        const char *tuner, *gainIndex, *shownGain, *commandLine;
+    };
+    const Case cases[] = {
+        {"0", "14", "42.0", "rtl_tcp -s2048000 -g42 -f120000000\n"},
+        {"0", "0", "-1.0", "rtl_tcp -s2048000 -g-1 -f120000000\n"},
+        {"1", "20", "37.2", "rtl_tcp -s2048000 -g37.2 -f120000000\n"},
+        {"-1", "3", "", "rtl_tcp -s2048000 -f120000000\n"},  // no tuner: rtl_tcp's automatic gain
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        put("RTL_Tuner", QString::fromLatin1(c.tuner));
+        put("RTL_Gain", QString::fromLatin1(c.gainIndex));
+        Bridge bridge(services());
+        bridge.formLoad();
+        EXPECT_EQ(bridge.form().gainEntries.value(bridge.form().cmbGain), QString::fromLatin1(c.shownGain));
+        bridge.updateClicked();
+        QFile script(bridge.startScriptPath());
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        EXPECT_EQ(script.readAll().split('\n').value(1) + '\n', QByteArray(c.commandLine));
+    }
 }
 
 TEST_F(BridgeTest, EngineMenuAndAMissingFftwLibrary) {
