@@ -208,7 +208,8 @@ QString BusClassServer::introspect(const QString& path) const {
     const auto it = numberOk ? m_objects.find(id) : m_objects.end();
     if (it == m_objects.end())
         return {};
-    // Members are late-bound: any arguments go in, one value comes back.
+    // Members are late-bound: any arguments go in, one value comes back. The bus library adds the
+    // standard interfaces (Properties among them).
     QString xml = interfaceStart;
     for (const QString& method : it->second->methodNames())
         xml += QStringLiteral(
@@ -217,26 +218,13 @@ QString BusClassServer::introspect(const QString& path) const {
                    "    </method>\n")
                    .arg(method.toHtmlEscaped());
     for (const QString& property : it->second->propertyNames())
-        xml += QStringLiteral("    <property name=\"%1\" type=\"v\" access=\"readwrite\"/>\n")
+        xml += QStringLiteral(
+                   "    <property name=\"%1\" type=\"v\" access=\"readwrite\">\n"
+                   "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
+                   "value=\"false\"/>\n"
+                   "    </property>\n")
                    .arg(property.toHtmlEscaped());
     xml += interfaceEnd;
-    xml += QStringLiteral(
-        "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
-        "    <method name=\"Get\">\n"
-        "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-        "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
-        "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n"
-        "    </method>\n"
-        "    <method name=\"Set\">\n"
-        "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-        "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
-        "      <arg name=\"value\" type=\"v\" direction=\"in\"/>\n"
-        "    </method>\n"
-        "    <method name=\"GetAll\">\n"
-        "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-        "      <arg name=\"values\" type=\"a{sv}\" direction=\"out\"/>\n"
-        "    </method>\n"
-        "  </interface>\n");
     return xml;
 }
 

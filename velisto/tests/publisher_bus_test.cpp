@@ -168,7 +168,7 @@ TEST_F(PublisherBusTest, IntrospectionListsTheFactoryObjectsAndMembers) {
 
     const QString object = introspect(client.objectPath());
     for (const char* member : {"<method name=\"GetWebPage\">", "<method name=\"ShutDown\">",
-                               "<property name=\"Lat\" type=\"v\" access=\"readwrite\"/>",
+                               "<property name=\"Lat\" type=\"v\" access=\"readwrite\">",
                                "<interface name=\"org.freedesktop.DBus.Properties\">"})
         EXPECT_TRUE(object.contains(QLatin1String(member))) << member << "\n" << object.toStdString();
 
