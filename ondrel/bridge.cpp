@@ -364,7 +364,7 @@ bool Bridge::takeFrequency() {
     if (!frequencyFitsCommand(frequencyHz)) {
         // The receiver, the parameter text and the boxes keep the frequency last taken.
         setStatus(QStringLiteral("Frequency ") + trimmedNumberText(frequencyHz / 1000000.0) +
-                  QStringLiteral(" MHz refused: rtl_tcp can be tuned from 0 to 2147.483647 MHz. Keeping ") +
+                  QStringLiteral(" MHz refused (rtl_tcp: 0 to 2147 MHz). Keeping ") +
                   trimmedNumberText(m_state.RTL_Frequency / 1000000.0) + QStringLiteral(" MHz."));
         m_form.txtOffset = trimmedNumberText(m_state.RTL_Offset / 1000000.0);
         m_form.txtF = numberText((m_state.RTL_Frequency - m_state.RTL_Offset) / 1000000.0);
