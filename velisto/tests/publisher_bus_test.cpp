@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -131,6 +132,28 @@ TEST_F(PublisherBusTest, PublishListRefreshUnpublishAndShutDown) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !texts.isEmpty(); }, 5000));
     EXPECT_EQ(texts.first().at(0).toString(), QStringLiteral("Shutting Down Velisto."));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !client.serverPresent(); }, 5000));
+}
+
+TEST_F(PublisherBusTest, FailedIpEchoStillAnswers) {
+    QSignalSpy texts(&client, &platform::BusClassClient::textReceived);
+    set("ReportHandle", client.reportHandle());
+    QTcpServer probe;  // a port nothing listens on
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/ip").arg(probe.serverPort());
+    probe.close();
+    set("FindIPurl", closed);
+
+    ASSERT_TRUE(client.call(QStringLiteral("GetInternetIP")).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texts.size() >= 1; }, 20000));
+    EXPECT_EQ(texts.at(0).at(0).toString(), QStringLiteral("iGETINTERNETIP = FAILED"));
+
+    set("FindIPurl", http.url(QStringLiteral("/ip")));
+    ASSERT_TRUE(client.call(QStringLiteral("GetInternetIP")).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texts.size() >= 2; }, 20000));
+    set("FindIPurl", closed);
+    ASSERT_TRUE(client.call(QStringLiteral("GetInternetIP")).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texts.size() >= 3; }, 20000));
+    EXPECT_EQ(texts.at(2).at(0).toString(), QStringLiteral("iGETINTERNETIP = 192.0.2.7"));  // the earlier one
 }
 
 TEST_F(PublisherBusTest, PropertiesAndUnknownMembers) {
