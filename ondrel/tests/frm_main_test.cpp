@@ -19,20 +19,31 @@
 namespace ondrel {
 namespace {
 
-TEST(FrmMain, ShowsTheFormStateAndForwardsEdits) {
+// The window over a bridge with fake settings, prompts and clock, on real loopback sockets.
+struct FrmMainTest : ::testing::Test {
+    BridgeServices services() {
+        BridgeServices s;
+        s.settings = &store;
+        s.prompts = &prompts;
+        s.clock = &clock;
+        s.makeSocket = [] { return platform::makeTcpSocket(); };
+        s.makeListener = [] { return platform::makeTcpListener(); };
+        s.dataFolder = dir.path();
+        s.spectrumPort = 0;
+        return s;
+    }
+    void put(const char* key, const QString& value) {
+        store.setValue(QStringLiteral("Ondrel"), QStringLiteral("Settings"), QString::fromLatin1(key), value);
+    }
+
     QTemporaryDir dir;
     platform::fakes::MemorySettingsStore store;
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock;
-    BridgeServices s;
-    s.settings = &store;
-    s.prompts = &prompts;
-    s.clock = &clock;
-    s.makeSocket = [] { return platform::makeTcpSocket(); };
-    s.makeListener = [] { return platform::makeTcpListener(); };
-    s.dataFolder = dir.path();
-    s.spectrumPort = 0;
-    Bridge bridge(std::move(s));
+};
+
+TEST_F(FrmMainTest, ShowsTheFormStateAndForwardsEdits) {
+    Bridge bridge(services());
     ui::FrmMain window(bridge);
     bridge.formLoad();
 
@@ -59,27 +70,12 @@ TEST(FrmMain, ShowsTheFormStateAndForwardsEdits) {
     EXPECT_EQ(cmbGain->currentText(), QStringLiteral("22.9"));
 }
 
-TEST(FrmMain, LostRtlTcpClearsTheSpectrumAndSaysWhy) {
-    QTemporaryDir dir;
-    platform::fakes::MemorySettingsStore store;
-    platform::fakes::ScriptedPrompts prompts;
-    platform::fakes::ManualClock clock;
+TEST_F(FrmMainTest, LostRtlTcpClearsTheSpectrumAndSaysWhy) {
     auto rtl = std::make_unique<support::FakeRtlTcp>(QByteArray(32768 * 2, char(140)));
-    store.setValue(QStringLiteral("Ondrel"), QStringLiteral("Settings"), QStringLiteral("numSweepsToAvg"),
-                   QStringLiteral("1"));
-    store.setValue(QStringLiteral("Ondrel"), QStringLiteral("Settings"), QStringLiteral("AllowUDS"),
-                   QStringLiteral("0"));
-    store.setValue(QStringLiteral("Ondrel"), QStringLiteral("Settings"), QStringLiteral("RTL_Port"),
-                   QString::number(rtl->port()));
-    BridgeServices s;
-    s.settings = &store;
-    s.prompts = &prompts;
-    s.clock = &clock;
-    s.makeSocket = [] { return platform::makeTcpSocket(); };
-    s.makeListener = [] { return platform::makeTcpListener(); };
-    s.dataFolder = dir.path();
-    s.spectrumPort = 0;
-    Bridge bridge(std::move(s));
+    put("numSweepsToAvg", QStringLiteral("1"));
+    put("AllowUDS", QStringLiteral("0"));
+    put("RTL_Port", QString::number(rtl->port()));
+    Bridge bridge(services());
     ui::FrmMain window(bridge);
     bridge.formLoad();
     auto* picSpectrum = window.findChild<ui::SpectrumView*>(QStringLiteral("picSpectrum"));
