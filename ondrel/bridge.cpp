@@ -47,6 +47,7 @@ Bridge::Bridge(BridgeServices services, QObject* parent) : QObject(parent), m_se
     connect(m_spectrumServer.get(), &SpectrumServer::statusText, this, &Bridge::setStatus);
     connect(m_levelServer.get(), &LevelServer::statusText, this, &Bridge::setStatus);
     connect(m_rtlLink.get(), &RtlTcpLink::connected, this, &Bridge::sendTuningCommands);
+    connect(m_rtlLink.get(), &RtlTcpLink::failed, this, &Bridge::rtlLinkFailed);
     m_rtlLink->setOnSamples([this](const QByteArray& bytes) { rtlSamples(bytes); });
     m_processor.setOnSpectrum([this](const SpectrumOutput& output) { onSpectrum(output); });
     m_replayTimer.setInterval(kReplayTickMs);
@@ -347,17 +348,34 @@ bool Bridge::applyChanges() {
     store(QStringLiteral("RemoveSpikes"), boxState(m_state.RemoveSpikes));
     store(QStringLiteral("SpikeMulti"), common::strText(m_state.SpikeMulti));
 
-    m_state.RTL_Offset = common::val(m_form.txtOffset) * 1000000.0;
-    store(QStringLiteral("RTL_Offset"), common::strText(m_state.RTL_Offset));
     store(QStringLiteral("RTL_Gain"), common::strText(m_state.RTL_Gain));
-    m_state.RTL_Frequency = m_state.RTL_Offset + common::val(m_form.txtF) * 1000000.0;
-    store(QStringLiteral("RTL_Frequency"), common::strText(m_state.RTL_Frequency));
+    const bool frequencyTaken = takeFrequency();
     syncProcessorSettings();
 
     if (m_state.AllowUDS)
         m_levelServer->listen(m_state.UDSip, m_state.UDSport);
     if (m_rtlLink->isConnected())
         sendTuningCommands();
+    return frequencyTaken;
+}
+
+bool Bridge::takeFrequency() {
+    const double offsetHz = common::val(m_form.txtOffset) * 1000000.0;
+    const double frequencyHz = offsetHz + common::val(m_form.txtF) * 1000000.0;
+    if (!frequencyFitsCommand(frequencyHz)) {
+        // The receiver, the parameter text and the boxes keep the frequency last taken.
+        setStatus(QStringLiteral("Frequency ") + common::plainText(frequencyHz / 1000000.0) +
+                  QStringLiteral(" MHz refused (rtl_tcp: 0 to 2147 MHz). Keeping ") +
+                  common::plainText(m_state.RTL_Frequency / 1000000.0) + QStringLiteral(" MHz."));
+        m_form.txtOffset = common::plainText(m_state.RTL_Offset / 1000000.0);
+        m_form.txtF = common::strText((m_state.RTL_Frequency - m_state.RTL_Offset) / 1000000.0);
+        Q_EMIT formChanged();
+        return false;
+    }
+    m_state.RTL_Offset = offsetHz;
+    store(QStringLiteral("RTL_Offset"), common::strText(m_state.RTL_Offset));
+    m_state.RTL_Frequency = frequencyHz;
+    store(QStringLiteral("RTL_Frequency"), common::strText(m_state.RTL_Frequency));
     return true;
 }
 
@@ -373,6 +391,11 @@ void Bridge::sendTuningCommands() {
     if (commands.size() < 4 + (values.gainIndex >= 0 ? 1 : 0))
         setStatus(QStringLiteral("Frequency or sample rate out of range: not sent to rtl_tcp"));
     makeBinLabels();
+}
+
+void Bridge::rtlLinkFailed(const QString& reason) {
+    setStatus(reason);
+    Q_EMIT liveSpectrumEnded();
 }
 
 void Bridge::disconnectClicked() {
@@ -427,7 +450,8 @@ QByteArray Bridge::parameterText() {
 }
 
 QString Bridge::composeScript() const {
-    return startScriptText(m_state.RTL_SampleRate, m_state.RTL_Gain, m_state.RTL_Frequency);
+    return startScriptText(m_state.RTL_SampleRate, gainList(m_state.RTL_Tuner).value(m_state.RTL_Gain),
+                           m_state.RTL_Frequency);
 }
 
 QString Bridge::startScriptPath() const {

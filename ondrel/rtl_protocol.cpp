@@ -36,6 +36,10 @@ QByteArray encodeCommand(RtlOpcode opcode, std::uint32_t value) {
     return out;
 }
 
+bool frequencyFitsCommand(double frequencyHz) {
+    return common::toIntegerInRange(frequencyHz, 0, std::numeric_limits<std::int32_t>::max()).has_value();
+}
+
 QList<QByteArray> tuningCommands(const TuningValues& values) {
     QList<QByteArray> out;
     if (const auto f = int32Pattern(values.frequencyHz))

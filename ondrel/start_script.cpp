@@ -8,11 +8,13 @@
 
 namespace ondrel {
 
-QString startScriptText(double sampleRateHz, int gainIndex, double frequencyHz) {
+QString startScriptText(double sampleRateHz, const QString& gainDbText, double frequencyHz) {
     // Only number texts enter the command line.
+    const QString gain = gainDbText.trimmed().isEmpty()
+                             ? QString()
+                             : QStringLiteral(" -g") + common::plainText(common::val(gainDbText));
     return QStringLiteral("#!/bin/sh\n") + QStringLiteral("rtl_tcp -s") + common::plainText(sampleRateHz) +
-           QStringLiteral(" -g") + common::plainText(gainIndex) + QStringLiteral(" -f") +
-           common::plainText(frequencyHz) + QStringLiteral("\n") +
+           gain + QStringLiteral(" -f") + common::plainText(frequencyHz) + QStringLiteral("\n") +
            QStringLiteral("printf 'Press Enter to continue . . . '\nread -r _\n");
 }
 

@@ -54,7 +54,7 @@ double readNumber(const QByteArray& text, qsizetype pos, bool& complete) {
 
 bool isAcceptedMoment(double dateValue) {
     return std::isfinite(dateValue) && dateValue >= common::dateSerial(1900, 1, 1) &&
-           dateValue < common::dateSerial(2301, 1, 1);
+           dateValue < common::dateSerial(3001, 1, 1);
 }
 
 std::optional<JisRequest> takeJisRequest(QByteArray& buffer, bool flush) {

@@ -28,7 +28,8 @@ struct JisRequest {
 // returned: the caller waits for more bytes or flushes after a short time.
 std::optional<JisRequest> takeJisRequest(QByteArray& buffer, bool flush);
 
-// "P" date values are accepted from 1900-01-01 up to the end of 2300.
+// "P" date values are accepted over the years the planner's own date entry takes: from
+// 1900-01-01 up to the end of 3000.
 bool isAcceptedMoment(double dateValue);
 
 // The block for the groups whose flags are set, each line ended by CR LF (8-bit text), from the

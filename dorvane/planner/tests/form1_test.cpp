@@ -1,5 +1,6 @@
 #include "dorvane/planner/ui/form1.h"
 
+#include "common/lat_lng.h"
 #include "dorvane/planner/tests/planner_fixture.h"
 #include "dorvane/planner/time_zone_bar.h"
 #include "dorvane/planner/ui/artwork.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -84,6 +86,25 @@ TEST(Form1Window, ObserverWindowAppliesThroughTheMenu) {
     EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("LBLOB"))
                     ->text()
                     .startsWith(QStringLiteral("Lat : -33:52")));
+}
+
+TEST(Form1Window, ObserverWindowShrinksBackAfterACityIsPicked) {
+    PlannerFixture f;
+    PlannerCore& core = f.started();
+    testing::writeFile(f.path("latlng.txt"), "*USA\r\nBoulder, CO\r\n40.01\r\n105.27\r\n");
+    FormObserver observer(core, QString());
+    observer.show();
+    ASSERT_TRUE(support::waitUntil([&] { return observer.isVisible(); }));
+    const int closedHeight = observer.height();
+    auto* regions = observer.findChild<QListWidget*>(QStringLiteral("ListRegions"));
+    auto* cities = observer.findChild<QListWidget*>(QStringLiteral("ListCities"));
+    observer.findChild<QPushButton*>(QStringLiteral("CmdCities"))->click();
+    Q_EMIT regions->itemClicked(regions->item(0));
+    ASSERT_TRUE(support::waitUntil([&] { return observer.height() > closedHeight; }));
+    Q_EMIT cities->itemClicked(cities->item(1));
+    EXPECT_EQ(observer.findChild<QLineEdit*>(QStringLiteral("Txtlat"))->text(), common::LatToDMS(40.01));
+    EXPECT_TRUE(support::waitUntil([&] { return observer.height() == closedHeight; }))
+        << observer.height() << " after, " << closedHeight << " before";
 }
 
 TEST(TimeZonePicker, PointerColumnsGiveTheTablesZones) {

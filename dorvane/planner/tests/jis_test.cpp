@@ -42,8 +42,10 @@ TEST(JisRequestText, WhatEachRequestAsksFor) {
         {"JP43000.5", true, true, true, 43000.5, false},  // read from right after the P
         {"P0\r", false, true, false, -1, true},
         {"P-5\r", false, true, false, -1, true},
-        {"P1.5E+05\r", false, true, false, -1, true},      // year 2310
-        {"P146097\r", false, true, false, 146097, false},  // 2299-12-31
+        {"P1.5E+05\r", false, true, false, 150000, false},     // year 2310
+        {"P146097\r", false, true, false, 146097, false},      // 2299-12-31
+        {"P402133.9\r", false, true, false, 402133.9, false},  // 3000-12-31, the date entry's last day
+        {"P402134\r", false, true, false, -1, true},           // 3001-01-01
         {"Px", false, true, false, -1, true},
     };
     for (const auto& c : cases) {
@@ -260,6 +262,37 @@ TEST_F(JisLoopback, CommaStopsTheNumberAndOutOfRangeIsIgnored) {
     support::pumpEvents(300);
     EXPECT_EQ(client.received(), before);
     EXPECT_DOUBLE_EQ(f.state.clock.FixedTime, kept);
+}
+
+TEST_F(JisLoopback, AnsweredUpToTheYear3000AndRefusalsLoggedOncePerBurst) {
+    support::LoopbackClient client;
+    ASSERT_TRUE(connect(client));
+    client.send("P402133.5\r\n");  // 3000-12-31 12:00, which the date entry accepts
+    ASSERT_TRUE(client.waitForBytes(10));
+    EXPECT_TRUE(client.received().startsWith("Year = 3000\r\nMonth = 12\r\nDay = 31\r\nHour = 12\r\n"));
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == QLatin1String("dorvane.jis"))
+                logged << text;
+        });
+    // Each refused request is followed by a "J", so each is answered by exactly one block.
+    for (int i = 1; i <= 5; ++i) {
+        client.send("P500000\r\n");
+        client.socket().flush();
+        client.send("J");
+        ASSERT_TRUE(support::waitUntil([&] { return blocks(client.received()) == 1 + i; }));
+    }
+    const bool summarised = support::waitUntil([] { return logged.size() >= 2; }, 10000);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(summarised) << logged.join(u'|').toStdString();
+    EXPECT_EQ(logged.size(), 2) << logged.join(u'|').toStdString();
+    EXPECT_TRUE(logged.value(0).contains(QLatin1String("500000"))) << logged.value(0).toStdString();
+    EXPECT_TRUE(logged.value(1).contains(QLatin1String(" 4 more"))) << logged.value(1).toStdString();
+    support::pumpEvents(50);
+    EXPECT_EQ(blocks(client.received()), 6);  // none for the refused dates themselves
 }
 
 TEST_F(JisLoopback, ANewClientReplacesTheOld) {

@@ -227,6 +227,9 @@ void FormObserver::listCity(const QString& city) {
     m_editor.cityPicked(city);
     showBoxes();
     hideLists();
+    // The shown lists stretched the window; give that height back.
+    layout()->activate();
+    resize(width(), sizeHint().height());
 }
 
 void FormObserver::hideLists() {
