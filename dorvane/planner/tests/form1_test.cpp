@@ -14,9 +14,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
