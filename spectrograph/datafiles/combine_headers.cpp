@@ -191,35 +191,62 @@ HeaderCheck readHeaderEntry(const QString& path, double minDurationMinutes) {
     return c;
 }
 
-QString tableConflict(const HeaderEntry& entry, const QList<HeaderEntry>& table) {
-    for (const HeaderEntry& other : table) {
-        if (entry.FileStart == other.FileStart && entry.FileEnd == other.FileEnd) {
-            return QStringLiteral("Duplicate times: ") + fileNameOf(entry.FilePath) + QStringLiteral(" -> ") +
-                   fileNameOf(other.FilePath);
+QString HeaderTable::conflict(const HeaderEntry& entry) const {
+    // The table is sorted by start: a file of the same times sits among the equal starts, files a
+    // day or more away at either end. The first clash in table order is reported.
+    const double s = entry.FileStart;
+    const auto lessStart = [](const HeaderEntry& e, double start) { return e.FileStart < start; };
+    qsizetype duplicate = -1;
+    for (auto it = std::lower_bound(m_entries.begin(), m_entries.end(), s, lessStart);
+         it != m_entries.end() && it->FileStart == s; ++it) {
+        if (it->FileEnd == entry.FileEnd) {
+            duplicate = it - m_entries.begin();
+            break;
         }
-        if (std::abs(entry.FileStart - other.FileStart) >= 1.0 &&
-            folderOf(entry.FilePath) == folderOf(other.FilePath)) {
-            return QStringLiteral("Different days found in same directory: ") + kCrLf +
-                   fileNameOf(entry.FilePath) + QStringLiteral(" -> ") + fileNameOf(other.FilePath);
-        }
+    }
+    qsizetype otherDay = -1;
+    const QString folder = folderOf(entry.FilePath);
+    const auto dayBefore = std::partition_point(
+        m_entries.begin(), m_entries.end(),
+        [&](const HeaderEntry& e) { return std::abs(e.FileStart - s) >= 1.0 && e.FileStart < s; });
+    for (auto it = m_entries.begin(); it != dayBefore && otherDay < 0; ++it)
+        if (folderOf(it->FilePath) == folder)
+            otherDay = it - m_entries.begin();
+    const auto dayAfter = std::partition_point(m_entries.begin(), m_entries.end(), [&](const HeaderEntry& e) {
+        return e.FileStart < s || std::abs(e.FileStart - s) < 1.0;
+    });
+    for (auto it = dayAfter; it != m_entries.end() && otherDay < 0; ++it)
+        if (folderOf(it->FilePath) == folder)
+            otherDay = it - m_entries.begin();
+    if (duplicate >= 0 && (otherDay < 0 || duplicate < otherDay)) {
+        return QStringLiteral("Duplicate times: ") + fileNameOf(entry.FilePath) + QStringLiteral(" -> ") +
+               fileNameOf(m_entries[duplicate].FilePath);
+    }
+    if (otherDay >= 0) {
+        return QStringLiteral("Different days found in same directory: ") + kCrLf +
+               fileNameOf(entry.FilePath) + QStringLiteral(" -> ") + fileNameOf(m_entries[otherDay].FilePath);
     }
     return {};
 }
 
 QStringList HeaderTable::add(const HeaderEntry& entry) {
-    // The table holds no snippet, so only the new entry can be one or hold some.
-    for (const HeaderEntry& other : std::as_const(m_entries))
-        if (liesInside(entry, other))
-            return {entry.FilePath};
+    // No entry of the table lies inside another, so with starts rising the ends rise too: the
+    // entry starting last at or before the new one is the only one that can hold it, and the
+    // entries it holds follow one another from its start on.
+    const auto from =
+        std::lower_bound(m_entries.begin(), m_entries.end(), entry.FileStart,
+                         [](const HeaderEntry& e, double start) { return e.FileStart < start; });
+    const auto after =
+        std::upper_bound(from, m_entries.end(), entry.FileStart,
+                         [](double start, const HeaderEntry& e) { return start < e.FileStart; });
+    if (after != m_entries.begin() && liesInside(entry, *(after - 1)))
+        return {entry.FilePath};
+    auto to = from;
     QStringList rejected;
-    m_entries.removeIf([&](const HeaderEntry& other) {
-        if (!liesInside(other, entry))
-            return false;
-        rejected << other.FilePath;
-        return true;
-    });
-    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry.FileStart,
-                                     [](double start, const HeaderEntry& e) { return start < e.FileStart; });
+    while (to != m_entries.end() && liesInside(*to, entry))
+        rejected << (to++)->FilePath;
+    const qsizetype at = from - m_entries.begin();
+    m_entries.erase(from, to);
     m_entries.insert(at, entry);
     return rejected;
 }

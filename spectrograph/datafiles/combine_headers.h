@@ -70,10 +70,6 @@ QString fileNameOf(const QString& path);
 // The folder of a path up to and including its last separator.
 QString folderOf(const QString& path);
 
-// The status text refusing a file that clashes with a taken one (same times, or a day apart in
-// the same folder); empty when it does not.
-QString tableConflict(const HeaderEntry& entry, const QList<HeaderEntry>& table);
-
 // a lies inside b: starts no earlier and ends no later.
 inline bool liesInside(const HeaderEntry& a, const HeaderEntry& b) {
     return a.FileStart >= b.FileStart && a.FileEnd <= b.FileEnd;
@@ -88,6 +84,9 @@ public:
     int count() const { return static_cast<int>(m_entries.size()); }
     void clear() { m_entries.clear(); }
 
+    // The status text refusing a file that clashes with a taken one (same times, or a day apart
+    // in the same folder); empty when it does not.
+    QString conflict(const HeaderEntry& entry) const;
     // Adds an entry in start-time order; returns the paths of the entries rejected as snippets
     // (the new one or older ones it holds).
     QStringList add(const HeaderEntry& entry);
@@ -99,3 +98,5 @@ private:
 };
 
 }  // namespace spectrograph::datafiles
+
+Q_DECLARE_TYPEINFO(spectrograph::datafiles::HeaderEntry, Q_RELOCATABLE_TYPE);

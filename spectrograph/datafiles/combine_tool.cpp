@@ -272,7 +272,7 @@ bool CombineTool::LoadHeader(const QString& path) {
     bool taken = false;
     switch (check.outcome) {
         case HeaderOutcome::Accepted: {
-            if (const QString clash = tableConflict(check.entry, m_table.entries()); !clash.isEmpty()) {
+            if (const QString clash = m_table.conflict(check.entry); !clash.isEmpty()) {
                 status(clash);
                 break;
             }
