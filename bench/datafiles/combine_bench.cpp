@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 using namespace spectrograph;
@@ -118,10 +120,12 @@ void BM_HeaderScanAndSort10000Files(benchmark::State& state) {
 BENCHMARK(BM_HeaderScanAndSort10000Files)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // Arg: size of each source in MB. The iteration time is the combine's; cat_ms and the ratio
-// (combine speed over cat's, at least 0.5 wanted) come from the same iteration.
+// (combine speed over cat's, at least 0.5 wanted) come from the same iteration; the combine
+// flushes its file to the disk, so cat is also timed with its output flushed.
 void BM_CombineTwoFilesBesideCat(benchmark::State& state) {
     const int64_t sweeps = state.range(0) * 1'000'000 / kRecordBytes;
-    const double period = 1.0 / 86400.0;
+    // Both files lie within one day whatever their size.
+    const double period = 0.4 / double(sweeps);
     const QString dir = benchDir(QStringLiteral("combine"));
     const QString a =
         makeFile(dir + QStringLiteral("/a%1.sps").arg(state.range(0)), kDay, sweeps, period, true);
@@ -130,6 +134,7 @@ void BM_CombineTwoFilesBesideCat(benchmark::State& state) {
     const QString catOut = dir + QStringLiteral("/cat.out");
     double combineSeconds = 0;
     double catSeconds = 0;
+    double catSyncSeconds = 0;
     for (auto _ : state) {
         Tool t;
         t.tool.LoadHeader(a);
@@ -153,13 +158,20 @@ void BM_CombineTwoFilesBesideCat(benchmark::State& state) {
         cat.start(QStringLiteral("cat"), {a, b});
         cat.waitForFinished(-1);
         catSeconds += clock.nsecsElapsed() / 1e9;
+        // The combined file is flushed to the disk before it takes its name; so is cat's here.
+        QFile joined(catOut);
+        if (joined.open(QIODevice::ReadWrite))
+            ::fsync(joined.handle());
+        catSyncSeconds += clock.nsecsElapsed() / 1e9;
         QFile::remove(catOut);
         QFile::remove(combinedOutputPath(a));
     }
     state.SetBytesProcessed(state.iterations() * 2 * sweeps * kRecordBytes);
     state.counters["combine_ms"] = 1000 * combineSeconds / state.iterations();
     state.counters["cat_ms"] = 1000 * catSeconds / state.iterations();
+    state.counters["cat_fsync_ms"] = 1000 * catSyncSeconds / state.iterations();
     state.counters["speed_vs_cat"] = combineSeconds > 0 ? catSeconds / combineSeconds : 0;
+    state.counters["speed_vs_cat_fsync"] = combineSeconds > 0 ? catSyncSeconds / combineSeconds : 0;
 }
 BENCHMARK(BM_CombineTwoFilesBesideCat)
     ->Arg(16)

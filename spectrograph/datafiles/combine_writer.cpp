@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,14 +159,36 @@ CombineWriter::CombineWriter(const CombinePlan& plan) : m_plan(plan) {
 
 CombineWriter::~CombineWriter() {
     m_source.reset();
-    if (!m_committed) {
-        m_out.close();
+    closeOutput();
+    if (!m_committed)
         QFile::remove(m_tempPath);
-    }
+}
+
+void CombineWriter::closeOutput() {
+    if (m_out >= 0)
+        ::close(m_out);
+    m_out = -1;
 }
 
 common::Status CombineWriter::fail(const QString& what, const QString& why) {
     return common::Status::failure(what + kCrLf + why);
+}
+
+common::Status CombineWriter::failErrno(const QString& what) {
+    return fail(what, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool CombineWriter::writeAll(const char* data, int64_t bytes) {
+    while (bytes > 0) {
+        const ssize_t n = ::write(m_out, data, static_cast<size_t>(bytes));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        bytes -= n;
+    }
+    return true;
 }
 
 common::Status CombineWriter::open() {
@@ -173,12 +196,12 @@ common::Status CombineWriter::open() {
     if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < m_plan.totalBytes)
         return fail(m_plan.outputPath, QStringLiteral("Not enough free disk space."));
     QFile::remove(m_tempPath);
-    m_out.setFileName(m_tempPath);
-    if (!m_out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail(m_tempPath, m_out.errorString());
-    if (m_out.write(m_plan.header) != m_plan.header.size() ||
-        m_out.write(m_plan.notes) != m_plan.notes.size())
-        return fail(m_tempPath, m_out.errorString());
+    m_out = ::open(QFile::encodeName(m_tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (m_out < 0)
+        return failErrno(m_tempPath);
+    if (!writeAll(m_plan.header.constData(), m_plan.header.size()) ||
+        !writeAll(m_plan.notes.constData(), m_plan.notes.size()))
+        return failErrno(m_tempPath);
     return {};
 }
 
@@ -187,6 +210,7 @@ common::Status CombineWriter::openSource(int index) {
     m_source = std::make_unique<QFile>(e.FilePath);
     if (!m_source->open(QIODevice::ReadOnly) || !m_source->seek(e.FirstSweepPos))
         return fail(e.FilePath, m_source->errorString());
+    m_sourceOffset = e.FirstSweepPos;
     m_sourceLeft = e.SweepCount * e.RecordLength;
     return {};
 }
@@ -195,20 +219,42 @@ common::Result<bool> CombineWriter::copyBlock() {
     using R = common::Result<bool>;
     if (!m_source)
         return true;
-    const int64_t n = std::min(m_sourceLeft, kBlockBytes);
+    int64_t n = std::min(m_sourceLeft, kBlockBytes);
+    // The kernel moves the bytes between the files where it can; a short copy means the source
+    // shrank since it was checked, and nothing partial is kept.
+    while (n > 0 && m_kernelCopy) {
+        loff_t from = m_sourceOffset;
+        const ssize_t copied =
+            ::copy_file_range(m_source->handle(), &from, m_out, nullptr, static_cast<size_t>(n), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            m_kernelCopy = false;
+            break;
+        }
+        if (copied < 0)
+            return R::failure(m_tempPath + kCrLf + QString::fromLocal8Bit(std::strerror(errno)));
+        if (copied == 0)
+            return R::failure(m_source->fileName() + kCrLf + QStringLiteral("The file ended early."));
+        m_sourceOffset += copied;
+        m_sourceLeft -= copied;
+        n -= copied;
+    }
     if (n > 0) {
         m_buffer.resize(n);
-        if (m_source->read(m_buffer.data(), n) != n) {
-            // The source became shorter since it was checked: nothing partial is kept.
+        if (!m_source->seek(m_sourceOffset) || m_source->read(m_buffer.data(), n) != n) {
             return R::failure(m_source->fileName() + kCrLf +
                               (m_source->error() != QFile::NoError
                                    ? m_source->errorString()
                                    : QStringLiteral("The file ended early.")));
         }
-        if (m_out.write(m_buffer.constData(), n) != n)
-            return R::failure(m_tempPath + kCrLf + m_out.errorString());
+        if (!writeAll(m_buffer.constData(), n))
+            return R::failure(m_tempPath + kCrLf + QString::fromLocal8Bit(std::strerror(errno)));
+        m_sourceOffset += n;
         m_sourceLeft -= n;
     }
+    // Start writing the block out now, so the flush before the rename has little left to do.
+    ::sync_file_range(m_out, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (m_sourceLeft > 0)
         return false;
     m_source.reset();
@@ -224,23 +270,23 @@ common::Status CombineWriter::writeNulls(int64_t count) {
     }
     for (int64_t left = count; left > 0;) {
         const int64_t n = std::min(left, kNullBatch);
-        const int64_t bytes = n * m_plan.recordLength;
-        if (m_out.write(m_nulls.constData(), bytes) != bytes)
-            return fail(m_tempPath, m_out.errorString());
+        if (!writeAll(m_nulls.constData(), n * m_plan.recordLength))
+            return failErrno(m_tempPath);
         left -= n;
     }
     return {};
 }
 
 common::Status CombineWriter::commit() {
-    if (!m_out.flush() || ::fsync(m_out.handle()) != 0)
-        return fail(m_tempPath, m_out.errorString());
-    m_out.close();
-    if (m_out.error() != QFile::NoError)
-        return fail(m_tempPath, m_out.errorString());
+    if (::fsync(m_out) != 0)
+        return failErrno(m_tempPath);
+    const int closed = ::close(m_out);
+    m_out = -1;
+    if (closed != 0)
+        return failErrno(m_tempPath);
     if (std::rename(QFile::encodeName(m_tempPath).constData(),
                     QFile::encodeName(m_plan.outputPath).constData()) != 0)
-        return fail(m_plan.outputPath, QString::fromLocal8Bit(std::strerror(errno)));
+        return failErrno(m_plan.outputPath);
     m_committed = true;
     return {};
 }

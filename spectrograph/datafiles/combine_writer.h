@@ -72,12 +72,17 @@ public:
 
 private:
     common::Status fail(const QString& what, const QString& why);
+    common::Status failErrno(const QString& what);
+    bool writeAll(const char* data, int64_t bytes);
+    void closeOutput();
 
     const CombinePlan& m_plan;
     QString m_tempPath;
-    QFile m_out;
+    int m_out = -1;
     std::unique_ptr<QFile> m_source;
     int64_t m_sourceLeft = 0;
+    int64_t m_sourceOffset = 0;
+    bool m_kernelCopy = true;  // copy_file_range until the file system refuses it
     QByteArray m_buffer;
     QByteArray m_nulls;
     bool m_committed = false;
