@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "common/text_1252.h"
+#include "spectrograph/datafiles/fd_write.h"
 #include "spectrograph/datafiles/notes_block.h"
 #include "spectrograph/shell/state/file_header.h"
 
@@ -178,19 +179,6 @@ common::Status CombineWriter::failErrno(const QString& what) {
     return fail(what, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-bool CombineWriter::writeAll(const char* data, int64_t bytes) {
-    while (bytes > 0) {
-        const ssize_t n = ::write(m_out, data, static_cast<size_t>(bytes));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        bytes -= n;
-    }
-    return true;
-}
-
 common::Status CombineWriter::open() {
     const QStorageInfo volume(folderOf(m_plan.outputPath));
     if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < m_plan.totalBytes)
@@ -199,8 +187,8 @@ common::Status CombineWriter::open() {
     m_out = ::open(QFile::encodeName(m_tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (m_out < 0)
         return failErrno(m_tempPath);
-    if (!writeAll(m_plan.header.constData(), m_plan.header.size()) ||
-        !writeAll(m_plan.notes.constData(), m_plan.notes.size()))
+    if (!writeAll(m_out, m_plan.header.constData(), m_plan.header.size()) ||
+        !writeAll(m_out, m_plan.notes.constData(), m_plan.notes.size()))
         return failErrno(m_tempPath);
     return {};
 }
@@ -248,7 +236,7 @@ common::Result<bool> CombineWriter::copyBlock() {
                                    ? m_source->errorString()
                                    : QStringLiteral("The file ended early.")));
         }
-        if (!writeAll(m_buffer.constData(), n))
+        if (!writeAll(m_out, m_buffer.constData(), n))
             return R::failure(m_tempPath + kCrLf + QString::fromLocal8Bit(std::strerror(errno)));
         m_sourceOffset += n;
         m_sourceLeft -= n;
@@ -270,7 +258,7 @@ common::Status CombineWriter::writeNulls(int64_t count) {
     }
     for (int64_t left = count; left > 0;) {
         const int64_t n = std::min(left, kNullBatch);
-        if (!writeAll(m_nulls.constData(), n * m_plan.recordLength))
+        if (!writeAll(m_out, m_nulls.constData(), n * m_plan.recordLength))
             return failErrno(m_tempPath);
         left -= n;
     }

@@ -73,7 +73,6 @@ public:
 private:
     common::Status fail(const QString& what, const QString& why);
     common::Status failErrno(const QString& what);
-    bool writeAll(const char* data, int64_t bytes);
     void closeOutput();
 
     const CombinePlan& m_plan;
