@@ -408,6 +408,9 @@ StepRoutine CombineTool::CombineFiles() {
             }
             if (*copied)
                 break;
+            const HeaderEntry& e = plan.entries[i];
+            m_view.setProgress(true, progress + e.SweepCount - writer.sourceBytesLeft() / e.RecordLength,
+                               plan.totalSweeps);
             co_yield 0;
         }
         ++m_filesCombined;
@@ -478,7 +481,8 @@ QString CombineTool::openFolderRun(RunKind kind) {
     m_view.setLabel(QStringLiteral("LBLCombined"), QString());
     m_view.setLabel(QStringLiteral("LBLProcessTime"), QString());
     const QString ext = cleanedExtension();
-    if (kind != RunKind::Split && m_view.renameChecked() && ext.isEmpty()) {
+    // The clean-up needs the extension whatever the box says: it names the files to delete.
+    if (kind != RunKind::Split && (m_view.renameChecked() || kind == RunKind::CleanUp) && ext.isEmpty()) {
         m_s.prompts.message(kNoExtension);
         return {};
     }

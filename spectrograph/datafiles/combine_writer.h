@@ -69,6 +69,8 @@ public:
     common::Status commit();
 
     const QString& temporaryPath() const { return m_tempPath; }
+    // Bytes of the open source still to copy.
+    int64_t sourceBytesLeft() const { return m_sourceLeft; }
 
 private:
     common::Status fail(const QString& what, const QString& why);

@@ -215,7 +215,7 @@ TEST_F(CombineTest, RefusedFilesAreRenamedOnlyWhenTheBoxIsCheckedAndEachRenameIs
 
 TEST_F(CombineTest, TableRefusesClashesDropsSnippetsAndKeepsStartOrder) {
     FileSpec a{1, kDay + 100 * kPeriod, 400};
-    FileSpec b{2, kDay, 200};                      // earlier, added later
+    FileSpec b{2, kDay, 200};                       // earlier, added later
     FileSpec inside{3, kDay + 120 * kPeriod, 200};  // inside a
     FileSpec holder{4, kDay + 900 * kPeriod, 500};
     FileSpec heldEarlier{5, kDay + 1000 * kPeriod, 200};  // inside holder, added first
@@ -397,6 +397,11 @@ TEST_F(CombineTest, CleanUpDeletesOnlyListedRenamedSources) {
         EXPECT_FALSE(tool.running());
         EXPECT_TRUE(prompts.asked().last().text.contains(QStringLiteral("never deleted")));
     }
+    view.ext = QStringLiteral(" . ");
+    prompts.expectMessage(platform::MsgResult::Ok);
+    tool.cmdDeleteFiles_Click();
+    EXPECT_TRUE(
+        prompts.asked().last().text.startsWith(QStringLiteral("You have chosen to rename processed files")));
     view.ext = QStringLiteral("scc");
     view.rename = true;
     write("t/x/1.sps", FileSpec{1, kDay, 200});
