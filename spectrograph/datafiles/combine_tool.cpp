@@ -208,13 +208,16 @@ void CombineTool::step() {
     // A dialog shown by the routine runs its own loop: the timer must not re-enter the routine.
     if (m_inStep)
         return;
+    // Paused while the piece runs, so a dialog it shows does not spin the timer.
+    m_driver.stop();
     m_inStep = true;
     const bool more = m_routine.resume();
     m_inStep = false;
-    if (more && !m_abortPending)
+    if (more && !m_abortPending) {
+        m_driver.start();
         return;
+    }
     m_routine.reset();
-    m_driver.stop();
     m_abortPending = false;
     m_view.setProgress(false, 0, 0);
     m_view.setBusy(false);
