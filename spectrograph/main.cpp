@@ -15,6 +15,7 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
@@ -153,6 +154,19 @@ int main(int argc, char** argv) {
             kVersion.major, kVersion.minor, kVersion.revision, homePage,
             [&](const QString& url) { launcher->openUrl(url); }, &form);
         about->show();
+    });
+    QAction* combine = form.action(QStringLiteral("mnuCombineDataFiles"));
+    combine->setEnabled(true);
+    QObject::connect(combine, &QAction::triggered, &form, [&] {
+        datafiles::mnuCombineDataFiles_Click(
+            datafiles::CombineServices{*settings,
+                                       prompts,
+                                       clock,
+                                       *launcher,
+                                       shellState.DataDirectory,
+                                       [&](const QString& name) { return log.makeLogFolder(name); },
+                                       {}},
+            &form);
     });
     QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
                      [&] { clockSync.mnuAtomicClockClick(); });
