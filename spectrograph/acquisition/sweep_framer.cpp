@@ -15,6 +15,7 @@ void SweepFramer::reset(int sweepBytes) {
     m_pending.reserve(static_cast<size_t>(m_sweepBytes) * 2);
     m_droppedBytes = 0;
     m_resyncs = 0;
+    m_confirmNext = false;
 }
 
 int64_t SweepFramer::findResync(const uint8_t* data, int64_t size, int64_t from) const {

@@ -149,10 +149,13 @@ TEST_F(BridgeReaderTest, LostBytesAreSkippedUpToTheNextSyncPair) {
     const QByteArray good = support::BridgePeer::frame(50, 3);
     QByteArray damaged = support::BridgePeer::frame(50, 2);
     damaged.remove(10, 3);
-    socket.pushIncoming(damaged + good);
+    // The first frame after a realignment is taken once the byte after it confirms it.
+    const QByteArray next = support::BridgePeer::frame(50, 4);
+    socket.pushIncoming(damaged + good + next);
     const auto records = drained();
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records.back(), good);
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[records.size() - 2], good);
+    EXPECT_EQ(records.back(), next);
     EXPECT_GE(reader.resyncs(), 1);
 }
 
