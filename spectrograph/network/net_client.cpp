@@ -113,6 +113,7 @@ void NetClient::cmdConnectClick() {
     m_s.host.setWindowCaption(m_s.shell.MainCaption);
 
     if (disconnecting) {
+        m_resumeLiveSave = false;
         m_s.net.DisconnectRequested = true;
         m_s.host.setEnabled(QStringLiteral("cmdConnect"), false);
         status(QStringLiteral("Disconnecting...."), false);
@@ -331,13 +332,23 @@ void NetClient::DisconnectFromServer() {
             if (m_s.net.LastWasManual)
                 m_s.net.ManualEntryChosen = true;
             cmdConnectClick();
-            if (wasLiveSaving)
-                m_s.host.restartLiveSave();
+            m_resumeLiveSave = wasLiveSaving && isConnected();
+            resumeLiveSave();
             m_s.net.ServerClosedLink = false;
         }
         m_s.run.EscPressed = false;
     }
     m_s.net.DisconnectInProgress = false;
+}
+
+void NetClient::resumeLiveSave() {
+    // The run start may have started a save itself ("Start Saving On Connection"); the
+    // Start/Stop Saving toggle would end that one, so it only starts a save where none runs.
+    if (!m_resumeLiveSave || !m_s.run.Scanning)
+        return;
+    m_resumeLiveSave = false;
+    if (!m_s.host.LiveSaving())
+        m_s.host.restartLiveSave();
 }
 
 void NetClient::SendToServer(const QByteArray& m) {
@@ -588,6 +599,7 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             break;
         case 2010:
             m_s.runControl.InitScanning();
+            resumeLiveSave();
             break;
         case 2021:
         case 2024:

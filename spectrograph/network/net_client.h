@@ -102,6 +102,7 @@ private:
     void status(const QString& text, bool logged);
     void setConnectCaption(const QString& caption);
     bool clientMode() const;
+    void resumeLiveSave();
 
     Services m_s;
     std::unique_ptr<platform::TcpSocket> m_socket;
@@ -109,6 +110,8 @@ private:
     QString m_connectCaption = QStringLiteral("&Connect");
     bool m_errorRaised = false;
     bool m_inputRequestPending = false;
+    // A live save ran when the link dropped: it goes on with the next run start.
+    bool m_resumeLiveSave = false;
     std::int16_t m_remoteColorOffset[2] = {-999, -999};
     double m_remoteColorGain[2] = {-999.0, -999.0};
 };

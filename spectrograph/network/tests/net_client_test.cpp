@@ -14,13 +14,13 @@ namespace {
 
 using testing::Station;
 
-struct LinkFixture : ::testing::Test {
+struct Link {
     Station s;  // the server's side
     Station c;  // the client's side
     std::unique_ptr<NetServer> server;
     std::unique_ptr<NetClient> client;
 
-    void SetUp() override {
+    void start() {
         s.run.OpMode = 3;
         s.host.params.observatory = QStringLiteral("  Far Obs ");
         s.host.params.colorGain = 2.5;
@@ -40,6 +40,10 @@ struct LinkFixture : ::testing::Test {
         ASSERT_TRUE(support::waitUntil(
             [&] { return c.host.captions[QStringLiteral("LBLClients")] == QStringLiteral("1"); }));
     }
+};
+
+struct LinkFixture : ::testing::Test, Link {
+    void SetUp() override { start(); }
 };
 
 TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts) {
@@ -110,6 +114,50 @@ TEST_F(LinkFixture, LossOfTheServerLeadsToRecoveringAndReconnection) {
     ASSERT_TRUE(support::waitUntil([&] { return client->isConnected() && s.net.NumClients == 1; }));
     EXPECT_EQ(c.runControl.stops, 1);  // the run stopped with the link
     EXPECT_FALSE(c.net.DisconnectInProgress);
+}
+
+// A live save running when the link drops goes on after the reconnection, started once:
+// by the run start itself ("Start Saving On Connection") or by the recovery, never toggled
+// off again; a reconnection that fails starts nothing.
+TEST(Link, LiveSaveResumesOnceAfterAReconnection) {
+    struct Case {
+        const char* what;
+        bool saveOnConnect;
+        bool serverStays;
+        bool savingAfter;
+        int toggles;  // Start/Stop Saving presses by the recovery
+    } cases[] = {
+        {"save on connection", true, true, true, 0},
+        {"save started by hand", false, true, true, 1},
+        {"server gone", false, false, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Link link;
+        auto& s = link.s;
+        auto& c = link.c;
+        link.start();
+        s.run.Scanning = true;  // the server runs: a connection gets the run start at once
+        c.runControl.onInit = [&] {
+            if (k.saveOnConnect)
+                c.host.liveSaving = true;
+        };
+        c.runControl.onStop = [&] { c.host.liveSaving = false; };  // the stop closes the save
+        link.connect();
+        ASSERT_TRUE(support::waitUntil([&] { return c.runControl.inits == 1; }));
+        c.host.liveSaving = true;
+        if (!k.serverStays)
+            link.server->stopListening();
+        link.server->KillClients();
+        ASSERT_TRUE(support::waitUntil([&] { return c.log.logged(QStringLiteral("Recovering")); }));
+        ASSERT_TRUE(support::waitUntil([&] { return !c.net.DisconnectInProgress; }));
+        if (k.serverStays) {
+            ASSERT_TRUE(support::waitUntil([&] { return c.runControl.inits == 2 && c.host.liveSaving; }));
+        }
+        support::pumpEvents(100);
+        EXPECT_EQ(c.host.liveSaving, k.savingAfter);
+        EXPECT_EQ(c.host.liveSaveToggles, k.toggles);
+    }
 }
 
 TEST_F(LinkFixture, EscapeStopsTheRecovery) {
