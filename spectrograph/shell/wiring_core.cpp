@@ -672,7 +672,8 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_live = std::make_unique<datafiles::LiveRecorder>(
         run, shell, m_data, m_save, options, a.saveHost,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
-        [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); });
+        [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); },
+        [this] { return m_s.ut.correctedNow(); });
     m_saveCommands = std::make_unique<datafiles::SaveCommands>(run, shell, m_data, m_save, options, m_display,
                                                                m_s.settings, m_s.prompts, a.saveHost,
                                                                *m_spsFile, *m_live, *m_names);

@@ -8,6 +8,7 @@
 
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/network/frames.h"
+#include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/shell/clock_client.h"
 #include "spectrograph/shell/clock_sync.h"
@@ -186,6 +187,33 @@ TEST(WiringCore, LiveFilesOfAFirstRunAreNamedAfterItsStart) {
     EXPECT_TRUE(live.endsWith(QStringLiteral("/2403/240305/240305140709.spt"))) << live.toStdString();
     w.core.runController().cmdStart_Click();
     EXPECT_FALSE(w.run.Scanning);
+}
+
+// A client's first recording after start-up, begun by the server's run start, is named after
+// that start and filed in its day's folder, not after an empty header (1899-12-30).
+TEST(WiringCore, FirstClientRecordingIsNamedAfterTheRunStart) {
+    Window w;
+    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
+    w.options.SaveOnConnect = true;
+    w.options.AppendLocal = false;
+    w.options.Observer = QStringLiteral("Jo Observer");
+    support::LoopbackServer server;
+    ASSERT_TRUE(server.isListening());
+    w.run.OpMode = static_cast<int32_t>(state::OperatingMode::Client);
+    w.options.ManualIP = QStringLiteral("127.0.0.1");
+    w.options.ManualPort = server.port();
+    w.core.net().ManualEntryChosen = true;
+    w.setUp(100, QStringLiteral("20"), QStringLiteral("30"));
+
+    w.core.client().cmdConnectClick();
+    ASSERT_TRUE(server.waitForConnection());
+    ASSERT_TRUE(server.send(network::commandFrame(2010)));
+    ASSERT_TRUE(support::waitUntil([&] { return w.run.Scanning; }));
+    // The manual clock reads 2024-03-05 14:07:09 UT.
+    const QString live = w.core.save().LiveSaveFile;
+    EXPECT_TRUE(live.endsWith(QStringLiteral("/2403/240305/240305140709.spt"))) << live.toStdString();
+    w.core.client().cmdConnectClick();
 }
 
 }  // namespace
