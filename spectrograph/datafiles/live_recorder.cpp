@@ -3,6 +3,8 @@
 #include "common/date_value.h"
 #include "spectrograph/datafiles/live_save_host.h"
 
+#include <QFile>
+
 namespace spectrograph::datafiles {
 
 LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
@@ -116,8 +118,14 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
 }
 
 void LiveRecorder::closeLiveSaveFile() {
+    // A recording that never got a sweep leaves no empty pair behind.
+    const bool empty = m_files.isOpen() && m_files.bytesWritten() == 0;
     m_files.close();
     m_shell.LiveSaveFileNum = -1;
+    if (empty) {
+        QFile::remove(m_files.sweepPath());
+        QFile::remove(m_files.headerPath());
+    }
 }
 
 }  // namespace spectrograph::datafiles
