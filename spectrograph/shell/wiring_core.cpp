@@ -319,8 +319,9 @@ public:
         }
         void DrawScrn() override {
             c.syncDisplayFromData();
+            // The redraw labels the time axis from the sweeps it shows; the run's tick drawing
+            // would anchor it at the end of the data instead.
             c.m_waterfall->DrawScrn();
-            c.m_waterfall->DrawTic();
             c.chartsChanged();
         }
         void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/datafiles/tests/test_host.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
@@ -214,6 +215,22 @@ TEST(WiringCore, FirstClientRecordingIsNamedAfterTheRunStart) {
     const QString live = w.core.save().LiveSaveFile;
     EXPECT_TRUE(live.endsWith(QStringLiteral("/2403/240305/240305140709.spt"))) << live.toStdString();
     w.core.client().cmdConnectClick();
+}
+
+// A loaded file's time axis follows the sweeps shown: the first view starts at the file's start.
+TEST(WiringCore, LoadedFileTicksStartAtTheFirstSweepShown) {
+    Window w;
+    w.setUp(50, QStringLiteral("20"), QStringLiteral("30"));
+    // 1000 sweeps from 00:00:00 to 00:14:24 (0.864 s apart).
+    const QString path = w.dir.filePath(QStringLiteral("night.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))));
+    ASSERT_TRUE(w.core.loadDataFile(path)) << w.form.status().toStdString();
+    ASSERT_EQ(w.core.display().LeftSweep, 0);
+    const auto& labels = w.core.waterfall().ticLabels();
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0].text, QStringLiteral("00:00:00"));
+    EXPECT_EQ(labels[1].text, QStringLiteral("00:01:26"));  // 100 columns of 0.864 s
 }
 
 }  // namespace
