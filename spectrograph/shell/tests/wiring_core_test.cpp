@@ -8,12 +8,16 @@
 
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/tests/test_host.h"
+#include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
+#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/clock_client.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/form_window.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/loopback.h"
@@ -231,6 +235,52 @@ TEST(WiringCore, LoadedFileTicksStartAtTheFirstSweepShown) {
     ASSERT_GE(labels.size(), 2u);
     EXPECT_EQ(labels[0].text, QStringLiteral("00:00:00"));
     EXPECT_EQ(labels[1].text, QStringLiteral("00:01:26"));  // 100 columns of 0.864 s
+}
+
+// A dual-receiver file named on the command line is shown as File > Load shows it: its receiver
+// kind, dual flag and channel count survive the rest of start-up.
+TEST(WiringCore, DualFileFromTheCommandLineKeepsItsReceiversThroughStartUp) {
+    Window w;
+    const QString kApp = QStringLiteral("Zidizedaduve");
+    const QString kSettings = QStringLiteral("Settings");
+    w.settings.setValue(kApp, kSettings, QStringLiteral("SupportDir"),
+                        w.dir.filePath(QStringLiteral("support")));
+    w.settings.setValue(kApp, kSettings, QStringLiteral("DataDirectory"),
+                        w.dir.filePath(QStringLiteral("data")));
+    w.settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QStringLiteral("6"));  // FSX-12 bit
+    w.settings.setValue(kApp, kSettings, QStringLiteral("NumChannels"), QStringLiteral("200"));
+    w.settings.setValue(kApp, kSettings, QStringLiteral("OpMode"), QStringLiteral("1"));
+    const QString path = w.dir.filePath(QStringLiteral("dual.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        path, datafiles::testing::spsBytes(50, 300, datafiles::testing::notesFor({}, true, 5), true)));
+
+    network::NullPublisherLink publisher;
+    instruments::NullInstrumentServices instruments;
+    ShellServices services{w.run,
+                           w.settings,
+                           w.prompts,
+                           w.clock,
+                           w.core.controls(),
+                           w.core.acquisitionHooks(),
+                           w.core.displayServices(),
+                           w.core.datafileServices(),
+                           w.core.networkServices(),
+                           publisher,
+                           instruments,
+                           {},
+                           {}};
+    OptionReader reader(w.settings);
+    Startup startup(services, w.shell, w.options, w.log, reader);
+    startup.setDocumentsDir(w.dir.path());
+    w.prompts.expectMessage(platform::MsgResult::Ok);  // no colour table in the new support folder
+    w.prompts.expectOpenFile(QString());
+    startup.run(QLatin1Char('"') + path + QLatin1Char('"'), ProgramVersion{1, 4, 7});
+
+    EXPECT_EQ(w.run.OpMode, 1);
+    EXPECT_EQ(w.run.RCVR, 5);
+    EXPECT_TRUE(w.run.DualSpecFile);
+    EXPECT_EQ(w.run.geometry.NumChannels, 50);
+    EXPECT_EQ(w.run.geometry.SweepBytes, 2 * 100 + 2);
 }
 
 }  // namespace
