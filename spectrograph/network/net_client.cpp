@@ -34,6 +34,18 @@ int rounded(double v) {
     return static_cast<int>(common::roundHalfEven(v));
 }
 
+// A frequency box's text as the run start reads it: the leading number, "," taken as ".".
+double frequencyBoxValue(QString text) {
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return common::val(QStringView(text));
+}
+
+// A frequency in MHz a receiver can be on: above 0 and at most the high box's 3000 MHz. The
+// low box's 17-30 MHz is the FS200's tuning range only; a server's band may lie elsewhere.
+bool frequencyAccepted(double valueMHz) {
+    return valueMHz > 0.0 && valueMHz <= 3000.0;
+}
+
 QByteArray padded(const QByteArray& text, int width) {
     QByteArray out = text.left(width);
     if (out.size() < width)
@@ -533,6 +545,10 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             break;
         }
         case 1020:
+            if (!frequencyAccepted(value / 1e6)) {
+                m_s.log.AddtoLog(QStringLiteral("Tuned frequency from the server ignored:") + num(value));
+                break;
+            }
             status(QStringLiteral("Freq changed to: ") + common::formatNumber(value / 1e6, u"#0.000") +
                        QStringLiteral(" MHz"),
                    true);
@@ -587,11 +603,16 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             host.setBannerText(1, payload);
             break;
         case 2005:
-            host.setFrequencyBox(false, text);
+        case 2006: {
+            const bool high = code == 2006;
+            if (!frequencyAccepted(frequencyBoxValue(text))) {
+                m_s.log.AddtoLog((high ? QStringLiteral("High") : QStringLiteral("Low")) +
+                                 QStringLiteral(" frequency from the server ignored: ") + text);
+                break;
+            }
+            host.setFrequencyBox(high, text);
             break;
-        case 2006:
-            host.setFrequencyBox(true, text);
-            break;
+        }
         case 2007:
             host.SetUpCharts();
             if (m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual)

@@ -105,6 +105,38 @@ TEST_F(LinkFixture, BadValuesFromTheServerAreIgnoredWithoutAPrompt) {
     EXPECT_TRUE(c.prompts.asked().isEmpty());
 }
 
+// Frequencies from the server are range-checked as the frequency boxes are: a refused one is
+// logged and the box keeps its last good text; a refused tuning report changes no status.
+TEST_F(LinkFixture, FrequenciesFromTheServerOutsideTheBoxRangeAreRefused) {
+    connect();
+    server->SendtoClients(commandFrame(2005, " 20.5"));
+    server->SendtoClients(commandFrame(2006, " 30.25"));
+    server->SendtoClients(commandFrame(1020, " 21000000"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return c.log.status.startsWith(QStringLiteral("Freq changed to: ")); }));
+    EXPECT_EQ(c.host.lowFBox, QStringLiteral(" 20.5"));
+    EXPECT_EQ(c.host.hiFBox, QStringLiteral(" 30.25"));
+    EXPECT_EQ(c.log.status, QStringLiteral("Freq changed to: 21.000 MHz"));
+
+    struct Case {
+        int code;
+        QByteArray payload;
+    } cases[] = {{2005, "4294967295"}, {2006, "4294967295"}, {2005, " 0"},       {2006, "-30"},
+                 {2005, "nonsense"},   {2006, "3000.1"},     {1020, " 4.29e15"}, {1020, "-1"}};
+    const int linesBefore = static_cast<int>(c.log.lines.size());
+    for (const auto& k : cases)
+        server->SendtoClients(commandFrame(k.code, k.payload));
+    server->SendtoClients(commandFrame(1005, "done"));
+    ASSERT_TRUE(support::waitUntil([&] { return c.log.status == QStringLiteral("done"); }));
+    EXPECT_EQ(c.host.lowFBox, QStringLiteral(" 20.5"));
+    EXPECT_EQ(c.host.hiFBox, QStringLiteral(" 30.25"));
+    EXPECT_FALSE(c.log.statusHistory.contains(QStringLiteral("Freq changed to: 4290000000.000 MHz")));
+    int refusals = 0;
+    for (int i = linesBefore; i < c.log.lines.size(); ++i)
+        refusals += c.log.lines[i].contains(QStringLiteral("from the server ignored")) ? 1 : 0;
+    EXPECT_EQ(refusals, 8);
+}
+
 TEST_F(LinkFixture, LossOfTheServerLeadsToRecoveringAndReconnection) {
     connect();
     server->SendtoClients(commandFrame(2010));
