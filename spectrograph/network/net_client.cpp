@@ -538,6 +538,8 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
                 m_s.log.AddtoLog(QStringLiteral("Channel count from the server ignored:") + num(value));
                 break;
             }
+            if (m_s.run.Scanning && channels != m_s.run.geometry.NumChannels)
+                m_s.runControl.drainSweeps();
             host.setHeaderValue(HeaderField::NumChannels, channels);
             host.SetNumChannels(channels);
             host.resetCorrectionArrays(m_s.run.geometry.NumChannels);

@@ -513,6 +513,7 @@ public:
             if (c.m_runController->InitScanning())
                 c.m_runController->sweepTimer().setEnabled(true);
         }
+        void drainSweeps() override { c.m_runController->sweepTimer().drainAll(); }
         SpectrographCore& c;
     };
 

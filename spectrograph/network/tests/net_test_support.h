@@ -61,9 +61,11 @@ public:
         if (onInit)
             onInit();
     }
+    void drainSweeps() override { ++drains; }
     int starts = 0;
     int stops = 0;
     int inits = 0;
+    int drains = 0;
     std::function<void()> onInit;  // what the real run start does besides (a live save)
     std::function<void()> onStop;
 
