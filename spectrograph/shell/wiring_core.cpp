@@ -387,6 +387,7 @@ public:
         void FS200_TurnOnPort() override { c.m_serial->FS200_TurnOnPort(); }
         void FS200_TurnOffPort() override { c.m_serial->FS200_TurnOffPort(); }
         void showClientList(const QString& text) override { c.m_s.log.addToLog(text); }
+        void GetServerList() override { c.m_modes->GetServerList(); }
         void SetNumChannels(int count) override {
             int32_t n = count;
             c.m_selection->SetNumChannels(n);

@@ -12,6 +12,7 @@
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
+#include "spectrograph/network/network_modes.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/clock_client.h"
 #include "spectrograph/shell/clock_sync.h"
@@ -281,6 +282,23 @@ TEST(WiringCore, DualFileFromTheCommandLineKeepsItsReceiversThroughStartUp) {
     EXPECT_TRUE(w.run.DualSpecFile);
     EXPECT_EQ(w.run.geometry.NumChannels, 50);
     EXPECT_EQ(w.run.geometry.SweepBytes, 2 * 100 + 2);
+}
+
+// Entering client mode shows the server list and says that it is being retrieved.
+TEST(WiringCore, ClientModeShowsTheServerList) {
+    Window w;
+    w.run.OpMode = static_cast<int32_t>(state::OperatingMode::StandAlone);
+    w.core.modes().mnuStandAloneClick();
+    ASSERT_EQ(w.form.status(), QStringLiteral("Stand Alone Mode"));
+    auto* list = w.form.findChild<QWidget*>(QStringLiteral("List1"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isHidden());
+
+    w.core.modes().mnuClientClick();
+    EXPECT_EQ(w.run.OpMode, 2);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(w.form.status(), QStringLiteral("Retrieving Server List - Please Wait"));
+    EXPECT_TRUE(w.shell.SessionLogText.contains(QStringLiteral("Requesting server list.")));
 }
 
 }  // namespace
