@@ -405,6 +405,8 @@ void SerialReceiver::onReceived(platform::SerialPort* source) {
     if (!m_run.Scanning)
         return;
     m_framer.feed(bytes, [this](QByteArrayView record) { storeRecord(record); });
+    if (const QString report = m_framer.takeResyncReport(); !report.isEmpty())
+        m_services.log.AddtoLog(report);
 }
 
 void SerialReceiver::onPortError(platform::SerialPort* source, const QString& description) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     // Bytes thrown away while realigning, and the number of realignments.
     int64_t droppedBytes() const { return m_droppedBytes; }
     int64_t resyncs() const { return m_resyncs; }
+    // The log line for the first realignment since the last reset, once; empty otherwise. The
+    // receivers reset at each run start, so a run reports its stream faults in one line.
+    QString takeResyncReport();
 
 private:
     // Position after which the next record starts, or -1 when the buffer holds no usable pair yet.
@@ -43,6 +47,7 @@ private:
     int64_t m_droppedBytes = 0;
     int64_t m_resyncs = 0;
     bool m_confirmNext = false;  // the next record follows a realignment
+    bool m_resyncReported = false;
 };
 
 template <typename OnRecord>

@@ -254,6 +254,7 @@ void NetClient::ConnectToServer() {
 
     status(QStringLiteral("Attempting Connection to: ") + home + QStringLiteral("  Escape Cancels"), true);
     m_errorRaised = false;
+    m_refusalsLogged = 0;
     m_socket->connectToHost(address, static_cast<std::uint16_t>(port));
     platform::TcpSocket* socket = m_socket.get();
     const platform::WaitEnd end = m_s.waiter.wait(kConnectTimeoutMs, [this, socket] {
@@ -353,6 +354,14 @@ void NetClient::DisconnectFromServer() {
     m_s.net.DisconnectInProgress = false;
 }
 
+void NetClient::logRefusalOnce(Refusal kind, const QString& text) {
+    const unsigned bit = 1u << static_cast<unsigned>(kind);
+    if (m_refusalsLogged & bit)
+        return;
+    m_refusalsLogged |= bit;
+    m_s.log.AddtoLog(text + QStringLiteral(" (logged once per run)"));
+}
+
 void NetClient::resumeLiveSave() {
     // The run start may have started a save itself ("Start Saving On Connection"); the
     // Start/Stop Saving toggle would end that one, so it only starts a save where none runs.
@@ -406,6 +415,12 @@ void NetClient::onData() {
     m_reader.setSweepBytes(m_s.run.geometry.SweepBytes);
     // Frame everything first, so a nested data event sees the kept bytes already stored.
     QList<Frame> frames = m_reader.feed(socket->readAll());
+    if (m_reader.resyncs() != m_readerResyncs) {
+        m_readerResyncs = m_reader.resyncs();
+        logRefusalOnce(Refusal::OversizedFrame, QStringLiteral("Frame from the server dropped: more than ") +
+                                                    common::strText(kDefaultKeptBytesLimit) +
+                                                    QStringLiteral(" bytes without its end."));
+    }
     while (!frames.isEmpty()) {
         for (const Frame& f : frames) {
             if (m_socket.get() != socket)
@@ -414,6 +429,13 @@ void NetClient::onData() {
                 const QByteArray record = sweepRecordOf(f, m_s.run.geometry.SweepBytes);
                 if (!record.isEmpty())
                     m_s.storeSweep(record);
+                else
+                    logRefusalOnce(Refusal::WrongLengthSweep,
+                                   QStringLiteral("Sweep from the server ignored: ") +
+                                       common::strText(static_cast<double>(f.bytes.size())) +
+                                       QStringLiteral(" bytes where ") +
+                                       common::strText(m_s.run.geometry.SweepBytes) +
+                                       QStringLiteral(" were expected."));
             } else {
                 dispatch(f.code, f.bytes);
             }
@@ -509,10 +531,16 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
         case 1013:
             if (value >= -90 && value <= 90)
                 host.setHeaderValue(HeaderField::Latitude, value);
+            else
+                logRefusalOnce(Refusal::Latitude,
+                               QStringLiteral("Latitude from the server ignored:") + num(value));
             break;
         case 1014:
             if (value >= -180 && value <= 360)
                 host.setHeaderValue(HeaderField::Longitude, value);
+            else
+                logRefusalOnce(Refusal::Longitude,
+                               QStringLiteral("Longitude from the server ignored:") + num(value));
             break;
         case 1015:
             host.setNotes(payload);
@@ -538,6 +566,10 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
                 m_s.log.AddtoLog(QStringLiteral("Channel count from the server ignored:") + num(value));
                 break;
             }
+            if (const int used = state::SweepGeometry::clampChannels(channels); used != channels)
+                logRefusalOnce(Refusal::ClampedChannels,
+                               QStringLiteral("Channel count from the server clamped:") + num(channels) +
+                                   QStringLiteral(" to") + num(used));
             if (m_s.run.Scanning && channels != m_s.run.geometry.NumChannels)
                 m_s.runControl.drainSweeps();
             host.setHeaderValue(HeaderField::NumChannels, channels);
@@ -621,6 +653,7 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
                 host.ShowLowerDisplay();
             break;
         case 2010:
+            m_refusalsLogged = 0;
             m_s.runControl.InitScanning();
             resumeLiveSave();
             break;

@@ -159,6 +159,21 @@ TEST_F(BridgeReaderTest, LostBytesAreSkippedUpToTheNextSyncPair) {
     EXPECT_GE(reader.resyncs(), 1);
 }
 
+TEST_F(BridgeReaderTest, StreamFaultsOfARunAreLoggedOnce) {
+    socket.pushIncoming("F 100000000|S 2048000|C 50|");
+    QByteArray stream;
+    for (int n = 0; n < 6; ++n) {
+        QByteArray f = support::BridgePeer::frame(50, n);
+        if (n == 1 || n == 3)
+            f.remove(10, 3);
+        stream += f;
+    }
+    socket.pushIncoming(stream);
+    EXPECT_GE(reader.resyncs(), 2);
+    EXPECT_EQ(log.lines.filter(QStringLiteral("out of step")).size(), 1)
+        << log.lines.join(u'|').toStdString();
+}
+
 TEST_F(BridgeReaderTest, RefusedHeaderDropsTheLinkWithoutAPrompt) {
     socket.pushIncoming("F 100000000|S 2048000|C 9999|");
     EXPECT_TRUE(reader.headerRefused());

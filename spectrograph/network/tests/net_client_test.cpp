@@ -137,6 +137,40 @@ TEST_F(LinkFixture, FrequenciesFromTheServerOutsideTheBoxRangeAreRefused) {
     EXPECT_EQ(refusals, 8);
 }
 
+// Refusals a server can repeat with every frame are logged once per run: the first of each kind.
+TEST_F(LinkFixture, RepeatedRefusalsAreLoggedOncePerRun) {
+    connect();
+    auto refusals = [&] {
+        server->SendtoClients(commandFrame(1013, " 95"));
+        server->SendtoClients(commandFrame(1014, " 400"));
+        server->SendtoClients(commandFrame(1018, " 9000"));
+        server->SendtoClients(sweepFrame(testing::sweepRecord(100), 202));  // 400 channels expected
+        // A frame that never ends: more than the reader keeps.
+        server->SendtoClients(QByteArray("\xFE\xFE\xFC\xFC"
+                                         "1005") +
+                              QByteArray(300'000, 'a'));
+        server->SendtoClients(commandFrame(1018, " 400"));
+        server->SendtoClients(commandFrame(1005, "done"));
+        EXPECT_TRUE(support::waitUntil([&] { return c.log.status == QStringLiteral("done"); }));
+        c.log.status.clear();
+    };
+    const QStringList kinds = {QStringLiteral("Latitude from the server ignored"),
+                               QStringLiteral("Longitude from the server ignored"),
+                               QStringLiteral("Channel count from the server clamped"),
+                               QStringLiteral("Sweep from the server ignored"),
+                               QStringLiteral("Frame from the server dropped")};
+    auto count = [&](const QString& kind) { return c.log.lines.filter(kind).size(); };
+    server->SendtoClients(commandFrame(2010));
+    refusals();
+    refusals();
+    for (const QString& kind : kinds)
+        EXPECT_EQ(count(kind), 1) << kind.toStdString();
+    server->SendtoClients(commandFrame(2010));  // a new run reports again
+    refusals();
+    for (const QString& kind : kinds)
+        EXPECT_EQ(count(kind), 2) << kind.toStdString();
+}
+
 TEST_F(LinkFixture, LossOfTheServerLeadsToRecoveringAndReconnection) {
     connect();
     server->SendtoClients(commandFrame(2010));
