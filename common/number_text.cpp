@@ -660,6 +660,15 @@ double roundToDecimals(double value, int decimals) {
     return value < 0 ? -magnitude : magnitude;
 }
 
+std::optional<std::int64_t> toIntegerInRange(double value, std::int64_t lowest, std::int64_t highest) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double r = roundHalfEven(value);
+    if (r < static_cast<double>(lowest) || r > static_cast<double>(highest))
+        return std::nullopt;
+    return static_cast<std::int64_t>(r);
+}
+
 Result<std::int16_t> toInt16(double value) {
     return roundedInRange<std::int16_t>(value, "16 bits");
 }

@@ -13,6 +13,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 #include "common/result.h"
 
@@ -52,6 +53,8 @@ double roundToDecimals(double value, int decimals);
 Result<std::int16_t> toInt16(double value);
 Result<std::int32_t> toInt32(double value);
 Result<std::uint8_t> toByte(double value);
+// Round half to even when the result lies in [lowest, highest]; nullopt otherwise and for NaN.
+std::optional<std::int64_t> toIntegerInRange(double value, std::int64_t lowest, std::int64_t highest);
 
 // Format pattern for numbers (rounding is half away from zero on the 15-digit decimal form):
 //   0  a digit, or 0 when there is none        #  a digit, or nothing

@@ -12,6 +12,7 @@
 #include "platform/quit_on_signal.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
+#include "platform/ui/qt_printer.h"
 #include "platform/ui/qt_user_prompts.h"
 
 namespace {
@@ -48,10 +49,14 @@ int main(int argc, char** argv) {
     platform::QtUserPrompts prompts;
     dorvane::skyviews::ChartWindows charts;
 
+    // Without a default printer the mode editor's page goes to a PDF file here.
+    platform::QtPrinter printer(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+
     dorvane::engine::PlannerState state;
     dorvane::planner::PlannerCore core(state, {*settings, prompts, clock, programFolder(shareFolder),
                                                [] { return platform::makeTcpListener(); }, nullptr});
     dorvane::planner::ui::Form1 window(core, shareFolder, &charts);
+    window.setPrinter(&printer);
     prompts.setParent(&window);
     window.startUp();
     window.show();

@@ -7,7 +7,6 @@
 
 #include "common/number_text.h"
 #include "ondrel/level_server.h"
-#include "ondrel/number_text.h"
 #include "ondrel/rtl_link.h"
 #include "ondrel/rtl_protocol.h"
 #include "ondrel/spectrum_server.h"
@@ -27,7 +26,7 @@ QString boxState(bool checked) {
 }
 
 std::optional<std::uint16_t> portNumber(const QString& text) {
-    const auto v = toIntegerInRange(parseNumber(text), 1, 65535);
+    const auto v = common::toIntegerInRange(common::val(text), 1, 65535);
     if (!v)
         return std::nullopt;
     return static_cast<std::uint16_t>(*v);
@@ -48,6 +47,7 @@ Bridge::Bridge(BridgeServices services, QObject* parent) : QObject(parent), m_se
     connect(m_spectrumServer.get(), &SpectrumServer::statusText, this, &Bridge::setStatus);
     connect(m_levelServer.get(), &LevelServer::statusText, this, &Bridge::setStatus);
     connect(m_rtlLink.get(), &RtlTcpLink::connected, this, &Bridge::sendTuningCommands);
+    connect(m_rtlLink.get(), &RtlTcpLink::failed, this, &Bridge::rtlLinkFailed);
     m_rtlLink->setOnSamples([this](const QByteArray& bytes) { rtlSamples(bytes); });
     m_processor.setOnSpectrum([this](const SpectrumOutput& output) { onSpectrum(output); });
     m_replayTimer.setInterval(kReplayTickMs);
@@ -61,7 +61,7 @@ QString Bridge::setting(const QString& key, const QString& fallback) const {
 }
 
 double Bridge::settingNumber(const QString& key, const QString& fallback) const {
-    return parseNumber(setting(key, fallback));
+    return common::val(setting(key, fallback));
 }
 
 bool Bridge::settingBool(const QString& key, const QString& fallback) const {
@@ -70,7 +70,7 @@ bool Bridge::settingBool(const QString& key, const QString& fallback) const {
         return true;
     if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return false;
-    return parseNumber(text) != 0;
+    return common::val(text) != 0;
 }
 
 void Bridge::store(const QString& key, const QString& text) {
@@ -100,27 +100,29 @@ void Bridge::formLoad() {
     m_state.AllowUDS = settingBool(QStringLiteral("AllowUDS"), QStringLiteral("1"));
     m_form.chkAllowUDS = m_state.AllowUDS;
     m_form.txtIP = m_state.UDSip;
-    m_form.txtPort = numberText(m_state.UDSport);
+    m_form.txtPort = common::strText(m_state.UDSport);
 
     m_form.chkRTLagc = settingNumber(QStringLiteral("RTL_AGC"), QStringLiteral("0")) != 0;
     m_form.chkTunerAGC = settingNumber(QStringLiteral("RTL_Tuner_AGC"), QStringLiteral("0")) != 0;
 
-    m_state.UDSchannel = static_cast<int>(
-        toIntegerInRange(settingNumber(QStringLiteral("UDSchannel"), QStringLiteral("1")), -32768, 32767)
-            .value_or(1));
-    m_form.txtUDSchannel = numberText(m_state.UDSchannel);
+    m_state.UDSchannel =
+        static_cast<int>(common::toIntegerInRange(
+                             settingNumber(QStringLiteral("UDSchannel"), QStringLiteral("1")), -32768, 32767)
+                             .value_or(1));
+    m_form.txtUDSchannel = common::strText(m_state.UDSchannel);
     m_state.SpikeMulti = settingNumber(QStringLiteral("SpikeMulti"), QStringLiteral("10"));
-    m_form.txtSpike = numberText(m_state.SpikeMulti);
+    m_form.txtSpike = common::strText(m_state.SpikeMulti);
 
     m_form.chkRemoveSpikes =
         common::roundHalfEven(settingNumber(QStringLiteral("RemoveSpikes"), QStringLiteral("1"))) == 1;
     m_state.RemoveSpikes = m_form.chkRemoveSpikes;
 
-    m_state.RTL_Gain = static_cast<int>(
-        toIntegerInRange(settingNumber(QStringLiteral("RTL_Gain"), QStringLiteral("14")), -32768, 32767)
-            .value_or(14));
+    m_state.RTL_Gain =
+        static_cast<int>(common::toIntegerInRange(
+                             settingNumber(QStringLiteral("RTL_Gain"), QStringLiteral("14")), -32768, 32767)
+                             .value_or(14));
     const auto tuner =
-        toIntegerInRange(settingNumber(QStringLiteral("RTL_Tuner"), QStringLiteral("0")), 0, 1);
+        common::toIntegerInRange(settingNumber(QStringLiteral("RTL_Tuner"), QStringLiteral("0")), 0, 1);
     m_state.RTL_Tuner = tuner ? static_cast<int>(*tuner) : -1;
     m_form.cmbTuner = m_state.RTL_Tuner;
     updateGainCombo(m_state.RTL_Tuner);
@@ -129,7 +131,7 @@ void Bridge::formLoad() {
     m_form.txtRTL_IP = setting(QStringLiteral("RTL_IP"), QStringLiteral("127.0.0.1"));
 
     const QString scaleText = setting(QStringLiteral("DataScaleFactor"), QStringLiteral("1"));
-    m_state.DataScaleFactor = parseNumber(scaleText);
+    m_state.DataScaleFactor = common::val(scaleText);
     m_form.txtDataScaleFactor = scaleText;
 
     m_state.RTL_SampleRate = settingNumber(QStringLiteral("RTL_SampleRate"), QStringLiteral("2048000"));
@@ -139,30 +141,30 @@ void Bridge::formLoad() {
         if (sampleRateHz(rates[i]) == m_state.RTL_SampleRate) {
             m_form.cmbSampleRate = i;
             m_form.cmbSampleRateText = rates[i];
-            store(QStringLiteral("RTL_SampleRate"), numberText(m_state.RTL_SampleRate));
+            store(QStringLiteral("RTL_SampleRate"), common::strText(m_state.RTL_SampleRate));
             break;
         }
     }
     // A typed rate has no entry: show it, so the next apply does not take an empty box as 0 Hz.
     if (m_form.cmbSampleRate < 0)
         m_form.cmbSampleRateText =
-            trimmedNumberText(m_state.RTL_SampleRate / 1000000.0) + QStringLiteral(" MSPS");
+            common::plainText(m_state.RTL_SampleRate / 1000000.0) + QStringLiteral(" MSPS");
 
     m_state.RTL_Offset = settingNumber(QStringLiteral("RTL_Offset"), QStringLiteral("0"));
-    m_form.txtOffset = trimmedNumberText(m_state.RTL_Offset / 1000000.0);
+    m_form.txtOffset = common::plainText(m_state.RTL_Offset / 1000000.0);
     m_state.RTL_Frequency = settingNumber(QStringLiteral("RTL_Frequency"), QStringLiteral("120000000"));
-    m_form.txtF = numberText((m_state.RTL_Frequency - m_state.RTL_Offset) / 1000000.0);
+    m_form.txtF = common::strText((m_state.RTL_Frequency - m_state.RTL_Offset) / 1000000.0);
 
-    m_state.FFTSIZE =
-        static_cast<int>(toIntegerInRange(settingNumber(QStringLiteral("FFTSIZE"), QStringLiteral("256")),
-                                          INT32_MIN, INT32_MAX)
-                             .value_or(256));
-    m_form.txtFFTSize = numberText(m_state.FFTSIZE);
+    m_state.FFTSIZE = static_cast<int>(
+        common::toIntegerInRange(settingNumber(QStringLiteral("FFTSIZE"), QStringLiteral("256")), INT32_MIN,
+                                 INT32_MAX)
+            .value_or(256));
+    m_form.txtFFTSize = common::strText(m_state.FFTSIZE);
 
     m_state.numSweepsToAvg = settingNumber(QStringLiteral("numSweepsToAvg"), QStringLiteral("10"));
-    m_form.txtAvg = numberText(m_state.numSweepsToAvg);
+    m_form.txtAvg = common::strText(m_state.numSweepsToAvg);
     m_state.VscaleFactor = settingNumber(QStringLiteral("VscaleFactor"), QStringLiteral("1"));
-    m_form.txtVscaleFactor = numberText(m_state.VscaleFactor);
+    m_form.txtVscaleFactor = common::strText(m_state.VscaleFactor);
 
     // Buffers exist from start-up, so a replay or an engine switch before Connect has them.
     const int n = (m_state.FFTSIZE == 128 || m_state.FFTSIZE == 512) ? m_state.FFTSIZE : 256;
@@ -199,7 +201,7 @@ void Bridge::sampleRateEdited(const QString& text, int selectedIndex) {
     m_form.cmbSampleRateText = text;
     m_form.cmbSampleRate = selectedIndex;
     m_state.RTL_SampleRate = sampleRateHz(text);
-    store(QStringLiteral("RTL_SampleRate"), numberText(m_state.RTL_SampleRate));
+    store(QStringLiteral("RTL_SampleRate"), common::strText(m_state.RTL_SampleRate));
 }
 
 void Bridge::drawToggled(bool on) {
@@ -249,29 +251,29 @@ void Bridge::makeBinLabels() {
 }
 
 void Bridge::connectClicked() {
-    m_state.numSweepsToAvg = parseNumber(m_form.txtAvg);
-    const double vscale = parseNumber(m_form.txtVscaleFactor);
+    m_state.numSweepsToAvg = common::val(m_form.txtAvg);
+    const double vscale = common::val(m_form.txtVscaleFactor);
     m_state.VscaleFactor = vscale;
     if (!(vscale > 0.05 && vscale <= 10)) {
         syncProcessorSettings();
         message(QStringLiteral("V scale factor must be >  0.05 and  <= 10.0   "));
         return;
     }
-    store(QStringLiteral("VscaleFactor"), numberText(vscale));
+    store(QStringLiteral("VscaleFactor"), common::strText(vscale));
     if (!(m_state.numSweepsToAvg >= 1))
         m_state.numSweepsToAvg = 10;
-    m_form.txtAvg = numberText(m_state.numSweepsToAvg);
+    m_form.txtAvg = common::strText(m_state.numSweepsToAvg);
     store(QStringLiteral("numSweepsToAvg"), m_form.txtAvg);
     syncProcessorSettings();
     Q_EMIT formChanged();
 
-    const double size = parseNumber(m_form.txtFFTSize);
+    const double size = common::val(m_form.txtFFTSize);
     if (size != 128 && size != 256 && size != 512) {
         message(QStringLiteral("Legal FFT sizes are: 128, 256, and 512"));
         return;
     }
     m_state.FFTSIZE = static_cast<int>(size);
-    store(QStringLiteral("FFTSIZE"), numberText(size));
+    store(QStringLiteral("FFTSIZE"), common::strText(size));
 
     m_processor.prepare(m_state.FFTSIZE);
     makeBinLabels();
@@ -309,7 +311,7 @@ void Bridge::connectClicked() {
 }
 
 bool Bridge::applyChanges() {
-    const double dataScale = parseNumber(m_form.txtDataScaleFactor);
+    const double dataScale = common::val(m_form.txtDataScaleFactor);
     if (!(dataScale > 0)) {
         message(QStringLiteral("Data scaling factor must be >0 ."));
         return false;
@@ -320,43 +322,60 @@ bool Bridge::applyChanges() {
         return false;
     }
     m_state.DataScaleFactor = dataScale;
-    if (const auto channel = toIntegerInRange(parseNumber(m_form.txtUDSchannel), -32768, 32767))
+    if (const auto channel = common::toIntegerInRange(common::val(m_form.txtUDSchannel), -32768, 32767))
         m_state.UDSchannel = static_cast<int>(*channel);
     m_state.UDSip = m_form.txtIP;
     m_state.UDSport = *udsPort;
     m_state.AllowUDS = m_form.chkAllowUDS;
-    m_state.VscaleFactor = parseNumber(m_form.txtVscaleFactor);
+    m_state.VscaleFactor = common::val(m_form.txtVscaleFactor);
     m_state.RTL_Tuner = m_form.cmbTuner;
 
     store(QStringLiteral("DataScaleFactor"), m_form.txtDataScaleFactor);
     store(QStringLiteral("RTL_Tuner_AGC"), boxState(m_form.chkTunerAGC));
     store(QStringLiteral("RTL_AGC"), boxState(m_form.chkRTLagc));
-    store(QStringLiteral("RTL_Tuner"), numberText(m_state.RTL_Tuner));
-    store(QStringLiteral("VscaleFactor"), numberText(m_state.VscaleFactor));
+    store(QStringLiteral("RTL_Tuner"), common::strText(m_state.RTL_Tuner));
+    store(QStringLiteral("VscaleFactor"), common::strText(m_state.VscaleFactor));
     store(QStringLiteral("AllowUDS"), boxState(m_state.AllowUDS));
     store(QStringLiteral("UDSip"), m_state.UDSip);
-    store(QStringLiteral("UDSport"), numberText(m_state.UDSport));
-    store(QStringLiteral("UDSchannel"), numberText(m_state.UDSchannel));
+    store(QStringLiteral("UDSport"), common::strText(m_state.UDSport));
+    store(QStringLiteral("UDSchannel"), common::strText(m_state.UDSchannel));
 
     m_state.RTL_SampleRate = sampleRateHz(m_form.cmbSampleRateText);
-    store(QStringLiteral("RTL_SampleRate"), numberText(m_state.RTL_SampleRate));
+    store(QStringLiteral("RTL_SampleRate"), common::strText(m_state.RTL_SampleRate));
 
     m_state.RemoveSpikes = m_form.chkRemoveSpikes;
-    m_state.SpikeMulti = parseNumber(m_form.txtSpike);
+    m_state.SpikeMulti = common::val(m_form.txtSpike);
     store(QStringLiteral("RemoveSpikes"), boxState(m_state.RemoveSpikes));
-    store(QStringLiteral("SpikeMulti"), numberText(m_state.SpikeMulti));
+    store(QStringLiteral("SpikeMulti"), common::strText(m_state.SpikeMulti));
 
-    m_state.RTL_Offset = parseNumber(m_form.txtOffset) * 1000000.0;
-    store(QStringLiteral("RTL_Offset"), numberText(m_state.RTL_Offset));
-    store(QStringLiteral("RTL_Gain"), numberText(m_state.RTL_Gain));
-    m_state.RTL_Frequency = m_state.RTL_Offset + parseNumber(m_form.txtF) * 1000000.0;
-    store(QStringLiteral("RTL_Frequency"), numberText(m_state.RTL_Frequency));
+    store(QStringLiteral("RTL_Gain"), common::strText(m_state.RTL_Gain));
+    const bool frequencyTaken = takeFrequency();
     syncProcessorSettings();
 
     if (m_state.AllowUDS)
         m_levelServer->listen(m_state.UDSip, m_state.UDSport);
     if (m_rtlLink->isConnected())
         sendTuningCommands();
+    return frequencyTaken;
+}
+
+bool Bridge::takeFrequency() {
+    const double offsetHz = common::val(m_form.txtOffset) * 1000000.0;
+    const double frequencyHz = offsetHz + common::val(m_form.txtF) * 1000000.0;
+    if (!frequencyFitsCommand(frequencyHz)) {
+        // The receiver, the parameter text and the boxes keep the frequency last taken.
+        setStatus(QStringLiteral("Frequency ") + common::plainText(frequencyHz / 1000000.0) +
+                  QStringLiteral(" MHz refused (rtl_tcp: 0 to 2147 MHz). Keeping ") +
+                  common::plainText(m_state.RTL_Frequency / 1000000.0) + QStringLiteral(" MHz."));
+        m_form.txtOffset = common::plainText(m_state.RTL_Offset / 1000000.0);
+        m_form.txtF = common::strText((m_state.RTL_Frequency - m_state.RTL_Offset) / 1000000.0);
+        Q_EMIT formChanged();
+        return false;
+    }
+    m_state.RTL_Offset = offsetHz;
+    store(QStringLiteral("RTL_Offset"), common::strText(m_state.RTL_Offset));
+    m_state.RTL_Frequency = frequencyHz;
+    store(QStringLiteral("RTL_Frequency"), common::strText(m_state.RTL_Frequency));
     return true;
 }
 
@@ -374,17 +393,22 @@ void Bridge::sendTuningCommands() {
     makeBinLabels();
 }
 
+void Bridge::rtlLinkFailed(const QString& reason) {
+    setStatus(reason);
+    Q_EMIT liveSpectrumEnded();
+}
+
 void Bridge::disconnectClicked() {
     m_rtlLink->disconnectLink();
     m_levelServer->dropClient();
     m_spectrumServer->dropClient();
     const double seconds = m_state.ConnectTime.msecsTo(m_services.clock->utcNow()) / 1000.0;
     const double rate = seconds > 0 ? m_state.SweepCount / seconds : 0.0;
-    message(QStringLiteral("Bytes Received from RTL :") + numberText(m_state.BytesReceived) +
-            QStringLiteral("\r\n") + numberText(m_state.SweepCount) + QStringLiteral("  sweeps in ") +
-            numberText(seconds) + QStringLiteral(" secs.  = ") + numberText(rate) +
+    message(QStringLiteral("Bytes Received from RTL :") + common::strText(m_state.BytesReceived) +
+            QStringLiteral("\r\n") + common::strText(m_state.SweepCount) + QStringLiteral("  sweeps in ") +
+            common::strText(seconds) + QStringLiteral(" secs.  = ") + common::strText(rate) +
             QStringLiteral(" Sweeps/sec.") + QStringLiteral("\r\n") + QStringLiteral("Skipped Buffers = ") +
-            numberText(m_state.SkippedBuffers));
+            common::strText(m_state.SkippedBuffers));
 }
 
 void Bridge::unload() {
@@ -426,7 +450,8 @@ QByteArray Bridge::parameterText() {
 }
 
 QString Bridge::composeScript() const {
-    return startScriptText(m_state.RTL_SampleRate, m_state.RTL_Gain, m_state.RTL_Frequency);
+    return startScriptText(m_state.RTL_SampleRate, gainList(m_state.RTL_Tuner).value(m_state.RTL_Gain),
+                           m_state.RTL_Frequency);
 }
 
 QString Bridge::startScriptPath() const {

@@ -104,7 +104,8 @@ public:
     void formLoad();
     void connectClicked();
     void disconnectClicked();
-    // Takes the settings from the form; false when the data scale factor or a port is refused.
+    // Takes the settings from the form; false when the data scale factor or a port is refused
+    // (nothing taken), or when the frequency is refused (the rest taken, the frequency kept).
     bool applyChanges();
     void unload();
 
@@ -140,6 +141,8 @@ Q_SIGNALS:
     void displayScaleChanged();
     // A completed average: the form clears its display and, when drawing, draws the heights.
     void spectrumCompleted(const ondrel::SpectrumOutput& output);
+    // The rtl_tcp link went down: the last spectrum is no longer live, the form clears it.
+    void liveSpectrumEnded();
 
 private:
     QString setting(const QString& key, const QString& fallback) const;
@@ -153,6 +156,8 @@ private:
     bool ensureEngine();
     void makeBinLabels();
     void sendTuningCommands();
+    void rtlLinkFailed(const QString& reason);
+    bool takeFrequency();
     void onSpectrum(const SpectrumOutput& output);
     void onReplayTick();
     void finishReplay();

@@ -1,6 +1,6 @@
 #include "ondrel/level_server.h"
 
-#include "ondrel/number_text.h"
+#include "common/number_text.h"
 
 namespace ondrel {
 
@@ -40,7 +40,7 @@ UdsAnswer answerUdsMessage(const QByteArray& message) {
 }
 
 QByteArray udsLevelMessage(double level) {
-    QByteArray out = "#0" + trimmedNumberText(level).toLatin1();
+    QByteArray out = "#0" + common::plainText(level).toLatin1();
     out.append(kEnd);
     out.append("^^3001");
     out.append(kEnd);

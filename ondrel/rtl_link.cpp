@@ -10,11 +10,21 @@ RtlTcpLink::~RtlTcpLink() = default;
 void RtlTcpLink::connectTo(const QString& host, std::uint16_t port) {
     disconnectLink();
     m_header.reset();
+    m_host = host;
+    m_port = port;
     m_socket = m_makeSocket();
     if (!m_socket)
         return;
     connect(m_socket.get(), &platform::TcpSocket::connected, this, &RtlTcpLink::connected);
     connect(m_socket.get(), &platform::TcpSocket::dataArrived, this, &RtlTcpLink::onData);
+    connect(m_socket.get(), &platform::TcpSocket::errorOccurred, this,
+            [this](int, const QString& description) {
+                fail(QStringLiteral("rtl_tcp connection to ") + peerName() + QStringLiteral(" failed: ") +
+                     description);
+            });
+    connect(m_socket.get(), &platform::TcpSocket::disconnected, this, [this] {
+        fail(QStringLiteral("rtl_tcp at ") + peerName() + QStringLiteral(" closed the connection"));
+    });
     m_socket->connectToHost(host, port);
 }
 
@@ -44,9 +54,25 @@ void RtlTcpLink::onData() {
         if (chunk.isEmpty())
             break;
         const QByteArray samples = m_header.feed(chunk);
+        // Anything else on that port would be read as IQ samples and shown as a spectrum.
+        if (m_header.decided() && !m_header.headerSeen()) {
+            fail(peerName() + QStringLiteral(" is not rtl_tcp: its stream does not start with \"RTL0\""));
+            return;
+        }
         if (!samples.isEmpty() && m_onSamples)
             m_onSamples(samples);
     }
+}
+
+void RtlTcpLink::fail(const QString& reason) {
+    if (!m_socket)
+        return;
+    disconnectLink();
+    Q_EMIT failed(reason);
+}
+
+QString RtlTcpLink::peerName() const {
+    return m_host + QStringLiteral(":") + QString::number(m_port);
 }
 
 }  // namespace ondrel

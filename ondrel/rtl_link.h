@@ -1,6 +1,8 @@
 #pragma once
 // The rtl_tcp connection: the dongle header is taken off, the samples leave in reads of at
-// most kReadChunkBytes, and tuning commands go the other way.
+// most kReadChunkBytes, and tuning commands go the other way. A refused or broken connection,
+// or a peer that does not start with the dongle header, ends the link with failed(); it is
+// never retried.
 
 #include <QByteArray>
 #include <QList>
@@ -39,13 +41,19 @@ public:
 
 Q_SIGNALS:
     void connected();
+    // The link is down: the reason, naming the peer, for the status line.
+    void failed(const QString& reason);
 
 private:
     void onData();
+    void fail(const QString& reason);
+    QString peerName() const;
 
     std::function<std::unique_ptr<platform::TcpSocket>()> m_makeSocket;
     std::unique_ptr<platform::TcpSocket> m_socket;
     DongleHeaderParser m_header;
+    QString m_host;
+    std::uint16_t m_port = 0;
     std::function<void(const QByteArray&)> m_onSamples;
 };
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ondrel/number_text.h"
+#include "common/number_text.h"
 
 namespace ondrel {
 
@@ -17,8 +17,8 @@ std::uint32_t bigEndian32(const char* p) {
 }
 
 std::optional<std::uint32_t> int32Pattern(double value) {
-    const auto v = toIntegerInRange(value, std::numeric_limits<std::int32_t>::min(),
-                                    std::numeric_limits<std::int32_t>::max());
+    const auto v = common::toIntegerInRange(value, std::numeric_limits<std::int32_t>::min(),
+                                            std::numeric_limits<std::int32_t>::max());
     if (!v)
         return std::nullopt;
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(*v));
@@ -34,6 +34,10 @@ QByteArray encodeCommand(RtlOpcode opcode, std::uint32_t value) {
     out[3] = static_cast<char>((value >> 8) & 0xFF);
     out[4] = static_cast<char>(value & 0xFF);
     return out;
+}
+
+bool frequencyFitsCommand(double frequencyHz) {
+    return common::toIntegerInRange(frequencyHz, 0, std::numeric_limits<std::int32_t>::max()).has_value();
 }
 
 QList<QByteArray> tuningCommands(const TuningValues& values) {
@@ -84,7 +88,7 @@ QStringList sampleRateEntries() {
 double sampleRateHz(const QString& text) {
     QString s = text;
     s.remove(QStringLiteral("MSPS"));
-    return parseNumber(s) * 1000000.0;
+    return common::val(s) * 1000000.0;
 }
 
 QStringList binLabels(double frequencyHz, double sampleRateHz, int binCount, QChar decimalPoint) {

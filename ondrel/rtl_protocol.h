@@ -30,6 +30,9 @@ struct TuningValues {
     int gainIndex = -1;  // -1: no tuner, no gain command
 };
 
+// Whether a tuned frequency rounds to a value the frequency command carries (0 to 2^31 - 1 Hz).
+bool frequencyFitsCommand(double frequencyHz);
+
 // The commands in their order: frequency, rate, tuner gain mode, RTL AGC, gain index.
 // A frequency or rate outside the 32-bit range is left out; so is the gain with no tuner.
 QList<QByteArray> tuningCommands(const TuningValues& values);
@@ -55,6 +58,8 @@ public:
     QByteArray feed(const QByteArray& data);
     void reset();
 
+    // True once the first bytes showed whether a header is there.
+    bool decided() const { return m_decided; }
     bool headerSeen() const { return m_headerSeen; }
     std::uint32_t tunerType() const { return m_tunerType; }
     std::uint32_t gainCount() const { return m_gainCount; }

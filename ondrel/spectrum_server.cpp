@@ -1,13 +1,13 @@
 #include "ondrel/spectrum_server.h"
 
-#include "ondrel/number_text.h"
+#include "common/number_text.h"
 
 namespace ondrel {
 
 QByteArray bridgeParameterText(double frequencyHz, double sampleRateHz, double offsetHz, int binCount) {
-    const QString text = QStringLiteral("F ") + trimmedNumberText(frequencyHz) + QStringLiteral("|S ") +
-                         trimmedNumberText(sampleRateHz) + QStringLiteral("|O ") +
-                         trimmedNumberText(offsetHz) + QStringLiteral("|C ") + trimmedNumberText(binCount) +
+    const QString text = QStringLiteral("F ") + common::plainText(frequencyHz) + QStringLiteral("|S ") +
+                         common::plainText(sampleRateHz) + QStringLiteral("|O ") +
+                         common::plainText(offsetHz) + QStringLiteral("|C ") + common::plainText(binCount) +
                          QStringLiteral("|");
     return text.toLatin1();
 }

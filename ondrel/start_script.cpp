@@ -4,15 +4,17 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "ondrel/number_text.h"
+#include "common/number_text.h"
 
 namespace ondrel {
 
-QString startScriptText(double sampleRateHz, int gainIndex, double frequencyHz) {
+QString startScriptText(double sampleRateHz, const QString& gainDbText, double frequencyHz) {
     // Only number texts enter the command line.
-    return QStringLiteral("#!/bin/sh\n") + QStringLiteral("rtl_tcp -s") + trimmedNumberText(sampleRateHz) +
-           QStringLiteral(" -g") + trimmedNumberText(gainIndex) + QStringLiteral(" -f") +
-           trimmedNumberText(frequencyHz) + QStringLiteral("\n") +
+    const QString gain = gainDbText.trimmed().isEmpty()
+                             ? QString()
+                             : QStringLiteral(" -g") + common::plainText(common::val(gainDbText));
+    return QStringLiteral("#!/bin/sh\n") + QStringLiteral("rtl_tcp -s") + common::plainText(sampleRateHz) +
+           gain + QStringLiteral(" -f") + common::plainText(frequencyHz) + QStringLiteral("\n") +
            QStringLiteral("printf 'Press Enter to continue . . . '\nread -r _\n");
 }
 

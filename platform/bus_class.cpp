@@ -70,7 +70,7 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         return m_server.handle(message, connection);
     }
-    QString introspect(const QString&) const override { return {}; }
+    QString introspect(const QString& path) const override { return m_server.introspect(path); }
 
 private:
     BusClassServer& m_server;
@@ -104,6 +104,9 @@ common::Status BusClassServer::start() {
 bool BusClassServer::handle(const QDBusMessage& message, const QDBusConnection& connection) {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
+    // Left to the bus library, which answers with introspect().
+    if (message.interface() == kIntrospectableInterface)
+        return false;
     const QString path = message.path();
     const QString member = message.member();
     auto replyError = [&](const QString& name, const QString& text) {
@@ -132,9 +135,15 @@ bool BusClassServer::handle(const QDBusMessage& message, const QDBusConnection& 
     BusClassObject& object = *it->second;
     const QVariantList args = unwrapAll(message.arguments());
 
-    if (message.interface() == kIntrospectableInterface)
-        return false;
     if (message.interface() == kPropertiesInterface) {
+        if (member == QLatin1String("GetAll") && args.size() == 1) {
+            QVariantMap values;
+            for (const QString& name : object.propertyNames())
+                if (const auto value = object.property(name))
+                    values.insert(name, value->isValid() ? *value : QVariant(QString()));
+            connection.send(message.createReply(QVariant::fromValue(values)));
+            return true;
+        }
         const QString name =
             args.size() >= 2 ? findName(object.propertyNames(), args.at(1).toString()) : QString();
         if (name.isEmpty())
@@ -178,6 +187,45 @@ bool BusClassServer::handle(const QDBusMessage& message, const QDBusConnection& 
         return true;
     }
     return replyError(QStringLiteral("UnknownMember"), member);
+}
+
+QString BusClassServer::introspect(const QString& path) const {
+    const QString interfaceStart = QStringLiteral("  <interface name=\"%1\">\n").arg(m_id.toHtmlEscaped());
+    const QString interfaceEnd = QStringLiteral("  </interface>\n");
+    if (path == m_root) {
+        QString xml = interfaceStart +
+                      QStringLiteral(
+                          "    <method name=\"CreateObject\">\n"
+                          "      <arg name=\"object\" type=\"o\" direction=\"out\"/>\n"
+                          "    </method>\n") +
+                      interfaceEnd;
+        for (const auto& entry : m_objects)
+            xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(entry.first);
+        return xml;
+    }
+    bool numberOk = false;
+    const int id = path.mid(m_root.size() + 1).toInt(&numberOk);
+    const auto it = numberOk ? m_objects.find(id) : m_objects.end();
+    if (it == m_objects.end())
+        return {};
+    // Members are late-bound: any arguments go in, one value comes back. The bus library adds the
+    // standard interfaces (Properties among them).
+    QString xml = interfaceStart;
+    for (const QString& method : it->second->methodNames())
+        xml += QStringLiteral(
+                   "    <method name=\"%1\">\n"
+                   "      <arg name=\"result\" type=\"v\" direction=\"out\"/>\n"
+                   "    </method>\n")
+                   .arg(method.toHtmlEscaped());
+    for (const QString& property : it->second->propertyNames())
+        xml += QStringLiteral(
+                   "    <property name=\"%1\" type=\"v\" access=\"readwrite\">\n"
+                   "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
+                   "value=\"false\"/>\n"
+                   "    </property>\n")
+                   .arg(property.toHtmlEscaped());
+    xml += interfaceEnd;
+    return xml;
 }
 
 // ---- report texts ----

@@ -5,7 +5,8 @@
 // and a factory at the path "/ClassPublisher"; "CreateObject" makes a new object and returns its
 // path. Calls on an object are matched to its members without regard to case: a method runs with
 // the call's arguments; a property name with no argument reads it, with one argument writes it;
-// org.freedesktop.DBus.Properties Get and Set work as well.
+// org.freedesktop.DBus.Properties Get, Set and GetAll work as well, and introspection lists the
+// factory's objects and each object's members, so bus tools can show them.
 //
 // Client side: start the program when the name is absent, create an object, call members by name,
 // and receive texts that the server sends back with "SetText" to the object named by
@@ -58,6 +59,7 @@ private:
     class Handler;
     friend class Handler;
     bool handle(const class QDBusMessage& message, const QDBusConnection& connection);
+    QString introspect(const QString& path) const;
 
     QDBusConnection m_connection;
     QString m_id;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is needed; builds the fuzz targets with clang and replays their corpora;
-# builds everything with warnings as errors and sanitizers, smoke-runs the benchmarks and
+# Installs what is needed; checks the build graph and the formatting; builds the fuzz targets
+# with clang and replays their corpora; builds everything with warnings as errors and sanitizers, smoke-runs the benchmarks and
 # runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/check-architecture.sh
 jobs=$(nproc)
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"

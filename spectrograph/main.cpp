@@ -15,11 +15,12 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
-#include "spectrograph/display/null_annotations.h"
-#include "spectrograph/display/null_banners.h"
-#include "spectrograph/display/null_dual_controls.h"
-#include "spectrograph/display/null_picture_saves.h"
+#include "spectrograph/display/ui/null_annotations.h"
+#include "spectrograph/display/ui/null_banners.h"
+#include "spectrograph/display/ui/null_dual_controls.h"
+#include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
@@ -105,8 +106,9 @@ int main(int argc, char** argv) {
                             [] { return platform::makeTcpSocket(); },
                             [] { return platform::makeTcpListener(); },
                             {},
-                            shell::UnbuiltFeatures{annotations, banners, pictureSaves, dualControls,
-                                                   informationStream, publisher, instruments}});
+                            shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
+                                                   pictureSaves, dualControls, informationStream, publisher,
+                                                   publisher, instruments, instruments}});
     shell::FormWiring wiring(form, core);
 
     shell::ShellServices services{run,
@@ -166,6 +168,19 @@ int main(int argc, char** argv) {
             kVersion.major, kVersion.minor, kVersion.revision, homePage,
             [&](const QString& url) { launcher->openUrl(url); }, &form);
         about->show();
+    });
+    QAction* combine = form.action(QStringLiteral("mnuCombineDataFiles"));
+    combine->setEnabled(true);
+    QObject::connect(combine, &QAction::triggered, &form, [&] {
+        datafiles::mnuCombineDataFiles_Click(
+            datafiles::CombineServices{*settings,
+                                       prompts,
+                                       clock,
+                                       *launcher,
+                                       shellState.DataDirectory,
+                                       [&](const QString& name) { return log.makeLogFolder(name); },
+                                       {}},
+            &form);
     });
     QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
                      [&] { clockSync.mnuAtomicClockClick(); });

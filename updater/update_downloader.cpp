@@ -13,6 +13,12 @@
 
 namespace updater {
 
+QUrl signatureUrl(const QUrl& fileUrl) {
+    QUrl url = fileUrl;
+    url.setPath(url.path(QUrl::FullyEncoded) + QStringLiteral(".sig"), QUrl::StrictMode);
+    return url;
+}
+
 UpdateDownloader::UpdateDownloader(platform::HttpGet& http, const platform::Clock& clock,
                                    platform::ProcessLauncher& launcher,
                                    const platform::SettingsStore& settings, DownloaderConfig config,
@@ -126,7 +132,7 @@ void UpdateDownloader::onFileFetched(const platform::HttpResult& result) {
     limits.totalTimeoutMs = std::min(m_config.totalTimeoutMs, 60000);
     limits.maxBytes = kMaxSignatureFileBytes;
     m_stage = Stage::Signature;
-    if (!m_http.get(QUrl::fromUserInput(m_url + QStringLiteral(".sig")), limits)) {
+    if (!m_http.get(signatureUrl(QUrl::fromUserInput(m_url)), limits)) {
         m_stage = Stage::Idle;
         fail(QStringLiteral("A transfer is still executing."));
     }
@@ -136,7 +142,8 @@ void UpdateDownloader::onSignatureFetched(const platform::HttpResult& result) {
     m_stage = Stage::Idle;
     const QString kept = QStringLiteral(" The file was kept in %1 and not run.").arg(m_config.updatesDir);
     if (!result.ok())
-        return fail(QStringLiteral("The update has no signature (%1).").arg(m_url + QStringLiteral(".sig")) +
+        return fail(QStringLiteral("The update has no signature (%1).")
+                        .arg(signatureUrl(QUrl::fromUserInput(m_url)).toString()) +
                     kept);
     const auto signature = decodeKeyMaterial(result.body, kSignatureBytes);
     if (!signature)

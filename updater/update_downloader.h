@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,10 @@ class SettingsStore;
 namespace updater {
 
 inline constexpr std::int64_t kDefaultMaxDownloadBytes = std::int64_t(512) << 20;
+
+// Where the detached signature of the file at fileUrl lies: ".sig" added to the path, the query
+// and fragment kept.
+QUrl signatureUrl(const QUrl& fileUrl);
 
 struct DownloaderConfig {
     QString updatesDir;    // the "Updates" folder

@@ -1,8 +1,8 @@
 #include "velisto/publisher_setup.h"
 
 #include <QHostAddress>
-#include <QNetworkInterface>
 
+#include "desktop/os_services.h"
 #include "platform/settings_store.h"
 
 namespace velisto {
@@ -24,14 +24,7 @@ bool IsInternetConnected(const QUrl& url) {
         return true;
     if (QHostAddress address(host); !address.isNull() && address.isLoopback())
         return true;
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& i : interfaces) {
-        const auto flags = i.flags();
-        if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning) &&
-            !flags.testFlag(QNetworkInterface::IsLoopBack))
-            return true;
-    }
-    return false;
+    return desktop::IsInternetConnected();
 }
 
 }  // namespace velisto

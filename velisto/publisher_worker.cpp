@@ -184,7 +184,12 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
     switch (command) {
         case Command::GetInternetIP: {
             if (!result.ok()) {
+                // The caller waits for an answer: the address known so far, else the failure.
                 setText1(result.error);
+                const QString known = iInternetIP.trimmed();
+                reply(QStringLiteral("iGETINTERNETIP = ") +
+                      (!known.isEmpty() ? known
+                                        : (timedOut ? QStringLiteral("TIMEOUT") : QStringLiteral("FAILED"))));
                 break;
             }
             const QString address = extractEchoAddress(bodyText(result));

@@ -52,6 +52,35 @@ std::string timeText(const Variant& v) {
     return buffer;
 }
 
+// The class ignores a site value out of its range and computes nothing for the days the calendar
+// reform dropped, so such input would print results for another site or day: refuse it here.
+bool siteInRange(double lngWest, double latNorth) {
+    if (!(std::isfinite(latNorth) && latNorth >= -90.0 && latNorth <= 90.0)) {
+        std::fprintf(stderr, "vostra-cli: latitude %g is out of range: give -90 to 90 degrees north\n",
+                     latNorth);
+        return false;
+    }
+    if (!(std::isfinite(lngWest) && lngWest >= 0.0 && lngWest <= 360.0)) {
+        std::fprintf(stderr, "vostra-cli: longitude %g is out of range: give 0 to 360 degrees west\n",
+                     lngWest);
+        return false;
+    }
+    return true;
+}
+
+bool dateOutsideReformGap(const std::string& date) {
+    int year = 0, month = 0, day = 0;
+    if (std::sscanf(date.c_str(), "%d-%d-%d", &year, &month, &day) == 3 && year == 1582 && month == 10 &&
+        day >= 5 && day <= 14) {
+        std::fprintf(stderr,
+                     "vostra-cli: %s does not exist: the Gregorian calendar follows 1582-10-04 with "
+                     "1582-10-15\n",
+                     date.c_str());
+        return false;
+    }
+    return true;
+}
+
 void usage() {
     std::fprintf(stderr,
                  "usage: vostra-cli [--lng DEGREES_WEST] [--lat DEGREES_NORTH] [--date yyyy-mm-dd]\n"
@@ -91,6 +120,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!siteInRange(lngWest, latNorth) || !dateOutsideReformGap(date))
+        return 2;
     if (date.empty()) {
         const std::time_t now = std::time(nullptr);
         std::tm utc{};

@@ -5,13 +5,13 @@
 #include "platform/clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/tcp_socket.h"
-#include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/shell/state/network_state.h"
 #include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/session_log.h"
 #include "spectrograph/shell/state/shell_options.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +40,7 @@ struct Rig {
     state::NetworkState net;
     platform::fakes::MemorySettingsStore settings;
     platform::SystemClock clock;
-    acquisition::SessionLog log;
+    state::SessionLog log;
     network::testing::QuietHost host;
     network::NullRunControl runControl{run};
     platform::UiWait uiWait{clock};

@@ -116,6 +116,11 @@ TEST_P(NumberText, RoundingAndIntegerRanges) {
     EXPECT_EQ(toInt32(-2.5).valueOr(0), -2);
     EXPECT_EQ(toByte(255.4).valueOr(0), 255);
     EXPECT_FALSE(toByte(-1).ok());
+    EXPECT_FALSE(toIntegerInRange(65535.6, 1, 65535).has_value());  // rounds to 65536
+    EXPECT_EQ(toIntegerInRange(0.5, 1, 65535), std::nullopt);       // rounds to 0
+    EXPECT_EQ(toIntegerInRange(1.5, 1, 65535), 2);
+    EXPECT_EQ(toIntegerInRange(-32768.4, -32768, 32767), -32768);
+    EXPECT_FALSE(toIntegerInRange(std::nan(""), 0, 1).has_value());
 
     EXPECT_DOUBLE_EQ(roundToDecimals(0.125, 2), 0.12);
     EXPECT_DOUBLE_EQ(roundToDecimals(0.135, 2), 0.14);

@@ -57,6 +57,8 @@ public:
     // Positions, CML, Io phase, altitudes and the day's rise and set for ProgramTime; the caller
     // makes LST and Days1900 current first.
     void ComputeEphemerisNow();
+    // Sidereal time and ephemeris of ProgramTime, kept in the state's moment.
+    const MomentValues& ComputeMoment();
     // Day tables for the GMT day of date (origin at 0h GMT: entry m of DayCML and DayIo is
     // minute m - 1). Ends by restoring ProgramTime from the save slot: callers save first.
     void BuildDayTable(double date);

@@ -71,6 +71,13 @@ void AstroRoutines::ComputeEphemerisNow() {
     ComputeRiseSet();
 }
 
+const MomentValues& AstroRoutines::ComputeMoment() {
+    ComputeSiderealTime();
+    ComputeEphemerisNow();
+    m_state.moment = momentValuesFrom(m_state.clock.ProgramTime, m_state.values, m_state.modes);
+    return m_state.moment;
+}
+
 void AstroRoutines::ComputeRiseSet() {
     EphemerisValues& v = m_state.values;
     const float lat = m_state.observer.ObserverLat;
@@ -232,6 +239,7 @@ void AstroRoutines::AltAzToPolarXY(double alt, double az, double& x, double& y) 
 
 void AstroRoutines::setModeTable(const ModeTable& table) {
     m_state.modes = table;
+    m_state.moment.activeModes = activeModeNames(table, m_state.moment.cmlIII, m_state.moment.ioPhase);
     // The activity always describes the table in force.
     if (m_state.day.built)
         MatchModesPerMinute();

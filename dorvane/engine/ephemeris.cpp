@@ -10,19 +10,6 @@ namespace dorvane::engine {
 
 namespace {
 
-// Days since 1899-12-30 (not negative) to a Gregorian date.
-void civilFromDays(std::int64_t dayValue, int& year, int& month, int& day) {
-    const std::int64_t z = dayValue - 25569 + 719468;
-    const std::int64_t era = z / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
 // Below this size every whole number is a multiple of the value's last place, so taking a
 // whole-number step off is exact and k steps at once give the same bits as k single steps.
 template <typename T>
@@ -228,25 +215,18 @@ MomentFields splitDateValue(double dateValue) {
     MomentFields f;
     if (!common::isValidDateValue(dateValue))
         return f;
-    if (dateValue >= 0.0) {
-        // Fast path for the planner's usual dates (the per-minute tables split a moment per
-        // row); common::fieldsFromDate gives the same fields, more slowly.
-        const std::int64_t totalSeconds = std::llround(dateValue * 86400.0);
-        const std::int64_t dayValue = totalSeconds / 86400;
-        f.secondOfDay = static_cast<int>(totalSeconds - dayValue * 86400);
-        f.dayValue = static_cast<double>(dayValue);
-        civilFromDays(dayValue, f.year, f.month, f.day);
-    } else {
-        const common::DateFields c = common::fieldsFromDate(dateValue, common::TimeRounding::Second);
-        f.year = c.year;
-        f.month = c.month;
-        f.day = c.day;
-        f.secondOfDay = c.hour * 3600 + c.minute * 60 + c.second;
-        f.dayValue = common::dateSerial(c.year, c.month, c.day);
-    }
-    f.hour = f.secondOfDay / 3600;
-    f.minute = (f.secondOfDay / 60) % 60;
-    f.second = f.secondOfDay % 60;
+    const common::DateFields c = common::fieldsFromDate(dateValue, common::TimeRounding::Second);
+    f.year = c.year;
+    f.month = c.month;
+    f.day = c.day;
+    f.hour = c.hour;
+    f.minute = c.minute;
+    f.second = c.second;
+    f.secondOfDay = c.hour * 3600 + c.minute * 60 + c.second;
+    // The day the rounded moment falls in: the date part, one more when the time of day rounded
+    // up to midnight.
+    const bool roundedToNextDay = f.secondOfDay == 0 && common::timeOfDay(dateValue) > 0.5;
+    f.dayValue = common::datePart(dateValue) + (roundedToNextDay ? 1.0 : 0.0);
     return f;
 }
 

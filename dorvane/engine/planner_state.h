@@ -1,7 +1,9 @@
 #pragma once
 // The planner's working state: the selected moment, the observer, the clock zones, the
-// computed ephemeris values, the mode table and the day, track and probability tables.
+// computed ephemeris values, the moment shown, the mode table and the day, track and probability tables.
 // The engine (AstroRoutines) writes it; the planner's windows read it.
+
+#include "dorvane/engine/moment_values.h"
 
 #include <QByteArray>
 #include <QString>
@@ -139,7 +141,10 @@ struct PlannerState {
     ProgramClock clock;
     ObserverSite observer;
     ClockZones zones;
+    // Scratch of the last computation, for whatever moment (the tables sweep many).
     EphemerisValues values;
+    // The moment shown and served: set by ComputeMoment only.
+    MomentValues moment;
     ModeTable modes;
     QString ModeFileName;
     DayTables day;

@@ -3,6 +3,7 @@
 #include "common/date_value.h"
 #include "common/number_text.h"
 #include "common/text_1252.h"
+#include "dorvane/planner/main_texts.h"
 
 #include <cmath>
 
@@ -53,7 +54,7 @@ double readNumber(const QByteArray& text, qsizetype pos, bool& complete) {
 
 bool isAcceptedMoment(double dateValue) {
     return std::isfinite(dateValue) && dateValue >= common::dateSerial(1900, 1, 1) &&
-           dateValue < common::dateSerial(2301, 1, 1);
+           dateValue < common::dateSerial(3001, 1, 1);
 }
 
 std::optional<JisRequest> takeJisRequest(QByteArray& buffer, bool flush) {
@@ -80,7 +81,7 @@ std::optional<JisRequest> takeJisRequest(QByteArray& buffer, bool flush) {
     return request;
 }
 
-QByteArray buildInfoBlock(const JisSettings& flags, const InfoValues& v, QChar sep) {
+QByteArray buildInfoBlock(const JisSettings& flags, const engine::MomentValues& v, QChar sep) {
     QString out;
     const auto line = [&](const char* key, const QString& value) {
         out += QString::fromLatin1(key) + QStringLiteral(" = ") + value + QStringLiteral("\r\n");
@@ -89,7 +90,7 @@ QByteArray buildInfoBlock(const JisSettings& flags, const InfoValues& v, QChar s
         return common::formatNumber(value, pattern, sep);
     };
     if (flags.JIStime) {
-        const common::DateFields f = common::fieldsFromDate(v.programTime);
+        const common::DateFields f = common::fieldsFromDate(v.moment);
         const auto two = [](int x) { return QStringLiteral("%1").arg(x, 2, 10, QLatin1Char('0')); };
         line("Year", QStringLiteral("%1").arg(f.year, 4, 10, QLatin1Char('0')));
         line("Month", two(f.month));
@@ -97,21 +98,23 @@ QByteArray buildInfoBlock(const JisSettings& flags, const InfoValues& v, QChar s
         line("Hour", two(f.hour));
         line("Minute", two(f.minute));
         line("Second", two(f.second));
-        line("LMSTTIME", v.lmstCaption);
+        line("LMSTTIME", lmstCaption(v.lstHours));
     }
     if (flags.JISjupALTAZ) {
-        line("JUP ALT", num(v.jupAltitude, u"00"));
-        line("JUP AZ", num(v.jupAzimuth, u"000"));
+        line("JUP ALT", num(v.jupiter.altitudeDegrees, u"00"));
+        line("JUP AZ", num(v.jupiter.azimuthDegrees, u"000"));
     }
     if (flags.JISjupCMLIO) {
         line("CML3", num(v.cmlIII, u"000.0"));
         line("IO PHASE", num(v.ioPhase, u"000.0"));
     }
     if (flags.JISjupMODE)
-        line("MODE", v.modeNames.isEmpty() ? QStringLiteral("NONE") : v.modeNames);
+        line("MODE", v.activeModes.isEmpty()
+                         ? QStringLiteral("NONE")
+                         : QStringLiteral("   ") + v.activeModes.join(QStringLiteral("   ")));
     if (flags.JISsun) {
-        line("SUN ALT", num(v.sunAltitude, u"00"));
-        line("SUNAZ", num(v.sunAzimuth, u"000"));
+        line("SUN ALT", num(v.sun.altitudeDegrees, u"00"));
+        line("SUNAZ", num(v.sun.azimuthDegrees, u"000"));
     }
     return common::toWindows1252(out);
 }

@@ -2,6 +2,7 @@
 // The Jupiter information service's texts: requests from the client ("J", "P" + date value)
 // and the info block of "Key = value" lines.
 
+#include "dorvane/engine/moment_values.h"
 #include "dorvane/planner/planner_settings.h"
 
 #include <QByteArray>
@@ -27,19 +28,13 @@ struct JisRequest {
 // returned: the caller waits for more bytes or flushes after a short time.
 std::optional<JisRequest> takeJisRequest(QByteArray& buffer, bool flush);
 
-// "P" date values are accepted from 1900-01-01 up to the end of 2300.
+// "P" date values are accepted over the years the planner's own date entry takes: from
+// 1900-01-01 up to the end of 3000.
 bool isAcceptedMoment(double dateValue);
 
-struct InfoValues {
-    double programTime = 0.0;  // GMT date value
-    QString lmstCaption;       // the main window's sidereal-time label
-    double jupAltitude = 0.0, jupAzimuth = 0.0;
-    double sunAltitude = 0.0, sunAzimuth = 0.0;
-    double cmlIII = 0.0, ioPhase = 0.0;
-    QString modeNames;  // each name after three blanks; empty when none is active
-};
-
-// The block for the groups whose flags are set, each line ended by CR LF (8-bit text).
-QByteArray buildInfoBlock(const JisSettings& flags, const InfoValues& values, QChar decimalSeparator = u'.');
+// The block for the groups whose flags are set, each line ended by CR LF (8-bit text), from the
+// values of the moment the planner shows.
+QByteArray buildInfoBlock(const JisSettings& flags, const engine::MomentValues& moment,
+                          QChar decimalSeparator = u'.');
 
 }  // namespace dorvane::planner

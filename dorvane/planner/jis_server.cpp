@@ -13,6 +13,9 @@ JisServer::JisServer(ListenerFactory makeListener, QObject* parent)
     m_requestWait.setSingleShot(true);
     m_requestWait.setInterval(kRequestWaitMs);
     connect(&m_requestWait, &QTimer::timeout, this, &JisServer::flushRequest);
+    m_refusalBurst.setSingleShot(true);
+    m_refusalBurst.setInterval(kRefusalBurstQuietMs);
+    connect(&m_refusalBurst, &QTimer::timeout, this, &JisServer::endRefusalBurst);
 }
 
 JisServer::~JisServer() = default;
@@ -119,12 +122,28 @@ void JisServer::flushRequest() {
 }
 
 void JisServer::handle(const JisRequest& request) {
-    if (request.rejectedMoment) {
-        qCWarning(lcJis) << "P request ignored: date value" << request.rejectedValue
-                         << "is outside 1900 to 2300";
-    }
+    if (request.rejectedMoment)
+        noteRefusedMoment(request.rejectedValue);
     if (request.sendBlock || request.moment)
         Q_EMIT requestReceived(request);
+}
+
+void JisServer::noteRefusedMoment(double value) {
+    // A client repeating a bad request must not flood the log.
+    if (!m_refusalBurst.isActive()) {
+        qCWarning(lcJis) << "P request ignored: date value" << value << "is outside 1900 to 3000";
+        m_refusedSinceLogged = 0;
+    } else {
+        ++m_refusedSinceLogged;
+    }
+    m_refusalBurst.start();
+}
+
+void JisServer::endRefusalBurst() {
+    if (m_refusedSinceLogged > 0)
+        qCWarning(lcJis) << "P requests ignored:" << m_refusedSinceLogged
+                         << "more with a date value outside 1900 to 3000";
+    m_refusedSinceLogged = 0;
 }
 
 }  // namespace dorvane::planner

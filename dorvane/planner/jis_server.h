@@ -27,6 +27,8 @@ public:
 
     // How long a request cut inside its number waits for the rest.
     static constexpr int kRequestWaitMs = 150;
+    // Refused "P" requests closer together than this make one burst, logged once.
+    static constexpr int kRefusalBurstQuietMs = 3000;
 
     explicit JisServer(ListenerFactory makeListener, QObject* parent = nullptr);
     ~JisServer() override;
@@ -53,12 +55,16 @@ private:
     void onData();
     void flushRequest();
     void handle(const JisRequest& request);
+    void noteRefusedMoment(double value);
+    void endRefusalBurst();
 
     ListenerFactory m_makeListener;
     std::unique_ptr<platform::TcpListener> m_listener;
     std::unique_ptr<platform::TcpSocket> m_client;
     QByteArray m_pending;
     QTimer m_requestWait;
+    QTimer m_refusalBurst;
+    int m_refusedSinceLogged = 0;
     bool m_running = false;
 };
 

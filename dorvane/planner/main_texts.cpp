@@ -15,26 +15,6 @@ const std::array<const char*, kPositionLabelCount> kPositionLabelNames = {
     "LbLSunRise", "LbLSunSet", "LbLJupRise", "LbLJupSet", "LBLJupHA", "LBLSunHA",  "LbLJupRA",  "LbLJupDec",
     "LBlCMIII",   "LbLSGC",    "LBLJupAlt",  "LBLJupAz",  "LbLSunRA", "LbLSunDec", "LBLSunAlt", "LBLSunAz"};
 
-FixedValues snapshotOf(const engine::EphemerisValues& v) {
-    FixedValues f;
-    f.FixedLST = v.LST;
-    f.FixedJupAltitude = v.JupAltitude;
-    f.FixedJupAzimuth = v.JupAzimuth;
-    f.FixedSunAltitude = v.SunAltitude;
-    f.FixedSunAzimuth = v.SunAzimuth;
-    f.FixedCmlIII = v.CmlIII;
-    f.FixedIoPhase = v.IoPhase;
-    f.FixedJupRA = v.JupRA;
-    f.FixedJupDec = v.JupDec;
-    f.FixedSunRA = v.SunRA;
-    f.FixedSunDec = v.SunDec;
-    f.FixedSunRise = v.SunRise;
-    f.FixedSunSet = v.SunSet;
-    f.FixedJupRise = v.JupRise;
-    f.FixedJupSet = v.JupSet;
-    return f;
-}
-
 QString lmstCaption(double x) {
     const int h = static_cast<int>(x);
     const int m = static_cast<int>((x - h) * 60.0);
@@ -72,47 +52,37 @@ double hourAngle(double lst, double ra) {
 
 }  // namespace
 
-PositionLabels positionLabels(const engine::EphemerisValues& v, const FixedValues& f,
-                              const DisplayInputs& in) {
+PositionLabels positionLabels(const engine::MomentValues& m, const DisplayInputs& in) {
     PositionLabels out;
-    const bool rt = in.realTime;
-    const double sunRise = localHours(rt ? v.SunRise : f.FixedSunRise, in);
-    const double sunSet = localHours(rt ? v.SunSet : f.FixedSunSet, in);
-    const double jupRise = localHours(rt ? v.JupRise : f.FixedJupRise, in);
-    const double jupSet = localHours(rt ? v.JupSet : f.FixedJupSet, in);
-    const double lst = rt ? v.LST : f.FixedLST;
-    const double jupHA = hourAngle(lst, rt ? v.JupRA : f.FixedJupRA);
-    const double sunHA = hourAngle(lst, rt ? v.SunRA : f.FixedSunRA);
+    const engine::BodyPlace& sun = m.sun;
+    const engine::BodyPlace& jup = m.jupiter;
+    const double lst = m.lstHours;
     const QChar sep = in.decimalSeparator;
-    out[0] = QStringLiteral("Rise: ") + timeText(sunRise);
-    out[1] = QStringLiteral("Set: ") + timeText(sunSet);
-    out[2] = QStringLiteral("Rise: ") + timeText(jupRise);
-    out[3] = QStringLiteral("Set: ") + timeText(jupSet);
-    out[4] = QStringLiteral("HA: ") + engine::DegreesToDDMM(jupHA);
-    out[5] = QStringLiteral("HA: ") + engine::DegreesToDDMM(sunHA);
-    if (rt) {
-        out[6] = QStringLiteral("RA: ") + v.JupRAText;
-        out[7] = QStringLiteral("DEC: ") + v.JupDecText;
-        out[8] = QStringLiteral("CML: ") + common::strTextSingle(v.CmlIII);
-        out[9] = QStringLiteral("Io Phase: ") + common::formatNumber(v.IoPhase, u"000.00", sep);
-        out[10] = QStringLiteral("ALT: ") + common::formatNumber(v.JupAltitude, u"00.0", sep);
-        out[11] = QStringLiteral("AZ: ") + common::formatNumber(v.JupAzimuth, u"000.0", sep);
-        out[12] = QStringLiteral("RA: ") + v.SunRAText;
-        out[13] = QStringLiteral("DEC: ") + v.SunDecText;
-        out[14] = QStringLiteral("ALT: ") + common::formatNumber(v.SunAltitude, u"00.0", sep);
-        out[15] = QStringLiteral("AZ: ") + common::formatNumber(v.SunAzimuth, u"000.0", sep);
+    out[0] = QStringLiteral("Rise: ") + timeText(localHours(sun.riseHours, in));
+    out[1] = QStringLiteral("Set: ") + timeText(localHours(sun.setHours, in));
+    out[2] = QStringLiteral("Rise: ") + timeText(localHours(jup.riseHours, in));
+    out[3] = QStringLiteral("Set: ") + timeText(localHours(jup.setHours, in));
+    out[4] = QStringLiteral("HA: ") + engine::DegreesToDDMM(hourAngle(lst, jup.raHours));
+    out[5] = QStringLiteral("HA: ") + engine::DegreesToDDMM(hourAngle(lst, sun.raHours));
+    if (in.realTime) {
+        out[6] = QStringLiteral("RA: ") + jup.raText;
+        out[7] = QStringLiteral("DEC: ") + jup.decText;
+        out[8] = QStringLiteral("CML: ") + common::strTextSingle(m.cmlIII);
+        out[9] = QStringLiteral("Io Phase: ") + common::formatNumber(m.ioPhase, u"000.00", sep);
+        out[12] = QStringLiteral("RA: ") + sun.raText;
+        out[13] = QStringLiteral("DEC: ") + sun.decText;
     } else {
-        out[6] = QStringLiteral("RA: ") + engine::DegreesToDDMM(f.FixedJupRA);
-        out[7] = QStringLiteral("DEC: ") + engine::HoursToHHMM(f.FixedJupDec);
-        out[8] = QStringLiteral("CMIII: ") + common::strTextSingle(f.FixedCmlIII);
-        out[9] = QStringLiteral("Io SGC: ") + common::formatNumber(f.FixedIoPhase, u"000.00", sep);
-        out[10] = QStringLiteral("ALT: ") + common::formatNumber(f.FixedJupAltitude, u"00.0", sep);
-        out[11] = QStringLiteral("AZ: ") + common::formatNumber(f.FixedJupAzimuth, u"000.0", sep);
-        out[12] = QStringLiteral("RA: ") + engine::DegreesToDDMM(f.FixedSunRA);
-        out[13] = QStringLiteral("DEC: ") + engine::HoursToHHMM(f.FixedSunDec);
-        out[14] = QStringLiteral("ALT: ") + common::formatNumber(f.FixedSunAltitude, u"00.0", sep);
-        out[15] = QStringLiteral("AZ: ") + common::formatNumber(f.FixedSunAzimuth, u"000.0", sep);
+        out[6] = QStringLiteral("RA: ") + engine::DegreesToDDMM(jup.raHours);
+        out[7] = QStringLiteral("DEC: ") + engine::HoursToHHMM(jup.decDegrees);
+        out[8] = QStringLiteral("CMIII: ") + common::strTextSingle(m.cmlIII);
+        out[9] = QStringLiteral("Io SGC: ") + common::formatNumber(m.ioPhase, u"000.00", sep);
+        out[12] = QStringLiteral("RA: ") + engine::DegreesToDDMM(sun.raHours);
+        out[13] = QStringLiteral("DEC: ") + engine::HoursToHHMM(sun.decDegrees);
     }
+    out[10] = QStringLiteral("ALT: ") + common::formatNumber(jup.altitudeDegrees, u"00.0", sep);
+    out[11] = QStringLiteral("AZ: ") + common::formatNumber(jup.azimuthDegrees, u"000.0", sep);
+    out[14] = QStringLiteral("ALT: ") + common::formatNumber(sun.altitudeDegrees, u"00.0", sep);
+    out[15] = QStringLiteral("AZ: ") + common::formatNumber(sun.azimuthDegrees, u"000.0", sep);
     return out;
 }
 
@@ -135,27 +105,6 @@ bool CheckForActivity(const engine::ModeMinuteFlags& dayActivity, const engine::
             found = true;
             names += QStringLiteral("   ") +
                      common::fromWindows1252(modes.ModeNames[static_cast<std::size_t>(i - 1)]);
-        }
-    }
-    return found;
-}
-
-bool activeModesAt(const engine::ModeTable& modes, double cmlIII, double ioPhase, QString& names) {
-    const auto whole = [](double deg) {
-        if (!std::isfinite(deg))
-            return 0;
-        const double d = std::fmod(std::floor(deg), 360.0);
-        return static_cast<int>(d < 0 ? d + 360.0 : d);
-    };
-    const int cml = whole(cmlIII);
-    const int io = whole(ioPhase);
-    bool found = false;
-    const int count = std::clamp(modes.ModeCount, 0, engine::kMaxModes);
-    for (int i = 0; i < count; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (engine::modeBoxHolds(modes.ModeBounds[k], cml, io)) {
-            found = true;
-            names += QStringLiteral("   ") + common::fromWindows1252(modes.ModeNames[k]);
         }
     }
     return found;

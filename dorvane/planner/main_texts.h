@@ -2,6 +2,7 @@
 // The texts of the planner's main window: the clock boxes and their checks, the sidereal-time
 // label, the position labels, the observer label and the activity alert.
 
+#include "dorvane/engine/moment_values.h"
 #include "dorvane/engine/planner_state.h"
 
 #include <QChar>
@@ -11,17 +12,6 @@
 #include <array>
 
 namespace dorvane::planner {
-
-// The quantities shown in fixed-time mode, taken when the fixed moment is set.
-struct FixedValues {
-    float FixedLST = 0.0f;
-    double FixedJupAltitude = 0.0, FixedJupAzimuth = 0.0;
-    double FixedSunAltitude = 0.0, FixedSunAzimuth = 0.0;
-    float FixedCmlIII = 0.0f, FixedIoPhase = 0.0f;
-    double FixedJupRA = 0.0, FixedJupDec = 0.0, FixedSunRA = 0.0, FixedSunDec = 0.0;
-    double FixedSunRise = -1.0, FixedSunSet = -1.0, FixedJupRise = -1.0, FixedJupSet = -1.0;
-};
-FixedValues snapshotOf(const engine::EphemerisValues& values);
 
 // " LMST: HH:MM:SS" from hours; the parts are cut, not rounded.
 QString lmstCaption(double hours);
@@ -38,8 +28,8 @@ struct DisplayInputs {
     double observerTZ = 0.0;
     QChar decimalSeparator = u'.';
 };
-PositionLabels positionLabels(const engine::EphemerisValues& values, const FixedValues& fixed,
-                              const DisplayInputs& in);
+// Real and fixed time write some labels differently.
+PositionLabels positionLabels(const engine::MomentValues& moment, const DisplayInputs& in);
 
 // LBLOB: "Lat : " + d:mm:ss.s, line break, "Long: " + the longitude with " W" or " E".
 QString observerLabel(double latitude, double longitudeWest, const QString& displayWest);
@@ -47,9 +37,6 @@ QString observerLabel(double latitude, double longitudeWest, const QString& disp
 // Names of the modes flagged 1 at minute n (0..1439) of dayActivity, each after three blanks.
 bool CheckForActivity(const engine::ModeMinuteFlags& dayActivity, const engine::ModeTable& modes,
                       int minuteOfDay, QString& names);
-// The same for one moment's CML and Io phase (whole degrees), whatever table was built.
-bool activeModesAt(const engine::ModeTable& modes, double cmlIII, double ioPhase, QString& names);
-
 inline const QString kActivityPrefix = QStringLiteral("Possible Activity:  ");
 
 // Clock boxes.

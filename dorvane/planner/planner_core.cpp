@@ -135,8 +135,7 @@ void PlannerCore::startUp() {
     m_automation.LoadAutomationTasks();
     if (s.clock.ModeFileLoaded)
         UpdateDayActivity();
-    // The track tables leave their last row in the live values: show and serve the present
-    // moment from the start, not only from the first tick.
+    // Show and serve the present moment from the start, not only from the first tick.
     ShowPresentMoment();
     // 18.
     const common::Status jis = LoadJisSettings(m_services.settings, m_jis);
@@ -195,7 +194,7 @@ void PlannerCore::Timer1_Timer() {
     if (s.clock.ModeFileLoaded && minute != m_lastMinute.value_or(0)) {
         if (!m_activityDay || *m_activityDay != day)
             UpdateDayActivity();
-        if (m_automation.alertAllowed(s.values.JupAltitude))
+        if (m_automation.alertAllowed(s.moment.jupiter.altitudeDegrees))
             VisualAlert();
         m_automation.AutomationMonitor();
         m_lastMinute = minute;
@@ -210,9 +209,8 @@ void PlannerCore::Timer1_Timer() {
 }
 
 void PlannerCore::ShowPresentMoment() {
-    m_astro.ComputeSiderealTime();
+    m_astro.ComputeMoment();
     DisplayTimes();
-    m_astro.ComputeEphemerisNow();
     DisplayInfo();
 }
 
@@ -233,10 +231,7 @@ void PlannerCore::MnuRealTime_Click() {
     Q_EMIT closeFormsRequested();
     s.clock.ProgramTime = currentGmt();
     m_astro.BuildTrackTables(s.clock.ProgramTime);
-    m_astro.ComputeSiderealTime();
-    m_astro.ComputeEphemerisNow();
-    DisplayTimes();
-    DisplayInfo();
+    ShowPresentMoment();
     m_view.LBLQ.clear();
     m_view.cmdRealCaption = QStringLiteral("Using Real Time");
     m_view.cmdUpdateTimeVisible = false;
@@ -254,8 +249,8 @@ void PlannerCore::SwitchToFixedTime() {
     m_view.cmdRealCaption = QStringLiteral("Using Fixed Time");
     m_view.CmdCalVisible = true;
     if (m_firstFixedEntry) {
+        // The moment keeps the values the clock computed last.
         s.clock.FixedTime = s.clock.ProgramTime;
-        SetFixedTime();
     } else {
         NewTime();
         m_astro.BuildTrackTables(s.clock.ProgramTime);
@@ -269,16 +264,8 @@ void PlannerCore::SwitchToFixedTime() {
 }
 
 void PlannerCore::NewTime() {
-    m_astro.ComputeSiderealTime();
     m_state.clock.FixedTime = m_state.clock.ProgramTime;
-    m_astro.ComputeEphemerisNow();
-    SetFixedTime();
-    DisplayTimes();
-    DisplayInfo();
-}
-
-void PlannerCore::SetFixedTime() {
-    m_fixed = snapshotOf(m_state.values);
+    ShowPresentMoment();
 }
 
 void PlannerCore::cmdUpdateTime_Click(const DateBoxes& date, const TimeBoxes& time) {
@@ -356,14 +343,14 @@ void PlannerCore::DisplayTimes() {
     }
     m_view.date = PutDateInBox(shown);
     m_view.time = PutTimeInBox(shown);
-    m_view.Label3 = lmstCaption(s.clock.RealTimeMode ? s.values.LST : m_fixed.FixedLST);
+    m_view.Label3 = lmstCaption(s.moment.lstHours);
     Q_EMIT timesChanged();
 }
 
 void PlannerCore::DisplayInfo() {
     const engine::PlannerState& s = m_state;
     m_view.positions = positionLabels(
-        s.values, m_fixed, {s.clock.RealTimeMode, s.clock.UseGMT, s.observer.ObserverTZ, decimalSeparator()});
+        s.moment, {s.clock.RealTimeMode, s.clock.UseGMT, s.observer.ObserverTZ, decimalSeparator()});
     Q_EMIT infoChanged();
 }
 
@@ -425,6 +412,7 @@ bool PlannerCore::loadModeFile(const QString& path) {
     }
     m_services.settings.setValue(kAppTitle, kStartupSection, QStringLiteral("ModeFileName"), path);
     m_services.settings.sync();
+    showModeChange();
     return true;
 }
 
@@ -436,6 +424,20 @@ bool PlannerCore::saveModeFile(const QString& path) {
         return false;
     }
     return true;
+}
+
+void PlannerCore::applyModeTable(const engine::ModeTable& table) {
+    m_astro.setModeTable(table);
+    showModeChange();
+}
+
+void PlannerCore::showModeChange() {
+    // Before the first tick has built the day's activity, that tick builds it for this table.
+    if (!m_activityDay)
+        return;
+    m_dayActivity = m_state.modeMinuteFlags;
+    if (m_state.clock.RealTimeMode && m_automation.alertAllowed(m_state.values.JupAltitude))
+        VisualAlert();
 }
 
 void PlannerCore::applyObserver(float latitude, float longitudeWest, double observerTZ, double systemClockTZ,
@@ -465,28 +467,7 @@ void PlannerCore::StopJIS() {
 }
 
 QByteArray PlannerCore::currentInfoBlock() const {
-    const engine::PlannerState& s = m_state;
-    InfoValues v;
-    v.programTime = s.clock.ProgramTime;
-    v.lmstCaption = m_view.Label3;
-    if (s.clock.RealTimeMode) {
-        v.jupAltitude = s.values.JupAltitude;
-        v.jupAzimuth = s.values.JupAzimuth;
-        v.sunAltitude = s.values.SunAltitude;
-        v.sunAzimuth = s.values.SunAzimuth;
-        v.cmlIII = s.values.CmlIII;
-        v.ioPhase = s.values.IoPhase;
-    } else {
-        // The track tables overwrite the live values; the snapshot holds the fixed moment's.
-        v.jupAltitude = m_fixed.FixedJupAltitude;
-        v.jupAzimuth = m_fixed.FixedJupAzimuth;
-        v.sunAltitude = m_fixed.FixedSunAltitude;
-        v.sunAzimuth = m_fixed.FixedSunAzimuth;
-        v.cmlIII = m_fixed.FixedCmlIII;
-        v.ioPhase = m_fixed.FixedIoPhase;
-    }
-    activeModesAt(s.modes, v.cmlIII, v.ioPhase, v.modeNames);
-    return buildInfoBlock(m_jis, v, decimalSeparator());
+    return buildInfoBlock(m_jis, m_state.moment, decimalSeparator());
 }
 
 void PlannerCore::SendJISInfo() {

@@ -68,7 +68,8 @@ public:
     engine::PlannerState& state() { return m_state; }
     engine::AstroRoutines& astro() { return m_astro; }
     const MainView& view() const { return m_view; }
-    const FixedValues& fixedValues() const { return m_fixed; }
+    // The moment shown and served.
+    const engine::MomentValues& moment() const { return m_state.moment; }
     const engine::ModeMinuteFlags& dayActivity() const { return m_dayActivity; }
     QTimer& Timer1() { return m_timer; }
     const QString& programFolder() const { return m_services.programFolder; }
@@ -106,7 +107,6 @@ public:
     void MnuRealTime_Click();
     void SwitchToFixedTime();
     void NewTime();
-    void SetFixedTime();
     void cmdUpdateTime_Click(const DateBoxes& date, const TimeBoxes& time);
     void MnuUseGMT_Click();
     // The date the calendar opens at, and what it gave back.
@@ -128,6 +128,8 @@ public:
     // Mode file commands of the menu; a failure has been shown to the user.
     bool loadModeFile(const QString& path);
     bool saveModeFile(const QString& path);
+    // Puts an edited mode table in force; the day's activity and the alert follow it at once.
+    void applyModeTable(const engine::ModeTable& table);
 
     // Puts a new site in force: zones, track tables, and the chart windows close.
     void applyObserver(float latitude, float longitudeWest, double observerTZ, double systemClockTZ,
@@ -157,6 +159,8 @@ private:
     int minuteOfDay(double t) const;
     QChar decimalSeparator() const;
     void showError(const QString& text, const QString& title);
+    // The day's activity and the alert for the mode table now in force.
+    void showModeChange();
 
     engine::PlannerState& m_state;
     engine::AstroRoutines m_astro;
@@ -165,7 +169,6 @@ private:
     AutomationHooks& m_automation;
 
     MainView m_view;
-    FixedValues m_fixed;
     engine::ModeMinuteFlags m_dayActivity;
     std::optional<int> m_activityDay;
     int m_lastClockDay = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -257,6 +258,119 @@ TEST_F(BridgeTest, LevelServerAnswersAndSendsTheLevelOnlyWhileTheLinkIsUp) {
     EXPECT_EQ(got.mid(end + 1, 7), QByteArray("^^3001\xFF"));
 }
 
+TEST_F(BridgeTest, RtlTcpFailuresAreReportedAndEndTheLiveSpectrum) {
+    enum class Peer { Refused, ClosesAfterASpectrum, NotRtlTcp };
+    struct Case {
+        Peer peer;
+        const char* statusStart;
+        const char* statusEnd;
+    };
+    const Case cases[] = {
+        {Peer::Refused, "rtl_tcp connection to 127.0.0.1:", " failed: Connection refused"},
+        {Peer::ClosesAfterASpectrum, "rtl_tcp at 127.0.0.1:", " closed the connection"},
+        {Peer::NotRtlTcp, "127.0.0.1:", " is not rtl_tcp: its stream does not start with \"RTL0\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.peer));
+        std::unique_ptr<FakeRtlTcp> rtl;
+        QTcpServer other;  // answers like a web server
+        quint16 port = 0;
+        if (c.peer == Peer::Refused) {
+            other.listen(QHostAddress::LocalHost, 0);
+            port = other.serverPort();
+            other.close();
+        } else if (c.peer == Peer::NotRtlTcp) {
+            other.listen(QHostAddress::LocalHost, 0);
+            port = other.serverPort();
+            QObject::connect(&other, &QTcpServer::newConnection, [&] {
+                other.nextPendingConnection()->write("HTTP/1.1 400 Bad Request\r\n\r\n" +
+                                                     QByteArray(70000, 'x'));
+            });
+        } else {
+            rtl = std::make_unique<FakeRtlTcp>(QByteArray(32768 * 2, char(140)));
+            port = rtl->port();
+        }
+        put("RTL_Port", QString::number(port));
+        put("numSweepsToAvg", QStringLiteral("1"));
+        put("AllowUDS", QStringLiteral("0"));
+        Bridge bridge(services());
+        int spectra = 0, ended = 0;
+        QObject::connect(&bridge, &Bridge::spectrumCompleted, [&] { ++spectra; });
+        QObject::connect(&bridge, &Bridge::liveSpectrumEnded, [&] { ++ended; });
+        bridge.formLoad();
+        bridge.connectClicked();
+        if (rtl) {
+            ASSERT_TRUE(waitUntil([&] { return spectra >= 1; }, 10000));
+            rtl.reset();  // the peer goes away mid-stream
+        }
+        ASSERT_TRUE(waitUntil([&] { return ended > 0; }, 10000)) << bridge.form().LBLstatus.toStdString();
+        EXPECT_TRUE(bridge.form().LBLstatus.startsWith(QLatin1String(c.statusStart)))
+            << bridge.form().LBLstatus.toStdString();
+        EXPECT_TRUE(bridge.form().LBLstatus.endsWith(QLatin1String(c.statusEnd)))
+            << bridge.form().LBLstatus.toStdString();
+        EXPECT_FALSE(bridge.rtlLink().isConnected());
+        EXPECT_EQ(ended, 1);
+        if (c.peer == Peer::NotRtlTcp) {
+            EXPECT_EQ(spectra, 0);  // its bytes are never taken as samples
+        }
+        const double received = bridge.state().BytesReceived;
+        support::pumpEvents(50);  // nothing reconnects by itself
+        EXPECT_FALSE(bridge.rtlLink().isConnected());
+        EXPECT_EQ(bridge.state().BytesReceived, received);
+    }
+}
+
+TEST_F(BridgeTest, FrequencyTheCommandCannotCarryIsRefusedAndNothingClaimsIt) {
+    FakeRtlTcp rtl;
+    put("RTL_Port", QString::number(rtl.port()));
+    put("AllowUDS", QStringLiteral("0"));
+    Bridge bridge(services());
+    bridge.formLoad();
+    bridge.form().txtOffset = QStringLiteral("125");
+    bridge.form().txtF = QStringLiteral("20");
+    bridge.connectClicked();
+    ASSERT_TRUE(waitUntil([&] { return rtl.received().size() >= 25; }));
+    bridge.updateClicked();
+    const QByteArray script145 = QByteArray(" -f145000000\n");
+
+    struct Case {
+        const char *txtF, *txtOffset;
+    };
+    const Case cases[] = {{"3000", "125"}, {"20", "3000"}, {"-200", "0"}, {"1e300", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.txtF);
+        bridge.form().txtF = QString::fromLatin1(c.txtF);
+        bridge.form().txtOffset = QString::fromLatin1(c.txtOffset);
+        bridge.updateClicked();  // Update keeps the refusal on screen
+        EXPECT_TRUE(bridge.form().LBLstatus.startsWith(QLatin1String("Frequency ")))
+            << bridge.form().LBLstatus.toStdString();
+        EXPECT_TRUE(bridge.form().LBLstatus.endsWith(QLatin1String(" Keeping 145 MHz.")))
+            << bridge.form().LBLstatus.toStdString();
+        EXPECT_EQ(bridge.form().txtF, QStringLiteral(" 20"));
+        EXPECT_EQ(bridge.form().txtOffset, QStringLiteral("125"));
+        EXPECT_EQ(bridge.state().RTL_Frequency, 145000000.0);
+        EXPECT_EQ(stored("RTL_Frequency"), QStringLiteral(" 145000000"));
+        bridge.form().txtF = QString::fromLatin1(c.txtF);
+        bridge.form().txtOffset = QString::fromLatin1(c.txtOffset);
+        EXPECT_FALSE(bridge.applyChanges());
+    }
+    SpectrographClient client(bridge.spectrumServer().port());
+    ASSERT_TRUE(waitUntil([&] { return client.bytes().contains('|'); }));
+    ASSERT_TRUE(waitUntil([&] { return client.parse(256).texts.size() == 1; }));
+    EXPECT_EQ(client.parse(256).texts[0], QByteArray("F 145000000|S 2048000|O 125000000|C 256|"));
+    QFile script(bridge.startScriptPath());
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAll().contains(script145));
+    // Every frequency command the receiver got tunes 145 MHz.
+    const QByteArray sent = rtl.received();
+    ASSERT_EQ(sent.size() % 5, 0);
+    for (qsizetype i = 0; i < sent.size(); i += 5) {
+        if (sent[i] == 0x01) {
+            EXPECT_EQ(sent.mid(i, 5), QByteArray::fromHex("0108A48640")) << i;
+        }
+    }
+}
+
 TEST(LevelMessages, SplitAnswerAndFormat) {
     EXPECT_EQ(splitUdsMessages(QByteArray("GETC\xFF"
                                           "\xFF"
@@ -353,12 +467,36 @@ TEST_F(BridgeTest, StartScriptCarriesRateGainAndTunedFrequency) {
     QFile script(bridge.startScriptPath());
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     const QByteArray text = script.readAll();
-    EXPECT_TRUE(text.startsWith("#!/bin/sh\nrtl_tcp -s2048000 -g13 -f145000000\n")) << text.constData();
+    EXPECT_TRUE(text.startsWith("#!/bin/sh\nrtl_tcp -s2048000 -g42 -f145000000\n")) << text.constData();
     EXPECT_TRUE(script.permissions() & QFile::ExeOwner);
     ASSERT_EQ(launcher.calls.size(), 1);
     EXPECT_EQ(launcher.calls[0], (QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e"),
                                               bridge.startScriptPath()}));
     EXPECT_EQ(bridge.form().LBLstatus, QString::fromLatin1(text));
+}
+
+TEST_F(BridgeTest, StartScriptGivesRtlTcpTheShownGainInDecibels) {
+    struct Case {
+        const char *tuner, *gainIndex, *shownGain, *commandLine;
+    };
+    const Case cases[] = {
+        {"0", "14", "42.0", "rtl_tcp -s2048000 -g42 -f120000000\n"},
+        {"0", "0", "-1.0", "rtl_tcp -s2048000 -g-1 -f120000000\n"},
+        {"1", "20", "37.2", "rtl_tcp -s2048000 -g37.2 -f120000000\n"},
+        {"-1", "3", "", "rtl_tcp -s2048000 -f120000000\n"},  // no tuner: rtl_tcp's automatic gain
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        put("RTL_Tuner", QString::fromLatin1(c.tuner));
+        put("RTL_Gain", QString::fromLatin1(c.gainIndex));
+        Bridge bridge(services());
+        bridge.formLoad();
+        EXPECT_EQ(bridge.form().gainEntries.value(bridge.form().cmbGain), QString::fromLatin1(c.shownGain));
+        bridge.updateClicked();
+        QFile script(bridge.startScriptPath());
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        EXPECT_EQ(script.readAll().split('\n').value(1) + '\n', QByteArray(c.commandLine));
+    }
 }
 
 TEST_F(BridgeTest, EngineMenuAndAMissingFftwLibrary) {

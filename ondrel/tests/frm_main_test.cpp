@@ -3,32 +3,47 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "ondrel/bridge.h"
 #include "ondrel/ui/frm_main.h"
+#include "ondrel/ui/spectrum_view.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
+#include "tests/support/rtl_tcp_peers.h"
 
 namespace ondrel {
 namespace {
 
-TEST(FrmMain, ShowsTheFormStateAndForwardsEdits) {
+// The window over a bridge with fake settings, prompts and clock, on real loopback sockets.
+struct FrmMainTest : ::testing::Test {
+    BridgeServices services() {
+        BridgeServices s;
+        s.settings = &store;
+        s.prompts = &prompts;
+        s.clock = &clock;
+        s.makeSocket = [] { return platform::makeTcpSocket(); };
+        s.makeListener = [] { return platform::makeTcpListener(); };
+        s.dataFolder = dir.path();
+        s.spectrumPort = 0;
+        return s;
+    }
+    void put(const char* key, const QString& value) {
+        store.setValue(QStringLiteral("Ondrel"), QStringLiteral("Settings"), QString::fromLatin1(key), value);
+    }
+
     QTemporaryDir dir;
     platform::fakes::MemorySettingsStore store;
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock;
-    BridgeServices s;
-    s.settings = &store;
-    s.prompts = &prompts;
-    s.clock = &clock;
-    s.makeSocket = [] { return platform::makeTcpSocket(); };
-    s.makeListener = [] { return platform::makeTcpListener(); };
-    s.dataFolder = dir.path();
-    s.spectrumPort = 0;
-    Bridge bridge(std::move(s));
+};
+
+TEST_F(FrmMainTest, ShowsTheFormStateAndForwardsEdits) {
+    Bridge bridge(services());
     ui::FrmMain window(bridge);
     bridge.formLoad();
 
@@ -53,6 +68,26 @@ TEST(FrmMain, ShowsTheFormStateAndForwardsEdits) {
     window.findChild<QComboBox*>(QStringLiteral("cmbTuner"))->activated(1);
     EXPECT_EQ(cmbGain->count(), 29);
     EXPECT_EQ(cmbGain->currentText(), QStringLiteral("22.9"));
+}
+
+TEST_F(FrmMainTest, LostRtlTcpClearsTheSpectrumAndSaysWhy) {
+    auto rtl = std::make_unique<support::FakeRtlTcp>(QByteArray(32768 * 2, char(140)));
+    put("numSweepsToAvg", QStringLiteral("1"));
+    put("AllowUDS", QStringLiteral("0"));
+    put("RTL_Port", QString::number(rtl->port()));
+    Bridge bridge(services());
+    ui::FrmMain window(bridge);
+    bridge.formLoad();
+    auto* picSpectrum = window.findChild<ui::SpectrumView*>(QStringLiteral("picSpectrum"));
+    ASSERT_NE(picSpectrum, nullptr);
+
+    window.findChild<QPushButton*>(QStringLiteral("cmdConnect"))->click();
+    ASSERT_TRUE(support::waitUntil([&] { return !picSpectrum->heights().empty(); }, 10000));
+    rtl.reset();
+    ASSERT_TRUE(support::waitUntil([&] { return picSpectrum->heights().empty(); }));
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("LBLstatus"))
+                    ->text()
+                    .endsWith(QLatin1String(" closed the connection")));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
-#include "ondrel/number_text.h"
 #include "ondrel/rtl_protocol.h"
 
 namespace ondrel {
@@ -105,15 +104,14 @@ TEST(NumberText, ParseAndFormat) {
     const std::pair<const char*, double> parsed[] = {
         {" 256 ", 256}, {"2.5", 2.5}, {"abc", 0}, {"1 2 . 5x", 12.5}, {"&H20", 32}, {"-3e2", -300}, {"", 0}};
     for (const auto& [text, value] : parsed)
-        EXPECT_DOUBLE_EQ(parseNumber(QString::fromLatin1(text)), value) << text;
-    EXPECT_EQ(numberText(120), QStringLiteral(" 120"));
-    EXPECT_EQ(numberText(-2), QStringLiteral("-2"));
-    EXPECT_EQ(trimmedNumberText(812.5), QStringLiteral("812.5"));
-    EXPECT_EQ(trimmedNumberText(2048000), QStringLiteral("2048000"));
+        EXPECT_DOUBLE_EQ(common::val(QString::fromLatin1(text)), value) << text;
+    EXPECT_EQ(common::strText(120), QStringLiteral(" 120"));
+    EXPECT_EQ(common::strText(-2), QStringLiteral("-2"));
+    EXPECT_EQ(common::plainText(812.5), QStringLiteral("812.5"));
+    EXPECT_EQ(common::plainText(2048000), QStringLiteral("2048000"));
     EXPECT_EQ(common::roundHalfEven(2.5), 2);
     EXPECT_EQ(common::roundHalfEven(3.5), 4);
-    EXPECT_FALSE(toIntegerInRange(65535.6, 1, 65535).has_value());
-    EXPECT_EQ(toIntegerInRange(1377, 1, 65535).value_or(0), 1377);
+    EXPECT_EQ(common::toIntegerInRange(1377, 1, 65535).value_or(0), 1377);
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ FrmMain::FrmMain(Bridge& bridge, QWidget* parent) : QMainWindow(parent), m_bridg
             [this] { m_picSpectrum->setScale(m_bridge.displayScale()); });
     connect(&m_bridge, &Bridge::spectrumCompleted, this,
             [this](const SpectrumOutput& output) { m_picSpectrum->showSpectrum(output.drawHeights); });
+    connect(&m_bridge, &Bridge::liveSpectrumEnded, this, [this] { m_picSpectrum->showSpectrum({}); });
     refresh();
 }
 

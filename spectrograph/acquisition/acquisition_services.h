@@ -2,7 +2,8 @@
 // Services of the shell and of the run control that the receiver code calls.
 // Each has do-nothing defaults so the receiver code can run before its peers exist.
 
-#include "platform/ui_wait.h"
+#include "spectrograph/shell/state/reply_wait.h"
+#include "spectrograph/shell/state/session_log.h"
 
 #include <QString>
 
@@ -10,15 +11,10 @@
 
 namespace spectrograph::acquisition {
 
-// Session log, status line (LBLCS) and the last named routine.
-class SessionLog {
-public:
-    virtual ~SessionLog() = default;
-    virtual void AddtoLog(const QString& text) { (void)text; }
-    virtual void setStatusText(const QString& text) { (void)text; }
-    virtual QString statusText() const { return {}; }
-    virtual void setLastNamedRoutine(const QString& name) { (void)name; }
-};
+// The session log and the reply wait live below both this subsystem and the network.
+using state::ReplyWait;
+using state::SessionLog;
+using state::UiReplyWait;
 
 // Run control and neighbours reached from the receiver code.
 class RunHooks {
@@ -52,26 +48,6 @@ public:
     // Receivers reported to the strip-chart program (1 or 2), when acting as its data source.
     virtual void setStripChartReceivers(int count) { (void)count; }
     virtual double colorGain() const { return 1.0; }
-};
-
-// A wait that keeps the window system running (the one nested loop), ended by the
-// condition, the deadline, Escape or program exit.
-class ReplyWait {
-public:
-    virtual ~ReplyWait() = default;
-    virtual platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) = 0;
-};
-
-// Adapter over the shared wait helper.
-class UiReplyWait final : public ReplyWait {
-public:
-    explicit UiReplyWait(platform::UiWait& wait) : m_wait(wait) {}
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
-        return m_wait.wait(timeoutMs, condition, 20);
-    }
-
-private:
-    platform::UiWait& m_wait;
 };
 
 }  // namespace spectrograph::acquisition

@@ -1,5 +1,7 @@
 #include "spectrograph/datafiles/live_files.h"
 
+#include "spectrograph/datafiles/fd_write.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -23,19 +25,6 @@ QString withLast(const QString& path, QChar last) {
 QString errnoText(const QString& what, const QString& path) {
     return what + QStringLiteral(" ") + path + QStringLiteral(": ") +
            QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool writeAll(int fd, const char* data, int64_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 bool pwriteAll(int fd, const char* data, int64_t size, int64_t offset) {

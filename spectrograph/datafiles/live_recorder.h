@@ -29,12 +29,14 @@ public:
     using Notes = std::function<QByteArray()>;
     // A new .sps path for the current data (NameDataFile); empty when none is free.
     using Namer = std::function<QString()>;
+    // UT now as a date value.
+    using Now = std::function<double()>;
 
     static constexpr int kBusyWaitMs = 90'000;
 
     LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, const state::ShellOptions& options, SaveHost& host, Wait wait,
-                 Notes notes, Namer namer);
+                 Notes notes, Namer namer, Now now = {});
 
     void InitLiveSave();
     void sweepAccepted(const state::AcceptedSweep& sweep) override;
@@ -60,6 +62,7 @@ private:
     Wait m_wait;
     Notes m_notes;
     Namer m_namer;
+    Now m_now;
     LiveFilePair m_files;
     bool m_liveSaving = false;
     bool m_appendFailed = false;

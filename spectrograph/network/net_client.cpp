@@ -9,13 +9,13 @@
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/state/network_state.h"
 #include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/session_log.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
 
@@ -32,6 +32,18 @@ QString num(double v) {
 }
 int rounded(double v) {
     return static_cast<int>(common::roundHalfEven(v));
+}
+
+// A frequency box's text as the run start reads it: the leading number, "," taken as ".".
+double frequencyBoxValue(QString text) {
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return common::val(QStringView(text));
+}
+
+// A frequency in MHz a receiver can be on: above 0 and at most the high box's 3000 MHz. The
+// low box's 17-30 MHz is the FS200's tuning range only; a server's band may lie elsewhere.
+bool frequencyAccepted(double valueMHz) {
+    return valueMHz > 0.0 && valueMHz <= 3000.0;
 }
 
 QByteArray padded(const QByteArray& text, int width) {
@@ -106,13 +118,14 @@ void NetClient::cmdConnectClick() {
     m_s.host.window.setVisible(QStringLiteral("LBLCorrectionArray"), false);
     const bool disconnecting = m_connectCaption != kConnect;
     if (disconnecting)
-        m_s.host.publisher.GetServerList();
+        m_s.host.window.GetServerList();
     m_s.run.ADCresOverRide = false;
     m_s.host.window.setVisible(QStringLiteral("LBLRCPLCP"), false);
     m_s.run.EscPressed = false;
     m_s.host.window.setWindowCaption(m_s.shell.MainCaption);
 
     if (disconnecting) {
+        m_resumeLiveSave = false;
         m_s.net.DisconnectRequested = true;
         m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), false);
         status(QStringLiteral("Disconnecting...."), false);
@@ -240,6 +253,7 @@ void NetClient::ConnectToServer() {
 
     status(QStringLiteral("Attempting Connection to: ") + home + QStringLiteral("  Escape Cancels"), true);
     m_errorRaised = false;
+    m_refusalsLogged = 0;
     m_socket->connectToHost(address, static_cast<std::uint16_t>(port));
     platform::TcpSocket* socket = m_socket.get();
     const platform::WaitEnd end = m_s.waiter.wait(kConnectTimeoutMs, [this, socket] {
@@ -330,13 +344,31 @@ void NetClient::DisconnectFromServer() {
             if (m_s.net.LastWasManual)
                 m_s.net.ManualEntryChosen = true;
             cmdConnectClick();
-            if (wasLiveSaving)
-                m_s.host.files.restartLiveSave();
+            m_resumeLiveSave = wasLiveSaving && isConnected();
+            resumeLiveSave();
             m_s.net.ServerClosedLink = false;
         }
         m_s.run.EscPressed = false;
     }
     m_s.net.DisconnectInProgress = false;
+}
+
+void NetClient::logRefusalOnce(Refusal kind, const QString& text) {
+    const unsigned bit = 1u << static_cast<unsigned>(kind);
+    if (m_refusalsLogged & bit)
+        return;
+    m_refusalsLogged |= bit;
+    m_s.log.AddtoLog(text + QStringLiteral(" (logged once per run)"));
+}
+
+void NetClient::resumeLiveSave() {
+    // The run start may have started a save itself ("Start Saving On Connection"); the
+    // Start/Stop Saving toggle would end that one, so it only starts a save where none runs.
+    if (!m_resumeLiveSave || !m_s.run.Scanning)
+        return;
+    m_resumeLiveSave = false;
+    if (!m_s.host.files.LiveSaving())
+        m_s.host.files.restartLiveSave();
 }
 
 void NetClient::SendToServer(const QByteArray& m) {
@@ -381,6 +413,12 @@ void NetClient::onData() {
     m_reader.setSweepBytes(m_s.run.geometry.SweepBytes);
     // Frame everything first, so a nested data event sees the kept bytes already stored.
     QList<Frame> frames = m_reader.feed(socket->readAll());
+    if (m_reader.resyncs() != m_readerResyncs) {
+        m_readerResyncs = m_reader.resyncs();
+        logRefusalOnce(Refusal::OversizedFrame, QStringLiteral("Frame from the server dropped: more than ") +
+                                                    common::strText(kDefaultKeptBytesLimit) +
+                                                    QStringLiteral(" bytes without its end."));
+    }
     while (!frames.isEmpty()) {
         for (const Frame& f : frames) {
             if (m_socket.get() != socket)
@@ -389,6 +427,13 @@ void NetClient::onData() {
                 const QByteArray record = sweepRecordOf(f, m_s.run.geometry.SweepBytes);
                 if (!record.isEmpty())
                     m_s.storeSweep(record);
+                else
+                    logRefusalOnce(Refusal::WrongLengthSweep,
+                                   QStringLiteral("Sweep from the server ignored: ") +
+                                       common::strText(static_cast<double>(f.bytes.size())) +
+                                       QStringLiteral(" bytes where ") +
+                                       common::strText(m_s.run.geometry.SweepBytes) +
+                                       QStringLiteral(" were expected."));
             } else {
                 dispatch(f.code, f.bytes);
             }
@@ -484,10 +529,16 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
         case 1013:
             if (value >= -90 && value <= 90)
                 host.files.setHeaderValue(HeaderField::Latitude, value);
+            else
+                logRefusalOnce(Refusal::Latitude,
+                               QStringLiteral("Latitude from the server ignored:") + num(value));
             break;
         case 1014:
             if (value >= -180 && value <= 360)
                 host.files.setHeaderValue(HeaderField::Longitude, value);
+            else
+                logRefusalOnce(Refusal::Longitude,
+                               QStringLiteral("Longitude from the server ignored:") + num(value));
             break;
         case 1015:
             host.files.setNotes(payload);
@@ -513,6 +564,12 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
                 m_s.log.AddtoLog(QStringLiteral("Channel count from the server ignored:") + num(value));
                 break;
             }
+            if (const int used = state::SweepGeometry::clampChannels(channels); used != channels)
+                logRefusalOnce(Refusal::ClampedChannels,
+                               QStringLiteral("Channel count from the server clamped:") + num(channels) +
+                                   QStringLiteral(" to") + num(used));
+            if (m_s.run.Scanning && channels != m_s.run.geometry.NumChannels)
+                m_s.runControl.drainSweeps();
             host.files.setHeaderValue(HeaderField::NumChannels, channels);
             host.charts.SetNumChannels(channels);
             host.corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
@@ -520,6 +577,10 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             break;
         }
         case 1020:
+            if (!frequencyAccepted(value / 1e6)) {
+                m_s.log.AddtoLog(QStringLiteral("Tuned frequency from the server ignored:") + num(value));
+                break;
+            }
             status(QStringLiteral("Freq changed to: ") + common::formatNumber(value / 1e6, u"#0.000") +
                        QStringLiteral(" MHz"),
                    true);
@@ -574,18 +635,25 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             host.files.setBannerText(1, payload);
             break;
         case 2005:
-            host.charts.setFrequencyBox(false, text);
+        case 2006: {
+            const bool high = code == 2006;
+            if (!frequencyAccepted(frequencyBoxValue(text))) {
+                m_s.log.AddtoLog((high ? QStringLiteral("High") : QStringLiteral("Low")) +
+                                 QStringLiteral(" frequency from the server ignored: ") + text);
+                break;
+            }
+            host.charts.setFrequencyBox(high, text);
             break;
-        case 2006:
-            host.charts.setFrequencyBox(true, text);
-            break;
+        }
         case 2007:
             host.charts.SetUpCharts();
             if (m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual)
                 host.charts.ShowLowerDisplay();
             break;
         case 2010:
+            m_refusalsLogged = 0;
             m_s.runControl.InitScanning();
+            resumeLiveSave();
             break;
         case 2021:
         case 2024:

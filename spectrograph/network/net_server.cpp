@@ -10,11 +10,11 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
-#include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/shell/state/network_state.h"
 #include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/session_log.h"
 #include "spectrograph/shell/state/shell_options.h"
 
 namespace spectrograph::network {

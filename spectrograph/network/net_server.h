@@ -20,10 +20,8 @@ class SettingsStore;
 class TcpListener;
 class TcpSocket;
 }  // namespace platform
-namespace spectrograph::acquisition {
-class SessionLog;
-}
 namespace spectrograph::state {
+class SessionLog;
 struct NetworkState;
 struct RunState;
 struct ShellOptions;
@@ -49,7 +47,7 @@ public:
         state::NetworkState& net;
         platform::SettingsStore& settings;
         const platform::Clock& clock;
-        acquisition::SessionLog& log;
+        state::SessionLog& log;
         NetworkHost host;
         RunControl& runControl;
         std::function<std::unique_ptr<platform::TcpListener>()> makeListener;

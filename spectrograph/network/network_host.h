@@ -64,6 +64,8 @@ public:
     // The in-memory session log, appended without the UT stamp.
     virtual void appendSessionLogText(const QString& text) = 0;
     virtual void showClientList(const QString& text) = 0;
+    // The located servers shown in List1 (client mode).
+    virtual void GetServerList() = 0;
 };
 
 // The charts and the receiver kind.
@@ -159,7 +161,6 @@ public:
 class NetPublisher {
 public:
     virtual ~NetPublisher() = default;
-    virtual void GetServerList() = 0;
     virtual void ILSLogout() = 0;
     virtual bool IsPublished() const = 0;
     virtual void EnsurePublisher() = 0;

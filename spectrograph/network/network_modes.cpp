@@ -5,13 +5,13 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/shell/state/network_state.h"
 #include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/session_log.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
 
@@ -126,10 +126,19 @@ void NetworkModes::mnuClientClick() {
     h.window.setCaption(QStringLiteral("cmdConnect"), QStringLiteral("&Connect"));
     m_s.run.LocalControl = false;
     h.charts.setMovieMode(false);
-    h.publisher.GetServerList();
+    GetServerList();
     h.window.setEnabled(QStringLiteral("mnuMakePublic"), false);
     m_s.log.AddtoLog(QStringLiteral("Changed to Client Mode"));
     h.window.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Client    "));
+}
+
+void NetworkModes::GetServerList() {
+    m_s.run.EscPressed = false;
+    m_s.host.window.setVisible(QStringLiteral("List1"), true);
+    if (m_s.run.isClientMode()) {
+        m_s.log.setStatusText(QStringLiteral("Retrieving Server List - Please Wait"));
+        m_s.log.AddtoLog(QStringLiteral("Requesting server list."));
+    }
 }
 
 void NetworkModes::mnuStandAloneClick() {

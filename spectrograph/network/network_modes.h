@@ -9,10 +9,8 @@ namespace platform {
 class SettingsStore;
 class UserPrompts;
 }  // namespace platform
-namespace spectrograph::acquisition {
-class SessionLog;
-}
 namespace spectrograph::state {
+class SessionLog;
 struct NetworkState;
 struct RunState;
 struct ShellOptions;
@@ -33,7 +31,7 @@ public:
         state::ShellState& shell;
         state::NetworkState& net;
         platform::SettingsStore& settings;
-        acquisition::SessionLog& log;
+        state::SessionLog& log;
         NetworkHost host;
         RunControl& runControl;
         NetServer& server;
@@ -45,6 +43,9 @@ public:
     void mnuServerClick() override;
     void mnuStandAloneClick() override;
     void mnuClientClick() override;
+    // Shows the server list List1, which the publisher's list of servers fills; in client mode
+    // the status line and the session log say that the list is being retrieved.
+    void GetServerList();
     void showUDSForm() override {}
     void SayGoodByeToClients() override;
     bool clientConnected() const override;

@@ -35,7 +35,6 @@ public:
     void RefreshServer() override {}
     void PublishServer() override {}
     void setPublisherRefresh(bool) override {}
-    void GetServerList() override {}
     void EnsurePublisher() override {}
     std::optional<ServerChoice> selectedServer() const override { return std::nullopt; }
 };

@@ -3,15 +3,15 @@
 // ends on its condition, its deadline, Escape or program exit.
 
 #include "platform/ui_wait.h"
+#include "spectrograph/shell/state/reply_wait.h"
 
 #include <functional>
 
 namespace spectrograph::network {
 
-class Waiter {
+// The reply wait both subsystems use, with a way to end it from outside.
+class Waiter : public state::ReplyWait {
 public:
-    virtual ~Waiter() = default;
-    virtual platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) = 0;
     // Ends the running wait as Escape would.
     virtual void cancel() = 0;
 };

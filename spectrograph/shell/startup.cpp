@@ -76,6 +76,7 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     openDataFileOrSchedule(dataFile);
     acq.SetNumChannels(m_options.NumChannels);
     enterStoredMode();
+    loadCommandLineDataFile(dataFile);
     finishLoading();
 }
 
@@ -406,15 +407,10 @@ void Startup::loadReportSchedule() {
 void Startup::openDataFileOrSchedule(const QString& dataFile) {
     auto& o = m_options;
     auto& ui = m_services.controls;
-    auto& run = m_services.run;
 
     if (!dataFile.isEmpty()) {
         o.NoDisplay = false;
         ui.setChecked(QStringLiteral("mnuNoDisplay"), false);
-        m_services.datafiles.LoadData(dataFile);
-        // NumChannels is one value: a loaded file's count replaces the option's.
-        if (!m_services.datafiles.LoadedFileName().isEmpty())
-            o.NumChannels = run.geometry.NumChannels;
     } else {
         if (o.NoDisplay) {
             ui.setStatus(QStringLiteral("NO DISPLAY"));
@@ -446,6 +442,17 @@ void Startup::enterStoredMode() {
         default:
             break;
     }
+}
+
+// The data file loads after the mode switch, which applies the stored receiver and channel
+// count: the file's own receiver kind, dual flag and channel count are the last word.
+void Startup::loadCommandLineDataFile(const QString& dataFile) {
+    if (dataFile.isEmpty())
+        return;
+    m_services.datafiles.LoadData(dataFile);
+    // NumChannels is one value: a loaded file's count replaces the option's.
+    if (!m_services.datafiles.LoadedFileName().isEmpty())
+        m_options.NumChannels = m_services.run.geometry.NumChannels;
 }
 
 // Lower display, colour table, image auto-save mark, news, and the end of loading.

@@ -49,6 +49,7 @@ private:
     void loadReportSchedule();
     void openDataFileOrSchedule(const QString& dataFile);
     void enterStoredMode();
+    void loadCommandLineDataFile(const QString& dataFile);
     void finishLoading();
     void readEarlyOptions();
     void readColours();

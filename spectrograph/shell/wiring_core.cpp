@@ -33,19 +33,12 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
-#include "spectrograph/display/null_annotations.h"
-#include "spectrograph/display/null_banners.h"
-#include "spectrograph/display/null_dual_controls.h"
-#include "spectrograph/display/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
-#include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/network_modes.h"
-#include "spectrograph/network/null_information_stream.h"
-#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
@@ -333,8 +326,9 @@ public:
                 c.m_waterfall->storeInScreenBuffer(column);
         }
         void DrawScrn() override {
+            // The redraw labels the time axis from the sweeps it shows; the run's tick drawing
+            // would anchor it at the end of the data instead.
             c.m_waterfall->DrawScrn();
-            c.m_waterfall->DrawTic();
             c.chartsChanged();
         }
         void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }
@@ -364,6 +358,7 @@ public:
         }
         void appendSessionLogText(const QString& text) override { c.m_s.shell.SessionLogText += text; }
         void showClientList(const QString& text) override { c.m_s.log.addToLog(text); }
+        void GetServerList() override { c.m_modes->GetServerList(); }
         void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
         void Form_Resize() override { ui().relayout(); }
         SpectrographCore& c;
@@ -571,6 +566,7 @@ public:
             if (c.m_runController->InitScanning())
                 c.m_runController->sweepTimer().setEnabled(true);
         }
+        void drainSweeps() override { c.m_runController->sweepTimer().drainAll(); }
         SpectrographCore& c;
     };
 
@@ -758,7 +754,8 @@ void SpectrographCore::buildDataFiles() {
     m_live = std::make_unique<datafiles::LiveRecorder>(
         run, shell, m_data, m_save, options, a.saveHost,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
-        [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); });
+        [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); },
+        [this] { return m_s.ut.correctedNow(); });
     m_saveCommands = std::make_unique<datafiles::SaveCommands>(run, shell, m_data, m_save, options, m_display,
                                                                m_s.settings, m_s.prompts, a.saveHost,
                                                                *m_spsFile, *m_live, *m_names);
@@ -770,9 +767,9 @@ void SpectrographCore::buildDataFiles() {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const UnbuiltFeatures& u = m_s.unbuilt;
-    const network::NetworkHost host{a.netWindow,    a.netCharts, a.netFiles,    a.netCorrections,
-                                    a.netReceivers, a.netClock,  u.instruments, u.publisher,
-                                    u.banners,      u.pictures,  u.annotations};
+    const network::NetworkHost host{a.netWindow,    a.netCharts,   a.netFiles,       a.netCorrections,
+                                    a.netReceivers, a.netClock,    u.netInstruments, u.netPublisher,
+                                    u.netBanners,   u.netPictures, u.netAnnotations};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;

@@ -33,16 +33,19 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::display {
-class NullAnnotations;
-class NullBanners;
-class NullDualControls;
-class NullPictureSaves;
 class ColourControls;
 class ControlModel;
 class DisplayServices;
 class Waterfall;
 }  // namespace spectrograph::display
 namespace spectrograph::acquisition {
+class RunAnnotations;
+class RunBanners;
+class RunDualControls;
+class RunInformationStream;
+class RunInstruments;
+class RunPictures;
+class RunPublisher;
 class BridgeReceiver;
 class CompanionPrograms;
 class ReceiverSelection;
@@ -62,12 +65,12 @@ class LiveRecovery;
 class SaveCommands;
 class SpsFile;
 }  // namespace spectrograph::datafiles
-namespace spectrograph::instruments {
-class NullInstrumentServices;
-}
 namespace spectrograph::network {
-class NullInformationStream;
-class NullPublisherLink;
+class NetAnnotations;
+class NetBanners;
+class NetInstruments;
+class NetPictures;
+class NetPublisher;
 class NetClient;
 class NetServer;
 class NetworkModes;
@@ -83,14 +86,20 @@ class SessionLog;
 class UtTime;
 
 // Features whose subsystems are not built yet; main.cpp lists the Null object given for each.
+// Each is asked for by run control and, where it is, by the network code.
 struct UnbuiltFeatures {
-    display::NullAnnotations& annotations;
-    display::NullBanners& banners;
-    display::NullPictureSaves& pictures;
-    display::NullDualControls& dualControls;
-    network::NullInformationStream& informationStream;
-    network::NullPublisherLink& publisher;
-    instruments::NullInstrumentServices& instruments;
+    acquisition::RunAnnotations& annotations;
+    network::NetAnnotations& netAnnotations;
+    acquisition::RunBanners& banners;
+    network::NetBanners& netBanners;
+    acquisition::RunPictures& pictures;
+    network::NetPictures& netPictures;
+    acquisition::RunDualControls& dualControls;
+    acquisition::RunInformationStream& informationStream;
+    acquisition::RunPublisher& publisher;
+    network::NetPublisher& netPublisher;
+    acquisition::RunInstruments& instruments;
+    network::NetInstruments& netInstruments;
 };
 
 // Everything from outside the program's logic that the subsystems need.

@@ -23,10 +23,10 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/display_services.h"
-#include "spectrograph/display/null_annotations.h"
-#include "spectrograph/display/null_banners.h"
-#include "spectrograph/display/null_dual_controls.h"
-#include "spectrograph/display/null_picture_saves.h"
+#include "spectrograph/display/ui/null_annotations.h"
+#include "spectrograph/display/ui/null_banners.h"
+#include "spectrograph/display/ui/null_dual_controls.h"
+#include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_modes.h"
@@ -161,8 +161,9 @@ struct World {
                             [] { return platform::makeTcpSocket(); },
                             [] { return platform::makeTcpListener(); },
                             {},
-                            shell::UnbuiltFeatures{annotations, banners, pictureSaves, dualControls,
-                                                   informationStream, publisher, instruments}}};
+                            shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
+                                                   pictureSaves, dualControls, informationStream, publisher,
+                                                   publisher, instruments, instruments}}};
     shell::FormWiring wiring{form, core};
 };
 

@@ -131,6 +131,31 @@ TEST_F(DownloaderTest, SignedFileRunsOthersAreKeptAndNotRun) {
     }
 }
 
+TEST(UpdateSignatureUrl, SigGoesOnThePathBeforeAnyQuery) {
+    const struct {
+        const char *file, *signature;
+    } cases[] = {
+        {"http://example.org/setup.sh", "http://example.org/setup.sh.sig"},
+        {"http://example.org/get/setup.sh?channel=beta&v=2",
+         "http://example.org/get/setup.sh.sig?channel=beta&v=2"},
+        {"http://example.org/setup.sh#top", "http://example.org/setup.sh.sig#top"},
+        {"http://example.org/my%20setup.sh?x=%2F", "http://example.org/my%20setup.sh.sig?x=%2F"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(signatureUrl(QUrl(QString::fromLatin1(c.file))).toString(QUrl::FullyEncoded),
+                  QString::fromLatin1(c.signature))
+            << c.file;
+}
+
+TEST_F(DownloaderTest, AnAddressWithAQueryVerifiesAndRuns) {
+    serve("/setup.sh?channel=beta", kInstaller);
+    serve("/setup.sh.sig?channel=beta", sign(kInstaller));
+    const QString failure = download(QStringLiteral("/setup.sh?channel=beta"));
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(content("setup.sh"), kInstaller);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(stored("setup.sh.ran")); }, 5000));
+}
+
 TEST_F(DownloaderTest, FailedTransfersKeepTheEarlierFile) {
     const QByteArray longFile(5000, 'a');
     serve("/setup.sh", longFile);

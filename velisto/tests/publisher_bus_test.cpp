@@ -2,8 +2,12 @@
 // locator and an IP-echo page on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -130,6 +134,28 @@ TEST_F(PublisherBusTest, PublishListRefreshUnpublishAndShutDown) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !client.serverPresent(); }, 5000));
 }
 
+TEST_F(PublisherBusTest, FailedIpEchoStillAnswers) {
+    QSignalSpy texts(&client, &platform::BusClassClient::textReceived);
+    set("ReportHandle", client.reportHandle());
+    QTcpServer probe;  // a port nothing listens on
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/ip").arg(probe.serverPort());
+    probe.close();
+    set("FindIPurl", closed);
+
+    ASSERT_TRUE(client.call(QStringLiteral("GetInternetIP")).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texts.size() >= 1; }, 20000));
+    EXPECT_EQ(texts.at(0).at(0).toString(), QStringLiteral("iGETINTERNETIP = FAILED"));
+
+    set("FindIPurl", http.url(QStringLiteral("/ip")));
+    ASSERT_TRUE(client.call(QStringLiteral("GetInternetIP")).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texts.size() >= 2; }, 20000));
+    set("FindIPurl", closed);
+    ASSERT_TRUE(client.call(QStringLiteral("GetInternetIP")).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texts.size() >= 3; }, 20000));
+    EXPECT_EQ(texts.at(2).at(0).toString(), QStringLiteral("iGETINTERNETIP = 192.0.2.7"));  // the earlier one
+}
+
 TEST_F(PublisherBusTest, PropertiesAndUnknownMembers) {
     set("Lat", 51.5);
     set("timeout", QStringLiteral("30"));
@@ -144,6 +170,42 @@ TEST_F(PublisherBusTest, PropertiesAndUnknownMembers) {
     ASSERT_TRUE(second.createObject().ok());
     EXPECT_NE(second.objectPath(), client.objectPath());
     EXPECT_EQ(second.property(QStringLiteral("Lat")).valueOr({}).toString(), QString());
+}
+
+// Bus tools list the class's members through introspection and read its properties with GetAll.
+TEST_F(PublisherBusTest, IntrospectionListsTheFactoryObjectsAndMembers) {
+    auto introspect = [](const QString& path) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            kId, path, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().value(0).toString();
+    };
+    EXPECT_TRUE(introspect(QStringLiteral("/")).contains(QLatin1String("<node name=\"ClassPublisher\"/>")));
+    const QString factory = introspect(QStringLiteral("/ClassPublisher"));
+    EXPECT_TRUE(factory.contains(QLatin1String("<interface name=\"Velisto.ClassPublisher\">")))
+        << factory.toStdString();
+    EXPECT_TRUE(factory.contains(QLatin1String("<method name=\"CreateObject\">"))) << factory.toStdString();
+    const QString leaf = client.objectPath().section(QLatin1Char('/'), -1);
+    EXPECT_TRUE(factory.contains(QStringLiteral("<node name=\"%1\"/>").arg(leaf))) << factory.toStdString();
+
+    const QString object = introspect(client.objectPath());
+    for (const char* member : {"<method name=\"GetWebPage\">", "<method name=\"ShutDown\">",
+                               "<property name=\"Lat\" type=\"v\" access=\"readwrite\">",
+                               "<interface name=\"org.freedesktop.DBus.Properties\">"})
+        EXPECT_TRUE(object.contains(QLatin1String(member))) << member << "\n" << object.toStdString();
+
+    set("Lat", 51.5);
+    QDBusMessage getAll = QDBusMessage::createMethodCall(kId, client.objectPath(),
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("GetAll"));
+    getAll << kId;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(getAll, QDBus::Block, 5000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const QVariantMap values = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+    EXPECT_EQ(values.value(QStringLiteral("Lat")).toDouble(), 51.5);
+    EXPECT_EQ(values.value(QStringLiteral("Identity")).toString(), QStringLiteral("Velisto 01.00.000"));
+    EXPECT_FALSE(values.contains(QStringLiteral("ReportHandle")));  // written only
 }
 
 // The worker with the real transfer against the local locator: deadlines and the size cap.

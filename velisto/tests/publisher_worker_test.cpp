@@ -238,8 +238,9 @@ TEST_F(WorkerTest, EchoRepliesSetOnlyValidAddresses) {
         {body("<body>Current IP Address: nobody</body></html>"),
          {QStringLiteral("iGETINTERNETIP = 198.51.100.4")},
          "198.51.100.4"},
-        {outcome(Outcome::TimedOut), {}, "198.51.100.4"},
-        {outcome(Outcome::NetworkError), {}, "198.51.100.4"},
+        // A failed transfer still answers, with the address known so far.
+        {outcome(Outcome::TimedOut), {QStringLiteral("iGETINTERNETIP = 198.51.100.4")}, "198.51.100.4"},
+        {outcome(Outcome::NetworkError), {QStringLiteral("iGETINTERNETIP = 198.51.100.4")}, "198.51.100.4"},
     };
     for (const auto& c : cases) {
         caller.texts.clear();
@@ -251,6 +252,19 @@ TEST_F(WorkerTest, EchoRepliesSetOnlyValidAddresses) {
         EXPECT_EQ(worker.iInternetIP, QString::fromLatin1(c.address));
     }
     EXPECT_EQ(worker.display().LBLwanIP, QStringLiteral("WAN IP: nobody"));
+
+    // With no address known yet, the failure is named as the other requests name theirs.
+    const std::pair<Outcome, const char*> unknown[] = {{Outcome::TimedOut, "iGETINTERNETIP = TIMEOUT"},
+                                                       {Outcome::NetworkError, "iGETINTERNETIP = FAILED"}};
+    for (const auto& [failure, text] : unknown) {
+        worker.iInternetIP.clear();
+        caller.texts.clear();
+        worker.uGetInternetIP();
+        ticks(2);
+        answer(outcome(failure));
+        EXPECT_EQ(caller.texts, QStringList{QString::fromLatin1(text)});
+        EXPECT_TRUE(worker.iInternetIP.isEmpty());
+    }
 }
 
 TEST_F(WorkerTest, EmptyAddressesFallBackToTheSettings) {

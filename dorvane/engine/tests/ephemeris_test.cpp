@@ -43,15 +43,20 @@ TEST(DateFields, SplitsAndRoundsToTheNearestSecond) {
 }
 
 TEST(DateFields, AgreeWithTheCommonDateValueEveryDay) {
+    // The day number the sidereal time starts from is the day of the shared date value's fields,
+    // rounding to the second included.
+    const double timesOfDay[] = {0.0, 0.73, 0.5 / 86400.0, 1.0 - 0.4 / 86400.0, 1.0 - 0.6 / 86400.0};
     for (double day = 0; day < 80000; day += 1.0) {
-        const double moment = day + 0.73;
-        const MomentFields f = splitDateValue(moment);
-        const common::DateFields c = common::fieldsFromDate(moment);
-        ASSERT_EQ(f.year, c.year) << day;
-        ASSERT_EQ(f.month, c.month) << day;
-        ASSERT_EQ(f.day, c.day) << day;
-        ASSERT_EQ(f.secondOfDay, c.hour * 3600 + c.minute * 60 + c.second) << day;
-        ASSERT_EQ(f.dayValue, day) << day;
+        for (double time : timesOfDay) {
+            const double moment = day + time;
+            const MomentFields f = splitDateValue(moment);
+            const common::DateFields c = common::fieldsFromDate(moment);
+            ASSERT_EQ(f.year, c.year) << moment;
+            ASSERT_EQ(f.month, c.month) << moment;
+            ASSERT_EQ(f.day, c.day) << moment;
+            ASSERT_EQ(f.secondOfDay, c.hour * 3600 + c.minute * 60 + c.second) << moment;
+            ASSERT_EQ(f.dayValue, common::dateSerial(c.year, c.month, c.day)) << moment;
+        }
     }
 }
 

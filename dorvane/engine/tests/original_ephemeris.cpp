@@ -122,9 +122,14 @@ MomentFields splitDateValue(double dateValue) {
     if (dateValue >= 0.0) {
         // Fast path for the planner's usual dates (the per-minute tables split a moment per
         // row); common::fieldsFromDate gives the same fields, more slowly.
-        const std::int64_t totalSeconds = std::llround(dateValue * 86400.0);
-        const std::int64_t dayValue = totalSeconds / 86400;
-        f.secondOfDay = static_cast<int>(totalSeconds - dayValue * 86400);
+        const double whole = std::trunc(dateValue);
+        std::int64_t dayValue = static_cast<std::int64_t>(whole);
+        std::int64_t seconds = std::llround((dateValue - whole) * 86400.0);
+        if (seconds >= 86400) {
+            seconds -= 86400;
+            ++dayValue;
+        }
+        f.secondOfDay = static_cast<int>(seconds);
         f.dayValue = static_cast<double>(dayValue);
         civilFromDays(dayValue, f.year, f.month, f.day);
     } else {

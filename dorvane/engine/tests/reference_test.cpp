@@ -3,6 +3,7 @@
 // design; these tests record how close it is and catch a broken term.
 
 #include "dorvane/engine/ephemeris.h"
+#include "dorvane/engine/tests/erfa_reference.h"
 
 #include <QFile>
 
@@ -11,22 +12,8 @@
 #include <cmath>
 #include <vector>
 
-#ifdef DORVANE_HAVE_ERFA
-#include <erfa.h>
-#include <erfam.h>
-#endif
-
 namespace dorvane::engine {
 namespace {
-
-double wrap180(double degrees) {
-    double d = std::fmod(degrees, 360.0);
-    if (d > 180.0)
-        d -= 360.0;
-    if (d <= -180.0)
-        d += 360.0;
-    return d;
-}
 
 // Moments from 1995 to 2035, stepping through the times of day.
 std::vector<double> sampleMoments(double stepDays) {
@@ -38,69 +25,25 @@ std::vector<double> sampleMoments(double stepDays) {
     return out;
 }
 
-#ifdef DORVANE_HAVE_ERFA
-
-constexpr double kJulianDayOfDateZero = 2415018.5;
+using reference::wrap180;
 
 TEST(ReferenceErfa, SiderealTimeWithinFiftyMillisecondsOfGmst82) {
     double worstSeconds = 0.0;
     for (double t : sampleMoments(3.0137)) {
-        const double gmstHours = eraGmst82(kJulianDayOfDateZero, t) * 12.0 / ERFA_DPI;
         const float lst = siderealTimeFor(t, 0.0f).lst;
-        const double diffSeconds = std::fabs(wrap180((lst - gmstHours) * 15.0)) / 15.0 * 3600.0;
+        const double diffSeconds = std::fabs(wrap180((lst - reference::gmstHours(t)) * 15.0)) / 15.0 * 3600.0;
         worstSeconds = std::max(worstSeconds, diffSeconds);
     }
     RecordProperty("worst_seconds", QByteArray::number(worstSeconds, 'f', 4).constData());
-    EXPECT_LT(worstSeconds, 0.05);
-}
-
-// Sub-Earth System III longitude by the IAU rotation model, Earth by eraEpv00, Jupiter by
-// eraPlan94, light time iterated, at dynamical time (TT from the leap-second table).
-double referenceCml(double moment) {
-    const double jdUtc = kJulianDayOfDateZero + moment;
-    int iy = 0, im = 0, id = 0;
-    double fd = 0.0, taiMinusUtc = 0.0;
-    eraJd2cal(jdUtc, 0.0, &iy, &im, &id, &fd);
-    eraDat(iy, im, id, fd, &taiMinusUtc);
-    const double jdTt = jdUtc + (32.184 + taiMinusUtc) / 86400.0;
-
-    double earthHelio[2][3], earthBary[2][3];
-    eraEpv00(jdTt, 0.0, earthHelio, earthBary);
-    double jupiter[2][3];
-    double toJupiter[3] = {0, 0, 0};
-    double lightDays = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        eraPlan94(jdTt - lightDays, 0.0, 5, jupiter);
-        eraPmp(jupiter[0], earthHelio[0], toJupiter);
-        lightDays = eraPm(toJupiter) / 173.1446326846693;
-    }
-    const double d = jdTt - lightDays - 2451545.0;
-    const double centuries = d / 36525.0;
-    const double poleRa = (268.056595 - 0.006499 * centuries) * ERFA_DD2R;
-    const double poleDec = (64.495303 + 0.002413 * centuries) * ERFA_DD2R;
-    const double w = (284.95 + 870.5360000 * d) * ERFA_DD2R;
-
-    double r[3][3];
-    eraIr(r);
-    eraRz(ERFA_DPI / 2.0 + poleRa, r);
-    eraRx(ERFA_DPI / 2.0 - poleDec, r);
-    eraRz(w, r);
-    double toEarth[3], body[3];
-    eraSxp(-1.0, toJupiter, toEarth);
-    eraRxp(r, toEarth, body);
-    // West longitude of the sub-Earth point.
-    double west = -std::atan2(body[1], body[0]) * ERFA_DR2D;
-    west = std::fmod(west + 720.0, 360.0);
-    return west;
+    EXPECT_LT(worstSeconds, reference::kSiderealSeconds);
 }
 
 TEST(ReferenceErfa, CmlIsASteadyOffsetFromTheIauRotationModel) {
     // The planner counts rotation in UT (about 64 to 69 s behind dynamical time here, about
     // 0.68 degrees of rotation) and uses its own epoch constant.
-    constexpr double kExpectedOffset = -0.74;
     std::vector<double> diffs;
     for (double t : sampleMoments(3.7137))
-        diffs.push_back(wrap180(cmlSystemIII(t) - referenceCml(t)));
+        diffs.push_back(wrap180(cmlSystemIII(t) - reference::cmlSystemIII(t)));
     double mean = 0.0;
     for (double d : diffs)
         mean += d;
@@ -110,7 +53,7 @@ TEST(ReferenceErfa, CmlIsASteadyOffsetFromTheIauRotationModel) {
         spread = std::max(spread, std::fabs(d - mean));
     RecordProperty("mean_offset_degrees", QByteArray::number(mean, 'f', 3).constData());
     RecordProperty("spread_degrees", QByteArray::number(spread, 'f', 3).constData());
-    EXPECT_NEAR(mean, kExpectedOffset, 0.05);
+    EXPECT_NEAR(mean, reference::kCmlOffsetDegrees, 0.05);
     EXPECT_LT(spread, 0.15) << "mean offset " << mean;
 }
 
@@ -119,38 +62,21 @@ TEST(ReferenceErfa, CmlIsASteadyOffsetFromTheIauRotationModel) {
 TEST(ReferenceErfa, SunAndJupiterPositionsKeepTheirKnownAccuracy) {
     double worstSun = 0.0, worstJupiter = 0.0, worstDistance = 0.0;
     for (double t : sampleMoments(5.137)) {
-        const double jd = kJulianDayOfDateZero + t;
-        double earthHelio[2][3], earthBary[2][3], jupiter[2][3], toJupiter[3], toSun[3];
-        eraEpv00(jd, 0.0, earthHelio, earthBary);
-        eraPlan94(jd, 0.0, 5, jupiter);
-        eraPmp(jupiter[0], earthHelio[0], toJupiter);
-        eraSxp(-1.0, earthHelio[0], toSun);
-        double sunRa, sunDec, jupRa, jupDec;
-        eraC2s(toSun, &sunRa, &sunDec);
-        eraC2s(toJupiter, &jupRa, &jupDec);
-
+        const reference::SunJupiterPlaces r = reference::sunJupiterPlaces(t);
         const SunJupiter p = sunJupiterPositions(t - 2.5);
-        worstSun = std::max(worstSun, angularSeparation(p.sun.raHours, p.sun.decDegrees,
-                                                        sunRa * 12.0 / ERFA_DPI, sunDec * ERFA_DR2D));
+        worstSun = std::max(
+            worstSun, angularSeparation(p.sun.raHours, p.sun.decDegrees, r.sun.raHours, r.sun.decDegrees));
         worstJupiter = std::max(worstJupiter, angularSeparation(p.jupiter.raHours, p.jupiter.decDegrees,
-                                                                jupRa * 12.0 / ERFA_DPI, jupDec * ERFA_DR2D));
-        worstDistance = std::max(worstDistance, std::fabs(p.jupiter.distanceAu - eraPm(toJupiter)));
+                                                                r.jupiter.raHours, r.jupiter.decDegrees));
+        worstDistance = std::max(worstDistance, std::fabs(p.jupiter.distanceAu - r.jupiter.distanceAu));
     }
     RecordProperty("sun_worst_degrees", QByteArray::number(worstSun, 'f', 3).constData());
     RecordProperty("jupiter_worst_degrees", QByteArray::number(worstJupiter, 'f', 3).constData());
     RecordProperty("jupiter_distance_worst_au", QByteArray::number(worstDistance, 'f', 3).constData());
-    EXPECT_LT(worstSun, 2.0);
-    EXPECT_LT(worstJupiter, 1.0);
+    EXPECT_LT(worstSun, reference::kSunDegrees);
+    EXPECT_LT(worstJupiter, reference::kJupiterDegrees);
     EXPECT_LT(worstDistance, 0.05);
 }
-
-#else
-
-TEST(ReferenceErfa, NeedsErfa) {
-    GTEST_SKIP() << "built without ERFA";
-}
-
-#endif
 
 TEST(ReferenceIoPhase, WithinHalfADegreeOfTheEphemFixture) {
     QFile file(QStringLiteral(DORVANE_ENGINE_TEST_DATA "/io_phase_reference.csv"));

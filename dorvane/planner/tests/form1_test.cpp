@@ -1,14 +1,24 @@
 #include "dorvane/planner/ui/form1.h"
 
+#include "common/lat_lng.h"
 #include "dorvane/planner/tests/planner_fixture.h"
+#include "dorvane/planner/time_zone_bar.h"
+#include "dorvane/planner/ui/artwork.h"
+#include "dorvane/planner/ui/form_mode_editor.h"
 #include "dorvane/planner/ui/form_observer.h"
+#include "dorvane/planner/ui/form_observer_log.h"
 #include "dorvane/planner/ui/form_time_zones.h"
+#include "platform/fakes/recording_printer.h"
 #include "tests/support/wait_until.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -78,10 +88,165 @@ TEST(Form1Window, ObserverWindowAppliesThroughTheMenu) {
                     .startsWith(QStringLiteral("Lat : -33:52")));
 }
 
-TEST(TimeZoneChart, ColumnsGiveWholeHourZones) {
-    const struct { int x, zone; } cases[] = {{320, 0}, {0, -12}, {639, 12}, {160, -6}, {346, 1}, {333, 0}};
+TEST(Form1Window, ObserverWindowShrinksBackAfterACityIsPicked) {
+    PlannerFixture f;
+    PlannerCore& core = f.started();
+    testing::writeFile(f.path("latlng.txt"), "*USA\r\nBoulder, CO\r\n40.01\r\n105.27\r\n");
+    FormObserver observer(core, QString());
+    observer.show();
+    ASSERT_TRUE(support::waitUntil([&] { return observer.isVisible(); }));
+    const int closedHeight = observer.height();
+    auto* regions = observer.findChild<QListWidget*>(QStringLiteral("ListRegions"));
+    auto* cities = observer.findChild<QListWidget*>(QStringLiteral("ListCities"));
+    observer.findChild<QPushButton*>(QStringLiteral("CmdCities"))->click();
+    Q_EMIT regions->itemClicked(regions->item(0));
+    ASSERT_TRUE(support::waitUntil([&] { return observer.height() > closedHeight; }));
+    Q_EMIT cities->itemClicked(cities->item(1));
+    EXPECT_EQ(observer.findChild<QLineEdit*>(QStringLiteral("Txtlat"))->text(), common::LatToDMS(40.01));
+    EXPECT_TRUE(support::waitUntil([&] { return observer.height() == closedHeight; }))
+        << observer.height() << " after, " << closedHeight << " before";
+}
+
+TEST(TimeZonePicker, PointerColumnsGiveTheTablesZones) {
+    const struct {
+        float x;
+        int zone;
+    } cases[] = {{0, -11},     {16.9f, -11}, {17, -10},     {42.9f, -10}, {43, -9},  {218, -2}, {248, -1},
+                 {267.9f, -1}, {268, 0},     {293, 1},      {340.9f, 2},  {341, 3},  {369, 4},  {542.9f, 10},
+                 {543, 11},    {593, 11},    {593.5f, -11}, {594, -11},   {599, -11}};
     for (const auto& c : cases)
-        EXPECT_EQ(FormTimeZones::zoneAtColumn(c.x), c.zone) << c.x;
+        EXPECT_EQ(zoneForPointerX(c.x), c.zone) << c.x;
+}
+
+TEST(TimeZonePicker, ClicksPickTheLastColumnCrossedAndCancelGives99) {
+    FormTimeZones picker(timeZoneMap(QString()));
+    EXPECT_EQ(picker.PickedTimeZone(), kNoZonePicked);
+    picker.Form_Click();  // the pointer never reached the bar
+    EXPECT_EQ(picker.PickedTimeZone(), -11);
+    picker.pointerMoved(341, 330);
+    picker.pointerMoved(17, 120);  // above the bar: ignored
+    picker.Form_Click();
+    EXPECT_EQ(picker.PickedTimeZone(), 3);
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("Time Zone  3"));
+    picker.pointerMoved(17, 310);
+    picker.Form_Click();
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("Time Zone  -10"));
+    // Escape and the frame keep the choice; Cancel drops it.
+    QTest::keyClick(&picker, Qt::Key_Escape);
+    EXPECT_EQ(picker.PickedTimeZone(), -10);
+    picker.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    EXPECT_EQ(picker.PickedTimeZone(), kNoZonePicked);
+}
+
+TEST(TimeZonePicker, TheObserverWindowTakesThePickedZone) {
+    PlannerFixture f;
+    f.started();
+    FormObserver observer(*f.core, QString());
+    auto* tz = observer.findChild<QLineEdit*>(QStringLiteral("TxtTZ"));
+    const struct {
+        float x;
+        bool cancel;
+        const char* shown;
+    } cases[] = {{594, false, "-11"}, {341, false, "3"}, {17, true, "3"}, {17, false, "-10"}};
+    for (const auto& c : cases) {
+        observer.runModal = [&](QDialog& dialog) {
+            auto& picker = dynamic_cast<FormTimeZones&>(dialog);
+            QTest::mouseMove(picker.findChild<QWidget*>(QStringLiteral("picZones")), QPoint(int(c.x), 330));
+            picker.pointerMoved(c.x, 330);
+            picker.Form_Click();
+            if (c.cancel)
+                picker.cmdCancel_Click();
+            else
+                picker.cmdOK_Click();
+            return dialog.result();
+        };
+        observer.CmdTZ_Click();
+        EXPECT_EQ(tz->text(), QString::fromLatin1(c.shown)) << c.x;
+    }
+}
+
+TEST(TimeZonePicker, EveryBarLabelIsDrawnInsideItsColumn) {
+    const QImage map = timeZoneMap(QString());
+    if (qEnvironmentVariableIsSet("ZONE_MAP_OUT"))
+        map.save(qEnvironmentVariable("ZONE_MAP_OUT"));
+    ASSERT_EQ(map.size(), QSize(kZoneMapWidth, kZoneMapHeight));
+    // Near white is the labels' colour: each column holds some, and none touches a column border.
+    for (const ZoneBarColumn& c : zoneBarColumns()) {
+        int white = 0;
+        for (int y = kZoneBarTop + 1; y < kZoneMapHeight; ++y) {
+            for (int x = c.left; x < c.right; ++x) {
+                const QColor colour = map.pixelColor(x, y);
+                if (std::min({colour.red(), colour.green(), colour.blue()}) > 200) {
+                    ++white;
+                    EXPECT_TRUE((x > c.left && x < c.right - 1) || (c.right == kZoneMapWidth && x < c.right))
+                        << c.zoneText.toStdString() << " at " << x;
+                }
+            }
+        }
+        EXPECT_GT(white, 0) << c.zoneText.toStdString();
+    }
+}
+
+TEST(Form1Window, OpensTheObserverLogAndKeepsItWhileHidden) {
+    PlannerFixture f;
+    f.writeObserver();
+    f.writeModes();
+    Form1 window(f.make(), QString());
+    window.startUp();
+    window.findChild<QToolButton*>(QStringLiteral("cmdObserverlog"))->click();
+    FormObserverLog* log = window.findChild<FormObserverLog*>(QStringLiteral("FormObserverLog"));
+    ASSERT_TRUE(log && log->isVisible());
+    log->findChild<QPushButton*>(QStringLiteral("cmdL_2"))->click();
+    auto* text = log->findChild<QPlainTextEdit*>(QStringLiteral("txtEntry"));
+    EXPECT_TRUE(text->toPlainText().endsWith(QStringLiteral("   Strong  L-Burst\n")));
+    log->findChild<QAction*>(QStringLiteral("mnuHide"))->trigger();
+    EXPECT_FALSE(log->isVisible());
+    window.findChild<QAction*>(QStringLiteral("mnuObserverLog"))->trigger();
+    EXPECT_EQ(window.showObserverLog(), log);
+    EXPECT_TRUE(log->isVisible() && text->toPlainText().endsWith(QStringLiteral("L-Burst\n")));
+
+    // Unsaved: Cancel keeps the window, No lets it go.
+    f.prompts.expectMessage(platform::MsgResult::Cancel);
+    EXPECT_FALSE(log->close());
+    f.prompts.expectMessage(platform::MsgResult::No);
+    QPointer<FormObserverLog> gone(log);
+    EXPECT_TRUE(log->close());
+    ASSERT_TRUE(support::waitUntil([&] { return gone.isNull(); }));
+    EXPECT_TRUE(window.showObserverLog()->findChild<QPlainTextEdit*>()->toPlainText().isEmpty());
+}
+
+TEST(Form1Window, ModeEditorAppliesSavesAndPrints) {
+    PlannerFixture f;
+    f.writeObserver();
+    f.writeModes();
+    Form1 window(f.make(), QString());
+    platform::fakes::RecordingPrinter printer;
+    window.setPrinter(&printer);
+    window.startUp();
+    int opened = 0;
+    window.runModal = [&](QDialog& dialog) {
+        auto& editor = dynamic_cast<Form4&>(dialog);
+        ++opened;
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Edit Mode File: ") + f.path("BRASKMODES.JMF"));
+        EXPECT_EQ(editor.findChild<QLineEdit*>(QStringLiteral("txtCMLe_0"))->text(), QStringLiteral("360"));
+        EXPECT_TRUE(editor.findChild<QLineEdit*>(QStringLiteral("txtName_2"))->text().isEmpty());
+        editor.findChild<QAction*>(QStringLiteral("MnuPrint"))->trigger();
+        editor.findChild<QLineEdit*>(QStringLiteral("txtName_1"))->setText(QStringLiteral(" Io-A "));
+        f.prompts.expectSaveFile(f.path("edited.jmf"));
+        editor.findChild<QPushButton*>(QStringLiteral("CmdSave"))->click();
+        EXPECT_TRUE(editor.isVisible() || opened == 1);
+        editor.findChild<QLineEdit*>(QStringLiteral("txtName_0"))->setText(QString());
+        editor.findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+        return dialog.result();
+    };
+    window.findChild<QAction*>(QStringLiteral("MnuEditModeFile"))->trigger();
+    EXPECT_EQ(opened, 1);
+    // Save applied the boxes; Discard dropped the later blank name.
+    EXPECT_EQ(f.state.modes.ModeCount, 2);
+    EXPECT_EQ(f.state.modes.ModeNames[1], QByteArray("Io-A"));
+    EXPECT_EQ(f.state.ModeFileName, f.path("edited.jmf"));
+    ASSERT_EQ(printer.pages.size(), 1);
+    EXPECT_FALSE(printer.pages.front().isNull());
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 #include "common/date_value.h"
 #include "common/number_text.h"
+#include "dorvane/engine/tests/erfa_reference.h"
 #include "dorvane/planner/tests/planner_fixture.h"
 #include "tests/support/loopback.h"
 #include "tests/support/wait_until.h"
 
+#include <QMap>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace dorvane::planner {
 namespace {
@@ -38,8 +42,10 @@ TEST(JisRequestText, WhatEachRequestAsksFor) {
         {"JP43000.5", true, true, true, 43000.5, false},  // read from right after the P
         {"P0\r", false, true, false, -1, true},
         {"P-5\r", false, true, false, -1, true},
-        {"P1.5E+05\r", false, true, false, -1, true},      // year 2310
-        {"P146097\r", false, true, false, 146097, false},  // 2299-12-31
+        {"P1.5E+05\r", false, true, false, 150000, false},     // year 2310
+        {"P146097\r", false, true, false, 146097, false},      // 2299-12-31
+        {"P402133.9\r", false, true, false, 402133.9, false},  // 3000-12-31, the date entry's last day
+        {"P402134\r", false, true, false, -1, true},           // 3001-01-01
         {"Px", false, true, false, -1, true},
     };
     for (const auto& c : cases) {
@@ -64,16 +70,16 @@ TEST(JisRequestText, WhatEachRequestAsksFor) {
 }
 
 TEST(JisInfoBlock, GroupsInOrderAndNumberPatterns) {
-    InfoValues v;
-    v.programTime = common::dateSerial(2017, 9, 22) + common::timeSerial(6, 5, 9);
-    v.lmstCaption = QStringLiteral(" LMST: 01:02:03");
-    v.jupAltitude = -5.4;
-    v.jupAzimuth = 7.6;
-    v.cmlIII = 5.25;
-    v.ioPhase = 250.04;
-    v.sunAltitude = 45.5;
-    v.sunAzimuth = 180.0;
-    v.modeNames = QStringLiteral("   A   B");
+    engine::MomentValues v;
+    v.moment = common::dateSerial(2017, 9, 22) + common::timeSerial(6, 5, 9);
+    v.lstHours = 1.0f + 2.0f / 60.0f + 3.5f / 3600.0f;
+    v.jupiter.altitudeDegrees = -5.4;
+    v.jupiter.azimuthDegrees = 7.6;
+    v.cmlIII = 5.25f;
+    v.ioPhase = 250.04f;
+    v.sun.altitudeDegrees = 45.5;
+    v.sun.azimuthDegrees = 180.0;
+    v.activeModes = QStringList{QStringLiteral("A"), QStringLiteral("B")};
     JisSettings all;
     all.JIStime = all.JISjupALTAZ = all.JISjupCMLIO = all.JISjupMODE = all.JISsun = true;
     EXPECT_EQ(
@@ -86,7 +92,7 @@ TEST(JisInfoBlock, GroupsInOrderAndNumberPatterns) {
     EXPECT_EQ(buildInfoBlock(cmlOnly, v), QByteArray("CML3 = 005.3\r\nIO PHASE = 250.0\r\n"));
     JisSettings modeOnly;
     modeOnly.JISjupMODE = true;
-    v.modeNames.clear();
+    v.activeModes.clear();
     EXPECT_EQ(buildInfoBlock(modeOnly, v, u','), QByteArray("MODE = NONE\r\n"));
     EXPECT_TRUE(buildInfoBlock(JisSettings{}, v).isEmpty());
 }
@@ -183,12 +189,65 @@ TEST_F(JisLoopback, PSetsFixedTimeAndANumberSplitOverTwoWrites) {
     EXPECT_TRUE(client.received().startsWith(
         "Year = 2017\r\nMonth = 09\r\nDay = 22\r\nHour = 06\r\nMinute = 00\r\nSecond = 00\r\n"));
     EXPECT_EQ(core->view().LBLQ, QStringLiteral("Enter GMT Date and Time  -  Press Update when finished."));
-    // The block carries the values of the moment shown, not those the track tables left behind.
-    const FixedValues& fixed = core->fixedValues();
-    EXPECT_TRUE(client.received().contains(
-        "CML3 = " + common::formatNumber(fixed.FixedCmlIII, u"000.0").toLatin1() + "\r\n"));
-    EXPECT_TRUE(client.received().contains(
-        "JUP AZ = " + common::formatNumber(fixed.FixedJupAzimuth, u"000").toLatin1() + "\r\n"));
+}
+
+// The block's lines by key.
+QMap<QByteArray, QByteArray> blockLines(const QByteArray& block) {
+    QMap<QByteArray, QByteArray> lines;
+    for (const QByteArray& line : block.split('\n')) {
+        const qsizetype eq = line.indexOf(" = ");
+        if (eq > 0)
+            lines.insert(line.left(eq), line.mid(eq + 3).chopped(line.endsWith('\r') ? 1 : 0));
+    }
+    return lines;
+}
+
+// The answer to "P" for 2017-09-22 06:00 GMT at 40 N, 75 W, checked against ERFA's figures with
+// the tolerances the engine's reference tests establish, plus the rounding of each line.
+TEST_F(JisLoopback, PAnswersTheMomentAsErfaPlacesIt) {
+    namespace ref = engine::reference;
+    constexpr double kMoment = 43000.25;
+    constexpr double kLatitude = 40.0;
+    constexpr double kLongitudeWest = 75.0;
+    support::LoopbackClient client;
+    ASSERT_TRUE(connect(client));
+    core->Timer1_Timer();  // the live values of another moment, then the request
+    client.send("P43000.25\r\n");
+    ASSERT_TRUE(support::waitUntil([&] { return client.received().count("\r\n") >= 14; }));
+    const QMap<QByteArray, QByteArray> got = blockLines(client.received());
+
+    const double lmstHours = std::fmod(ref::gmstHours(kMoment) - kLongitudeWest / 15.0 + 24.0, 24.0);
+    const QList<QByteArray> hms = got.value("LMSTTIME").trimmed().mid(6).split(':');
+    ASSERT_EQ(hms.size(), 3) << got.value("LMSTTIME").constData();
+    ASSERT_TRUE(got.value("LMSTTIME").startsWith(" LMST: "));
+    const double shownSeconds = hms[0].toInt() * 3600.0 + hms[1].toInt() * 60.0 + hms[2].toInt();
+    // The caption cuts to whole seconds.
+    const double lateBy = ref::wrap180((lmstHours * 3600.0 - shownSeconds) / 240.0) * 240.0;
+    EXPECT_GT(lateBy, -ref::kSiderealSeconds);
+    EXPECT_LT(lateBy, 1.0 + ref::kSiderealSeconds);
+
+    const double cml = got.value("CML3").toDouble();
+    EXPECT_LT(std::fabs(ref::wrap180(cml - ref::cmlSystemIII(kMoment) - ref::kCmlOffsetDegrees)),
+              ref::kCmlDegrees + 0.05);
+
+    const ref::SunJupiterPlaces places = ref::sunJupiterPlaces(kMoment);
+    const struct {
+        const char* altKey;
+        const char* azKey;
+        ref::Place place;
+        double tolerance;
+    } bodies[] = {{"JUP ALT", "JUP AZ", places.jupiter, ref::kJupiterDegrees},
+                  {"SUN ALT", "SUNAZ", places.sun, ref::kSunDegrees}};
+    for (const auto& b : bodies) {
+        const ref::AltAz expected = ref::altAz(b.place, lmstHours, kLatitude);
+        // Whole degrees on the line; an azimuth moves by the place's error over the altitude's cosine.
+        EXPECT_NEAR(got.value(b.altKey).toDouble(), expected.altitudeDegrees, b.tolerance + 0.5) << b.altKey;
+        const double azTolerance = b.tolerance / std::cos(expected.altitudeDegrees * M_PI / 180.0) + 0.5;
+        EXPECT_LT(std::fabs(ref::wrap180(got.value(b.azKey).toDouble() - expected.azimuthDegrees)),
+                  azTolerance)
+            << b.azKey;
+    }
+    EXPECT_EQ(got.value("MODE"), QByteArray("   A"));
 }
 
 TEST_F(JisLoopback, CommaStopsTheNumberAndOutOfRangeIsIgnored) {
@@ -203,6 +262,37 @@ TEST_F(JisLoopback, CommaStopsTheNumberAndOutOfRangeIsIgnored) {
     support::pumpEvents(300);
     EXPECT_EQ(client.received(), before);
     EXPECT_DOUBLE_EQ(f.state.clock.FixedTime, kept);
+}
+
+TEST_F(JisLoopback, AnsweredUpToTheYear3000AndRefusalsLoggedOncePerBurst) {
+    support::LoopbackClient client;
+    ASSERT_TRUE(connect(client));
+    client.send("P402133.5\r\n");  // 3000-12-31 12:00, which the date entry accepts
+    ASSERT_TRUE(client.waitForBytes(10));
+    EXPECT_TRUE(client.received().startsWith("Year = 3000\r\nMonth = 12\r\nDay = 31\r\nHour = 12\r\n"));
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == QLatin1String("dorvane.jis"))
+                logged << text;
+        });
+    // Each refused request is followed by a "J", so each is answered by exactly one block.
+    for (int i = 1; i <= 5; ++i) {
+        client.send("P500000\r\n");
+        client.socket().flush();
+        client.send("J");
+        ASSERT_TRUE(support::waitUntil([&] { return blocks(client.received()) == 1 + i; }));
+    }
+    const bool summarised = support::waitUntil([] { return logged.size() >= 2; }, 10000);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(summarised) << logged.join(u'|').toStdString();
+    EXPECT_EQ(logged.size(), 2) << logged.join(u'|').toStdString();
+    EXPECT_TRUE(logged.value(0).contains(QLatin1String("500000"))) << logged.value(0).toStdString();
+    EXPECT_TRUE(logged.value(1).contains(QLatin1String(" 4 more"))) << logged.value(1).toStdString();
+    support::pumpEvents(50);
+    EXPECT_EQ(blocks(client.received()), 6);  // none for the refused dates themselves
 }
 
 TEST_F(JisLoopback, ANewClientReplacesTheOld) {

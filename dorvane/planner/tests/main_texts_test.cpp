@@ -70,23 +70,23 @@ TEST(DateBoxes, BadDaysAndYearsFallBackToTodayWithAMessage) {
 }
 
 TEST(PositionLabels, HourAnglesAndLocalRiseSet) {
-    engine::EphemerisValues v;
-    v.LST = 1.0f;
-    v.JupRA = 23.0;
-    v.SunRA = 1.0;
-    v.SunRise = 3.5;
-    v.SunSet = -1.0;  // the Sun does not set that day
-    v.JupRise = 22.0;
-    v.JupSet = 0.25;
-    v.CmlIII = 123.5f;
-    v.IoPhase = 7.125f;
-    v.JupAltitude = -5.44;
-    v.JupAzimuth = 5.0;
-    FixedValues f = snapshotOf(v);
-    f.FixedLST = 23.0f;
-    f.FixedJupRA = 1.0;
+    engine::MomentValues v;
+    v.lstHours = 1.0f;
+    v.jupiter.raHours = 23.0;
+    v.sun.raHours = 1.0;
+    v.sun.riseHours = 3.5;
+    v.sun.setHours = -1.0;  // the Sun does not set that day
+    v.jupiter.riseHours = 22.0;
+    v.jupiter.setHours = 0.25;
+    v.cmlIII = 123.5f;
+    v.ioPhase = 7.125f;
+    v.jupiter.altitudeDegrees = -5.44;
+    v.jupiter.azimuthDegrees = 5.0;
+    engine::MomentValues f = v;
+    f.lstHours = 23.0f;
+    f.jupiter.raHours = 1.0;
 
-    const PositionLabels gmt = positionLabels(v, f, {true, true, 0.0, u'.'});
+    const PositionLabels gmt = positionLabels(v, {true, true, 0.0, u'.'});
     EXPECT_EQ(gmt[4], QStringLiteral("HA: 02:00"));  // 1 - 23 = -22, plus 24
     EXPECT_EQ(gmt[0], QStringLiteral("Rise: 03:30"));
     EXPECT_EQ(gmt[1], QStringLiteral("Set: "));
@@ -95,13 +95,13 @@ TEST(PositionLabels, HourAnglesAndLocalRiseSet) {
     EXPECT_EQ(gmt[10], QStringLiteral("ALT: -05.4"));
     EXPECT_EQ(gmt[11], QStringLiteral("AZ: 005.0"));
 
-    const PositionLabels west = positionLabels(v, f, {true, false, -5.0, u'.'});
+    const PositionLabels west = positionLabels(v, {true, false, -5.0, u'.'});
     EXPECT_EQ(west[0], QStringLiteral("Rise: 22:30"));
     EXPECT_EQ(west[1], QStringLiteral("Set: "));
-    const PositionLabels east = positionLabels(v, f, {true, false, 3.0, u'.'});
+    const PositionLabels east = positionLabels(v, {true, false, 3.0, u'.'});
     EXPECT_EQ(east[2], QStringLiteral("Rise: 01:00"));
 
-    const PositionLabels fixed = positionLabels(v, f, {false, true, 0.0, u','});
+    const PositionLabels fixed = positionLabels(f, {false, true, 0.0, u','});
     EXPECT_EQ(fixed[4], QStringLiteral("HA: 22:00"));  // 23 - 1, nothing taken off above 12
     EXPECT_EQ(fixed[8], QStringLiteral("CMIII:  123.5"));
     EXPECT_EQ(fixed[9], QStringLiteral("Io SGC: 007,13"));
@@ -129,26 +129,6 @@ TEST(Activity, NamesOfFlaggedModesAfterThreeBlanks) {
     EXPECT_FALSE(CheckForActivity(flags, modes, 0, names));
     EXPECT_TRUE(names.isEmpty());
     EXPECT_FALSE(CheckForActivity(flags, modes, 5000, names));
-}
-
-TEST(Activity, ModesAtOneMomentUseWholeDegrees) {
-    engine::ModeTable modes;
-    modes.ModeCount = 2;
-    modes.ModeNames = {"Io-B", "Non-Io A"};
-    modes.ModeBounds[0] = {100, 200, 50, 60};
-    modes.ModeBounds[1] = {300, 20, 0, 360};  // the CML box wraps through 360
-    const struct {
-        double cml, io;
-        const char* names;
-    } cases[] = {
-        {150.9, 55.5, "   Io-B"},     {200.99, 60.9, "   Io-B"},   {201.0, 55.0, ""},
-        {350.0, 10.0, "   Non-Io A"}, {10.0, 10.0, "   Non-Io A"}, {150.0, 61.0, ""},
-    };
-    for (const auto& c : cases) {
-        QString names;
-        activeModesAt(modes, c.cml, c.io, names);
-        EXPECT_EQ(names, QString::fromLatin1(c.names)) << c.cml << " " << c.io;
-    }
 }
 
 TEST(DateOrder, CaptionsAndBoxOrder) {

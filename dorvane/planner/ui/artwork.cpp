@@ -1,10 +1,15 @@
 #include "dorvane/planner/ui/artwork.h"
 
 #include "dorvane/planner/observer_editor.h"
+#include "dorvane/planner/time_zone_bar.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace dorvane::planner::ui {
 
@@ -31,6 +36,73 @@ QImage drawnWorldMap() {
     p.setPen(QColor(200, 200, 80));
     p.drawLine(0, kWorldMapHeight / 2, kWorldMapWidth, kWorldMapHeight / 2);
     p.drawLine(kWorldMapWidth / 2, 0, kWorldMapWidth / 2, kWorldMapHeight);
+    return image;
+}
+
+namespace {
+
+// The picker's zone 0 column is centred on pixel 280.5; 25 pixels to 15 degrees.
+constexpr double kZoneMapDegreesPerPixel = 0.6;
+constexpr double kZoneMapGreenwichX = 280.5;
+
+// The largest font, up to 11 pixels, whose labels fit every column.
+QFont barFont(const std::vector<ZoneBarColumn>& columns) {
+    QFont font;
+    for (int px = 11; px > 5; --px) {
+        font.setPixelSize(px);
+        const QFontMetrics m(font);
+        const bool fits = std::all_of(columns.begin(), columns.end(), [&m](const ZoneBarColumn& c) {
+            const int room = c.right - c.left - 2;
+            return m.horizontalAdvance(c.zoneText) <= room && m.horizontalAdvance(c.noonText) <= room;
+        });
+        if (fits)
+            break;
+    }
+    return font;
+}
+
+}  // namespace
+
+QImage timeZoneMap(const QString& shareFolder) {
+    const QImage world = worldMap(shareFolder).convertToFormat(QImage::Format_RGB32);
+    QImage image(kZoneMapWidth, kZoneMapHeight, QImage::Format_RGB32);
+    // The world map, resampled so that the zone columns sit on their meridians.
+    for (int y = 0; y < kZoneBarTop; ++y) {
+        const double lat = 90.0 - (y + 0.5) * 180.0 / kZoneBarTop;
+        const int sy = std::clamp(static_cast<int>((90.0 - lat) / kDegreesPerPixel), 0, world.height() - 1);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* source = reinterpret_cast<const QRgb*>(world.constScanLine(sy));
+        for (int x = 0; x < kZoneMapWidth; ++x) {
+            double lon = (x + 0.5 - kZoneMapGreenwichX) * kZoneMapDegreesPerPixel;
+            lon -= 360.0 * std::floor((lon + 180.0) / 360.0);
+            const int sx =
+                std::clamp(static_cast<int>((lon + 180.0) / kDegreesPerPixel), 0, world.width() - 1);
+            line[x] = source[sx];
+        }
+    }
+    const std::vector<ZoneBarColumn> columns = zoneBarColumns();
+    static const QColor tints[] = {QColor(255, 80, 80, 70), QColor(255, 220, 60, 70), QColor(80, 220, 80, 70),
+                                   QColor(80, 200, 255, 70)};
+    QPainter p(&image);
+    p.fillRect(QRect(0, kZoneBarTop, kZoneMapWidth, kZoneMapHeight - kZoneBarTop), QColor(32, 32, 32));
+    p.setFont(barFont(columns));
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ZoneBarColumn& c = columns[i];
+        const QColor tint = tints[i % 4];
+        p.fillRect(QRect(c.left, 0, c.right - c.left, kZoneBarTop), tint);
+        p.fillRect(QRect(c.left, kZoneBarTop, c.right - c.left, kZoneMapHeight - kZoneBarTop),
+                   QColor(tint.red(), tint.green(), tint.blue(), 150));
+        p.setPen(QColor(0, 0, 0));
+        p.drawLine(c.left, kZoneBarTop, c.left, kZoneMapHeight - 1);
+        const int half = (kZoneMapHeight - kZoneBarTop) / 2;
+        p.setPen(QColor(255, 255, 255));
+        p.drawText(QRect(c.left + 1, kZoneBarTop + 1, c.right - c.left - 1, half), Qt::AlignCenter,
+                   c.zoneText);
+        p.drawText(QRect(c.left + 1, kZoneBarTop + half, c.right - c.left - 1, half), Qt::AlignCenter,
+                   c.noonText);
+    }
+    p.setPen(QColor(0, 0, 0));
+    p.drawLine(0, kZoneBarTop, kZoneMapWidth - 1, kZoneBarTop);
     return image;
 }
 

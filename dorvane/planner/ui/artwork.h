@@ -14,6 +14,10 @@ QImage worldMap(const QString& shareFolder);
 // A plain map with a 15-degree grid, for when the installed picture is missing.
 QImage drawnWorldMap();
 
+// The time-zone picker's picture (600 x 351): the world map with the zones coloured in and,
+// from row 310 down, the bar of zone columns with each zone's hour at 12:00 GMT.
+QImage timeZoneMap(const QString& shareFolder);
+
 QPixmap jupiterSprite(int size = 19);
 QPixmap sunSprite(int size = 19);
 // The common mask of the sprites: black where the sprite is, white around it.

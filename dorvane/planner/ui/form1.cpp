@@ -5,7 +5,9 @@
 #include "dorvane/planner/ui/artwork.h"
 #include "dorvane/planner/ui/form_about.h"
 #include "dorvane/planner/ui/form_calendar.h"
+#include "dorvane/planner/ui/form_mode_editor.h"
 #include "dorvane/planner/ui/form_observer.h"
+#include "dorvane/planner/ui/form_observer_log.h"
 #include "dorvane/planner/ui/form_server_options.h"
 #include "dorvane/skyviews/chart_windows.h"
 #include "platform/user_prompts.h"
@@ -96,7 +98,7 @@ void Form1::buildMenus() {
     file->setObjectName(QStringLiteral("MnuFile"));
     entry(file, "MnuLoadModeFile", QStringLiteral("&Load Mode File"), &Form1::MnuLoadModeFile_Click);
     entry(file, "MnuSaveModeFile", QStringLiteral("&Save Mode File"), &Form1::MnuSaveModeFile_Click);
-    later(file, "MnuEditModeFile", QStringLiteral("&Edit Mode File"));
+    entry(file, "MnuEditModeFile", QStringLiteral("&Edit Mode File"), &Form1::MnuEditModeFile_Click);
     entry(file, "MnuFileExit", QStringLiteral("E&xit"), [this] { close(); });
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
@@ -126,7 +128,7 @@ void Form1::buildMenus() {
     later(automation, "mnuStepThroughScript", QStringLiteral("&Step Through Script"));
     later(automation, "MnuLoadEditScript", QStringLiteral("&Load/Edit Script"));
     entry(tools, "mnuCalendar", QStringLiteral("&Calendar"), &Form1::mnuCalendar_Click);
-    later(tools, "mnuObserverLog", QStringLiteral("&Observer Log"));
+    entry(tools, "mnuObserverLog", QStringLiteral("&Observer Log"), &Form1::showObserverLog);
     entry(tools, "mnuJIS", QStringLiteral("&Jupiter Information Server"), &Form1::mnuJIS_Click);
     later(tools, "mnuAltAzTable", QStringLiteral("&Alt Az Table"));
 
@@ -165,7 +167,7 @@ void Form1::buildControls() {
         {"cmdEphemeris", "Displays an ephemeris of Jupiter and Sun parameters.", false},
         {"cmdDsubE", "Plots the Jovicentric declination of the Earth.", false},
         {"cmdVisibility", "Charts when Jupiter and the Sun are visible throughout the year.", false},
-        {"cmdObserverlog", "Open the Observer Log", false},
+        {"cmdObserverlog", "Open the Observer Log", true},
         {"CmdAutomation", "Set Automation Parameters.", false},
         {"cmdRunAutomation", "Activate Automation.", false},
         {"cmdStopAutomation", "Deactivate Automation.", false},
@@ -182,6 +184,8 @@ void Form1::buildControls() {
     }
     connect(m_toolbar->findChild<QToolButton*>(QStringLiteral("cmdObserver")), &QToolButton::clicked, this,
             &Form1::mnuObserver_Click);
+    connect(m_toolbar->findChild<QToolButton*>(QStringLiteral("cmdObserverlog")), &QToolButton::clicked, this,
+            &Form1::showObserverLog);
     outer->addWidget(m_toolbar);
 
     // Clock boxes.
@@ -422,6 +426,25 @@ void Form1::MnuSaveModeFile_Click() {
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".jmf");
     m_core.saveModeFile(path);
+}
+
+void Form1::MnuEditModeFile_Click() {
+    Form4 editor(m_core, m_printer, this);
+    trackWindow(&editor);
+    execModal(editor);
+}
+
+FormObserverLog* Form1::showObserverLog() {
+    // Created on first use; Hide keeps it with its text, closing ends it.
+    if (!m_observerLog) {
+        m_observerLog = new FormObserverLog(m_core, this);
+        m_observerLog->setAttribute(Qt::WA_DeleteOnClose);
+        m_observerLog->runModal = runModal;
+        trackWindow(m_observerLog);
+    }
+    m_observerLog->show();
+    m_observerLog->raise();
+    return m_observerLog;
 }
 
 void Form1::mnuObserver_Click() {

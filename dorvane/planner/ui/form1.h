@@ -16,6 +16,10 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+namespace platform {
+class Printer;
+}
+
 namespace dorvane::skyviews {
 class ChartWindows;
 }
@@ -26,6 +30,7 @@ class PlannerCore;
 
 namespace dorvane::planner::ui {
 
+class FormObserverLog;
 class FormServerOptions;
 
 class Form1 : public QMainWindow {
@@ -43,6 +48,10 @@ public:
     void CloseForms();
     // Opens the information-server options (not modal).
     FormServerOptions* showServerOptions();
+    // Opens the observer log (not modal).
+    FormObserverLog* showObserverLog();
+    // The printer of the mode editor's Print; none leaves it disabled.
+    void setPrinter(platform::Printer* printer) { m_printer = printer; }
 
     // Modal windows are run through these, so tests can answer them.
     std::function<int(QDialog&)> runModal;
@@ -66,6 +75,7 @@ private:
 
     void MnuLoadModeFile_Click();
     void MnuSaveModeFile_Click();
+    void MnuEditModeFile_Click();
     void mnuObserver_Click();
     void mnuCalendar_Click();
     void mnuJIS_Click();
@@ -78,6 +88,8 @@ private:
     skyviews::ChartWindows* m_charts;
     QList<QPointer<QWidget>> m_openWindows;
     QPointer<FormServerOptions> m_serverOptions;
+    QPointer<FormObserverLog> m_observerLog;
+    platform::Printer* m_printer = nullptr;
 
     QLineEdit *txtY = nullptr, *txtM = nullptr, *txtD = nullptr, *txtH = nullptr, *txtN = nullptr,
               *txtS = nullptr;

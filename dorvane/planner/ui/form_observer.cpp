@@ -227,6 +227,9 @@ void FormObserver::listCity(const QString& city) {
     m_editor.cityPicked(city);
     showBoxes();
     hideLists();
+    // The shown lists stretched the window; give that height back.
+    layout()->activate();
+    resize(width(), sizeHint().height());
 }
 
 void FormObserver::hideLists() {
@@ -239,7 +242,7 @@ void FormObserver::hideLists() {
 }
 
 void FormObserver::CmdTZ_Click() {
-    FormTimeZones zones(worldMap(m_shareFolder), this);
+    FormTimeZones zones(timeZoneMap(m_shareFolder), this);
     if (runModal) {
         runModal(zones);
     } else {

@@ -1,77 +1,94 @@
 #include "dorvane/planner/ui/form_time_zones.h"
 
-#include "dorvane/planner/observer_editor.h"
+#include "dorvane/planner/time_zone_bar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace dorvane::planner::ui {
 
 namespace {
 
-class ZoneChart : public QLabel {
+class ZoneMap : public QWidget {
 public:
-    ZoneChart(FormTimeZones* form, const QImage& map) : QLabel(form), m_form(form) {
+    ZoneMap(FormTimeZones* form, const QImage& map) : QWidget(form), m_form(form), m_map(map) {
         setObjectName(QStringLiteral("picZones"));
-        QImage chart = map.convertToFormat(QImage::Format_RGB32);
-        QPainter p(&chart);
-        const double zoneWidth = 15.0 / kDegreesPerPixel;
-        // Bands centred on each whole-hour meridian.
-        for (int zone = -12; zone <= 12; ++zone) {
-            const double centre = kWorldMapWidth / 2.0 + zone * zoneWidth;
-            const QRectF band(centre - zoneWidth / 2, 0, zoneWidth, kWorldMapHeight);
-            p.fillRect(band, (zone % 2 == 0) ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 40));
-            p.setPen(Qt::yellow);
-            p.drawText(band.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QString::number(zone));
-        }
-        setPixmap(QPixmap::fromImage(chart));
-        setFixedSize(chart.size());
+        setFixedSize(kZoneMapWidth, kZoneMapHeight);
+        setMouseTracking(true);
     }
 
 protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, m_map);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        m_form->pointerMoved(static_cast<float>(event->position().x()),
+                             static_cast<float>(event->position().y()));
+    }
     void mousePressEvent(QMouseEvent* event) override {
-        m_form->pickAt(static_cast<int>(event->position().x()));
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_form->pointerMoved(static_cast<float>(event->position().x()),
+                             static_cast<float>(event->position().y()));
+        m_form->Form_Click();
     }
 
 private:
     FormTimeZones* m_form;
+    QImage m_map;
 };
 
 }  // namespace
 
-FormTimeZones::FormTimeZones(const QImage& map, QWidget* parent) : QDialog(parent) {
+FormTimeZones::FormTimeZones(const QImage& map, QWidget* parent) : QDialog(parent), m_picked(kNoZonePicked) {
     setObjectName(QStringLiteral("FormTimeZones"));
-    setWindowTitle(QStringLiteral("Time Zone"));
-    auto* chart = new ZoneChart(this, map);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    setWindowTitle(
+        QStringLiteral("Time Zones  - Select the appropriate time zone from the bar at the bottom."));
+    auto* picture = new ZoneMap(this, map);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &FormTimeZones::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &FormTimeZones::cmdCancel_Click);
     auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 6, 6, 6);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(chart);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(picture);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-int FormTimeZones::zoneAtColumn(int x) {
-    const double eastLongitude = x * kDegreesPerPixel - 180.0;
-    return static_cast<int>(std::lround(eastLongitude / 15.0));
+void FormTimeZones::pointerMoved(float x, float y) {
+    if (y >= static_cast<float>(kZoneBarTop))
+        m_lastPointerX = x;
 }
 
-void FormTimeZones::pickAt(int x) {
-    m_picked = zoneAtColumn(x);
-    setWindowTitle(QStringLiteral("Time Zone  ") + QString::number(static_cast<int>(m_picked)));
+void FormTimeZones::getTZ() {
+    m_picked = zoneForPointerX(m_lastPointerX);
+}
+
+void FormTimeZones::Form_Click() {
+    getTZ();
+    setWindowTitle(QStringLiteral("Time Zone  ") + QString::number(m_picked));
+}
+
+void FormTimeZones::mousePressEvent(QMouseEvent* event) {
+    // A click beside the map (not on a button) picks too.
+    if (event->button() == Qt::LeftButton)
+        Form_Click();
+    QDialog::mousePressEvent(event);
 }
 
 void FormTimeZones::cmdOK_Click() {
@@ -79,7 +96,7 @@ void FormTimeZones::cmdOK_Click() {
 }
 
 void FormTimeZones::cmdCancel_Click() {
-    m_picked = kNoZone;
+    m_picked = kNoZonePicked;
     reject();
 }
 

@@ -7,7 +7,6 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
-#include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
@@ -17,16 +16,18 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/state/network_state.h"
 #include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/session_log.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <map>
 
 namespace spectrograph::network::testing {
 
-class RecordingLog : public acquisition::SessionLog {
+class RecordingLog : public state::SessionLog {
 public:
     void AddtoLog(const QString& text) override { lines << text; }
     void setStatusText(const QString& text) override {
@@ -51,11 +52,23 @@ class RecordingRunControl : public RunControl {
 public:
     explicit RecordingRunControl(state::RunState& run) : m_run(run) {}
     void cmdStartClick() override { ++starts, m_run.Scanning = true; }
-    void StopChart() override { ++stops, m_run.Scanning = false; }
-    void InitScanning() override { ++inits, m_run.Scanning = true; }
+    void StopChart() override {
+        ++stops, m_run.Scanning = false;
+        if (onStop)
+            onStop();
+    }
+    void InitScanning() override {
+        ++inits, m_run.Scanning = true;
+        if (onInit)
+            onInit();
+    }
+    void drainSweeps() override { ++drains; }
     int starts = 0;
     int stops = 0;
     int inits = 0;
+    int drains = 0;
+    std::function<void()> onInit;  // what the real run start does besides (a live save)
+    std::function<void()> onStop;
 
 private:
     state::RunState& m_run;
@@ -107,6 +120,13 @@ public:
     void GetServerList() override { calls << QStringLiteral("GetServerList"); }
     std::optional<ServerChoice> selectedServer() const override { return choice; }
     bool SaveInProgress() const override { return saveInProgress; }
+    bool LiveSaving() const override { return liveSaving; }
+    // The Start/Stop Saving toggle.
+    void restartLiveSave() override {
+        ++liveSaveToggles;
+        liveSaving = !liveSaving;
+    }
+    void stopLiveSave() override { restartLiveSave(); }
     void setHeaderText(HeaderField f, const QByteArray& t) override { headerTexts[int(f)] = t; }
     void setHeaderValue(HeaderField f, double v) override { headerValues[int(f)] = v; }
     void setBannerText(int which, const QByteArray& t) override { bannerShown[which] = t; }
@@ -124,6 +144,8 @@ public:
     QStringList calls;
     bool chartHasData = false;
     bool dataSaved = true;
+    bool liveSaving = false;
+    int liveSaveToggles = 0;
     std::map<int, QByteArray> headerTexts;
     std::map<int, double> headerValues;
     QByteArray bannerShown[2];

@@ -14,10 +14,10 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/display/display_services.h"
-#include "spectrograph/display/null_annotations.h"
-#include "spectrograph/display/null_banners.h"
-#include "spectrograph/display/null_dual_controls.h"
-#include "spectrograph/display/null_picture_saves.h"
+#include "spectrograph/display/ui/null_annotations.h"
+#include "spectrograph/display/ui/null_banners.h"
+#include "spectrograph/display/ui/null_dual_controls.h"
+#include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/null_information_stream.h"
@@ -71,26 +71,26 @@ struct Window {
     display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
-    SpectrographCore core{
-        CoreServices{run,
-                     shell,
-                     options,
-                     settings,
-                     prompts,
-                     clock,
-                     uiWait,
-                     form,
-                     log,
-                     ut,
-                     launcher,
-                     finder,
-                     windows,
-                     [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
-                     [] { return platform::makeTcpSocket(); },
-                     [] { return platform::makeTcpListener(); },
-                     {},
-                     UnbuiltFeatures{annotations, banners, pictureSaves, dualControls, informationStream,
-                                     publisher, instruments}}};
+    SpectrographCore core{CoreServices{
+        run,
+        shell,
+        options,
+        settings,
+        prompts,
+        clock,
+        uiWait,
+        form,
+        log,
+        ut,
+        launcher,
+        finder,
+        windows,
+        [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
+        [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); },
+        {},
+        UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves, pictureSaves, dualControls,
+                        informationStream, publisher, publisher, instruments, instruments}}};
     FormWiring wiring{form, core};
 };
 

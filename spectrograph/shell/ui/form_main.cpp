@@ -111,6 +111,7 @@ void FormMain::buildMenus() {
     addEntry(file, QStringLiteral("mnuAppendLocal"), QStringLiteral("Append Local Name to File Names"), off,
              true);
     addEntry(file, QStringLiteral("mnuLogSavedFiles"), QStringLiteral("&Log Saved Files"), off, true);
+    addEntry(file, QStringLiteral("mnuCombineDataFiles"), QStringLiteral("Combine Data Files"), off);
     file->addSeparator();
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), on), &QAction::triggered, this,
             &QWidget::close);

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/ui/form_dir_list.h"
-#include "common/ui/window_helpers.h"
+#include "desktop/ui/form_dir_list.h"
+#include "desktop/ui/window_helpers.h"
 #include "platform/fakes/scripted_prompts.h"
 
-namespace common {
+namespace desktop {
 namespace {
 
 class FormDirListTest : public ::testing::Test {
@@ -107,4 +107,4 @@ TEST(WindowHelpers, TopMostAndOwnTitles) {
 }
 
 }  // namespace
-}  // namespace common
+}  // namespace desktop

@@ -1,4 +1,4 @@
-#include "common/services/os_services.h"
+#include "desktop/os_services.h"
 
 #include <QNetworkInterface>
 
@@ -6,7 +6,7 @@
 #include "platform/process.h"
 #include "platform/ui_wait.h"
 
-namespace common {
+namespace desktop {
 
 void OpenDocument(platform::ProcessLauncher& launcher, const QString& target) {
     if (!target.isEmpty()) {
@@ -41,15 +41,15 @@ QList<NetworkLink> systemNetworkLinks() {
 }
 
 bool IsInternetConnected(const QList<NetworkLink>& links) {
-    return connectionFlags(links) != 0;
+    return common::connectionFlags(links) != 0;
 }
 
 bool IsLanConnection(const QList<NetworkLink>& links) {
-    return (connectionFlags(links) & kConnectionLan) != 0;
+    return (common::connectionFlags(links) & common::kConnectionLan) != 0;
 }
 
 bool IsModemConnection(const QList<NetworkLink>& links) {
-    return (connectionFlags(links) & kConnectionModem) != 0;
+    return (common::connectionFlags(links) & common::kConnectionModem) != 0;
 }
 
 void Pause(platform::UiWait& wait, const platform::Clock& clock, double seconds,
@@ -70,4 +70,4 @@ void Pause(platform::UiWait& wait, const platform::Clock& clock, double seconds,
     }
 }
 
-}  // namespace common
+}  // namespace desktop

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "common/services/os_services.h"
+#include "desktop/os_services.h"
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/ui_wait.h"
 
-namespace common {
+namespace desktop {
 namespace {
 
 TEST(OsServices, IsProcessRunning) {
@@ -85,4 +85,4 @@ TEST_F(PauseTest, QuittingEndsAtOnce) {
 }
 
 }  // namespace
-}  // namespace common
+}  // namespace desktop

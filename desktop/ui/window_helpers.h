@@ -8,19 +8,19 @@
 
 class QWidget;
 
-namespace common {
+namespace desktop {
 
 // Puts the window in the top-most band (true) or back among normal windows, keeping its place
 // and size. Returns false for a null window.
 bool SetTopMost(QWidget* window, bool onTop);
 
 // Titles of this program's visible top-level windows.
-class ApplicationWindowTitles : public WindowTitleSource {
+class ApplicationWindowTitles : public common::WindowTitleSource {
 public:
     QStringList topLevelTitles() const override;
 };
 
 // Shows the busy pointer while a listing runs.
-BusyIndicator waitCursorIndicator();
+common::BusyIndicator waitCursorIndicator();
 
-}  // namespace common
+}  // namespace desktop

@@ -1,4 +1,4 @@
-#include "common/ui/form_dir_list.h"
+#include "desktop/ui/form_dir_list.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,14 +18,14 @@
 #include "common/file_routines.h"
 #include "platform/user_prompts.h"
 
-namespace common {
+namespace desktop {
 
 namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
 
 QString cleanFolder(const QString& folder) {
-    return QDir::cleanPath(toSlashPath(folder));
+    return QDir::cleanPath(common::toSlashPath(folder));
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ void FormDirList::onDriveChanged(int index) {
 }
 
 void FormDirList::onOk() {
-    const QString text = toSlashPath(txtPath->text());
+    const QString text = common::toSlashPath(txtPath->text());
     const std::filesystem::path native(QFile::encodeName(text).toStdString());
     std::error_code error;
     if (!text.isEmpty() && std::filesystem::exists(native, error)) {
@@ -188,4 +188,4 @@ void FormDirList::onOk() {
     m_prompts.message(QStringLiteral("There was an error: ") + description);
 }
 
-}  // namespace common
+}  // namespace desktop

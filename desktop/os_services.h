@@ -15,7 +15,10 @@ class ProcessLauncher;
 class UiWait;
 }  // namespace platform
 
-namespace common {
+namespace desktop {
+
+using common::LinkKind;
+using common::NetworkLink;
 
 // Asks the desktop to open a file or web address; a failure is silent.
 void OpenDocument(platform::ProcessLauncher& launcher, const QString& target);
@@ -36,4 +39,4 @@ bool IsModemConnection(const QList<NetworkLink>& links = systemNetworkLinks());
 void Pause(platform::UiWait& wait, const platform::Clock& clock, double seconds,
            const std::function<bool()>& quitting, const std::function<void()>& clearStatusLine);
 
-}  // namespace common
+}  // namespace desktop

@@ -1,9 +1,9 @@
-#include "common/ui/window_helpers.h"
+#include "desktop/ui/window_helpers.h"
 
 #include <QApplication>
 #include <QWidget>
 
-namespace common {
+namespace desktop {
 
 bool SetTopMost(QWidget* window, bool onTop) {
     if (window == nullptr) {
@@ -29,7 +29,7 @@ QStringList ApplicationWindowTitles::topLevelTitles() const {
     return titles;
 }
 
-BusyIndicator waitCursorIndicator() {
+common::BusyIndicator waitCursorIndicator() {
     return [](bool busy) {
         if (busy) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -39,4 +39,4 @@ BusyIndicator waitCursorIndicator() {
     };
 }
 
-}  // namespace common
+}  // namespace desktop

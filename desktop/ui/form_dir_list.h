@@ -15,7 +15,7 @@ namespace platform {
 class UserPrompts;
 }
 
-namespace common {
+namespace desktop {
 
 // The folder list: the folders from the root down to the current one, then its subfolders
 // (hidden ones left out). A double click opens the folder under the pointer.
@@ -60,4 +60,4 @@ private:
     bool m_settingDrive = false;
 };
 
-}  // namespace common
+}  // namespace desktop
