@@ -17,17 +17,17 @@
 
 namespace spectrograph::acquisition {
 
-// Neighbours of the pipeline; do-nothing defaults until their owners land.
+// Neighbours of the pipeline.
 class PipelineLinks : public StatisticsLinks {
 public:
     // LBLClients: the bad-sweep count.
-    virtual void setClientsLabel(const QString& text) { (void)text; }
-    virtual void DoPictureSaves() {}
+    virtual void setClientsLabel(const QString& text) = 0;
+    virtual void DoPictureSaves() = 0;
     // Planner information stream: connected state, a connection attempt that returns at once,
     // and the write of a request.
-    virtual bool jisConnected() const { return false; }
-    virtual void connectJisAsync() {}
-    virtual void writeJis(const QByteArray& request) { (void)request; }
+    virtual bool jisConnected() const = 0;
+    virtual void connectJisAsync() = 0;
+    virtual void writeJis(const QByteArray& request) = 0;
 };
 
 class SweepPipeline final : public SweepProcessor {

@@ -264,6 +264,8 @@ bool Startup::readImageAndServerOptions() {
     r.yesNo(QStringLiteral("DoRecentBottom"), QStringLiteral("False"), o.DoRecentBottom);
     r.yesNo(QStringLiteral("TopWithData"), QStringLiteral("False"), o.TopWithData);
     r.yesNo(QStringLiteral("BottomWithData"), QStringLiteral("False"), o.BottomWithData);
+    // Picture auto-saves are not built yet: their stored switches do not turn them on.
+    o.DoRecentTop = o.DoRecentBottom = o.TopWithData = o.BottomWithData = false;
     o.CreateImageIndex = false;
     o.CreateMasterIndex = false;
     r.yesNo(QStringLiteral("ClientScheduleDisconnect"), QStringLiteral("True"), o.ClientScheduleDisconnect);
@@ -502,6 +504,8 @@ void Startup::readEarlyOptions() {
     if (o.LinkControls)
         ui.setChecked(QStringLiteral("chkLinkControls"), true);
     r.yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"), o.JISstreamOn);
+    // The information stream is not built yet: its stored switch does not turn it on.
+    o.JISstreamOn = false;
     ui.setChecked(QStringLiteral("mnuConnectToDorvane"), o.JISstreamOn);
     r.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), o.ShowPublisher);
     ui.setChecked(QStringLiteral("mnuShowPublisher"), o.ShowPublisher);

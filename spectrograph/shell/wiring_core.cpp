@@ -256,6 +256,19 @@ public:
             c.setCaption(QStringLiteral("LBLClients"), text);
         }
         void StopChart() override { c.m_runController->StopChart(); }
+        void DoPictureSaves() override { c.m_s.unbuilt.pictures.DoPictureSaves(); }
+        bool jisConnected() const override { return c.m_s.unbuilt.informationStream.jisConnected(); }
+        void connectJisAsync() override { c.m_s.unbuilt.informationStream.ConnectToJISstream(); }
+        void writeJis(const QByteArray& request) override {
+            c.m_s.unbuilt.informationStream.writeJis(request);
+        }
+        void GetSendData(double value, int channel) override {
+            c.m_s.unbuilt.instruments.GetSendData(value, channel);
+        }
+        void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
+            c.m_s.unbuilt.instruments.setVoltmeterLabel(name, index, text);
+        }
+        int calibratorStep() const override { return c.m_s.unbuilt.instruments.calibratorStep(); }
         SpectrographCore& c;
     };
 

@@ -117,6 +117,9 @@ public:
     void setStripChartReceivers(int) override {}
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }
+    void GetSendData(double, int) override {}
+    void setVoltmeterLabel(const QString&, int, const QString&) override {}
+    int calibratorStep() const override { return 16; }
 
 private:
     QString m_hiFText = QStringLiteral("30");

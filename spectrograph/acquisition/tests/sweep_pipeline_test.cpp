@@ -42,6 +42,10 @@ public:
     void connectJisAsync() override { ++jisConnects; }
     void writeJis(const QByteArray& r) override { jisWrites << r; }
     void GetSendData(double value, int channel) override { uds << qMakePair(value, channel); }
+    void setClientsLabel(const QString&) override {}
+    void setVoltmeterLabel(const QString&, int, const QString&) override {}
+    int calibratorStep() const override { return 16; }
+    void StopChart() override {}
     QList<QByteArray> jisWrites;
     QList<QPair<double, int>> uds;
     bool jisUp = false;
