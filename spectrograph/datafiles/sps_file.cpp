@@ -376,18 +376,7 @@ void SpsFile::SaveDataFile(const QString& path) {
     m_host.setBusyPointer(true);
     m_host.setStatus(QStringLiteral(" Saving ") + path);
     const QByteArray notes = GetModifiedNotes();
-
-    state::SpsHeader header;
-    header.NotesLength = static_cast<int32_t>(notes.size());
-    header.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
-    header.StartObTime = GetSweepTime(m_save.StartSave);
-    header.EndObTime = GetSweepTime(m_save.EndSave);
-    header.Version = m_data.FileHeader.Version;
-    header.Latitude = m_data.FileHeader.Latitude;
-    header.Longitude = m_data.FileHeader.Longitude;
-    header.Author = m_data.FileHeader.Author;
-    header.Observatory = m_data.FileHeader.Observatory;
-    header.Location = m_data.FileHeader.Location;
+    const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()));
 
     // The new file is written beside the old one and replaces it only when it is complete.
     QSaveFile out(path);
@@ -401,26 +390,7 @@ void SpsFile::SaveDataFile(const QString& path) {
     } else {
         m_host.setStatus(QStringLiteral("Saving...."));
         step = 7;
-        const bool loadedSource = m_loaded && m_loaded->isOpen();
-        bool ok = false;
-        if (m_save.SaveView) {
-            ok = copyRecords(out, m_save.StartSave, m_save.EndSave - m_save.StartSave + 1, error);
-        } else if (m_save.SaveWholeFile) {
-            ok = copyRecords(out, 0, m_data.NumSweeps, error);
-        } else if (!m_save.LiveSaveFile.isEmpty() && QFileInfo(m_save.LiveSaveFile).isFile()) {
-            QFile live(m_save.LiveSaveFile);
-            if (!live.open(QIODevice::ReadOnly))
-                error = live.errorString();
-            else
-                ok = copyFileInChunks(live, live.size(), out, error);
-        } else if (loadedSource && QFileInfo(path) == QFileInfo(m_loadedFileName)) {
-            // New header and notes for the loaded file itself: its records follow them.
-            ok = copyRecords(out, 0, m_data.NumSweeps, error);
-        } else {
-            m_host.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
-            liveMissing = true;
-            ok = true;
-        }
+        const bool ok = writeRecords(out, path, error, liveMissing);
         if (ok) {
             step = 8;
             if (out.commit())
@@ -431,7 +401,65 @@ void SpsFile::SaveDataFile(const QString& path) {
     }
     if (!written)
         out.cancelWriting();
+    reportSave(path, written, liveMissing, static_cast<int>(out.error()), error, step);
 
+    // Clean-up
+    m_save.RemoteSaveRequest = false;
+    m_save.SaveRequested = false;
+    m_save.OutOfSync = false;
+    m_save.StartSave = 0;
+    m_save.EndSave = 0;
+    m_save.LoadedHeaderChanged = false;
+    m_host.closeLiveSaveFile();
+    removeRecoveryFiles(path, written, header.NotesLength);
+    m_save.SaveInProgress = false;
+    m_host.setBusyPointer(false);
+}
+
+state::SpsHeader SpsFile::headerForSave(int32_t notesLength) const {
+    state::SpsHeader header;
+    header.NotesLength = notesLength;
+    header.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
+    header.StartObTime = GetSweepTime(m_save.StartSave);
+    header.EndObTime = GetSweepTime(m_save.EndSave);
+    header.Version = m_data.FileHeader.Version;
+    header.Latitude = m_data.FileHeader.Latitude;
+    header.Longitude = m_data.FileHeader.Longitude;
+    header.Author = m_data.FileHeader.Author;
+    header.Observatory = m_data.FileHeader.Observatory;
+    header.Location = m_data.FileHeader.Location;
+
+    return header;
+}
+
+// The records of the save: a view, the whole loaded file, the live sweep file or the loaded file
+// under a new header; false with error when they could not all be copied.
+bool SpsFile::writeRecords(QIODevice& out, const QString& path, QString& error, bool& liveMissing) {
+    const bool loadedSource = m_loaded && m_loaded->isOpen();
+    bool ok = false;
+    if (m_save.SaveView) {
+        ok = copyRecords(out, m_save.StartSave, m_save.EndSave - m_save.StartSave + 1, error);
+    } else if (m_save.SaveWholeFile) {
+        ok = copyRecords(out, 0, m_data.NumSweeps, error);
+    } else if (!m_save.LiveSaveFile.isEmpty() && QFileInfo(m_save.LiveSaveFile).isFile()) {
+        QFile live(m_save.LiveSaveFile);
+        if (!live.open(QIODevice::ReadOnly))
+            error = live.errorString();
+        else
+            ok = copyFileInChunks(live, live.size(), out, error);
+    } else if (loadedSource && QFileInfo(path) == QFileInfo(m_loadedFileName)) {
+        // New header and notes for the loaded file itself: its records follow them.
+        ok = copyRecords(out, 0, m_data.NumSweeps, error);
+    } else {
+        m_host.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
+        liveMissing = true;
+        ok = true;
+    }
+    return ok;
+}
+
+void SpsFile::reportSave(const QString& path, bool written, bool liveMissing, int errorCode,
+                         const QString& error, int step) {
     if (written && !liveMissing) {
         m_save.DataSaved = true;
         m_host.AddtoLog(QStringLiteral(" Saved ") + path + kCrLf);
@@ -445,29 +473,21 @@ void SpsFile::SaveDataFile(const QString& path) {
             m_host.SendTextToClients(QStringLiteral("Server saved file."));
     } else if (!written) {
         m_save.DataSaved = false;
-        m_host.AddtoLog(QStringLiteral(" Error ") + str(static_cast<int>(out.error())) +
-                        QStringLiteral(" Saving ") + path + kCrLf + kCrLf + error + kCrLf +
-                        QStringLiteral("Last Named Routine: ") + m_shell.LastNamedRoutine + kCrLf +
-                        QStringLiteral("Line ") + str(step));
+        m_host.AddtoLog(QStringLiteral(" Error ") + str(errorCode) + QStringLiteral(" Saving ") + path +
+                        kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ") +
+                        m_shell.LastNamedRoutine + kCrLf + QStringLiteral("Line ") + str(step));
         m_host.setStatus(QStringLiteral(" Save failed: ") + common::StripPath(path) +
                          QStringLiteral("  (the old file is unchanged)"));
     }
+}
 
-    // Clean-up
-    m_save.RemoteSaveRequest = false;
-    m_save.SaveRequested = false;
-    m_save.OutOfSync = false;
-    m_save.StartSave = 0;
-    m_save.EndSave = 0;
-    m_save.LoadedHeaderChanged = false;
-    m_host.closeLiveSaveFile();
-
-    // The recovery files go only when the new file holds more than they do.
+// The recovery files go only when the new file holds more than they do.
+void SpsFile::removeRecoveryFiles(const QString& path, bool written, int32_t notesLength) {
     if (!m_save.LiveSaveFile.isEmpty()) {
         const QFileInfo live(m_save.LiveSaveFile);
         const QFileInfo saved(path);
         if (written && live.isFile() && saved.isFile() && saved.size() > live.size() &&
-            saved.size() > int64_t(header.NotesLength) + 166) {
+            saved.size() > int64_t(notesLength) + 166) {
             if (QFile::remove(m_save.LiveSaveFile))
                 m_host.AddtoLog(QStringLiteral("Deleted: ") + m_save.LiveSaveFile);
             m_save.LiveSaveFile.clear();
@@ -478,8 +498,6 @@ void SpsFile::SaveDataFile(const QString& path) {
             m_save.LiveHeaderFile.clear();
         }
     }
-    m_save.SaveInProgress = false;
-    m_host.setBusyPointer(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -562,58 +580,20 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     }
     m_loaded = std::move(device);
     m_loadedFileName.clear();
-
-    m_run.NetworkRcvrIsDual = false;
-    m_host.unloadDateEntryCharts();
-    m_run.LoadingFile = true;
-    getBlankHeaderInfo();
-
-    m_host.resetRemoteColors();
-    CorrectionArrays& corr = m_host.correction();
-    corr.CorrectionLoaded = false;
-    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), false);
-    m_data.TempNotesString.clear();
-    m_run.DualSpecFile = false;
-    m_host.setVisible(QStringLiteral("chkAvg"), false);
-    m_host.setBanner(0, QString());
-    m_host.setBanner(1, QString());
-    m_run.ADCresOverRide = false;
-    m_host.setVisible(QStringLiteral("picAvgBottom"), true);
-    m_host.setVisible(QStringLiteral("picShowBottom"), true);
+    resetForLoad();
     if (m_run.Quitting) {
         closingSteps();
         return false;
     }
     m_loadedFileLength = layout->fileLength;
     m_shell.ClockMsgs = QStringList{QString()};
-
-    if (m_movieMode) {
-        m_host.setVisible(QStringLiteral("FrameView"), false);
-        m_host.setStatus(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
-        m_shell.MoviePaused = false;
-        m_host.setEnabled(QStringLiteral("mnuFile"), false);
-        m_host.setEnabled(QStringLiteral("mnuOptions"), false);
-        m_host.setEnabled(QStringLiteral("cmdConnect"), false);
-        m_host.setEnabled(QStringLiteral("mnuChartNavigation"), false);
-        m_host.setChecked(QStringLiteral("mnuChartNavigation"), false);
-        m_host.setStatus(speedText(m_shell.MovieSpeed));
-    } else {
-        m_host.setStatus(path + QStringLiteral(" Loading... Please Wait"));
-    }
-    m_host.setVisible(QStringLiteral("cmdXsave"), false);
-
-    m_data.FileHeader = layout->header;
-    m_dataStart = layout->dataStart;
-    const int channels = layout->header.NumChannels;
-    corr.CorrectionFreqs = QVector<int32_t>(channels + 1, 0);
-    corr.CorrectionArray = QVector<double>(channels + 1, 0.0);
-    corr.CorrectionArray2 = QVector<double>(channels + 1, 0.0);
-    m_data.TempNotesString = StripNotes(layout->notes);
+    showLoading(path);
+    takeHeaderAndNotes(*layout);
 
     const bool oldVersion = common::val(m_data.FileHeader.Version) <= 202019;
     if (oldVersion && m_run.DualSpecFile)
         m_run.RCVR = 5;
-    m_host.SetNumChannels(m_run, channels);
+    m_host.SetNumChannels(m_run, layout->header.NumChannels);
     if (!m_movieMode)
         m_host.setBusyPointer(true);
     if (m_run.Quitting) {
@@ -628,7 +608,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     const DisplayValues colours = m_host.displayValues();
     if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
         m_host.setChecked(QStringLiteral("chkLinkControls"), false);
-    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), corr.CorrectionLoaded);
+    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), m_host.correction().CorrectionLoaded);
     m_host.SelectSpecMenu(m_run.RCVR);
     m_host.ClearScreenBuffer();
 
@@ -650,7 +630,62 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     m_chart.SweepsPerColumn = 1.0;
     m_host.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
     LoadChunk(0);
+    showLoaded(path);
+    loadCompanionFiles(path);
+    closingSteps();
+    return true;
+}
 
+// What a previous file or run left is cleared before the new file's values come in.
+void SpsFile::resetForLoad() {
+    m_run.NetworkRcvrIsDual = false;
+    m_host.unloadDateEntryCharts();
+    m_run.LoadingFile = true;
+    getBlankHeaderInfo();
+
+    m_host.resetRemoteColors();
+    CorrectionArrays& corr = m_host.correction();
+    corr.CorrectionLoaded = false;
+    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), false);
+    m_data.TempNotesString.clear();
+    m_run.DualSpecFile = false;
+    m_host.setVisible(QStringLiteral("chkAvg"), false);
+    m_host.setBanner(0, QString());
+    m_host.setBanner(1, QString());
+    m_run.ADCresOverRide = false;
+    m_host.setVisible(QStringLiteral("picAvgBottom"), true);
+    m_host.setVisible(QStringLiteral("picShowBottom"), true);
+}
+
+void SpsFile::showLoading(const QString& path) {
+    if (m_movieMode) {
+        m_host.setVisible(QStringLiteral("FrameView"), false);
+        m_host.setStatus(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
+        m_shell.MoviePaused = false;
+        m_host.setEnabled(QStringLiteral("mnuFile"), false);
+        m_host.setEnabled(QStringLiteral("mnuOptions"), false);
+        m_host.setEnabled(QStringLiteral("cmdConnect"), false);
+        m_host.setEnabled(QStringLiteral("mnuChartNavigation"), false);
+        m_host.setChecked(QStringLiteral("mnuChartNavigation"), false);
+        m_host.setStatus(speedText(m_shell.MovieSpeed));
+    } else {
+        m_host.setStatus(path + QStringLiteral(" Loading... Please Wait"));
+    }
+    m_host.setVisible(QStringLiteral("cmdXsave"), false);
+}
+
+void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
+    CorrectionArrays& corr = m_host.correction();
+    m_data.FileHeader = layout.header;
+    m_dataStart = layout.dataStart;
+    const int channels = layout.header.NumChannels;
+    corr.CorrectionFreqs = QVector<int32_t>(channels + 1, 0);
+    corr.CorrectionArray = QVector<double>(channels + 1, 0.0);
+    corr.CorrectionArray2 = QVector<double>(channels + 1, 0.0);
+    m_data.TempNotesString = StripNotes(layout.notes);
+}
+
+void SpsFile::showLoaded(const QString& path) {
     m_host.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") + common::StripPath(path) +
                             QStringLiteral("   ") + state::fieldText(m_data.FileHeader.Observatory));
     if (m_movieMode) {
@@ -666,7 +701,10 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
         m_loadedFileName = path;
     }
     showOnChart();
+}
 
+// The calibration and annotation files beside the data file, and the first redraw.
+void SpsFile::loadCompanionFiles(const QString& path) {
     const QString base = path.left(path.size() - 4);
     const QString calFile = base + QStringLiteral("-Cal.csv");
     const bool calibration = QFileInfo(calFile).isFile();
@@ -681,8 +719,6 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     m_host.DrawScrn();
     if (calibration)
         m_host.setStatus(QStringLiteral("Calibration File Loaded: ") + common::StripPath(calFile));
-    closingSteps();
-    return true;
 }
 
 void SpsFile::LoadDataFile() {

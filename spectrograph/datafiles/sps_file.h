@@ -91,6 +91,16 @@ private:
     bool copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error);
     void buildChunk(int64_t start, bool searchSync);
     bool loadDevice(std::unique_ptr<QIODevice> device, const QString& path);
+    state::SpsHeader headerForSave(int32_t notesLength) const;
+    bool writeRecords(QIODevice& out, const QString& path, QString& error, bool& liveMissing);
+    void reportSave(const QString& path, bool written, bool liveMissing, int errorCode, const QString& error,
+                    int step);
+    void removeRecoveryFiles(const QString& path, bool written, int32_t notesLength);
+    void resetForLoad();
+    void showLoading(const QString& path);
+    void takeHeaderAndNotes(const FileLayout& layout);
+    void showLoaded(const QString& path);
+    void loadCompanionFiles(const QString& path);
     // The charts now show the loaded file: its sweep count, times and period.
     void showOnChart();
 
