@@ -203,20 +203,7 @@ void SpsFile::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             t.clockMsgs.append(common::fromWindows1252(clockMessage(v)));
             break;
         case NoteKey::RCVR:
-            if (v.isEmpty()) {
-                if (t.run.DualSpecFile) {
-                    t.run.RCVR = 5;
-                } else if (t.run.ADCres == 1024) {
-                    t.host.setCaption(QStringLiteral("LBLADCres"),
-                                      QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
-                    t.run.RCVR = 0;
-                } else if (t.run.ADCres == 4095) {
-                    t.run.RCVR = 6;
-                }
-            } else if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
-                t.run.RCVR = *n;
-            }
-            t.host.SelectSpecMenu(t.run.RCVR);
+            applyReceiverEntry(v, t);
             break;
         case NoteKey::COLORFILE: {
             const QString path = t.file->colorFilePath(v);
@@ -225,54 +212,81 @@ void SpsFile::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             break;
         }
         case NoteKey::COLOROFFSET0:
-        case NoteKey::COLOROFFSET1: {
-            QByteArray text = v;
-            while (text.startsWith(' '))
-                text.remove(0, 1);
-            const auto remote = common::toInt16(noteNumber(text));
-            if (!remote.ok())
-                break;
-            const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
-            t.host.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
-            if (which == 1)
-                t.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
-            break;
-        }
+        case NoteKey::COLOROFFSET1:
         case NoteKey::COLORGAIN0:
-        case NoteKey::COLORGAIN1: {
-            const double g = noteNumber(v);
-            if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
-                break;
-            t.host.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+        case NoteKey::COLORGAIN1:
+            applyColourEntry(entry, t);
             break;
-        }
         case NoteKey::CAXF:
         case NoteKey::CAX1:
-        case NoteKey::CAX2: {
-            CorrectionArrays& corr = t.host.correction();
-            if (entry.key == NoteKey::CAX1) {
-                corr.CorrectionLoaded = true;
-                t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
-            }
-            const auto pair = indexPair(v);
-            if (!pair)
-                break;
-            const auto index = common::toInt32(pair->index);
-            if (!index.ok() || *index < 0)
-                break;
-            const int i = *index;
-            if (entry.key == NoteKey::CAXF) {
-                const auto f = common::toInt32(pair->value);
-                if (f.ok() && i < corr.CorrectionFreqs.size())
-                    corr.CorrectionFreqs[i] = *f;
-            } else if (entry.key == NoteKey::CAX1) {
-                if (i < corr.CorrectionArray.size())
-                    corr.CorrectionArray[i] = pair->value;
-            } else if (i < corr.CorrectionArray2.size()) {
-                corr.CorrectionArray2[i] = pair->value;
-            }
+        case NoteKey::CAX2:
+            applyCorrectionEntry(entry, t);
             break;
+    }
+}
+
+// An empty receiver entry falls back on the dual mark and the ADC resolution read before it.
+void SpsFile::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
+    if (v.isEmpty()) {
+        if (t.run.DualSpecFile) {
+            t.run.RCVR = 5;
+        } else if (t.run.ADCres == 1024) {
+            t.host.setCaption(QStringLiteral("LBLADCres"),
+                              QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+            t.run.RCVR = 0;
+        } else if (t.run.ADCres == 4095) {
+            t.run.RCVR = 6;
         }
+    } else if (const auto n = common::toInt32(noteNumber(v)); n.ok()) {
+        t.run.RCVR = *n;
+    }
+    t.host.SelectSpecMenu(t.run.RCVR);
+}
+
+void SpsFile::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    if (entry.key == NoteKey::COLOROFFSET0 || entry.key == NoteKey::COLOROFFSET1) {
+        QByteArray text = v;
+        while (text.startsWith(' '))
+            text.remove(0, 1);
+        const auto remote = common::toInt16(noteNumber(text));
+        if (!remote.ok())
+            return;
+        const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
+        t.host.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
+        if (which == 1)
+            t.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+        return;
+    }
+    const double g = noteNumber(v);
+    if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
+        return;
+    t.host.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+}
+
+void SpsFile::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    CorrectionArrays& corr = t.host.correction();
+    if (entry.key == NoteKey::CAX1) {
+        corr.CorrectionLoaded = true;
+        t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
+    }
+    const auto pair = indexPair(v);
+    if (!pair)
+        return;
+    const auto index = common::toInt32(pair->index);
+    if (!index.ok() || *index < 0)
+        return;
+    const int i = *index;
+    if (entry.key == NoteKey::CAXF) {
+        const auto f = common::toInt32(pair->value);
+        if (f.ok() && i < corr.CorrectionFreqs.size())
+            corr.CorrectionFreqs[i] = *f;
+    } else if (entry.key == NoteKey::CAX1) {
+        if (i < corr.CorrectionArray.size())
+            corr.CorrectionArray[i] = pair->value;
+    } else if (i < corr.CorrectionArray2.size()) {
+        corr.CorrectionArray2[i] = pair->value;
     }
 }
 

@@ -84,6 +84,9 @@ public:
 private:
     struct NotesTargets;
     static void applyEntry(const NoteEntry& entry, NotesTargets& t);
+    static void applyReceiverEntry(const QByteArray& value, NotesTargets& t);
+    static void applyColourEntry(const NoteEntry& entry, NotesTargets& t);
+    static void applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t);
     QString colorFilePath(const QByteArray& name) const;
     void refuse(const QString& text, const QString& title = QString());
     void closingSteps();
