@@ -793,38 +793,17 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
         m_host.setStatus(QStringLiteral("Loading Data ...."));
     m_host.setBusyPointer(true);
 
-    auto synced = [&](const char* rec) {
-        return static_cast<uint8_t>(rec[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
-               static_cast<uint8_t>(rec[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
-    };
-    auto fits = [&](int64_t pos) { return pos >= 0 && pos <= m_loadedFileLength - sweepBytes; };
+    auto synced = [this](const char* rec) { return recordSynced(rec); };
+    auto fits = [this](int64_t pos) { return recordFits(pos); };
 
-    int64_t p = start * sweepBytes + m_dataStart;
-    int64_t base = p;
-    bool bad = !fits(p);
-    if (!bad && searchSync) {
-        const char* rec = reader.at(p, sweepBytes);
-        int tries = 0;
-        while (rec && !synced(rec) && tries < 2 * sweepBytes && fits(p + 1)) {
-            ++p;
-            ++tries;
-            rec = reader.at(p, sweepBytes);
-        }
-        bad = !rec || !synced(rec);
-        base = p;
-        if (!bad && p != m_dataStart) {
-            m_dataStart = p;
-            // Whole records from the true start only: a save of the file never reads past its end.
-            if (!m_movieMode)
-                m_data.NumSweeps = static_cast<int32_t>(
-                    std::min<int64_t>(m_data.NumSweeps, (m_loadedFileLength - p) / sweepBytes));
-        }
-    }
-    if (bad) {
+    const auto first = firstRecordAt(reader, start, searchSync);
+    if (!first) {
         m_host.setBusyPointer(false);
         m_prompts.message(QStringLiteral("error loading file...bad file structure."));
         return;
     }
+    int64_t p = *first;
+    const int64_t base = p;
 
     std::vector<double> sums(static_cast<size_t>(values));
     QByteArray record(sweepBytes, '\0');
@@ -869,16 +848,7 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
             break;
 
         QVector<double> averages(values);
-        for (int v = 0; v < values; ++v) {
-            const double avg = sums[static_cast<size_t>(v)] / static_cast<double>(count);
-            averages[v] = avg;
-            const int high = static_cast<int>(std::floor(avg / 256.0));
-            const int low = static_cast<int>(std::floor(avg)) - 256 * high;
-            record[2 * v] = static_cast<char>(high);
-            record[2 * v + 1] = static_cast<char>(low);
-        }
-        record[g.SyncPos] = static_cast<char>(sync0);
-        record[g.SweepUBound] = static_cast<char>(sync1);
+        averageRecord(sums, count, sync0, sync1, record, averages);
         if (!m_movieMode && pixelColumn < chartWidth) {
             ++pixelColumn;
             m_chunk.averages.append(averages);
@@ -911,6 +881,64 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     }
     m_chunk.LastColumn = lastColumn;
     m_host.setBusyPointer(false);
+}
+
+// The first record of a screenful at sweep start; the file's first one may lie a few bytes
+// later than its header says, and is searched for by its sync bytes. Empty when there is none.
+std::optional<int64_t> SpsFile::firstRecordAt(RecordReader& reader, int64_t start, bool searchSync) {
+    const state::SweepGeometry& g = m_run.geometry;
+    const int sweepBytes = g.SweepBytes;
+    auto synced = [this](const char* rec) { return recordSynced(rec); };
+    auto fits = [this](int64_t pos) { return recordFits(pos); };
+    int64_t p = start * sweepBytes + m_dataStart;
+    if (!fits(p))
+        return std::nullopt;
+    if (!searchSync)
+        return p;
+    const char* rec = reader.at(p, sweepBytes);
+    int tries = 0;
+    while (rec && !synced(rec) && tries < 2 * sweepBytes && fits(p + 1)) {
+        ++p;
+        ++tries;
+        rec = reader.at(p, sweepBytes);
+    }
+    if (!rec || !synced(rec))
+        return std::nullopt;
+    if (p != m_dataStart) {
+        m_dataStart = p;
+        // Whole records from the true start only: a save of the file never reads past its end.
+        if (!m_movieMode)
+            m_data.NumSweeps = static_cast<int32_t>(
+                std::min<int64_t>(m_data.NumSweeps, (m_loadedFileLength - p) / sweepBytes));
+    }
+    return p;
+}
+
+// One column's record: the average of each value over its sweeps, big-endian, with the sync
+// bytes of its last sweep.
+void SpsFile::averageRecord(const std::vector<double>& sums, int64_t count, uint8_t sync0, uint8_t sync1,
+                            QByteArray& record, QVector<double>& averages) const {
+    const state::SweepGeometry& g = m_run.geometry;
+    for (int v = 0; v < g.NumSteps; ++v) {
+        const double avg = sums[static_cast<size_t>(v)] / static_cast<double>(count);
+        averages[v] = avg;
+        const int high = static_cast<int>(std::floor(avg / 256.0));
+        const int low = static_cast<int>(std::floor(avg)) - 256 * high;
+        record[2 * v] = static_cast<char>(high);
+        record[2 * v + 1] = static_cast<char>(low);
+    }
+    record[g.SyncPos] = static_cast<char>(sync0);
+    record[g.SweepUBound] = static_cast<char>(sync1);
+}
+
+bool SpsFile::recordSynced(const char* record) const {
+    const state::SweepGeometry& g = m_run.geometry;
+    return static_cast<uint8_t>(record[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
+           static_cast<uint8_t>(record[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
+}
+
+bool SpsFile::recordFits(int64_t pos) const {
+    return pos >= 0 && pos <= m_loadedFileLength - m_run.geometry.SweepBytes;
 }
 
 bool SpsFile::movieKeyUp(MovieKey key) {
