@@ -793,7 +793,6 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
         m_host.setStatus(QStringLiteral("Loading Data ...."));
     m_host.setBusyPointer(true);
 
-    auto synced = [this](const char* rec) { return recordSynced(rec); };
     auto fits = [this](int64_t pos) { return recordFits(pos); };
 
     const auto first = firstRecordAt(reader, start, searchSync);
@@ -814,34 +813,12 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     for (int64_t column = 1;; ++column) {
         total += perColumn;
         const int64_t columnEnd = base + static_cast<int64_t>(std::floor(total)) * sweepBytes;
-        std::fill(sums.begin(), sums.end(), 0.0);
-        int64_t count = 0;
-        uint8_t sync0 = 0;
-        uint8_t sync1 = 0;
-        do {
-            const char* rec = reader.at(p, sweepBytes);
-            if (!rec) {
-                atEnd = true;
-                if (fits(p)) {
-                    m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") +
-                                          str(start) + kCrLf + m_loaded->errorString() + kCrLf +
-                                          QStringLiteral("Line:") + str(7),
-                                      QString(), platform::MsgButtons::OkCancel);
-                }
-                break;
-            }
-            sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
-            sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
-            if (synced(rec)) {
-                const auto* u = reinterpret_cast<const uint8_t*>(rec);
-                for (int v = 0; v < values; ++v)
-                    sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
-                ++count;
-                p += sweepBytes;
-            } else {
-                ++p;
-            }
-        } while (p < columnEnd);
+        const ColumnRead read = sumColumn(reader, p, columnEnd, start, sums);
+        const int64_t count = read.count;
+        const uint8_t sync0 = read.sync0;
+        const uint8_t sync1 = read.sync1;
+        if (read.failed)
+            atEnd = true;
         if (!fits(p))
             atEnd = true;
         if (count == 0)
@@ -881,6 +858,42 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     }
     m_chunk.LastColumn = lastColumn;
     m_host.setBusyPointer(false);
+}
+
+// Sums the synced records from p up to columnEnd, stepping byte by byte over broken ones; p
+// ends after the last record read.
+SpsFile::ColumnRead SpsFile::sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
+                                       std::vector<double>& sums) {
+    const state::SweepGeometry& g = m_run.geometry;
+    const int sweepBytes = g.SweepBytes;
+    const int values = g.NumSteps;
+    ColumnRead out;
+    std::fill(sums.begin(), sums.end(), 0.0);
+    do {
+        const char* rec = reader.at(p, sweepBytes);
+        if (!rec) {
+            out.failed = true;
+            if (recordFits(p)) {
+                m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") +
+                                      str(start) + kCrLf + m_loaded->errorString() + kCrLf +
+                                      QStringLiteral("Line:") + str(7),
+                                  QString(), platform::MsgButtons::OkCancel);
+            }
+            break;
+        }
+        out.sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
+        out.sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
+        if (recordSynced(rec)) {
+            const auto* u = reinterpret_cast<const uint8_t*>(rec);
+            for (int v = 0; v < values; ++v)
+                sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
+            ++out.count;
+            p += sweepBytes;
+        } else {
+            ++p;
+        }
+    } while (p < columnEnd);
+    return out;
 }
 
 // The first record of a screenful at sweep start; the file's first one may lie a few bytes

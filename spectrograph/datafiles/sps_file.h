@@ -100,6 +100,14 @@ private:
     // A whole record with both sync bytes, and a record position wholly inside the loaded file.
     bool recordSynced(const char* record) const;
     bool recordFits(int64_t pos) const;
+    struct ColumnRead {
+        int64_t count = 0;  // synced records summed
+        uint8_t sync0 = 0;  // sync bytes of the last record read
+        uint8_t sync1 = 0;
+        bool failed = false;  // a read failed: the screenful ends here
+    };
+    ColumnRead sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
+                         std::vector<double>& sums);
     std::optional<int64_t> firstRecordAt(RecordReader& reader, int64_t start, bool searchSync);
     void averageRecord(const std::vector<double>& sums, int64_t count, uint8_t sync0, uint8_t sync1,
                        QByteArray& record, QVector<double>& averages) const;
