@@ -9,6 +9,7 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/acquisition/tests/test_services.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct Charts {
     platform::fakes::ScriptedPrompts prompts;
     display::ControlModel controls;
     display::DisplayNeighbours neighbours;
-    acquisition::SessionLog log;
+    acquisition::testing::RecordingLog log;
     QuietLinks links;
     std::unique_ptr<display::Waterfall> waterfall;
     std::unique_ptr<acquisition::SweepPipeline> pipeline;

@@ -181,6 +181,9 @@ public:
     virtual void GetSendData(double value, int channel) = 0;
     virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
     virtual int calibratorStep() const = 0;
+    // The correction arrays checked against a new geometry, and the radio's panel.
+    virtual void checkCorrection() = 0;
+    virtual void showIcomPanel() = 0;
 };
 
 // Everything run control reaches, by concern.

@@ -105,6 +105,12 @@ public:
             c.m_pipeline->statistics().resize(channels);
         }
         double colorGain() const override { return c.m_display.ColorGain; }
+        void resizeMainWindow() override { c.m_s.controls.relayout(); }
+        void checkCorrection() override { c.m_s.unbuilt.instruments.checkCorrection(); }
+        void showIcomPanel() override { c.m_s.unbuilt.instruments.showIcomPanel(); }
+        void setStripChartReceivers(int count) override {
+            c.m_s.unbuilt.instruments.setStripChartReceivers(count);
+        }
         SpectrographCore& c;
     };
 

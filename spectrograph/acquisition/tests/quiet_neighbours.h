@@ -120,6 +120,8 @@ public:
     void GetSendData(double, int) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
+    void checkCorrection() override {}
+    void showIcomPanel() override {}
 
 private:
     QString m_hiFText = QStringLiteral("30");

@@ -18,6 +18,7 @@ public:
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status = text; }
     QString statusText() const override { return status; }
+    void setLastNamedRoutine(const QString&) override {}
     QStringList log;
     QString status;
 };
