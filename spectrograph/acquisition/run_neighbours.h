@@ -184,6 +184,8 @@ public:
     // The correction arrays checked against a new geometry, and the radio's panel.
     virtual void checkCorrection() = 0;
     virtual void showIcomPanel() = 0;
+    // The calibrator's temperature table for a calibration point.
+    virtual void FillCalTemp(double calibrationPointK) = 0;
 };
 
 // Everything run control reaches, by concern.

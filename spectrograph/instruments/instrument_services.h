@@ -43,6 +43,7 @@ public:
     int calibratorStep() const override { return 16; }
     void checkCorrection() override {}
     void showIcomPanel() override {}
+    void FillCalTemp(double) override {}
     void Set8500Vol(int) override {}
     void Tune8500Once(long) override {}
     double icomFrequencyHz() const override { return 0; }

@@ -605,6 +605,13 @@ public:
         }
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
         void StopChart() override { c.m_runController->StopChart(); }
+        void FillCalTemp(double calibrationPointK) override {
+            c.m_s.unbuilt.instruments.FillCalTemp(calibrationPointK);
+        }
+        void GetSDR14Defaults() override { c.m_sdr14->GetSDR14Defaults(); }
+        void LoadCorrectionArray(const QString& file) override {
+            (void)c.m_s.unbuilt.instruments.LoadCorrectionArray(file);
+        }
         SpectrographCore& c;
     };
 

@@ -122,6 +122,7 @@ public:
     int calibratorStep() const override { return 16; }
     void checkCorrection() override {}
     void showIcomPanel() override {}
+    void FillCalTemp(double) override {}
 
 private:
     QString m_hiFText = QStringLiteral("30");
