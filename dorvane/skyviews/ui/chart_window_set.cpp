@@ -1,0 +1,84 @@
+#include "dorvane/skyviews/ui/chart_window_set.h"
+
+#include "dorvane/skyviews/ui/chart_window.h"
+#include "dorvane/skyviews/ui/form_sky_map.h"
+
+namespace dorvane::skyviews::ui {
+
+ChartWindowSet::ChartWindowSet(ChartServices services) : m_services(std::move(services)) {}
+
+ChartWindowSet::~ChartWindowSet() = default;
+
+bool ChartWindowSet::available(Chart chart) const {
+    switch (chart) {
+        case Chart::SkyMap:
+            return true;
+        default:
+            return false;
+    }
+}
+
+ChartWindow* ChartWindowSet::window(Chart chart) const {
+    switch (chart) {
+        case Chart::SkyMap:
+            return m_skyMap;
+        case Chart::CMIoPlane:
+            return m_cmio;
+        case Chart::AltAz:
+            return m_altAz;
+        default:
+            return nullptr;
+    }
+}
+
+ChartWindow* ChartWindowSet::create(Chart chart) {
+    switch (chart) {
+        case Chart::SkyMap:
+            return m_skyMap = new FormSkyMap(m_services, m_owner);
+        default:
+            return nullptr;
+    }
+}
+
+ChartWindow* ChartWindowSet::show(Chart chart) {
+    ChartWindow* w = window(chart);
+    if (!w) {
+        w = create(chart);
+        if (!w)
+            return nullptr;
+        QObject::connect(w, &ChartWindow::closed, w, [this, chart] {
+            if (m_listener)
+                m_listener(chart, false);
+        });
+        if (m_listener)
+            m_listener(chart, true);
+    }
+    w->show();
+    w->raise();
+    return w;
+}
+
+void ChartWindowSet::open(Chart chart) {
+    if (available(chart))
+        show(chart);
+}
+
+void ChartWindowSet::RefreshOpenDisplays(bool showMissing) {
+    for (Chart chart : {Chart::AltAz, Chart::CMIoPlane, Chart::SkyMap}) {
+        if (ChartWindow* w = window(chart)) {
+            w->refresh();
+        } else if (showMissing && available(chart)) {
+            if (ChartWindow* opened = show(chart))
+                opened->refresh();
+        }
+    }
+}
+
+void ChartWindowSet::closeAll() {
+    for (Chart chart : {Chart::SkyMap, Chart::CMIoPlane, Chart::AltAz}) {
+        if (ChartWindow* w = window(chart))
+            w->close();
+    }
+}
+
+}  // namespace dorvane::skyviews::ui
