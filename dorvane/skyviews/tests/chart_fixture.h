@@ -33,6 +33,7 @@ struct ChartFixture {
         state.observer.ObserverLat = 40.0f;
         state.observer.ObserverLong = 75.0f;
         state.observer.ObserverTZ = -5.0;
+        astro.LoadProbabilityTable();
         setFixedMoment(moment);
     }
     void setFixedMoment(double moment) {

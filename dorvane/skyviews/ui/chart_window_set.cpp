@@ -1,6 +1,7 @@
 #include "dorvane/skyviews/ui/chart_window_set.h"
 
 #include "dorvane/skyviews/ui/chart_window.h"
+#include "dorvane/skyviews/ui/form_cmio_plane.h"
 #include "dorvane/skyviews/ui/form_sky_map.h"
 
 namespace dorvane::skyviews::ui {
@@ -12,6 +13,7 @@ ChartWindowSet::~ChartWindowSet() = default;
 bool ChartWindowSet::available(Chart chart) const {
     switch (chart) {
         case Chart::SkyMap:
+        case Chart::CMIoPlane:
             return true;
         default:
             return false;
@@ -35,6 +37,8 @@ ChartWindow* ChartWindowSet::create(Chart chart) {
     switch (chart) {
         case Chart::SkyMap:
             return m_skyMap = new FormSkyMap(m_services, m_owner);
+        case Chart::CMIoPlane:
+            return m_cmio = new FormCMIoPlane(m_services, m_owner);
         default:
             return nullptr;
     }
