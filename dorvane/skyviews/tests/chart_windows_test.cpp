@@ -40,11 +40,7 @@ TEST(ChartDispatch, OpensTheMissingChartsInOrderAndDrawsTheFixedMoment) {
     EXPECT_TRUE(opened.empty());
 
     charts.RefreshOpenDisplays(true);
-    std::vector<Chart> expected;
-    for (Chart c : {Chart::AltAz, Chart::CMIoPlane, Chart::SkyMap})
-        if (charts.available(c))
-            expected.push_back(c);
-    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(opened, (std::vector<Chart>{Chart::AltAz, Chart::CMIoPlane, Chart::SkyMap}));
 
     auto* map = static_cast<FormSkyMap*>(charts.window(Chart::SkyMap));
     ASSERT_NE(map, nullptr);

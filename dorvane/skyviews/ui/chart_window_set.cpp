@@ -1,6 +1,7 @@
 #include "dorvane/skyviews/ui/chart_window_set.h"
 
 #include "dorvane/skyviews/ui/chart_window.h"
+#include "dorvane/skyviews/ui/form_altaz.h"
 #include "dorvane/skyviews/ui/form_cmio_plane.h"
 #include "dorvane/skyviews/ui/form_sky_map.h"
 
@@ -14,6 +15,7 @@ bool ChartWindowSet::available(Chart chart) const {
     switch (chart) {
         case Chart::SkyMap:
         case Chart::CMIoPlane:
+        case Chart::AltAz:
             return true;
         default:
             return false;
@@ -39,6 +41,8 @@ ChartWindow* ChartWindowSet::create(Chart chart) {
             return m_skyMap = new FormSkyMap(m_services, m_owner);
         case Chart::CMIoPlane:
             return m_cmio = new FormCMIoPlane(m_services, m_owner);
+        case Chart::AltAz:
+            return m_altAz = new FormAltAz(m_services, m_owner);
         default:
             return nullptr;
     }
