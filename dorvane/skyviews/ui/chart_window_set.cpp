@@ -1,8 +1,12 @@
 #include "dorvane/skyviews/ui/chart_window_set.h"
 
 #include "dorvane/skyviews/ui/chart_window.h"
+
+#include <memory>
 #include "dorvane/skyviews/ui/form_altaz.h"
 #include "dorvane/skyviews/ui/form_cmio_plane.h"
+#include "dorvane/skyviews/ui/form_de.h"
+#include "dorvane/skyviews/ui/form_rise_set.h"
 #include "dorvane/skyviews/ui/form_sky_map.h"
 
 namespace dorvane::skyviews::ui {
@@ -16,6 +20,8 @@ bool ChartWindowSet::available(Chart chart) const {
         case Chart::SkyMap:
         case Chart::CMIoPlane:
         case Chart::AltAz:
+        case Chart::YearlyVisibility:
+        case Chart::EarthDeclination:
             return true;
         default:
             return false;
@@ -67,6 +73,23 @@ ChartWindow* ChartWindowSet::show(Chart chart) {
 }
 
 void ChartWindowSet::open(Chart chart) {
+    if (chart == Chart::YearlyVisibility || chart == Chart::EarthDeclination) {
+        // Modal: one at a time, and never inside itself.
+        if (m_modalOpen)
+            return;
+        m_modalOpen = true;
+        std::unique_ptr<QDialog> dialog;
+        if (chart == Chart::YearlyVisibility)
+            dialog = std::make_unique<FormRiseSet>(m_services, m_owner);
+        else
+            dialog = std::make_unique<FormDe>(m_services, m_owner);
+        if (runModal)
+            runModal(*dialog);
+        else
+            dialog->exec();
+        m_modalOpen = false;
+        return;
+    }
     if (available(chart))
         show(chart);
 }

@@ -43,6 +43,7 @@ private:
     QWidget* m_owner = nullptr;
     OpenListener m_listener;
     QPointer<ChartWindow> m_skyMap, m_cmio, m_altAz;
+    bool m_modalOpen = false;
 };
 
 }  // namespace dorvane::skyviews::ui
