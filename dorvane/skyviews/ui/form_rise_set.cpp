@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dorvane::skyviews::ui {
@@ -83,19 +84,22 @@ FormRiseSet::FormRiseSet(const ChartServices& services, QWidget* parent)
     setObjectName(QStringLiteral("FormRiseSet"));
     setWindowTitle(QStringLiteral("Yearly Visibility Schedule"));
     auto* grid = new QGridLayout(this);
-    auto* PicX = namedLabel(this, "PicX");
+    // The axis strips sit flush against the chart: the time strip above, the months left of it.
+    auto* area = new QWidget(this);
+    auto* PicX = namedLabel(area, "PicX");
     PicX->setPixmap(timeStrip(33));
-    auto* PicY = namedLabel(this, "PicY");
+    PicX->setGeometry(0, 0, PicX->pixmap().width(), 25);
+    auto* PicY = namedLabel(area, "PicY");
     PicY->setPixmap(monthStrip(365));
-    PicY->setAlignment(Qt::AlignTop);
-    Pic1 = new ChartPicture("Pic1", this);
-    Pic1->setFixedSize(kYearlyWidth, 366);
+    PicY->setGeometry(0, 25, 33, 365);
+    Pic1 = new ChartPicture("Pic1", area);
+    Pic1->setGeometry(33, 25, kYearlyWidth, 366);
+    area->setFixedSize(std::max(PicX->width(), 33 + kYearlyWidth), 25 + 366);
     connect(Pic1, &ChartPicture::pointerMoved, this, &FormRiseSet::showPointer);
-    grid->addWidget(PicX, 0, 0, 1, 2);
-    grid->addWidget(PicY, 1, 0);
-    grid->addWidget(Pic1, 1, 1);
+    grid->addWidget(area, 0, 0, 2, 1);
 
     auto* column = new QVBoxLayout;
+    column->setContentsMargins(10, 0, 0, 0);
     column->addWidget(namedLabel(this, "Label5", QStringLiteral("Set Year")));
     TxtGraphYear = new QLineEdit(this);
     TxtGraphYear->setObjectName(QStringLiteral("TxtGraphYear"));
@@ -145,7 +149,7 @@ FormRiseSet::FormRiseSet(const ChartServices& services, QWidget* parent)
     ChkHiRes = option("ChkHiRes", QStringLiteral("High Res"),
                       QStringLiteral("High Resolution runs much slower put gives cleaner lines."), "HiRes");
     column->addStretch();
-    grid->addLayout(column, 0, 2, 2, 1);
+    grid->addLayout(column, 0, 1, 2, 1);
 
     TxtGraphYear->setText(QString::number(engine::splitDateValue(m_services.state.clock.ProgramTime).year));
     m_rows.setInterval(0);
