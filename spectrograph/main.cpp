@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "common/process_priority.h"
+#include "common/services/help_page.h"
 #include "common/window_search.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -139,12 +140,14 @@ int main(int argc, char** argv) {
         return new shell::FormSessionLog(log, shellState, reader, prompts, launcher.get(), clipboard.get());
     });
 
-    const QString helpUrl = reader.raw(QStringLiteral("HelpURL"),
-                                       QStringLiteral("https://www.example.org/spectrograph/help.pdf"));
+    // The help document: the installed page unless the setting names another.
+    const QString helpUrl =
+        reader.raw(QStringLiteral("HelpURL"),
+                   common::installedHelpPage(shellState.ProgramDir, QStringLiteral("spectrograph")));
     const QString homePage =
         reader.raw(QStringLiteral("HomePageURL"), QStringLiteral("https://www.example.org/"));
     QObject::connect(form.action(QStringLiteral("mnuOnLineHelp")), &QAction::triggered, &form,
-                     [&] { launcher->openUrl(helpUrl); });
+                     [&] { common::ShowHelpPage(*launcher, prompts, helpUrl); });
     QObject::connect(form.action(QStringLiteral("mnuSDRPlayHelp")), &QAction::triggered, &form, [&] {
         launcher->openUrl(shellState.ProgramDir + QStringLiteral("/SDRPlay/doc/SDRPlay2FSG.html"));
     });

@@ -3,11 +3,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "ondrel/bridge.h"
 #include "ondrel/ui/frm_main.h"
+#include "platform/fakes/fake_processes.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
@@ -53,6 +55,41 @@ TEST(FrmMain, ShowsTheFormStateAndForwardsEdits) {
     window.findChild<QComboBox*>(QStringLiteral("cmbTuner"))->activated(1);
     EXPECT_EQ(cmbGain->count(), 29);
     EXPECT_EQ(cmbGain->currentText(), QStringLiteral("22.9"));
+}
+
+TEST(FrmMain, HelpOpensTheInstalledPageOrTellsWhereItIs) {
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("ondrel.html"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    platform::fakes::MemorySettingsStore store;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::fakes::ManualClock clock;
+    platform::fakes::RecordingProcessLauncher launcher;
+    BridgeServices s;
+    s.settings = &store;
+    s.prompts = &prompts;
+    s.clock = &clock;
+    s.launcher = &launcher;
+    s.makeSocket = [] { return platform::makeTcpSocket(); };
+    s.makeListener = [] { return platform::makeTcpListener(); };
+    s.dataFolder = dir.path();
+    s.helpPage = page;
+    s.spectrumPort = 0;
+    Bridge bridge(std::move(s));
+    ui::FrmMain window(bridge);
+    bridge.formLoad();
+    QAction* help = window.findChild<QAction*>(QStringLiteral("mnuHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+    help->trigger();
+    EXPECT_EQ(launcher.opened(), QStringList{page});
+    launcher.openUrlResult = false;
+    prompts.expectMessage(platform::MsgResult::Ok);
+    help->trigger();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages().front().contains(page));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -15,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
+
+namespace platform {
+class ProcessLauncher;
+}
 
 namespace dorvane::skyviews {
 class ChartWindows;
@@ -44,6 +49,9 @@ public:
     // Opens the information-server options (not modal).
     FormServerOptions* showServerOptions();
 
+    // Opens documents and web pages; the desktop's own handler unless set.
+    void setLauncher(platform::ProcessLauncher& launcher);
+
     // Modal windows are run through these, so tests can answer them.
     std::function<int(QDialog&)> runModal;
 
@@ -69,6 +77,7 @@ private:
     void mnuObserver_Click();
     void mnuCalendar_Click();
     void mnuJIS_Click();
+    void mnuHTMLHelp_Click();
     void openHelp(const QString& target);
     void mnuAbout_Click();
     void cmdUpdateTime_Click();
@@ -78,6 +87,8 @@ private:
     skyviews::ChartWindows* m_charts;
     QList<QPointer<QWidget>> m_openWindows;
     QPointer<FormServerOptions> m_serverOptions;
+    platform::ProcessLauncher* m_launcher = nullptr;
+    std::unique_ptr<platform::ProcessLauncher> m_ownLauncher;
 
     QLineEdit *txtY = nullptr, *txtM = nullptr, *txtD = nullptr, *txtH = nullptr, *txtN = nullptr,
               *txtS = nullptr;
