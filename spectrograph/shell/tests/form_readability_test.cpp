@@ -30,8 +30,7 @@ QStringList menusOutOfSight(FormMain& form) {
         missing << QStringLiteral("extension button shown");
     const QList<QAction*> wrapped = bar->wrappedActions();
     const QList<QAction*> secondRow = bar->secondRow()->actions();
-    const QRect firstRow(0, 0, bar->width(),
-                         bar->height() - (wrapped.isEmpty() ? 0 : bar->secondRow()->height()));
+    const QRect firstRow = bar->rect();
     for (QAction* a : bar->actions()) {
         if (!a->isVisible())
             continue;

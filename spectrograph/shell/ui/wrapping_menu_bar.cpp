@@ -7,6 +7,9 @@
 namespace spectrograph::shell {
 
 namespace {
+// The second row covers the foot line that the style draws under each entry of the first.
+constexpr int kRowOverlap = 2;
+
 // The button in which a menu bar folds the menus it has no room for.
 QToolButton* extensionButton(const QMenuBar& bar) {
     return bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly);
@@ -27,7 +30,7 @@ int WrappingMenuBar::firstRowHeight() const {
 }
 
 int WrappingMenuBar::secondRowHeight() const {
-    return m_wrapped.isEmpty() ? 0 : m_secondRow->sizeHint().height();
+    return m_wrapped.isEmpty() ? 0 : m_secondRow->sizeHint().height() - kRowOverlap;
 }
 
 QSize WrappingMenuBar::sizeHint() const {
@@ -105,7 +108,8 @@ void WrappingMenuBar::wrap() {
     }
     m_secondRow->setVisible(!m_wrapped.isEmpty());
     if (!m_wrapped.isEmpty())
-        m_secondRow->setGeometry(0, firstRowHeight(), width(), secondRowHeight());
+        m_secondRow->setGeometry(0, firstRowHeight() - kRowOverlap, width(),
+                                 m_secondRow->sizeHint().height());
     m_wrapping = false;
 }
 
