@@ -17,20 +17,31 @@
 namespace ondrel {
 namespace {
 
-TEST(FrmMain, ShowsTheFormStateAndForwardsEdits) {
+// The fakes behind the window's bridge.
+struct Fakes {
+    BridgeServices services() {
+        BridgeServices s;
+        s.settings = &store;
+        s.prompts = &prompts;
+        s.clock = &clock;
+        s.launcher = &launcher;
+        s.makeSocket = [] { return platform::makeTcpSocket(); };
+        s.makeListener = [] { return platform::makeTcpListener(); };
+        s.dataFolder = dir.path();
+        s.spectrumPort = 0;
+        return s;
+    }
+
     QTemporaryDir dir;
     platform::fakes::MemorySettingsStore store;
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock;
-    BridgeServices s;
-    s.settings = &store;
-    s.prompts = &prompts;
-    s.clock = &clock;
-    s.makeSocket = [] { return platform::makeTcpSocket(); };
-    s.makeListener = [] { return platform::makeTcpListener(); };
-    s.dataFolder = dir.path();
-    s.spectrumPort = 0;
-    Bridge bridge(std::move(s));
+    platform::fakes::RecordingProcessLauncher launcher;
+};
+
+TEST(FrmMain, ShowsTheFormStateAndForwardsEdits) {
+    Fakes f;
+    Bridge bridge(f.services());
     ui::FrmMain window(bridge);
     bridge.formLoad();
 
@@ -58,25 +69,13 @@ TEST(FrmMain, ShowsTheFormStateAndForwardsEdits) {
 }
 
 TEST(FrmMain, HelpOpensTheInstalledPageOrTellsWhereItIs) {
-    QTemporaryDir dir;
-    const QString page = dir.filePath(QStringLiteral("ondrel.html"));
+    Fakes f;
+    const QString page = f.dir.filePath(QStringLiteral("ondrel.html"));
     QFile file(page);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    platform::fakes::MemorySettingsStore store;
-    platform::fakes::ScriptedPrompts prompts;
-    platform::fakes::ManualClock clock;
-    platform::fakes::RecordingProcessLauncher launcher;
-    BridgeServices s;
-    s.settings = &store;
-    s.prompts = &prompts;
-    s.clock = &clock;
-    s.launcher = &launcher;
-    s.makeSocket = [] { return platform::makeTcpSocket(); };
-    s.makeListener = [] { return platform::makeTcpListener(); };
-    s.dataFolder = dir.path();
+    BridgeServices s = f.services();
     s.helpPage = page;
-    s.spectrumPort = 0;
     Bridge bridge(std::move(s));
     ui::FrmMain window(bridge);
     bridge.formLoad();
@@ -84,12 +83,12 @@ TEST(FrmMain, HelpOpensTheInstalledPageOrTellsWhereItIs) {
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
     help->trigger();
-    EXPECT_EQ(launcher.opened(), QStringList{page});
-    launcher.openUrlResult = false;
-    prompts.expectMessage(platform::MsgResult::Ok);
+    EXPECT_EQ(f.launcher.opened(), QStringList{page});
+    f.launcher.openUrlResult = false;
+    f.prompts.expectMessage(platform::MsgResult::Ok);
     help->trigger();
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages().front().contains(page));
+    ASSERT_EQ(f.prompts.messages().size(), 1);
+    EXPECT_TRUE(f.prompts.messages().front().contains(page));
 }
 
 }  // namespace
