@@ -85,9 +85,10 @@ void WrappingMenuBar::wrap() {
         after << a->text();
     const bool changed = before != after || m_secondRow->actions().size() != cut.size();
     if (changed) {
-        const QList<QAction*> old = m_secondRow->actions();
-        m_secondRow->clear();
-        qDeleteAll(old);
+        for (QAction* old : m_secondRow->actions()) {
+            m_secondRow->removeAction(old);
+            delete old;
+        }
         m_wrapped = cut;
         for (QAction* original : std::as_const(m_wrapped)) {
             QString text = original->text();
