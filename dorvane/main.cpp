@@ -9,6 +9,7 @@
 #include "dorvane/planner/ui/form1.h"
 #include "dorvane/skyviews/chart_windows.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/quit_on_signal.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
                                                [] { return platform::makeTcpListener(); }, nullptr});
     dorvane::planner::ui::Form1 window(core, shareFolder, &charts);
     window.setPrinter(&printer);
+    auto launcher = platform::makeProcessLauncher();
+    window.setLauncher(*launcher);
     prompts.setParent(&window);
     window.startUp();
     window.show();
