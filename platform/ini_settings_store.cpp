@@ -1,13 +1,13 @@
 // INI-file settings store: one file per application title, matched without regard to case.
-// Every change is written at once (whole file through QSaveFile, mode 0600) after re-reading
+// Every change is written at once (whole file through the atomic writer, mode 0600) after re-reading
 // the file, so two programs sharing a title do not undo each other's keys.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
+#include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 
 namespace platform {
@@ -299,15 +299,8 @@ private:
         QDir().mkpath(m_dir);
         QFile::setPermissions(m_dir,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QSaveFile out(f.path);
-        if (!out.open(QIODevice::WriteOnly))
+        if (!writeFileAtomically(f.path, formatDocument(f.doc), mode_t{0600}).ok())
             return;
-        out.setPermissions(mode);
-        out.write(formatDocument(f.doc));
-        if (!out.commit())
-            return;
-        QFile::setPermissions(f.path, mode);
         const QFileInfo info(f.path);
         f.modified = info.lastModified();
         f.size = info.size();
