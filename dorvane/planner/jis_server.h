@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,11 @@ public:
 
     // How long a request cut inside its number waits for the rest.
     static constexpr int kRequestWaitMs = 150;
+    // A client that lets this much output pile up unread, or sends this much input faster than it
+    // is handled, is dropped: the planner's memory stays bounded.
+    static constexpr std::int64_t kMaxClientBacklogBytes = 1024 * 1024;
+    // Input handled per event; the rest waits for the next turn so the clock keeps ticking.
+    static constexpr std::int64_t kInputBytesPerTurn = 16 * 1024;
 
     explicit JisServer(ListenerFactory makeListener, QObject* parent = nullptr);
     ~JisServer() override;
@@ -53,12 +59,14 @@ private:
     void onData();
     void flushRequest();
     void handle(const JisRequest& request);
+    void dropClient(const char* why);
 
     ListenerFactory m_makeListener;
     std::unique_ptr<platform::TcpListener> m_listener;
     std::unique_ptr<platform::TcpSocket> m_client;
     QByteArray m_pending;
     QTimer m_requestWait;
+    QTimer m_moreInput;
     bool m_running = false;
 };
 
