@@ -1,0 +1,46 @@
+// A burst of 1,000 settings written at once (as a program does at exit): the cost of the burst
+// and the file writes it takes (the goal is one).
+
+#include "platform/settings_store.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void settingsBurst(benchmark::State& state) {
+    QTemporaryDir dir;
+    int64_t fileWrites = 0;
+    auto store =
+        platform::makeIniSettingsStore(dir.path(), {{}, [&](platform::AtomicFile::Step step) {
+                                                        if (step == platform::AtomicFile::Step::Create)
+                                                            ++fileWrites;
+                                                        return 0;
+                                                    }});
+    const auto keys = static_cast<int>(state.range(0));
+    int64_t round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < keys; ++i)
+            store->setValue(QStringLiteral("Spectrograph"), QStringLiteral("Burst"),
+                            QStringLiteral("Key%1").arg(i), QString::number(round * keys + i));
+        // The end of the event-loop turn.
+        QCoreApplication::processEvents();
+    }
+    state.counters["file_writes_per_burst"] =
+        benchmark::Counter(static_cast<double>(fileWrites) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * keys);
+}
+BENCHMARK(settingsBurst)->Arg(1000)->ArgName("keys")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
