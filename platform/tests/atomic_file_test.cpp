@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/files/atomic_file.h"
+#include "platform/tests/file_bytes.h"
 #include "tests/support/file_size_limit.h"
 
 namespace {
@@ -16,22 +17,9 @@ namespace {
 using platform::AtomicFile;
 using Step = AtomicFile::Step;
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-mode_t modeOf(const QString& path) {
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 07777;
-}
+using platform::testing::modeOf;
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
 
 TEST(AtomicFileTest, AFailingStepKeepsTheOldBytesAndGivesTheSystemsReason) {
     struct Case {
@@ -66,7 +54,7 @@ TEST(AtomicFileTest, AFailingStepKeepsTheOldBytesAndGivesTheSystemsReason) {
         EXPECT_EQ(file.errorNumber(), c.error);
         // A later commit does not revive the cancelled write.
         EXPECT_FALSE(file.commit());
-        EXPECT_EQ(readAll(path), "old bytes\r\n");
+        EXPECT_EQ(readBytes(path), "old bytes\r\n");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
     }
 }
@@ -80,7 +68,7 @@ TEST(AtomicFileTest, TheOneHelperReportsTheReasonAndKeepsTheOldFile) {
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.errorText(), "No space left on device");
     EXPECT_EQ(status.error().code, ENOSPC);
-    EXPECT_EQ(readAll(path), "kept");
+    EXPECT_EQ(readBytes(path), "kept");
 }
 
 TEST(AtomicFileTest, ACommittedFileReplacesTheOldOneAndKeepsItsMode) {
@@ -89,7 +77,7 @@ TEST(AtomicFileTest, ACommittedFileReplacesTheOldOneAndKeepsItsMode) {
     writeBytes(path, "old");
     ::chmod(QFile::encodeName(path).constData(), 0640);
     ASSERT_TRUE(platform::writeFileAtomically(path, "new content").ok());
-    EXPECT_EQ(readAll(path), "new content");
+    EXPECT_EQ(readBytes(path), "new content");
     EXPECT_EQ(modeOf(path), 0640u);
 
     const QString fresh = dir.filePath("fresh.ini");
@@ -106,7 +94,7 @@ TEST(AtomicFileTest, AWriteThroughALinkReplacesTheFileItNames) {
     ASSERT_TRUE(QFile::link(real, link));
     ASSERT_TRUE(platform::writeFileAtomically(link, "new").ok());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readAll(real), "new");
+    EXPECT_EQ(readBytes(real), "new");
 }
 
 // A real failing write, no fakes: the file size limit makes write() fail with EFBIG.
@@ -120,7 +108,7 @@ TEST(AtomicFileTest, ARealWriteFailureKeepsTheOldFile) {
     }();
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.errorText(), "File too large");
-    EXPECT_EQ(readAll(path), "small old file");
+    EXPECT_EQ(readBytes(path), "small old file");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.sps"});
 }
 

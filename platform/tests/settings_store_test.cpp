@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/settings_store.h"
+#include "platform/tests/file_bytes.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -17,22 +18,9 @@ namespace {
 using platform::makeIniSettingsStore;
 using Step = platform::AtomicFile::Step;
 
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-mode_t modeOf(const QString& path) {
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 07777;
-}
+using platform::testing::modeOf;
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
 
 class IniSettingsStoreTest : public ::testing::Test {
 protected:
