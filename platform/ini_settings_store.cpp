@@ -33,27 +33,59 @@ struct Entry {
     QByteArray line;  // the line as read, written back as long as the entry is unchanged
 };
 
+// Names are matched without regard to case through their case-folded form.
+QString foldedName(const QString& name) {
+    return name.toCaseFolded();
+}
+
 struct Section {
     QString name;
     QList<Entry> entries;
     QByteArray line;
+    QHash<QString, qsizetype> index;  // folded key -> position in entries
 
     Entry* find(const QString& key) {
-        for (auto& e : entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-                return &e;
-        return nullptr;
+        const auto it = index.constFind(foldedName(key));
+        return it == index.cend() ? nullptr : &entries[*it];
+    }
+    void append(Entry entry) {
+        index.insert(foldedName(entry.key), entries.size());
+        entries.append(std::move(entry));
+    }
+    bool remove(const QString& key) {
+        const auto it = index.constFind(foldedName(key));
+        if (it == index.cend())
+            return false;
+        entries.removeAt(*it);
+        index.clear();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            index.insert(foldedName(entries[i].key), i);
+        return true;
     }
 };
 
 struct Document {
     QList<Section> sections;
+    QHash<QString, qsizetype> index;  // folded name -> position in sections
 
     Section* find(const QString& name) {
-        for (auto& s : sections)
-            if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &s;
-        return nullptr;
+        const auto it = index.constFind(foldedName(name));
+        return it == index.cend() ? nullptr : &sections[*it];
+    }
+    Section& add(const QString& name, const QByteArray& line) {
+        index.insert(foldedName(name), sections.size());
+        sections.append(Section{name, {}, line, {}});
+        return sections.back();
+    }
+    bool remove(const QString& name) {
+        const auto it = index.constFind(foldedName(name));
+        if (it == index.cend())
+            return false;
+        sections.removeAt(*it);
+        index.clear();
+        for (qsizetype i = 0; i < sections.size(); ++i)
+            index.insert(foldedName(sections[i].name), i);
+        return true;
     }
 };
 
@@ -70,30 +102,24 @@ bool applyChange(Document& doc, const Change& c) {
     switch (c.kind) {
         case Change::Kind::Set: {
             Section* s = doc.find(c.section);
-            if (!s) {
-                doc.sections.append({c.section, {}, {}});
-                s = &doc.sections.back();
-            }
+            if (!s)
+                s = &doc.add(c.section, {});
             if (Entry* e = s->find(c.key)) {
                 if (e->value == c.value)
                     return false;
                 e->value = c.value;
                 e->line.clear();
             } else {
-                s->entries.append({c.key, c.value, {}});
+                s->append({c.key, c.value, {}});
             }
             return true;
         }
         case Change::Kind::Remove: {
             Section* s = doc.find(c.section);
-            return s && s->entries.removeIf([&](const Entry& e) {
-                return e.key.compare(c.key, Qt::CaseInsensitive) == 0;
-            }) > 0;
+            return s && s->remove(c.key);
         }
         case Change::Kind::RemoveSection:
-            return doc.sections.removeIf([&](const Section& s) {
-                return s.name.compare(c.section, Qt::CaseInsensitive) == 0;
-            }) > 0;
+            return doc.remove(c.section);
     }
     return false;
 }
@@ -209,10 +235,8 @@ Document parseDocument(const QByteArray& bytes) {
                 continue;
             const QString name = unescapeText(line.mid(1, close - 1).trimmed());
             current = doc.find(name);
-            if (!current) {
-                doc.sections.append({name, {}, rawLine});
-                current = &doc.sections.back();
-            }
+            if (!current)
+                current = &doc.add(name, rawLine);
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -227,7 +251,7 @@ Document parseDocument(const QByteArray& bytes) {
             e->value = value;
             e->line = rawLine;
         } else {
-            current->entries.append({key, value, rawLine});
+            current->append({key, value, rawLine});
         }
     }
     return doc;
