@@ -38,6 +38,19 @@ QString foldedName(const QString& name) {
     return name.toCaseFolded();
 }
 
+// Removes the item named `name` from a list indexed by folded name; false when there is none.
+template <typename T, typename NameOf>
+bool removeIndexed(QList<T>& items, QHash<QString, qsizetype>& index, const QString& name, NameOf nameOf) {
+    const auto it = index.constFind(foldedName(name));
+    if (it == index.cend())
+        return false;
+    items.removeAt(*it);
+    index.clear();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        index.insert(foldedName(nameOf(items[i])), i);
+    return true;
+}
+
 struct Section {
     QString name;
     QList<Entry> entries;
@@ -53,14 +66,7 @@ struct Section {
         entries.append(std::move(entry));
     }
     bool remove(const QString& key) {
-        const auto it = index.constFind(foldedName(key));
-        if (it == index.cend())
-            return false;
-        entries.removeAt(*it);
-        index.clear();
-        for (qsizetype i = 0; i < entries.size(); ++i)
-            index.insert(foldedName(entries[i].key), i);
-        return true;
+        return removeIndexed(entries, index, key, [](const Entry& e) { return e.key; });
     }
 };
 
@@ -78,14 +84,7 @@ struct Document {
         return sections.back();
     }
     bool remove(const QString& name) {
-        const auto it = index.constFind(foldedName(name));
-        if (it == index.cend())
-            return false;
-        sections.removeAt(*it);
-        index.clear();
-        for (qsizetype i = 0; i < sections.size(); ++i)
-            index.insert(foldedName(sections[i].name), i);
-        return true;
+        return removeIndexed(sections, index, name, [](const Section& s) { return s.name; });
     }
 };
 
