@@ -7,11 +7,11 @@
 #include "dorvane/engine/mode_file.h"
 #include "dorvane/engine/probability_table.h"
 #include "dorvane/engine/text_helpers.h"
+#include "platform/files/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -291,14 +291,14 @@ common::Status AstroRoutines::SaveModeFile(const QString& path, int& result) {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         return fail(kErrPathNotFound, ErrorMessageText(kErrPathNotFound));
-    QSaveFile file(path);
+    platform::AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        const int number =
-            file.error() == QFileDevice::PermissionsError ? kErrPermissionDenied : kErrPathFileAccess;
+        const int number = file.errorNumber() == EACCES || file.errorNumber() == EPERM ? kErrPermissionDenied
+                                                                                       : kErrPathFileAccess;
         return fail(number, file.errorString());
     }
-    file.write(writeModeFile(m_state.modes));
-    if (!file.commit())
+    const QByteArray bytes = writeModeFile(m_state.modes);
+    if (file.write(bytes) != bytes.size() || !file.commit())
         return fail(kErrDeviceIo, file.errorString());
     result = 0;
     return common::Status::success();

@@ -50,6 +50,8 @@ public:
     LiveFilePair& files() { return m_files; }
 
 private:
+    void stopOnWriteError(const QString& reason);
+
     state::RunState& m_run;
     state::ShellState& m_shell;
     state::CurrentData& m_data;
@@ -62,7 +64,6 @@ private:
     Now m_now;
     LiveFilePair m_files;
     bool m_liveSaving = false;
-    bool m_appendFailed = false;
     int64_t m_sweeps = 0;
     double m_firstSweepTime = 0;
 };
