@@ -7,8 +7,10 @@
 #include "dorvane/engine/planner_state.h"
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/ui/form1.h"
+#include "dorvane/planner/ui/planner_outputs.h"
 #include "dorvane/skyviews/chart_windows.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/quit_on_signal.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
     dorvane::planner::PlannerCore core(state, {*settings, prompts, clock, programFolder(shareFolder),
                                                [] { return platform::makeTcpListener(); }, nullptr});
     dorvane::planner::ui::Form1 window(core, shareFolder, &charts);
+    const auto launcher = platform::makeProcessLauncher();
+    window.outputs().setServices(nullptr, launcher.get());
     prompts.setParent(&window);
     window.startUp();
     window.show();

@@ -27,6 +27,7 @@ class PlannerCore;
 namespace dorvane::planner::ui {
 
 class FormServerOptions;
+class PlannerOutputs;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -43,6 +44,9 @@ public:
     void CloseForms();
     // Opens the information-server options (not modal).
     FormServerOptions* showServerOptions();
+
+    // The prediction, ephemeris and alt/az table windows.
+    PlannerOutputs& outputs() { return *m_outputs; }
 
     // Modal windows are run through these, so tests can answer them.
     std::function<int(QDialog&)> runModal;
@@ -78,6 +82,7 @@ private:
     skyviews::ChartWindows* m_charts;
     QList<QPointer<QWidget>> m_openWindows;
     QPointer<FormServerOptions> m_serverOptions;
+    PlannerOutputs* m_outputs = nullptr;
 
     QLineEdit *txtY = nullptr, *txtM = nullptr, *txtD = nullptr, *txtH = nullptr, *txtN = nullptr,
               *txtS = nullptr;

@@ -1,0 +1,87 @@
+#include "dorvane/planner/ui/planner_outputs.h"
+
+#include "dorvane/planner/planner_core.h"
+#include "dorvane/planner/ui/form3.h"
+#include "platform/process.h"
+#include "platform/user_prompts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QWidget>
+
+namespace dorvane::planner::ui {
+
+PlannerOutputs::PlannerOutputs(PlannerCore& core, QWidget* mainWindow, std::function<int(QDialog&)> runModal)
+    : QObject(mainWindow), m_core(core), m_main(mainWindow), m_runModal(std::move(runModal)) {}
+
+QAction* PlannerOutputs::action(const char* name) const {
+    return m_main->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void PlannerOutputs::attach() {
+    const auto wire = [this](const char* menuName, const char* buttonName, auto handler) {
+        if (QAction* a = action(menuName)) {
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, handler);
+        }
+        if (buttonName) {
+            if (auto* b = m_main->findChild<QAbstractButton*>(QString::fromLatin1(buttonName))) {
+                b->setEnabled(true);
+                connect(b, &QAbstractButton::clicked, this, handler);
+            }
+        }
+    };
+    wire("MnuPrediction", "CmdPredict", &PlannerOutputs::MnuPrediction_Click);
+    if (QAction* a = action("MnuWindowPredict")) {
+        connect(a, &QAction::triggered, this, [this] {
+            if (m_form3) {
+                m_form3->show();
+                m_form3->raise();
+                m_form3->activateWindow();
+            }
+        });
+    }
+}
+
+void PlannerOutputs::setServices(platform::Printer* printer, platform::ProcessLauncher* launcher) {
+    m_printer = printer;
+    m_launcher = launcher;
+}
+
+void PlannerOutputs::MnuPrediction_Click() {
+    if (!m_core.state().clock.ModeFileLoaded) {
+        m_core.prompts().message(QStringLiteral("No Mode File Has Been Loaded. \n Prediction Not Possible."));
+        return;
+    }
+    if (m_form3) {
+        m_form3->show();
+        m_form3->raise();
+        return;
+    }
+    m_core.Timer1().stop();
+    if (QAction* a = action("MnuPrediction")) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    if (QAction* a = action("MnuWindowPredict"))
+        a->setEnabled(true);
+    m_form3 = new Form3(m_core, m_main);
+    m_form3->runModal = m_runModal;
+    if (m_launcher) {
+        platform::ProcessLauncher* launcher = m_launcher;
+        m_form3->openViewer = [launcher](const QString& path) {
+            (void)launcher->startDetached(QStringLiteral("xdg-open"), {path});
+        };
+    }
+    connect(m_form3, &Form3::closed, this, [this] {
+        if (QAction* a = action("MnuPrediction"))
+            a->setChecked(false);
+        if (QAction* a = action("MnuWindowPredict"))
+            a->setEnabled(false);
+    });
+    Q_EMIT windowOpened(m_form3);
+    m_form3->show();
+    m_form3->startUp();
+}
+
+}  // namespace dorvane::planner::ui
