@@ -39,7 +39,8 @@ TEST(Form1Window, OpensTicksAndShowsTheSite) {
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Dorvane")));
     EXPECT_EQ(window.findChild<QToolButton*>(QStringLiteral("cmdObserver"))->toolTip(),
               QStringLiteral("Set your latitude, longitude, and time zone."));
-    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("MnuEphemeris"))->isEnabled());
+    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("MnuDe"))->isEnabled());
+    EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("MnuEphemeris"))->isEnabled());
     EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("MnuRealTime"))->isChecked());
 
     window.findChild<QPushButton*>(QStringLiteral("cmdReal"))->click();

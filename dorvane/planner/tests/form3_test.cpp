@@ -98,8 +98,10 @@ TEST(PredictionWindow, ShowsTheDayAndStepsThroughDays) {
     w.f.prompts.expectMessage(platform::MsgResult::Ok);
     w.click("CmdPredict");
     EXPECT_EQ(w.f.prompts.messages().last(), QStringLiteral("Dates Prior to 1900 are not permitted."));
+    EXPECT_TRUE(w.main->findChild<QAction*>(QStringLiteral("MnuWindowPredict"))->isEnabled());
     w.form->close();
-    EXPECT_FALSE(w.main->findChild<QAction*>(QStringLiteral("MnuWindowPredict"))->isEnabled());
+    auto* windowEntry = w.main->findChild<QAction*>(QStringLiteral("MnuWindowPredict"));
+    EXPECT_TRUE(support::waitUntil([&] { return !windowEntry->isEnabled(); }, 3000));
 }
 
 TEST(PredictionWindow, WithoutAModeFileOnlyTheMessage) {

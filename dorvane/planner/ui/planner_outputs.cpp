@@ -2,6 +2,7 @@
 
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/ui/form3.h"
+#include "dorvane/planner/ui/form_alt_az_table.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
 
@@ -32,15 +33,53 @@ void PlannerOutputs::attach() {
         }
     };
     wire("MnuPrediction", "CmdPredict", &PlannerOutputs::MnuPrediction_Click);
-    if (QAction* a = action("MnuWindowPredict")) {
-        connect(a, &QAction::triggered, this, [this] {
-            if (m_form3) {
-                m_form3->show();
-                m_form3->raise();
-                m_form3->activateWindow();
-            }
-        });
+    wire("MnuEphemeris", "cmdEphemeris", &PlannerOutputs::MnuEphemeris_Click);
+    wire("mnuAltAzTable", nullptr, &PlannerOutputs::mnuAltAzTable_Click);
+    const auto bringForward = [](QWidget* window) {
+        if (window) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+    };
+    if (QAction* a = action("MnuWindowPredict"))
+        connect(a, &QAction::triggered, this, [this, bringForward] { bringForward(m_form3); });
+    if (QAction* a = action("MnuWindowEphemeris"))
+        connect(a, &QAction::triggered, this, [this, bringForward] { bringForward(m_form2); });
+}
+
+void PlannerOutputs::trackEntries(QWidget* window, const char* menuEntry, const char* windowEntry) {
+    if (QAction* a = action(menuEntry)) {
+        a->setCheckable(true);
+        a->setChecked(true);
     }
+    if (QAction* a = action(windowEntry))
+        a->setEnabled(true);
+    connect(window, &QObject::destroyed, this, [this, menuEntry, windowEntry] {
+        if (QAction* a = action(menuEntry))
+            a->setChecked(false);
+        if (QAction* a = action(windowEntry))
+            a->setEnabled(false);
+    });
+}
+
+void PlannerOutputs::MnuEphemeris_Click() {
+    m_core.Timer1().stop();
+    if (m_form2) {
+        m_form2->show();
+        m_form2->raise();
+        return;
+    }
+    m_form2 = new Form2(m_core, m_main);
+    trackEntries(m_form2, "MnuEphemeris", "MnuWindowEphemeris");
+    Q_EMIT windowOpened(m_form2);
+    m_form2->show();
+}
+
+void PlannerOutputs::mnuAltAzTable_Click() {
+    FormAltAzTable table(m_core, m_main);
+    Q_EMIT windowOpened(&table);
+    m_runModal(table);
 }
 
 void PlannerOutputs::setServices(platform::Printer* printer, platform::ProcessLauncher* launcher) {
@@ -59,13 +98,8 @@ void PlannerOutputs::MnuPrediction_Click() {
         return;
     }
     m_core.Timer1().stop();
-    if (QAction* a = action("MnuPrediction")) {
-        a->setCheckable(true);
-        a->setChecked(true);
-    }
-    if (QAction* a = action("MnuWindowPredict"))
-        a->setEnabled(true);
     m_form3 = new Form3(m_core, m_main);
+    trackEntries(m_form3, "MnuPrediction", "MnuWindowPredict");
     m_form3->runModal = m_runModal;
     if (m_launcher) {
         platform::ProcessLauncher* launcher = m_launcher;
@@ -73,12 +107,6 @@ void PlannerOutputs::MnuPrediction_Click() {
             (void)launcher->startDetached(QStringLiteral("xdg-open"), {path});
         };
     }
-    connect(m_form3, &Form3::closed, this, [this] {
-        if (QAction* a = action("MnuPrediction"))
-            a->setChecked(false);
-        if (QAction* a = action("MnuWindowPredict"))
-            a->setEnabled(false);
-    });
     Q_EMIT windowOpened(m_form3);
     m_form3->show();
     m_form3->startUp();

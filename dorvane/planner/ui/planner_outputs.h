@@ -2,6 +2,7 @@
 // The planner's output windows, opened from the main window's menus and toolbar: the
 // prediction planner, the ephemeris table and the alt/az table file.
 
+#include "dorvane/planner/ui/form2.h"
 #include "dorvane/planner/ui/form3.h"
 
 #include <QObject>
@@ -36,13 +37,18 @@ public:
     void setServices(platform::Printer* printer, platform::ProcessLauncher* launcher);
 
     void MnuPrediction_Click();
+    void MnuEphemeris_Click();
+    void mnuAltAzTable_Click();
     Form3* predictionWindow() const { return m_form3; }
+    Form2* ephemerisWindow() const { return m_form2; }
 
 Q_SIGNALS:
     void windowOpened(QWidget* window);
 
 private:
     QAction* action(const char* name) const;
+    // Checks the window's menu entry and enables its Window entry while it is open.
+    void trackEntries(QWidget* window, const char* menuEntry, const char* windowEntry);
 
     PlannerCore& m_core;
     QWidget* m_main;
@@ -50,6 +56,7 @@ private:
     platform::Printer* m_printer = nullptr;
     platform::ProcessLauncher* m_launcher = nullptr;
     QPointer<Form3> m_form3;
+    QPointer<Form2> m_form2;
 };
 
 }  // namespace dorvane::planner::ui
