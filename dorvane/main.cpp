@@ -14,6 +14,7 @@
 #include "platform/quit_on_signal.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
+#include "platform/ui/qt_page_printer.h"
 #include "platform/ui/qt_user_prompts.h"
 
 namespace {
@@ -55,7 +56,10 @@ int main(int argc, char** argv) {
                                                [] { return platform::makeTcpListener(); }, nullptr});
     dorvane::planner::ui::Form1 window(core, shareFolder, &charts);
     const auto launcher = platform::makeProcessLauncher();
-    window.outputs().setServices(nullptr, launcher.get());
+    // Where no printer is set up, printouts go to PDF files in the documents folder.
+    platform::QtPagePrinter printer(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    printer.setDialogParent(&window);
+    window.outputs().setServices(&printer, launcher.get());
     prompts.setParent(&window);
     window.startUp();
     window.show();

@@ -1,8 +1,12 @@
 #include "dorvane/planner/ui/planner_outputs.h"
 
+#include "dorvane/engine/text_helpers.h"
 #include "dorvane/planner/planner_core.h"
+#include "dorvane/planner/prediction_planner.h"
+#include "dorvane/planner/print_layout.h"
 #include "dorvane/planner/ui/form3.h"
 #include "dorvane/planner/ui/form_alt_az_table.h"
+#include "platform/page_printer.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
 
@@ -63,6 +67,30 @@ void PlannerOutputs::trackEntries(QWidget* window, const char* menuEntry, const 
     });
 }
 
+void PlannerOutputs::print(const platform::PrintDocument& document, const QString& jobName) {
+    const common::Result<QString> printed = m_printer->printDocument(document, jobName);
+    if (!printed.ok()) {
+        if (printed.error().code != platform::kPrintCancelled)
+            m_core.prompts().message(printed.errorText(), QString(), platform::MsgButtons::Ok,
+                                     platform::MsgIcon::Warning);
+        return;
+    }
+    if (!printed->isEmpty())
+        m_core.prompts().message(QStringLiteral("No printer is set up: the printout was saved as ") +
+                                 *printed);
+}
+
+namespace {
+
+PrintHeading headingFor(PlannerCore& core, double date) {
+    QString caption;
+    const engine::PlannerState& state = core.state();
+    return {engine::FormatDateByPreference(date, state.DFormat, caption), state.observer.ObserverLongText,
+            core.DisplayWest(), state.observer.ObserverLatText};
+}
+
+}  // namespace
+
 void PlannerOutputs::MnuEphemeris_Click() {
     m_core.Timer1().stop();
     if (m_form2) {
@@ -71,6 +99,12 @@ void PlannerOutputs::MnuEphemeris_Click() {
         return;
     }
     m_form2 = new Form2(m_core, m_main);
+    if (m_printer) {
+        m_form2->setPrintTable([this] {
+            print(ephemerisPrintout(m_form2->shown(), headingFor(m_core, m_core.state().clock.ProgramTime)),
+                  QStringLiteral("Jupiter Solar Ephemeris"));
+        });
+    }
     trackEntries(m_form2, "MnuEphemeris", "MnuWindowEphemeris");
     Q_EMIT windowOpened(m_form2);
     m_form2->show();
@@ -82,7 +116,7 @@ void PlannerOutputs::mnuAltAzTable_Click() {
     m_runModal(table);
 }
 
-void PlannerOutputs::setServices(platform::Printer* printer, platform::ProcessLauncher* launcher) {
+void PlannerOutputs::setServices(platform::PagePrinter* printer, platform::ProcessLauncher* launcher) {
     m_printer = printer;
     m_launcher = launcher;
 }
@@ -99,6 +133,14 @@ void PlannerOutputs::MnuPrediction_Click() {
     }
     m_core.Timer1().stop();
     m_form3 = new Form3(m_core, m_main);
+    if (m_printer) {
+        m_form3->printDay = [this] {
+            PredictionPlanner& p = m_form3->planner();
+            print(predictionPrintout(p.view().grid, headingFor(m_core, p.PredictTime()), p.view().limits,
+                                     m_core.VersionText()),
+                  QStringLiteral("Jupiter Event Predictions"));
+        };
+    }
     trackEntries(m_form3, "MnuPrediction", "MnuWindowPredict");
     m_form3->runModal = m_runModal;
     if (m_launcher) {

@@ -15,8 +15,9 @@ class QDialog;
 class QWidget;
 
 namespace platform {
-class Printer;
+class PagePrinter;
 class ProcessLauncher;
+struct PrintDocument;
 }  // namespace platform
 
 namespace dorvane::planner {
@@ -34,7 +35,7 @@ public:
     // Enables the menu entries and toolbar buttons of the main window and connects them.
     void attach();
     // Printing and the report viewer; without them Print stays unavailable and no viewer starts.
-    void setServices(platform::Printer* printer, platform::ProcessLauncher* launcher);
+    void setServices(platform::PagePrinter* printer, platform::ProcessLauncher* launcher);
 
     void MnuPrediction_Click();
     void MnuEphemeris_Click();
@@ -47,13 +48,14 @@ Q_SIGNALS:
 
 private:
     QAction* action(const char* name) const;
+    void print(const platform::PrintDocument& document, const QString& jobName);
     // Checks the window's menu entry and enables its Window entry while it is open.
     void trackEntries(QWidget* window, const char* menuEntry, const char* windowEntry);
 
     PlannerCore& m_core;
     QWidget* m_main;
     std::function<int(QDialog&)> m_runModal;
-    platform::Printer* m_printer = nullptr;
+    platform::PagePrinter* m_printer = nullptr;
     platform::ProcessLauncher* m_launcher = nullptr;
     QPointer<Form3> m_form3;
     QPointer<Form2> m_form2;

@@ -1,0 +1,60 @@
+#include "platform/ui/qt_page_printer.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace platform {
+
+common::Result<QString> QtPagePrinter::printDocument(const PrintDocument& document, const QString& jobName) {
+    using Out = common::Result<QString>;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const bool toFile = m_pdfOnly || info.isNull();
+    QPrinter printer = toFile ? QPrinter(QPrinter::HighResolution) : QPrinter(info, QPrinter::HighResolution);
+    printer.setDocName(jobName);
+    QString file;
+    if (toFile) {
+        QString name = jobName;
+        for (const QChar bad : {u'/', u'\\', u':'})
+            name.replace(bad, QLatin1Char('_'));
+        QDir().mkpath(m_pdfFolder);
+        file = QDir(m_pdfFolder).filePath(name + QStringLiteral(".pdf"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    } else {
+        QPrintDialog dialog(&printer, m_parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return Out::failure(QStringLiteral("Cancelled."), kPrintCancelled);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return Out::failure(QStringLiteral("The printer could not be started."));
+    const double dpiX = printer.logicalDpiX();
+    const double dpiY = printer.logicalDpiY();
+    bool first = true;
+    for (const PrintPage& page : document.pages) {
+        if (!first && !printer.newPage())
+            return Out::failure(QStringLiteral("The printer could not start a new page."));
+        first = false;
+        for (const PrintLine& line : page.lines) {
+            QFont font = painter.font();
+            font.setPointSizeF(line.pointSize);
+            font.setBold(line.bold);
+            painter.setFont(font);
+            const QFontMetricsF metrics(font, &printer);
+            const double y = line.yInches * dpiY + metrics.ascent();
+            for (const PrintItem& item : line.items) {
+                const double x = document.leftInches * dpiX + (item.column - 1) * metrics.averageCharWidth();
+                painter.drawText(QPointF(x, y), item.text);
+            }
+        }
+    }
+    if (!painter.end())
+        return Out::failure(QStringLiteral("The pages could not be printed."));
+    return Out(file);
+}
+
+}  // namespace platform
