@@ -166,7 +166,6 @@ void PredictionPlanner::CmdReport_Click(const std::function<bool()>& askOptions)
     if (!askOptions() || m_cancelReport)
         return;
 
-    m_predictTime = m_options.ReportStartDate;
     QString folder = reportDir;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -223,8 +222,8 @@ void PredictionPlanner::finishReportNow() {
 }
 
 void PredictionPlanner::endReport(bool cancelled) {
+    // The window keeps showing, and stepping from, the last day it computed.
     const QByteArray text = m_report->text();
-    m_predictTime = m_report->PredictTime();
     m_report.reset();
     m_view.reportRunning = false;
     if (m_clockWasRunning)

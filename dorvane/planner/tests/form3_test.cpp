@@ -85,6 +85,7 @@ TEST(PredictionWindow, ShowsTheDayAndStepsThroughDays) {
     w.click("CmdPrevious");
     w.click("CmdPrevious");
     EXPECT_EQ(w.text("txtDay"), QStringLiteral(" 30"));
+    EXPECT_DOUBLE_EQ(w.form->planner().PredictTime(), common::dateSerial(2017, 10, 30));
     EXPECT_DOUBLE_EQ(w.form->planner().PredictTime(), common::dateSerial(2017, 12, 30));
 
     // The Sun limit cuts the day into the night's windows.
@@ -157,6 +158,7 @@ TEST(PredictionWindow, ReportIsWrittenDayByDayWithTheOtherButtonsWaiting) {
     EXPECT_EQ(bytes.count("< Year 2017   Month 10   Day "), 30);
     EXPECT_EQ(bytes.count(" A         00:00     24:00 "), 30);
     EXPECT_EQ(w.text("txtDay"), QStringLiteral(" 30"));
+    EXPECT_DOUBLE_EQ(w.form->planner().PredictTime(), common::dateSerial(2017, 10, 30));
     EXPECT_EQ(w.f.settings.value(kAppTitle, kStartupSection, QStringLiteral("ReportDir")),
               w.f.folder() + '/');
 }

@@ -200,24 +200,17 @@ QMap<QString, ParsedDay> parseReport(const QByteArray& bytes) {
     return days;
 }
 
-TEST(PredictionReport, ThirtyDaysAgreeWithTheModeBoxesMinuteByMinute) {
-    ReportSite site;
-    ReportOptions o;
-    o.ReportStartDate = common::dateSerial(2024, 11, 20);
-    o.ReportEndDate = common::dateSerial(2024, 12, 19);
-    ReportBuilder report(site.astro, o, site.context());
-    report.runToEnd();
-    const QMap<QString, ParsedDay> parsed = parseReport(report.text());
-    ASSERT_TRUE(report.text().endsWith("End of Report\r\n\r\n"));
-
-    const engine::ModeTable modes = site.state.modes;
-    ASSERT_EQ(modes.ModeCount, 5);
+// Checks every day of a parsed report against the mode boxes applied minute by minute to the
+// engine's CML and Io phase, with the default limits; returns the windows seen.
+int expectAgreesWithTheBoxes(engine::AstroRoutines& astro, const QMap<QString, ParsedDay>& parsed,
+                             double start, int days) {
+    const engine::ModeTable modes = astro.state().modes;
     int windowsSeen = 0;
-    for (int d = 0; d < 30; ++d) {
-        const double date = o.ReportStartDate + d;
-        site.astro.SaveSelectedTime();
-        site.astro.BuildDayTable(date);
-        const engine::DayTables& t = site.state.day;
+    for (int d = 0; d < days; ++d) {
+        const double date = start + d;
+        astro.SaveSelectedTime();
+        astro.BuildDayTable(date);
+        const engine::DayTables& t = astro.state().day;
         const engine::MomentFields f = engine::splitDateValue(date);
         const QString key = QStringLiteral("%1-%2-%3").arg(f.year).arg(f.month).arg(f.day);
         for (int m = 0; m < modes.ModeCount; ++m) {
@@ -241,15 +234,27 @@ TEST(PredictionReport, ThirtyDaysAgreeWithTheModeBoxesMinuteByMinute) {
             }
             const QString name = common::fromWindows1252(modes.ModeNames[static_cast<std::size_t>(m)]);
             const QList<ModeWindow> got = parsed.value(key).value(name);
-            ASSERT_EQ(got.size(), expected.size()) << key.toStdString() << " " << name.toStdString();
-            for (qsizetype w = 0; w < got.size(); ++w) {
+            EXPECT_EQ(got.size(), expected.size()) << key.toStdString() << " " << name.toStdString();
+            for (qsizetype w = 0; w < std::min(got.size(), expected.size()); ++w) {
                 EXPECT_EQ(got[w].beginMinute, expected[w].beginMinute) << key.toStdString();
                 EXPECT_EQ(got[w].endMinute, expected[w].endMinute) << key.toStdString();
             }
             windowsSeen += static_cast<int>(got.size());
         }
     }
-    EXPECT_GT(windowsSeen, 30);
+    return windowsSeen;
+}
+
+TEST(PredictionReport, ThirtyDaysAgreeWithTheModeBoxesMinuteByMinute) {
+    ReportSite site;
+    ReportOptions o;
+    o.ReportStartDate = common::dateSerial(2024, 11, 20);
+    o.ReportEndDate = common::dateSerial(2024, 12, 19);
+    ReportBuilder report(site.astro, o, site.context());
+    report.runToEnd();
+    ASSERT_TRUE(report.text().endsWith("End of Report\r\n\r\n"));
+    ASSERT_EQ(site.state.modes.ModeCount, 5);
+    EXPECT_GT(expectAgreesWithTheBoxes(site.astro, parseReport(report.text()), o.ReportStartDate, 30), 30);
 }
 
 }  // namespace
