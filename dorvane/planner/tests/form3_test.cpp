@@ -85,7 +85,6 @@ TEST(PredictionWindow, ShowsTheDayAndStepsThroughDays) {
     w.click("CmdPrevious");
     w.click("CmdPrevious");
     EXPECT_EQ(w.text("txtDay"), QStringLiteral(" 30"));
-    EXPECT_DOUBLE_EQ(w.form->planner().PredictTime(), common::dateSerial(2017, 10, 30));
     EXPECT_DOUBLE_EQ(w.form->planner().PredictTime(), common::dateSerial(2017, 12, 30));
 
     // The Sun limit cuts the day into the night's windows.
