@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "dorvane/engine/ephemeris.h"
 #include "dorvane/engine/text_helpers.h"
+#include "dorvane/planner/predictions.h"
 
 #include <QDate>
 
@@ -19,11 +20,6 @@ const QStringList kEphemerisTitles = {
 };
 
 namespace {
-
-int whole(const QString& text) {
-    const double v = common::roundHalfEven(common::val(text));
-    return std::fabs(v) < 1e6 ? static_cast<int>(v) : (v < 0 ? -1000000 : 1000000);
-}
 
 float hourAngle(float lst, double ra) {
     float h = static_cast<float>(lst - ra);
@@ -51,7 +47,7 @@ common::Result<double> ephemerisInterval(const QString& text) {
 }
 
 common::Result<double> ephemerisDate(const QString& year, const QString& month, const QString& day) {
-    const int y = whole(year), m = whole(month), d = whole(day);
+    const int y = boxNumber(year), m = boxNumber(month), d = boxNumber(day);
     if (y < 1900 || y > 2300 || m < 1 || m > 12 || d < 1 || d > QDate(y, m, 1).daysInMonth())
         return common::Result<double>::failure(QStringLiteral("Invalid Date"));
     return common::dateSerial(y, m, d);
@@ -132,12 +128,12 @@ common::Result<double> altAzIncrement(const QString& text) {
 }
 
 double altAzDate(const QString& year, const QString& month, const QString& day) {
-    int y = whole(year);
+    int y = boxNumber(year);
     if (y >= 0 && y < 30)
         y += 2000;
     else if (y >= 30 && y < 100)
         y += 1900;
-    return common::dateSerial(y, whole(month), whole(day));
+    return common::dateSerial(y, boxNumber(month), boxNumber(day));
 }
 
 QByteArray buildAltAzTable(engine::AstroRoutines& astro, double start, double end, double incrementMinutes) {

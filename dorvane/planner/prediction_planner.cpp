@@ -19,11 +19,6 @@ namespace {
 
 const QString kReportDirKey = QStringLiteral("ReportDir");
 
-int whole(const QString& text) {
-    const double v = common::roundHalfEven(common::val(text));
-    return std::fabs(v) < 1e6 ? static_cast<int>(v) : 0;
-}
-
 }  // namespace
 
 PredictionPlanner::PredictionPlanner(PlannerCore& core, QObject* parent) : QObject(parent), m_core(core) {
@@ -103,12 +98,12 @@ void PredictionPlanner::DoPredictions() {
 }
 
 bool PredictionPlanner::ChkValidDate() {
-    const int year = whole(m_view.txtYear);
+    const int year = boxNumber(m_view.txtYear);
     if (year < 1900) {
         m_core.prompts().message(QStringLiteral("Dates Prior to 1900 are not permitted."));
         return false;
     }
-    m_predictTime = common::dateSerial(year, whole(m_view.txtMonth), whole(m_view.txtDay));
+    m_predictTime = common::dateSerial(year, boxNumber(m_view.txtMonth), boxNumber(m_view.txtDay));
     return true;
 }
 
@@ -159,9 +154,9 @@ void PredictionPlanner::CmdReport_Click(const std::function<bool()>& askOptions)
         return;
     platform::SettingsStore& settings = m_core.settings();
     QString reportDir = settings.value(kAppTitle, kStartupSection, kReportDirKey, m_core.programFolder());
-    const int year = whole(m_view.txtYear);
+    const int year = boxNumber(m_view.txtYear);
     if (year >= 1900)
-        m_predictTime = common::dateSerial(year, whole(m_view.txtMonth), whole(m_view.txtDay));
+        m_predictTime = common::dateSerial(year, boxNumber(m_view.txtMonth), boxNumber(m_view.txtDay));
     m_cancelReport = true;
     if (!askOptions() || m_cancelReport)
         return;

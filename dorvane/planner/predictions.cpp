@@ -41,6 +41,11 @@ int minuteIndexOf(const QString& hhmm) {
 
 }  // namespace
 
+int boxNumber(const QString& text) {
+    const double v = common::roundHalfEven(common::val(text));
+    return std::fabs(v) < 1e6 ? static_cast<int>(v) : (v < 0 ? -1000000 : 1000000);
+}
+
 double plannerMoment(const engine::PlannerState& state) {
     return state.clock.RealTimeMode ? state.clock.ProgramTime : state.clock.FixedTime;
 }

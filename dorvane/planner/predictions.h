@@ -38,6 +38,10 @@ struct PredictionGrid {
 };
 PredictionGrid predictionGrid(const engine::ModeTable& modes, const engine::ModeMinuteFlags& flags);
 
+// The number a date box begins with, rounded to the nearest whole number (a half to the even
+// one); far out-of-range numbers are held at +-1000000, so they fail any date check.
+int boxNumber(const QString& text);
+
 // The limit boxes of the prediction window as the user typed them.
 struct LimitTexts {
     QString jupAltMin = QStringLiteral("0");

@@ -28,11 +28,6 @@ QString checkText(int value) {
     return common::strText(value);
 }
 
-int whole(const QString& text) {
-    const double v = common::roundHalfEven(common::val(text));
-    return std::fabs(v) < 1e6 ? static_cast<int>(v) : (v < 0 ? -1000000 : 1000000);
-}
-
 // A day the month has; day 31 in a 30-day month, or 30 February, is refused.
 bool dayInMonth(int year, int month, int day) {
     return day >= 1 && day <= QDate(year, month, 1).daysInMonth();
@@ -71,8 +66,10 @@ ReportOptionBoxes openReportOptions(const platform::SettingsStore& settings,
 
 common::Status acceptReportOptions(ReportOptionBoxes& boxes, ReportOptions& options,
                                    platform::SettingsStore& settings) {
-    const int sYear = whole(boxes.txtSYear), sMonth = whole(boxes.txtSMonth), sDay = whole(boxes.txtSDay);
-    const int eYear = whole(boxes.txtEYear), eMonth = whole(boxes.txtEMonth), eDay = whole(boxes.txtEDay);
+    const int sYear = boxNumber(boxes.txtSYear), sMonth = boxNumber(boxes.txtSMonth),
+              sDay = boxNumber(boxes.txtSDay);
+    const int eYear = boxNumber(boxes.txtEYear), eMonth = boxNumber(boxes.txtEMonth),
+              eDay = boxNumber(boxes.txtEDay);
     const auto refuse = [](const char* text) { return common::Status::failure(QString::fromLatin1(text)); };
     if (sYear < 1900 || sYear > 3000)
         return refuse("Invalid Start Year");

@@ -2,7 +2,9 @@
 
 #include "common/date_value.h"
 #include "dorvane/engine/ephemeris.h"
+#include "dorvane/planner/main_texts.h"
 #include "dorvane/planner/planner_core.h"
+#include "dorvane/planner/ui/named_widget.h"
 #include "platform/user_prompts.h"
 
 #include <QCloseEvent>
@@ -16,16 +18,6 @@
 #include <QVBoxLayout>
 
 namespace dorvane::planner::ui {
-
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-}  // namespace
 
 Form2::Form2(PlannerCore& core, QWidget* parent) : QWidget(parent, Qt::Window), m_core(core) {
     setObjectName(QStringLiteral("Form2"));
@@ -55,20 +47,14 @@ Form2::Form2(PlannerCore& core, QWidget* parent) : QWidget(parent, Qt::Window), 
 
     // The date boxes in the preferred order.
     auto* dateRow = new QGridLayout;
-    const int dFormat = core.state().DFormat;
-    std::array<QLineEdit*, 3> boxes = {txtY, txtM, txtD};
-    QString order = QStringLiteral("YYYY  MM  DD");
-    if (dFormat == 1) {
-        boxes = {txtM, txtD, txtY};
-        order = QStringLiteral("MM  DD  YYYY");
-    } else if (dFormat == 2) {
-        boxes = {txtD, txtM, txtY};
-        order = QStringLiteral("DD  MM  YYYY");
-    }
-    dateRow->addWidget(named(new QLabel(order, this), "LBLDateFormat"), 0, 1, 1, 3);
+    const DateOrder order = ShowDateFormat(core.state().DFormat);
+    QLineEdit* const boxes[] = {txtY, txtM, txtD};
+    dateRow->addWidget(named(new QLabel(order.valid ? order.caption : QStringLiteral("YYYY  MM  DD"), this),
+                             "LBLDateFormat"),
+                       0, 1, 1, 3);
     dateRow->addWidget(named(new QLabel(QStringLiteral("GMT Date:"), this), "LBLDate"), 1, 0);
     for (int i = 0; i < 3; ++i)
-        dateRow->addWidget(boxes[static_cast<std::size_t>(i)], 1, 1 + i);
+        dateRow->addWidget(boxes[order.order[static_cast<std::size_t>(i)]], 1, 1 + i);
     dateRow->addWidget(named(new QLabel(QStringLiteral("Interval:"), this), "Label2"), 1, 4);
     dateRow->addWidget(Text2, 1, 5);
     dateRow->addWidget(named(new QLabel(QStringLiteral("Minutes"), this), "Label3"), 1, 6);

@@ -2,10 +2,12 @@
 
 #include "common/number_text.h"
 #include "dorvane/engine/text_helpers.h"
+#include "dorvane/planner/main_texts.h"
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/prediction_planner.h"
 #include "dorvane/planner/ui/day_chart.h"
 #include "dorvane/planner/ui/form_report_options.h"
+#include "dorvane/planner/ui/named_widget.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -29,12 +31,6 @@ namespace {
 constexpr int kChartWidth = 960;
 constexpr int kChartHeight = 285;
 constexpr int kSunBarHeight = 16;
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 }  // namespace
 
@@ -89,19 +85,12 @@ Form3::Form3(PlannerCore& core, QWidget* parent)
     auto* dateRow = new QGridLayout;
     dateRow->addWidget(LBLDateFormat, 0, 1, 1, 3);
     dateRow->addWidget(named(new QLabel(QStringLiteral("GMT Date:"), this), "LBLDate"), 1, 0);
-    std::array<QLineEdit*, 3> boxes = {txtYear, txtMonth, txtDay};
-    const int dFormat = core.state().DFormat;
-    if (dFormat == 1) {
-        boxes = {txtMonth, txtDay, txtYear};
-        LBLDateFormat->setText(QStringLiteral("MM  DD  YYYY"));
-    } else if (dFormat == 2) {
-        boxes = {txtDay, txtMonth, txtYear};
-        LBLDateFormat->setText(QStringLiteral("DD  MM  YYYY"));
-    } else if (dFormat == 0) {
-        LBLDateFormat->setText(QStringLiteral("YYYY  MM  DD"));
-    }
+    const DateOrder order = ShowDateFormat(core.state().DFormat);
+    if (order.valid)
+        LBLDateFormat->setText(order.caption);
+    QLineEdit* const boxes[] = {txtYear, txtMonth, txtDay};
     for (int i = 0; i < 3; ++i)
-        dateRow->addWidget(boxes[static_cast<std::size_t>(i)], 1, 1 + i);
+        dateRow->addWidget(boxes[order.order[static_cast<std::size_t>(i)]], 1, 1 + i);
     dateRow->addWidget(cmdNow, 1, 4);
     dateRow->addWidget(CmdPrevious, 1, 5);
     dateRow->addWidget(CmdNextDay, 1, 6);
@@ -298,6 +287,13 @@ void Form3::CmdReport_Click() {
             m_planner->reportOptionsAccepted();
         return options.accepted();
     });
+}
+
+void Form3::changeEvent(QEvent* event) {
+    // Taking the focus holds the main clock, as opening did.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_planner->Form_GotFocus();
+    QWidget::changeEvent(event);
 }
 
 void Form3::closeEvent(QCloseEvent* event) {

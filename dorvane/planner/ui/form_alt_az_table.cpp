@@ -3,6 +3,7 @@
 #include "dorvane/planner/ephemeris_table.h"
 #include "dorvane/planner/output_file.h"
 #include "dorvane/planner/planner_core.h"
+#include "dorvane/planner/ui/named_widget.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
@@ -14,16 +15,6 @@
 #include <QRadioButton>
 
 namespace dorvane::planner::ui {
-
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-}  // namespace
 
 FormAltAzTable::FormAltAzTable(PlannerCore& core, QWidget* parent) : QDialog(parent), m_core(core) {
     setObjectName(QStringLiteral("FormAltAzTable"));

@@ -1,6 +1,8 @@
 #include "dorvane/planner/ui/form_report_options.h"
 
+#include "dorvane/planner/main_texts.h"
 #include "dorvane/planner/planner_settings.h"
+#include "dorvane/planner/ui/named_widget.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
@@ -14,12 +16,6 @@
 namespace dorvane::planner::ui {
 
 namespace {
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 int valueOf(const QCheckBox* box) {
     switch (box->checkState()) {
@@ -64,16 +60,10 @@ FormReportOptions::FormReportOptions(platform::SettingsStore& settings, platform
     LBLDateFormat = named(new QLabel(QStringLiteral("YYYY      MM     DD"), this), "LBLDateFormat");
 
     // ArrangeDateBoxes: both rows in the preferred order.
-    std::array<int, 3> order = {0, 1, 2};
-    if (dFormat == 0) {
-        LBLDateFormat->setText(QStringLiteral("YYYY  MM  DD"));
-    } else if (dFormat == 1) {
-        order = {1, 2, 0};
-        LBLDateFormat->setText(QStringLiteral("MM  DD  YYYY"));
-    } else if (dFormat == 2) {
-        order = {2, 1, 0};
-        LBLDateFormat->setText(QStringLiteral("DD  MM  YYYY"));
-    }
+    const DateOrder arranged = ShowDateFormat(dFormat);
+    if (arranged.valid)
+        LBLDateFormat->setText(arranged.caption);
+    const std::array<int, 3> order = arranged.order;
     auto* dates = new QGridLayout;
     dates->addWidget(LBLDateFormat, 0, 1, 1, 3);
     dates->addWidget(named(new QLabel(QStringLiteral("Report Starts"), this), "LBLstart"), 1, 0);
