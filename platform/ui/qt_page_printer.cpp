@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 namespace platform {
 
 common::Result<QString> QtPagePrinter::printDocument(const PrintDocument& document, const QString& jobName) {
@@ -34,15 +36,35 @@ common::Result<QString> QtPagePrinter::printDocument(const PrintDocument& docume
         return Out::failure(QStringLiteral("The printer could not be started."));
     const double dpiX = printer.logicalDpiX();
     const double dpiY = printer.logicalDpiY();
+    const auto fontFor = [](const PrintLine& line) {
+        // The printer's usual sans-serif face.
+        QFont font(QStringLiteral("Arial"));
+        font.setStyleHint(QFont::Helvetica);
+        font.setPointSizeF(line.pointSize);
+        font.setBold(line.bold);
+        return font;
+    };
+    // A document wider than the page is drawn smaller as a whole, so no column is cut off.
+    double right = 0.0;
+    for (const PrintPage& page : document.pages) {
+        for (const PrintLine& line : page.lines) {
+            const QFontMetricsF metrics(fontFor(line), &printer);
+            for (const PrintItem& item : line.items)
+                right = std::max(right, document.leftInches * dpiX +
+                                            (item.column - 1) * metrics.averageCharWidth() +
+                                            metrics.horizontalAdvance(item.text));
+        }
+    }
+    const double width = painter.viewport().width();
+    const double scale = right > width ? width / right : 1.0;
+    painter.scale(scale, scale);
     bool first = true;
     for (const PrintPage& page : document.pages) {
         if (!first && !printer.newPage())
             return Out::failure(QStringLiteral("The printer could not start a new page."));
         first = false;
         for (const PrintLine& line : page.lines) {
-            QFont font = painter.font();
-            font.setPointSizeF(line.pointSize);
-            font.setBold(line.bold);
+            const QFont font = fontFor(line);
             painter.setFont(font);
             const QFontMetricsF metrics(font, &printer);
             const double y = line.yInches * dpiY + metrics.ascent();
