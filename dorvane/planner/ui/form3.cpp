@@ -164,16 +164,10 @@ Form3::Form3(PlannerCore& core, QWidget* parent)
     layout->addWidget(Grid1);
     layout->addLayout(buttons);
 
-    const auto command = [this](void (PredictionPlanner::*handler)()) {
-        return [this, handler] {
-            forwardEntry();
-            (m_planner->*handler)();
-        };
-    };
-    connect(cmdNow, &QPushButton::clicked, this, command(&PredictionPlanner::cmdNow_Click));
-    connect(CmdPrevious, &QPushButton::clicked, this, command(&PredictionPlanner::CmdPrevious_Click));
-    connect(CmdNextDay, &QPushButton::clicked, this, command(&PredictionPlanner::CmdNextDay_Click));
-    connect(CmdPredict, &QPushButton::clicked, this, command(&PredictionPlanner::CmdPredict_Click));
+    connect(cmdNow, &QPushButton::clicked, this, [this] { run(&PredictionPlanner::cmdNow_Click); });
+    connect(CmdPrevious, &QPushButton::clicked, this, [this] { run(&PredictionPlanner::CmdPrevious_Click); });
+    connect(CmdNextDay, &QPushButton::clicked, this, [this] { run(&PredictionPlanner::CmdNextDay_Click); });
+    connect(CmdPredict, &QPushButton::clicked, this, [this] { run(&PredictionPlanner::CmdPredict_Click); });
     connect(CmdReport, &QPushButton::clicked, this, &Form3::CmdReport_Click);
     connect(CmdCancelReport, &QPushButton::clicked, this, [this] { m_planner->CmdCancelReport_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
@@ -202,6 +196,11 @@ void Form3::startUp() {
 void Form3::forwardEntry() {
     m_planner->setEntry(txtYear->text(), txtMonth->text(), txtDay->text(),
                         {txtJupAltMin->text(), txtSunAltMax->text(), txtMinHA->text(), txtMaxHA->text()});
+}
+
+void Form3::run(void (PredictionPlanner::*command)()) {
+    forwardEntry();
+    (m_planner->*command)();
 }
 
 void Form3::render() {

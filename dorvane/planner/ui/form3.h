@@ -47,6 +47,8 @@ protected:
 
 private:
     void forwardEntry();
+    // Hands the boxes to the planner, then the command.
+    void run(void (PredictionPlanner::*command)());
     void render();
     void CmdReport_Click();
     void showReadOut(double secondsOfDay);
