@@ -7,12 +7,14 @@
 #include "dorvane/engine/planner_state.h"
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/ui/form1.h"
+#include "dorvane/planner/ui/planner_outputs.h"
 #include "dorvane/skyviews/chart_windows.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/quit_on_signal.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
+#include "platform/ui/qt_page_printer.h"
 #include "platform/ui/qt_printer.h"
 #include "platform/ui/qt_user_prompts.h"
 
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
     window.setPrinter(&printer);
     auto launcher = platform::makeProcessLauncher();
     window.setLauncher(*launcher);
+    // Where no printer is set up, printouts go to PDF files in the documents folder.
+    platform::QtPagePrinter pagePrinter(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    pagePrinter.setDialogParent(&window);
+    window.outputs().setServices(&pagePrinter, launcher.get());
     prompts.setParent(&window);
     window.startUp();
     window.show();

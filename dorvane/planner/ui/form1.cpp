@@ -9,6 +9,7 @@
 #include "dorvane/planner/ui/form_observer.h"
 #include "dorvane/planner/ui/form_observer_log.h"
 #include "dorvane/planner/ui/form_server_options.h"
+#include "dorvane/planner/ui/planner_outputs.h"
 #include "dorvane/skyviews/chart_windows.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
@@ -55,6 +56,9 @@ Form1::Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* cha
     setWindowTitle(QStringLiteral("Dorvane"));
     buildMenus();
     buildControls();
+    m_outputs = new PlannerOutputs(m_core, this, [this](QDialog& dialog) { return execModal(dialog); });
+    m_outputs->attach();
+    connect(m_outputs, &PlannerOutputs::windowOpened, this, &Form1::trackWindow);
     // The sprite holder: loaded with the main window, never shown.
     Form8 = new QWidget(this, Qt::Window);
     Form8->setObjectName(QStringLiteral("Form8"));
