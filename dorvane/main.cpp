@@ -14,7 +14,6 @@
 #include "platform/quit_on_signal.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
-#include "platform/ui/qt_page_printer.h"
 #include "platform/ui/qt_printer.h"
 #include "platform/ui/qt_user_prompts.h"
 
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
     platform::QtUserPrompts prompts;
     dorvane::skyviews::ChartWindows charts;
 
-    // Without a default printer the mode editor's page goes to a PDF file here.
+    // Without a printer, printouts go to PDF files in the documents folder.
     platform::QtPrinter printer(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
     dorvane::engine::PlannerState state;
@@ -62,10 +61,8 @@ int main(int argc, char** argv) {
     window.setPrinter(&printer);
     auto launcher = platform::makeProcessLauncher();
     window.setLauncher(*launcher);
-    // Where no printer is set up, printouts go to PDF files in the documents folder.
-    platform::QtPagePrinter pagePrinter(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    pagePrinter.setDialogParent(&window);
-    window.outputs().setServices(&pagePrinter, launcher.get());
+    printer.setDialogParent(&window);
+    window.outputs().setServices(&printer, launcher.get());
     prompts.setParent(&window);
     window.startUp();
     window.show();
