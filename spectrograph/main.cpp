@@ -5,6 +5,7 @@
 
 #include "common/process_priority.h"
 #include "common/window_search.h"
+#include "desktop/help_page.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
@@ -139,12 +141,14 @@ int main(int argc, char** argv) {
         return new shell::FormSessionLog(log, shellState, reader, prompts, launcher.get(), clipboard.get());
     });
 
-    const QString helpUrl = reader.raw(QStringLiteral("HelpURL"),
-                                       QStringLiteral("https://www.example.org/spectrograph/help.pdf"));
+    // The help document: the installed page unless the setting names another.
+    const QString helpUrl =
+        reader.raw(QStringLiteral("HelpURL"),
+                   desktop::installedHelpPage(shellState.ProgramDir, QStringLiteral("spectrograph")));
     const QString homePage =
         reader.raw(QStringLiteral("HomePageURL"), QStringLiteral("https://www.example.org/"));
     QObject::connect(form.action(QStringLiteral("mnuOnLineHelp")), &QAction::triggered, &form,
-                     [&] { launcher->openUrl(helpUrl); });
+                     [&] { desktop::ShowHelpPage(*launcher, prompts, helpUrl); });
     QObject::connect(form.action(QStringLiteral("mnuSDRPlayHelp")), &QAction::triggered, &form, [&] {
         launcher->openUrl(shellState.ProgramDir + QStringLiteral("/SDRPlay/doc/SDRPlay2FSG.html"));
     });
@@ -153,6 +157,19 @@ int main(int argc, char** argv) {
             kVersion.major, kVersion.minor, kVersion.revision, homePage,
             [&](const QString& url) { launcher->openUrl(url); }, &form);
         about->show();
+    });
+    QAction* combine = form.action(QStringLiteral("mnuCombineDataFiles"));
+    combine->setEnabled(true);
+    QObject::connect(combine, &QAction::triggered, &form, [&] {
+        datafiles::mnuCombineDataFiles_Click(
+            datafiles::CombineServices{*settings,
+                                       prompts,
+                                       clock,
+                                       *launcher,
+                                       shellState.DataDirectory,
+                                       [&](const QString& name) { return log.makeLogFolder(name); },
+                                       {}},
+            &form);
     });
     QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
                      [&] { clockSync.mnuAtomicClockClick(); });

@@ -12,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 using namespace spectrograph::acquisition;
 using spectrograph::state::DisplayState;
 using spectrograph::state::RunState;
@@ -106,11 +104,3 @@ void BM_SweepTimerTick(benchmark::State& state) {
 BENCHMARK(BM_SweepTimerTick);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -350,8 +350,12 @@ bool RunController::startSerial() {
                 text = QStringLiteral("FSX Scanning Aborted..");
                 break;
         }
+        if (m_serial && !m_serial->portProblem().isEmpty())
+            text += u' ' + m_serial->portProblem();
+        // The run was set up already: the stop takes the window back to idle and ends the
+        // live recording it opened.
+        StopChart();
         statusAndLog(text);
-        m_run.Scanning = false;
         for (const char* button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
             n.setControlEnabled(QString::fromLatin1(button), true);
         startEnds();

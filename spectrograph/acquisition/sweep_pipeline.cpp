@@ -77,6 +77,10 @@ void SweepPipeline::ProcessScan(const QByteArray& input) {
     if (record.size() < g.SweepBytes) {
         ++WrongSizeCount;
         m_log.setStatusText(QStringLiteral("wrong size ") + common::strText(WrongSizeCount));
+        if (WrongSizeCount == 1)  // the count is the run's: one line per run
+            m_log.AddtoLog(QStringLiteral("Sweep of ") + common::strText(static_cast<double>(record.size())) +
+                           QStringLiteral(" bytes shorter than ") + common::strText(g.SweepBytes) +
+                           QStringLiteral(" bytes (later ones in this run are counted only)."));
     } else {
         const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
         const bool good = b[g.SyncPos] == 0xFE && b[g.SweepUBound] == 0xFE;

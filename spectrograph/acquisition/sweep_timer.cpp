@@ -91,6 +91,17 @@ void SweepTimer::drain() {
         m_pending.clear();
 }
 
+void SweepTimer::drainAll() {
+    while (!m_pending.empty() && m_run.Scanning && !m_run.Quitting) {
+        const QByteArray record = std::move(m_pending.front());
+        m_pending.pop_front();
+        m_neighbours.ProcessScan(record);
+    }
+    m_ring.ProcessBuffer([&](const QByteArray& record) { m_neighbours.ProcessScan(record); });
+    if (!m_run.Scanning)
+        m_pending.clear();
+}
+
 void SweepTimer::Timer2_Timer() {
     m_log.setLastNamedRoutine(QStringLiteral("Timer2"));
     if (m_run.Quitting)

@@ -77,6 +77,9 @@ public:
     // Records taken from the ring but left for the next tick; dropped at run start and stop.
     int pendingRecords() const { return static_cast<int>(m_pending.size()); }
     void dropPending() { m_pending.clear(); }
+    // Every record taken or waiting goes through the pipeline now, whatever the tick's budget:
+    // before the record length changes, so each is read at the length it came with.
+    void drainAll();
     // Longest time a tick spends in the pipeline, ms.
     void setBatchBudgetMs(int ms) { m_budgetMs = ms; }
 

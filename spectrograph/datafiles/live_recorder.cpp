@@ -3,11 +3,13 @@
 #include "common/date_value.h"
 #include "spectrograph/datafiles/live_save_host.h"
 
+#include <QFile>
+
 namespace spectrograph::datafiles {
 
 LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            state::SaveState& save, const state::ShellOptions& options, SaveHost& host,
-                           Wait wait, Notes notes, Namer namer)
+                           Wait wait, Notes notes, Namer namer, Now now)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -16,7 +18,8 @@ LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state
       m_host(host),
       m_wait(std::move(wait)),
       m_notes(std::move(notes)),
-      m_namer(std::move(namer)) {}
+      m_namer(std::move(namer)),
+      m_now(std::move(now)) {}
 
 void LiveRecorder::InitLiveSave() {
     if (m_save.SaveInProgress) {
@@ -50,6 +53,10 @@ void LiveRecorder::InitLiveSave() {
 
     m_save.LiveHeaderFile.clear();
     m_save.LiveSaveFile.clear();
+    // A client's header gets no start of its own before the first sweep: the files are named
+    // after the moment the recording starts, not after an empty or earlier header.
+    if (m_run.isClientMode() && m_now)
+        m_data.FileHeader.StartObTime = m_now();
     const QString spsPath = m_namer ? m_namer() : QString();
     if (spsPath.isEmpty()) {
         m_host.AddtoLog(QStringLiteral("Live Save not started: no free data file name."));
@@ -72,7 +79,6 @@ void LiveRecorder::InitLiveSave() {
     }
     m_shell.LiveSaveFileNum = m_files.handle();
     m_sweeps = 0;
-    m_appendFailed = false;
 
     if (m_options.SaveOnDemand && m_run.Scanning)
         m_liveSaving = true;
@@ -91,28 +97,40 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
         return false;
     const common::Status appended = m_files.append(record);
     if (!appended.ok()) {
-        // One log line per recording, not one per sweep.
-        if (!m_appendFailed)
-            m_host.AddtoLog(QStringLiteral("Live Save append failed: ") + appended.errorText());
-        m_appendFailed = true;
-        if (!m_files.isOpen())
-            m_shell.LiveSaveFileNum = -1;
+        stopOnWriteError(appended.errorText());
         return false;
     }
     if (m_sweeps == 0)
         m_firstSweepTime = sweepTime;
     ++m_sweeps;
     const common::Status times = m_files.setTimes(m_firstSweepTime, sweepTime);
-    if (!times.ok() && !m_appendFailed) {
-        m_host.AddtoLog(QStringLiteral("Live Save header update failed: ") + times.errorText());
-        m_appendFailed = true;
-    }
+    if (!times.ok())
+        stopOnWriteError(times.errorText());
     return true;
 }
 
+// A disk that fails once will fail again: live saving ends, and the sweeps already on disk stay
+// in the live files for a save or a recovery.
+void LiveRecorder::stopOnWriteError(const QString& reason) {
+    const QString text = QStringLiteral("Live Save append failed: ") + reason;
+    m_host.AddtoLog(text);
+    m_host.setStatus(text);
+    m_liveSaving = false;
+    closeLiveSaveFile();
+    m_host.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+}
+
 void LiveRecorder::closeLiveSaveFile() {
-    m_files.close();
+    // A recording that never got a sweep leaves no empty pair behind.
+    const bool empty = m_files.isOpen() && m_files.bytesWritten() == 0;
+    const QString syncError = m_files.close();
+    if (!syncError.isEmpty())
+        m_host.AddtoLog(QStringLiteral("Live Save append failed: ") + syncError);
     m_shell.LiveSaveFileNum = -1;
+    if (empty) {
+        QFile::remove(m_files.sweepPath());
+        QFile::remove(m_files.headerPath());
+    }
 }
 
 }  // namespace spectrograph::datafiles

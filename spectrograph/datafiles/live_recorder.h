@@ -27,12 +27,14 @@ public:
     using Notes = std::function<QByteArray()>;
     // A new .sps path for the current data (NameDataFile); empty when none is free.
     using Namer = std::function<QString()>;
+    // UT now as a date value.
+    using Now = std::function<double()>;
 
     static constexpr int kBusyWaitMs = 90'000;
 
     LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, const state::ShellOptions& options, SaveHost& host, Wait wait,
-                 Notes notes, Namer namer);
+                 Notes notes, Namer namer, Now now = {});
 
     void InitLiveSave();
     // One accepted sweep while live saving: the record goes to the sweep file and the header's
@@ -48,6 +50,8 @@ public:
     LiveFilePair& files() { return m_files; }
 
 private:
+    void stopOnWriteError(const QString& reason);
+
     state::RunState& m_run;
     state::ShellState& m_shell;
     state::CurrentData& m_data;
@@ -57,9 +61,9 @@ private:
     Wait m_wait;
     Notes m_notes;
     Namer m_namer;
+    Now m_now;
     LiveFilePair m_files;
     bool m_liveSaving = false;
-    bool m_appendFailed = false;
     int64_t m_sweeps = 0;
     double m_firstSweepTime = 0;
 };

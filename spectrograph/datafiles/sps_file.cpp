@@ -3,12 +3,12 @@
 #include "common/file_routines.h"
 #include "common/number_text.h"
 #include "common/text_1252.h"
+#include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/chunk_reader.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -422,7 +422,7 @@ void SpsFile::SaveDataFile(const QString& path) {
     header.Location = m_data.FileHeader.Location;
 
     // The new file is written beside the old one and replaces it only when it is complete.
-    QSaveFile out(path);
+    platform::AtomicFile out(path);
     int step = 6;
     QString error;
     bool written = false;
@@ -462,7 +462,7 @@ void SpsFile::SaveDataFile(const QString& path) {
         }
     }
     if (!written)
-        out.cancelWriting();
+        out.cancel();
 
     if (written && !liveMissing) {
         m_save.DataSaved = true;
@@ -477,10 +477,9 @@ void SpsFile::SaveDataFile(const QString& path) {
             m_host.SendTextToClients(QStringLiteral("Server saved file."));
     } else if (!written) {
         m_save.DataSaved = false;
-        m_host.AddtoLog(QStringLiteral(" Error ") + str(static_cast<int>(out.error())) +
-                        QStringLiteral(" Saving ") + path + kCrLf + kCrLf + error + kCrLf +
-                        QStringLiteral("Last Named Routine: ") + m_shell.LastNamedRoutine + kCrLf +
-                        QStringLiteral("Line ") + str(step));
+        m_host.AddtoLog(QStringLiteral(" Error ") + str(out.errorNumber()) + QStringLiteral(" Saving ") +
+                        path + kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ") +
+                        m_shell.LastNamedRoutine + kCrLf + QStringLiteral("Line ") + str(step));
         m_host.setStatus(QStringLiteral(" Save failed: ") + common::StripPath(path) +
                          QStringLiteral("  (the old file is unchanged)"));
     }

@@ -34,6 +34,18 @@ int rounded(double v) {
     return static_cast<int>(common::roundHalfEven(v));
 }
 
+// A frequency box's text as the run start reads it: the leading number, "," taken as ".".
+double frequencyBoxValue(QString text) {
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return common::val(QStringView(text));
+}
+
+// A frequency in MHz a receiver can be on: above 0 and at most the high box's 3000 MHz. The
+// low box's 17-30 MHz is the FS200's tuning range only; a server's band may lie elsewhere.
+bool frequencyAccepted(double valueMHz) {
+    return valueMHz > 0.0 && valueMHz <= 3000.0;
+}
+
 QByteArray padded(const QByteArray& text, int width) {
     QByteArray out = text.left(width);
     if (out.size() < width)
@@ -113,6 +125,7 @@ void NetClient::cmdConnectClick() {
     m_s.host.setWindowCaption(m_s.shell.MainCaption);
 
     if (disconnecting) {
+        m_resumeLiveSave = false;
         m_s.net.DisconnectRequested = true;
         m_s.host.setEnabled(QStringLiteral("cmdConnect"), false);
         status(QStringLiteral("Disconnecting...."), false);
@@ -241,6 +254,7 @@ void NetClient::ConnectToServer() {
 
     status(QStringLiteral("Attempting Connection to: ") + home + QStringLiteral("  Escape Cancels"), true);
     m_errorRaised = false;
+    m_refusalsLogged = 0;
     m_socket->connectToHost(address, static_cast<std::uint16_t>(port));
     platform::TcpSocket* socket = m_socket.get();
     const platform::WaitEnd end = m_s.waiter.wait(kConnectTimeoutMs, [this, socket] {
@@ -331,13 +345,31 @@ void NetClient::DisconnectFromServer() {
             if (m_s.net.LastWasManual)
                 m_s.net.ManualEntryChosen = true;
             cmdConnectClick();
-            if (wasLiveSaving)
-                m_s.host.restartLiveSave();
+            m_resumeLiveSave = wasLiveSaving && isConnected();
+            resumeLiveSave();
             m_s.net.ServerClosedLink = false;
         }
         m_s.run.EscPressed = false;
     }
     m_s.net.DisconnectInProgress = false;
+}
+
+void NetClient::logRefusalOnce(Refusal kind, const QString& text) {
+    const unsigned bit = 1u << static_cast<unsigned>(kind);
+    if (m_refusalsLogged & bit)
+        return;
+    m_refusalsLogged |= bit;
+    m_s.log.AddtoLog(text + QStringLiteral(" (logged once per run)"));
+}
+
+void NetClient::resumeLiveSave() {
+    // The run start may have started a save itself ("Start Saving On Connection"); the
+    // Start/Stop Saving toggle would end that one, so it only starts a save where none runs.
+    if (!m_resumeLiveSave || !m_s.run.Scanning)
+        return;
+    m_resumeLiveSave = false;
+    if (!m_s.host.LiveSaving())
+        m_s.host.restartLiveSave();
 }
 
 void NetClient::SendToServer(const QByteArray& m) {
@@ -383,6 +415,12 @@ void NetClient::onData() {
     m_reader.setSweepBytes(m_s.run.geometry.SweepBytes);
     // Frame everything first, so a nested data event sees the kept bytes already stored.
     QList<Frame> frames = m_reader.feed(socket->readAll());
+    if (m_reader.resyncs() != m_readerResyncs) {
+        m_readerResyncs = m_reader.resyncs();
+        logRefusalOnce(Refusal::OversizedFrame, QStringLiteral("Frame from the server dropped: more than ") +
+                                                    common::strText(kDefaultKeptBytesLimit) +
+                                                    QStringLiteral(" bytes without its end."));
+    }
     while (!frames.isEmpty()) {
         for (const Frame& f : frames) {
             if (m_socket.get() != socket)
@@ -391,6 +429,13 @@ void NetClient::onData() {
                 const QByteArray record = sweepRecordOf(f, m_s.run.geometry.SweepBytes);
                 if (!record.isEmpty())
                     m_s.storeSweep(record);
+                else
+                    logRefusalOnce(Refusal::WrongLengthSweep,
+                                   QStringLiteral("Sweep from the server ignored: ") +
+                                       common::strText(static_cast<double>(f.bytes.size())) +
+                                       QStringLiteral(" bytes where ") +
+                                       common::strText(m_s.run.geometry.SweepBytes) +
+                                       QStringLiteral(" were expected."));
             } else {
                 dispatch(f.code, f.bytes);
             }
@@ -486,10 +531,16 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
         case 1013:
             if (value >= -90 && value <= 90)
                 host.setHeaderValue(HeaderField::Latitude, value);
+            else
+                logRefusalOnce(Refusal::Latitude,
+                               QStringLiteral("Latitude from the server ignored:") + num(value));
             break;
         case 1014:
             if (value >= -180 && value <= 360)
                 host.setHeaderValue(HeaderField::Longitude, value);
+            else
+                logRefusalOnce(Refusal::Longitude,
+                               QStringLiteral("Longitude from the server ignored:") + num(value));
             break;
         case 1015:
             host.setNotes(payload);
@@ -515,6 +566,12 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
                 m_s.log.AddtoLog(QStringLiteral("Channel count from the server ignored:") + num(value));
                 break;
             }
+            if (const int used = state::SweepGeometry::clampChannels(channels); used != channels)
+                logRefusalOnce(Refusal::ClampedChannels,
+                               QStringLiteral("Channel count from the server clamped:") + num(channels) +
+                                   QStringLiteral(" to") + num(used));
+            if (m_s.run.Scanning && channels != m_s.run.geometry.NumChannels)
+                m_s.runControl.drainSweeps();
             host.setHeaderValue(HeaderField::NumChannels, channels);
             host.SetNumChannels(channels);
             host.resetCorrectionArrays(m_s.run.geometry.NumChannels);
@@ -522,6 +579,10 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             break;
         }
         case 1020:
+            if (!frequencyAccepted(value / 1e6)) {
+                m_s.log.AddtoLog(QStringLiteral("Tuned frequency from the server ignored:") + num(value));
+                break;
+            }
             status(QStringLiteral("Freq changed to: ") + common::formatNumber(value / 1e6, u"#0.000") +
                        QStringLiteral(" MHz"),
                    true);
@@ -576,18 +637,25 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             host.setBannerText(1, payload);
             break;
         case 2005:
-            host.setFrequencyBox(false, text);
+        case 2006: {
+            const bool high = code == 2006;
+            if (!frequencyAccepted(frequencyBoxValue(text))) {
+                m_s.log.AddtoLog((high ? QStringLiteral("High") : QStringLiteral("Low")) +
+                                 QStringLiteral(" frequency from the server ignored: ") + text);
+                break;
+            }
+            host.setFrequencyBox(high, text);
             break;
-        case 2006:
-            host.setFrequencyBox(true, text);
-            break;
+        }
         case 2007:
             host.SetUpCharts();
             if (m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual)
                 host.ShowLowerDisplay();
             break;
         case 2010:
+            m_refusalsLogged = 0;
             m_s.runControl.InitScanning();
+            resumeLiveSave();
             break;
         case 2021:
         case 2024:

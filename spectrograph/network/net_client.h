@@ -100,6 +100,10 @@ private:
     void status(const QString& text, bool logged);
     void setConnectCaption(const QString& caption);
     bool clientMode() const;
+    void resumeLiveSave();
+    // Refusals a server can repeat with every frame: the first of each kind in a run is logged.
+    enum class Refusal { WrongLengthSweep, ClampedChannels, Latitude, Longitude, OversizedFrame };
+    void logRefusalOnce(Refusal kind, const QString& text);
 
     Services m_s;
     std::unique_ptr<platform::TcpSocket> m_socket;
@@ -107,6 +111,10 @@ private:
     QString m_connectCaption = QStringLiteral("&Connect");
     bool m_errorRaised = false;
     bool m_inputRequestPending = false;
+    // A live save ran when the link dropped: it goes on with the next run start.
+    bool m_resumeLiveSave = false;
+    unsigned m_refusalsLogged = 0;  // one bit per Refusal, cleared at each run start
+    std::int64_t m_readerResyncs = 0;
     std::int16_t m_remoteColorOffset[2] = {-999, -999};
     double m_remoteColorGain[2] = {-999.0, -999.0};
 };

@@ -125,10 +125,19 @@ void NetworkModes::mnuClientClick() {
     h.setCaption(QStringLiteral("cmdConnect"), QStringLiteral("&Connect"));
     m_s.run.LocalControl = false;
     h.setMovieMode(false);
-    h.GetServerList();
+    GetServerList();
     h.setEnabled(QStringLiteral("mnuMakePublic"), false);
     m_s.log.AddtoLog(QStringLiteral("Changed to Client Mode"));
     h.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Client    "));
+}
+
+void NetworkModes::GetServerList() {
+    m_s.run.EscPressed = false;
+    m_s.host.setVisible(QStringLiteral("List1"), true);
+    if (m_s.run.isClientMode()) {
+        m_s.log.setStatusText(QStringLiteral("Retrieving Server List - Please Wait"));
+        m_s.log.AddtoLog(QStringLiteral("Requesting server list."));
+    }
 }
 
 void NetworkModes::mnuStandAloneClick() {

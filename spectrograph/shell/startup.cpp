@@ -332,10 +332,6 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     if (!dataFile.isEmpty()) {
         o.NoDisplay = false;
         ui.setChecked(QStringLiteral("mnuNoDisplay"), false);
-        m_services.datafiles.LoadData(dataFile);
-        // NumChannels is one value: a loaded file's count replaces the option's.
-        if (!m_services.datafiles.LoadedFileName().isEmpty())
-            o.NumChannels = run.geometry.NumChannels;
     } else {
         if (o.NoDisplay) {
             ui.setStatus(QStringLiteral("NO DISPLAY"));
@@ -363,6 +359,15 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
             break;
         default:
             break;
+    }
+
+    // The data file loads after the mode switch, which applies the stored receiver and channel
+    // count: the file's own receiver kind, dual flag and channel count are the last word.
+    if (!dataFile.isEmpty()) {
+        m_services.datafiles.LoadData(dataFile);
+        // NumChannels is one value: a loaded file's count replaces the option's.
+        if (!m_services.datafiles.LoadedFileName().isEmpty())
+            o.NumChannels = run.geometry.NumChannels;
     }
 
     // 31. Lower display.

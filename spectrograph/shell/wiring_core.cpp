@@ -319,8 +319,9 @@ public:
         }
         void DrawScrn() override {
             c.syncDisplayFromData();
+            // The redraw labels the time axis from the sweeps it shows; the run's tick drawing
+            // would anchor it at the end of the data instead.
             c.m_waterfall->DrawScrn();
-            c.m_waterfall->DrawTic();
             c.chartsChanged();
         }
         void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }
@@ -386,6 +387,7 @@ public:
         void FS200_TurnOnPort() override { c.m_serial->FS200_TurnOnPort(); }
         void FS200_TurnOffPort() override { c.m_serial->FS200_TurnOffPort(); }
         void showClientList(const QString& text) override { c.m_s.log.addToLog(text); }
+        void GetServerList() override { c.m_modes->GetServerList(); }
         void SetNumChannels(int count) override {
             int32_t n = count;
             c.m_selection->SetNumChannels(n);
@@ -512,6 +514,7 @@ public:
             if (c.m_runController->InitScanning())
                 c.m_runController->sweepTimer().setEnabled(true);
         }
+        void drainSweeps() override { c.m_runController->sweepTimer().drainAll(); }
         SpectrographCore& c;
     };
 
@@ -672,7 +675,8 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_live = std::make_unique<datafiles::LiveRecorder>(
         run, shell, m_data, m_save, options, a.saveHost,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
-        [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); });
+        [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); },
+        [this] { return m_s.ut.correctedNow(); });
     m_saveCommands = std::make_unique<datafiles::SaveCommands>(run, shell, m_data, m_save, options, m_display,
                                                                m_s.settings, m_s.prompts, a.saveHost,
                                                                *m_spsFile, *m_live, *m_names);

@@ -9,12 +9,13 @@
 #include "dorvane/planner/ui/form_observer.h"
 #include "dorvane/planner/ui/form_observer_log.h"
 #include "dorvane/planner/ui/form_server_options.h"
+#include "dorvane/planner/ui/planner_outputs.h"
 #include "dorvane/skyviews/chart_windows.h"
+#include "platform/process.h"
 #include "platform/user_prompts.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,7 +26,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace dorvane::planner::ui {
@@ -57,6 +57,9 @@ Form1::Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* cha
     buildMenus();
     buildControls();
     wireCharts();
+    m_outputs = new PlannerOutputs(m_core, this, [this](QDialog& dialog) { return execModal(dialog); });
+    m_outputs->attach();
+    connect(m_outputs, &PlannerOutputs::windowOpened, this, &Form1::trackWindow);
     // The sprite holder: loaded with the main window, never shown.
     Form8 = new QWidget(this, Qt::Window);
     Form8->setObjectName(QStringLiteral("Form8"));
@@ -185,7 +188,8 @@ void Form1::buildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("MnuHelp"));
-    entry(help, "mnuHTMLHelp", QStringLiteral("&HTML Help"), [this] { openHelp(m_core.helpFilePath()); });
+    entry(help, "mnuHTMLHelp", QStringLiteral("&HTML Help"), &Form1::mnuHTMLHelp_Click)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     entry(help, "mnuOnLineHelp", QStringLiteral("&Fenlowe Zaravaveda"), [this] { openHelp(kMakerWebPage); });
     entry(help, "mnuAbout", QStringLiteral("&About"), &Form1::mnuAbout_Click);
 }
@@ -270,6 +274,8 @@ void Form1::buildControls() {
     timeGrid->addWidget(cmdReal, 2, 2, 1, 4);
     Label3 = label(m_dateRow, "Label3", QStringLiteral(" LMST: "));
     timeGrid->addWidget(Label3, 2, 6, 1, 4);
+    // A wider window leaves the clock boxes together at the left.
+    timeGrid->setColumnStretch(10, 1);
     outer->addWidget(m_dateRow);
     connect(cmdGMT, &QPushButton::clicked, this, [this] { m_core.MnuUseGMT_Click(); });
     connect(cmdReal, &QPushButton::clicked, this, [this] { m_core.MnuRealTime_Click(); });
@@ -299,12 +305,21 @@ void Form1::buildControls() {
     PicJupIcon->setPixmap(jupiterSprite(32));
     PicJupIcon->hide();
     jg->addWidget(PicJupIcon, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    // Both panels list their rows from the top at the same pitch, so a row of one lines up with
+    // the row of the other; room to spare goes below the rows.
+    for (QGridLayout* grid : {jg, sg}) {
+        grid->setAlignment(Qt::AlignTop);
+        grid->setVerticalSpacing(4);
+        grid->setColumnStretch(0, 1);
+    }
     bodies->addWidget(jupiter);
     bodies->addWidget(sun);
     outer->addLayout(bodies);
 
     LBLOB = label(central, "LBLOB");
     outer->addWidget(LBLOB);
+    // A taller window adds room above the alert line, not between the rows.
+    outer->addStretch(1);
     LBLQ = label(central, "LBLQ");
     LBLQ->setFrameShape(QFrame::Panel);
     LBLQ->setFrameShadow(QFrame::Sunken);
@@ -527,9 +542,24 @@ void Form1::mnuJIS_Click() {
     showServerOptions();
 }
 
+void Form1::setLauncher(platform::ProcessLauncher& launcher) {
+    m_launcher = &launcher;
+}
+
+void Form1::mnuHTMLHelp_Click() {
+    // Without a page of the user's own, the one installed with the program.
+    QString page = m_core.helpFilePath();
+    if (!page.contains(QLatin1String("://")) && !QFileInfo(page).isFile())
+        page = m_shareFolder + QStringLiteral("/help/dorvane.html");
+    openHelp(page);
+}
+
 void Form1::openHelp(const QString& target) {
-    const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-    if (!QDesktopServices::openUrl(url)) {
+    if (!m_launcher) {
+        m_ownLauncher = platform::makeProcessLauncher();
+        m_launcher = m_ownLauncher.get();
+    }
+    if (!m_launcher->openUrl(target)) {
         m_core.prompts().message(
             QStringLiteral("There was a problem launching your default Web Browser, please check "
                            " your Web Browser and try again"),

@@ -194,6 +194,17 @@ TEST(SweepPipelineTest, BadRecordsByMode) {
     }
 }
 
+TEST(SweepPipelineTest, ShortRecordsOfARunAreLoggedOnce) {
+    PipelineFixture f(0);
+    f.run.OpMode = 1;
+    const QByteArray shortRecord = record(std::vector<int>(kChannels - 1, 160));
+    for (int i = 0; i < 3; ++i)
+        f.pipeline->ProcessScan(shortRecord);
+    EXPECT_EQ(f.pipeline->WrongSizeCount, 3);
+    EXPECT_EQ(f.log.log.filter(QStringLiteral("shorter than")).size(), 1)
+        << f.log.log.join(u'|').toStdString();
+}
+
 TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     PipelineFixture f(0);
     f.d.NoDisplay = true;

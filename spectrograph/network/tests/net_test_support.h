@@ -21,6 +21,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <map>
 
 namespace spectrograph::network::testing {
@@ -50,11 +51,23 @@ class RecordingRunControl : public RunControl {
 public:
     explicit RecordingRunControl(state::RunState& run) : m_run(run) {}
     void cmdStartClick() override { ++starts, m_run.Scanning = true; }
-    void StopChart() override { ++stops, m_run.Scanning = false; }
-    void InitScanning() override { ++inits, m_run.Scanning = true; }
+    void StopChart() override {
+        ++stops, m_run.Scanning = false;
+        if (onStop)
+            onStop();
+    }
+    void InitScanning() override {
+        ++inits, m_run.Scanning = true;
+        if (onInit)
+            onInit();
+    }
+    void drainSweeps() override { ++drains; }
     int starts = 0;
     int stops = 0;
     int inits = 0;
+    int drains = 0;
+    std::function<void()> onInit;  // what the real run start does besides (a live save)
+    std::function<void()> onStop;
 
 private:
     state::RunState& m_run;
@@ -106,6 +119,13 @@ public:
     void GetServerList() override { calls << QStringLiteral("GetServerList"); }
     std::optional<ServerChoice> selectedServer() const override { return choice; }
     bool SaveInProgress() const override { return saveInProgress; }
+    bool LiveSaving() const override { return liveSaving; }
+    // The Start/Stop Saving toggle.
+    void restartLiveSave() override {
+        ++liveSaveToggles;
+        liveSaving = !liveSaving;
+    }
+    void stopLiveSave() override { restartLiveSave(); }
     void setHeaderText(HeaderField f, const QByteArray& t) override { headerTexts[int(f)] = t; }
     void setHeaderValue(HeaderField f, double v) override { headerValues[int(f)] = v; }
     void setBannerText(int which, const QByteArray& t) override { bannerShown[which] = t; }
@@ -123,6 +143,8 @@ public:
     QStringList calls;
     bool chartHasData = false;
     bool dataSaved = true;
+    bool liveSaving = false;
+    int liveSaveToggles = 0;
     std::map<int, QByteArray> headerTexts;
     std::map<int, double> headerValues;
     QByteArray bannerShown[2];

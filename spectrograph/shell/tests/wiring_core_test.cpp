@@ -7,11 +7,18 @@
 #include <QFile>
 
 #include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/datafiles/tests/test_host.h"
+#include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/frames.h"
+#include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
+#include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/clock_client.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/form_window.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/loopback.h"
@@ -186,6 +193,112 @@ TEST(WiringCore, LiveFilesOfAFirstRunAreNamedAfterItsStart) {
     EXPECT_TRUE(live.endsWith(QStringLiteral("/2403/240305/240305140709.spt"))) << live.toStdString();
     w.core.runController().cmdStart_Click();
     EXPECT_FALSE(w.run.Scanning);
+}
+
+// A client's first recording after start-up, begun by the server's run start, is named after
+// that start and filed in its day's folder, not after an empty header (1899-12-30).
+TEST(WiringCore, FirstClientRecordingIsNamedAfterTheRunStart) {
+    Window w;
+    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
+    w.options.SaveOnConnect = true;
+    w.options.AppendLocal = false;
+    w.options.Observer = QStringLiteral("Jo Observer");
+    support::LoopbackServer server;
+    ASSERT_TRUE(server.isListening());
+    w.run.OpMode = static_cast<int32_t>(state::OperatingMode::Client);
+    w.options.ManualIP = QStringLiteral("127.0.0.1");
+    w.options.ManualPort = server.port();
+    w.core.net().ManualEntryChosen = true;
+    w.setUp(100, QStringLiteral("20"), QStringLiteral("30"));
+
+    w.core.client().cmdConnectClick();
+    ASSERT_TRUE(server.waitForConnection());
+    ASSERT_TRUE(server.send(network::commandFrame(2010)));
+    ASSERT_TRUE(support::waitUntil([&] { return w.run.Scanning; }));
+    // The manual clock reads 2024-03-05 14:07:09 UT.
+    const QString live = w.core.save().LiveSaveFile;
+    EXPECT_TRUE(live.endsWith(QStringLiteral("/2403/240305/240305140709.spt"))) << live.toStdString();
+    w.core.client().cmdConnectClick();
+}
+
+// A loaded file's time axis follows the sweeps shown: the first view starts at the file's start.
+TEST(WiringCore, LoadedFileTicksStartAtTheFirstSweepShown) {
+    Window w;
+    w.setUp(50, QStringLiteral("20"), QStringLiteral("30"));
+    // 1000 sweeps from 00:00:00 to 00:14:24 (0.864 s apart).
+    const QString path = w.dir.filePath(QStringLiteral("night.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))));
+    ASSERT_TRUE(w.core.loadDataFile(path)) << w.form.status().toStdString();
+    ASSERT_EQ(w.core.display().LeftSweep, 0);
+    const auto& labels = w.core.waterfall().ticLabels();
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0].text, QStringLiteral("00:00:00"));
+    EXPECT_EQ(labels[1].text, QStringLiteral("00:01:26"));  // 100 columns of 0.864 s
+}
+
+// A dual-receiver file named on the command line is shown as File > Load shows it: its receiver
+// kind, dual flag and channel count survive the rest of start-up.
+TEST(WiringCore, DualFileFromTheCommandLineKeepsItsReceiversThroughStartUp) {
+    Window w;
+    const QString kApp = QStringLiteral("Zidizedaduve");
+    const QString kSettings = QStringLiteral("Settings");
+    w.settings.setValue(kApp, kSettings, QStringLiteral("SupportDir"),
+                        w.dir.filePath(QStringLiteral("support")));
+    w.settings.setValue(kApp, kSettings, QStringLiteral("DataDirectory"),
+                        w.dir.filePath(QStringLiteral("data")));
+    w.settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QStringLiteral("6"));  // FSX-12 bit
+    w.settings.setValue(kApp, kSettings, QStringLiteral("NumChannels"), QStringLiteral("200"));
+    w.settings.setValue(kApp, kSettings, QStringLiteral("OpMode"), QStringLiteral("1"));
+    const QString path = w.dir.filePath(QStringLiteral("dual.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        path, datafiles::testing::spsBytes(50, 300, datafiles::testing::notesFor({}, true, 5), true)));
+
+    network::NullPublisherLink publisher;
+    instruments::NullInstrumentServices instruments;
+    ShellServices services{w.run,
+                           w.settings,
+                           w.prompts,
+                           w.clock,
+                           w.core.controls(),
+                           w.core.acquisitionHooks(),
+                           w.core.displayServices(),
+                           w.core.datafileServices(),
+                           w.core.networkServices(),
+                           publisher,
+                           instruments,
+                           {},
+                           {}};
+    OptionReader reader(w.settings);
+    Startup startup(services, w.shell, w.options, w.log, reader);
+    startup.setDocumentsDir(w.dir.path());
+    w.prompts.expectMessage(platform::MsgResult::Ok);  // no colour table in the new support folder
+    w.prompts.expectOpenFile(QString());
+    startup.run(QLatin1Char('"') + path + QLatin1Char('"'), ProgramVersion{1, 4, 7});
+
+    EXPECT_EQ(w.run.OpMode, 1);
+    EXPECT_EQ(w.run.RCVR, 5);
+    EXPECT_TRUE(w.run.DualSpecFile);
+    EXPECT_EQ(w.run.geometry.NumChannels, 50);
+    EXPECT_EQ(w.run.geometry.SweepBytes, 2 * 100 + 2);
+}
+
+// Entering client mode shows the server list and says that it is being retrieved.
+TEST(WiringCore, ClientModeShowsTheServerList) {
+    Window w;
+    w.run.OpMode = static_cast<int32_t>(state::OperatingMode::StandAlone);
+    w.core.modes().mnuStandAloneClick();
+    ASSERT_EQ(w.form.status(), QStringLiteral("Stand Alone Mode"));
+    auto* list = w.form.findChild<QWidget*>(QStringLiteral("List1"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isHidden());
+
+    w.core.modes().mnuClientClick();
+    EXPECT_EQ(w.run.OpMode, 2);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(w.form.status(), QStringLiteral("Retrieving Server List - Please Wait"));
+    EXPECT_TRUE(w.shell.SessionLogText.contains(QStringLiteral("Requesting server list.")));
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ private:
     void buildMenus();
     void buildControls();
     QObject* control(const QString& name) const;
+    // The status line's whole text as its tooltip while the line is too short for it.
+    void showWholeStatusOnHover();
 
     MainFrame* m_frame = nullptr;
     std::function<FormSessionLog*()> m_logFactory;
