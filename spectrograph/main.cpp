@@ -5,6 +5,7 @@
 
 #include "common/process_priority.h"
 #include "common/window_search.h"
+#include "desktop/help_page.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -154,12 +155,14 @@ int main(int argc, char** argv) {
         return new shell::FormSessionLog(log, shellState, reader, prompts, launcher.get(), clipboard.get());
     });
 
-    const QString helpUrl = reader.raw(QStringLiteral("HelpURL"),
-                                       QStringLiteral("https://www.example.org/spectrograph/help.pdf"));
+    // The help document: the installed page unless the setting names another.
+    const QString helpUrl =
+        reader.raw(QStringLiteral("HelpURL"),
+                   desktop::installedHelpPage(shellState.ProgramDir, QStringLiteral("spectrograph")));
     const QString homePage =
         reader.raw(QStringLiteral("HomePageURL"), QStringLiteral("https://www.example.org/"));
     QObject::connect(form.action(QStringLiteral("mnuOnLineHelp")), &QAction::triggered, &form,
-                     [&] { launcher->openUrl(helpUrl); });
+                     [&] { desktop::ShowHelpPage(*launcher, prompts, helpUrl); });
     QObject::connect(form.action(QStringLiteral("mnuSDRPlayHelp")), &QAction::triggered, &form, [&] {
         launcher->openUrl(shellState.ProgramDir + QStringLiteral("/SDRPlay/doc/SDRPlay2FSG.html"));
     });

@@ -56,6 +56,9 @@ public:
     // Layout, scales and time axis.
     void SetUpCharts();
     void CopyVscale(double frequencyHz);
+    // Device pixels per window pixel of the screen showing the scales and tick strips: their
+    // text is drawn at that resolution (from the next set-up on) so it stays sharp when scaled.
+    void setPixelRatio(qreal ratio) { m_pixelRatio = ratio > 0 ? ratio : 1.0; }
     std::int16_t Freq2Pixel(double frequencyHz) const;
     double GetSweepTime(std::int32_t sweep) const;
     std::int32_t SweepFromTime(double t) const;
@@ -155,6 +158,7 @@ private:
     QImage m_picScopeGrid;
     ShownChart m_picShowTop, m_picShowBottom;
     QImage m_picVscale, m_picVscale1, m_picVscale2, m_picTic, m_picTic2;
+    qreal m_pixelRatio = 1.0;
     std::vector<TickLabel> m_ticLabels, m_tic2Labels;
     std::vector<GridPass> m_grid;
     std::vector<QRgb> m_paletteRgb;

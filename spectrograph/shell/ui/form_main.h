@@ -109,6 +109,8 @@ private:
     void buildControls();
     // The control of that name; a name the form lacks is a programming fault and stops a debug build.
     QObject* control(const QString& name) const;
+    // The status line's whole text as its tooltip while the line is too short for it.
+    void showWholeStatusOnHover();
 
     MainFrame* m_frame = nullptr;
     std::function<FormSessionLog*()> m_logFactory;
