@@ -20,6 +20,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/display_services.h"
@@ -143,6 +144,7 @@ struct World {
     display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
+    datafiles::NullFileTools fileTools;
     shell::SpectrographCore core{
         shell::CoreServices{run,
                             shell,
@@ -163,7 +165,7 @@ struct World {
                             {},
                             shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
                                                    pictureSaves, dualControls, informationStream, publisher,
-                                                   publisher, instruments, instruments}}};
+                                                   publisher, instruments, instruments, fileTools}}};
     shell::FormWiring wiring{form, core};
 };
 

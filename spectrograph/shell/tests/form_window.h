@@ -13,6 +13,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
@@ -71,6 +72,7 @@ struct Window {
     display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
+    datafiles::NullFileTools fileTools;
     SpectrographCore core{CoreServices{
         run,
         shell,
@@ -90,7 +92,7 @@ struct Window {
         [] { return platform::makeTcpListener(); },
         {},
         UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves, pictureSaves, dualControls,
-                        informationStream, publisher, publisher, instruments, instruments}}};
+                        informationStream, publisher, publisher, instruments, instruments, fileTools}}};
     FormWiring wiring{form, core};
 };
 
