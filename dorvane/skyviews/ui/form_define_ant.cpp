@@ -257,27 +257,34 @@ void FormDefineAnt::mnuNew_Click() {
     m_changed = false;
 }
 
-bool FormDefineAnt::LoadAntennaFile(const QString& path) {
-    m_loading = true;
+bool readAntennaInto(const ChartServices& services, const QString& path, AntennaReader reader,
+                     AntennaDefinition& antenna) {
     const common::Result<QByteArray> bytes = readFileBytes(path);
     AntennaRead read;
     if (bytes) {
-        read = readAntennaFile(*bytes, path, AntennaReader::Editor, m_antenna);
+        read = readAntennaFile(*bytes, path, reader, antenna);
     } else {
         read.fault = AntennaFault::LoadError;
         read.errorText = bytes.errorText();
     }
-    if (read.fault == AntennaFault::None) {
-        m_antenna = std::move(read.antenna);
-        txtLobes->setText(QString::number(m_antenna.LobeCount));
-    } else if (read.fault == AntennaFault::LoadError) {
-        m_services.prompts.message(antennaFaultMessage(read, path), QStringLiteral("Antenna File Load Error"),
-                                   platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+    if (read.fault == AntennaFault::LoadError) {
+        services.prompts.message(antennaFaultMessage(read, path), QStringLiteral("Antenna File Load Error"),
+                                 platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+    } else if (read.fault != AntennaFault::None) {
+        services.prompts.message(antennaFaultMessage(read, path), kChartSettingsTitle);
     } else {
-        m_services.prompts.message(antennaFaultMessage(read, path), kChartSettingsTitle);
+        antenna = std::move(read.antenna);
     }
-    m_loading = false;
     return read.fault == AntennaFault::None;
+}
+
+bool FormDefineAnt::LoadAntennaFile(const QString& path) {
+    m_loading = true;
+    const bool read = readAntennaInto(m_services, path, AntennaReader::Editor, m_antenna);
+    if (read)
+        txtLobes->setText(QString::number(m_antenna.LobeCount));
+    m_loading = false;
+    return read;
 }
 
 void FormDefineAnt::mnuLoadAnt_Click() {

@@ -18,6 +18,10 @@ namespace dorvane::skyviews::ui {
 
 class ChartPicture;
 
+// Reads an antenna file into antenna; a refused file is reported to the user and changes nothing.
+bool readAntennaInto(const ChartServices& services, const QString& path, AntennaReader reader,
+                     AntennaDefinition& antenna);
+
 class FormDefineAnt : public QDialog {
     Q_OBJECT
 public:

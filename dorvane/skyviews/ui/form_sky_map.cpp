@@ -230,24 +230,8 @@ bool FormSkyMap::LoadAntFile(const QString& path) {
         LBLAntName->clear();
         return true;
     }
-    const common::Result<QByteArray> bytes = readFileBytes(path);
-    AntennaRead read;
-    if (bytes) {
-        read = readAntennaFile(*bytes, path, AntennaReader::SkyMap, m_antenna);
-    } else {
-        read.fault = AntennaFault::LoadError;
-        read.errorText = bytes.errorText();
-    }
-    if (read.fault == AntennaFault::LoadError) {
-        m_services.prompts.message(antennaFaultMessage(read, path), QStringLiteral("Antenna File Load Error"),
-                                   platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+    if (!readAntennaInto(m_services, path, AntennaReader::SkyMap, m_antenna))
         return false;
-    }
-    if (read.fault != AntennaFault::None) {
-        m_services.prompts.message(antennaFaultMessage(read, path), kChartSettingsTitle);
-        return false;
-    }
-    m_antenna = std::move(read.antenna);
     LBLAntName->setText(m_antenna.Name);
     m_antennaFileName = path;
     m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("AntennaFile"), path);
