@@ -264,5 +264,25 @@ TEST(SkyMapAntenna, EditorOpensFromTheMapAndTheMapRereadsItsFile) {
     EXPECT_EQ(map.findChild<QLabel*>(QStringLiteral("LBLAntName"))->text(), QStringLiteral("Renamed"));
 }
 
+TEST(SkyMapAntenna, AFolderThatIsGoneStopsLoadAntBeforeTheFinder) {
+    ChartFixture f;
+    const QString path = f.dir.filePath(QStringLiteral("gone/a.ant"));
+    write(path, kDipole);
+    f.settings.setValue(kChartSettingsTitle, QStringLiteral("Skymap"), QStringLiteral("AntennaFile"), path);
+    FormSkyMap map(f.services);
+    ASSERT_EQ(map.AntennaFileName(), path);
+    QDir(f.dir.filePath(QStringLiteral("gone"))).removeRecursively();
+    map.runModal = [](QDialog&) {
+        ADD_FAILURE() << "the finder opened";
+        return 0;
+    };
+    f.prompts.expectMessage(MsgResult::Ok);
+    map.cmdAnt_Click();
+    EXPECT_TRUE(f.prompts.messages().last().startsWith(QStringLiteral("There was an error: \r\n")));
+    EXPECT_TRUE(
+        f.prompts.messages().last().endsWith(QStringLiteral("Ant File Path: ") + f.dir.filePath("gone/")));
+    EXPECT_EQ(map.AntennaFileName(), path);
+}
+
 }  // namespace
 }  // namespace dorvane::skyviews::ui
