@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
 
     dorvane::engine::PlannerState state;
     dorvane::planner::PlannerCore core(state, {*settings, prompts, clock, programFolder(shareFolder),
-                                               [] { return platform::makeTcpListener(); }, nullptr});
+                                               [] { return platform::makeTcpListener(); }});
     dorvane::planner::ui::Form1 window(core, shareFolder, &charts);
     window.setPrinter(&printer);
     prompts.setParent(&window);
