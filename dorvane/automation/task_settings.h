@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -68,5 +69,33 @@ std::optional<double> parseTaskTime(const QString& text);
 
 // Reads the section; today is the date a missing "TaskDate" stands for.
 TaskSettings readTaskSettings(const platform::SettingsStore& store, int modeCount, double today);
+
+// Stores every key of the section from a checked record (the settings window's OK).
+void storeTaskSettings(platform::SettingsStore& store, const TaskSettings& tasks);
+
+// What the settings window's boxes hold when OK is pressed.
+struct TaskFormInput {
+    TaskSettings edited;  // flags, numbers and files as the boxes hold them
+    QString year, month, day, hour, minute;
+    bool local = false;   // "Local" selected rather than "GMT"
+    double gmtNow = 0.0;  // the planner's GMT
+    double pcNow = 0.0;   // the PC clock
+    double observerTZ = 0.0;
+};
+
+struct TaskFormMessage {
+    QString title;  // empty: the application's title
+    QString text;
+};
+
+struct TaskFormResult {
+    std::optional<TaskSettings> accepted;   // set when every check passed
+    std::vector<TaskFormMessage> messages;  // in order; without a result the last one refused OK
+    // The date and time boxes as the checks left them.
+    QString year, month, day, hour, minute;
+};
+
+// OK's checks in their order, on a copy: nothing comes into force unless all pass.
+TaskFormResult checkTaskForm(const TaskFormInput& in, const std::function<bool(const QString&)>& fileExists);
 
 }  // namespace dorvane::automation
