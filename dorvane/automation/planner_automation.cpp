@@ -154,7 +154,9 @@ QString PlannerAutomation::activeModeNames() {
 }
 
 bool PlannerAutomation::wait(int ms) {
-    return m_wait.wait(ms) != platform::WaitEnd::Quit && !m_shuttingDown;
+    // A stop ends the wait at once rather than at its deadline.
+    const platform::WaitEnd end = m_wait.wait(ms, [this] { return !m_interpreter.ScriptRunning(); });
+    return end != platform::WaitEnd::Quit && !m_shuttingDown;
 }
 
 bool PlannerAutomation::clockRunning() const {

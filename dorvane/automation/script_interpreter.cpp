@@ -536,7 +536,8 @@ void ScriptInterpreter::comCloseCommand() {
 void ScriptInterpreter::comSendCommand(const QByteArray& bytes, bool closeWhenStopped) {
     if (!openSerialPort())
         return;
-    m_s.serial.flush();
+    // Every send waits until its output has drained, so there is no output of ours left to
+    // discard; clearing the port here would throw away bytes the driver still holds.
     if (m_s.serial.write(bytes) != bytes.size())
         return logFailure(failure::kInvalidPort, m_s.serial.errorString());
     const std::int64_t start = m_s.host.monotonicMs();
