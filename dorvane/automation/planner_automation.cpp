@@ -1,12 +1,11 @@
 #include "dorvane/automation/planner_automation.h"
 
 #include "common/date_value.h"
-#include "common/text_1252.h"
+#include "dorvane/automation/script_file.h"
 #include "dorvane/planner/planner_core.h"
 #include "platform/clock.h"
 #include "platform/user_prompts.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 
 namespace dorvane::automation {
@@ -75,9 +74,8 @@ void PlannerAutomation::logTaskNotRun(int slot, const QString& path) {
     const QString record = common::formatDate(pcClockNow(), u"yyyy/mm/dd hh:nn:ss") +
                            QStringLiteral("   Task %1 not run\r\nScript could not be run: ").arg(slot) +
                            path + QStringLiteral("\r\n\r\n");
-    QFile log(errorLogPath());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(common::toWindows1252(record)) < 0)
-        qCWarning(lcAutomation) << "cannot write" << errorLogPath() << log.errorString();
+    if (!appendErrorRecord(errorLogPath(), record))
+        qCWarning(lcAutomation) << "cannot write" << errorLogPath();
     qCWarning(lcAutomation) << "task" << slot << "script could not be run:" << path;
 }
 

@@ -82,6 +82,12 @@ QStringList readEditorLines(const QString& path) {
     return bytes.ok() ? splitScriptLines(*bytes) : QStringList();
 }
 
+bool appendErrorRecord(const QString& logPath, const QString& record) {
+    QFile log(logPath);
+    return log.open(QIODevice::WriteOnly | QIODevice::Append) &&
+           log.write(common::toWindows1252(record)) >= 0;
+}
+
 common::Status writeScriptFile(const QString& path, const QStringList& lines) {
     return platform::writeFileAtomically(path, joinScriptLines(lines));
 }

@@ -27,4 +27,7 @@ QStringList readEditorLines(const QString& path);
 // Writes the lines atomically; the failure's text names the system's reason.
 common::Status writeScriptFile(const QString& path, const QStringList& lines);
 
+// Appends a record to the error log (created when missing); false when it cannot be written.
+bool appendErrorRecord(const QString& logPath, const QString& record);
+
 }  // namespace dorvane::automation

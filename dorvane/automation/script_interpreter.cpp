@@ -6,7 +6,6 @@
 #include "dorvane/automation/script_file.h"
 #include "platform/serial_port.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
 
@@ -323,9 +322,8 @@ void ScriptInterpreter::logFailure(int number, const QString& description) {
                            QStringLiteral("Last command Parsed: ") + m_commandLine + QStringLiteral("\r\n") +
                            QStringLiteral("Last parameter parsed: ") + m_argument +
                            QStringLiteral("\r\n\r\n");
-    QFile log(m_s.errorLogPath);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(common::toWindows1252(record)) < 0)
-        qCWarning(lcScript) << "cannot write" << m_s.errorLogPath << log.errorString();
+    if (!appendErrorRecord(m_s.errorLogPath, record))
+        qCWarning(lcScript) << "cannot write" << m_s.errorLogPath;
     m_s.host.showStatus(QStringLiteral("Script Error Logged ") + description);
     m_errorCode = number;
     m_errorText = description;

@@ -211,20 +211,17 @@ common::Status X11Desktop::sendKeys(const QString& keys, bool waitProcessed) {
         const bool needsShift =
             XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym;
         const int mods = k.modifiers | (needsShift ? KeyStroke::Shift : 0);
-        if (mods & KeyStroke::Shift)
-            XTestFakeKeyEvent(d, shift, True, CurrentTime);
-        if (mods & KeyStroke::Control)
-            XTestFakeKeyEvent(d, control, True, CurrentTime);
-        if (mods & KeyStroke::Alt)
-            XTestFakeKeyEvent(d, alt, True, CurrentTime);
+        // Modifiers go down in order and come up in reverse around the key.
+        const KeyCode held[] = {shift, control, alt};
+        const int flags[] = {KeyStroke::Shift, KeyStroke::Control, KeyStroke::Alt};
+        for (int i = 0; i < 3; ++i)
+            if (mods & flags[i])
+                XTestFakeKeyEvent(d, held[i], True, CurrentTime);
         XTestFakeKeyEvent(d, code, True, CurrentTime);
         XTestFakeKeyEvent(d, code, False, CurrentTime);
-        if (mods & KeyStroke::Alt)
-            XTestFakeKeyEvent(d, alt, False, CurrentTime);
-        if (mods & KeyStroke::Control)
-            XTestFakeKeyEvent(d, control, False, CurrentTime);
-        if (mods & KeyStroke::Shift)
-            XTestFakeKeyEvent(d, shift, False, CurrentTime);
+        for (int i = 2; i >= 0; --i)
+            if (mods & flags[i])
+                XTestFakeKeyEvent(d, held[i], False, CurrentTime);
     }
     if (waitProcessed)
         XSync(d, False);
