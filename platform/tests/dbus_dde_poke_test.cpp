@@ -2,6 +2,7 @@
 // reason, and an application without a server does not answer.
 
 #include "platform/dde_poke.h"
+#include "tests/support/dde_peer.h"
 
 #include <QDBusConnection>
 
@@ -13,14 +14,13 @@ TEST(DdePoke, ServerTakesRefusesAndAbsentApplicationsDoNotAnswer) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "no session bus: run under dbus-run-session";
     QStringList taken;
-    platform::DdePokeServer server(
-        bus, QStringLiteral("Spectrograph"),
-        [&](const QString& topic, const QString& item, const QString& value) {
-            if (item == QLatin1String("LOCKED"))
-                return common::Status::failure(QStringLiteral("item is read-only"));
-            taken << topic + QLatin1Char('|') + item + QLatin1Char('|') + value;
-            return common::Status();
-        });
+    support::DdePokeServer server(bus, QStringLiteral("Spectrograph"),
+                                  [&](const QString& topic, const QString& item, const QString& value) {
+                                      if (item == QLatin1String("LOCKED"))
+                                          return common::Status::failure(QStringLiteral("item is read-only"));
+                                      taken << topic + QLatin1Char('|') + item + QLatin1Char('|') + value;
+                                      return common::Status();
+                                  });
     ASSERT_TRUE(server.start().ok());
 
     // Application names are matched without regard to case, as scripts write them in upper case.
