@@ -1,6 +1,7 @@
 #include "dorvane/automation/planner_automation.h"
 #include "common/date_value.h"
 #include "dorvane/automation/tests/script_fakes.h"
+#include "dorvane/automation/ui/automation_windows.h"
 #include "dorvane/automation/ui/form_date_format.h"
 #include "dorvane/automation/ui/form_parameters.h"
 #include "dorvane/automation/ui/form_scripter.h"
@@ -11,12 +12,15 @@
 #include "tests/support/pty_pair.h"
 #include "tests/support/wait_until.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,37 @@ TEST(FormParameters, OkStoresAfterAllChecksAndCancelKeepsEverything) {
     again.findChild<QCheckBox*>(QStringLiteral("ChkJupAlt"))->setChecked(false);
     again.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
     EXPECT_TRUE(r.automation->tasks().JupAlt);
+}
+
+TEST(AutomationWindows, EntriesSwitchAutomationAndShowOneButton) {
+    AutomationRig r;
+    r.start();
+    QMainWindow window;
+    QAction* activate = new QAction(&window);
+    activate->setObjectName(QStringLiteral("MnuActivate"));
+    activate->setEnabled(false);
+    auto* run = new QToolButton(&window);
+    run->setObjectName(QStringLiteral("cmdRunAutomation"));
+    auto* stop = new QToolButton(&window);
+    stop->setObjectName(QStringLiteral("cmdStopAutomation"));
+    ui::AutomationWindows windows(window, *r.core, *r.automation);
+    ASSERT_TRUE(activate->isEnabled());
+
+    r.prompts.expectMessage(platform::MsgResult::Ok);  // "No Tasks Selected"
+    activate->trigger();
+    EXPECT_FALSE(activate->isChecked());
+    EXPECT_FALSE(run->isHidden());
+    EXPECT_TRUE(stop->isHidden());
+
+    r.task("RunScript3", QStringLiteral("1"));
+    r.automation->LoadAutomationTasks();
+    run->click();
+    EXPECT_TRUE(activate->isChecked());
+    EXPECT_TRUE(run->isHidden());
+    EXPECT_FALSE(stop->isHidden());
+    stop->click();
+    EXPECT_FALSE(r.automation->AutomationActive());
+    EXPECT_FALSE(activate->isChecked());
 }
 
 TEST(FormDateFormat, ChoiceIsStoredAndArrangesTheBoxes) {

@@ -30,7 +30,11 @@ AutomationWindows::AutomationWindows(QMainWindow& window, planner::PlannerCore& 
     if (auto* a = m_window.findChild<QAction*>(QStringLiteral("MnuActivate"))) {
         a->setEnabled(true);
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this] { m_automation.MnuActivate_Click(); });
+        connect(a, &QAction::triggered, this, [this] {
+            m_automation.MnuActivate_Click();
+            // The entry toggled its own mark; a refused switch must not keep it.
+            showActive(m_automation.AutomationActive());
+        });
     }
     const auto button = [this](const char* name, auto handler) {
         if (auto* b = m_window.findChild<QToolButton*>(QString::fromLatin1(name))) {
