@@ -31,8 +31,6 @@ public:
     // Columns of the charts and sweeps drawn in each column of a loaded file's view.
     virtual int ChartWidth() const = 0;
     virtual double SweepsPerColumn() const = 0;
-    // -1: no time selection in progress.
-    virtual void setViewSelectStart(double dateValue) = 0;
 };
 
 class NullDisplayServices : public DisplayServices {
@@ -53,7 +51,6 @@ public:
     long RightEdgeSweep() const override { return 0; }
     int ChartWidth() const override { return 0; }
     double SweepsPerColumn() const override { return 1.0; }
-    void setViewSelectStart(double) override {}
 };
 
 }  // namespace spectrograph::display
