@@ -4,6 +4,7 @@
 // frames the client sends.
 
 #include "spectrograph/network/frames.h"
+#include "spectrograph/network/network_host.h"
 
 #include <QObject>
 #include <QString>
@@ -28,7 +29,6 @@ struct ShellState;
 
 namespace spectrograph::network {
 
-class NetworkHost;
 class RunControl;
 class Waiter;
 
@@ -43,7 +43,7 @@ public:
         platform::UserPrompts& prompts;
         const platform::Clock& clock;
         state::SessionLog& log;
-        NetworkHost& host;
+        NetworkHost host;
         RunControl& runControl;
         // Stores one sweep record in the SweepRing (SweepRing::store).
         std::function<void(QByteArrayView record)> storeSweep;
@@ -93,6 +93,10 @@ private:
     void onDisconnected();
     void onData();
     void dispatch(int code, const QByteArray& payload);
+    void applyStationFrame(int code, const QByteArray& payload);
+    void applyChartFrame(int code, const QByteArray& payload);
+    void applyRunFrame(int code, const QByteArray& payload);
+    void applyReceiverFrame(int code, const QByteArray& payload);
     void applyColorOffset(int which, double value);
     void applyColorGain(int which, double value);
     void applyCorrection(int code, const QByteArray& payload);

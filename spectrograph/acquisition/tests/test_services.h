@@ -27,6 +27,15 @@ public:
     QString lastRoutine;
 };
 
+// A log that keeps nothing, for benchmarks that measure only the code under it.
+class QuietLog : public SessionLog {
+public:
+    void AddtoLog(const QString&) override {}
+    void setStatusText(const QString&) override {}
+    QString statusText() const override { return {}; }
+    void setLastNamedRoutine(const QString&) override {}
+};
+
 // StopChart as the run control does it: clears Scanning.
 class RecordingHooks : public RunHooks {
 public:
@@ -37,6 +46,7 @@ public:
     }
     void setSweepTimerEnabled(bool enabled) override { sweepTimer = enabled; }
     void SendTextToClients(const QString& text) override { clientTexts << text; }
+    bool queryServerInput() override { return false; }
 
     int stops = 0;
     bool sweepTimer = false;
@@ -44,6 +54,23 @@ public:
 
 private:
     state::RunState& m_run;
+};
+
+// The charts and panels a receiver change reaches, all absent.
+class QuietDisplayHooks : public DisplayHooks {
+public:
+    void ResetColorOffset(int) override {}
+    void SetUpCharts() override {}
+    void ShowLowerDisplay() override {}
+    void HideLowerDisplay() override {}
+    bool bottomDisplayHidden() const override { return false; }
+    void resizeMainWindow() override {}
+    void setSliderLimit(int) override {}
+    void resizeChannelArrays(int) override {}
+    void checkCorrection() override {}
+    void showIcomPanel() override {}
+    void setStripChartReceivers(int) override {}
+    double colorGain() const override { return 1.0; }
 };
 
 // Lets events run until the condition holds or the time is up.
