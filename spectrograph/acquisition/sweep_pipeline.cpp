@@ -122,6 +122,47 @@ void SweepPipeline::ProcessScan(const QByteArray& input) {
     m_stats.seedEnd(m_now());
 }
 
+namespace {
+
+// The live column of one chart: each row's value (or -1 where the record had none) mapped and
+// written straight into the canvas storage, one row stride apart.
+template <int Receiver, display::ColourMode Mode>
+void paintLiveColumn(display::ChartCanvas& canvas, int column, const int* values, int n,
+                     const display::ReceiverMapping& m, const display::MappingContext& c,
+                     const QRgb* palette) {
+    if (column < 0 || column >= canvas.columns())
+        return;
+    const int rows = std::min(n, canvas.rows());
+    QRgb* pixel = canvas.rowPixels(0) + canvas.physicalColumn(column);
+    const qsizetype stride = canvas.stride();
+    for (int row = 0; row < rows; ++row, pixel += stride) {
+        const int v = values[row];
+        if (v < 0)
+            continue;
+        const int i = display::detail::liveIndexOf<Receiver, Mode>(v, row, n, m, c);
+        if (i >= 0)
+            *pixel = palette[i];
+    }
+}
+
+template <int Receiver>
+void paintLiveColumn(display::ChartCanvas& canvas, int column, const int* values, int n,
+                     const display::ReceiverMapping& m, const display::MappingContext& c,
+                     const QRgb* palette) {
+    using display::ColourMode;
+    switch (c.mode) {
+        case ColourMode::Multiply:
+            return paintLiveColumn<Receiver, ColourMode::Multiply>(canvas, column, values, n, m, c, palette);
+        case ColourMode::NonLinear:
+            return paintLiveColumn<Receiver, ColourMode::NonLinear>(canvas, column, values, n, m, c, palette);
+        case ColourMode::None:
+            break;
+    }
+    paintLiveColumn<Receiver, ColourMode::None>(canvas, column, values, n, m, c, palette);
+}
+
+}  // namespace
+
 void SweepPipeline::channels(const QByteArray& record, bool two) {
     const int n = m_run.geometry.NumChannels;
     const int column = m_d.ChartWidth - 1;
@@ -131,8 +172,6 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
     m_stats.beginSweep();
     const bool calStepBelow16 = m_run.CalibrationRunning && m_links.calibratorStep() < 16;
     const display::ReceiverMapping m2 = m_w.mapping(2, !m_run.CollectingSeed && !calStepBelow16);
-    auto& spec = m_w.PicSpec();
-    auto& spec2 = m_w.PicSpec2();
     const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
     const qsizetype size = record.size();
     const bool scope = m_d.ScopeView;
@@ -140,6 +179,9 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
     const double finc = n > 1 ? static_cast<float>((m_run.HiF - m_run.LowF) / (n - 1)) : 0.0;
     const double s = two ? 4 : 2;
     bool errorLogged = false;
+    // Values by chart row; -1 where the record is too short to hold one.
+    m_rowValues1.assign(static_cast<size_t>(std::max(n, 0)), -1);
+    m_rowValues2.assign(two ? static_cast<size_t>(std::max(n, 0)) : 0, -1);
     for (int y = 0; y < n; ++y) {
         const int row = n - 1 - y;
         const int slot1 = two ? 2 * row + 1 : row;
@@ -152,20 +194,20 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
         const int v = (b[2 * slot1] << 8) | b[2 * slot1 + 1];
         const int u = two ? (b[4 * row] << 8) | b[4 * row + 1] : 0;
         m_stats.channel(y, v, u, two);
-        const double x = y == 0 ? m_run.LowF : m_run.LowF + (y + 1.0 / s) * finc;
-        if (scope)
+        m_rowValues1[static_cast<size_t>(row)] = v;
+        if (two)
+            m_rowValues2[static_cast<size_t>(row)] = u;
+        if (scope) {
+            const double x = y == 0 ? m_run.LowF : m_run.LowF + (y + 1.0 / s) * finc;
             trace1 << QPointF(x, v);
-        const int i1 = display::liveIndex(1, v, row, n, m1, c);
-        if (i1 >= 0)
-            spec.setPixel(column, row, m_w.paletteRgb(i1));
-        if (two) {
-            if (scope)
+            if (two)
                 trace2 << QPointF(x, u);
-            const int i2 = display::liveIndex(2, u, row, n, m2, c);
-            if (i2 >= 0)
-                spec2.setPixel(column, row, m_w.paletteRgb(i2));
         }
     }
+    const QRgb* palette = m_w.paletteColours();
+    paintLiveColumn<1>(m_w.PicSpec(), column, m_rowValues1.data(), n, m1, c, palette);
+    if (two)
+        paintLiveColumn<2>(m_w.PicSpec2(), column, m_rowValues2.data(), n, m2, c, palette);
     if (scope) {
         m_w.scopeTrace(m_w.picScopeDraw1(), trace1);
         if (two)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
@@ -68,6 +69,7 @@ private:
     PipelineLinks& m_links;
     Now m_now;
     SweepStatistics m_stats;
+    std::vector<int> m_rowValues1, m_rowValues2;  // the live column's values by chart row
     bool m_jisRequestPending = false;
 };
 

@@ -37,6 +37,8 @@ public:
         return physical >= m_columns ? physical - m_columns : physical;
     }
     QRgb* rowPixels(int row) { return m_bits + static_cast<qsizetype>(row) * m_stride; }
+    // Pixels from one row to the next.
+    qsizetype stride() const { return m_stride; }
 
     // Everything moves one column to the left; the rightmost column is the one to paint next.
     void scrollLeft() {

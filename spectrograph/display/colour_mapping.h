@@ -228,6 +228,28 @@ inline int redrawIndex(int receiver, std::uint8_t hi, std::uint8_t lo, int row, 
                          : detail::redrawIndexOf<2>(hi, lo, correction, normalize, m, c);
 }
 
+namespace detail {
+
+// liveIndex with the receiver and the curve fixed, for loops over a whole column.
+template <int Receiver, ColourMode Mode>
+inline int liveIndexOf(double v, int row, int numChannels, const ReceiverMapping& m,
+                       const MappingContext& c) {
+    const int channel = numChannels - 1 - row;
+    const double adc = c.adcRes;
+    v += correctionOf(m, channel);
+    if constexpr (Receiver == 1)
+        v = std::clamp(v, 0.0, adc);
+    v = v - normalizeOf(m, row) - m.offset;
+    if (v < 0)
+        v = 0;
+    v = curveOf<Mode>(v, m.gain, c.adcRes);
+    if (v > adc)
+        v = adc;
+    return paletteIndex(tableLimit(v, c), c);
+}
+
+}  // namespace detail
+
 inline int liveIndex(int receiver, double v, int row, int numChannels, const ReceiverMapping& m,
                      const MappingContext& c) {
     const int channel = numChannels - 1 - row;

@@ -88,6 +88,7 @@ public:
     MappingContext mappingContext() const;
     ReceiverMapping mapping(int receiver, bool withCorrection) const;
     QRgb paletteRgb(int index) const { return m_paletteRgb[static_cast<size_t>(index)]; }
+    const QRgb* paletteColours() const { return m_paletteRgb.data(); }
     void paletteChanged();
 
     // The pictures.
