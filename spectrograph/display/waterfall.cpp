@@ -249,8 +249,13 @@ void Waterfall::DrawTic() {
     drawTickStrip(m_picTic, m_ticLabels, plan.t0, plan.k, false);
     m_tic2Labels.clear();
     const bool oneReceiver = m_run.RCVR != 5 && m_run.RCVR != 8 && !m_run.NetworkRcvrIsDual;
-    if (two)
+    if (two && !oneReceiver) {
+        // Both receivers run on the same clock: the lower strip is the upper one again.
+        m_picTic2 = m_picTic;
+        m_tic2Labels = m_ticLabels;
+    } else if (two) {
         drawTickStrip(m_picTic2, m_tic2Labels, plan.t0, plan.k, false);
+    }
     if (oneReceiver) {
         const TickPlan avg = runTickPlan(m_d, m_home, false);
         drawTickStrip(m_picTic2, m_tic2Labels, avg.t0Bottom, avg.kBottom);

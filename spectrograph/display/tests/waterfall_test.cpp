@@ -38,6 +38,33 @@ TEST(ChartCanvasTest, ScrollMovesTheOriginNotThePixels) {
     EXPECT_EQ(shown.image().pixel(3, 0), qRgb(10, 0, 0));
 }
 
+// During a dual run both strips show the run's times: the same labels, the same pixels, and
+// text where the labels are.
+TEST(WaterfallTest, DualRunTickStripsShowTheSameTimes) {
+    DisplayFixture f(50, 300, true);
+    f.run.RCVR = 5;
+    f.run.Scanning = true;
+    f.d.StartObTime = 45000.25;
+    f.d.EndObTime = 45000.5;
+    f.waterfall->DrawTic();
+    ASSERT_EQ(f.waterfall->ticLabels().size(), 4u);
+    ASSERT_EQ(f.waterfall->tic2Labels().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(f.waterfall->tic2Labels()[i].text, f.waterfall->ticLabels()[i].text);
+        EXPECT_EQ(f.waterfall->tic2Labels()[i].x, f.waterfall->ticLabels()[i].x);
+    }
+    const QImage& top = f.waterfall->PicTic();
+    const QImage& bottom = f.waterfall->PicTic2();
+    ASSERT_EQ(top.size(), bottom.size());
+    int inked = 0;
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x) {
+            EXPECT_EQ(bottom.pixel(x, y), top.pixel(x, y)) << x << "," << y;
+            inked += top.pixel(x, y) != qRgb(192, 192, 192);
+        }
+    EXPECT_GT(inked, 100);
+}
+
 TEST(WaterfallTest, ALoadedViewIsRedrawnWithoutAColumnShift) {
     DisplayFixture f;  // 100 columns, 8 channels
     // The chunk loader: LastColumn 0, then one sweep per column through the pipeline's store.
