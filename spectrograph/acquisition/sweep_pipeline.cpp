@@ -122,47 +122,6 @@ void SweepPipeline::ProcessScan(const QByteArray& input) {
     m_stats.seedEnd(m_now());
 }
 
-namespace {
-
-// The live column of one chart: each row's value (or -1 where the record had none) mapped and
-// written straight into the canvas storage, one row stride apart.
-template <int Receiver, display::ColourMode Mode>
-void paintLiveColumn(display::ChartCanvas& canvas, int column, const int* values, int n,
-                     const display::ReceiverMapping& m, const display::MappingContext& c,
-                     const QRgb* palette) {
-    if (column < 0 || column >= canvas.columns())
-        return;
-    const int rows = std::min(n, canvas.rows());
-    QRgb* pixel = canvas.rowPixels(0) + canvas.physicalColumn(column);
-    const qsizetype stride = canvas.stride();
-    for (int row = 0; row < rows; ++row, pixel += stride) {
-        const int v = values[row];
-        if (v < 0)
-            continue;
-        const int i = display::detail::liveIndexOf<Receiver, Mode>(v, row, n, m, c);
-        if (i >= 0)
-            *pixel = palette[i];
-    }
-}
-
-template <int Receiver>
-void paintLiveColumn(display::ChartCanvas& canvas, int column, const int* values, int n,
-                     const display::ReceiverMapping& m, const display::MappingContext& c,
-                     const QRgb* palette) {
-    using display::ColourMode;
-    switch (c.mode) {
-        case ColourMode::Multiply:
-            return paintLiveColumn<Receiver, ColourMode::Multiply>(canvas, column, values, n, m, c, palette);
-        case ColourMode::NonLinear:
-            return paintLiveColumn<Receiver, ColourMode::NonLinear>(canvas, column, values, n, m, c, palette);
-        case ColourMode::None:
-            break;
-    }
-    paintLiveColumn<Receiver, ColourMode::None>(canvas, column, values, n, m, c, palette);
-}
-
-}  // namespace
-
 void SweepPipeline::channels(const QByteArray& record, bool two) {
     const int n = m_run.geometry.NumChannels;
     const int column = m_d.ChartWidth - 1;
@@ -204,10 +163,23 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
                 trace2 << QPointF(x, u);
         }
     }
+    // The column's pixels from the values by row, straight into the canvas storage.
     const QRgb* palette = m_w.paletteColours();
-    paintLiveColumn<1>(m_w.PicSpec(), column, m_rowValues1.data(), n, m1, c, palette);
-    if (two)
-        paintLiveColumn<2>(m_w.PicSpec2(), column, m_rowValues2.data(), n, m2, c, palette);
+    display::withCurve(c.mode, [&](auto curve) {
+        constexpr display::ColourMode kCurve = decltype(curve)::value;
+        const int* values1 = m_rowValues1.data();
+        m_w.PicSpec().paintColumn(column, n, palette, [&](int row) {
+            return values1[row] < 0 ? -1
+                                    : display::detail::liveIndexOf<1, kCurve>(values1[row], row, n, m1, c);
+        });
+        if (!two)
+            return;
+        const int* values2 = m_rowValues2.data();
+        m_w.PicSpec2().paintColumn(column, n, palette, [&](int row) {
+            return values2[row] < 0 ? -1
+                                    : display::detail::liveIndexOf<2, kCurve>(values2[row], row, n, m2, c);
+        });
+    });
     if (scope) {
         m_w.scopeTrace(m_w.picScopeDraw1(), trace1);
         if (two)

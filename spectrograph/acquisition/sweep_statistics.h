@@ -83,6 +83,7 @@ private:
     std::int64_t m_sum1 = 0, m_sum2 = 0;
     int m_uds1 = 0, m_uds2 = 0;
     int m_calStep = 16;
+    std::vector<double> m_rowAverages1, m_rowAverages2;  // the average column's values by chart row
 };
 
 }  // namespace spectrograph::acquisition

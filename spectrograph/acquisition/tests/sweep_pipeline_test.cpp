@@ -367,5 +367,72 @@ TEST(SweepPipelineTest, LiveColumnIsTheOneValueMappingOfEveryChannel) {
     }
 }
 
+// Every pixel of the average column is the colour the one-value mapping gives the channel's
+// average over Bavg sweeps, across curves, corrections and normalisation.
+TEST(SweepPipelineTest, AverageColumnIsTheOneValueMappingOfEveryChannelsAverage) {
+    struct Case {
+        const char* name;
+        int rcvr;
+        bool multiply, nonLinear;
+        int bavg;
+    };
+    const Case cases[] = {
+        {"dual gain", 5, true, false, 3},
+        {"dual non-linear", 5, false, true, 2},
+        {"one plain", 1, false, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipelineFixture f(c.rcvr);
+        f.d.ColorMultiply = c.multiply;
+        f.d.NonLinear = c.nonLinear;
+        f.d.ColorGain = 1.3f;
+        f.d.ColorGain2 = 0.8f;
+        f.d.FixedColorOffset = 7.25;
+        f.d.FixedColorOffset2 = -15;
+        f.d.Bavg = c.bavg;
+        f.correction.ApplyCorrection = true;
+        f.correction.CorrectionLoaded = true;
+        f.correction.CorrectionArray.assign(kChannels + 1, 0.0);
+        f.correction.CorrectionArray2.assign(kChannels + 1, 0.0);
+        for (int j = 0; j <= kChannels; ++j) {
+            f.correction.CorrectionArray[static_cast<size_t>(j)] = (j % 6) * 55.5 - 120;
+            f.correction.CorrectionArray2[static_cast<size_t>(j)] = 90 - (j % 8) * 33.3;
+        }
+        for (int r = 0; r < kChannels; ++r)
+            f.d.NormalizeArray[static_cast<size_t>(r)] = static_cast<std::int16_t>((r % 3) * 40 - 30);
+        const bool two = c.rcvr == 5;
+        const int slots = (two ? 2 : 1) * kChannels;
+        std::vector<double> sums(static_cast<size_t>(slots), 0.0);
+        for (int s = 0; s < c.bavg; ++s) {
+            std::vector<int> values;
+            for (int i = 0; i < slots; ++i)
+                values.push_back((i * 389 + s * 1201 + 11) % 4600);
+            for (int i = 0; i < slots; ++i)
+                sums[static_cast<size_t>(i)] += values[static_cast<size_t>(i)];
+            f.pipeline->ProcessScan(record(values));
+        }
+        const display::MappingContext context = f.waterfall->mappingContext();
+        const display::ReceiverMapping m1 = f.waterfall->mapping(1, true);
+        const display::ReceiverMapping m2 = f.waterfall->mapping(2, true);
+        const int painted = f.d.ChartWidth - 2;  // scrolled once since
+        for (int row = 0; row < kChannels; ++row) {
+            const int slot1 = two ? 2 * row + 1 : row;
+            const double a = sums[static_cast<size_t>(slot1)] / c.bavg;
+            const int i1 = display::averageIndex(1, a, row, kChannels, m1, context);
+            ASSERT_GE(i1, 0);
+            EXPECT_EQ(f.waterfall->picAvgTop().pixel(painted, row), f.waterfall->paletteRgb(i1))
+                << "top " << row;
+            if (two) {
+                const double b = sums[static_cast<size_t>(2 * row)] / c.bavg;
+                const int i2 = display::averageIndex(2, b, row, kChannels, m2, context);
+                ASSERT_GE(i2, 0);
+                EXPECT_EQ(f.waterfall->picAvgBottom().pixel(painted, row), f.waterfall->paletteRgb(i2))
+                    << "bottom " << row;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spectrograph::acquisition
