@@ -38,42 +38,12 @@ void SweepStatistics::resize(int channels) {
     AvgCount = 0;
 }
 
-bool SweepStatistics::calibrating() const {
-    return m_run.CalibrationRunning && m_calStep < 16 && m_calStep >= 0;
-}
-
 void SweepStatistics::beginSweep() {
     m_sum1 = m_sum2 = 0;
     m_uds1 = m_uds2 = 0;
     m_calStep = m_run.CalibrationRunning ? m_links.calibratorStep() : 16;
     if (AvgSum.size() < static_cast<size_t>(m_run.geometry.NumChannels) + 1)
         resize(m_run.geometry.NumChannels);
-}
-
-void SweepStatistics::channel(int y, int v, int u, bool two) {
-    if (y == m_options.HalvikUDSchannel) {
-        m_uds1 = v;
-        m_uds2 = u;
-    }
-    m_sum1 += v;
-    m_sum2 += u;
-    const auto index = static_cast<size_t>(y);
-    if (index < AvgSum.size()) {
-        AvgSum[index] += v;
-        AvgSum2[index] += u;
-    }
-    if (m_run.CollectingSeed && !m_run.CalibrationRunning) {
-        const auto slot = index + 1;
-        if (slot < m_correction.CorrectionArray.size())
-            m_correction.CorrectionArray[slot] += v;
-        if (two && slot < m_correction.CorrectionArray2.size())
-            m_correction.CorrectionArray2[slot] += u;
-    }
-    if (calibrating() && CalCounts[static_cast<size_t>(m_calStep)] < kCalCountLimit && y < kCalChannels) {
-        // The calibrator never runs with the correction applied: the value after the clamp.
-        const double clamped = std::clamp<double>(v, 0, m_run.ADCres);
-        CalSums[static_cast<size_t>(m_calStep) * kCalChannels + index] += clamped;
-    }
 }
 
 void SweepStatistics::endOfChannels(bool two) {
