@@ -104,13 +104,16 @@ public:
         m_error.clear();
         m_opening = true;
         const bool ok = m_port.open(QIODevice::ReadWrite) && apply();
-        m_opening = false;
         if (!ok) {
             if (m_error.isEmpty())
                 m_error = m_port.errorString();
-            m_port.close();
+            // Closing a port that never opened raises "not open", which must not hide the reason.
+            if (m_port.isOpen())
+                m_port.close();
+            m_opening = false;
             return false;
         }
+        m_opening = false;
         m_error.clear();
         m_port.clear(QSerialPort::AllDirections);
         return true;

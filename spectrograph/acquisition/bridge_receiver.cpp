@@ -234,6 +234,8 @@ void BridgeReceiver::feed(QByteArrayView bytes) {
         if (!m_header)
             return;  // no parameters yet on this link: frames have no size
         m_framer.feed(bytes, [this](QByteArrayView frame) { takeFrame(frame); });
+        if (const QString report = m_framer.takeResyncReport(); !report.isEmpty())
+            m_log.AddtoLog(report);
         return;
     }
     if (m_refused)

@@ -86,6 +86,9 @@ QString SerialReceiver::FS200_GetInput() {
     m_receiving = false;
     p.setSettings(m_run.SpecBaud + QStringLiteral(",n,8,1"));
     p.open();
+    const QString portText = QStringLiteral("Port ") + QString::number(m_run.ComPort2) +
+                             QStringLiteral(" (") + p.deviceName() + QStringLiteral(")");
+    m_portProblem = p.isOpen() ? QString() : portText + QStringLiteral(": ") + p.errorString();
     QByteArray reply;
     if (p.isOpen()) {
         discardInput(p);
@@ -104,6 +107,8 @@ QString SerialReceiver::FS200_GetInput() {
         if (p.isOpen() && reply.isEmpty())
             reply += p.readAll();
     }
+    if (p.isOpen() && reply.isEmpty())
+        m_portProblem = portText + QStringLiteral(": no answer from the receiver");
     if (p.isOpen() && !m_run.Scanning)
         p.close();
     const fs200::InputReply decoded = fs200::decodeInputReply(reply, m_run.EscPressed);
@@ -278,7 +283,9 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz) {
 
     const QString input = FS200_GetInput();
     if (input != QStringLiteral("1") && input != QStringLiteral("0")) {
-        const QString text = name + QStringLiteral(" Detection Failed.");
+        QString text = name + QStringLiteral(" Detection Failed.");
+        if (!m_portProblem.isEmpty())
+            text += u' ' + m_portProblem;
         m_services.log.setStatusText(text);
         if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server))
             m_services.hooks.SendTextToClients(text);
@@ -398,6 +405,8 @@ void SerialReceiver::onReceived(platform::SerialPort* source) {
     if (!m_run.Scanning)
         return;
     m_framer.feed(bytes, [this](QByteArrayView record) { storeRecord(record); });
+    if (const QString report = m_framer.takeResyncReport(); !report.isEmpty())
+        m_services.log.AddtoLog(report);
 }
 
 void SerialReceiver::onPortError(platform::SerialPort* source, const QString& description) {

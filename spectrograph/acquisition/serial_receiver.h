@@ -75,6 +75,8 @@ public:
     void cmdResetDDS_Click();
     void cmdReadInput_Click();
     QString inputLabel() const { return m_inputLabel; }
+    // Why the last input query got no answer: the port and the system's reason; empty after an answer.
+    QString portProblem() const { return m_portProblem; }
 
     // Receiver port choice.
     bool SetComPort(int portNumber);
@@ -112,6 +114,7 @@ private:
     bool m_receiving = false;  // receive threshold set: events deliver sweeps
     double m_ifFrequencyMHz = 70.0;
     QString m_inputLabel;
+    QString m_portProblem;
     std::function<void(QByteArrayView)> m_traceSink;
 };
 

@@ -15,6 +15,17 @@ void SweepFramer::reset(int sweepBytes) {
     m_pending.reserve(static_cast<size_t>(m_sweepBytes) * 2);
     m_droppedBytes = 0;
     m_resyncs = 0;
+    m_confirmNext = false;
+    m_resyncReported = false;
+}
+
+QString SweepFramer::takeResyncReport() {
+    if (m_resyncs == 0 || m_resyncReported)
+        return {};
+    m_resyncReported = true;
+    return QStringLiteral("Receiver stream out of step: ") + QString::number(m_droppedBytes) +
+           QStringLiteral(
+               " bytes skipped to the next sync pair (later realignments in this run are counted only).");
 }
 
 int64_t SweepFramer::findResync(const uint8_t* data, int64_t size, int64_t from) const {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,10 @@ namespace spectrograph::acquisition {
 // the sync pair 0xFE 0xFE. Bytes are kept across calls, so a record split over
 // several reads arrives whole. A block whose sync pair is missing is dropped and
 // the framer realigns after the next sync pair (the last of a run of 0xFE bytes,
-// since a value's low byte may be 0xFE but no value's high byte is).
+// since a value's low byte may be 0xFE but no value's high byte is). A value's low
+// byte 0xFE before a damaged second sync byte looks like a pair too, so the first
+// record after a realignment is taken only when the byte after its pair is no 0xFE:
+// a record's pair is followed by a high byte, a pair one byte early by a sync byte.
 class SweepFramer {
 public:
     explicit SweepFramer(int sweepBytes = 402);
@@ -30,6 +34,9 @@ public:
     // Bytes thrown away while realigning, and the number of realignments.
     int64_t droppedBytes() const { return m_droppedBytes; }
     int64_t resyncs() const { return m_resyncs; }
+    // The log line for the first realignment since the last reset, once; empty otherwise. The
+    // receivers reset at each run start, so a run reports its stream faults in one line.
+    QString takeResyncReport();
 
 private:
     // Position after which the next record starts, or -1 when the buffer holds no usable pair yet.
@@ -39,6 +46,8 @@ private:
     std::vector<uint8_t> m_pending;
     int64_t m_droppedBytes = 0;
     int64_t m_resyncs = 0;
+    bool m_confirmNext = false;  // the next record follows a realignment
+    bool m_resyncReported = false;
 };
 
 template <typename OnRecord>
@@ -62,13 +71,31 @@ int SweepFramer::feed(QByteArrayView bytes, OnRecord&& onRecord) {
     int64_t p = 0;
     while (size - p >= recordSize) {
         const uint8_t* block = data + p;
-        if (block[recordSize - 2] == kSync && block[recordSize - 1] == kSync) {
+        const bool synced = block[recordSize - 2] == kSync && block[recordSize - 1] == kSync;
+        if (synced && m_confirmNext) {
+            // A pair followed by more sync bytes is not the record's own: the record ends
+            // with the last pair of that run.
+            int64_t extra = 0;
+            while (p + recordSize + extra < size && block[recordSize + extra] == kSync)
+                ++extra;
+            if (p + recordSize + extra == size)
+                break;  // the byte that confirms it has not come yet
+            if (extra > 0) {
+                ++m_resyncs;
+                m_droppedBytes += extra;
+                p += extra;
+                continue;
+            }
+            m_confirmNext = false;
+        }
+        if (synced && !m_confirmNext) {
             onRecord(QByteArrayView(reinterpret_cast<const char*>(block), recordSize));
             ++delivered;
             p += recordSize;
             continue;
         }
         ++m_resyncs;
+        m_confirmNext = true;
         const int64_t next = findResync(data, size, p);
         if (next < 0) {
             // No usable pair yet: keep up to two trailing sync bytes, they may end a run.

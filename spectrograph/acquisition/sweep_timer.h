@@ -5,6 +5,7 @@
 // keeps the server's publication renewed. TimerDate redraws the banners during a run.
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/shell/state/display_state.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
@@ -24,7 +25,6 @@ class SettingsStore;
 
 namespace spectrograph::acquisition {
 
-class RunNeighbours;
 class SweepRing;
 
 class SweepTimer : public QObject {
@@ -43,7 +43,7 @@ public:
 
     SweepTimer(state::RunState& run, state::DisplayState& display, const state::ShellOptions& options,
                SweepRing& ring, SessionLog& log, const platform::Clock& clock, ReplyWait& wait,
-               platform::SettingsStore& settings, RunNeighbours& neighbours, Actions actions,
+               platform::SettingsStore& settings, const RunNeighbours& neighbours, Actions actions,
                QObject* parent = nullptr);
 
     QTimer& Timer2() { return m_timer2; }
@@ -77,6 +77,9 @@ public:
     // Records taken from the ring but left for the next tick; dropped at run start and stop.
     int pendingRecords() const { return static_cast<int>(m_pending.size()); }
     void dropPending() { m_pending.clear(); }
+    // Every record taken or waiting goes through the pipeline now, whatever the tick's budget:
+    // before the record length changes, so each is read at the length it came with.
+    void drainAll();
     // Longest time a tick spends in the pipeline, ms.
     void setBatchBudgetMs(int ms) { m_budgetMs = ms; }
 
@@ -94,7 +97,7 @@ private:
     const platform::Clock& m_clock;
     ReplyWait& m_wait;
     platform::SettingsStore& m_settings;
-    RunNeighbours& m_neighbours;
+    RunNeighbours m_neighbours;
     Actions m_actions;
     QTimer m_timer2;
     QTimer m_timerDate;

@@ -201,12 +201,17 @@ void DataFileNames::createFolder(const QString& path, const QString& logged) {
     m_host.AddtoLog(QStringLiteral("Create directory: ") + logged);
 }
 
-QString DataFileNames::NameDataFile(const QString& extension) {
+QString DataFileNames::NameDataFile(const QString& extension, bool makeFolders) {
     QString name;
-    return NameDataFile(name, extension);
+    return NameDataFile(name, extension, makeFolders);
 }
 
-QString DataFileNames::NameDataFile(QString& name, const QString& extension) {
+void DataFileNames::makeFolderFor(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    createFolder(folder, folder);
+}
+
+QString DataFileNames::NameDataFile(QString& name, const QString& extension, bool makeFolders) {
     const double t =
         m_save.SaveView && m_sweepTime ? m_sweepTime(m_save.StartSave) : m_data.FileHeader.StartObTime;
     const QString stem =
@@ -221,13 +226,15 @@ QString DataFileNames::NameDataFile(QString& name, const QString& extension) {
         obsDir = QStringLiteral("Unknown");
 
     const QString dataDir = common::toSlashPath(m_shell.DataDirectory);
-    createFolder(dataDir, m_shell.DataDirectory);
     const QString observatoryFolder = SlantTrim(dataDir) + u'/' + obsDir;
-    createFolder(observatoryFolder, obsDir);
     const QString monthFolder = observatoryFolder + u'/' + common::formatDate(t, u"yymm");
-    createFolder(monthFolder, monthFolder);
     const QString dayFolder = monthFolder + u'/' + common::formatDate(t, u"yymmdd");
-    createFolder(dayFolder, dayFolder);
+    if (makeFolders) {
+        createFolder(dataDir, m_shell.DataDirectory);
+        createFolder(observatoryFolder, obsDir);
+        createFolder(monthFolder, monthFolder);
+        createFolder(dayFolder, dayFolder);
+    }
 
     const QString free = freeBareName(bare, TakenNames(dayFolder));
     if (free.isEmpty()) {

@@ -64,9 +64,12 @@ public:
                   std::function<double(int64_t)> sweepTime);
 
     // The full path of a new file for the current data; name receives the bare file name.
-    // extension "" gives ".sps". Empty (and a log line) when no free name is left.
-    QString NameDataFile(QString& name, const QString& extension = QString());
-    QString NameDataFile(const QString& extension = QString());
+    // extension "" gives ".sps". Empty (and a log line) when no free name is left. With
+    // makeFolders off the folders are only named: a name offered in a dialog that may be
+    // cancelled; makeFolderFor then makes the folder of the path finally chosen.
+    QString NameDataFile(QString& name, const QString& extension = QString(), bool makeFolders = true);
+    QString NameDataFile(const QString& extension = QString(), bool makeFolders = true);
+    void makeFolderFor(const QString& path);
     // The same search applied to a path chosen elsewhere: the path itself when it is free.
     QString freePath(const QString& path) const;
     // ObsDirName as last set by NameDataFile.
@@ -86,7 +89,6 @@ public:
 private:
     double utNow() const;
     void createFolder(const QString& path, const QString& logged);
-
     state::ShellState& m_shell;
     state::ShellOptions& m_options;
     const state::CurrentData& m_data;

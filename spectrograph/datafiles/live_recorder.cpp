@@ -3,11 +3,13 @@
 #include "common/date_value.h"
 #include "spectrograph/datafiles/live_save_host.h"
 
+#include <QFile>
+
 namespace spectrograph::datafiles {
 
 LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            state::SaveState& save, const state::ShellOptions& options, SaveHost& host,
-                           Wait wait, Notes notes, Namer namer)
+                           Wait wait, Notes notes, Namer namer, Now now)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -16,7 +18,8 @@ LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state
       m_host(host),
       m_wait(std::move(wait)),
       m_notes(std::move(notes)),
-      m_namer(std::move(namer)) {}
+      m_namer(std::move(namer)),
+      m_now(std::move(now)) {}
 
 void LiveRecorder::InitLiveSave() {
     if (m_save.SaveInProgress) {
@@ -50,6 +53,10 @@ void LiveRecorder::InitLiveSave() {
 
     m_save.LiveHeaderFile.clear();
     m_save.LiveSaveFile.clear();
+    // A client's header gets no start of its own before the first sweep: the files are named
+    // after the moment the recording starts, not after an empty or earlier header.
+    if (m_run.isClientMode() && m_now)
+        m_data.FileHeader.StartObTime = m_now();
     const QString spsPath = m_namer ? m_namer() : QString();
     if (spsPath.isEmpty()) {
         m_host.AddtoLog(QStringLiteral("Live Save not started: no free data file name."));
@@ -71,7 +78,6 @@ void LiveRecorder::InitLiveSave() {
         return;
     }
     m_shell.LiveSaveFileNum = m_files.handle();
-    m_sweeps = 0;
     m_appendFailed = false;
 
     if (m_options.SaveOnDemand && m_run.Scanning)
@@ -84,6 +90,20 @@ void LiveRecorder::InitLiveSave() {
     m_host.setStatus(text);
     m_host.AddtoLog(text);
     m_host.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
+}
+
+void LiveRecorder::sweepAccepted(const state::AcceptedSweep& sweep) {
+    if (m_liveSaving) {
+        (void)appendSweep(sweep.record, sweep.time);
+        return;
+    }
+    // A replayed file keeps its own header; a run not saved live is what a later save writes.
+    if (sweep.replayed)
+        return;
+    m_data.NumSweeps = sweep.sweepsInRun;
+    m_data.FileHeader.StartObTime = sweep.runStartTime;
+    m_data.FileHeader.EndObTime = sweep.time;
+    m_data.FileHeader.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
 }
 
 bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
@@ -99,10 +119,12 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
             m_shell.LiveSaveFileNum = -1;
         return false;
     }
-    if (m_sweeps == 0)
-        m_firstSweepTime = sweepTime;
-    ++m_sweeps;
-    const common::Status times = m_files.setTimes(m_firstSweepTime, sweepTime);
+    state::SpsHeader& header = m_data.FileHeader;
+    if (m_data.NumSweeps == 0)
+        header.StartObTime = sweepTime;
+    ++m_data.NumSweeps;
+    header.EndObTime = sweepTime;
+    const common::Status times = m_files.setTimes(header.StartObTime, sweepTime);
     if (!times.ok() && !m_appendFailed) {
         m_host.AddtoLog(QStringLiteral("Live Save header update failed: ") + times.errorText());
         m_appendFailed = true;
@@ -111,8 +133,14 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
 }
 
 void LiveRecorder::closeLiveSaveFile() {
+    // A recording that never got a sweep leaves no empty pair behind.
+    const bool empty = m_files.isOpen() && m_files.bytesWritten() == 0;
     m_files.close();
     m_shell.LiveSaveFileNum = -1;
+    if (empty) {
+        QFile::remove(m_files.sweepPath());
+        QFile::remove(m_files.headerPath());
+    }
 }
 
 }  // namespace spectrograph::datafiles

@@ -47,7 +47,7 @@ SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state
       m_names(names) {}
 
 bool SaveCommands::chartHasData() const {
-    return m_display.ChartHasData || m_file.ChartHasData();
+    return m_display.ChartHasData;
 }
 
 void SaveCommands::cmdXsave_Click() {
@@ -95,7 +95,8 @@ void SaveCommands::CheckForSave() {
     } else if (!m_save.SaveRequested && !m_save.RemoteSaveRequest) {
         return;
     } else {
-        m_saveFileName = m_names.NameDataFile();
+        // A name offered in the dialog gets its folders only once a file is written there.
+        m_saveFileName = m_names.NameDataFile(QString(), m_save.RemoteSaveRequest || !m_save.SaveRequested);
     }
     if (m_saveFileName.isEmpty()) {
         m_host.setStatus(QStringLiteral("No free data file name: nothing saved."));
@@ -111,6 +112,7 @@ void SaveCommands::CheckForSave() {
         m_saveFileName = chosen;
         m_host.refresh();
     }
+    m_names.makeFolderFor(m_saveFileName);
     m_file.SaveDataFile(m_saveFileName);
     if (QFileInfo::exists(m_saveFileName))
         return;
@@ -123,13 +125,14 @@ void SaveCommands::CheckForSave() {
 
 void SaveCommands::CheckForExport() {
     m_shell.LastNamedRoutine = QStringLiteral("CheckForExport");
-    m_saveFileName = m_names.NameDataFile(QStringLiteral("csv"));
+    m_saveFileName = m_names.NameDataFile(QStringLiteral("csv"), false);
     const QString chosen =
         m_prompts.saveFileName(QStringLiteral("Export Data to CSV file(Cancel to Abort)"), m_saveFileName,
                                QStringLiteral("comma separated value file (*.csv)"));
     if (chosen.isEmpty())
         return;
     m_saveFileName = withDefaultExtension(chosen, QStringLiteral("csv"));
+    m_names.makeFolderFor(m_saveFileName);
     m_host.refresh();
     m_host.ExportDataFile(m_saveFileName);
 }

@@ -4,6 +4,7 @@
 // frames the client sends.
 
 #include "spectrograph/network/frames.h"
+#include "spectrograph/network/network_host.h"
 
 #include <QObject>
 #include <QString>
@@ -28,7 +29,6 @@ struct ShellState;
 
 namespace spectrograph::network {
 
-class NetworkHost;
 class RunControl;
 class Waiter;
 
@@ -43,7 +43,7 @@ public:
         platform::UserPrompts& prompts;
         const platform::Clock& clock;
         state::SessionLog& log;
-        NetworkHost& host;
+        NetworkHost host;
         RunControl& runControl;
         // Stores one sweep record in the SweepRing (SweepRing::store).
         std::function<void(QByteArrayView record)> storeSweep;
@@ -100,6 +100,10 @@ private:
     void status(const QString& text, bool logged);
     void setConnectCaption(const QString& caption);
     bool clientMode() const;
+    void resumeLiveSave();
+    // Refusals a server can repeat with every frame: the first of each kind in a run is logged.
+    enum class Refusal { WrongLengthSweep, ClampedChannels, Latitude, Longitude, OversizedFrame };
+    void logRefusalOnce(Refusal kind, const QString& text);
 
     Services m_s;
     std::unique_ptr<platform::TcpSocket> m_socket;
@@ -107,6 +111,10 @@ private:
     QString m_connectCaption = QStringLiteral("&Connect");
     bool m_errorRaised = false;
     bool m_inputRequestPending = false;
+    // A live save ran when the link dropped: it goes on with the next run start.
+    bool m_resumeLiveSave = false;
+    unsigned m_refusalsLogged = 0;  // one bit per Refusal, cleared at each run start
+    std::int64_t m_readerResyncs = 0;
     std::int16_t m_remoteColorOffset[2] = {-999, -999};
     double m_remoteColorGain[2] = {-999.0, -999.0};
 };

@@ -16,6 +16,9 @@ public:
     // Client mode: a run of the server's sweeps starts (InitScanning: empty ring, charts,
     // Scanning set, Timer2 on).
     virtual void InitScanning() = 0;
+    // Client mode: the sweeps received so far are drawn and saved now, before the server's
+    // new channel count changes the record length.
+    virtual void drainSweeps() = 0;
 };
 
 class NullRunControl : public RunControl {
@@ -24,6 +27,7 @@ public:
     void cmdStartClick() override { m_run.Scanning = true; }
     void StopChart() override { m_run.Scanning = false; }
     void InitScanning() override { m_run.Scanning = true; }
+    void drainSweeps() override {}  // no ring without the run control
 
 private:
     state::RunState& m_run;

@@ -27,6 +27,7 @@
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/crash_recorder.h"
+#include "tests/support/loopback.h"
 #include "tests/support/receiver_simulator.h"
 
 using namespace spectrograph;
@@ -320,4 +321,88 @@ TEST(SpectrographStartup, DataFileOnTheCommandLineLoadsAtStart) {
     // Column k is sweep k, the last sweep included.
     for (int k = 0; k < 40; ++k)
         EXPECT_EQ(wrongRows(world.core, top, k, frames[static_cast<size_t>(k)]), 0) << "column " << k;
+}
+
+// A server changes its channel count during a run while the client still holds sweeps it has
+// not drawn: those are drawn at their own length, the later ones at the new length, none lost.
+TEST(SpectrographInstances, ClientKeepsQueuedSweepsThroughAChannelCountChange) {
+    support::LoopbackServer server;
+    ASSERT_TRUE(server.isListening());
+    QTemporaryDir dir;
+    World client(dir.path());
+    client.chooseServer(server.port());
+    client.core.runController().sweepTimer().setEnabled(false);
+    client.core.client().cmdConnectClick();
+    ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString();
+    ASSERT_TRUE(server.waitForConnection());
+
+    auto record = [](int channels, int n) {
+        QByteArray r;
+        for (int i = 0; i < channels; ++i) {
+            const int v = (n * 37 + i * 11) & 0x0FFF;
+            r.append(char(v >> 8)).append(char(v & 0xFF));
+        }
+        return r.append("\xFE\xFE", 2);
+    };
+    QByteArray burst = network::commandFrame(1018, network::numberPayload(200)) + network::commandFrame(2010);
+    ASSERT_TRUE(server.send(burst));
+    ASSERT_TRUE(pumpUntil([&] { return client.run.Scanning; }, 10000));
+    // One read: ten sweeps of 200 channels, the change to 100, ten sweeps of 100.
+    client.core.runController().sweepTimer().setEnabled(false);
+    burst.clear();
+    for (int n = 0; n < 10; ++n)
+        burst += network::sweepFrame(record(200, n), 402);
+    burst += network::commandFrame(1018, network::numberPayload(100));
+    for (int n = 10; n < 20; ++n)
+        burst += network::sweepFrame(record(100, n), 202);
+    ASSERT_TRUE(server.send(burst));
+    ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == 100; }, 10000));
+    client.core.runController().sweepTimer().setEnabled(true);
+    ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= 20; }, 10000))
+        << client.core.display().NumSweeps << " drawn";
+    EXPECT_EQ(client.core.display().NumSweeps, 20);
+    EXPECT_FALSE(client.shell.SessionLogText.contains(QStringLiteral("Bad scan line")));
+    client.core.client().cmdConnectClick();
+}
+
+// A program whose stored mode is server mode listens on its stored address when it starts, and
+// a client can connect there.
+TEST(SpectrographStartup, StoredServerModeListensForClients) {
+    QTemporaryDir dir;
+    World world(dir.path());
+    const QString support = dir.path() + QStringLiteral("/support");
+    ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
+    ASSERT_TRUE(writeGreyColourTable(support + QStringLiteral("/Color Files/grey.txt")));
+    for (const auto& [key, value] :
+         {std::pair{QStringLiteral("SupportDir"), support},
+          std::pair{QStringLiteral("DataDirectory"), dir.path()},
+          std::pair{QStringLiteral("ColorFileName"), support + QStringLiteral("/Color Files/grey.txt")},
+          std::pair{QStringLiteral("AutoNews"), QStringLiteral("False")},
+          std::pair{QStringLiteral("OpMode"), QStringLiteral("3")},
+          std::pair{QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
+          std::pair{QStringLiteral("LocalServerPort"), QStringLiteral("0")}})
+        world.settings.setValue(kApp, kSettings, key, value);
+    shell::ShellServices services{world.run,
+                                  world.settings,
+                                  world.prompts,
+                                  world.clock,
+                                  world.core.controls(),
+                                  world.core.acquisitionHooks(),
+                                  world.core.displayServices(),
+                                  world.core.datafileServices(),
+                                  world.core.networkServices(),
+                                  world.publisher,
+                                  world.instruments,
+                                  {},
+                                  {}};
+    shell::OptionReader reader(world.settings);
+    shell::Startup startup(services, world.shell, world.options, world.log, reader);
+    startup.setDocumentsDir(dir.path());
+    startup.run(QString(), shell::ProgramVersion{0, 1, 0});
+
+    EXPECT_EQ(world.run.OpMode, 3);
+    ASSERT_TRUE(world.core.server().isListening());
+    support::LoopbackClient client;
+    ASSERT_TRUE(client.connectTo(world.core.server().listeningPort()));
+    EXPECT_TRUE(pumpUntil([&] { return world.core.net().NumClients == 1; }, 5000));
 }

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "spectrograph/acquisition/run_trace.h"
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/ui/chart_view.h"
@@ -213,4 +215,42 @@ TEST(SpectrographRun, SavedRunLoadsBackWithTheSameChart) {
         wrong += rows;
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// A receiver port that cannot be opened: the start says which port and why, the window goes
+// back to its idle state and no empty live recording is left behind.
+TEST(SpectrographRun, FailedSerialStartNamesThePortAndLeavesNothingBehind) {
+    QTemporaryDir dir;
+    World world(dir.path());
+    const QString device = dir.filePath(QStringLiteral("no-such-tty"));
+    world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), device);
+    world.run.ComPort2 = 5;
+    world.options.SaveOnConnect = true;  // the start opens a live recording at once
+    world.useReceiver(0, 100);
+    world.form.show();
+
+    auto* start = world.form.findChild<QPushButton*>(QStringLiteral("cmdStart"));
+    ASSERT_TRUE(start && start->isEnabled());
+    start->click();
+    ASSERT_TRUE(pumpUntil([&] { return !world.run.StartingRun; }, 20000));
+
+    EXPECT_FALSE(world.run.Scanning);
+    const QString status = world.form.status();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("FS200 Scanning Aborted.."))) << status.toStdString();
+    EXPECT_TRUE(status.contains(device)) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("No such file or directory"))) << status.toStdString();
+    EXPECT_TRUE(world.shell.SessionLogText.contains(status)) << world.shell.SessionLogText.toStdString();
+
+    // Idle again: Start usable, Stop Saving gone, the receiver menu back.
+    EXPECT_EQ(start->text(), QStringLiteral("&Start"));
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(world.form.findChild<QWidget*>(QStringLiteral("cmdXsave"))->isVisible());
+    EXPECT_TRUE(world.form.findChild<QMenu*>(QStringLiteral("mnuSpectrograph"))->menuAction()->isEnabled());
+    EXPECT_FALSE(world.core.live().LiveSaving());
+    QStringList left;
+    QDirIterator it(dir.path(), {QStringLiteral("*.spt"), QStringLiteral("*.sph")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << it.next();
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }

@@ -149,11 +149,29 @@ TEST_F(BridgeReaderTest, LostBytesAreSkippedUpToTheNextSyncPair) {
     const QByteArray good = support::BridgePeer::frame(50, 3);
     QByteArray damaged = support::BridgePeer::frame(50, 2);
     damaged.remove(10, 3);
-    socket.pushIncoming(damaged + good);
+    // The first frame after a realignment is taken once the byte after it confirms it.
+    const QByteArray next = support::BridgePeer::frame(50, 4);
+    socket.pushIncoming(damaged + good + next);
     const auto records = drained();
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records.back(), good);
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[records.size() - 2], good);
+    EXPECT_EQ(records.back(), next);
     EXPECT_GE(reader.resyncs(), 1);
+}
+
+TEST_F(BridgeReaderTest, StreamFaultsOfARunAreLoggedOnce) {
+    socket.pushIncoming("F 100000000|S 2048000|C 50|");
+    QByteArray stream;
+    for (int n = 0; n < 6; ++n) {
+        QByteArray f = support::BridgePeer::frame(50, n);
+        if (n == 1 || n == 3)
+            f.remove(10, 3);
+        stream += f;
+    }
+    socket.pushIncoming(stream);
+    EXPECT_GE(reader.resyncs(), 2);
+    EXPECT_EQ(log.lines.filter(QStringLiteral("out of step")).size(), 1)
+        << log.lines.join(u'|').toStdString();
 }
 
 TEST_F(BridgeReaderTest, RefusedHeaderDropsTheLinkWithoutAPrompt) {

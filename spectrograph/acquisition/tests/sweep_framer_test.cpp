@@ -135,6 +135,32 @@ TEST(SweepFramer, RunOfThreeSyncBytesAfterALowByteOfFE) {
     EXPECT_EQ(feedInPieces(split2, stream, {syncEnd - 1}).tags, (std::vector<int>{2, 3}));
 }
 
+TEST(SweepFramer, ValueByteOfFEBeforeADamagedSyncPairNeverShiftsLaterRecords) {
+    // Every record's last value has the low byte 0xFE; record 1 has its second sync byte
+    // damaged (FE 00). The pair formed by that low byte and the first sync byte must not be
+    // taken as an alignment: records from 2 on arrive whole, not shifted by one byte.
+    constexpr int kValues = 50;
+    constexpr int kRecords = 12;
+    QByteArray stream;
+    for (int n = 0; n < kRecords; ++n) {
+        QByteArray r = makeRecord(n, kValues, 0xFE);
+        if (n == 1)
+            r[2 * kValues + 1] = '\0';
+        stream += r;
+    }
+    const std::vector<std::vector<int>> cutSets = {
+        {}, {102 * 2 + 1}, {102 * 3 - 1, 102 * 3}, range(1, 102 * 4)};
+    for (const auto& cuts : cutSets) {
+        SweepFramer framer(102);
+        const Collected got = feedInPieces(framer, stream, cuts);
+        std::vector<int> expected = range(2, kRecords);
+        expected.insert(expected.begin(), 0);
+        EXPECT_EQ(got.tags, expected) << cuts.size() << " cuts";
+        for (const QByteArray& r : got.records)
+            EXPECT_EQ(r, makeRecord(tagOf(r), kValues, 0xFE)) << cuts.size() << " cuts";
+    }
+}
+
 TEST(SweepFramer, GarbageWithoutSyncStaysBounded) {
     SweepFramer framer(402);
     QByteArray noise(100000, '\x12');

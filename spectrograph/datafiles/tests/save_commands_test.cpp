@@ -92,11 +92,12 @@ TEST_F(SaveCommandsTest, DataFilePromptPaths) {
         const char* dialogAnswer;  // nullptr: no dialog expected; "": cancel
         bool saved;
         bool dataSaved;
+        bool datedFolder;  // the generated name's folders exist afterwards
     } cases[] = {
-        {"remote request saves under the generated name", false, true, nullptr, true, true},
-        {"user request, dialog cancelled", true, false, "", false, true},
-        {"user request, chosen name", true, false, "chosen", true, true},
-        {"no request, not live", false, false, nullptr, false, false},
+        {"remote request saves under the generated name", false, true, nullptr, true, true, true},
+        {"user request, dialog cancelled", true, false, "", false, true, false},
+        {"user request, chosen name", true, false, "chosen", true, true, false},
+        {"no request, not live", false, false, nullptr, false, false, false},
     };
     for (const auto& c : cases) {
         QTemporaryDir d;
@@ -118,6 +119,7 @@ TEST_F(SaveCommandsTest, DataFilePromptPaths) {
         EXPECT_TRUE(world.prompts.allAnswered()) << c.what;
         EXPECT_EQ(filesEndingWith(d.path(), QStringLiteral(".sps")).size(), c.saved ? 1 : 0) << c.what;
         EXPECT_EQ(world.save.DataSaved, c.dataSaved) << c.what;
+        EXPECT_EQ(QFileInfo(d.filePath(QStringLiteral("North-Field"))).isDir(), c.datedFolder) << c.what;
         if (c.dialogAnswer && *c.dialogAnswer) {
             EXPECT_EQ(world.commands.SaveFileName(), d.filePath(QStringLiteral("chosen.sps"))) << c.what;
         }
@@ -182,6 +184,7 @@ TEST_F(SaveCommandsTest, CsvPromptCancelExportsNothing) {
     w.prompts.expectSaveFile(QString());
     w.commands.CheckForExport();
     EXPECT_TRUE(w.host.exports.isEmpty());
+    EXPECT_FALSE(QFileInfo(dir.filePath(QStringLiteral("North-Field"))).isDir()) << "no folder for nothing";
     w.prompts.expectSaveFile(dir.filePath(QStringLiteral("out")));
     w.commands.CheckForExport();
     EXPECT_EQ(w.host.exports, QStringList{dir.filePath(QStringLiteral("out.csv"))});

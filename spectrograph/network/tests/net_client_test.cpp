@@ -14,13 +14,13 @@ namespace {
 
 using testing::Station;
 
-struct LinkFixture : ::testing::Test {
+struct Link {
     Station s;  // the server's side
     Station c;  // the client's side
     std::unique_ptr<NetServer> server;
     std::unique_ptr<NetClient> client;
 
-    void SetUp() override {
+    void start() {
         s.run.OpMode = 3;
         s.host.params.observatory = QStringLiteral("  Far Obs ");
         s.host.params.colorGain = 2.5;
@@ -40,6 +40,10 @@ struct LinkFixture : ::testing::Test {
         ASSERT_TRUE(support::waitUntil(
             [&] { return c.host.captions[QStringLiteral("LBLClients")] == QStringLiteral("1"); }));
     }
+};
+
+struct LinkFixture : ::testing::Test, Link {
+    void SetUp() override { start(); }
 };
 
 TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts) {
@@ -101,6 +105,72 @@ TEST_F(LinkFixture, BadValuesFromTheServerAreIgnoredWithoutAPrompt) {
     EXPECT_TRUE(c.prompts.asked().isEmpty());
 }
 
+// Frequencies from the server are range-checked as the frequency boxes are: a refused one is
+// logged and the box keeps its last good text; a refused tuning report changes no status.
+TEST_F(LinkFixture, FrequenciesFromTheServerOutsideTheBoxRangeAreRefused) {
+    connect();
+    server->SendtoClients(commandFrame(2005, " 20.5"));
+    server->SendtoClients(commandFrame(2006, " 30.25"));
+    server->SendtoClients(commandFrame(1020, " 21000000"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return c.log.status.startsWith(QStringLiteral("Freq changed to: ")); }));
+    EXPECT_EQ(c.host.lowFBox, QStringLiteral(" 20.5"));
+    EXPECT_EQ(c.host.hiFBox, QStringLiteral(" 30.25"));
+    EXPECT_EQ(c.log.status, QStringLiteral("Freq changed to: 21.000 MHz"));
+
+    struct Case {
+        int code;
+        QByteArray payload;
+    } cases[] = {{2005, "4294967295"}, {2006, "4294967295"}, {2005, " 0"},       {2006, "-30"},
+                 {2005, "nonsense"},   {2006, "3000.1"},     {1020, " 4.29e15"}, {1020, "-1"}};
+    const int linesBefore = static_cast<int>(c.log.lines.size());
+    for (const auto& k : cases)
+        server->SendtoClients(commandFrame(k.code, k.payload));
+    server->SendtoClients(commandFrame(1005, "done"));
+    ASSERT_TRUE(support::waitUntil([&] { return c.log.status == QStringLiteral("done"); }));
+    EXPECT_EQ(c.host.lowFBox, QStringLiteral(" 20.5"));
+    EXPECT_EQ(c.host.hiFBox, QStringLiteral(" 30.25"));
+    EXPECT_FALSE(c.log.statusHistory.contains(QStringLiteral("Freq changed to: 4290000000.000 MHz")));
+    int refusals = 0;
+    for (int i = linesBefore; i < c.log.lines.size(); ++i)
+        refusals += c.log.lines[i].contains(QStringLiteral("from the server ignored")) ? 1 : 0;
+    EXPECT_EQ(refusals, 8);
+}
+
+// Refusals a server can repeat with every frame are logged once per run: the first of each kind.
+TEST_F(LinkFixture, RepeatedRefusalsAreLoggedOncePerRun) {
+    connect();
+    auto refusals = [&] {
+        server->SendtoClients(commandFrame(1013, " 95"));
+        server->SendtoClients(commandFrame(1014, " 400"));
+        server->SendtoClients(commandFrame(1018, " 9000"));
+        server->SendtoClients(sweepFrame(testing::sweepRecord(100), 202));  // 400 channels expected
+        // A frame that never ends: more than the reader keeps.
+        server->SendtoClients(QByteArray("\xFE\xFE\xFC\xFC"
+                                         "1005") +
+                              QByteArray(300'000, 'a'));
+        server->SendtoClients(commandFrame(1018, " 400"));
+        server->SendtoClients(commandFrame(1005, "done"));
+        EXPECT_TRUE(support::waitUntil([&] { return c.log.status == QStringLiteral("done"); }));
+        c.log.status.clear();
+    };
+    const QStringList kinds = {QStringLiteral("Latitude from the server ignored"),
+                               QStringLiteral("Longitude from the server ignored"),
+                               QStringLiteral("Channel count from the server clamped"),
+                               QStringLiteral("Sweep from the server ignored"),
+                               QStringLiteral("Frame from the server dropped")};
+    auto count = [&](const QString& kind) { return c.log.lines.filter(kind).size(); };
+    server->SendtoClients(commandFrame(2010));
+    refusals();
+    refusals();
+    for (const QString& kind : kinds)
+        EXPECT_EQ(count(kind), 1) << kind.toStdString();
+    server->SendtoClients(commandFrame(2010));  // a new run reports again
+    refusals();
+    for (const QString& kind : kinds)
+        EXPECT_EQ(count(kind), 2) << kind.toStdString();
+}
+
 TEST_F(LinkFixture, LossOfTheServerLeadsToRecoveringAndReconnection) {
     connect();
     server->SendtoClients(commandFrame(2010));
@@ -110,6 +180,50 @@ TEST_F(LinkFixture, LossOfTheServerLeadsToRecoveringAndReconnection) {
     ASSERT_TRUE(support::waitUntil([&] { return client->isConnected() && s.net.NumClients == 1; }));
     EXPECT_EQ(c.runControl.stops, 1);  // the run stopped with the link
     EXPECT_FALSE(c.net.DisconnectInProgress);
+}
+
+// A live save running when the link drops goes on after the reconnection, started once:
+// by the run start itself ("Start Saving On Connection") or by the recovery, never toggled
+// off again; a reconnection that fails starts nothing.
+TEST(Link, LiveSaveResumesOnceAfterAReconnection) {
+    struct Case {
+        const char* what;
+        bool saveOnConnect;
+        bool serverStays;
+        bool savingAfter;
+        int toggles;  // Start/Stop Saving presses by the recovery
+    } cases[] = {
+        {"save on connection", true, true, true, 0},
+        {"save started by hand", false, true, true, 1},
+        {"server gone", false, false, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Link link;
+        auto& s = link.s;
+        auto& c = link.c;
+        link.start();
+        s.run.Scanning = true;  // the server runs: a connection gets the run start at once
+        c.runControl.onInit = [&] {
+            if (k.saveOnConnect)
+                c.host.liveSaving = true;
+        };
+        c.runControl.onStop = [&] { c.host.liveSaving = false; };  // the stop closes the save
+        link.connect();
+        ASSERT_TRUE(support::waitUntil([&] { return c.runControl.inits == 1; }));
+        c.host.liveSaving = true;
+        if (!k.serverStays)
+            link.server->stopListening();
+        link.server->KillClients();
+        ASSERT_TRUE(support::waitUntil([&] { return c.log.logged(QStringLiteral("Recovering")); }));
+        ASSERT_TRUE(support::waitUntil([&] { return !c.net.DisconnectInProgress; }));
+        if (k.serverStays) {
+            ASSERT_TRUE(support::waitUntil([&] { return c.runControl.inits == 2 && c.host.liveSaving; }));
+        }
+        support::pumpEvents(100);
+        EXPECT_EQ(c.host.liveSaving, k.savingAfter);
+        EXPECT_EQ(c.host.liveSaveToggles, k.toggles);
+    }
 }
 
 TEST_F(LinkFixture, EscapeStopsTheRecovery) {

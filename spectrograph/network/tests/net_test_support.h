@@ -12,6 +12,7 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/run_control.h"
+#include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/state/network_state.h"
 #include "spectrograph/shell/state/run_state.h"
@@ -21,6 +22,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <map>
 
 namespace spectrograph::network::testing {
@@ -50,18 +52,30 @@ class RecordingRunControl : public RunControl {
 public:
     explicit RecordingRunControl(state::RunState& run) : m_run(run) {}
     void cmdStartClick() override { ++starts, m_run.Scanning = true; }
-    void StopChart() override { ++stops, m_run.Scanning = false; }
-    void InitScanning() override { ++inits, m_run.Scanning = true; }
+    void StopChart() override {
+        ++stops, m_run.Scanning = false;
+        if (onStop)
+            onStop();
+    }
+    void InitScanning() override {
+        ++inits, m_run.Scanning = true;
+        if (onInit)
+            onInit();
+    }
+    void drainSweeps() override { ++drains; }
     int starts = 0;
     int stops = 0;
     int inits = 0;
+    int drains = 0;
+    std::function<void()> onInit;  // what the real run start does besides (a live save)
+    std::function<void()> onStop;
 
 private:
     state::RunState& m_run;
 };
 
 // The main window as far as the network code reaches it: records calls, keeps captions.
-class RecordingHost : public NetworkHost {
+class RecordingHost : public QuietHost {
 public:
     explicit RecordingHost(state::RunState& run) : m_run(run) {}
 
@@ -106,6 +120,13 @@ public:
     void GetServerList() override { calls << QStringLiteral("GetServerList"); }
     std::optional<ServerChoice> selectedServer() const override { return choice; }
     bool SaveInProgress() const override { return saveInProgress; }
+    bool LiveSaving() const override { return liveSaving; }
+    // The Start/Stop Saving toggle.
+    void restartLiveSave() override {
+        ++liveSaveToggles;
+        liveSaving = !liveSaving;
+    }
+    void stopLiveSave() override { restartLiveSave(); }
     void setHeaderText(HeaderField f, const QByteArray& t) override { headerTexts[int(f)] = t; }
     void setHeaderValue(HeaderField f, double v) override { headerValues[int(f)] = v; }
     void setBannerText(int which, const QByteArray& t) override { bannerShown[which] = t; }
@@ -123,6 +144,8 @@ public:
     QStringList calls;
     bool chartHasData = false;
     bool dataSaved = true;
+    bool liveSaving = false;
+    int liveSaveToggles = 0;
     std::map<int, QByteArray> headerTexts;
     std::map<int, double> headerValues;
     QByteArray bannerShown[2];
@@ -189,17 +212,17 @@ struct Station {
 
     std::unique_ptr<NetServer> makeServer() {
         auto server = std::make_unique<NetServer>(
-            NetServer::Services{run, options, net, settings, clock, log, host, runControl,
-                                [] { return platform::makeTcpListener(); }});
+            NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
+                                [] { return platform::makeTcpListener(); }, waiter});
         host.server = server.get();
         return server;
     }
 
     std::unique_ptr<NetClient> makeClient() {
         return std::make_unique<NetClient>(
-            NetClient::Services{run, options, shell, net, settings, prompts, clock, log, host, runControl,
-                                [this](QByteArrayView r) { ring.append(r.toByteArray()); }, waiter,
-                                [] { return platform::makeTcpSocket(); }});
+            NetClient::Services{run, options, shell, net, settings, prompts, clock, log, host.refs(),
+                                runControl, [this](QByteArrayView r) { ring.append(r.toByteArray()); },
+                                waiter, [] { return platform::makeTcpSocket(); }});
     }
 };
 

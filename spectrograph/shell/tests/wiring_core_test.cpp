@@ -5,13 +5,24 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/tests/test_host.h"
+#include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/frames.h"
+#include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
+#include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/clock_client.h"
 #include "spectrograph/shell/clock_sync.h"
+#include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/form_window.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/loopback.h"
@@ -53,9 +64,13 @@ struct ServerRun {
         f.close();
         w.core.save().LiveSaveFile = sweepFile;
         w.core.save().DataSaved = false;
+        // The chart's count and the recording's count, as the pipeline's announcements leave them.
         w.core.display().NumSweeps = 20;
         w.core.display().StartObTime = 45356.5;
         w.core.display().EndObTime = 45356.51;
+        w.core.data().NumSweeps = 20;
+        w.core.data().FileHeader.StartObTime = 45356.5;
+        w.core.data().FileHeader.EndObTime = 45356.51;
         w.run.Scanning = true;
     }
     support::LoopbackClient client;
@@ -186,6 +201,185 @@ TEST(WiringCore, LiveFilesOfAFirstRunAreNamedAfterItsStart) {
     EXPECT_TRUE(live.endsWith(QStringLiteral("/2403/240305/240305140709.spt"))) << live.toStdString();
     w.core.runController().cmdStart_Click();
     EXPECT_FALSE(w.run.Scanning);
+}
+
+// A client's first recording after start-up, begun by the server's run start, is named after
+// that start and filed in its day's folder, not after an empty header (1899-12-30).
+TEST(WiringCore, FirstClientRecordingIsNamedAfterTheRunStart) {
+    Window w;
+    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
+    w.options.SaveOnConnect = true;
+    w.options.AppendLocal = false;
+    w.options.Observer = QStringLiteral("Jo Observer");
+    support::LoopbackServer server;
+    ASSERT_TRUE(server.isListening());
+    w.run.OpMode = static_cast<int32_t>(state::OperatingMode::Client);
+    w.options.ManualIP = QStringLiteral("127.0.0.1");
+    w.options.ManualPort = server.port();
+    w.core.net().ManualEntryChosen = true;
+    w.setUp(100, QStringLiteral("20"), QStringLiteral("30"));
+
+    w.core.client().cmdConnectClick();
+    ASSERT_TRUE(server.waitForConnection());
+    ASSERT_TRUE(server.send(network::commandFrame(2010)));
+    ASSERT_TRUE(support::waitUntil([&] { return w.run.Scanning; }));
+    // The manual clock reads 2024-03-05 14:07:09 UT.
+    const QString live = w.core.save().LiveSaveFile;
+    EXPECT_TRUE(live.endsWith(QStringLiteral("/2403/240305/240305140709.spt"))) << live.toStdString();
+    w.core.client().cmdConnectClick();
+}
+
+// A loaded file's time axis follows the sweeps shown: the first view starts at the file's start.
+TEST(WiringCore, LoadedFileTicksStartAtTheFirstSweepShown) {
+    Window w;
+    w.setUp(50, QStringLiteral("20"), QStringLiteral("30"));
+    // 1000 sweeps from 00:00:00 to 00:14:24 (0.864 s apart).
+    const QString path = w.dir.filePath(QStringLiteral("night.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))));
+    ASSERT_TRUE(w.core.loadDataFile(path)) << w.form.status().toStdString();
+    ASSERT_EQ(w.core.display().LeftSweep, 0);
+    const auto& labels = w.core.waterfall().ticLabels();
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0].text, QStringLiteral("00:00:00"));
+    EXPECT_EQ(labels[1].text, QStringLiteral("00:01:26"));  // 100 columns of 0.864 s
+}
+
+// A dual-receiver file named on the command line is shown as File > Load shows it: its receiver
+// kind, dual flag and channel count survive the rest of start-up.
+TEST(WiringCore, DualFileFromTheCommandLineKeepsItsReceiversThroughStartUp) {
+    Window w;
+    const QString kApp = QStringLiteral("Zidizedaduve");
+    const QString kSettings = QStringLiteral("Settings");
+    w.settings.setValue(kApp, kSettings, QStringLiteral("SupportDir"),
+                        w.dir.filePath(QStringLiteral("support")));
+    w.settings.setValue(kApp, kSettings, QStringLiteral("DataDirectory"),
+                        w.dir.filePath(QStringLiteral("data")));
+    w.settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QStringLiteral("6"));  // FSX-12 bit
+    w.settings.setValue(kApp, kSettings, QStringLiteral("NumChannels"), QStringLiteral("200"));
+    w.settings.setValue(kApp, kSettings, QStringLiteral("OpMode"), QStringLiteral("1"));
+    const QString path = w.dir.filePath(QStringLiteral("dual.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        path, datafiles::testing::spsBytes(50, 300, datafiles::testing::notesFor({}, true, 5), true)));
+
+    network::NullPublisherLink publisher;
+    instruments::NullInstrumentServices instruments;
+    ShellServices services{w.run,
+                           w.settings,
+                           w.prompts,
+                           w.clock,
+                           w.core.controls(),
+                           w.core.acquisitionHooks(),
+                           w.core.displayServices(),
+                           w.core.datafileServices(),
+                           w.core.networkServices(),
+                           publisher,
+                           instruments,
+                           {},
+                           {}};
+    OptionReader reader(w.settings);
+    Startup startup(services, w.shell, w.options, w.log, reader);
+    startup.setDocumentsDir(w.dir.path());
+    w.prompts.expectMessage(platform::MsgResult::Ok);  // no colour table in the new support folder
+    w.prompts.expectOpenFile(QString());
+    startup.run(QLatin1Char('"') + path + QLatin1Char('"'), ProgramVersion{1, 4, 7});
+
+    EXPECT_EQ(w.run.OpMode, 1);
+    EXPECT_EQ(w.run.RCVR, 5);
+    EXPECT_TRUE(w.run.DualSpecFile);
+    EXPECT_EQ(w.run.geometry.NumChannels, 50);
+    EXPECT_EQ(w.run.geometry.SweepBytes, 2 * 100 + 2);
+}
+
+// Entering client mode shows the server list and says that it is being retrieved.
+TEST(WiringCore, ClientModeShowsTheServerList) {
+    Window w;
+    w.run.OpMode = static_cast<int32_t>(state::OperatingMode::StandAlone);
+    w.core.modes().mnuStandAloneClick();
+    ASSERT_EQ(w.form.status(), QStringLiteral("Stand Alone Mode"));
+    auto* list = w.form.findChild<QWidget*>(QStringLiteral("List1"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isHidden());
+
+    w.core.modes().mnuClientClick();
+    EXPECT_EQ(w.run.OpMode, 2);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(w.form.status(), QStringLiteral("Retrieving Server List - Please Wait"));
+    EXPECT_TRUE(w.shell.SessionLogText.contains(QStringLiteral("Requesting server list.")));
+}
+
+// A record of `channels` values with both sync bytes, value v of sweep n being n + v.
+QByteArray syncedRecord(int channels, int n) {
+    QByteArray r(2 * channels + 2, '\0');
+    for (int v = 0; v < channels; ++v) {
+        r[2 * v] = static_cast<char>(((n + v) >> 8) & 0x0F);
+        r[2 * v + 1] = static_cast<char>((n + v) & 0xFF);
+    }
+    r[2 * channels] = r[2 * channels + 1] = static_cast<char>(0xFE);
+    return r;
+}
+
+// Closing the program in server mode while recording live: the clients hear the goodbye, the
+// live recording is closed and ends as one named data file holding every sweep.
+TEST(WiringCore, ShutdownSaysGoodbyeAndEndsTheLiveRecordingAsANamedDataFile) {
+    Window w;
+    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
+    w.options.LocalIP = QStringLiteral("127.0.0.1");
+    w.options.LocalServerPort = 0;
+    w.options.MaxClients = 5;
+    w.options.AppendLocal = false;
+    w.options.SaveOnDemand = true;
+    w.run.OpMode = static_cast<int32_t>(state::OperatingMode::Server);
+    w.setUp(100, QStringLiteral("99"), QStringLiteral("101"));
+    w.core.server().createSlotTables();
+    ASSERT_TRUE(w.core.server().startListening());
+    support::LoopbackClient client;
+    ASSERT_TRUE(client.connectTo(w.core.server().listeningPort()));
+    ASSERT_TRUE(support::waitUntil([&] { return w.core.net().NumClients == 1; }));
+
+    w.run.Scanning = true;
+    w.core.live().InitLiveSave();
+    ASSERT_TRUE(w.core.live().LiveSaving());
+    const QString spt = w.core.save().LiveSaveFile;
+    QByteArray recorded;
+    for (int n = 0; n < 12; ++n) {
+        const QByteArray record = syncedRecord(100, n);
+        w.core.pipeline().ProcessScan(record);
+        recorded += record;
+    }
+    w.run.Scanning = false;
+
+    OptionReader reader(w.settings);
+    ShellServices services{w.run,
+                           w.settings,
+                           w.prompts,
+                           w.clock,
+                           w.core.controls(),
+                           w.core.acquisitionHooks(),
+                           w.core.displayServices(),
+                           w.core.datafileServices(),
+                           w.core.networkServices(),
+                           w.publisher,
+                           w.instruments,
+                           {},
+                           {}};
+    MainFrame frame(services, w.shell, w.options, reader, nullptr);
+    frame.shutdown();
+
+    EXPECT_FALSE(w.core.live().LiveSaving());
+    EXPECT_FALSE(w.core.live().files().isOpen());
+    const QStringList files = dataFilesUnder(w.shell.DataDirectory);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QFileInfo(files.first()).fileName().startsWith(QStringLiteral("240305")))
+        << files.first().toStdString();
+    QFile sps(files.first());
+    ASSERT_TRUE(sps.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sps.readAll().endsWith(recorded));
+    EXPECT_FALSE(QFileInfo::exists(spt)) << "the live sweep file is gone once saved";
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return client.received().contains(QByteArrayLiteral("Server Closing Connections - Aloha")); }));
 }
 
 }  // namespace
