@@ -9,10 +9,15 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/chunk_reader.h"
 
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -324,7 +329,60 @@ double SpsFile::GetSweepRate() const {
 // ---------------------------------------------------------------------------------------------
 // Saving
 
+namespace {
+
+enum class KernelCopy { Done, Refused, Failed };
+
+// Between two files the kernel copies the bytes without a trip through this process (on file
+// systems that can, by sharing the blocks). Refused when the kernel cannot copy between these
+// files before anything was copied; then the caller copies through a buffer.
+KernelCopy copyInKernel(QIODevice& source, int64_t length, QIODevice& out, int64_t& copied, QString& error) {
+    auto* from = qobject_cast<QFileDevice*>(&source);
+    auto* to = qobject_cast<QFileDevice*>(&out);
+    if (!from || !to || from->handle() < 0 || to->handle() < 0 || !to->flush())
+        return KernelCopy::Refused;
+    loff_t in = source.pos();
+    loff_t at = out.pos();
+    copied = 0;
+    while (copied < length) {
+        const ssize_t n =
+            ::copy_file_range(from->handle(), &in, to->handle(), &at,
+                              static_cast<size_t>(std::min<int64_t>(length - copied, 1 << 30)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && copied == 0 &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF))
+            return KernelCopy::Refused;
+        if (n <= 0) {
+            error = n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
+            break;
+        }
+        copied += n;
+    }
+    // Both devices go on from where the copy left them.
+    if (!source.seek(in) || !out.seek(at)) {
+        error = out.errorString();
+        return KernelCopy::Failed;
+    }
+    return copied == length ? KernelCopy::Done : KernelCopy::Failed;
+}
+
+}  // namespace
+
 bool SpsFile::copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error) {
+    int64_t copied = 0;
+    switch (copyInKernel(source, length, out, copied, error)) {
+        case KernelCopy::Done:
+            return true;
+        case KernelCopy::Failed:
+            if (error.isEmpty())
+                error = QStringLiteral("The source ended %1 bytes early.").arg(length - copied);
+            m_host.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf +
+                            QStringLiteral("LN = ") + str(copied));
+            return false;
+        case KernelCopy::Refused:
+            break;
+    }
     QByteArray buffer;
     int64_t left = length;
     while (left > 0) {
