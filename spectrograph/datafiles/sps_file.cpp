@@ -927,6 +927,20 @@ SpsFile::ColumnRead SpsFile::sumColumn(RecordReader& reader, int64_t& p, int64_t
     const int values = g.NumSteps;
     ColumnRead out;
     std::fill(sums.begin(), sums.end(), 0.0);
+    // The values are whole numbers: summed exactly in 32 bits, up to 65536 records at a time,
+    // then into the sums, which hold them exactly too (far below 2^53), so the result is the
+    // same as adding each value to the sums directly.
+    const int summed = std::min(values, static_cast<int>(sums.size()));
+    m_columnTotals.assign(static_cast<size_t>(std::max(summed, 0)), 0);
+    std::uint32_t* totals = m_columnTotals.data();
+    int inTotals = 0;
+    const auto flushTotals = [&] {
+        for (int v = 0; v < summed; ++v) {
+            sums[static_cast<size_t>(v)] += totals[v];
+            totals[v] = 0;
+        }
+        inTotals = 0;
+    };
     do {
         const char* rec = reader.at(p, sweepBytes);
         if (!rec) {
@@ -943,14 +957,17 @@ SpsFile::ColumnRead SpsFile::sumColumn(RecordReader& reader, int64_t& p, int64_t
         out.sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
         if (recordSynced(rec)) {
             const auto* u = reinterpret_cast<const uint8_t*>(rec);
-            for (int v = 0; v < values; ++v)
-                sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
+            for (int v = 0; v < summed; ++v)
+                totals[v] += static_cast<std::uint32_t>(u[2 * v]) << 8 | u[2 * v + 1];
+            if (++inTotals == 65536)
+                flushTotals();
             ++out.count;
             p += sweepBytes;
         } else {
             ++p;
         }
     } while (p < columnEnd);
+    flushTotals();
     return out;
 }
 
