@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "desktop/help_page.h"
 #include "ondrel/level_server.h"
 #include "ondrel/rtl_link.h"
 #include "ondrel/rtl_protocol.h"
@@ -495,7 +496,19 @@ void Bridge::toggleFftw() {
     // Without the library the built-in engine goes on; Connect reports the missing library.
     if (!ensureEngine())
         m_processor.setEngine(FftEngine::BuiltIn);
+    // The menu entry shows the choice; the status line shows what computes the spectra now.
+    if (m_processor.engine() == FftEngine::Fftw)
+        setStatus(QStringLiteral("FFT engine: FFTW"));
+    else if (m_state.UseFFTW)
+        setStatus(QStringLiteral("FFT engine: built-in (the FFTW library could not be used)"));
+    else
+        setStatus(QStringLiteral("FFT engine: built-in"));
     Q_EMIT formChanged();
+}
+
+void Bridge::showHelp() {
+    if (m_services.launcher && m_services.prompts)
+        desktop::ShowHelpPage(*m_services.launcher, *m_services.prompts, m_services.helpPage);
 }
 
 void Bridge::loadIqFile() {

@@ -39,6 +39,7 @@ struct BridgeServices {
     std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket;
     std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
     QString dataFolder;  // start script and the replay dialog's first folder
+    QString helpPage;    // the help page, opened by the desktop's handler
     QString fftwLibrary = QStringLiteral("libfftw3f.so.3");
     std::uint16_t spectrumPort = 8888;
     QString terminalProgram = QStringLiteral("x-terminal-emulator");
@@ -122,6 +123,8 @@ public:
     bool startReplay(const QString& path);
     bool replayRunning() const { return m_replayFile.isOpen(); }
     void toggleFftw();
+    // Help (F1): the help page, or a message where it is when nothing can open it.
+    void showHelp();
 
     // The bytes of one rtl_tcp read (after its header), as the link hands them on.
     void rtlSamples(const QByteArray& bytes);

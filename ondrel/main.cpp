@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "common/process_priority.h"
+#include "desktop/help_page.h"
 #include "ondrel/bridge.h"
 #include "ondrel/ui/frm_main.h"
 #include "platform/clock.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
     services.makeListener = [] { return platform::makeTcpListener(); };
     services.dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                           QStringLiteral("/radiosuite/ondrel");
+    services.helpPage =
+        desktop::installedHelpPage(QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                   QStringLiteral("/../share/" SUITE_SHARE_NAME)),
+                                   QStringLiteral("ondrel"));
     services.versionMajor = ONDREL_VERSION_MAJOR;
     services.versionMinor = ONDREL_VERSION_MINOR;
     services.versionRevision = ONDREL_VERSION_PATCH;

@@ -34,6 +34,9 @@ public:
     virtual std::uint16_t peerPort() const = 0;
     virtual std::uint16_t localPort() const = 0;
     virtual std::int64_t bytesToWrite() const = 0;
+    // Hands as many queued bytes to the system as it takes now, without waiting: what must reach
+    // the peer even when no event loop runs again (a goodbye at exit).
+    virtual void flush() = 0;
 
 Q_SIGNALS:
     void connected();
@@ -48,6 +51,9 @@ public:
     using QObject::QObject;
     ~TcpListener() override = default;
 
+    // Connections the system may hold for accepting (taken by the next listen()), so that many
+    // clients connecting at once are all accepted.
+    virtual void setBacklog(int connections) = 0;
     // Listens on address ("127.0.0.1", "0.0.0.0", ...) and port (0 picks a free port).
     virtual bool listen(const QString& address, std::uint16_t port) = 0;
     virtual void close() = 0;

@@ -5,6 +5,7 @@
 
 #include "common/process_priority.h"
 #include "common/window_search.h"
+#include "desktop/help_page.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
+    datafiles::NullFileTools fileTools;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
                             {},
                             shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
                                                    pictureSaves, dualControls, informationStream, publisher,
-                                                   publisher, instruments, instruments}});
+                                                   publisher, instruments, instruments, fileTools}});
     shell::FormWiring wiring(form, core);
 
     shell::ShellServices services{run,
@@ -157,12 +160,14 @@ int main(int argc, char** argv) {
         return new shell::FormSessionLog(log, shellState, reader, prompts, launcher.get(), clipboard.get());
     });
 
-    const QString helpUrl = reader.raw(QStringLiteral("HelpURL"),
-                                       QStringLiteral("https://www.example.org/spectrograph/help.pdf"));
+    // The help document: the installed page unless the setting names another.
+    const QString helpUrl =
+        reader.raw(QStringLiteral("HelpURL"),
+                   desktop::installedHelpPage(shellState.ProgramDir, QStringLiteral("spectrograph")));
     const QString homePage =
         reader.raw(QStringLiteral("HomePageURL"), QStringLiteral("https://www.example.org/"));
     QObject::connect(form.action(QStringLiteral("mnuOnLineHelp")), &QAction::triggered, &form,
-                     [&] { launcher->openUrl(helpUrl); });
+                     [&] { desktop::ShowHelpPage(*launcher, prompts, helpUrl); });
     QObject::connect(form.action(QStringLiteral("mnuSDRPlayHelp")), &QAction::triggered, &form, [&] {
         launcher->openUrl(shellState.ProgramDir + QStringLiteral("/SDRPlay/doc/SDRPlay2FSG.html"));
     });

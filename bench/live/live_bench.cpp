@@ -1,6 +1,7 @@
-// Cost of one live-save append (the largest record, 2,050 bytes) with the header's times
-// updated, forced to the disk and handed to the system only; beside it a plain file that takes
-// the same write, the same 16 bytes of times in place and, when durable, the same fdatasync.
+// Live-save appends of the largest record (1,024 values, 2,050 bytes) with the header's times
+// updated: with the background sync at most once a second (the goal is at least 20,000 sweeps/s)
+// and never synced. Beside them a plain file that takes the same write and the same 16 bytes of
+// times in place.
 
 #include "spectrograph/datafiles/live_files.h"
 
@@ -27,7 +28,6 @@ void appendSweep(benchmark::State& state) {
         return;
     }
     const QByteArray record(2050, '\x12');
-    const bool durable = state.range(0) != 0;
     const QByteArray plainPath = QFile::encodeName(dir.filePath(QStringLiteral("plain.sps")));
     const int fd = ::open(plainPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -47,15 +47,15 @@ void appendSweep(benchmark::State& state) {
             times[1] = t;
             failed |= ::write(fd, record.constData(), std::size_t(record.size())) != record.size();
             failed |= ::pwrite(fd, times, sizeof times, 64) != sizeof times;
-            if (durable)
-                failed |= ::fdatasync(fd) != 0;
         });
     ::close(fd);
     if (failed)
         state.SkipWithError("append failed");
     state.SetBytesProcessed(state.iterations() * record.size());
+    state.counters["sweeps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(appendSweep)->Arg(1)->Arg(0)->ArgName("durable");
+BENCHMARK(appendSweep)->Arg(1)->Arg(0)->ArgName("durable")->MinTime(3.0);
 
 }  // namespace
 

@@ -58,7 +58,7 @@ struct Rig {
     state::NetworkState net;
     platform::fakes::MemorySettingsStore settings;
     platform::SystemClock clock;
-    acquisition::testing::RecordingLog log;
+    acquisition::testing::QuietLog log;
     network::testing::QuietHost host;
     network::NullRunControl runControl{run};
     platform::UiWait uiWait{clock};
@@ -293,7 +293,7 @@ void BM_BroadcastTo999Clients(benchmark::State& state) {
     state::NetworkState net;
     platform::fakes::MemorySettingsStore settings;
     platform::SystemClock clock;
-    acquisition::testing::RecordingLog log;
+    acquisition::testing::QuietLog log;
     network::testing::QuietHost host;
     network::NullRunControl runControl{run};
     platform::UiWait uiWait{clock};
@@ -408,12 +408,3 @@ void BM_BroadcastTo999Clients(benchmark::State& state) {
 BENCHMARK(BM_BroadcastTo999Clients)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_NO_GLIB", "1");  // the dispatcher the spectrograph runs on
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

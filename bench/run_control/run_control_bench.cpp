@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 using namespace spectrograph::acquisition;
 using spectrograph::state::DisplayState;
 using spectrograph::state::RunState;
@@ -59,7 +57,7 @@ void BM_BridgeFramesFromReads(benchmark::State& state) {
     const int readSize = static_cast<int>(state.range(0));
     RunState run;
     run.Scanning = true;
-    testing::RecordingLog log;
+    testing::QuietLog log;
     testing::RecordingHooks hooks{run};
     SweepRing ring(run, log);
     RunTrace trace;
@@ -87,7 +85,7 @@ void BM_SweepTimerTick(benchmark::State& state) {
     run.geometry = SweepGeometry::make(400, false);
     DisplayState display;
     ShellOptions options;
-    testing::RecordingLog log;
+    testing::QuietLog log;
     SweepRing ring(run, log);
     platform::fakes::ManualClock clock;
     NoWait wait;
@@ -108,11 +106,3 @@ void BM_SweepTimerTick(benchmark::State& state) {
 BENCHMARK(BM_SweepTimerTick);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

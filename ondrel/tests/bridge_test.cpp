@@ -511,11 +511,27 @@ TEST_F(BridgeTest, EngineMenuAndAMissingFftwLibrary) {
     EXPECT_EQ(bridge.form().mnuUseFFTW, QStringLiteral("Not using FFTW"));
     EXPECT_EQ(stored("UseFFTW"), QStringLiteral("False"));
     EXPECT_EQ(bridge.processor().engine(), FftEngine::BuiltIn);
+    EXPECT_EQ(bridge.form().LBLstatus, QStringLiteral("FFT engine: built-in"));
     prompts.expectMessage(platform::MsgResult::Ok);  // switching back finds no library
     bridge.toggleFftw();
     EXPECT_EQ(bridge.form().mnuUseFFTW, QStringLiteral("Using FFTW"));
     EXPECT_EQ(stored("UseFFTW"), QStringLiteral("True"));
     EXPECT_EQ(bridge.processor().engine(), FftEngine::BuiltIn);  // keeps running on the built-in engine
+    // The status line tells that the entry's choice is not what runs.
+    EXPECT_EQ(bridge.form().LBLstatus,
+              QStringLiteral("FFT engine: built-in (the FFTW library could not be used)"));
+}
+
+TEST_F(BridgeTest, TheStatusLineNamesTheEngineInUseAfterEachSwitch) {
+    Bridge bridge(services());
+    bridge.formLoad();
+    if (!FftwLibrary::load(QStringLiteral("libfftw3f.so.3")))
+        GTEST_SKIP() << "no FFTW library on this machine";
+    bridge.toggleFftw();
+    EXPECT_EQ(bridge.form().LBLstatus, QStringLiteral("FFT engine: built-in"));
+    bridge.toggleFftw();
+    EXPECT_EQ(bridge.processor().engine(), FftEngine::Fftw);
+    EXPECT_EQ(bridge.form().LBLstatus, QStringLiteral("FFT engine: FFTW"));
 }
 
 TEST_F(BridgeTest, DisconnectStatisticsAndPointerReadOut) {

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "ondrel/bridge.h"
 #include "ondrel/ui/frm_main.h"
 #include "ondrel/ui/spectrum_view.h"
+#include "platform/fakes/fake_processes.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
@@ -26,6 +28,7 @@ struct FrmMainTest : ::testing::Test {
         s.settings = &store;
         s.prompts = &prompts;
         s.clock = &clock;
+        s.launcher = &launcher;
         s.makeSocket = [] { return platform::makeTcpSocket(); };
         s.makeListener = [] { return platform::makeTcpListener(); };
         s.dataFolder = dir.path();
@@ -40,6 +43,7 @@ struct FrmMainTest : ::testing::Test {
     platform::fakes::MemorySettingsStore store;
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock;
+    platform::fakes::RecordingProcessLauncher launcher;
 };
 
 TEST_F(FrmMainTest, ShowsTheFormStateAndForwardsEdits) {
@@ -88,6 +92,28 @@ TEST_F(FrmMainTest, LostRtlTcpClearsTheSpectrumAndSaysWhy) {
     EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("LBLstatus"))
                     ->text()
                     .endsWith(QLatin1String(" closed the connection")));
+}
+
+TEST_F(FrmMainTest, HelpOpensTheInstalledPageOrTellsWhereItIs) {
+    const QString page = dir.filePath(QStringLiteral("ondrel.html"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    BridgeServices s = services();
+    s.helpPage = page;
+    Bridge bridge(std::move(s));
+    ui::FrmMain window(bridge);
+    bridge.formLoad();
+    QAction* help = window.findChild<QAction*>(QStringLiteral("mnuHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+    help->trigger();
+    EXPECT_EQ(launcher.opened(), QStringList{page});
+    launcher.openUrlResult = false;
+    prompts.expectMessage(platform::MsgResult::Ok);
+    help->trigger();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages().front().contains(page));
 }
 
 }  // namespace

@@ -146,6 +146,10 @@ FrmMain::FrmMain(Bridge& bridge, QWidget* parent) : QMainWindow(parent), m_bridg
     mnuRunRTL->setObjectName(QStringLiteral("mnuRunRTL"));
     m_mnuUseFFTW = menuBar()->addAction(QStringLiteral("Use FFTW"));
     m_mnuUseFFTW->setObjectName(QStringLiteral("mnuUseFFTW"));
+    auto* mnuHelp = menuBar()->addAction(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    mnuHelp->setShortcutContext(Qt::ApplicationShortcut);
 
     connect(cmdConnect, &QPushButton::clicked, &m_bridge, &Bridge::connectClicked);
     connect(cmdDisconnect, &QPushButton::clicked, &m_bridge, &Bridge::disconnectClicked);
@@ -153,6 +157,7 @@ FrmMain::FrmMain(Bridge& bridge, QWidget* parent) : QMainWindow(parent), m_bridg
     connect(mnuLoadIQFile, &QAction::triggered, &m_bridge, &Bridge::loadIqFile);
     connect(mnuRunRTL, &QAction::triggered, &m_bridge, &Bridge::runRtlTcp);
     connect(m_mnuUseFFTW, &QAction::triggered, &m_bridge, &Bridge::toggleFftw);
+    connect(mnuHelp, &QAction::triggered, &m_bridge, &Bridge::showHelp);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(m_cmbTuner, &QComboBox::activated, &m_bridge, &Bridge::tunerSelected);
     connect(m_cmbGain, &QComboBox::activated, &m_bridge, &Bridge::gainSelected);

@@ -60,6 +60,7 @@ public:
     std::uint16_t peerPort() const override { return m_connected ? m_port : 0; }
     std::uint16_t localPort() const override { return m_connected ? m_localPort : 0; }
     std::int64_t bytesToWrite() const override { return 0; }
+    void flush() override {}
 
     // Test side.
     void simulateConnected() {
@@ -116,6 +117,9 @@ public:
     // Port reported when listen() is asked for port 0.
     std::uint16_t portForZero = 40000;
     bool failListen = false;
+    int backlog = 0;
+
+    void setBacklog(int connections) override { backlog = connections; }
 
     bool listen(const QString& address, std::uint16_t port) override {
         m_address = address;

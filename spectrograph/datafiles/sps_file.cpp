@@ -5,13 +5,13 @@
 #include "common/file_routines.h"
 #include "common/number_text.h"
 #include "common/text_1252.h"
+#include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/chunk_reader.h"
 
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -451,7 +451,7 @@ void SpsFile::SaveDataFile(const QString& path) {
     const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()));
 
     // The new file is written beside the old one and replaces it only when it is complete.
-    QSaveFile out(path);
+    platform::AtomicFile out(path);
     int step = 6;
     QString error;
     bool written = false;
@@ -472,8 +472,8 @@ void SpsFile::SaveDataFile(const QString& path) {
         }
     }
     if (!written)
-        out.cancelWriting();
-    reportSave(path, written, liveMissing, static_cast<int>(out.error()), error, step);
+        out.cancel();
+    reportSave(path, written, liveMissing, out.errorNumber(), error, step);
 
     // Clean-up
     m_save.RemoteSaveRequest = false;

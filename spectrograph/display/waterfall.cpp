@@ -16,6 +16,17 @@
 namespace spectrograph::display {
 namespace {
 
+// A picture of text and ticks, size in window pixels, drawn at the screen's resolution.
+QImage labelPicture(const QSize& size, qreal ratio) {
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+int logicalHeight(const QImage& image) {
+    return static_cast<int>(std::lround(image.height() / image.devicePixelRatio()));
+}
+
 const QRgb kScaleInk = qRgb(255, 255, 255);
 const QRgb kGridInk = qRgb(96, 96, 96);
 const QRgb kScopeInk = qRgb(255, 255, 0);  // light yellow of the basic palette
@@ -116,11 +127,11 @@ void Waterfall::SetUpCharts() {
 
     m_picScopeGrid = QImage(std::max(columns, 1), std::max(rows, 1), QImage::Format_RGB32);
     m_picScopeGrid.fill(kChartBackground);
-    m_picVscale = QImage(kScaleWidthPx, std::max(rows, 1), QImage::Format_RGB32);
+    m_picVscale = labelPicture(QSize(kScaleWidthPx, std::max(rows, 1)), m_pixelRatio);
     m_picVscale.fill(kChartBackground);
     const QSize strip(m_d.SW + 4 + kScaleWidthPx, kTickStripHeightPx);
-    m_picTic = QImage(strip, QImage::Format_RGB32);
-    m_picTic2 = QImage(strip, QImage::Format_RGB32);
+    m_picTic = labelPicture(strip, m_pixelRatio);
+    m_picTic2 = labelPicture(strip, m_pixelRatio);
     clearStrip(m_picTic);
     clearStrip(m_picTic2);
     m_ticLabels.clear();
@@ -144,7 +155,7 @@ void Waterfall::SetUpCharts() {
 
 void Waterfall::drawScale() {
     const double lowF = m_run.LowF, hiF = m_run.HiF, span = hiF - lowF;
-    const int rows = m_picVscale.height();
+    const int rows = logicalHeight(m_picVscale);
     const int adc = std::max(m_run.ADCres, 1);
     m_grid = gridPasses(lowF, hiF, m_run.ADCres, m_d.FrqFormat);
     const double pxPerUnitX = kScaleWidthPx / 24.0;
@@ -172,9 +183,12 @@ void Waterfall::drawScale() {
 }
 
 void Waterfall::CopyVscale(double f) {
-    const int rows =
-        std::min(m_picVscale.height(), std::max(m_d.ChartWidth > 0 ? m_run.geometry.ChartHeight : 0, 1));
-    m_picVscale1 = m_picVscale.copy(0, 0, kScaleWidthPx, std::max(rows, 1));
+    const int rows = std::min(logicalHeight(m_picVscale),
+                              std::max(m_d.ChartWidth > 0 ? m_run.geometry.ChartHeight : 0, 1));
+    // copy() counts device pixels.
+    const qreal ratio = m_picVscale.devicePixelRatio();
+    m_picVscale1 = m_picVscale.copy(0, 0, static_cast<int>(std::ceil(kScaleWidthPx * ratio)),
+                                    static_cast<int>(std::ceil(std::max(rows, 1) * ratio)));
     m_picVscale2 = m_picVscale1;
     if (f > 0 && f <= m_run.HiF) {
         const int y = static_cast<int>(common::roundHalfEven((m_run.HiF - f) * m_d.RowsPerHz - 5));

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPolygonF>
 #include <QString>
+#include <functional>
 
 #include <array>
 #include <cstdint>
@@ -56,6 +57,9 @@ public:
     // Layout, scales and time axis.
     void SetUpCharts();
     void CopyVscale(double frequencyHz);
+    // Device pixels per window pixel of the screen showing the scales and tick strips: their
+    // text is drawn at that resolution (from the next set-up on) so it stays sharp when scaled.
+    void setPixelRatio(qreal ratio) { m_pixelRatio = ratio > 0 ? ratio : 1.0; }
     std::int16_t Freq2Pixel(double frequencyHz) const;
     double GetSweepTime(std::int32_t sweep) const;
     std::int32_t SweepFromTime(double t) const;
@@ -158,6 +162,7 @@ private:
     QImage m_picScopeGrid;
     ShownChart m_picShowTop, m_picShowBottom;
     QImage m_picVscale, m_picVscale1, m_picVscale2, m_picTic, m_picTic2;
+    qreal m_pixelRatio = 1.0;
     std::vector<TickLabel> m_ticLabels, m_tic2Labels;
     std::vector<GridPass> m_grid;
     std::vector<QRgb> m_paletteRgb;
@@ -182,7 +187,10 @@ private:
 class ColourControls;
 class WaterfallServices : public DisplayServices {
 public:
-    WaterfallServices(Waterfall& waterfall, ColourControls& colours) : m_w(waterfall), m_c(colours) {}
+    // Picture saves are not the charts' own: savePicture is where they go.
+    using SavePicture = std::function<void(int selector, int a, int b)>;
+    WaterfallServices(Waterfall& waterfall, ColourControls& colours, SavePicture savePicture)
+        : m_w(waterfall), m_c(colours), m_savePicture(std::move(savePicture)) {}
     void ResetColorOffset(int which) override;
     void mnuNoMultiplyClick() override;
     void mnuColorMultiplyClick() override;
@@ -192,18 +200,18 @@ public:
     void ShowLowerDisplay() override { m_w.ShowLowerDisplay(); }
     void HideLowerDisplay() override { m_w.HideLowerDisplay(); }
     void LoadColorFile(QString& file) override;
-    void SaveAPicture(int, int, int) override {}
+    void SaveAPicture(int selector, int a, int b) override { m_savePicture(selector, a, b); }
     void DrawScrn() override { m_w.DrawScrn(); }
     long LeftSweep() const override { return m_w.state().LeftSweep; }
     void setLeftSweep(long sweep) override { m_w.state().LeftSweep = static_cast<std::int32_t>(sweep); }
     long RightEdgeSweep() const override { return m_w.state().RightSweep; }
     int ChartWidth() const override { return m_w.state().ChartWidth; }
     double SweepsPerColumn() const override { return m_w.state().SweepsPerColumn; }
-    void setViewSelectStart(double) override {}
 
 private:
     Waterfall& m_w;
     ColourControls& m_c;
+    SavePicture m_savePicture;
 };
 
 }  // namespace spectrograph::display

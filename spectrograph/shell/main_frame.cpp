@@ -37,25 +37,23 @@ constexpr int kPanelInner = kPanelWidth - 12;
 constexpr int kButtonHeight = 24;
 constexpr int kBoxHeight = 22;
 constexpr int kColourPanelTop1 = 193;
-constexpr int kColourPanelHeight = 66;
+constexpr int kColourPanelHeight = 80;
 constexpr int kColourPanelTop2 = kColourPanelTop1 + kColourPanelHeight + 4;
 constexpr int kLinkTop = kColourPanelTop2 + kColourPanelHeight + 30;
 constexpr int kColourScaleHeight = 20;
 constexpr int kColourFileHeight = 16;
 constexpr int kBacklogWidth = 60;  // LBLBuff
 
-// Controls of one colour panel: offset label and slider, then gain slider and box.
+// Controls of one colour panel: offset label and slider, then gain label and slider, each slider
+// as long as the other (the typed values' boxes take their sliders' places).
 void placeColourPanel(QHash<QString, QRect>& p, const QString& offsetLabel, const QString& offset,
-                      const QString& gainLabel, const QString& gain, const QString& gainBox) {
-    p.insert(offsetLabel, QRect(6, 2, 120, kLineHeight));
-    p.insert(offset, QRect(6, 18, kPanelInner - 12, 20));
-    int left = 6;
-    if (!gainLabel.isEmpty()) {
-        p.insert(gainLabel, QRect(6, 42, 64, 20));
-        left = 72;
-    }
-    p.insert(gain, QRect(left, 42, 130 - left, 20));
-    p.insert(gainBox, QRect(134, 42, kPanelInner - 134, 20));
+                      const QString& gainLabel, const QString& gain) {
+    const QRect offsetSlider(6, 18, kPanelInner - 12, 20);
+    const QRect gainSlider(6, 56, kPanelInner - 12, 20);
+    p.insert(offsetLabel, QRect(6, 2, kPanelInner - 12, kLineHeight));
+    p.insert(offset, offsetSlider);
+    p.insert(gainLabel, QRect(6, 40, kPanelInner - 12, kLineHeight));
+    p.insert(gain, gainSlider);
 }
 }  // namespace
 
@@ -94,9 +92,11 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
              QRect(clients.x() + clients.width() + 5, cs.y(), in.xyWidth, kLineHeight));
     const QRect adc(kMargin, cs.y() + cs.height() + 1, 220, kLineHeight);
     p.insert(QStringLiteral("LBLADCres"), adc);
-    // The backlog below the sweep count, right of the ADC label when that is in the way.
-    p.insert(QStringLiteral("LBLBuff"),
-             QRect(std::max(sweeps.x(), adc.x() + adc.width() + 6), adc.y(), kBacklogWidth, kLineHeight));
+    // The backlog below the sweep count, right of the ADC label when that is in the way, and
+    // within the chart's width (the snapshot button lies beyond it).
+    const int backlogLeft =
+        std::min(std::max(sweeps.x(), adc.x() + adc.width() + 6), kMargin + chartWidth - kBacklogWidth);
+    p.insert(QStringLiteral("LBLBuff"), QRect(backlogLeft, adc.y(), kBacklogWidth, kLineHeight));
 
     // Top chart: banner, chart, its scale and limit slider, the time ticks.
     const QRect banner0(kMargin, 38, chartWidth, kLineHeight);
@@ -137,9 +137,14 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("cmdStart"), QRect(6, 6, half, kButtonHeight));
     p.insert(QStringLiteral("cmdConnect"), QRect(6 + half + 6, 6, half, kButtonHeight));
     p.insert(QStringLiteral("cmdXsave"), QRect(6, 34, kPanelInner, kButtonHeight));
-    p.insert(QStringLiteral("txtLowF"), QRect(6, 62, 66, kBoxHeight));
-    p.insert(QStringLiteral("txtHiF"), QRect(76, 62, 66, kBoxHeight));
-    p.insert(QStringLiteral("txtSFactor"), QRect(146, 62, kPanelInner - 140, kBoxHeight));
+    // The frequency boxes under their captions, then the scale factor box beside its caption.
+    const int freqWidth = (kPanelInner - 6) / 2;
+    p.insert(QStringLiteral("LBLLowF"), QRect(6, 62, freqWidth, kLineHeight - 2));
+    p.insert(QStringLiteral("LBLHiF"), QRect(6 + freqWidth + 6, 62, freqWidth, kLineHeight - 2));
+    p.insert(QStringLiteral("txtLowF"), QRect(6, 76, freqWidth, kBoxHeight));
+    p.insert(QStringLiteral("txtHiF"), QRect(6 + freqWidth + 6, 76, freqWidth, kBoxHeight));
+    p.insert(QStringLiteral("LBLSFactor"), QRect(6, 104, kPanelInner - 56, kBoxHeight));
+    p.insert(QStringLiteral("txtSFactor"), QRect(kPanelInner - 44, 104, 50, kBoxHeight));
 
     const QRect colours1(6, kColourPanelTop1, kPanelInner, kColourPanelHeight);
     const QRect colours2(6, kColourPanelTop2, kPanelInner, kColourPanelHeight);
@@ -155,9 +160,9 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("LBLiNPUT"), QRect(68, 40, 26, kBoxHeight));
     p.insert(QStringLiteral("cmdResetDDS"), QRect(96, 40, kPanelInner - 102, kBoxHeight));
     placeColourPanel(p, QStringLiteral("LBLCO"), QStringLiteral("Slider1"), QStringLiteral("LBLColorGain"),
-                     QStringLiteral("SliderColorGain"), QStringLiteral("txtColorGain"));
+                     QStringLiteral("SliderColorGain"));
     placeColourPanel(p, QStringLiteral("LBLCO2"), QStringLiteral("Slider2"), QStringLiteral("LBLColorGain2"),
-                     QStringLiteral("SliderColorGain2"), QStringLiteral("txtColorGain2"));
+                     QStringLiteral("SliderColorGain2"));
     const QRect link(6, colours2.y() + colours2.height() + 30, kPanelInner, 20);
     p.insert(QStringLiteral("chkLinkControls"), link);
     p.insert(QStringLiteral("cmdShowRTLWconfig"),

@@ -8,16 +8,20 @@
 #include "dorvane/planner/ui/form_observer.h"
 #include "dorvane/planner/ui/form_observer_log.h"
 #include "dorvane/planner/ui/form_time_zones.h"
+#include "platform/fakes/fake_processes.h"
 #include "platform/fakes/recording_printer.h"
 #include "tests/support/wait_until.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -49,7 +53,8 @@ TEST(Form1Window, OpensTicksAndShowsTheSite) {
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Dorvane")));
     EXPECT_EQ(window.findChild<QToolButton*>(QStringLiteral("cmdObserver"))->toolTip(),
               QStringLiteral("Set your latitude, longitude, and time zone."));
-    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("MnuEphemeris"))->isEnabled());
+    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("MnuDe"))->isEnabled());
+    EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("MnuEphemeris"))->isEnabled());
     EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("MnuRealTime"))->isChecked());
 
     window.findChild<QPushButton*>(QStringLiteral("cmdReal"))->click();
@@ -247,6 +252,94 @@ TEST(Form1Window, ModeEditorAppliesSavesAndPrints) {
     EXPECT_EQ(f.state.ModeFileName, f.path("edited.jmf"));
     ASSERT_EQ(printer.pages.size(), 1);
     EXPECT_FALSE(printer.pages.front().isNull());
+}
+
+TEST(Form1Window, ToolbarButtonsWithoutAWindowAreDisabledAndLookIt) {
+    PlannerFixture f;
+    f.writeObserver();
+    f.writeModes();
+    Form1 window(f.make(), QString());
+    window.startUp();
+    window.show();
+    QStringList live;
+    for (auto* b : window.findChildren<QToolButton*>()) {
+        if (b->objectName().startsWith(QLatin1String("qt_")))
+            continue;  // the menu bar's own
+        if (b->isEnabled()) {
+            live << b->objectName();
+            continue;
+        }
+        // The picture of a disabled button is drawn much fainter than the live one.
+        const auto ink = [](const QImage& image) {
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += qAlpha(image.pixel(x, y));
+            return sum;
+        };
+        const QImage normal = b->icon().pixmap(32, QIcon::Normal).toImage();
+        const QImage faint = b->icon().pixmap(32, QIcon::Disabled).toImage();
+        EXPECT_LT(ink(faint) * 2, ink(normal)) << b->objectName().toStdString();
+    }
+    // Only the buttons whose windows exist are live.
+    live.sort();
+    EXPECT_EQ(live, QStringList({QStringLiteral("CmdPredict"), QStringLiteral("cmdEphemeris"),
+                                 QStringLiteral("cmdObserver"), QStringLiteral("cmdObserverlog")}));
+}
+
+TEST(Form1Window, ResizingKeepsThePanelRowsAlignedAndTogether) {
+    PlannerFixture f;
+    f.writeObserver();
+    f.writeModes();
+    Form1 window(f.make(), QString());
+    window.startUp();
+    window.show();
+    const QSize natural = window.sizeHint();
+    for (const QSize size : {natural, natural + QSize(700, 500)}) {
+        window.resize(size);
+        ASSERT_TRUE(support::waitUntil([&] { return window.size() == size; }, 3000));
+        // Jupiter's and the Sun's rows side by side: rise with rise, set with set, hour angle with hour
+        // angle.
+        for (const auto& [jupiter, sun] :
+             {std::pair{"LbLJupRise", "LbLSunRise"}, std::pair{"LbLJupSet", "LbLSunSet"},
+              std::pair{"LBLJupHA", "LBLSunHA"}}) {
+            auto* j = window.findChild<QLabel*>(QString::fromLatin1(jupiter));
+            auto* s = window.findChild<QLabel*>(QString::fromLatin1(sun));
+            ASSERT_TRUE(j && s) << jupiter;
+            EXPECT_EQ(j->mapTo(&window, QPoint()).y(), s->mapTo(&window, QPoint()).y())
+                << jupiter << size.height();
+        }
+        // Rows follow each other at the labels' own pitch, whatever the window's height.
+        auto* rise = window.findChild<QLabel*>(QStringLiteral("LbLSunRise"));
+        auto* set = window.findChild<QLabel*>(QStringLiteral("LbLSunSet"));
+        EXPECT_LE(set->y() - rise->y(), rise->sizeHint().height() + 8) << size.height();
+    }
+}
+
+TEST(Form1Window, HelpOpensTheInstalledPageWithF1) {
+    PlannerFixture f;
+    f.writeObserver();
+    f.writeModes();
+    QTemporaryDir share;
+    ASSERT_TRUE(QDir(share.path()).mkpath(QStringLiteral("help")));
+    const QString page = share.path() + QStringLiteral("/help/dorvane.html");
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Form1 window(f.make(), share.path());
+    platform::fakes::RecordingProcessLauncher launcher;
+    window.setLauncher(launcher);
+    window.startUp();
+    QAction* help = window.findChild<QAction*>(QStringLiteral("mnuHTMLHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+    help->trigger();
+    EXPECT_EQ(launcher.opened(), QStringList{page});
+    // Nothing to open it with: the user is told.
+    launcher.openUrlResult = false;
+    f.prompts.expectMessage(platform::MsgResult::Ok);
+    help->trigger();
+    EXPECT_EQ(f.prompts.messages().size(), 1);
 }
 
 }  // namespace

@@ -210,7 +210,18 @@ QIcon toolbarIcon(const QString& name) {
         p.setBrush(Qt::white);
         p.drawEllipse(12, 12, 8, 8);
     }
-    return QIcon(pm);
+    p.end();
+    // The style's own greyed picture of these grey drawings hardly differs from the live one:
+    // a button that cannot be used shows a faint picture.
+    QPixmap faint(pm.size());
+    faint.fill(Qt::transparent);
+    QPainter f(&faint);
+    f.setOpacity(0.25);
+    f.drawPixmap(0, 0, pm);
+    f.end();
+    QIcon icon(pm);
+    icon.addPixmap(faint, QIcon::Disabled);
+    return icon;
 }
 
 }  // namespace dorvane::planner::ui

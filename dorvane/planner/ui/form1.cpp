@@ -9,12 +9,13 @@
 #include "dorvane/planner/ui/form_observer.h"
 #include "dorvane/planner/ui/form_observer_log.h"
 #include "dorvane/planner/ui/form_server_options.h"
+#include "dorvane/planner/ui/planner_outputs.h"
 #include "dorvane/skyviews/chart_windows.h"
+#include "platform/process.h"
 #include "platform/user_prompts.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,7 +26,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace dorvane::planner::ui {
@@ -56,6 +56,10 @@ Form1::Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* cha
     setWindowTitle(QStringLiteral("Dorvane"));
     buildMenus();
     buildControls();
+    wireCharts();
+    m_outputs = new PlannerOutputs(m_core, this, [this](QDialog& dialog) { return execModal(dialog); });
+    m_outputs->attach();
+    connect(m_outputs, &PlannerOutputs::windowOpened, this, &Form1::trackWindow);
     // The sprite holder: loaded with the main window, never shown.
     Form8 = new QWidget(this, Qt::Window);
     Form8->setObjectName(QStringLiteral("Form8"));
@@ -72,6 +76,51 @@ Form1::Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* cha
     connect(&m_core, &PlannerCore::chartsRefreshRequested, this, [this](bool show) {
         if (m_charts)
             m_charts->RefreshOpenDisplays(show);
+    });
+}
+
+void Form1::wireCharts() {
+    if (!m_charts)
+        return;
+    using skyviews::Chart;
+    struct Entry {
+        Chart chart;
+        const char* menu;
+        const char* button;
+        const char* windowEntry;  // the Window menu's entry, enabled while the chart is open
+    };
+    static const Entry entries[] = {
+        {Chart::SkyMap, "MnuSkyMap", "cmdSkyMap", "MnuWindowSkyMap"},
+        {Chart::CMIoPlane, "MnuCMIOPlaneMap", "cmdCMLiOPlane", "MnuWindowCMIOPlane"},
+        {Chart::AltAz, "MnuAltAzDisplay", "cmdAltAz", "MnuWindowAltazDisplay"},
+        {Chart::YearlyVisibility, "mnuYearlyRiseSet", "cmdVisibility", nullptr},
+        {Chart::EarthDeclination, "MnuDe", "cmdDsubE", nullptr},
+    };
+    const auto action = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };
+    for (const Entry& e : entries) {
+        if (!m_charts->available(e.chart))
+            continue;
+        const auto open = [this, chart = e.chart] { m_charts->open(chart); };
+        connect(action(e.menu), &QAction::triggered, this, open);
+        action(e.menu)->setEnabled(true);
+        auto* button = m_toolbar->findChild<QToolButton*>(QString::fromLatin1(e.button));
+        connect(button, &QToolButton::clicked, this, open);
+        button->setEnabled(true);
+        if (e.windowEntry) {
+            action(e.menu)->setCheckable(true);
+            connect(action(e.windowEntry), &QAction::triggered, this, open);
+        }
+    }
+    m_charts->setOpenListener([this, action](Chart chart, bool open) {
+        for (const Entry& e : entries) {
+            if (e.chart != chart || !e.windowEntry)
+                continue;
+            // While the planner closes, its menus are left alone.
+            if (!open && m_core.state().clock.ShuttingDown)
+                return;
+            action(e.menu)->setChecked(open);
+            action(e.windowEntry)->setEnabled(open);
+        }
     });
 }
 
@@ -92,8 +141,6 @@ void Form1::buildMenus() {
         a->setEnabled(false);
         return a;
     };
-    const bool charts = m_charts && m_charts->available();
-
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("MnuFile"));
     entry(file, "MnuLoadModeFile", QStringLiteral("&Load Mode File"), &Form1::MnuLoadModeFile_Click);
@@ -113,9 +160,9 @@ void Form1::buildMenus() {
     MnuUseGMT->setCheckable(true);
     later(display, "MnuPrediction", QStringLiteral("&Predict"));
     later(display, "MnuEphemeris", QStringLiteral("&Ephemeris"));
-    later(display, "MnuSkyMap", QStringLiteral("S&ky Map"))->setEnabled(charts);
-    later(display, "MnuCMIOPlaneMap", QStringLiteral("&CM Io Plane Map"))->setEnabled(charts);
-    later(display, "MnuAltAzDisplay", QStringLiteral("&Alt/Az Display"))->setEnabled(charts);
+    later(display, "MnuSkyMap", QStringLiteral("S&ky Map"));
+    later(display, "MnuCMIOPlaneMap", QStringLiteral("&CM Io Plane Map"));
+    later(display, "MnuAltAzDisplay", QStringLiteral("&Alt/Az Display"));
     later(display, "mnuYearlyRiseSet", QStringLiteral("&Yearly Visibility"));
     later(display, "MnuDe", QStringLiteral("&D sub e"));
 
@@ -141,7 +188,8 @@ void Form1::buildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("MnuHelp"));
-    entry(help, "mnuHTMLHelp", QStringLiteral("&HTML Help"), [this] { openHelp(m_core.helpFilePath()); });
+    entry(help, "mnuHTMLHelp", QStringLiteral("&HTML Help"), &Form1::mnuHTMLHelp_Click)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     entry(help, "mnuOnLineHelp", QStringLiteral("&Fenlowe Zaravaveda"), [this] { openHelp(kMakerWebPage); });
     entry(help, "mnuAbout", QStringLiteral("&About"), &Form1::mnuAbout_Click);
 }
@@ -157,7 +205,8 @@ void Form1::buildControls() {
         const char* tip;
         bool enabled;
     };
-    const bool charts = m_charts && m_charts->available();
+    // Chart buttons are enabled by wireCharts.
+    const bool charts = false;
     const Tool tools[] = {
         {"cmdObserver", "Set your latitude, longitude, and time zone.", true},
         {"CmdPredict", "Run Jupiter noise storm prediction routine.", false},
@@ -165,8 +214,8 @@ void Form1::buildControls() {
         {"cmdSkyMap", "Displays a skymap with antenna patterns.", charts},
         {"cmdAltAz", "Displays a graph of Sun and Jupiter altitude and azimuth.", charts},
         {"cmdEphemeris", "Displays an ephemeris of Jupiter and Sun parameters.", false},
-        {"cmdDsubE", "Plots the Jovicentric declination of the Earth.", false},
-        {"cmdVisibility", "Charts when Jupiter and the Sun are visible throughout the year.", false},
+        {"cmdDsubE", "Plots the Jovicentric declination of the Earth.", charts},
+        {"cmdVisibility", "Charts when Jupiter and the Sun are visible throughout the year.", charts},
         {"cmdObserverlog", "Open the Observer Log", true},
         {"CmdAutomation", "Set Automation Parameters.", false},
         {"cmdRunAutomation", "Activate Automation.", false},
@@ -225,6 +274,8 @@ void Form1::buildControls() {
     timeGrid->addWidget(cmdReal, 2, 2, 1, 4);
     Label3 = label(m_dateRow, "Label3", QStringLiteral(" LMST: "));
     timeGrid->addWidget(Label3, 2, 6, 1, 4);
+    // A wider window leaves the clock boxes together at the left.
+    timeGrid->setColumnStretch(10, 1);
     outer->addWidget(m_dateRow);
     connect(cmdGMT, &QPushButton::clicked, this, [this] { m_core.MnuUseGMT_Click(); });
     connect(cmdReal, &QPushButton::clicked, this, [this] { m_core.MnuRealTime_Click(); });
@@ -254,12 +305,21 @@ void Form1::buildControls() {
     PicJupIcon->setPixmap(jupiterSprite(32));
     PicJupIcon->hide();
     jg->addWidget(PicJupIcon, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    // Both panels list their rows from the top at the same pitch, so a row of one lines up with
+    // the row of the other; room to spare goes below the rows.
+    for (QGridLayout* grid : {jg, sg}) {
+        grid->setAlignment(Qt::AlignTop);
+        grid->setVerticalSpacing(4);
+        grid->setColumnStretch(0, 1);
+    }
     bodies->addWidget(jupiter);
     bodies->addWidget(sun);
     outer->addLayout(bodies);
 
     LBLOB = label(central, "LBLOB");
     outer->addWidget(LBLOB);
+    // A taller window adds room above the alert line, not between the rows.
+    outer->addStretch(1);
     LBLQ = label(central, "LBLQ");
     LBLQ->setFrameShape(QFrame::Panel);
     LBLQ->setFrameShadow(QFrame::Sunken);
@@ -364,6 +424,8 @@ void Form1::CloseForms() {
         w->close();
     }
     m_openWindows.removeAll(nullptr);
+    if (m_charts)
+        m_charts->closeAll();
 }
 
 int Form1::execModal(QDialog& dialog) {
@@ -380,6 +442,8 @@ void Form1::closeEvent(QCloseEvent* event) {
                 w->close();
         }
         m_openWindows.clear();
+        if (m_charts)
+            m_charts->closeAll();
     }
     event->accept();
 }
@@ -478,9 +542,24 @@ void Form1::mnuJIS_Click() {
     showServerOptions();
 }
 
+void Form1::setLauncher(platform::ProcessLauncher& launcher) {
+    m_launcher = &launcher;
+}
+
+void Form1::mnuHTMLHelp_Click() {
+    // Without a page of the user's own, the one installed with the program.
+    QString page = m_core.helpFilePath();
+    if (!page.contains(QLatin1String("://")) && !QFileInfo(page).isFile())
+        page = m_shareFolder + QStringLiteral("/help/dorvane.html");
+    openHelp(page);
+}
+
 void Form1::openHelp(const QString& target) {
-    const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-    if (!QDesktopServices::openUrl(url)) {
+    if (!m_launcher) {
+        m_ownLauncher = platform::makeProcessLauncher();
+        m_launcher = m_ownLauncher.get();
+    }
+    if (!m_launcher->openUrl(target)) {
         m_core.prompts().message(
             QStringLiteral("There was a problem launching your default Web Browser, please check "
                            " your Web Browser and try again"),

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -18,7 +19,8 @@ class QWidget;
 
 namespace platform {
 class Printer;
-}
+class ProcessLauncher;
+}  // namespace platform
 
 namespace dorvane::skyviews {
 class ChartWindows;
@@ -32,6 +34,7 @@ namespace dorvane::planner::ui {
 
 class FormObserverLog;
 class FormServerOptions;
+class PlannerOutputs;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -53,6 +56,12 @@ public:
     // The printer of the mode editor's Print; none leaves it disabled.
     void setPrinter(platform::Printer* printer) { m_printer = printer; }
 
+    // Opens documents and web pages; the desktop's own handler unless set.
+    void setLauncher(platform::ProcessLauncher& launcher);
+
+    // The prediction, ephemeris and alt/az table windows.
+    PlannerOutputs& outputs() { return *m_outputs; }
+
     // Modal windows are run through these, so tests can answer them.
     std::function<int(QDialog&)> runModal;
 
@@ -65,6 +74,8 @@ protected:
 private:
     void buildMenus();
     void buildControls();
+    // Chart menu entries and buttons: enabled for the charts that exist, ticked while open.
+    void wireCharts();
     void PlaceButtons();
     void renderTimes();
     void renderInfo();
@@ -79,6 +90,7 @@ private:
     void mnuObserver_Click();
     void mnuCalendar_Click();
     void mnuJIS_Click();
+    void mnuHTMLHelp_Click();
     void openHelp(const QString& target);
     void mnuAbout_Click();
     void cmdUpdateTime_Click();
@@ -90,6 +102,9 @@ private:
     QPointer<FormServerOptions> m_serverOptions;
     QPointer<FormObserverLog> m_observerLog;
     platform::Printer* m_printer = nullptr;
+    platform::ProcessLauncher* m_launcher = nullptr;
+    std::unique_ptr<platform::ProcessLauncher> m_ownLauncher;
+    PlannerOutputs* m_outputs = nullptr;
 
     QLineEdit *txtY = nullptr, *txtM = nullptr, *txtD = nullptr, *txtH = nullptr, *txtN = nullptr,
               *txtS = nullptr;

@@ -13,7 +13,7 @@ ImageView::ImageView(const QImage& image, const QString& name, Fit fit, QWidget*
 }
 
 QSize ImageView::sizeHint() const {
-    return m_image.isNull() ? QSize(60, 17) : m_image.size();
+    return m_image.isNull() ? QSize(60, 17) : m_image.deviceIndependentSize().toSize();
 }
 
 void ImageView::paintEvent(QPaintEvent*) {

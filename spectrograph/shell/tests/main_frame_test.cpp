@@ -140,6 +140,9 @@ const QStringList kSurface{"LBLCS",      "LBLSweeps",     "LBLClients",   "LBLXY
 const QStringList kPanel{"cmdStart",
                          "cmdConnect",
                          "cmdXsave",
+                         "LBLLowF",
+                         "LBLHiF",
+                         "LBLSFactor",
                          "txtLowF",
                          "txtHiF",
                          "txtSFactor",
@@ -150,8 +153,9 @@ const QStringList kPanel{"cmdStart",
                          "LBLColorFile"};
 const QStringList kReceiverPanel{"txtDDSFreq",   "LBLMHz",   "cmdSetDDStoF",
                                  "cmdReadInput", "LBLiNPUT", "cmdResetDDS"};
-const QStringList kColours1{"LBLCO", "Slider1", "LBLColorGain", "SliderColorGain", "txtColorGain"};
-const QStringList kColours2{"LBLCO2", "Slider2", "LBLColorGain2", "SliderColorGain2", "txtColorGain2"};
+// The typed values' boxes lie over their sliders, placed by the window.
+const QStringList kColours1{"LBLCO", "Slider1", "LBLColorGain", "SliderColorGain"};
+const QStringList kColours2{"LBLCO2", "Slider2", "LBLColorGain2", "SliderColorGain2"};
 
 QString firstOverlap(const FrameLayout& layout, const QStringList& names, const QRect& within) {
     for (int i = 0; i < names.size(); ++i) {

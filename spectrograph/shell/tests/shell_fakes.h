@@ -36,6 +36,12 @@ public:
     void setWindowCaption(const QString& c) override { windowCaption = c; }
     void setToolTip(const QString& n, const QString& t) override { toolTips[n] = t; }
     void relayout() override { m_j.add(QStringLiteral("relayout")); }
+    void setBusyPointer(bool b) override { busy = b; }
+    void focusMainWindow() override {}
+    void popUpMenu(const QString& n) override { m_j.add(QStringLiteral("popUp ") + n); }
+    bool windowOpen(const QString& n) const override { return openWindows.contains(n); }
+    bool busy = false;
+    QStringList openWindows;
     void setTimerInterval(const QString& n, int ms) override { intervals[n] = ms; }
     void setTimerEnabled(const QString& n, bool e) override {
         timers[n] = e;
@@ -72,7 +78,28 @@ private:
     Journal& m_j;
 };
 
-class RecordingDisplay : public display::NullDisplayServices {
+// The charts answering as absent; a test fake overrides what it watches.
+class QuietDisplayServices : public display::DisplayServices {
+public:
+    void ResetColorOffset(int) override {}
+    void mnuNoMultiplyClick() override {}
+    void mnuColorMultiplyClick() override {}
+    void mnuNonLinearClick() override {}
+    void ClearScreenBuffer() override {}
+    void SetUpCharts() override {}
+    void ShowLowerDisplay() override {}
+    void HideLowerDisplay() override {}
+    void LoadColorFile(QString&) override {}
+    void SaveAPicture(int, int, int) override {}
+    void DrawScrn() override {}
+    long LeftSweep() const override { return 0; }
+    void setLeftSweep(long) override {}
+    long RightEdgeSweep() const override { return 0; }
+    int ChartWidth() const override { return 0; }
+    double SweepsPerColumn() const override { return 1.0; }
+};
+
+class RecordingDisplay : public QuietDisplayServices {
 public:
     explicit RecordingDisplay(Journal& j) : m_j(j) {}
     void ResetColorOffset(int w) override { m_j.add(QStringLiteral("ResetColorOffset %1").arg(w)); }

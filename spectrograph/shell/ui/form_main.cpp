@@ -5,19 +5,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
 
+#include <tuple>
+
 #include "spectrograph/shell/ui/form_session_log.h"
+#include "spectrograph/shell/ui/wrapping_menu_bar.h"
 
 namespace spectrograph::shell {
 
@@ -65,6 +70,8 @@ FrameKey frameKeyOf(int key) {
 FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FormMain"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    // The width is fixed by the displayed sweeps, so menus that do not fit go onto a second row.
+    setMenuBar(new WrappingMenuBar(this));
     buildMenus();
     buildControls();
     resize(windowWidthFor(m_sw), std::max(555, minimumHeight()));
@@ -126,7 +133,8 @@ void FormMain::buildMenus() {
     addEntry(view, QStringLiteral("mnuView8500"), QStringLiteral("Icom Receiver"), off);
     addEntry(view, QStringLiteral("mnuShowFS200Controls"), QStringLiteral("Show FS200 Controls"), off, true);
     addEntry(view, QStringLiteral("mnuShowAnnotations"), QStringLiteral("Show Annotations"), off, true);
-    addEntry(view, QStringLiteral("mnuHideBottomDisplay"), QStringLiteral("&Hide Bottom Display"), off, true);
+    addEntry(view, QStringLiteral("mnuHideBottomDisplay"), QStringLiteral("&Hide Bottom Display"), off, true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     addEntry(view, QStringLiteral("mnuNoDisplay"), QStringLiteral("No Display"), off, true);
     addEntry(view, QStringLiteral("mnuShowMilliseconds"), QStringLiteral("Show Milliseconds"), off, true);
     addEntry(view, QStringLiteral("mnuDisplayedSweeps"), QStringLiteral("Number of Displayed Spectra: "),
@@ -301,9 +309,22 @@ void FormMain::buildControls() {
     // Typed gains: hidden until a right click on the gain slider asks for them.
     make<QLineEdit>(colours1, QStringLiteral("txtColorGain"))->hide();
     make<QLineEdit>(colours2, QStringLiteral("txtColorGain2"))->hide();
-    make<QLineEdit>(controls, QStringLiteral("txtLowF"));
-    make<QLineEdit>(controls, QStringLiteral("txtHiF"));
-    make<QLineEdit>(controls, QStringLiteral("txtSFactor"), QStringLiteral("1"));
+    // The band and the horizontal scale, each box under or beside its caption.
+    for (const auto& [box, label, caption, tip] :
+         {std::tuple{QStringLiteral("txtLowF"), QStringLiteral("LBLLowF"), QStringLiteral("Low F (MHz)"),
+                     QStringLiteral("Low frequency in MHz, 17 to below 30. Press Enter to apply.")},
+          std::tuple{QStringLiteral("txtHiF"), QStringLiteral("LBLHiF"), QStringLiteral("Hi F (MHz)"),
+                     QStringLiteral("High frequency in MHz, above 1 up to 3000. Press Enter to apply.")},
+          std::tuple{QStringLiteral("txtSFactor"), QStringLiteral("LBLSFactor"),
+                     QStringLiteral("X-Scale Factor"),
+                     QStringLiteral("Enter Horizontal Scale Factor Here ( 1 = 1 Scan Line / Pixel)")}}) {
+        auto* edit = make<QLineEdit>(controls, box);
+        edit->setToolTip(tip);
+        auto* text = make<QLabel>(controls, label, caption);
+        text->setToolTip(tip);
+        text->setBuddy(edit);
+    }
+    controls->findChild<QLineEdit*>(QStringLiteral("txtSFactor"))->setText(QStringLiteral("1"));
     // Boxes in the place of the offset sliders, for typed offsets.
     make<QLineEdit>(colours1, QStringLiteral("txtColorOffset"))->hide();
     make<QLineEdit>(colours2, QStringLiteral("txtColorOffset2"))->hide();
@@ -323,7 +344,15 @@ void FormMain::buildControls() {
     servers->setStyleSheet(QStringLiteral("QListWidget { background: #C0FFC0; }"));
     servers->setContextMenuPolicy(Qt::CustomContextMenu);
     servers->hide();
-    make<QCheckBox>(controls, QStringLiteral("chkLinkControls"), QStringLiteral("Link Controls"));
+    make<QCheckBox>(controls, QStringLiteral("chkLinkControls"), QStringLiteral("Link Color Controls"))
+        ->setToolTip(QStringLiteral(
+            "Applies Color Offset and Color Gain to both channels of a dual channel receiver."));
+    for (const auto& name : {QStringLiteral("Slider1"), QStringLiteral("Slider2"),
+                             QStringLiteral("SliderColorGain"), QStringLiteral("SliderColorGain2")})
+        controls->findChild<QSlider*>(name)->setToolTip(QStringLiteral("Right click for text entry."));
+    for (const auto& name : {QStringLiteral("txtColorOffset"), QStringLiteral("txtColorOffset2"),
+                             QStringLiteral("txtColorGain"), QStringLiteral("txtColorGain2")})
+        controls->findChild<QLineEdit*>(name)->setToolTip(QStringLiteral("Press enter for slider."));
     auto* snapShot = make<QPushButton>(central, QStringLiteral("cmdSnapShot"), QStringLiteral("Snap"));
     snapShot->setEnabled(false);
     snapShot->setToolTip(QStringLiteral("Right click to configure."));
@@ -361,10 +390,6 @@ void FormMain::buildControls() {
         central->findChild<QFrame*>(name)->hide();
     for (const auto& name : {QStringLiteral("picAvgTop"), QStringLiteral("picAvgBottom")})
         central->findChild<QFrame*>(name)->hide();
-    for (const auto& [name, width] :
-         {std::pair{QStringLiteral("LBLSweeps"), 90}, std::pair{QStringLiteral("LBLClients"), 60},
-          std::pair{QStringLiteral("LBLXY"), 110}})
-        central->findChild<QLabel*>(name)->resize(width, 16);
     // The colour scale lies over the panel's foot.
     central->findChild<QFrame*>(QStringLiteral("PicColorScale"))->raise();
     applyLayout();
@@ -384,9 +409,14 @@ void FormMain::applyLayout() {
     in.chartHeight = chartHeight();
     setMinimumHeight(minimumWindowHeight(menuBar()->sizeHint().height(), in.chartHeight));
     in.windowHeight = height();
-    in.sweepsWidth = central->findChild<QLabel*>(QStringLiteral("LBLSweeps"))->width();
-    in.clientsWidth = central->findChild<QLabel*>(QStringLiteral("LBLClients"))->width();
-    in.xyWidth = central->findChild<QLabel*>(QStringLiteral("LBLXY"))->width();
+    // The read-outs take the room their text needs, the status line the rest.
+    auto readoutWidth = [central](const QString& name) {
+        const auto* label = central->findChild<QLabel*>(name);
+        return label->text().isEmpty() ? 0 : label->sizeHint().width();
+    };
+    in.sweepsWidth = readoutWidth(QStringLiteral("LBLSweeps"));
+    in.clientsWidth = readoutWidth(QStringLiteral("LBLClients"));
+    in.xyWidth = readoutWidth(QStringLiteral("LBLXY"));
     if (m_twoReceivers)
         in.twoReceivers = m_twoReceivers();
     const FrameLayout layout = layoutFrame(in);
@@ -422,10 +452,12 @@ void FormMain::applyLayout() {
         const QRect below = layout.places.value(QStringLiteral("FrameColorControls1"));
         saveView->setGeometry(above.x(), above.bottom() + 1, above.width(), below.top() - above.bottom() - 1);
     }
-    // The typed offsets over their sliders.
+    // The typed offsets and gains over their sliders.
     const QHash<QString, QRect> extra{
         {QStringLiteral("txtColorOffset"), layout.places.value(QStringLiteral("Slider1"))},
-        {QStringLiteral("txtColorOffset2"), layout.places.value(QStringLiteral("Slider2"))}};
+        {QStringLiteral("txtColorOffset2"), layout.places.value(QStringLiteral("Slider2"))},
+        {QStringLiteral("txtColorGain"), layout.places.value(QStringLiteral("SliderColorGain"))},
+        {QStringLiteral("txtColorGain2"), layout.places.value(QStringLiteral("SliderColorGain2"))}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         if (auto* w = central->findChild<QWidget*>(it.key()))
             w->setGeometry(it.value());
@@ -433,6 +465,7 @@ void FormMain::applyLayout() {
         servers->setGeometry(layout.places.value(QStringLiteral("picShowTop")));
         servers->raise();
     }
+    showWholeStatusOnHover();
     m_inLayout = false;
 }
 
@@ -557,9 +590,14 @@ void FormMain::setCaption(const QString& name, const QString& caption) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         a->setText(caption);
-    else if (auto* l = qobject_cast<QLabel*>(o))
+    else if (auto* l = qobject_cast<QLabel*>(o)) {
         l->setText(caption);
-    else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        // A read-out beside the status line that changes its length moves the others.
+        if (l->parentWidget() == centralWidget() && l->geometry().width() != l->sizeHint().width() &&
+            (name == QLatin1String("LBLSweeps") || name == QLatin1String("LBLClients") ||
+             name == QLatin1String("LBLXY")))
+            applyLayout();
+    } else if (auto* b = qobject_cast<QAbstractButton*>(o))
         b->setText(caption);
     else if (auto* e = qobject_cast<QLineEdit*>(o))
         e->setText(caption);
@@ -590,12 +628,38 @@ void FormMain::setValue(const QString& name, int value) {
 
 void FormMain::setStatus(const QString& text) {
     m_status->setText(text);
+    showWholeStatusOnHover();
+}
+
+void FormMain::showWholeStatusOnHover() {
+    const QString text = m_status->text();
+    const bool cut = m_status->fontMetrics().horizontalAdvance(text) > m_status->contentsRect().width();
+    m_status->setToolTip(cut ? text : QString());
 }
 QString FormMain::status() const {
     return m_status->text();
 }
 void FormMain::setWindowCaption(const QString& caption) {
     setWindowTitle(caption);
+}
+
+void FormMain::setBusyPointer(bool busy) {
+    m_busyPointer.set(busy);
+}
+
+void FormMain::focusMainWindow() {
+    activateWindow();
+    raise();
+}
+
+void FormMain::popUpMenu(const QString& name) {
+    if (QMenu* m = menu(name))
+        m->popup(QCursor::pos());
+}
+
+bool FormMain::windowOpen(const QString& name) const {
+    const auto* window = findChild<QWidget*>(name);
+    return window && window->isVisible();
 }
 
 void FormMain::setToolTip(const QString& name, const QString& tip) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "platform/ui/busy_pointer.h"
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/session_log.h"
@@ -78,6 +79,10 @@ public:
     void setWindowCaption(const QString& caption) override;
     void setToolTip(const QString& name, const QString& tip) override;
     void relayout() override { applyLayout(); }
+    void setBusyPointer(bool busy) override;
+    void focusMainWindow() override;
+    void popUpMenu(const QString& name) override;
+    bool windowOpen(const QString& name) const override;
     void setTimerInterval(const QString& name, int ms) override;
     void setTimerEnabled(const QString& name, bool enabled) override;
     bool isTimerEnabled(const QString& name) const override;
@@ -109,8 +114,11 @@ private:
     void buildControls();
     // The control of that name; a name the form lacks is a programming fault and stops a debug build.
     QObject* control(const QString& name) const;
+    // The status line's whole text as its tooltip while the line is too short for it.
+    void showWholeStatusOnHover();
 
     MainFrame* m_frame = nullptr;
+    platform::BusyPointer m_busyPointer;
     std::function<FormSessionLog*()> m_logFactory;
     QPointer<FormSessionLog> m_logWindow;
     QHash<QString, QAction*> m_actions;

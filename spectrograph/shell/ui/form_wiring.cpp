@@ -33,6 +33,7 @@ namespace spectrograph::shell {
 FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     : QObject(parent), m_form(form), m_core(core) {
     display::Waterfall& w = core.waterfall();
+    w.setPixelRatio(form.devicePixelRatioF());
     m_top = new display::ChartView(w.picShowTop(), QStringLiteral("picShowTop"));
     m_bottom = new display::ChartView(w.picShowBottom(), QStringLiteral("picShowBottom"));
     form.setCharts(m_top, m_bottom);
