@@ -13,11 +13,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -333,38 +329,26 @@ namespace {
 
 enum class KernelCopy { Done, Refused, Failed };
 
-// Between two files the kernel copies the bytes without a trip through this process (on file
-// systems that can, by sharing the blocks). Refused when the kernel cannot copy between these
-// files before anything was copied; then the caller copies through a buffer.
+// From a file into the new data file the kernel copies the bytes without a trip through this
+// process (on file systems that can, by sharing the blocks). Refused when the kernel cannot copy
+// between these files; then the caller copies through a buffer.
 KernelCopy copyInKernel(QIODevice& source, int64_t length, QIODevice& out, int64_t& copied, QString& error) {
     auto* from = qobject_cast<QFileDevice*>(&source);
-    auto* to = qobject_cast<QFileDevice*>(&out);
-    if (!from || !to || from->handle() < 0 || to->handle() < 0 || !to->flush())
+    auto* to = dynamic_cast<platform::AtomicFile*>(&out);
+    if (!from || !to || from->handle() < 0)
         return KernelCopy::Refused;
-    loff_t in = source.pos();
-    loff_t at = out.pos();
-    copied = 0;
-    while (copied < length) {
-        const ssize_t n =
-            ::copy_file_range(from->handle(), &in, to->handle(), &at,
-                              static_cast<size_t>(std::min<int64_t>(length - copied, 1 << 30)), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && copied == 0 &&
-            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF))
-            return KernelCopy::Refused;
-        if (n <= 0) {
-            error = n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
-            break;
-        }
-        copied += n;
-    }
-    // Both devices go on from where the copy left them.
-    if (!source.seek(in) || !out.seek(at)) {
-        error = out.errorString();
-        return KernelCopy::Failed;
-    }
-    return copied == length ? KernelCopy::Done : KernelCopy::Failed;
+    const qint64 start = source.pos();
+    const qint64 n = to->appendCopyOf(from->handle(), start, length);
+    if (n < 0)
+        return KernelCopy::Refused;
+    copied = n;
+    // The source goes on from where the copy left it.
+    source.seek(start + n);
+    if (n == length)
+        return KernelCopy::Done;
+    if (to->errorNumber() != 0)
+        error = to->errorString();
+    return KernelCopy::Failed;
 }
 
 }  // namespace
