@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/support/beside_reference.h"
+#include "bench/reference/beside_reference.h"
 
 using spectrograph::acquisition::SweepFramer;
 

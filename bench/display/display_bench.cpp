@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/support/beside_reference.h"
+#include "bench/reference/beside_reference.h"
 #include "spectrograph/display/colour_mapping.h"
 
 #include "platform/fakes/memory_settings_store.h"

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/beside_reference.h"
+#include "bench/reference/beside_reference.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "bench/support/beside_reference.h"
+#include "bench/reference/beside_reference.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/support/beside_reference.h"
+#include "bench/reference/beside_reference.h"
 #include "data/tools/ondrel/synthetic_iq.h"
 #include "ondrel/fft_engines.h"
 #include "ondrel/iq_processor.h"

@@ -1,7 +1,7 @@
 // Target refresh with rise and set, and a year of daily rise/set for every body beside a plain
 // loop calling the same position and rise/set routines without the class.
 
-#include "bench/support/beside_reference.h"
+#include "bench/reference/beside_reference.h"
 #include "vostra/astronomy.h"
 #include "vostra/conversion.h"
 #include "vostra/planet_routines.h"

@@ -357,6 +357,19 @@ TEST(SweepPipelineTest, SeedAveragesDivideByTheSweepsSummed) {
 namespace spectrograph::acquisition {
 namespace {
 
+// Corrections on both receivers, each slot's from its rule.
+template <class One, class Two>
+void correctBoth(PipelineFixture& f, One one, Two two) {
+    f.correction.ApplyCorrection = true;
+    f.correction.CorrectionLoaded = true;
+    f.correction.CorrectionArray.assign(kChannels + 1, 0.0);
+    f.correction.CorrectionArray2.assign(kChannels + 1, 0.0);
+    for (int j = 0; j <= kChannels; ++j) {
+        f.correction.CorrectionArray[static_cast<size_t>(j)] = one(j);
+        f.correction.CorrectionArray2[static_cast<size_t>(j)] = two(j);
+    }
+}
+
 // Every pixel of the live column is the colour the one-value mapping gives (or what was there
 // when the value maps outside the table), across curves, corrections, normalisation, values
 // beyond the converter's range and a record cut short.
@@ -387,16 +400,9 @@ TEST(SweepPipelineTest, LiveColumnIsTheOneValueMappingOfEveryChannel) {
             f.d.NormalizeArray[static_cast<size_t>(r)] = static_cast<std::int16_t>((r % 7) * 30 - 60);
             f.d.NormalizeArray2[static_cast<size_t>(r)] = static_cast<std::int16_t>((r % 5) * 25 - 40);
         }
-        if (c.corrected) {
-            f.correction.ApplyCorrection = true;
-            f.correction.CorrectionLoaded = true;
-            f.correction.CorrectionArray.assign(kChannels + 1, 0.0);
-            f.correction.CorrectionArray2.assign(kChannels + 1, 0.0);
-            for (int j = 0; j <= kChannels; ++j) {
-                f.correction.CorrectionArray[static_cast<size_t>(j)] = (j % 9) * 97.3 - 400;
-                f.correction.CorrectionArray2[static_cast<size_t>(j)] = 300 - (j % 4) * 211.7;
-            }
-        }
+        if (c.corrected)
+            correctBoth(
+                f, [](int j) { return (j % 9) * 97.3 - 400; }, [](int j) { return 300 - (j % 4) * 211.7; });
         const bool two = c.rcvr == 5 || c.rcvr == 8;
         std::vector<int> values;
         for (int i = 0; i < (two ? 2 : 1) * kChannels; ++i)
@@ -459,14 +465,8 @@ TEST(SweepPipelineTest, AverageColumnIsTheOneValueMappingOfEveryChannelsAverage)
         f.d.FixedColorOffset = 7.25;
         f.d.FixedColorOffset2 = -15;
         f.d.Bavg = c.bavg;
-        f.correction.ApplyCorrection = true;
-        f.correction.CorrectionLoaded = true;
-        f.correction.CorrectionArray.assign(kChannels + 1, 0.0);
-        f.correction.CorrectionArray2.assign(kChannels + 1, 0.0);
-        for (int j = 0; j <= kChannels; ++j) {
-            f.correction.CorrectionArray[static_cast<size_t>(j)] = (j % 6) * 55.5 - 120;
-            f.correction.CorrectionArray2[static_cast<size_t>(j)] = 90 - (j % 8) * 33.3;
-        }
+        correctBoth(
+            f, [](int j) { return (j % 6) * 55.5 - 120; }, [](int j) { return 90 - (j % 8) * 33.3; });
         for (int r = 0; r < kChannels; ++r)
             f.d.NormalizeArray[static_cast<size_t>(r)] = static_cast<std::int16_t>((r % 3) * 40 - 30);
         const bool two = c.rcvr == 5;
