@@ -52,7 +52,8 @@ using namespace spectrograph;
 
 constexpr int kClients = 100;
 
-struct Rig {
+// A listening server of two receivers of 512 channels and what it is built from.
+struct ServerParts {
     state::RunState run;
     state::ShellOptions options;
     state::NetworkState net;
@@ -64,22 +65,28 @@ struct Rig {
     platform::UiWait uiWait{clock};
     network::UiWaiter waiter{uiWait};
     std::unique_ptr<network::NetServer> server;
-    std::vector<std::unique_ptr<QTcpSocket>> clients;
-    std::vector<qint64> received;
-    std::unique_ptr<QTcpSocket> stalled;
 
-    Rig() {
+    ServerParts(int maxClients, qint64 maxQueuedBytes) {
         run.OpMode = 3;
         run.Spec = 8;  // two receivers
         run.geometry = state::SweepGeometry::make(512, true);
-        options.MaxClients = kClients + 1;
+        options.MaxClients = static_cast<std::int16_t>(maxClients);
         options.LocalServerPort = 0;
         options.LocalIP = QStringLiteral("127.0.0.1");
         server = std::make_unique<network::NetServer>(
             network::NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
                                          [] { return platform::makeTcpListener(); }, waiter});
-        server->setMaxQueuedBytes(256 * 1024);
+        server->setMaxQueuedBytes(maxQueuedBytes);
         server->startListening();
+    }
+};
+
+struct Rig : ServerParts {
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    std::vector<qint64> received;
+    std::unique_ptr<QTcpSocket> stalled;
+
+    Rig() : ServerParts(kClients + 1, 256 * 1024) {
         received.assign(kClients, 0);
         for (int i = 0; i < kClients; ++i) {
             auto s = std::make_unique<QTcpSocket>();
@@ -288,27 +295,10 @@ bool waitDelivered(std::atomic<bool>& delivered, QEventLoop*& current) {
 }
 
 void BM_BroadcastTo999Clients(benchmark::State& state) {
-    state::RunState run;
-    state::ShellOptions options;
-    state::NetworkState net;
-    platform::fakes::MemorySettingsStore settings;
-    platform::SystemClock clock;
-    acquisition::testing::QuietLog log;
-    network::testing::QuietHost host;
-    network::NullRunControl runControl{run};
-    platform::UiWait uiWait{clock};
-    network::UiWaiter waiter{uiWait};
-    run.OpMode = 3;
-    run.Spec = 8;
-    run.geometry = state::SweepGeometry::make(512, true);
-    options.MaxClients = kMostClients;
-    options.LocalServerPort = 0;
-    options.LocalIP = QStringLiteral("127.0.0.1");
-    network::NetServer server(
-        network::NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
-                                     [] { return platform::makeTcpListener(); }, waiter});
-    server.setMaxQueuedBytes(1 << 20);
-    server.startListening();
+    ServerParts parts(kMostClients, 1 << 20);
+    network::NetServer& server = *parts.server;
+    const state::NetworkState& net = parts.net;
+    const state::RunState& run = parts.run;
 
     // The plain reference: as many connections accepted on a plain listener.
     const int plainListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
