@@ -358,6 +358,17 @@ QString timeOfDayWithMilliseconds(DateValue value) {
         .arg(f.millisecond, 3, 10, QLatin1Char('0'));
 }
 
+QString timeOfDayText(DateValue value) {
+    const DateFields f = fieldsFromDate(value);
+    const auto digits = [](int v) { return v >= 0 && v <= 99; };
+    if (!digits(f.hour) || !digits(f.minute) || !digits(f.second))
+        return formatDate(value, u"hh:nn:ss");
+    const char16_t text[8] = {char16_t(u'0' + f.hour / 10),   char16_t(u'0' + f.hour % 10),   u':',
+                              char16_t(u'0' + f.minute / 10), char16_t(u'0' + f.minute % 10), u':',
+                              char16_t(u'0' + f.second / 10), char16_t(u'0' + f.second % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 8);
+}
+
 Result<DateValue> parseTimeOfDay(QStringView text) {
     static const QRegularExpression re(
         QStringLiteral(R"(^\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?\s*$)"));

@@ -82,6 +82,8 @@ QString formatDate(DateValue value, QStringView pattern, QStringView dateSeparat
 
 // "HH:nn:ss.mmm": time of day with milliseconds (rounded, carry into seconds; hour 24 -> 00).
 QString timeOfDayWithMilliseconds(DateValue value);
+// "hh:nn:ss" as formatDate gives it, without reading a pattern (the time axes label every tick).
+QString timeOfDayText(DateValue value);
 
 // Reads "yyyy/mm/dd", "yyyy-mm-dd" with an optional " hh:nn[:ss[.fff]]" time; "." also
 // separates date fields. Fails on anything else or an impossible date/time.

@@ -632,21 +632,6 @@ QString boolText(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-double roundHalfEven(double value) {
-    if (!std::isfinite(value)) {
-        return value;
-    }
-    const double lower = std::floor(value);
-    const double difference = value - lower;
-    if (difference > 0.5) {
-        return lower + 1.0;
-    }
-    if (difference < 0.5) {
-        return lower;
-    }
-    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
-
 double roundToDecimals(double value, int decimals) {
     if (!std::isfinite(value)) {
         return value;

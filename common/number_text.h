@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -44,7 +45,20 @@ Result<bool> parseBool(QStringView text);
 QString boolText(bool value);  // "True" / "False"
 
 // Nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-double roundHalfEven(double value);
+// Inline: per-channel loops of the sweep pipeline round every value.
+inline double roundHalfEven(double value) {
+    if (!std::isfinite(value))
+        return value;
+    const double lower = std::floor(value);
+    const double difference = value - lower;
+    if (difference > 0.5)
+        return lower + 1.0;
+    if (difference < 0.5)
+        return lower;
+    // lower is whole: it is even when its half is whole too.
+    const double half = lower * 0.5;
+    return std::floor(half) == half ? lower : lower + 1.0;
+}
 // Rounds to the given number of decimals, a half going to the even neighbour, working on the
 // value's 15-digit decimal form (so 0.125 -> 0.12 and 0.135 -> 0.14 at 2 decimals).
 double roundToDecimals(double value, int decimals);

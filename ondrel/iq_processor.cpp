@@ -56,6 +56,7 @@ bool IqProcessor::prepare(int binCount) {
 
 void IqProcessor::restartAverage() {
     m_fillBytes = 0;
+    m_countOnlyBelow = 0;
     m_skipByte = false;
     m_blockCount = 0;
     std::fill(m_powerSums.begin(), m_powerSums.end(), 0.0);
@@ -73,6 +74,7 @@ void IqProcessor::setFftwPlan(std::unique_ptr<FftwPlan> plan) {
     if (plan && plan->size() != m_n)
         plan.reset();
     m_plan = std::move(plan);
+    m_countOnlyBelow = 0;
 }
 
 void IqProcessor::setSettings(const ProcessorSettings& settings) {
@@ -83,7 +85,7 @@ bool IqProcessor::ready() const {
     return m_engine == FftEngine::BuiltIn || m_plan != nullptr;
 }
 
-int IqProcessor::offer(const std::uint8_t* data, std::size_t size) {
+int IqProcessor::offerToBlock(const std::uint8_t* data, std::size_t size) {
     if (m_busy || !ready() || size == 0)
         return 0;
     std::size_t pos = 0;
@@ -95,8 +97,11 @@ int IqProcessor::offer(const std::uint8_t* data, std::size_t size) {
     const std::size_t take = std::min(size - pos, block - m_fillBytes);
     takeBytes(data + pos, take);
     pos += take;
-    if (m_fillBytes < block)
+    if (m_fillBytes < block) {
+        if (m_fillBytes >= 2 * std::size_t(m_n))
+            m_countOnlyBelow = block;
         return 0;
+    }
     // The rest of this read is dropped; an odd count would leave the next byte a Q.
     if ((size - pos) % 2 != 0)
         m_skipByte = true;
@@ -125,6 +130,7 @@ void IqProcessor::takeBytes(const std::uint8_t* data, std::size_t count) {
 
 void IqProcessor::processBlock() {
     m_busy = true;
+    m_countOnlyBelow = 0;
     ++m_blockCount;
     const std::size_t half = std::size_t(m_n) / 2;
     double* sums = m_powerSums.data();

@@ -55,7 +55,14 @@ public:
     bool ready() const;
     // Offers bytes to the block; the rest of a read that completes a block is dropped (keeping the
     // I/Q pairing). Returns the number of averaged spectra completed (0 or 1).
-    int offer(const std::uint8_t* data, std::size_t size);
+    int offer(const std::uint8_t* data, std::size_t size) {
+        // Once the transform's input is in, most reads of a block are only counted.
+        if (m_fillBytes + size < m_countOnlyBelow) {
+            m_fillBytes += size;
+            return 0;
+        }
+        return offerToBlock(data, size);
+    }
 
     FftEngine engine() const { return m_engine; }
     int binCount() const { return m_n; }
@@ -70,6 +77,7 @@ public:
     bool hasFftwPlan() const { return m_plan != nullptr; }
 
 private:
+    int offerToBlock(const std::uint8_t* data, std::size_t size);
     void takeBytes(const std::uint8_t* data, std::size_t count);
     void processBlock();
     void outputAverage();
@@ -82,6 +90,9 @@ private:
     std::vector<double> m_powerSums;  // per display position
     std::vector<double> m_work;       // the values of the average being output
     std::size_t m_fillBytes = 0;
+    // While the block's input is complete and nothing else is pending, fills below this are
+    // only counted; 0 sends every read through offerToBlock.
+    std::size_t m_countOnlyBelow = 0;
     bool m_skipByte = false;  // an odd tail was dropped: the next byte is a Q
     int m_blockCount = 0;
     bool m_busy = false;

@@ -54,6 +54,9 @@ constexpr spectrograph::shell::ProgramVersion kVersion{0, 1, 0};
 
 int main(int argc, char** argv) {
     using namespace spectrograph;
+    // The plain Unix event dispatcher: the glib one costs time that grows with the square of the
+    // number of sockets, and a server keeps up to 999 clients.
+    qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("spectrograph"));
     platform::quitOnTerminationSignals();

@@ -1,5 +1,7 @@
 // Framer throughput over a recorded-like stream of single- and dual-receiver records,
-// fed in serial-sized reads. The line carries at most 11.5 kB/s; the goal is 50 MB/s.
+// fed in serial-sized reads. The line carries at most 11.5 kB/s; the goal is 50 MB/s. Beside it,
+// a plain loop that steps through the stream record by record, checks the two sync bytes and
+// hands each record on (and copies it into a ring of records).
 
 #include "spectrograph/acquisition/sweep_framer.h"
 #include "spectrograph/acquisition/sweep_ring.h"
@@ -8,6 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/reference/beside_reference.h"
 
 using spectrograph::acquisition::SweepFramer;
 
@@ -31,6 +38,20 @@ QByteArray recordedStream(int values, int records, bool damaged) {
     return stream;
 }
 
+// Records of recordBytes one after the other; each with its sync bytes is handed to `take`.
+template <class Take>
+std::int64_t plainFrames(const QByteArray& stream, qsizetype recordBytes, Take take) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(stream.constData());
+    std::int64_t records = 0;
+    for (qsizetype p = 0; p + recordBytes <= stream.size(); p += recordBytes) {
+        if (b[p + recordBytes - 2] == 0xFE && b[p + recordBytes - 1] == 0xFE) {
+            take(stream.constData() + p);
+            ++records;
+        }
+    }
+    return records;
+}
+
 void BM_Framer(benchmark::State& state) {
     const int values = static_cast<int>(state.range(0));
     const int readSize = static_cast<int>(state.range(1));
@@ -38,13 +59,16 @@ void BM_Framer(benchmark::State& state) {
     const QByteArray stream = recordedStream(values, 2000, damaged);
     SweepFramer framer(2 * values + 2);
     int64_t records = 0;
-    for (auto _ : state) {
-        for (qsizetype p = 0; p < stream.size(); p += readSize) {
-            const qsizetype n = std::min<qsizetype>(readSize, stream.size() - p);
-            records += framer.feed(QByteArrayView(stream.constData() + p, n),
-                                   [](QByteArrayView r) { benchmark::DoNotOptimize(r.data()); });
-        }
-    }
+    bench_support::timeBesideReference(
+        state,
+        [&] {
+            for (qsizetype p = 0; p < stream.size(); p += readSize) {
+                const qsizetype n = std::min<qsizetype>(readSize, stream.size() - p);
+                records += framer.feed(QByteArrayView(stream.constData() + p, n),
+                                       [](QByteArrayView r) { benchmark::DoNotOptimize(r.data()); });
+            }
+        },
+        [&] { plainFrames(stream, 2 * values + 2, [](const char* r) { benchmark::DoNotOptimize(r); }); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * stream.size());
     state.counters["records"] = static_cast<double>(records);
 }
@@ -57,13 +81,26 @@ void BM_FramerIntoRing(benchmark::State& state) {
     spectrograph::acquisition::testing::QuietLog log;
     spectrograph::acquisition::SweepRing ring(run, log);
     SweepFramer framer(2 * values + 2);
-    for (auto _ : state) {
-        ring.InitByteBuffers();
-        for (qsizetype p = 0; p < stream.size(); p += 4096) {
-            const qsizetype n = std::min<qsizetype>(4096, stream.size() - p);
-            framer.feed(QByteArrayView(stream.constData() + p, n), [&](QByteArrayView r) { ring.store(r); });
-        }
-    }
+    const std::size_t recordBytes = std::size_t(2 * values + 2);
+    std::vector<char> plainRing(64 * recordBytes);
+    std::size_t slot = 0;
+    bench_support::timeBesideReference(
+        state,
+        [&] {
+            ring.InitByteBuffers();
+            for (qsizetype p = 0; p < stream.size(); p += 4096) {
+                const qsizetype n = std::min<qsizetype>(4096, stream.size() - p);
+                framer.feed(QByteArrayView(stream.constData() + p, n),
+                            [&](QByteArrayView r) { ring.store(r); });
+            }
+        },
+        [&] {
+            plainFrames(stream, qsizetype(recordBytes), [&](const char* r) {
+                std::memcpy(plainRing.data() + slot * recordBytes, r, recordBytes);
+                slot = (slot + 1) % 64;
+            });
+            benchmark::DoNotOptimize(plainRing.data());
+        });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * stream.size());
 }
 

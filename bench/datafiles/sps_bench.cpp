@@ -1,4 +1,5 @@
-// Loading and drawing a 1 GB data file in full view, and saving a 2 GB file from a live file.
+// Loading and drawing a 1 GB data file in full view beside `cat FILE > /dev/null`, and saving a
+// 2 GB file from a live file beside `cp` then `sync FILE` (the same durability), timed in turn.
 // The files are made once in a temporary folder (SUITE_BENCH_DIR overrides it).
 
 #include "platform/fakes/memory_settings_store.h"
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 using namespace spectrograph;
@@ -80,6 +82,25 @@ public:
     }
 };
 
+// Runs a shell command on quoted paths; its wall time in seconds, or -1 when it failed.
+double timedCommand(const QString& command) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(QFile::encodeName(command).constData());
+    const auto t1 = std::chrono::steady_clock::now();
+    return rc == 0 ? std::chrono::duration<double>(t1 - t0).count() : -1.0;
+}
+
+QString quoted(const QString& path) {
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
+
+void besideCounters(benchmark::State& state, double subjectSeconds, double referenceSeconds) {
+    const double n = state.iterations() > 0 ? double(state.iterations()) : 1.0;
+    state.counters["subject_ms"] = 1000.0 * subjectSeconds / n;
+    state.counters["reference_ms"] = 1000.0 * referenceSeconds / n;
+    state.counters["ratio_to_reference"] = subjectSeconds > 0 ? referenceSeconds / subjectSeconds : 0.0;
+}
+
 long maxRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -103,7 +124,17 @@ void BM_LoadAndDrawFullView1GB(benchmark::State& state) {
     header.NumChannels = kChannels;
     header.EndObTime = 1.0;
     const QString path = makeFile(QStringLiteral("load-1g.sps"), int64_t(1) << 30, header.encode());
+    double subjectSeconds = 0;
+    double referenceSeconds = 0;
     for (auto _ : state) {
+        const double cat =
+            timedCommand(QStringLiteral("cat ") + quoted(path) + QStringLiteral(" > /dev/null"));
+        if (cat < 0) {
+            state.SkipWithError("cat failed");
+            return;
+        }
+        referenceSeconds += cat;
+        const auto t0 = std::chrono::steady_clock::now();
         World w;
         w.chart.ChartWidth = kChartWidth;
         QString p = path;
@@ -115,8 +146,11 @@ void BM_LoadAndDrawFullView1GB(benchmark::State& state) {
         w.chart.SweepsPerColumn = double(w.data.NumSweeps) / kChartWidth;
         w.file.LoadChunk(0);
         benchmark::DoNotOptimize(w.file.lastChunk().columns.size());
+        subjectSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
+    besideCounters(state, subjectSeconds, referenceSeconds);
+    state.counters["peak_rss_MB"] = double(maxRssKb()) / 1024.0;
 }
 BENCHMARK(BM_LoadAndDrawFullView1GB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -124,10 +158,20 @@ void BM_SaveFromLiveFile2GB(benchmark::State& state) {
     const QString source = makeFile(QStringLiteral("live-2g.spt"), int64_t(2) << 30, QByteArray());
     const QString live = benchDir() + QStringLiteral("/run.spt");
     const QString out = benchDir() + QStringLiteral("/saved-2g.sps");
+    const QString copied = benchDir() + QStringLiteral("/copied-2g.sps");
     const int64_t liveBytes = QFile(source).size();
+    double subjectSeconds = 0;
+    double referenceSeconds = 0;
     for (auto _ : state) {
+        QFile::remove(copied);
+        const double cp = timedCommand(QStringLiteral("cp ") + quoted(source) + QLatin1Char(' ') +
+                                       quoted(copied) + QStringLiteral(" && sync ") + quoted(copied));
+        if (cp < 0) {
+            state.SkipWithError("cp failed");
+            return;
+        }
+        referenceSeconds += cp;
         // The save deletes the live file once its copy is complete: give it a second name.
-        state.PauseTiming();
         QFile::remove(live);
         if (::link(QFile::encodeName(source).constData(), QFile::encodeName(live).constData()) != 0) {
             state.SkipWithError("cannot link the live file");
@@ -138,14 +182,17 @@ void BM_SaveFromLiveFile2GB(benchmark::State& state) {
         w.data.NumSweeps = static_cast<int32_t>(liveBytes / kRecordBytes);
         w.data.FileHeader.EndObTime = 1.0;
         w.save.LiveSaveFile = live;
-        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         w.file.SaveDataFile(out);
+        subjectSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (QFile(out).size() <= liveBytes)
             state.SkipWithError("save incomplete");
     }
     state.SetBytesProcessed(state.iterations() * liveBytes);
+    besideCounters(state, subjectSeconds, referenceSeconds);
     state.counters["peak_rss_MB"] = double(maxRssKb()) / 1024.0;
     QFile::remove(out);
+    QFile::remove(copied);
 }
 BENCHMARK(BM_SaveFromLiveFile2GB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

@@ -1,10 +1,17 @@
 // ProcessScan with the QImage charts (dual receiver, 2 x 512 channels, 1200 columns) and the
-// full redraw of a 1200-column dual chart.
+// full redraw of a 1200-column dual chart, each beside plain arrays doing the same decode,
+// correction, gain, palette look-up and pixel writes.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "bench/reference/beside_reference.h"
+#include "spectrograph/display/colour_mapping.h"
 
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
@@ -85,12 +92,103 @@ struct Charts {
     }
 };
 
+// Two row-major pixel arrays and the per-channel sums, filled as a live sweep or a redraw fills
+// the charts: the plain same-work reference.
+struct PlainCharts {
+    std::vector<std::uint32_t> top, bottom;
+    std::vector<std::int64_t> sum1, sum2;
+    std::vector<double> correction1, correction2, normalize1, normalize2;
+    std::vector<std::uint32_t> palette;
+    display::MappingContext context;
+    double gain = 1.5;
+    double offset1 = 0, offset2 = 0;
+    int origin = 0;
+    double mean = 0;
+
+    explicit PlainCharts(const Charts& charts)
+        : top(std::size_t(kColumns) * kChannels),
+          bottom(top.size()),
+          sum1(kChannels),
+          sum2(kChannels),
+          correction1(kChannels),
+          correction2(kChannels),
+          normalize1(kChannels),
+          normalize2(kChannels),
+          palette(charts.d.Palette.begin(), charts.d.Palette.end()) {
+        context.adcRes = 4095;
+        context.mode = display::ColourMode::Multiply;
+        context.paletteSize = int(palette.size());
+        context.paletteScale = display::paletteScaleFor(context.paletteSize, 4095, 0);
+    }
+
+    void withCorrections(const Charts& charts) {
+        const auto& c = charts.correction;
+        for (int row = 0; row < kChannels; ++row) {
+            const std::size_t channel = std::size_t(kChannels - 1 - row);
+            correction1[std::size_t(row)] = c.CorrectionArray[channel + 1];
+            correction2[std::size_t(row)] = c.CorrectionArray2[channel + 1];
+            normalize1[std::size_t(row)] = charts.d.NormalizeArray[std::size_t(row)];
+            normalize2[std::size_t(row)] = charts.d.NormalizeArray2[std::size_t(row)];
+        }
+        offset1 = charts.d.FixedColorOffset;
+        offset2 = charts.d.FixedColorOffset2;
+    }
+
+    int index(int value, double correction, double normalize, double offset) const {
+        double v = std::clamp(value + correction, 0.0, 4095.0);
+        v = std::max(v - normalize - offset, 0.0) * gain;
+        return display::paletteIndex(std::min(v, 4095.0), context);
+    }
+
+    // One column from a dual record (receiver 2 first in each four bytes).
+    void column(const QByteArray& record, int x) {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
+        for (int row = 0; row < kChannels; ++row) {
+            const std::size_t r = std::size_t(row);
+            const int u = (b[4 * row] << 8) | b[4 * row + 1];
+            const int v = (b[4 * row + 2] << 8) | b[4 * row + 3];
+            const int i1 = index(v, correction1[r], normalize1[r], offset1);
+            const int i2 = index(u, correction2[r], normalize2[r], offset2);
+            if (i1 >= 0)
+                top[r * kColumns + std::size_t(x)] = palette[std::size_t(i1)];
+            if (i2 >= 0)
+                bottom[r * kColumns + std::size_t(x)] = palette[std::size_t(i2)];
+        }
+    }
+
+    void sweep(const QByteArray& record) {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
+        std::int64_t total = 0;
+        for (int y = 0; y < kChannels; ++y) {
+            const int row = kChannels - 1 - y;
+            const int u = (b[4 * row] << 8) | b[4 * row + 1];
+            const int v = (b[4 * row + 2] << 8) | b[4 * row + 3];
+            sum1[std::size_t(y)] += v;
+            sum2[std::size_t(y)] += u;
+            total += v;
+        }
+        column(record, origin);
+        mean = double(total) / kChannels;
+        origin = origin + 1 == kColumns ? 0 : origin + 1;
+    }
+
+    void redraw(const std::vector<QByteArray>& records) {
+        for (int x = 0; x < kColumns; ++x)
+            column(records[std::size_t(x) % records.size()], x);
+    }
+};
+
 void BM_ProcessScanDual512x1200(benchmark::State& state) {
     Charts charts;
+    PlainCharts plain(charts);
     size_t i = 0;
-    for (auto _ : state) {
-        charts.pipeline->ProcessScan(charts.records[i++ % charts.records.size()]);
-    }
+    size_t j = 0;
+    bench_support::timeBesideReference(
+        state, [&] { charts.pipeline->ProcessScan(charts.records[i++ % charts.records.size()]); },
+        [&] {
+            plain.sweep(charts.records[j++ % charts.records.size()]);
+            benchmark::DoNotOptimize(plain.mean);
+        });
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProcessScanDual512x1200)->Unit(benchmark::kMicrosecond);
@@ -126,8 +224,13 @@ void addCorrectionAndNormalisation(Charts& charts) {
 void BM_DrawScrnDual1200(benchmark::State& state) {
     Charts charts;
     fillForRedraw(charts);
-    for (auto _ : state)
-        charts.waterfall->DrawScrn();
+    PlainCharts plain(charts);
+    bench_support::timeBesideReference(
+        state, [&] { charts.waterfall->DrawScrn(); },
+        [&] {
+            plain.redraw(charts.records);
+            benchmark::DoNotOptimize(plain.top.data());
+        });
 }
 BENCHMARK(BM_DrawScrnDual1200)->Unit(benchmark::kMillisecond);
 
@@ -140,8 +243,14 @@ void BM_DrawScrnDual1200Corrected(benchmark::State& state) {
         charts.d.ColorMultiply = false;
         charts.d.NonLinear = true;
     }
-    for (auto _ : state)
-        charts.waterfall->DrawScrn();
+    PlainCharts plain(charts);
+    plain.withCorrections(charts);
+    bench_support::timeBesideReference(
+        state, [&] { charts.waterfall->DrawScrn(); },
+        [&] {
+            plain.redraw(charts.records);
+            benchmark::DoNotOptimize(plain.top.data());
+        });
 }
 BENCHMARK(BM_DrawScrnDual1200Corrected)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/reference/beside_reference.h"
+
 #include <cmath>
 
 namespace {
@@ -57,11 +59,19 @@ void BM_FullChainOneMomentWithState(benchmark::State& bench) {
     state.observer.ObserverLong = kLongWest;
     AstroRoutines astro(state);
     double moment = dateValueFrom(2024, 3, 1);
-    for (auto _ : bench) {
-        evaluateState(astro, moment);
-        benchmark::DoNotOptimize(state.values.JupAltitude);
-        moment += 1.0 / 1440.0;
-    }
+    double plainMoment = moment;
+    // Beside the same chain on plain values.
+    bench_support::timeBesideReference(
+        bench,
+        [&] {
+            evaluateState(astro, moment);
+            benchmark::DoNotOptimize(state.values.JupAltitude);
+            moment += 1.0 / 1440.0;
+        },
+        [&] {
+            benchmark::DoNotOptimize(evaluatePlain(plainMoment));
+            plainMoment += 1.0 / 1440.0;
+        });
     bench.SetItemsProcessed(bench.iterations());
 }
 BENCHMARK(BM_FullChainOneMomentWithState);

@@ -1,11 +1,13 @@
-// IQ processing of a synthetic u8 stream, both engines, against a plain FFTW loop that only
-// unpacks, transforms and sums the power of every N samples. Items are complex samples.
+// IQ processing of a synthetic u8 stream, both engines, against a plain FFTW loop doing the same
+// work: the first N samples of every block unpacked, transformed and their power summed. Items
+// are complex samples.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "bench/reference/beside_reference.h"
 #include "data/tools/ondrel/synthetic_iq.h"
 #include "ondrel/fft_engines.h"
 #include "ondrel/iq_processor.h"
@@ -69,13 +71,14 @@ void BM_BridgeBuiltIn(benchmark::State& state) {
     runBridge(state, ondrel::FftEngine::BuiltIn);
 }
 
-// Every N samples: bytes to floats, one transform, |X|^2 added per bin.
+// Every block: its first N samples to floats, one transform, |X|^2 added per bin.
 void referencePass(ondrel::FftwPlan& plan, int n, std::vector<double>& sums) {
     const auto& bytes = stream();
-    const std::size_t step = 2 * std::size_t(n);
+    const std::size_t used = 2 * std::size_t(n);
+    const std::size_t step = ondrel::IqProcessor::kFftwBlockBytes;
     for (std::size_t pos = 0; pos + step <= bytes.size(); pos += step) {
         float* in = plan.input();
-        for (std::size_t i = 0; i < step; ++i)
+        for (std::size_t i = 0; i < used; ++i)
             in[i] = float(bytes[pos + i]);
         plan.execute();
         const float* out = plan.output();
@@ -102,9 +105,8 @@ void BM_FftwReference(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate);
 }
 
-// The FFTW engine and the reference timed in turn in every iteration, so both see the same
-// machine load: "engine_share" is the engine's speed as a share of the reference's.
-void BM_FftwEngineShareOfReference(benchmark::State& state) {
+// The FFTW engine at the bridge's 512-byte reads beside the same-work plain loop.
+void BM_FftwEngineBesideReference(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     if (!fftw()) {
         state.SkipWithError("no FFTW");
@@ -115,21 +117,16 @@ void BM_FftwEngineShareOfReference(benchmark::State& state) {
     ondrel::IqProcessor processor;
     std::uint64_t spectra = 0;
     setUpProcessor(processor, n, ondrel::FftEngine::Fftw, spectra);
-    double referenceSeconds = 0;
-    double engineSeconds = 0;
-    using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        referencePass(*plan, n, sums);
-        const auto t1 = Clock::now();
-        bridgePass(processor);
-        const auto t2 = Clock::now();
-        referenceSeconds += std::chrono::duration<double>(t1 - t0).count();
-        engineSeconds += std::chrono::duration<double>(t2 - t1).count();
-        benchmark::DoNotOptimize(sums.data());
-        benchmark::DoNotOptimize(spectra);
-    }
-    state.counters["engine_share"] = engineSeconds > 0 ? referenceSeconds / engineSeconds : 0.0;
+    bench_support::timeBesideReference(
+        state,
+        [&] {
+            bridgePass(processor);
+            benchmark::DoNotOptimize(spectra);
+        },
+        [&] {
+            referencePass(*plan, n, sums);
+            benchmark::DoNotOptimize(sums.data());
+        });
 }
 
 }  // namespace
@@ -137,6 +134,11 @@ void BM_FftwEngineShareOfReference(benchmark::State& state) {
 BENCHMARK(BM_FftwReference)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BridgeFftw)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BridgeBuiltIn)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FftwEngineShareOfReference)->Arg(16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftwEngineBesideReference)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
+    qputenv("QT_NO_GLIB", "1");  // the event dispatcher the spectrograph runs on
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "common/tests/locale_param.h"
 
@@ -118,6 +119,28 @@ TEST_P(DateValueTest, ParseTexts) {
     }
     EXPECT_DOUBLE_EQ(parseTimeOfDay(u"6:00").valueOr(-1), 0.25);
     EXPECT_FALSE(parseTimeOfDay(u"23:59:60").ok());
+}
+
+// The axis labels' time text is formatDate's "hh:nn:ss" for every date: whole seconds, values
+// that round up into the next second, minute or day, half seconds, and dates before day 0.
+TEST(DateValue, TimeOfDayTextIsTheFormattedTime) {
+    std::vector<double> dates = {0.0,
+                                 45000.0,
+                                 45000.5,
+                                 45000.0 + 86399.5 / 86400.0,
+                                 45000.0 + 86399.4999 / 86400.0,
+                                 45000.0 + 3599.5 / 86400.0,
+                                 -1.25,
+                                 -700000.75,
+                                 2958465.999999};
+    double t = 45678.0;
+    for (int i = 0; i < 20000; ++i) {
+        t += 0.3721 / 86400.0 + i * 1e-9;
+        dates.push_back(t);
+        dates.push_back(-t / 3);
+    }
+    for (const double d : dates)
+        ASSERT_EQ(timeOfDayText(d), formatDate(d, u"hh:nn:ss")) << d;
 }
 
 }  // namespace

@@ -101,8 +101,18 @@ TEST_P(NumberText, RoundingAndIntegerRanges) {
         double value;
         double rounded;
     };
-    const Case cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2},   {-3.5, -4},          {0.5, 0},
-                          {1.5, 2}, {2.4999, 2}, {-0.4, -0.0}, {1e16 + 2, 1e16 + 2}};
+    const Case cases[] = {{2.5, 2},
+                          {3.5, 4},
+                          {-2.5, -2},
+                          {-3.5, -4},
+                          {0.5, 0},
+                          {1.5, 2},
+                          {2.4999, 2},
+                          {-0.4, -0.0},
+                          {1e16 + 2, 1e16 + 2},
+                          {4503599627370495.5, 4503599627370496.0},  // 2^52 - 0.5: odd below, even above
+                          {-4503599627370493.5, -4503599627370494.0},
+                          {-1.5, -2}};
     for (const Case& c : cases) {
         EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;
     }

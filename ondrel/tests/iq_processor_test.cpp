@@ -68,6 +68,42 @@ TEST(IqProcessorFill, FftwBlockIsFilledByReadsAndTheRestOfAFullingReadIsDropped)
     EXPECT_EQ(h.spectra.size(), 2u);
 }
 
+// Reads that split blocks (most of them only counted once the transform input is in) give the
+// same spectra, bit for bit, as every block offered whole.
+TEST(IqProcessorFill, SplitReadsGiveTheSpectraOfWholeBlocks) {
+    ondrel_tools::IqSignal signal;
+    signal.toneEndHz = 300000;
+    struct Case {
+        FftEngine engine;
+        int n;
+        std::size_t readBytes;
+    };
+    const Case cases[] = {{FftEngine::Fftw, 256, 512},    {FftEngine::Fftw, 1024, 1},
+                          {FftEngine::Fftw, 16384, 4096}, {FftEngine::Fftw, 64, 32768},
+                          {FftEngine::BuiltIn, 256, 512}, {FftEngine::BuiltIn, 2048, 2}};
+    for (const Case& c : cases) {
+        const ProcessorSettings settings{3, 1.5, 2, 4, true, true};
+        Harness whole(c.engine, c.n, settings);
+        Harness split(c.engine, c.n, settings);
+        const std::size_t block = whole.processor.blockBytes();
+        const auto bytes = ondrel_tools::makeIq(signal, 7 * block / 2);
+        for (std::size_t pos = 0; pos < bytes.size(); pos += block)
+            whole.offer(
+                std::vector<std::uint8_t>(bytes.begin() + long(pos), bytes.begin() + long(pos + block)));
+        for (std::size_t pos = 0; pos < bytes.size(); pos += c.readBytes)
+            split.processor.offer(bytes.data() + pos, c.readBytes);
+        const std::string what = std::string(name(c.engine)) + " n=" + std::to_string(c.n);
+        ASSERT_EQ(whole.spectra.size(), 2u) << what;
+        ASSERT_EQ(split.spectra.size(), whole.spectra.size()) << what;
+        EXPECT_EQ(split.processor.blockFillBytes(), whole.processor.blockFillBytes()) << what;
+        for (std::size_t i = 0; i < whole.spectra.size(); ++i) {
+            EXPECT_EQ(split.spectra[i].values, whole.spectra[i].values) << what;
+            EXPECT_EQ(split.spectra[i].drawHeights, whole.spectra[i].drawHeights) << what;
+            EXPECT_EQ(split.spectra[i].level, whole.spectra[i].level) << what;
+        }
+    }
+}
+
 TEST(IqProcessorFill, PairingSurvivesOddReadsAndOddDrops) {
     // A tone in bin 5 (I = cos, Q = sin): with swapped I and Q it would land in bin -5.
     const int n = 64;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -98,6 +99,35 @@ qint64 AtomicFile::writeData(const char* data, qint64 size) {
             fail(n < 0 ? errno : ENOSPC);
             return -1;
         }
+        done += n;
+    }
+    m_written += done;
+    return done;
+}
+
+qint64 AtomicFile::appendCopyOf(int sourceFd, qint64 sourceOffset, qint64 length) {
+    if (m_fd < 0 || !isOpen())
+        return -1;
+    loff_t from = sourceOffset;
+    qint64 done = 0;
+    while (done < length) {
+        if (const int e = faultAt(Step::Write)) {
+            fail(e);
+            break;
+        }
+        const auto piece = static_cast<size_t>(std::min<qint64>(length - done, qint64(1) << 30));
+        const ssize_t n = ::copy_file_range(sourceFd, &from, m_fd, nullptr, piece, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && done == 0 &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF))
+            return -1;
+        if (n < 0) {
+            fail(errno);
+            break;
+        }
+        if (n == 0)
+            break;  // the source ended
         done += n;
     }
     m_written += done;

@@ -37,6 +37,12 @@ public:
     qint64 size() const override { return m_written; }
     // The errno of the first failure, 0 when none.
     int errorNumber() const { return m_errno; }
+    // Appends `length` bytes of the file open as sourceFd, from sourceOffset on, copied by the
+    // kernel without passing through this process. Returns the bytes appended; -1 (and the
+    // file as it was) when the kernel cannot copy between these two files, so the caller can
+    // copy through a buffer; fewer than length after a failure (errorNumber() set) or when the
+    // source ends early.
+    qint64 appendCopyOf(int sourceFd, qint64 sourceOffset, qint64 length);
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }

@@ -113,3 +113,50 @@ TEST(AtomicFileTest, ARealWriteFailureKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes of another file appended by the kernel land after what was written, in order; a failure
+// while copying keeps the old file.
+TEST(AtomicFileTest, AKernelCopyOfAnotherFileAppendsItsBytes) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.bin"));
+    QByteArray sourceBytes;
+    for (int i = 0; i < 300000; ++i)
+        sourceBytes.append(static_cast<char>(i * 7 % 251));
+    writeBytes(source, sourceBytes);
+    QFile in(source);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+
+    const QString path = dir.filePath(QStringLiteral("out.sps"));
+    writeBytes(path, "old");
+    {
+        AtomicFile out(path);
+        ASSERT_TRUE(out.open());
+        ASSERT_EQ(out.write("head"), 4);
+        ASSERT_EQ(out.appendCopyOf(in.handle(), 1000, 250000), 250000);
+        ASSERT_EQ(out.write("tail"), 4);
+        EXPECT_EQ(out.size(), 250008);
+        ASSERT_TRUE(out.commit());
+    }
+    EXPECT_EQ(readBytes(path), QByteArray("head") + sourceBytes.mid(1000, 250000) + QByteArray("tail"));
+
+    // Past the source's end: only what is there is appended.
+    {
+        AtomicFile out(path);
+        ASSERT_TRUE(out.open());
+        EXPECT_EQ(out.appendCopyOf(in.handle(), 299990, 100), 10);
+        out.cancel();
+    }
+    // A failing copy: nothing replaces the old file, and the reason is the system's.
+    {
+        AtomicFile out(path, [](Step step) { return step == Step::Write ? ENOSPC : 0; });
+        ASSERT_TRUE(out.open());
+        EXPECT_EQ(out.appendCopyOf(in.handle(), 0, 1000), 0);
+        EXPECT_EQ(out.errorNumber(), ENOSPC);
+        EXPECT_FALSE(out.commit());
+    }
+    EXPECT_EQ(readBytes(path), QByteArray("head") + sourceBytes.mid(1000, 250000) + QByteArray("tail"));
+}
+
+}  // namespace

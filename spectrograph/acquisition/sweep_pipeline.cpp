@@ -153,8 +153,6 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
     m_stats.beginSweep();
     const bool calStepBelow16 = m_run.CalibrationRunning && m_links.calibratorStep() < 16;
     const display::ReceiverMapping m2 = m_w.mapping(2, !m_run.CollectingSeed && !calStepBelow16);
-    auto& spec = m_w.PicSpec();
-    auto& spec2 = m_w.PicSpec2();
     const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
     const qsizetype size = record.size();
     const bool scope = m_d.ScopeView;
@@ -162,6 +160,9 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
     const double finc = n > 1 ? static_cast<float>((m_run.HiF - m_run.LowF) / (n - 1)) : 0.0;
     const double s = two ? 4 : 2;
     bool errorLogged = false;
+    // Values by chart row; -1 where the record is too short to hold one.
+    m_rowValues1.assign(static_cast<size_t>(std::max(n, 0)), -1);
+    m_rowValues2.assign(two ? static_cast<size_t>(std::max(n, 0)) : 0, -1);
     for (int y = 0; y < n; ++y) {
         const int row = n - 1 - y;
         const int slot1 = two ? 2 * row + 1 : row;
@@ -174,20 +175,33 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
         const int v = (b[2 * slot1] << 8) | b[2 * slot1 + 1];
         const int u = two ? (b[4 * row] << 8) | b[4 * row + 1] : 0;
         m_stats.channel(y, v, u, two);
-        const double x = y == 0 ? m_run.LowF : m_run.LowF + (y + 1.0 / s) * finc;
-        if (scope)
+        m_rowValues1[static_cast<size_t>(row)] = v;
+        if (two)
+            m_rowValues2[static_cast<size_t>(row)] = u;
+        if (scope) {
+            const double x = y == 0 ? m_run.LowF : m_run.LowF + (y + 1.0 / s) * finc;
             trace1 << QPointF(x, v);
-        const int i1 = display::liveIndex(1, v, row, n, m1, c);
-        if (i1 >= 0)
-            spec.setPixel(column, row, m_w.paletteRgb(i1));
-        if (two) {
-            if (scope)
+            if (two)
                 trace2 << QPointF(x, u);
-            const int i2 = display::liveIndex(2, u, row, n, m2, c);
-            if (i2 >= 0)
-                spec2.setPixel(column, row, m_w.paletteRgb(i2));
         }
     }
+    // The column's pixels from the values by row, straight into the canvas storage.
+    const QRgb* palette = m_w.paletteColours();
+    display::withCurve(c.mode, [&](auto curve) {
+        constexpr display::ColourMode kCurve = decltype(curve)::value;
+        const int* values1 = m_rowValues1.data();
+        m_w.PicSpec().paintColumn(column, n, palette, [&](int row) {
+            return values1[row] < 0 ? -1
+                                    : display::detail::liveIndexOf<1, kCurve>(values1[row], row, n, m1, c);
+        });
+        if (!two)
+            return;
+        const int* values2 = m_rowValues2.data();
+        m_w.PicSpec2().paintColumn(column, n, palette, [&](int row) {
+            return values2[row] < 0 ? -1
+                                    : display::detail::liveIndexOf<2, kCurve>(values2[row], row, n, m2, c);
+        });
+    });
     if (scope) {
         m_w.scopeTrace(m_w.picScopeDraw1(), trace1);
         if (two)

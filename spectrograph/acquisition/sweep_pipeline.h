@@ -75,6 +75,7 @@ private:
     Now m_now;
     SweepStatistics m_stats;
     std::vector<state::SweepListener*> m_listeners;
+    std::vector<int> m_rowValues1, m_rowValues2;  // the live column's values by chart row
     bool m_jisRequestPending = false;
 };
 

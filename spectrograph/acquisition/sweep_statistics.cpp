@@ -38,42 +38,12 @@ void SweepStatistics::resize(int channels) {
     AvgCount = 0;
 }
 
-bool SweepStatistics::calibrating() const {
-    return m_run.CalibrationRunning && m_calStep < 16 && m_calStep >= 0;
-}
-
 void SweepStatistics::beginSweep() {
     m_sum1 = m_sum2 = 0;
     m_uds1 = m_uds2 = 0;
     m_calStep = m_run.CalibrationRunning ? m_links.calibratorStep() : 16;
     if (AvgSum.size() < static_cast<size_t>(m_run.geometry.NumChannels) + 1)
         resize(m_run.geometry.NumChannels);
-}
-
-void SweepStatistics::channel(int y, int v, int u, bool two) {
-    if (y == m_options.HalvikUDSchannel) {
-        m_uds1 = v;
-        m_uds2 = u;
-    }
-    m_sum1 += v;
-    m_sum2 += u;
-    const auto index = static_cast<size_t>(y);
-    if (index < AvgSum.size()) {
-        AvgSum[index] += v;
-        AvgSum2[index] += u;
-    }
-    if (m_run.CollectingSeed && !m_run.CalibrationRunning) {
-        const auto slot = index + 1;
-        if (slot < m_correction.CorrectionArray.size())
-            m_correction.CorrectionArray[slot] += v;
-        if (two && slot < m_correction.CorrectionArray2.size())
-            m_correction.CorrectionArray2[slot] += u;
-    }
-    if (calibrating() && CalCounts[static_cast<size_t>(m_calStep)] < kCalCountLimit && y < kCalChannels) {
-        // The calibrator never runs with the correction applied: the value after the clamp.
-        const double clamped = std::clamp<double>(v, 0, m_run.ADCres);
-        CalSums[static_cast<size_t>(m_calStep) * kCalChannels + index] += clamped;
-    }
 }
 
 void SweepStatistics::endOfChannels(bool two) {
@@ -106,25 +76,44 @@ bool SweepStatistics::averageLine(bool two) {
     const display::MappingContext c = m_w.mappingContext();
     const display::ReceiverMapping m1 = m_w.mapping(1, true);
     const display::ReceiverMapping m2 = m_w.mapping(2, !m_run.CollectingSeed);
-    auto& top = m_w.picAvgTop();
-    auto& bottom = m_w.picAvgBottom();
-    for (int y = 0; y < channels && static_cast<size_t>(y) < AvgSum.size(); ++y) {
-        const int row = channels - 1 - y;
+    // The averages by chart row (rows without a sum stay as they are), then each column's
+    // pixels straight into the canvas storage.
+    const int summed =
+        static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(channels, 0)), AvgSum.size()));
+    m_rowAverages1.assign(static_cast<size_t>(std::max(channels, 0)), 0.0);
+    m_rowAverages2.assign(two ? static_cast<size_t>(std::max(channels, 0)) : 0, 0.0);
+    for (int y = 0; y < summed; ++y) {
+        const auto row = static_cast<size_t>(channels - 1 - y);
         const double a = static_cast<double>(AvgSum[static_cast<size_t>(y)]) / count;
         AvgLine[static_cast<size_t>(y)] =
             static_cast<std::int16_t>(std::clamp(common::roundHalfEven(a), -32768.0, 32767.0));
-        const int i1 = display::averageIndex(1, a, row, channels, m1, c);
-        if (i1 >= 0)
-            top.setPixel(column, row, m_w.paletteRgb(i1));
+        m_rowAverages1[row] = a;
         if (two) {
             const double b = static_cast<double>(AvgSum2[static_cast<size_t>(y)]) / count;
             AvgLine2[static_cast<size_t>(y)] =
                 static_cast<std::int16_t>(std::clamp(common::roundHalfEven(b), -32768.0, 32767.0));
-            const int i2 = display::averageIndex(2, b, row, channels, m2, c);
-            if (i2 >= 0)
-                bottom.setPixel(column, row, m_w.paletteRgb(i2));
+            m_rowAverages2[row] = b;
         }
     }
+    const int firstRow = channels - summed;  // rows above it had no sum
+    const QRgb* palette = m_w.paletteColours();
+    display::withCurve(c.mode, [&](auto curve) {
+        constexpr display::ColourMode kCurve = decltype(curve)::value;
+        const double* averages1 = m_rowAverages1.data();
+        m_w.picAvgTop().paintColumn(column, channels, palette, [&](int row) {
+            return row < firstRow
+                       ? -1
+                       : display::detail::averageIndexOf<1, kCurve>(averages1[row], row, channels, m1, c);
+        });
+        if (!two)
+            return;
+        const double* averages2 = m_rowAverages2.data();
+        m_w.picAvgBottom().paintColumn(column, channels, palette, [&](int row) {
+            return row < firstRow
+                       ? -1
+                       : display::detail::averageIndexOf<2, kCurve>(averages2[row], row, channels, m2, c);
+        });
+    });
     AvgCount = 0;
     m_d.ChartHasData = true;
     if (ShowVoltmeter) {

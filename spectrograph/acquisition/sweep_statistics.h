@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -69,7 +70,7 @@ public:
     }
 
 private:
-    bool calibrating() const;
+    bool calibrating() const { return m_run.CalibrationRunning && m_calStep < 16 && m_calStep >= 0; }
 
     state::RunState& m_run;
     state::DisplayState& m_d;
@@ -81,6 +82,34 @@ private:
     std::int64_t m_sum1 = 0, m_sum2 = 0;
     int m_uds1 = 0, m_uds2 = 0;
     int m_calStep = 16;
+    std::vector<double> m_rowAverages1, m_rowAverages2;  // the average column's values by chart row
 };
+
+// Inline: the sweep pipeline calls it for every channel of every sweep.
+inline void SweepStatistics::channel(int y, int v, int u, bool two) {
+    if (y == m_options.HalvikUDSchannel) {
+        m_uds1 = v;
+        m_uds2 = u;
+    }
+    m_sum1 += v;
+    m_sum2 += u;
+    const auto index = static_cast<size_t>(y);
+    if (index < AvgSum.size()) {
+        AvgSum[index] += v;
+        AvgSum2[index] += u;
+    }
+    if (m_run.CollectingSeed && !m_run.CalibrationRunning) {
+        const auto slot = index + 1;
+        if (slot < m_correction.CorrectionArray.size())
+            m_correction.CorrectionArray[slot] += v;
+        if (two && slot < m_correction.CorrectionArray2.size())
+            m_correction.CorrectionArray2[slot] += u;
+    }
+    if (calibrating() && CalCounts[static_cast<size_t>(m_calStep)] < kCalCountLimit && y < kCalChannels) {
+        // The calibrator never runs with the correction applied: the value after the clamp.
+        const double clamped = std::clamp<double>(v, 0, m_run.ADCres);
+        CalSums[static_cast<size_t>(m_calStep) * kCalChannels + index] += clamped;
+    }
+}
 
 }  // namespace spectrograph::acquisition

@@ -10,6 +10,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/chunk_reader.h"
 
+#include <QFileDevice>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -324,7 +325,48 @@ double SpsFile::GetSweepRate() const {
 // ---------------------------------------------------------------------------------------------
 // Saving
 
+namespace {
+
+enum class KernelCopy { Done, Refused, Failed };
+
+// From a file into the new data file the kernel copies the bytes without a trip through this
+// process (on file systems that can, by sharing the blocks). Refused when the kernel cannot copy
+// between these files; then the caller copies through a buffer.
+KernelCopy copyInKernel(QIODevice& source, int64_t length, QIODevice& out, int64_t& copied, QString& error) {
+    auto* from = qobject_cast<QFileDevice*>(&source);
+    auto* to = dynamic_cast<platform::AtomicFile*>(&out);
+    if (!from || !to || from->handle() < 0)
+        return KernelCopy::Refused;
+    const qint64 start = source.pos();
+    const qint64 n = to->appendCopyOf(from->handle(), start, length);
+    if (n < 0)
+        return KernelCopy::Refused;
+    copied = n;
+    // The source goes on from where the copy left it.
+    source.seek(start + n);
+    if (n == length)
+        return KernelCopy::Done;
+    if (to->errorNumber() != 0)
+        error = to->errorString();
+    return KernelCopy::Failed;
+}
+
+}  // namespace
+
 bool SpsFile::copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error) {
+    int64_t copied = 0;
+    switch (copyInKernel(source, length, out, copied, error)) {
+        case KernelCopy::Done:
+            return true;
+        case KernelCopy::Failed:
+            if (error.isEmpty())
+                error = QStringLiteral("The source ended %1 bytes early.").arg(length - copied);
+            m_host.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf +
+                            QStringLiteral("LN = ") + str(copied));
+            return false;
+        case KernelCopy::Refused:
+            break;
+    }
     QByteArray buffer;
     int64_t left = length;
     while (left > 0) {
@@ -869,6 +911,20 @@ SpsFile::ColumnRead SpsFile::sumColumn(RecordReader& reader, int64_t& p, int64_t
     const int values = g.NumSteps;
     ColumnRead out;
     std::fill(sums.begin(), sums.end(), 0.0);
+    // The values are whole numbers: summed exactly in 32 bits, up to 65536 records at a time,
+    // then into the sums, which hold them exactly too (far below 2^53), so the result is the
+    // same as adding each value to the sums directly.
+    const int summed = std::min(values, static_cast<int>(sums.size()));
+    m_columnTotals.assign(static_cast<size_t>(std::max(summed, 0)), 0);
+    std::uint32_t* totals = m_columnTotals.data();
+    int inTotals = 0;
+    const auto flushTotals = [&] {
+        for (int v = 0; v < summed; ++v) {
+            sums[static_cast<size_t>(v)] += totals[v];
+            totals[v] = 0;
+        }
+        inTotals = 0;
+    };
     do {
         const char* rec = reader.at(p, sweepBytes);
         if (!rec) {
@@ -885,14 +941,17 @@ SpsFile::ColumnRead SpsFile::sumColumn(RecordReader& reader, int64_t& p, int64_t
         out.sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
         if (recordSynced(rec)) {
             const auto* u = reinterpret_cast<const uint8_t*>(rec);
-            for (int v = 0; v < values; ++v)
-                sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
+            for (int v = 0; v < summed; ++v)
+                totals[v] += static_cast<std::uint32_t>(u[2 * v]) << 8 | u[2 * v + 1];
+            if (++inTotals == 65536)
+                flushTotals();
             ++out.count;
             p += sweepBytes;
         } else {
             ++p;
         }
     } while (p < columnEnd);
+    flushTotals();
     return out;
 }
 

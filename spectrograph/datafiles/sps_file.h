@@ -135,6 +135,7 @@ private:
     DataFileHost& m_host;
 
     std::unique_ptr<QIODevice> m_loaded;
+    std::vector<std::uint32_t> m_columnTotals;  // a column's sums, 65536 records at a time
     QString m_loadedFileName;
     int64_t m_loadedFileLength = 0;
     int64_t m_dataStart = 0;

@@ -37,6 +37,20 @@ public:
         return physical >= m_columns ? physical - m_columns : physical;
     }
     QRgb* rowPixels(int row) { return m_bits + static_cast<qsizetype>(row) * m_stride; }
+    // Shown column x from row 0 down to rowCount - 1 (within the canvas): indexOfRow(row) gives
+    // each row's palette entry, or -1 to leave that pixel as it is.
+    template <class IndexOfRow>
+    void paintColumn(int column, int rowCount, const QRgb* palette, IndexOfRow indexOfRow) {
+        if (column < 0 || column >= m_columns)
+            return;
+        const int rows = rowCount < m_rows ? rowCount : m_rows;
+        QRgb* pixel = m_bits + physicalColumn(column);
+        for (int row = 0; row < rows; ++row, pixel += m_stride) {
+            const int i = indexOfRow(row);
+            if (i >= 0)
+                *pixel = palette[i];
+        }
+    }
 
     // Everything moves one column to the left; the rightmost column is the one to paint next.
     void scrollLeft() {

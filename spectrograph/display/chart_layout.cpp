@@ -139,7 +139,7 @@ std::vector<TickLabel> tickLabels(double t0, double k, int sw, bool showMillisec
         TickLabel l;
         l.x = x;
         l.textX = x == 0 ? 0 : x - 22;
-        l.text = showMilliseconds ? common::timeOfDayWithMilliseconds(t) : common::formatDate(t, u"hh:nn:ss");
+        l.text = showMilliseconds ? common::timeOfDayWithMilliseconds(t) : common::timeOfDayText(t);
         labels.push_back(l);
     }
     return labels;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -228,6 +229,28 @@ inline int redrawIndex(int receiver, std::uint8_t hi, std::uint8_t lo, int row, 
                          : detail::redrawIndexOf<2>(hi, lo, correction, normalize, m, c);
 }
 
+namespace detail {
+
+// liveIndex with the receiver and the curve fixed, for loops over a whole column.
+template <int Receiver, ColourMode Mode>
+inline int liveIndexOf(double v, int row, int numChannels, const ReceiverMapping& m,
+                       const MappingContext& c) {
+    const int channel = numChannels - 1 - row;
+    const double adc = c.adcRes;
+    v += correctionOf(m, channel);
+    if constexpr (Receiver == 1)
+        v = std::clamp(v, 0.0, adc);
+    v = v - normalizeOf(m, row) - m.offset;
+    if (v < 0)
+        v = 0;
+    v = curveOf<Mode>(v, m.gain, c.adcRes);
+    if (v > adc)
+        v = adc;
+    return paletteIndex(tableLimit(v, c), c);
+}
+
+}  // namespace detail
+
 inline int liveIndex(int receiver, double v, int row, int numChannels, const ReceiverMapping& m,
                      const MappingContext& c) {
     const int channel = numChannels - 1 - row;
@@ -242,6 +265,47 @@ inline int liveIndex(int receiver, double v, int row, int numChannels, const Rec
     if (v > adc)
         v = adc;
     return paletteIndex(detail::tableLimit(v, c), c);
+}
+
+namespace detail {
+
+// averageIndex with the receiver and the curve fixed, for loops over a whole column.
+template <int Receiver, ColourMode Mode>
+inline int averageIndexOf(double a, int row, int numChannels, const ReceiverMapping& m,
+                          const MappingContext& c) {
+    const int channel = numChannels - 1 - row;
+    const double adc = c.adcRes;
+    a += correctionOf(m, channel);
+    a = a - normalizeOf(m, row) - m.offset;
+    if (a < 0)
+        a = 0;
+    if (Receiver == 1 && a > adc)
+        a = adc;
+    a = curveOf<Mode>(a, m.gain, c.adcRes);
+    if (Receiver == 2 && a < 0)
+        a = 0;
+    if (c.paletteScale > 0 && a > adc / c.paletteScale)
+        a = adc / c.paletteScale;
+    return paletteIndex(tableLimit(a, c), c);
+}
+
+}  // namespace detail
+
+// Calls f with the curve as a compile-time constant (std::integral_constant), so a loop over a
+// column carries no branch on it.
+template <class F>
+inline void withCurve(ColourMode mode, F&& f) {
+    switch (mode) {
+        case ColourMode::Multiply:
+            f(std::integral_constant<ColourMode, ColourMode::Multiply>{});
+            return;
+        case ColourMode::NonLinear:
+            f(std::integral_constant<ColourMode, ColourMode::NonLinear>{});
+            return;
+        case ColourMode::None:
+            break;
+    }
+    f(std::integral_constant<ColourMode, ColourMode::None>{});
 }
 
 inline int averageIndex(int receiver, double a, int row, int numChannels, const ReceiverMapping& m,

@@ -263,8 +263,13 @@ void Waterfall::DrawTic() {
     drawTickStrip(m_picTic, m_ticLabels, plan.t0, plan.k, false);
     m_tic2Labels.clear();
     const bool oneReceiver = m_run.RCVR != 5 && m_run.RCVR != 8 && !m_run.NetworkRcvrIsDual;
-    if (two)
+    if (two && !oneReceiver) {
+        // Both receivers run on the same clock: the lower strip is the upper one again.
+        m_picTic2 = m_picTic;
+        m_tic2Labels = m_ticLabels;
+    } else if (two) {
         drawTickStrip(m_picTic2, m_tic2Labels, plan.t0, plan.k, false);
+    }
     if (oneReceiver) {
         const TickPlan avg = runTickPlan(m_d, m_home, false);
         drawTickStrip(m_picTic2, m_tic2Labels, avg.t0Bottom, avg.kBottom);
@@ -427,28 +432,37 @@ struct RowMapping {
 };
 
 // Colours of rows first..last of one receiver into out[row]; the value of a row starts at byte
-// stride * row + at of the record.
-using RowMapper = void (*)(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride,
+// stride * row + at of the record. Returns whether any of those values carries the receiver's
+// overflow marker.
+using RowMapper = bool (*)(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride,
                            int at, QRgb* out);
 
-void mapRowsByLookup(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
+template <int Receiver>
+bool mapRowsByLookup(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
                      QRgb* out) {
     const std::uint8_t* p = b + static_cast<qsizetype>(stride) * first + at;
-    for (int row = first; row <= last; ++row, p += stride)
+    bool overflow = false;
+    for (int row = first; row <= last; ++row, p += stride) {
+        overflow |= redrawOverflow(Receiver, p[0]);
         out[row] = r.lookup[(p[0] << 8) | p[1]];
+    }
+    return overflow;
 }
 
 template <int Receiver, ColourMode Mode>
-void mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
+bool mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
                     QRgb* out) {
     constexpr int kBatch = 128;
     std::int32_t raw[kBatch];
     std::int32_t index[kBatch];
+    bool overflow = false;
     const std::uint8_t* p = b + static_cast<qsizetype>(stride) * first + at;
     for (int row = first; row <= last; row += kBatch) {
         const int count = std::min(kBatch, last + 1 - row);
         for (int k = 0; k < count; ++k, p += stride) {
-            const std::int32_t hi = redrawOverflow(Receiver, p[0]) ? 0 : p[0];
+            const bool over = redrawOverflow(Receiver, p[0]);
+            overflow |= over;
+            const std::int32_t hi = over ? 0 : p[0];
             raw[k] = (hi << 8) | p[1];
         }
         detail::redrawIndices<Receiver, Mode>(raw, r.correction + row, r.normalize + row, count, *r.mapping,
@@ -456,12 +470,13 @@ void mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int l
         for (int k = 0; k < count; ++k)
             out[row + k] = r.colours[index[k] + 1];
     }
+    return overflow;
 }
 
 template <int Receiver>
 RowMapper rowMapper(bool lookup, ColourMode mode) {
     if (lookup)
-        return mapRowsByLookup;
+        return mapRowsByLookup<Receiver>;
     switch (mode) {
         case ColourMode::Multiply:
             return mapRowsByValue<Receiver, ColourMode::Multiply>;
@@ -475,22 +490,36 @@ RowMapper rowMapper(bool lookup, ColourMode mode) {
 
 }  // namespace
 
+namespace {
+
+// Whether any value slot from slot `from` up to (not including) `to` carries an overflow marker:
+// receiver 2's high byte from 128, receiver 1's high byte 255.
+bool overflowInSlots(const QByteArray& record, bool two, qsizetype from, qsizetype to) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
+    bool any = false;
+    if (two) {
+        for (qsizetype at = 4 * from; at + 4 <= record.size() && at < 4 * to; at += 4)
+            any |= (b[at] >= 128) | (b[at + 2] == 255);
+    } else {
+        for (qsizetype at = 2 * from; at + 2 <= record.size() && at < 2 * to; at += 2)
+            any |= b[at] == 255;
+    }
+    return any;
+}
+
+}  // namespace
+
 void Waterfall::logRedrawOverflows(int column, const QByteArray& record, bool two, int& overflowLines) {
+    // Most sweeps have no overflow: a quick look over every high byte of the record first.
+    if (overflowInSlots(record, two, 0, record.size()))
+        logRedrawOverflowLines(column, record, two, overflowLines);
+}
+
+void Waterfall::logRedrawOverflowLines(int column, const QByteArray& record, bool two, int& overflowLines) {
     const int channels = m_run.geometry.NumChannels;
     const int step = two ? 4 : 2;
     const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
     const int lastDataByte = std::min(m_run.geometry.LastDataByte, static_cast<int>(record.size()) - 1);
-    // Most sweeps have no overflow: a quick look over every high byte of the record first.
-    bool any = false;
-    if (two) {
-        for (qsizetype at = 0; at + 4 <= record.size(); at += 4)
-            any |= (b[at] >= 128) | (b[at + 2] == 255);
-    } else {
-        for (qsizetype at = 0; at + 2 <= record.size(); at += 2)
-            any |= b[at] == 255;
-    }
-    if (!any)
-        return;
     for (int i = 1; i <= lastDataByte && overflowLines < kOverflowLinesPerRedraw; i += step) {
         const int row = channels - 1 - i / step;
         if (row < 0)
@@ -554,10 +583,12 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
         for (int j = 0; j < count; ++j) {
             const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
             const QByteArray& record = *col.record;
-            if (overflowLines < kOverflowLinesPerRedraw)
-                logRedrawOverflows(col.x, record, two, overflowLines);
-            if (col.x < 0 || col.x >= m_picSpec.columns() || (two && col.x >= m_picSpec2.columns()))
+            const bool logging = overflowLines < kOverflowLinesPerRedraw;
+            if (col.x < 0 || col.x >= m_picSpec.columns() || (two && col.x >= m_picSpec2.columns())) {
+                if (logging)
+                    logRedrawOverflows(col.x, record, two, overflowLines);
                 continue;
+            }
 
             // The rows this record paints: those reached from its first data byte up to the last
             // one (bottom row first) whose bytes lie inside the record.
@@ -571,20 +602,29 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
             const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
             QRgb* out1 = block + static_cast<qsizetype>(shown) * rows;
             QRgb* out2 = block + static_cast<qsizetype>(kRedrawBlockColumns + shown) * rows;
+            // The mapping looks at the overflow markers of the rows it maps; the diagnostic wants
+            // to know of any in the record, so the slots outside those rows are looked at here.
+            bool overflow = false;
             if (first > last) {
                 std::fill(out1, out1 + rows, 0);
                 if (two)
                     std::fill(out2, out2 + rows, 0);
+                overflow = logging && overflowInSlots(record, two, 0, size);
             } else {
                 std::fill(out1, out1 + first, 0);
                 std::fill(out1 + last + 1, out1 + rows, 0);
-                mapper1(map1, b, first, last, step, at1, out1);
+                overflow = mapper1(map1, b, first, last, step, at1, out1);
                 if (two) {
                     std::fill(out2, out2 + first, 0);
                     std::fill(out2 + last + 1, out2 + rows, 0);
-                    mapper2(map2, b, first, last, step, 0, out2);
+                    overflow |= mapper2(map2, b, first, last, step, 0, out2);
                 }
+                if (logging && !overflow)
+                    overflow = overflowInSlots(record, two, 0, first) ||
+                               overflowInSlots(record, two, last + 1, size);
             }
+            if (logging && overflow)
+                logRedrawOverflowLines(col.x, record, two, overflowLines);
             physical[shown++] = m_picSpec.physicalColumn(col.x);
         }
         // Pixels row by row: neighbouring columns share cache lines.

@@ -92,6 +92,7 @@ public:
     MappingContext mappingContext() const;
     ReceiverMapping mapping(int receiver, bool withCorrection) const;
     QRgb paletteRgb(int index) const { return m_paletteRgb[static_cast<size_t>(index)]; }
+    const QRgb* paletteColours() const { return m_paletteRgb.data(); }
     void paletteChanged();
 
     // The pictures.
@@ -141,6 +142,8 @@ private:
     void paintRedraw(const std::vector<RedrawColumn>& columns, bool two, const MappingContext& c,
                      const ReceiverMapping& m1, const ReceiverMapping& m2);
     void logRedrawOverflows(int column, const QByteArray& record, bool two, int& overflowLines);
+    // The lines of a record known to carry an overflow marker.
+    void logRedrawOverflowLines(int column, const QByteArray& record, bool two, int& overflowLines);
     void prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2,
                              bool two);
     void logOverflow(int entry, int position, const char* marker, const QByteArray& record);

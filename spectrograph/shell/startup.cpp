@@ -328,7 +328,17 @@ void Startup::readModeAndClients() {
     auto& run = m_services.run;
 
     r.int32(QStringLiteral("OpMode"), QStringLiteral("1"), run.OpMode);
+    // A stored count outside 1 to 999 is refused in the log, and the count in force is kept.
+    constexpr std::int16_t kDefaultMaxClients = 5;
+    const auto allowed = [](std::int16_t n) { return n >= 1 && n <= 999; };
+    const std::int16_t previous = allowed(o.MaxClients) ? o.MaxClients : kDefaultMaxClients;
     r.int16(QStringLiteral("MaxClients"), QStringLiteral("5"), o.MaxClients);
+    if (!allowed(o.MaxClients)) {
+        m_log.addToLog(QStringLiteral("MaxClients ") + QString::number(o.MaxClients) +
+                       QStringLiteral(" refused (1 to 999 clients); ") + QString::number(previous) +
+                       QStringLiteral(" kept."));
+        o.MaxClients = previous;
+    }
     ui.setCaption(QStringLiteral("mnuMaxClients"),
                   QStringLiteral("Max Number of Clients: ") + QString::number(o.MaxClients));
 }

@@ -1,6 +1,7 @@
 // Planet positions: VSOP87 from libnova; Earth, light time, aberration, precession and nutation on ERFA.
 
 #include "vostra/astro32/astro32.h"
+#include "vostra/astro32/node_cache.h"
 #include "vostra/delta_t.h"
 
 #include <erfa.h>
@@ -20,6 +21,8 @@
 
 namespace {
 
+using astro32::NodeCache;
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegToRad = kPi / 180.0;
 // Julian date of day count 0: 1899-12-31 15:00 UT.
@@ -29,7 +32,7 @@ constexpr double kLightDaysPerAu = 0.0057755183;  // 1 AU / c, days
 // Obliquity of the FK5 J2000 ecliptic, the frame of both planetary series below.
 constexpr double kJ2000Obliquity = 84381.448 / 3600.0 * kDegToRad;
 
-using Vec = std::array<double, 3>;
+using astro32::Vec;
 
 // Terrestrial time as (2400000.5, days) for ERFA.
 double ttDaysSinceMjd(double mj) {
@@ -141,10 +144,27 @@ Vec vsop87Heliocentric(int planet, double ttMjd) {
     return fromEclipticJ2000(h.L, h.B, h.R);
 }
 
+struct Vsop87Of {
+    int planet;
+    Vec operator()(double ttMjd) const { return vsop87Heliocentric(planet, ttMjd); }
+};
+
+Vec vsop87FromNodes(int planet, double ttMjd) {
+    thread_local NodeCache<Vsop87Of> caches[] = {{astro32::kVsop87NodeSpacingDays[2], {2}},
+                                                 {astro32::kVsop87NodeSpacingDays[3], {3}},
+                                                 {astro32::kVsop87NodeSpacingDays[4], {4}},
+                                                 {astro32::kVsop87NodeSpacingDays[5], {5}},
+                                                 {astro32::kVsop87NodeSpacingDays[6], {6}}};
+    return caches[planet - 2].at(ttMjd);
+}
+
 // Heliocentric position of planet code 0..7 (equatorial J2000, AU): VSOP87 for Mercury..Neptune,
 // the series above for Pluto.
 Vec heliocentric(int planet, double ttMjd) {
-    return planet == 7 ? plutoHeliocentric(ttMjd) : vsop87Heliocentric(planet, ttMjd);
+    if (planet == 7)
+        return plutoHeliocentric(ttMjd);
+    return astro32::kVsop87NodeSpacingDays[planet] > 0 ? vsop87FromNodes(planet, ttMjd)
+                                                       : vsop87Heliocentric(planet, ttMjd);
 }
 
 // The same from eraPlan94 (errors up to ~90", far cheaper), only to find the light time.

@@ -353,3 +353,154 @@ TEST(SweepPipelineTest, SeedAveragesDivideByTheSweepsSummed) {
 
 }  // namespace
 }  // namespace spectrograph::acquisition
+
+namespace spectrograph::acquisition {
+namespace {
+
+// Corrections on both receivers, each slot's from its rule.
+template <class One, class Two>
+void correctBoth(PipelineFixture& f, One one, Two two) {
+    f.correction.ApplyCorrection = true;
+    f.correction.CorrectionLoaded = true;
+    f.correction.CorrectionArray.assign(kChannels + 1, 0.0);
+    f.correction.CorrectionArray2.assign(kChannels + 1, 0.0);
+    for (int j = 0; j <= kChannels; ++j) {
+        f.correction.CorrectionArray[static_cast<size_t>(j)] = one(j);
+        f.correction.CorrectionArray2[static_cast<size_t>(j)] = two(j);
+    }
+}
+
+// Every pixel of the live column is the colour the one-value mapping gives (or what was there
+// when the value maps outside the table), across curves, corrections, normalisation, values
+// beyond the converter's range and a record cut short.
+TEST(SweepPipelineTest, LiveColumnIsTheOneValueMappingOfEveryChannel) {
+    struct Case {
+        const char* name;
+        int rcvr;
+        bool multiply, nonLinear, corrected;
+        int recordBytes;  // 0: whole
+    };
+    const Case cases[] = {
+        {"dual gain corrected", 5, true, false, true, 0},
+        {"dual non-linear", 5, false, true, true, 0},
+        {"dual plain", 5, false, false, false, 0},
+        {"one gain corrected", 1, true, false, true, 0},
+        {"dual gain cut short", 5, true, false, true, 4 * 30 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipelineFixture f(c.rcvr);
+        f.d.ColorMultiply = c.multiply;
+        f.d.NonLinear = c.nonLinear;
+        f.d.ColorGain = 1.7f;
+        f.d.ColorGain2 = 0.6f;
+        f.d.FixedColorOffset = 11.5;
+        f.d.FixedColorOffset2 = -40;
+        for (int r = 0; r < kChannels; ++r) {
+            f.d.NormalizeArray[static_cast<size_t>(r)] = static_cast<std::int16_t>((r % 7) * 30 - 60);
+            f.d.NormalizeArray2[static_cast<size_t>(r)] = static_cast<std::int16_t>((r % 5) * 25 - 40);
+        }
+        if (c.corrected)
+            correctBoth(
+                f, [](int j) { return (j % 9) * 97.3 - 400; }, [](int j) { return 300 - (j % 4) * 211.7; });
+        const bool two = c.rcvr == 5 || c.rcvr == 8;
+        std::vector<int> values;
+        for (int i = 0; i < (two ? 2 : 1) * kChannels; ++i)
+            values.push_back((i * 733 + 57) % 5200);  // some beyond 4095
+        QByteArray r = record(values);
+        if (c.recordBytes > 0)
+            r.truncate(c.recordBytes);
+        f.pipeline->ProcessScan(r);
+
+        f.waterfall->ensurePalette();
+        const display::MappingContext context = f.waterfall->mappingContext();
+        const display::ReceiverMapping m1 = f.waterfall->mapping(1, true);
+        const display::ReceiverMapping m2 = f.waterfall->mapping(2, true);
+        const int right = f.d.ChartWidth - 1;
+        const QImage top = f.waterfall->picShowTop().image();
+        const QImage bottom = f.waterfall->picShowBottom().image();
+        const auto* b = reinterpret_cast<const std::uint8_t*>(r.constData());
+        int painted = 0;
+        for (int row = 0; row < kChannels; ++row) {
+            const int slot1 = two ? 2 * row + 1 : row;
+            const bool inside = 2 * slot1 + 1 < r.size();
+            const int v = inside ? (b[2 * slot1] << 8) | b[2 * slot1 + 1] : 0;
+            const int i1 = display::liveIndex(1, v, row, kChannels, m1, context);
+            const QRgb want1 = inside && i1 >= 0 ? f.waterfall->paletteRgb(i1) : display::kChartBackground;
+            EXPECT_EQ(top.pixel(right, row), want1) << "top row " << row;
+            painted += inside && i1 >= 0;
+            if (two) {
+                const int u = inside ? (b[4 * row] << 8) | b[4 * row + 1] : 0;
+                const int i2 = display::liveIndex(2, u, row, kChannels, m2, context);
+                const QRgb want2 =
+                    inside && i2 >= 0 ? f.waterfall->paletteRgb(i2) : display::kChartBackground;
+                EXPECT_EQ(bottom.pixel(right, row), want2) << "bottom row " << row;
+            }
+        }
+        EXPECT_GT(painted, 10);
+    }
+}
+
+// Every pixel of the average column is the colour the one-value mapping gives the channel's
+// average over Bavg sweeps, across curves, corrections and normalisation.
+TEST(SweepPipelineTest, AverageColumnIsTheOneValueMappingOfEveryChannelsAverage) {
+    struct Case {
+        const char* name;
+        int rcvr;
+        bool multiply, nonLinear;
+        int bavg;
+    };
+    const Case cases[] = {
+        {"dual gain", 5, true, false, 3},
+        {"dual non-linear", 5, false, true, 2},
+        {"one plain", 1, false, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipelineFixture f(c.rcvr);
+        f.d.ColorMultiply = c.multiply;
+        f.d.NonLinear = c.nonLinear;
+        f.d.ColorGain = 1.3f;
+        f.d.ColorGain2 = 0.8f;
+        f.d.FixedColorOffset = 7.25;
+        f.d.FixedColorOffset2 = -15;
+        f.d.Bavg = c.bavg;
+        correctBoth(
+            f, [](int j) { return (j % 6) * 55.5 - 120; }, [](int j) { return 90 - (j % 8) * 33.3; });
+        for (int r = 0; r < kChannels; ++r)
+            f.d.NormalizeArray[static_cast<size_t>(r)] = static_cast<std::int16_t>((r % 3) * 40 - 30);
+        const bool two = c.rcvr == 5;
+        const int slots = (two ? 2 : 1) * kChannels;
+        std::vector<double> sums(static_cast<size_t>(slots), 0.0);
+        for (int s = 0; s < c.bavg; ++s) {
+            std::vector<int> values;
+            for (int i = 0; i < slots; ++i)
+                values.push_back((i * 389 + s * 1201 + 11) % 4600);
+            for (int i = 0; i < slots; ++i)
+                sums[static_cast<size_t>(i)] += values[static_cast<size_t>(i)];
+            f.pipeline->ProcessScan(record(values));
+        }
+        const display::MappingContext context = f.waterfall->mappingContext();
+        const display::ReceiverMapping m1 = f.waterfall->mapping(1, true);
+        const display::ReceiverMapping m2 = f.waterfall->mapping(2, true);
+        const int painted = f.d.ChartWidth - 2;  // scrolled once since
+        for (int row = 0; row < kChannels; ++row) {
+            const int slot1 = two ? 2 * row + 1 : row;
+            const double a = sums[static_cast<size_t>(slot1)] / c.bavg;
+            const int i1 = display::averageIndex(1, a, row, kChannels, m1, context);
+            ASSERT_GE(i1, 0);
+            EXPECT_EQ(f.waterfall->picAvgTop().pixel(painted, row), f.waterfall->paletteRgb(i1))
+                << "top " << row;
+            if (two) {
+                const double b = sums[static_cast<size_t>(2 * row)] / c.bavg;
+                const int i2 = display::averageIndex(2, b, row, kChannels, m2, context);
+                ASSERT_GE(i2, 0);
+                EXPECT_EQ(f.waterfall->picAvgBottom().pixel(painted, row), f.waterfall->paletteRgb(i2))
+                    << "bottom " << row;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace spectrograph::acquisition

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using namespace spectrograph;
 using namespace spectrograph::datafiles;
@@ -77,6 +79,36 @@ TEST_F(ChunkTest, ColumnsAverageTheirSweeps) {
             EXPECT_EQ(chunk.columns[k].size(), 2 * values + 2);
         }
     }
+}
+
+// A column of more sweeps than the exact 32-bit totals take at a time (65536) averages to the
+// plain sum of every value in doubles divided by the count, bit for bit.
+TEST_F(ChunkTest, ColumnOfManySweepsAveragesThePlainSums) {
+    constexpr int kSweeps = 140001;
+    const QByteArray recordBytes = records(kChannels, kSweeps);
+    const QString p = m_dir.path() + "/many.sps";
+    const QByteArray notes = notesFor(QByteArray(), false);
+    ASSERT_TRUE(
+        writeFile(p, header(kChannels, static_cast<int>(notes.size())).encode() + notes + recordBytes));
+    std::vector<double> sums(kChannels, 0.0);
+    const int bytesPerRecord = 2 * kChannels + 2;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(recordBytes.constData());
+    for (int n = 0; n < kSweeps; ++n)
+        for (int v = 0; v < kChannels; ++v)
+            sums[static_cast<size_t>(v)] +=
+                b[n * bytesPerRecord + 2 * v] * 256 + b[n * bytesPerRecord + 2 * v + 1];
+
+    World w;
+    w.chart.ChartWidth = 1;
+    QString path = p;
+    ASSERT_TRUE(w.file.LoadData(path));
+    w.chart.SweepsPerColumn = double(w.data.NumSweeps);
+    w.file.LoadChunk(0);
+    const Chunk& chunk = w.file.lastChunk();
+    ASSERT_EQ(chunk.averages.size(), 1);
+    ASSERT_EQ(chunk.averages[0].size(), kChannels);
+    for (int v = 0; v < kChannels; ++v)
+        EXPECT_EQ(chunk.averages[0][v], sums[static_cast<size_t>(v)] / kSweeps) << "value " << v;
 }
 
 // A file that fits in the chart shows every whole sweep, the last one included, one per column

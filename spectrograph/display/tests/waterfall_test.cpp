@@ -38,6 +38,33 @@ TEST(ChartCanvasTest, ScrollMovesTheOriginNotThePixels) {
     EXPECT_EQ(shown.image().pixel(3, 0), qRgb(10, 0, 0));
 }
 
+// During a dual run both strips show the run's times: the same labels, the same pixels, and
+// text where the labels are.
+TEST(WaterfallTest, DualRunTickStripsShowTheSameTimes) {
+    DisplayFixture f(50, 300, true);
+    f.run.RCVR = 5;
+    f.run.Scanning = true;
+    f.d.StartObTime = 45000.25;
+    f.d.EndObTime = 45000.5;
+    f.waterfall->DrawTic();
+    ASSERT_EQ(f.waterfall->ticLabels().size(), 4u);
+    ASSERT_EQ(f.waterfall->tic2Labels().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(f.waterfall->tic2Labels()[i].text, f.waterfall->ticLabels()[i].text);
+        EXPECT_EQ(f.waterfall->tic2Labels()[i].x, f.waterfall->ticLabels()[i].x);
+    }
+    const QImage& top = f.waterfall->PicTic();
+    const QImage& bottom = f.waterfall->PicTic2();
+    ASSERT_EQ(top.size(), bottom.size());
+    int inked = 0;
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x) {
+            EXPECT_EQ(bottom.pixel(x, y), top.pixel(x, y)) << x << "," << y;
+            inked += top.pixel(x, y) != qRgb(192, 192, 192);
+        }
+    EXPECT_GT(inked, 100);
+}
+
 TEST(WaterfallTest, ALoadedViewIsRedrawnWithoutAColumnShift) {
     DisplayFixture f;  // 100 columns, 8 channels
     // The chunk loader: LastColumn 0, then one sweep per column through the pipeline's store.
@@ -86,29 +113,35 @@ TEST(WaterfallTest, AfterARunTheBufferIsRedrawnInTimeOrder) {
 }
 
 TEST(WaterfallTest, DualRedrawAndTheOverflowDiagnostic) {
-    DisplayFixture f(50, 100, true);
-    f.run.DualSpecFile = true;
-    // Per channel: receiver 2 then receiver 1. Row 0 of receiver 1 overflows (0xFF10).
-    std::vector<int> values;
-    for (int row = 0; row < 50; ++row) {
-        values.push_back(row == 0 ? 0x8050 : 320);  // receiver 2
-        values.push_back(row == 0 ? 0xFF10 : 160);  // receiver 1
+    // Without a normalisation the redraw maps by a table of all values; with one, value by value.
+    for (const bool normalised : {false, true}) {
+        SCOPED_TRACE(normalised ? "by value" : "by table");
+        DisplayFixture f(50, 100, true);
+        f.run.DualSpecFile = true;
+        if (normalised)
+            f.d.NormalizeArray[40] = 1;
+        // Per channel: receiver 2 then receiver 1. Row 0 of receiver 1 overflows (0xFF10).
+        std::vector<int> values;
+        for (int row = 0; row < 50; ++row) {
+            values.push_back(row == 0 ? 0x8050 : 320);  // receiver 2
+            values.push_back(row == 0 ? 0xFF10 : 160);  // receiver 1
+        }
+        f.d.LastColumn = 0;
+        f.waterfall->storeInScreenBuffer(record(values));
+        f.d.NumSweeps = 1;
+        f.waterfall->DrawScrn();
+        const QImage top = f.waterfall->picShowTop().image();
+        const QImage bottom = f.waterfall->picShowBottom().image();
+        EXPECT_EQ(DisplayFixture::indexOf(top.pixel(0, 0)), 1);
+        EXPECT_EQ(DisplayFixture::indexOf(bottom.pixel(0, 0)), 5);
+        EXPECT_EQ(DisplayFixture::indexOf(top.pixel(0, 5)), 10);
+        EXPECT_EQ(DisplayFixture::indexOf(bottom.pixel(0, 5)), 20);
+        ASSERT_EQ(f.neighbours.log.size(), 2);
+        EXPECT_TRUE(
+            f.neighbours.log[0].startsWith(QStringLiteral("Overflow at 0 CH# 197 t 8050 - 50FF - FF10 - ")));
+        EXPECT_TRUE(f.neighbours.log[1].startsWith(QStringLiteral("Overflow at 0 CH# 197 b ")));
+        EXPECT_EQ(f.neighbours.log[0].size(), Waterfall::kErrorTextLength);
     }
-    f.d.LastColumn = 0;
-    f.waterfall->storeInScreenBuffer(record(values));
-    f.d.NumSweeps = 1;
-    f.waterfall->DrawScrn();
-    const QImage top = f.waterfall->picShowTop().image();
-    const QImage bottom = f.waterfall->picShowBottom().image();
-    EXPECT_EQ(DisplayFixture::indexOf(top.pixel(0, 0)), 1);
-    EXPECT_EQ(DisplayFixture::indexOf(bottom.pixel(0, 0)), 5);
-    EXPECT_EQ(DisplayFixture::indexOf(top.pixel(0, 5)), 10);
-    EXPECT_EQ(DisplayFixture::indexOf(bottom.pixel(0, 5)), 20);
-    ASSERT_EQ(f.neighbours.log.size(), 2);
-    EXPECT_TRUE(
-        f.neighbours.log[0].startsWith(QStringLiteral("Overflow at 0 CH# 197 t 8050 - 50FF - FF10 - ")));
-    EXPECT_TRUE(f.neighbours.log[1].startsWith(QStringLiteral("Overflow at 0 CH# 197 b ")));
-    EXPECT_EQ(f.neighbours.log[0].size(), Waterfall::kErrorTextLength);
 }
 
 TEST(WaterfallTest, RedrawIsRefusedDuringARunAndWhileGuarded) {

@@ -276,6 +276,39 @@ TEST(Startup, ScheduleAndCorrectionMessages) {
     EXPECT_FALSE(h.journal.calls.join(QLatin1Char('|')).contains(QStringLiteral("LoadCorrectionArray")));
 }
 
+// The server's client count keeps to 1..999: a stored count outside is refused in the log and
+// the count in force (the default at start-up) is kept.
+TEST(Startup, StoredMaxClientsOutsideTheRangeIsLoggedAndRefused) {
+    struct Case {
+        const char* stored;
+        int kept;
+        const char* logged;  // nullptr: nothing logged
+    };
+    const Case cases[] = {
+        {"12", 12, nullptr},
+        {"999", 999, nullptr},
+        {"1000", 5, " : MaxClients 1000 refused (1 to 999 clients); 5 kept.\r\n"},
+        {"5000", 5, " : MaxClients 5000 refused (1 to 999 clients); 5 kept.\r\n"},
+        {"0", 5, " : MaxClients 0 refused (1 to 999 clients); 5 kept.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        platform::fakes::MemorySettingsStore s;
+        store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+        store(s, QStringLiteral("MaxClients"), QString::fromLatin1(c.stored));
+        ShellHarness h(s);
+        h.start();
+        EXPECT_EQ(h.options.MaxClients, c.kept);
+        EXPECT_EQ(h.controls.captions.value(QStringLiteral("mnuMaxClients")),
+                  QStringLiteral("Max Number of Clients: ") + QString::number(c.kept));
+        if (c.logged)
+            EXPECT_TRUE(h.shell.SessionLogText.contains(QString::fromLatin1(c.logged)))
+                << h.shell.SessionLogText.toStdString();
+        else
+            EXPECT_FALSE(h.shell.SessionLogText.contains(QStringLiteral("MaxClients")));
+    }
+}
+
 TEST(Startup, ArmedReportScheduleEnablesTheScheduleTimer) {
     platform::fakes::MemorySettingsStore s;
     store(s, QStringLiteral("SupportDir"), QDir::tempPath());
