@@ -199,8 +199,11 @@ void FormMain::buildMenus() {
     addEntry(receiver, QStringLiteral("mnuRadioBridgePort"), QStringLiteral("Receiver Bridge Port "), off);
     addEntry(receiver, QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: "), off);
 
-    QMenu* identity = addMenu(QStringLiteral("mnuIdentity"), QStringLiteral("&Identity / Antenna"));
-    identity->menuAction()->setEnabled(false);
+    // A command of the menu bar itself: it opens the identity window.
+    QAction* identity = menuBar()->addAction(QStringLiteral("&Identity / Antenna"));
+    identity->setObjectName(QStringLiteral("mnuIdentity"));
+    identity->setEnabled(false);
+    m_actions.insert(identity->objectName(), identity);
 
     QMenu* spectro = addMenu(QStringLiteral("mnuSpectrograph"), QStringLiteral("Spectrogram"));
     addEntry(spectro, QStringLiteral("mnuRunFromScheduleFile"), QStringLiteral("Run From Schedule File"), off,
