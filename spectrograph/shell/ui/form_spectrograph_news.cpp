@@ -1,7 +1,6 @@
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -37,6 +36,8 @@ FormSpectrographNews::FormSpectrographNews(NewsCheck& news, const QString& text,
     layout->addWidget(Text1);
     layout->addWidget(chkAuto);
     layout->addWidget(Label1);
+    // Closed by its frame, by Escape or after a link: the start-up choice is kept each way.
+    connect(this, &QDialog::finished, this, [this] { m_news.setAutoNews(chkAuto->isChecked()); });
     resize(560, 420);
 }
 
@@ -76,11 +77,6 @@ void FormSpectrographNews::Text1DblClick() {
             close();
             break;
     }
-}
-
-void FormSpectrographNews::closeEvent(QCloseEvent* event) {
-    m_news.setAutoNews(chkAuto->isChecked());
-    QDialog::closeEvent(event);
 }
 
 }  // namespace spectrograph::shell

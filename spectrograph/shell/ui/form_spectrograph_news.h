@@ -25,7 +25,6 @@ public:
     void Text1DblClick();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
