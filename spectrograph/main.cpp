@@ -17,6 +17,7 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/master_web_index.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
+    datafiles::NullMasterWebIndex masterIndex;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
     // Identity, news and image auto-save windows; the news check at start runs in the background.
     auto http = platform::makeHttpGet();
     shell::StationWindows station(shell::StationServices{
-        form, options, shellState, run, reader, prompts, clock, *launcher, *http,
+        form, options, shellState, run, reader, prompts, clock, *launcher, *http, masterIndex,
         QDir(shell::spectrographDataFolder(shellState.ProgramDir)).filePath(shell::kAntennaListName),
         QCoreApplication::applicationDirPath() + QStringLiteral("/updater"),
         reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion});

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,10 +16,12 @@
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
+#include "spectrograph/datafiles/master_web_index.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/ui/form_choose_dir.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/form_image_auto_save.h"
 #include "spectrograph/shell/ui/form_main.h"
@@ -60,9 +63,11 @@ struct Station {
     state::ShellState shell;
     state::RunState run;
     FormMain form;
+    datafiles::NullMasterWebIndex masterIndex;
     StationWindows station{StationServices{form, options, shell, run, reader, prompts, clock, launcher, http,
-                                           dir.filePath(kAntennaListName), QStringLiteral("/bin/updater"),
-                                           QStringLiteral("news.example.org"), ProgramVersion{1, 0, 0}}};
+                                           masterIndex, dir.filePath(kAntennaListName),
+                                           QStringLiteral("/bin/updater"), QStringLiteral("news.example.org"),
+                                           ProgramVersion{1, 0, 0}}};
 };
 
 TEST(StationWindows, IdentityWindowShowsTheStationAndApplyStoresIt) {
@@ -186,6 +191,51 @@ TEST(StationWindows, NewsWindowFollowsADoubleClickedInstallerAndKeepsTheStartCho
     EXPECT_FALSE(s.form.isVisible()) << "the program closes for the update";
     EXPECT_TRUE(support::waitUntil([&] { return !s.form.findChild<FormSpectrographNews*>(); }));
     EXPECT_EQ(s.setting("AutoNews"), QStringLiteral("False"));
+}
+
+class RecordingMasterIndex : public datafiles::MasterWebIndex {
+public:
+    void CreateMasterWebIndex(const QString& observatory) override { made << observatory; }
+    QStringList made;
+};
+
+TEST(StationWindows, MasterIndexIsMadeOnlyForAChosenObservatoryFolder) {
+    QTemporaryDir data;
+    platform::fakes::ScriptedPrompts prompts;
+    RecordingMasterIndex index;
+    QString status;
+    auto setStatus = [&](const QString& text) { status = text; };
+    QFile file(data.filePath(QStringLiteral("only-a-file.sps")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    {
+        FormChooseDir window(data.path(), index, prompts, setStatus);
+        prompts.expectMessage(platform::MsgResult::Ok);
+        EXPECT_EQ(window.exec(), QDialog::Rejected);
+        EXPECT_EQ(prompts.asked().value(0).text,
+                  QStringLiteral("No Observatory subdirectories found in the Data directory."));
+    }
+    QDir(data.path()).mkdir(QStringLiteral("ABC"));
+    QDir(data.path()).mkdir(QStringLiteral("XYZ"));
+    FormChooseDir window(data.path(), index, prompts, setStatus);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Create Master Web Index"));
+    ASSERT_EQ(window.List1->count(), 2);
+    prompts.expectMessage(platform::MsgResult::Ok);
+    window.cmdOK->click();
+    EXPECT_EQ(prompts.asked().value(1).text,
+              QStringLiteral("Please Select Observatory Name or Cancel Button."));
+    EXPECT_TRUE(index.made.isEmpty());
+    const auto found = window.List1->findItems(QStringLiteral("XYZ"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    window.List1->setCurrentItem(found[0]);
+    window.cmdOK->click();
+    EXPECT_EQ(index.made, QStringList{QStringLiteral("XYZ")});
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+
+    FormChooseDir cancelled(data.path(), index, prompts, setStatus);
+    cancelled.cmdCancel->click();
+    EXPECT_EQ(status, QStringLiteral("Index creation cancelled."));
+    EXPECT_EQ(index.made.size(), 1);
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ void FormMain::buildMenus() {
              true);
     addEntry(file, QStringLiteral("mnuLogSavedFiles"), QStringLiteral("&Log Saved Files"), off, true);
     addEntry(file, QStringLiteral("mnuCombineDataFiles"), QStringLiteral("Combine Data Files"), off);
+    addEntry(file, QStringLiteral("mnuCreateMasterIndex"), QStringLiteral("Create Master Web Index"), off);
     file->addSeparator();
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), on), &QAction::triggered, this,
             &QWidget::close);

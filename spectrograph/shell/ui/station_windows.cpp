@@ -6,6 +6,7 @@
 #include "desktop/os_services.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/ui/form_choose_dir.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/form_image_auto_save.h"
 #include "spectrograph/shell/ui/form_main.h"
@@ -30,6 +31,9 @@ StationWindows::StationWindows(StationServices services)
     // Enabled by the owner of the picture saves once they are written.
     QAction* autoSave = form.action(QStringLiteral("mnuImageAutoSave"));
     connect(autoSave, &QAction::triggered, this, &StationWindows::mnuImageAutoSaveClick);
+    // Enabled by the owner of the web image pages once they are written.
+    connect(form.action(QStringLiteral("mnuCreateMasterIndex")), &QAction::triggered, this,
+            &StationWindows::mnuCreateMasterIndexClick);
 }
 
 StationWindows::~StationWindows() {
@@ -53,6 +57,13 @@ void StationWindows::mnuImageAutoSaveClick() {
         &m_s.form);
     // The entry's tick shows the options, not the click.
     entry->setChecked(!entry->isChecked());
+    window.exec();
+}
+
+void StationWindows::mnuCreateMasterIndexClick() {
+    FormChooseDir window(
+        m_s.shell.DataDirectory, m_s.masterIndex, m_s.prompts,
+        [this](const QString& text) { m_s.form.setStatus(text); }, &m_s.form);
     window.exec();
 }
 

@@ -15,6 +15,9 @@ class HttpGet;
 class ProcessLauncher;
 class UserPrompts;
 }  // namespace platform
+namespace spectrograph::datafiles {
+class MasterWebIndex;
+}
 namespace spectrograph::state {
 struct RunState;
 struct ShellOptions;
@@ -37,6 +40,7 @@ struct StationServices {
     const platform::Clock& clock;
     platform::ProcessLauncher& launcher;
     platform::HttpGet& http;
+    datafiles::MasterWebIndex& masterIndex;
     QString antennaListPath;
     QString updaterProgram;
     QString newsHost;
@@ -56,6 +60,7 @@ public:
 
     void mnuIdentityClick();
     void mnuImageAutoSaveClick();
+    void mnuCreateMasterIndexClick();
 
 private:
     void setBusyPointer(bool busy) override;
