@@ -90,6 +90,8 @@ NewsCheck::NewsCheck(NewsServices services, QObject* parent) : QObject(parent), 
 }
 
 NewsCheck::~NewsCheck() {
+    // A fetch still running is dropped without its answer: nothing is shown or asked any more.
+    disconnect(&m_s.http, nullptr, this, nullptr);
     if (m_checking)
         m_s.http.cancel();
 }
@@ -133,6 +135,8 @@ void NewsCheck::onFinished(const platform::HttpResult& result) {
 
 void NewsCheck::fetched(const QString& received, bool abandoned) {
     m_s.screen.setBusyPointer(false);
+    if (m_s.run.Quitting)
+        return;
     QString text = received;
     bool fromDisk = false;
     qsizetype p = text.indexOf(kVersionMark);

@@ -195,6 +195,22 @@ TEST_F(NewsCheckTest, WithoutTheServerTheMenuCheckShowsTheLocalCopy) {
     EXPECT_EQ(screen.shown.size(), 1);
 }
 
+TEST_F(NewsCheckTest, AFetchStillRunningAtExitShowsAndAsksNothing) {
+    server.neverAnswer(QStringLiteral("/spec/spectrographnews.txt"));
+    check().CheckForNews(1);
+    ASSERT_TRUE(support::waitUntil([&] { return server.requestCount() > 0; }));
+    run.Quitting = true;
+    ASSERT_TRUE(support::waitUntil([&] { return !check().checking(); }));
+    EXPECT_TRUE(screen.shown.isEmpty());
+    EXPECT_FALSE(screen.busyNow);
+
+    run.Quitting = false;
+    check().CheckForNews(1);
+    ASSERT_TRUE(support::waitUntil([&] { return server.requestCount() > 1; }));
+    m_check.reset();  // the scripted prompts fail the test on any question
+    EXPECT_TRUE(screen.shown.isEmpty());
+}
+
 TEST_F(NewsCheckTest, AChosenInstallerIsHandedToTheUpdaterAsItsOwnArgument) {
     const QString installer = QStringLiteral("http://127.0.0.1:%1/spec/Setup.exe").arg(server.port());
     prompts.expectMessage(platform::MsgResult::Cancel);
