@@ -1,6 +1,5 @@
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -13,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "desktop/ui/window_helpers.h"
 
 namespace spectrograph::datafiles {
 
@@ -150,13 +151,7 @@ void FormCombineFiles::setProgress(bool visible, int64_t value, int64_t maximum)
 }
 
 void FormCombineFiles::setBusy(bool busy) {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    desktop::setBusyPointer(m_busy, busy);
 }
 
 void FormCombineFiles::setRunning(bool running) {

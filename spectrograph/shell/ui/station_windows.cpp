@@ -1,9 +1,9 @@
 #include "spectrograph/shell/ui/station_windows.h"
 
 #include <QAction>
-#include <QApplication>
 
 #include "desktop/os_services.h"
+#include "desktop/ui/window_helpers.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ui/form_choose_dir.h"
@@ -37,8 +37,7 @@ StationWindows::StationWindows(StationServices services)
 }
 
 StationWindows::~StationWindows() {
-    if (m_busy)
-        QApplication::restoreOverrideCursor();
+    desktop::setBusyPointer(m_busy, false);
     delete m_identityWindow.data();
 }
 
@@ -68,13 +67,7 @@ void StationWindows::mnuCreateMasterIndexClick() {
 }
 
 void StationWindows::setBusyPointer(bool busy) {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    desktop::setBusyPointer(m_busy, busy);
 }
 
 void StationWindows::setStatusText(const QString& text) {
