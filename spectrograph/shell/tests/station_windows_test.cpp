@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -103,13 +105,22 @@ TEST(StationWindows, IdentityWindowShowsTheStationAndApplyStoresIt) {
     EXPECT_EQ(s.options.TZ, 2);
     EXPECT_TRUE(QFile::exists(s.shell.SDRPlayDir + QStringLiteral("ABC.obs")));
 
-    // Cancel leaves everything as it was.
+    // Cancel leaves everything as it was, but the notes are saved at once.
     entry->trigger();
     window = s.form.findChild<FormIdentity*>();
     ASSERT_NE(window, nullptr);
     window->txtObserver->setText(QStringLiteral("Bob"));
+    QTimer::singleShot(0, [] {
+        auto* notes = qobject_cast<FormInfo*>(QApplication::activeModalWidget());
+        ASSERT_NE(notes, nullptr);
+        EXPECT_EQ(notes->windowTitle(), QStringLiteral("Notes About Observatory"));
+        notes->Txt1->setPlainText(QStringLiteral("Feed line\nreplaced"));
+        notes->cmdOK->click();
+    });
+    QTest::mouseClick(window->cmdNotes, Qt::LeftButton);
     QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
     EXPECT_EQ(s.options.Observer.trimmed(), QStringLiteral("Ann"));
+    EXPECT_EQ(s.setting("Notes"), QStringLiteral("Feed line\r\nreplaced"));
 }
 
 TEST(StationWindows, ImageAutoSaveWindowAppliesOnlyChoicesItCanKeep) {
