@@ -105,6 +105,12 @@ public:
             c.m_pipeline->statistics().resize(channels);
         }
         double colorGain() const override { return c.m_display.ColorGain; }
+        void resizeMainWindow() override { c.m_s.controls.relayout(); }
+        void checkCorrection() override { c.m_s.unbuilt.instruments.checkCorrection(); }
+        void showIcomPanel() override { c.m_s.unbuilt.instruments.showIcomPanel(); }
+        void setStripChartReceivers(int count) override {
+            c.m_s.unbuilt.instruments.setStripChartReceivers(count);
+        }
         SpectrographCore& c;
     };
 
@@ -116,6 +122,17 @@ public:
         void LoadChunk(long firstSweep) override { c.datafileServicesLoadChunk(firstSweep); }
         void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
         void chartsChanged() override { c.chartsChanged(); }
+        void FormResize() override { c.m_s.controls.relayout(); }
+        void lowerDisplayLayout(bool) override { c.m_s.controls.relayout(); }
+        bool ShowAnnotations() const override { return c.m_s.unbuilt.annotations.ShowAnnotations(); }
+        void DrawAnnotations() override { c.m_s.unbuilt.annotations.DrawAnnotations(); }
+        void cancelSlopes() override { c.m_s.unbuilt.annotations.cancelSlopes(); }
+        void UnLoadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
+        void clearBanners() override { c.m_s.unbuilt.banners.clearBanners(); }
+        bool bannersLocked() const override { return c.m_s.unbuilt.banners.bannersLocked(); }
+        bool normalizeOn() const override { return c.m_s.unbuilt.instruments.normalizeOn(); }
+        void mnuNormalizeClick() override { c.m_s.unbuilt.instruments.mnuNormalizeClick(); }
+        void mnuUseCorrectionFileClick() override { c.m_s.unbuilt.instruments.mnuUseCorrectionFileClick(); }
         SpectrographCore& c;
     };
 
@@ -599,6 +616,13 @@ public:
         }
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
         void StopChart() override { c.m_runController->StopChart(); }
+        void FillCalTemp(double calibrationPointK) override {
+            c.m_s.unbuilt.instruments.FillCalTemp(calibrationPointK);
+        }
+        void GetSDR14Defaults() override { c.m_sdr14->GetSDR14Defaults(); }
+        void LoadCorrectionArray(const QString& file) override {
+            (void)c.m_s.unbuilt.instruments.LoadCorrectionArray(file);
+        }
         SpectrographCore& c;
     };
 

@@ -63,6 +63,10 @@ public:
     }
     void cmdStartClick() override { m_j.add(QStringLiteral("cmdStart")); }
     void StopChart() override { m_j.add(QStringLiteral("StopChart")); }
+    void FillCalTemp(double) override {}
+    void UpdateIntervalChecks(int) override {}
+    void GetSDR14Defaults() override {}
+    void InitByteBuffers() override {}
 
 private:
     Journal& m_j;
