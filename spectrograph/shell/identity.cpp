@@ -9,7 +9,7 @@
 #include "common/lat_lng.h"
 #include "common/number_text.h"
 #include "common/text_1252.h"
-#include "platform/atomic_file.h"
+#include "platform/files/atomic_file.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/state/shell_options.h"

@@ -10,7 +10,7 @@
 #include "common/number_text.h"
 #include "common/text_1252.h"
 #include "desktop/os_services.h"
-#include "platform/atomic_file.h"
+#include "platform/files/atomic_file.h"
 #include "platform/http_get.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
