@@ -250,7 +250,9 @@ void Identity::writeObserverFile() {
     const QString folder = m_shell.SDRPlayDir;
     const QString path = QDir(folder).filePath(observerFileName(m_options.ObservatoryName));
     const QByteArray bytes = observerFileBytes(m_options);
-    common::Status written = platform::writeFileAtomically(path, bytes);
+    // Without its folder the file would land wherever the program happens to run.
+    common::Status written = folder.isEmpty() ? common::Status::failure(QStringLiteral("Path not found"))
+                                              : platform::writeFileAtomically(path, bytes);
     if (written.ok())
         written = platform::writeFileAtomically(QDir(folder).filePath(QStringLiteral("ObservatoryLast.obs")),
                                                 bytes);

@@ -221,6 +221,13 @@ TEST_F(IdentityApply, AMissingListIsCreatedAndAnUnwritableBridgeFolderIsReported
         << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n") + shell.SDRPlayDir + QStringLiteral("ABC.obs")));
     EXPECT_EQ(setting("Observatory").trimmed(), QStringLiteral("ABC")) << "what was saved before stays saved";
+
+    shell.SDRPlayDir.clear();  // never a file in whatever folder the program runs in
+    prompts.expectMessage(platform::MsgResult::Ok);
+    identity.apply(texts(), {});
+    EXPECT_TRUE(prompts.asked().value(2).text.startsWith(
+        QStringLiteral("Error updating SDRPlay2FSG observer file.")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("ABC.obs")));
 }
 
 }  // namespace
