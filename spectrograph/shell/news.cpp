@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 #include "common/number_text.h"
@@ -97,9 +98,11 @@ NewsCheck::~NewsCheck() {
 }
 
 void NewsCheck::CheckForNews(int howto) {
-    // One check at a time; a second request while the first runs is dropped.
-    if (m_checking)
+    // One fetch at a time: a menu check during the one made at start takes over its answer.
+    if (m_checking) {
+        m_howto = std::max(m_howto, howto);
         return;
+    }
     m_howto = howto;
     m_s.screen.setBusyPointer(true);
     if (!m_s.internetConnected()) {

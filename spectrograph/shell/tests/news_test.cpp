@@ -149,14 +149,21 @@ TEST_F(NewsCheckTest, AutomaticCheckShowsEachIssueOnceAndTheMenuAlways) {
     runCheck(0);
     EXPECT_EQ(screen.shown.size(), 1) << "the same issue is not shown twice at start";
 
+    // A menu check while the one at start still runs shows its answer, once.
+    check().CheckForNews(0);
+    check().CheckForNews(1);
+    ASSERT_TRUE(support::waitUntil([&] { return !check().checking(); }));
+    ASSERT_EQ(screen.shown.size(), 2);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/spec/spectrographnews.txt")), 3);
+
     settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("LastNewsDate"),
                       QStringLiteral("2024-06-30"));
     serve(news("3.5.2", "2024-07-31"));
     runCheck(1);
-    ASSERT_EQ(screen.shown.size(), 2);
+    ASSERT_EQ(screen.shown.size(), 3);
     EXPECT_EQ(setting("LastNewsDate"), QStringLiteral("2024-06-30"))
         << "only the check at start notes the issue";
-    EXPECT_EQ(server.requestCount(QStringLiteral("/spec/spectrographnews.txt")), 3);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/spec/spectrographnews.txt")), 4);
 }
 
 TEST_F(NewsCheckTest, WithoutTheServerTheMenuCheckShowsTheLocalCopy) {
