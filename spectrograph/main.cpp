@@ -17,6 +17,7 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/datafiles/master_web_index.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
     datafiles::NullMasterWebIndex masterIndex;
+    datafiles::NullFileTools fileTools;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
                             {},
                             shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
                                                    pictureSaves, dualControls, informationStream, publisher,
-                                                   publisher, instruments, instruments}});
+                                                   publisher, instruments, instruments, fileTools}});
     shell::FormWiring wiring(form, core);
 
     shell::ShellServices services{run,

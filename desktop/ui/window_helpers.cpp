@@ -29,17 +29,6 @@ QStringList ApplicationWindowTitles::topLevelTitles() const {
     return titles;
 }
 
-void setBusyPointer(bool& shown, bool busy) {
-    if (busy == shown)
-        return;
-    shown = busy;
-    if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
-        QApplication::restoreOverrideCursor();
-    }
-}
-
 common::BusyIndicator waitCursorIndicator() {
     return [](bool busy) {
         if (busy) {

@@ -20,10 +20,6 @@ public:
     QStringList topLevelTitles() const override;
 };
 
-// Shows (busy) or takes back the busy pointer; shown holds the caller's own state, so a caller
-// that says "busy" twice still takes it back with one call.
-void setBusyPointer(bool& shown, bool busy);
-
 // Shows the busy pointer while a listing runs.
 common::BusyIndicator waitCursorIndicator();
 

@@ -1,5 +1,6 @@
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -12,8 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "desktop/ui/window_helpers.h"
 
 namespace spectrograph::datafiles {
 
@@ -151,7 +150,7 @@ void FormCombineFiles::setProgress(bool visible, int64_t value, int64_t maximum)
 }
 
 void FormCombineFiles::setBusy(bool busy) {
-    desktop::setBusyPointer(m_busy, busy);
+    m_busyPointer.set(busy);
 }
 
 void FormCombineFiles::setRunning(bool running) {

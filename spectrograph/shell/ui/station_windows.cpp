@@ -3,7 +3,6 @@
 #include <QAction>
 
 #include "desktop/os_services.h"
-#include "desktop/ui/window_helpers.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ui/form_choose_dir.h"
@@ -37,7 +36,6 @@ StationWindows::StationWindows(StationServices services)
 }
 
 StationWindows::~StationWindows() {
-    desktop::setBusyPointer(m_busy, false);
     delete m_identityWindow.data();
 }
 
@@ -67,7 +65,7 @@ void StationWindows::mnuCreateMasterIndexClick() {
 }
 
 void StationWindows::setBusyPointer(bool busy) {
-    desktop::setBusyPointer(m_busy, busy);
+    m_busyPointer.set(busy);
 }
 
 void StationWindows::setStatusText(const QString& text) {

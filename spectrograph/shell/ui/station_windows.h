@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/ui/busy_pointer.h"
 #include "spectrograph/shell/identity.h"
 #include "spectrograph/shell/news.h"
 
@@ -71,7 +72,7 @@ private:
     Identity m_identity;
     NewsCheck m_news;
     QPointer<FormIdentity> m_identityWindow;
-    bool m_busy = false;
+    platform::BusyPointer m_busyPointer;
 };
 
 }  // namespace spectrograph::shell
