@@ -115,12 +115,15 @@ void NewsCheck::CheckForNews(int howto) {
     limits.totalTimeoutMs = kNewsDeadlineMs;
     limits.maxBytes = kMaxNewsBytes;
     m_s.run.EscPressed = false;
+    // Set first: an answer that came at once would otherwise be taken for a stray one.
+    m_checking = true;
     if (!m_s.http.get(QUrl(newsAddress(m_s.newsHost)), limits)) {
+        m_checking = false;
         fetched(QString(), true);
         return;
     }
-    m_checking = true;
-    m_escapePoll->start();
+    if (m_checking)
+        m_escapePoll->start();
 }
 
 void NewsCheck::pollEscape() {
