@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/ui_wait.h"
+#include "platform/user_prompts.h"
 
 namespace desktop {
 
@@ -12,6 +13,10 @@ void OpenDocument(platform::ProcessLauncher& launcher, const QString& target) {
     if (!target.isEmpty()) {
         launcher.openUrl(target);
     }
+}
+
+QString BrowseForFolder(platform::UserPrompts& prompts, const QString& title) {
+    return prompts.existingDirectory(title, QString());
 }
 
 bool IsProcessRunning(const platform::ProcessFinder& finder, const QString& executableName) {

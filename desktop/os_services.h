@@ -13,6 +13,7 @@ class Clock;
 class ProcessFinder;
 class ProcessLauncher;
 class UiWait;
+class UserPrompts;
 }  // namespace platform
 
 namespace desktop {
@@ -23,6 +24,8 @@ using common::NetworkLink;
 // Asks the desktop to open a file or web address; a failure is silent.
 void OpenDocument(platform::ProcessLauncher& launcher, const QString& target);
 
+// The folder dialog over the whole file system under title: the chosen folder, or "" on Cancel.
+QString BrowseForFolder(platform::UserPrompts& prompts, const QString& title);
 // True when a process with that executable name runs (case ignored, folder dropped). A trailing
 // ".exe" is dropped too, so "Velisto.exe" finds the program "velisto".
 bool IsProcessRunning(const platform::ProcessFinder& finder, const QString& executableName);

@@ -8,6 +8,7 @@
 #include "desktop/help_page.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/http_get.h"
 #include "platform/process.h"
 #include "platform/quit_on_signal.h"
 #include "platform/serial_port.h"
@@ -17,6 +18,7 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/file_tools.h"
+#include "spectrograph/datafiles/master_web_index.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
@@ -45,6 +47,7 @@
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_session_log.h"
 #include "spectrograph/shell/ui/form_wiring.h"
+#include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
 
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
     display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
+    datafiles::NullMasterWebIndex masterIndex;
     datafiles::NullFileTools fileTools;
 
     shell::FormMain form;
@@ -197,6 +201,15 @@ int main(int argc, char** argv) {
     QObject::connect(&form, &shell::FormMain::closing, &form, [&] { uiWait.quitAll(); });
     // A termination signal ends the event loop; the window's own close path still runs.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, [&] { form.close(); });
+
+    // Identity, news and image auto-save windows; the news check at start runs in the background.
+    auto http = platform::makeHttpGet();
+    shell::StationWindows station(shell::StationServices{
+        form, options, shellState, run, reader, prompts, clock, *launcher, *http, masterIndex,
+        QDir(shell::spectrographDataFolder(shellState.ProgramDir)).filePath(shell::kAntennaListName),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/updater"),
+        reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion});
+    services.checkForNews = [&](int howto) { station.CheckForNews(howto); };
 
     shell::Startup startup(services, shellState, options, log, reader);
     startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);

@@ -6,7 +6,6 @@
 #include "common/text_1252.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
-#include "platform/user_prompts.h"
 #include "spectrograph/datafiles/datafile_host.h"
 
 #include <QDir>
@@ -177,15 +176,13 @@ QString freeBareName(const QString& bareName, const TakenNames& names) {
 
 DataFileNames::DataFileNames(state::ShellState& shell, state::ShellOptions& options,
                              const state::CurrentData& data, const state::SaveState& save,
-                             platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                             const platform::Clock& clock, DataFileHost& host,
-                             std::function<double(int64_t)> sweepTime)
+                             platform::SettingsStore& settings, const platform::Clock& clock,
+                             DataFileHost& host, std::function<double(int64_t)> sweepTime)
     : m_shell(shell),
       m_options(options),
       m_data(data),
       m_save(save),
       m_settings(settings),
-      m_prompts(prompts),
       m_clock(clock),
       m_host(host),
       m_sweepTime(std::move(sweepTime)) {}
@@ -357,9 +354,7 @@ void DataFileNames::mnuLogSavedFiles_Click() {
     m_settings.setValue(kApp, kSettings, QStringLiteral("LogSavedFiles"), boolText(m_options.LogSavedFiles));
 }
 
-void DataFileNames::mnuDataDirectory_Click() {
-    const QString chosen =
-        m_prompts.existingDirectory(QStringLiteral("Data Directory"), m_shell.DataDirectory);
+void DataFileNames::useDataDirectory(const QString& chosen) {
     if (chosen.isEmpty())
         return;
     m_shell.DataDirectory = chosen;

@@ -16,7 +16,6 @@
 namespace platform {
 class Clock;
 class SettingsStore;
-class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::datafiles {
@@ -60,8 +59,7 @@ public:
     // sweepTime gives the time of a sweep of the current data (for a view save).
     DataFileNames(state::ShellState& shell, state::ShellOptions& options, const state::CurrentData& data,
                   const state::SaveState& save, platform::SettingsStore& settings,
-                  platform::UserPrompts& prompts, const platform::Clock& clock, DataFileHost& host,
-                  std::function<double(int64_t)> sweepTime);
+                  const platform::Clock& clock, DataFileHost& host, std::function<double(int64_t)> sweepTime);
 
     // The full path of a new file for the current data; name receives the bare file name.
     // extension "" gives ".sps". Empty (and a log line) when no free name is left. With
@@ -84,7 +82,8 @@ public:
 
     void mnuAppendLocal_Click();
     void mnuLogSavedFiles_Click();
-    void mnuDataDirectory_Click();
+    // The data folder the user chose (nothing for an empty choice): kept, shown and stored.
+    void useDataDirectory(const QString& chosen);
 
 private:
     double utNow() const;
@@ -94,7 +93,6 @@ private:
     const state::CurrentData& m_data;
     const state::SaveState& m_save;
     platform::SettingsStore& m_settings;
-    platform::UserPrompts& m_prompts;
     const platform::Clock& m_clock;
     DataFileHost& m_host;
     std::function<double(int64_t)> m_sweepTime;

@@ -820,7 +820,7 @@ void SpectrographCore::buildDataFiles() {
     m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
                                                      m_s.prompts, a.saveHost);
     m_names = std::make_unique<datafiles::DataFileNames>(
-        shell, options, m_data, m_save, m_s.settings, m_s.prompts, m_s.clock, a.saveHost,
+        shell, options, m_data, m_save, m_s.settings, m_s.clock, a.saveHost,
         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_live = std::make_unique<datafiles::LiveRecorder>(
         run, shell, m_data, m_save, options, a.saveHost,

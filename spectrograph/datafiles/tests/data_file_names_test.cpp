@@ -180,11 +180,9 @@ TEST_F(NameDataFileTest, MenusToggleAndStore) {
                                QStringLiteral("LogSavedFiles")),
               QStringLiteral("True"));
 
-    w.prompts.expectFolder(QString());
-    w.names.mnuDataDirectory_Click();
+    w.names.useDataDirectory(QString());
     EXPECT_EQ(w.shell.DataDirectory, dir.path());
-    w.prompts.expectFolder(QStringLiteral("/elsewhere"));
-    w.names.mnuDataDirectory_Click();
+    w.names.useDataDirectory(QStringLiteral("/elsewhere"));
     EXPECT_EQ(w.shell.DataDirectory, QStringLiteral("/elsewhere"));
     EXPECT_EQ(w.host.captions.value(QStringLiteral("mnuDataDirectory")),
               QStringLiteral("Data Directory /elsewhere"));

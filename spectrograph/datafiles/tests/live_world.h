@@ -102,9 +102,8 @@ struct LiveWorld {
     LiveHost host;
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
     SpsFile file{run, shell, display, data, save, settings, prompts, host};
-    DataFileNames names{shell, options,  data,
-                        save,  settings, prompts,
-                        clock, host,     [this](int64_t i) { return file.GetSweepTime(i); }};
+    DataFileNames names{shell,    options, data, save,
+                        settings, clock,   host, [this](int64_t i) { return file.GetSweepTime(i); }};
     LiveRecorder live{run,
                       shell,
                       data,

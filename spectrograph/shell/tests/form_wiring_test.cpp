@@ -6,12 +6,15 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
+#include "desktop/ui/form_dir_list.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/ui/form_manual_ip.h"
@@ -118,6 +121,20 @@ bool asked(const Window& w, const char* kind, const QString& text) {
     return false;
 }
 
+// Types folder into the folder chooser once it is open, and confirms it.
+void answerFolderChooser(const QString& folder) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder] {
+        auto* chooser = qobject_cast<desktop::FormDirList*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        chooser->txtPath->setText(folder);
+        chooser->OKButton->click();
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
+
 QString setting(Window& w, const char* key) {
     return w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                             QString::fromLatin1(key));
@@ -142,7 +159,7 @@ std::vector<Entry> fileAndServerEntries() {
              EXPECT_FALSE(w.core.spsFile().MovieMode());
          }},
         {"mnuDataDirectory", "D&ata Directory",
-         [](Window& w) { w.prompts.expectFolder(w.dir.filePath(QStringLiteral("chosen"))); },
+         [](Window& w) { answerFolderChooser(w.dir.filePath(QStringLiteral("chosen"))); },
          [](Window& w) {
              EXPECT_EQ(w.shell.DataDirectory, w.dir.filePath(QStringLiteral("chosen")));
              EXPECT_EQ(w.form.action(QStringLiteral("mnuDataDirectory"))->text(),

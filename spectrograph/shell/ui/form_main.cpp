@@ -119,6 +119,7 @@ void FormMain::buildMenus() {
              true);
     addEntry(file, QStringLiteral("mnuLogSavedFiles"), QStringLiteral("&Log Saved Files"), off, true);
     addEntry(file, QStringLiteral("mnuCombineDataFiles"), QStringLiteral("Combine Data Files"), off);
+    addEntry(file, QStringLiteral("mnuCreateMasterIndex"), QStringLiteral("Create Master Web Index"), off);
     file->addSeparator();
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), on), &QAction::triggered, this,
             &QWidget::close);
@@ -201,8 +202,11 @@ void FormMain::buildMenus() {
     addEntry(receiver, QStringLiteral("mnuRadioBridgePort"), QStringLiteral("Receiver Bridge Port "), off);
     addEntry(receiver, QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: "), off);
 
-    QMenu* identity = addMenu(QStringLiteral("mnuIdentity"), QStringLiteral("&Identity / Antenna"));
-    identity->menuAction()->setEnabled(false);
+    // A command of the menu bar itself: it opens the identity window.
+    QAction* identity = menuBar()->addAction(QStringLiteral("&Identity / Antenna"));
+    identity->setObjectName(QStringLiteral("mnuIdentity"));
+    identity->setEnabled(false);
+    m_actions.insert(identity->objectName(), identity);
 
     QMenu* spectro = addMenu(QStringLiteral("mnuSpectrograph"), QStringLiteral("Spectrogram"));
     addEntry(spectro, QStringLiteral("mnuRunFromScheduleFile"), QStringLiteral("Run From Schedule File"), off,

@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "desktop/ui/form_dir_list.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/datafiles/data_file_names.h"
@@ -176,7 +177,13 @@ void FormWiring::connectMenus() {
     on("mnuSave", [this] { m_core.saveCommands().mnuSave_Click(); });
     on("mnuLoadDataFile", [this] { m_core.spsFile().mnuLoadDataFile_Click(); });
     on("mnuLoadMovie", [this] { m_core.spsFile().mnuLoadMovie_Click(); });
-    on("mnuDataDirectory", [this] { m_core.names().mnuDataDirectory_Click(); });
+    on("mnuDataDirectory", [this] {
+        // The folder chooser starts at the data folder; Cancel changes nothing.
+        QString dirListPath = m_core.shell().DataDirectory;
+        desktop::FormDirList chooser(dirListPath, m_core.prompts(), &m_form);
+        if (chooser.exec() == QDialog::Accepted)
+            m_core.names().useDataDirectory(dirListPath);
+    });
     on("mnuAppendLocal", [this] { m_core.names().mnuAppendLocal_Click(); });
     on("mnuLogSavedFiles", [this] { m_core.names().mnuLogSavedFiles_Click(); });
     on("mnuSnapSaveTop", [this] { m_core.saveCommands().mnuSnapSaveTop_Click(); });

@@ -1,0 +1,22 @@
+#pragma once
+// The master web image index of one observatory's folder under the data folder.
+
+#include <QString>
+
+namespace spectrograph::datafiles {
+
+class MasterWebIndex {
+public:
+    virtual ~MasterWebIndex() = default;
+    // Collects the image index pages under the data folder's observatory folder into one page.
+    virtual void CreateMasterWebIndex(const QString& observatory) = 0;
+};
+
+// The web image pages are not built yet: no page is written, and their menu entries stay
+// disabled.
+class NullMasterWebIndex final : public MasterWebIndex {
+public:
+    void CreateMasterWebIndex(const QString&) override {}
+};
+
+}  // namespace spectrograph::datafiles

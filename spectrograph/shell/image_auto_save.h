@@ -1,0 +1,38 @@
+#pragma once
+// The options for saving chart images automatically, as the auto-save window edits them.
+
+#include <QString>
+
+namespace platform {
+class UserPrompts;
+}
+namespace spectrograph::state {
+struct ShellOptions;
+}
+
+namespace spectrograph::shell {
+
+class OptionReader;
+
+struct AutoSaveChoices {
+    QString recentPicFilePath;
+    bool doRecentTop = false;
+    bool doRecentBottom = false;
+    bool topWithData = false;
+    bool bottomWithData = false;
+    bool saveImageOnlyWithRawTop = false;
+    bool saveImageOnlyWithRawBottom = false;
+    bool createImageIndex = false;
+    bool createMasterIndex = false;
+};
+
+// True when any image is saved automatically (the menu entry's tick).
+bool anyImageAutoSave(const state::ShellOptions& options);
+// Takes the choices, or refuses them all (after saying why) when an overwritten image is asked
+// for without a folder.
+bool ApplyAutoSaveOptions(const AutoSaveChoices& choices, state::ShellOptions& options,
+                          platform::UserPrompts& prompts);
+// Stores the options as the defaults of the next start.
+void saveAutoSaveDefaults(const state::ShellOptions& options, OptionReader& reader);
+
+}  // namespace spectrograph::shell
