@@ -298,8 +298,10 @@ void PictureSaver::DoPictureSaves() {
         int code = 1;
         SaveAPicture(code, 1);
     }
-    if (m_options.TopWithData && (!m_options.SaveImageOnlyWithRawTop || liveOpen))
-        SaveAPicture(1);
+    if (m_options.TopWithData && (!m_options.SaveImageOnlyWithRawTop || liveOpen)) {
+        int code = 1;
+        SaveAPicture(code);
+    }
     const bool bottomIsSecondReceiver = m_run.Spec == 5 || m_run.Spec == 8 || m_run.NetworkRcvrIsDual;
     const double period =
         bottomIsSecondReceiver ? m_d.ChartWidth : common::roundHalfEven(m_d.ChartWidth * m_d.Bavg);
@@ -309,52 +311,10 @@ void PictureSaver::DoPictureSaves() {
         int code = 4;
         SaveAPicture(code, 1);
     }
-    if (m_options.BottomWithData && (!m_options.SaveImageOnlyWithRawBottom || liveOpen))
-        SaveAPicture(4);
-}
-
-void PictureSaver::mnuSaveImage_Click() {
-    const QString chosen = m_prompts.saveFileName(
-        QStringLiteral("Save  to Image File"), withSlash(m_shell.DataDirectory),
-        QStringLiteral("JPEG Image File (*.jpg);;PNG Image File (*.png);;BMP Image File "
-                       "(*.bmp);;Any (*.*)"));
-    if (chosen.isEmpty())
-        return;
-    const QImage chartPicture = m_w.picShowTop().image();
-    const QImage scale = m_w.PicVscale();
-    const QImage ticks = m_w.PicTic();
-    QImage canvas(std::max(chartPicture.width() + scale.width(), 1),
-                  std::max(chartPicture.height() + ticks.height(), 1), QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    {
-        QPainter p(&canvas);
-        copyPiece(p, chartPicture, 0, 0, chartPicture.width(), chartPicture.height());
-        copyPiece(p, scale, chartPicture.width(), 0, scale.width(), chartPicture.height());
-        copyPiece(p, ticks, 0, chartPicture.height(), ticks.width(), ticks.height());
+    if (m_options.BottomWithData && (!m_options.SaveImageOnlyWithRawBottom || liveOpen)) {
+        int code = 4;
+        SaveAPicture(code);
     }
-    const QString format = chosen.right(3).toUpper();
-    if (!knownFormat(format)) {
-        const QString text =
-            kNotSaved + QStringLiteral(": ") + chosen + QStringLiteral(" does not end in bmp, jpg or png");
-        m_n.AddtoLog(text);
-        m_n.setStatus(text);
-        return;
-    }
-    // The quick save carries no comment block.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format.toLatin1());
-    if (format == QLatin1String("JPG"))
-        writer.setQuality(75);
-    common::Status written = common::Status::failure(QString());
-    if (writer.write(canvas))
-        written = platform::writeFileAtomically(chosen, bytes);
-    else
-        written = common::Status::failure(writer.errorString());
-    if (!written.ok())
-        m_n.AddtoLog(chosen + QStringLiteral("  ") + written.errorText() +
-                     QStringLiteral("   Image Save Error"));
 }
 
 void PictureSaver::reviewComment(const QString& path) {

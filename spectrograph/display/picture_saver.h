@@ -1,8 +1,8 @@
 #pragma once
 // Chart images: the picture writer FormMain.SaveAPicture (named images in the data folder,
 // "recent" copies under a fixed name, copies to the clipboard), the pictures it composes from
-// the charts, banners, scales and tick strips, the automatic saves of a run (DoPictureSaves), the
-// quick image save of the charts' pop-up menu and the review of an image's comment block.
+// the charts, banners, scales and tick strips, the automatic saves of a run (DoPictureSaves) and
+// the review of an image's comment block.
 
 #include <QImage>
 #include <QString>
@@ -83,10 +83,7 @@ public:
     // copy; toClipboard given: to the clipboard.
     void SaveAPicture(int& chart, std::optional<int> recentCopy = std::nullopt,
                       std::optional<int> toClipboard = std::nullopt);
-    void SaveAPicture(int chart) { SaveAPicture(chart, std::nullopt, std::nullopt); }
     void DoPictureSaves();
-    // The chart pop-up's "Save Image": the top chart with its scale and ticks, no comment.
-    void mnuSaveImage_Click();
     // "Review JPG/PNG Comment" on a chosen file.
     void reviewComment(const QString& path);
 

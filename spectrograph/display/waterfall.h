@@ -181,9 +181,11 @@ private:
 
 // DisplayServices over a Waterfall (colour calls go to the colour controls when given).
 class ColourControls;
+class PictureSaver;
 class WaterfallServices : public DisplayServices {
 public:
-    WaterfallServices(Waterfall& waterfall, ColourControls& colours) : m_w(waterfall), m_c(colours) {}
+    WaterfallServices(Waterfall& waterfall, ColourControls& colours, PictureSaver& pictures)
+        : m_w(waterfall), m_c(colours), m_p(pictures) {}
     void ResetColorOffset(int which) override;
     void mnuNoMultiplyClick() override;
     void mnuColorMultiplyClick() override;
@@ -193,7 +195,7 @@ public:
     void ShowLowerDisplay() override { m_w.ShowLowerDisplay(); }
     void HideLowerDisplay() override { m_w.HideLowerDisplay(); }
     void LoadColorFile(QString& file) override;
-    void SaveAPicture(int, int, int) override {}
+    void SaveAPicture(int selector, int a, int b) override;
     void DrawScrn() override { m_w.DrawScrn(); }
     long LeftSweep() const override { return m_w.state().LeftSweep; }
     void setLeftSweep(long sweep) override { m_w.state().LeftSweep = static_cast<std::int32_t>(sweep); }
@@ -205,6 +207,7 @@ public:
 private:
     Waterfall& m_w;
     ColourControls& m_c;
+    PictureSaver& m_p;
 };
 
 }  // namespace spectrograph::display

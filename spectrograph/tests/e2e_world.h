@@ -15,6 +15,7 @@
 #include "common/window_search.h"
 #include "platform/clock.h"
 #include "platform/fakes/fake_processes.h"
+#include "platform/fakes/memory_clipboard.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/serial_port.h"
@@ -26,7 +27,6 @@
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
-#include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_modes.h"
@@ -140,30 +140,30 @@ struct World {
     instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
-    display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
-    shell::SpectrographCore core{
-        shell::CoreServices{run,
-                            shell,
-                            options,
-                            settings,
-                            prompts,
-                            clock,
-                            uiWait,
-                            form,
-                            log,
-                            ut,
-                            launcher,
-                            finder,
-                            windows,
-                            [this] { return platform::makeSerialPort(&settings, kApp); },
-                            [] { return platform::makeTcpSocket(); },
-                            [] { return platform::makeTcpListener(); },
-                            {},
-                            shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
-                                                   pictureSaves, dualControls, informationStream, publisher,
-                                                   publisher, instruments, instruments}}};
+    platform::fakes::MemoryClipboard clipboard;
+    shell::SpectrographCore core{shell::CoreServices{
+        run,
+        shell,
+        options,
+        settings,
+        prompts,
+        clock,
+        uiWait,
+        form,
+        log,
+        ut,
+        launcher,
+        finder,
+        windows,
+        [this] { return platform::makeSerialPort(&settings, kApp); },
+        [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); },
+        {},
+        shell::UnbuiltFeatures{annotations, annotations, banners, banners, dualControls, informationStream,
+                               publisher, publisher, instruments, instruments},
+        clipboard}};
     shell::FormWiring wiring{form, core};
 };
 

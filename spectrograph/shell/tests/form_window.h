@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/manual_clock.h"
+#include "platform/fakes/memory_clipboard.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/serial_port.h"
@@ -17,7 +18,6 @@
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
-#include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/null_information_stream.h"
@@ -68,29 +68,30 @@ struct Window {
     instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
-    display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
-    SpectrographCore core{CoreServices{
-        run,
-        shell,
-        options,
-        settings,
-        prompts,
-        clock,
-        uiWait,
-        form,
-        log,
-        ut,
-        launcher,
-        finder,
-        windows,
-        [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
-        [] { return platform::makeTcpSocket(); },
-        [] { return platform::makeTcpListener(); },
-        {},
-        UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves, pictureSaves, dualControls,
-                        informationStream, publisher, publisher, instruments, instruments}}};
+    platform::fakes::MemoryClipboard clipboard;
+    SpectrographCore core{
+        CoreServices{run,
+                     shell,
+                     options,
+                     settings,
+                     prompts,
+                     clock,
+                     uiWait,
+                     form,
+                     log,
+                     ut,
+                     launcher,
+                     finder,
+                     windows,
+                     [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
+                     [] { return platform::makeTcpSocket(); },
+                     [] { return platform::makeTcpListener(); },
+                     {},
+                     UnbuiltFeatures{annotations, annotations, banners, banners, dualControls,
+                                     informationStream, publisher, publisher, instruments, instruments},
+                     clipboard}};
     FormWiring wiring{form, core};
 };
 
