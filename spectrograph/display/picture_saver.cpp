@@ -55,7 +55,9 @@ QString millisecondTag(double time, bool showMilliseconds) {
 
 QString pictureFileName(double time, const QString& millisecondTag, const QString& obsDirName,
                         const QString& suffix, const QString& format) {
-    return common::formatDate(time, u"yymmddhhnnss") + millisecondTag + obsDirName + suffix + format;
+    // Whole seconds of the start, the milliseconds being the tag's.
+    const double wholeSeconds = std::floor(time * 86400.0 + 1e-6) / 86400.0;
+    return common::formatDate(wholeSeconds, u"yymmddhhnnss") + millisecondTag + obsDirName + suffix + format;
 }
 
 QString SrcHomeFromPicName(const QString& path) {
@@ -203,10 +205,14 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
 
     bool chosenInDialog = false;
     if (!clipboard && !m_run.Scanning && !m_run.Stopping) {
-        const QString chosen = m_prompts.saveFileName(
-            QStringLiteral("Save Chart As Image File"), folder + name,
-            QStringLiteral(
-                "Windows Bit Mapped Picture (*.bmp);;JPEG Image (*.JPG);;PNG Image (*.PNG);;Any (*.*)"));
+        // The entry of the picture format comes first, so the dialog starts with it.
+        QStringList filters{QStringLiteral("Windows Bit Mapped Picture (*.bmp *.BMP)"),
+                            QStringLiteral("JPEG Image (*.jpg *.JPG)"),
+                            QStringLiteral("PNG Image (*.png *.PNG)"), QStringLiteral("Any (*)")};
+        const qsizetype first = format == QLatin1String("JPG") ? 1 : format == QLatin1String("PNG") ? 2 : 0;
+        filters.move(first, 0);
+        const QString chosen = m_prompts.saveFileName(QStringLiteral("Save Chart As Image File"),
+                                                      folder + name, filters.join(QStringLiteral(";;")));
         if (chosen.isEmpty())
             return;
         name = common::StripPath(chosen);
