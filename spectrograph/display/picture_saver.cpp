@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/files/atomic_file.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/display/chart_canvas.h"
 #include "spectrograph/display/waterfall.h"
 
 #include <cmath>
@@ -132,15 +133,17 @@ QImage PictureSaver::composePicture(int chart) const {
         copyPiece(p, bottom, 0, 0, bottom.width(), bottom.height());
         return canvas;
     }
-    // One chart's section: banner, chart with its frequency scale at the right, tick strip below.
+    // One chart's section: banner, chart with its frequency scale at the right, tick strip below;
+    // both charts take their measures from the top chart, so a chart not drawn yet shows empty.
     const auto section = [&](QPainter& p, int y, const QImage& bannerPicture, const QImage& chartPicture,
                              const QImage& scale, const QImage& ticks) {
         copyPiece(p, bannerPicture, 0, y, bannerPicture.width(), bannerPicture.height());
         const int chartTop = y + bannerPicture.height();
-        copyPiece(p, chartPicture, 0, chartTop, chartPicture.width(), chartPicture.height());
-        copyPiece(p, scale, chartPicture.width(), chartTop, scale.width(), chartPicture.height());
-        copyPiece(p, ticks, 0, chartTop + chartPicture.height(), ticks.width(), ticks.height());
-        return chartTop + chartPicture.height() + ticks.height();
+        p.fillRect(0, chartTop, chartWidth, chartHeight, QColor::fromRgb(kChartBackground));
+        copyPiece(p, chartPicture, 0, chartTop, chartWidth, chartHeight);
+        copyPiece(p, scale, chartWidth, chartTop, scale.width(), chartHeight);
+        copyPiece(p, ticks, 0, chartTop + chartHeight, ticks.width(), ticks.height());
+        return chartTop + chartHeight + ticks.height();
     };
     const int topHeight = banner[0].height() + chartHeight + tickHeight;
     const int bottomHeight = banner[1].height() + chartHeight + m_w.PicTic2().height();
