@@ -16,6 +16,7 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     display::NullBanners banners;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
+    datafiles::NullFileTools fileTools;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
         [] { return platform::makeTcpListener(); },
         {},
         shell::UnbuiltFeatures{annotations, annotations, banners, banners, dualControls, informationStream,
-                               publisher, publisher, instruments, instruments},
+                               publisher, publisher, instruments, instruments, fileTools},
         *clipboard});
     shell::FormWiring wiring(form, core);
 

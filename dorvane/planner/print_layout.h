@@ -3,7 +3,7 @@
 
 #include "dorvane/planner/ephemeris_table.h"
 #include "dorvane/planner/predictions.h"
-#include "platform/page_printer.h"
+#include "platform/printer.h"
 
 namespace dorvane::planner {
 

@@ -203,20 +203,7 @@ void SpsFile::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             t.clockMsgs.append(common::fromWindows1252(clockMessage(v)));
             break;
         case NoteKey::RCVR:
-            if (v.isEmpty()) {
-                if (t.run.DualSpecFile) {
-                    t.run.RCVR = 5;
-                } else if (t.run.ADCres == 1024) {
-                    t.host.setCaption(QStringLiteral("LBLADCres"),
-                                      QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
-                    t.run.RCVR = 0;
-                } else if (t.run.ADCres == 4095) {
-                    t.run.RCVR = 6;
-                }
-            } else if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
-                t.run.RCVR = *n;
-            }
-            t.host.SelectSpecMenu(t.run.RCVR);
+            applyReceiverEntry(v, t);
             break;
         case NoteKey::COLORFILE: {
             const QString path = t.file->colorFilePath(v);
@@ -225,54 +212,81 @@ void SpsFile::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             break;
         }
         case NoteKey::COLOROFFSET0:
-        case NoteKey::COLOROFFSET1: {
-            QByteArray text = v;
-            while (text.startsWith(' '))
-                text.remove(0, 1);
-            const auto remote = common::toInt16(noteNumber(text));
-            if (!remote.ok())
-                break;
-            const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
-            t.host.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
-            if (which == 1)
-                t.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
-            break;
-        }
+        case NoteKey::COLOROFFSET1:
         case NoteKey::COLORGAIN0:
-        case NoteKey::COLORGAIN1: {
-            const double g = noteNumber(v);
-            if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
-                break;
-            t.host.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+        case NoteKey::COLORGAIN1:
+            applyColourEntry(entry, t);
             break;
-        }
         case NoteKey::CAXF:
         case NoteKey::CAX1:
-        case NoteKey::CAX2: {
-            CorrectionArrays& corr = t.host.correction();
-            if (entry.key == NoteKey::CAX1) {
-                corr.CorrectionLoaded = true;
-                t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
-            }
-            const auto pair = indexPair(v);
-            if (!pair)
-                break;
-            const auto index = common::toInt32(pair->index);
-            if (!index.ok() || *index < 0)
-                break;
-            const int i = *index;
-            if (entry.key == NoteKey::CAXF) {
-                const auto f = common::toInt32(pair->value);
-                if (f.ok() && i < corr.CorrectionFreqs.size())
-                    corr.CorrectionFreqs[i] = *f;
-            } else if (entry.key == NoteKey::CAX1) {
-                if (i < corr.CorrectionArray.size())
-                    corr.CorrectionArray[i] = pair->value;
-            } else if (i < corr.CorrectionArray2.size()) {
-                corr.CorrectionArray2[i] = pair->value;
-            }
+        case NoteKey::CAX2:
+            applyCorrectionEntry(entry, t);
             break;
+    }
+}
+
+// An empty receiver entry falls back on the dual mark and the ADC resolution read before it.
+void SpsFile::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
+    if (v.isEmpty()) {
+        if (t.run.DualSpecFile) {
+            t.run.RCVR = 5;
+        } else if (t.run.ADCres == 1024) {
+            t.host.setCaption(QStringLiteral("LBLADCres"),
+                              QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+            t.run.RCVR = 0;
+        } else if (t.run.ADCres == 4095) {
+            t.run.RCVR = 6;
         }
+    } else if (const auto n = common::toInt32(noteNumber(v)); n.ok()) {
+        t.run.RCVR = *n;
+    }
+    t.host.SelectSpecMenu(t.run.RCVR);
+}
+
+void SpsFile::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    if (entry.key == NoteKey::COLOROFFSET0 || entry.key == NoteKey::COLOROFFSET1) {
+        QByteArray text = v;
+        while (text.startsWith(' '))
+            text.remove(0, 1);
+        const auto remote = common::toInt16(noteNumber(text));
+        if (!remote.ok())
+            return;
+        const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
+        t.host.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
+        if (which == 1)
+            t.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+        return;
+    }
+    const double g = noteNumber(v);
+    if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
+        return;
+    t.host.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+}
+
+void SpsFile::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    CorrectionArrays& corr = t.host.correction();
+    if (entry.key == NoteKey::CAX1) {
+        corr.CorrectionLoaded = true;
+        t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
+    }
+    const auto pair = indexPair(v);
+    if (!pair)
+        return;
+    const auto index = common::toInt32(pair->index);
+    if (!index.ok() || *index < 0)
+        return;
+    const int i = *index;
+    if (entry.key == NoteKey::CAXF) {
+        const auto f = common::toInt32(pair->value);
+        if (f.ok() && i < corr.CorrectionFreqs.size())
+            corr.CorrectionFreqs[i] = *f;
+    } else if (entry.key == NoteKey::CAX1) {
+        if (i < corr.CorrectionArray.size())
+            corr.CorrectionArray[i] = pair->value;
+    } else if (i < corr.CorrectionArray2.size()) {
+        corr.CorrectionArray2[i] = pair->value;
     }
 }
 
@@ -779,38 +793,16 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
         m_host.setStatus(QStringLiteral("Loading Data ...."));
     m_host.setBusyPointer(true);
 
-    auto synced = [&](const char* rec) {
-        return static_cast<uint8_t>(rec[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
-               static_cast<uint8_t>(rec[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
-    };
-    auto fits = [&](int64_t pos) { return pos >= 0 && pos <= m_loadedFileLength - sweepBytes; };
+    auto fits = [this](int64_t pos) { return recordFits(pos); };
 
-    int64_t p = start * sweepBytes + m_dataStart;
-    int64_t base = p;
-    bool bad = !fits(p);
-    if (!bad && searchSync) {
-        const char* rec = reader.at(p, sweepBytes);
-        int tries = 0;
-        while (rec && !synced(rec) && tries < 2 * sweepBytes && fits(p + 1)) {
-            ++p;
-            ++tries;
-            rec = reader.at(p, sweepBytes);
-        }
-        bad = !rec || !synced(rec);
-        base = p;
-        if (!bad && p != m_dataStart) {
-            m_dataStart = p;
-            // Whole records from the true start only: a save of the file never reads past its end.
-            if (!m_movieMode)
-                m_data.NumSweeps = static_cast<int32_t>(
-                    std::min<int64_t>(m_data.NumSweeps, (m_loadedFileLength - p) / sweepBytes));
-        }
-    }
-    if (bad) {
+    const auto first = firstRecordAt(reader, start, searchSync);
+    if (!first) {
         m_host.setBusyPointer(false);
         m_prompts.message(QStringLiteral("error loading file...bad file structure."));
         return;
     }
+    int64_t p = *first;
+    const int64_t base = p;
 
     std::vector<double> sums(static_cast<size_t>(values));
     QByteArray record(sweepBytes, '\0');
@@ -821,50 +813,19 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     for (int64_t column = 1;; ++column) {
         total += perColumn;
         const int64_t columnEnd = base + static_cast<int64_t>(std::floor(total)) * sweepBytes;
-        std::fill(sums.begin(), sums.end(), 0.0);
-        int64_t count = 0;
-        uint8_t sync0 = 0;
-        uint8_t sync1 = 0;
-        do {
-            const char* rec = reader.at(p, sweepBytes);
-            if (!rec) {
-                atEnd = true;
-                if (fits(p)) {
-                    m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") +
-                                          str(start) + kCrLf + m_loaded->errorString() + kCrLf +
-                                          QStringLiteral("Line:") + str(7),
-                                      QString(), platform::MsgButtons::OkCancel);
-                }
-                break;
-            }
-            sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
-            sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
-            if (synced(rec)) {
-                const auto* u = reinterpret_cast<const uint8_t*>(rec);
-                for (int v = 0; v < values; ++v)
-                    sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
-                ++count;
-                p += sweepBytes;
-            } else {
-                ++p;
-            }
-        } while (p < columnEnd);
+        const ColumnRead read = sumColumn(reader, p, columnEnd, start, sums);
+        const int64_t count = read.count;
+        const uint8_t sync0 = read.sync0;
+        const uint8_t sync1 = read.sync1;
+        if (read.failed)
+            atEnd = true;
         if (!fits(p))
             atEnd = true;
         if (count == 0)
             break;
 
         QVector<double> averages(values);
-        for (int v = 0; v < values; ++v) {
-            const double avg = sums[static_cast<size_t>(v)] / static_cast<double>(count);
-            averages[v] = avg;
-            const int high = static_cast<int>(std::floor(avg / 256.0));
-            const int low = static_cast<int>(std::floor(avg)) - 256 * high;
-            record[2 * v] = static_cast<char>(high);
-            record[2 * v + 1] = static_cast<char>(low);
-        }
-        record[g.SyncPos] = static_cast<char>(sync0);
-        record[g.SweepUBound] = static_cast<char>(sync1);
+        averageRecord(sums, count, sync0, sync1, record, averages);
         if (!m_movieMode && pixelColumn < chartWidth) {
             ++pixelColumn;
             m_chunk.averages.append(averages);
@@ -897,6 +858,100 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     }
     m_chunk.LastColumn = lastColumn;
     m_host.setBusyPointer(false);
+}
+
+// Sums the synced records from p up to columnEnd, stepping byte by byte over broken ones; p
+// ends after the last record read.
+SpsFile::ColumnRead SpsFile::sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
+                                       std::vector<double>& sums) {
+    const state::SweepGeometry& g = m_run.geometry;
+    const int sweepBytes = g.SweepBytes;
+    const int values = g.NumSteps;
+    ColumnRead out;
+    std::fill(sums.begin(), sums.end(), 0.0);
+    do {
+        const char* rec = reader.at(p, sweepBytes);
+        if (!rec) {
+            out.failed = true;
+            if (recordFits(p)) {
+                m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") +
+                                      str(start) + kCrLf + m_loaded->errorString() + kCrLf +
+                                      QStringLiteral("Line:") + str(7),
+                                  QString(), platform::MsgButtons::OkCancel);
+            }
+            break;
+        }
+        out.sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
+        out.sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
+        if (recordSynced(rec)) {
+            const auto* u = reinterpret_cast<const uint8_t*>(rec);
+            for (int v = 0; v < values; ++v)
+                sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
+            ++out.count;
+            p += sweepBytes;
+        } else {
+            ++p;
+        }
+    } while (p < columnEnd);
+    return out;
+}
+
+// The first record of a screenful at sweep start; the file's first one may lie a few bytes
+// later than its header says, and is searched for by its sync bytes. Empty when there is none.
+std::optional<int64_t> SpsFile::firstRecordAt(RecordReader& reader, int64_t start, bool searchSync) {
+    const state::SweepGeometry& g = m_run.geometry;
+    const int sweepBytes = g.SweepBytes;
+    auto synced = [this](const char* rec) { return recordSynced(rec); };
+    auto fits = [this](int64_t pos) { return recordFits(pos); };
+    int64_t p = start * sweepBytes + m_dataStart;
+    if (!fits(p))
+        return std::nullopt;
+    if (!searchSync)
+        return p;
+    const char* rec = reader.at(p, sweepBytes);
+    int tries = 0;
+    while (rec && !synced(rec) && tries < 2 * sweepBytes && fits(p + 1)) {
+        ++p;
+        ++tries;
+        rec = reader.at(p, sweepBytes);
+    }
+    if (!rec || !synced(rec))
+        return std::nullopt;
+    if (p != m_dataStart) {
+        m_dataStart = p;
+        // Whole records from the true start only: a save of the file never reads past its end.
+        if (!m_movieMode)
+            m_data.NumSweeps = static_cast<int32_t>(
+                std::min<int64_t>(m_data.NumSweeps, (m_loadedFileLength - p) / sweepBytes));
+    }
+    return p;
+}
+
+// One column's record: the average of each value over its sweeps, big-endian, with the sync
+// bytes of its last sweep.
+void SpsFile::averageRecord(const std::vector<double>& sums, int64_t count, uint8_t sync0, uint8_t sync1,
+                            QByteArray& record, QVector<double>& averages) const {
+    const state::SweepGeometry& g = m_run.geometry;
+    for (int v = 0; v < g.NumSteps; ++v) {
+        const double avg = sums[static_cast<size_t>(v)] / static_cast<double>(count);
+        averages[v] = avg;
+        const int high = static_cast<int>(std::floor(avg / 256.0));
+        const int low = static_cast<int>(std::floor(avg)) - 256 * high;
+        record[2 * v] = static_cast<char>(high);
+        record[2 * v + 1] = static_cast<char>(low);
+    }
+    record[g.SyncPos] = static_cast<char>(sync0);
+    record[g.SweepUBound] = static_cast<char>(sync1);
+}
+
+bool SpsFile::recordSynced(const char* record) const {
+    const state::SweepGeometry& g = m_run.geometry;
+    return static_cast<uint8_t>(record[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
+           static_cast<uint8_t>(record[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
+}
+
+bool SpsFile::recordFits(int64_t pos) const {
+    return pos >= 0 && pos <= m_loadedFileLength - m_run.geometry.SweepBytes;
 }
 
 bool SpsFile::movieKeyUp(MovieKey key) {

@@ -28,6 +28,7 @@
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/datafiles/data_file_names.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/datafiles/live_files.h"
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/live_save_host.h"
@@ -114,6 +115,12 @@ public:
             c.m_pipeline->statistics().resize(channels);
         }
         double colorGain() const override { return c.m_display.ColorGain; }
+        void resizeMainWindow() override { c.m_s.controls.relayout(); }
+        void checkCorrection() override { c.m_s.unbuilt.instruments.checkCorrection(); }
+        void showIcomPanel() override { c.m_s.unbuilt.instruments.showIcomPanel(); }
+        void setStripChartReceivers(int count) override {
+            c.m_s.unbuilt.instruments.setStripChartReceivers(count);
+        }
         SpectrographCore& c;
     };
 
@@ -125,6 +132,17 @@ public:
         void LoadChunk(long firstSweep) override { c.datafileServicesLoadChunk(firstSweep); }
         void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
         void chartsChanged() override { c.chartsChanged(); }
+        void FormResize() override { c.m_s.controls.relayout(); }
+        void lowerDisplayLayout(bool) override { c.m_s.controls.relayout(); }
+        bool ShowAnnotations() const override { return c.m_s.unbuilt.annotations.ShowAnnotations(); }
+        void DrawAnnotations() override { c.m_s.unbuilt.annotations.DrawAnnotations(); }
+        void cancelSlopes() override { c.m_s.unbuilt.annotations.cancelSlopes(); }
+        void UnLoadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
+        void clearBanners() override { c.m_s.unbuilt.banners.clearBanners(); }
+        bool bannersLocked() const override { return c.m_s.unbuilt.banners.bannersLocked(); }
+        bool normalizeOn() const override { return c.m_s.unbuilt.instruments.normalizeOn(); }
+        void mnuNormalizeClick() override { c.m_s.unbuilt.instruments.mnuNormalizeClick(); }
+        void mnuUseCorrectionFileClick() override { c.m_s.unbuilt.instruments.mnuUseCorrectionFileClick(); }
         SpectrographCore& c;
     };
 
@@ -336,6 +354,7 @@ public:
     public:
         explicit PicturesImpl(SpectrographCore& core) : c(core) {}
         void DoPictureSaves() override { c.m_pictureSaver->DoPictureSaves(); }
+        void SaveAPicture(int chartCode) override { c.m_pictureSaver->SaveAPicture(chartCode); }
         void clearRunPictures() override {
             c.m_s.shell.TopPics = QStringList{QString()};
             c.m_s.shell.BottomPics = QStringList{QString()};
@@ -424,12 +443,38 @@ public:
             c.chartsChanged();
         }
         void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }
+        void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+        void focusMainWindow() override { ui().focusMainWindow(); }
+        bool combineWindowOpen() const override {
+            return ui().windowOpen(QStringLiteral("FormCombineFiles"));
+        }
+        void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
+        // The forms repaint at their next turn.
+        void refresh() override { c.chartsChanged(); }
+        datafiles::CorrectionArrays& correction() override { return m_correction; }
+        void unloadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
+        void clearAnnotations() override { c.m_s.unbuilt.annotations.clearAnnotations(); }
+        void LoadAnnotationFile(const QString& path) override {
+            c.m_s.unbuilt.annotations.LoadAnnotationFile(path);
+        }
+        void updateAnnotationList() override { c.m_s.unbuilt.annotations.updateAnnotationList(); }
+        void LoadCalibrationFile(const QString& path) override {
+            c.m_s.unbuilt.instruments.LoadCalibrationFile(path);
+        }
+        void ExportDataFile(const QString& path) override { c.m_s.unbuilt.fileTools.ExportDataFile(path); }
+        bool editHeader(const QString& fileLabel) override {
+            return c.m_s.unbuilt.fileTools.editHeader(fileLabel);
+        }
         void setSaveButton(const QString& tag, const QString& picture) override {
             (void)picture;
             c.setCaption(QStringLiteral("cmdXsave"), tag);
         }
         double timeZoneOffsetHours() const override { return shell::timeZoneOffsetHours(c.m_s.clock); }
         SpectrographCore& c;
+
+    private:
+        // The correction arrays as the data files read and write them.
+        datafiles::CorrectionArrays m_correction;
     };
 
     class NetWindowImpl final : public network::NetWindow {
@@ -678,6 +723,13 @@ public:
         }
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
         void StopChart() override { c.m_runController->StopChart(); }
+        void FillCalTemp(double calibrationPointK) override {
+            c.m_s.unbuilt.instruments.FillCalTemp(calibrationPointK);
+        }
+        void GetSDR14Defaults() override { c.m_sdr14->GetSDR14Defaults(); }
+        void LoadCorrectionArray(const QString& file) override {
+            (void)c.m_s.unbuilt.instruments.LoadCorrectionArray(file);
+        }
         SpectrographCore& c;
     };
 
@@ -722,6 +774,10 @@ public:
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
         void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
         void relayout() override { ui().relayout(); }
+        void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+        void focusMainWindow() override { ui().focusMainWindow(); }
+        void popUpMenu(const QString& name) override { ui().popUpMenu(name); }
+        bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
         void setTimerInterval(const QString& name, int ms) override {
             if (name == QLatin1String("Timer2") && ms > 0)
                 c.m_runController->sweepTimer().setInterval(ms);

@@ -21,6 +21,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/display_services.h"
@@ -142,6 +143,7 @@ struct World {
     display::NullBanners banners;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
+    datafiles::NullFileTools fileTools;
     platform::fakes::MemoryClipboard clipboard;
     shell::SpectrographCore core{shell::CoreServices{
         run,
@@ -162,7 +164,7 @@ struct World {
         [] { return platform::makeTcpListener(); },
         {},
         shell::UnbuiltFeatures{annotations, annotations, banners, banners, dualControls, informationStream,
-                               publisher, publisher, instruments, instruments},
+                               publisher, publisher, instruments, instruments, fileTools},
         clipboard}};
     shell::FormWiring wiring{form, core};
 };

@@ -1,4 +1,5 @@
 #include "dorvane/planner/print_layout.h"
+#include "platform/fakes/recording_printer.h"
 
 #include "common/date_value.h"
 #include "dorvane/planner/tests/planner_fixture.h"
@@ -101,22 +102,11 @@ TEST(PredictionPrintout, OnePageWithTheTable) {
     EXPECT_EQ(lines.size(), 7 + 1 + 6 + 1);
 }
 
-class RecordingPrinter : public platform::PagePrinter {
-public:
-    common::Result<QString> printDocument(const platform::PrintDocument& document,
-                                          const QString& jobName) override {
-        documents.append(document);
-        jobs.append(jobName);
-        return QStringLiteral("/tmp/out.pdf");
-    }
-    QList<platform::PrintDocument> documents;
-    QStringList jobs;
-};
-
 TEST(PredictionPrintout, PrintButtonPrintsTheDayShown) {
     testing::PlannerFixture f;
     ui::Form1 main(f.started(), QString());
-    RecordingPrinter printer;
+    platform::fakes::RecordingPrinter printer;
+    printer.pdfPath = QStringLiteral("/tmp/out.pdf");
     main.outputs().setServices(&printer, nullptr);
     main.findChild<QToolButton*>(QStringLiteral("CmdPredict"))->click();
     ui::Form3* form = main.outputs().predictionWindow();

@@ -74,6 +74,8 @@ protected:
 private:
     void buildMenus();
     void buildControls();
+    // Chart menu entries and buttons: enabled for the charts that exist, ticked while open.
+    void wireCharts();
     void PlaceButtons();
     void renderTimes();
     void renderInfo();

@@ -6,7 +6,7 @@
 #include "dorvane/planner/print_layout.h"
 #include "dorvane/planner/ui/form3.h"
 #include "dorvane/planner/ui/form_alt_az_table.h"
-#include "platform/page_printer.h"
+#include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
 
@@ -116,7 +116,7 @@ void PlannerOutputs::mnuAltAzTable_Click() {
     m_runModal(table);
 }
 
-void PlannerOutputs::setServices(platform::PagePrinter* printer, platform::ProcessLauncher* launcher) {
+void PlannerOutputs::setServices(platform::Printer* printer, platform::ProcessLauncher* launcher) {
     m_printer = printer;
     m_launcher = launcher;
 }

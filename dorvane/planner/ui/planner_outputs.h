@@ -15,7 +15,7 @@ class QDialog;
 class QWidget;
 
 namespace platform {
-class PagePrinter;
+class Printer;
 class ProcessLauncher;
 struct PrintDocument;
 }  // namespace platform
@@ -35,7 +35,7 @@ public:
     // Enables the menu entries and toolbar buttons of the main window and connects them.
     void attach();
     // Printing and the report viewer; without them Print stays unavailable and no viewer starts.
-    void setServices(platform::PagePrinter* printer, platform::ProcessLauncher* launcher);
+    void setServices(platform::Printer* printer, platform::ProcessLauncher* launcher);
 
     void MnuPrediction_Click();
     void MnuEphemeris_Click();
@@ -55,7 +55,7 @@ private:
     PlannerCore& m_core;
     QWidget* m_main;
     std::function<int(QDialog&)> m_runModal;
-    platform::PagePrinter* m_printer = nullptr;
+    platform::Printer* m_printer = nullptr;
     platform::ProcessLauncher* m_launcher = nullptr;
     QPointer<Form3> m_form3;
     QPointer<Form2> m_form2;

@@ -14,6 +14,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
@@ -70,28 +71,29 @@ struct Window {
     display::NullBanners banners;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
+    datafiles::NullFileTools fileTools;
     platform::fakes::MemoryClipboard clipboard;
-    SpectrographCore core{
-        CoreServices{run,
-                     shell,
-                     options,
-                     settings,
-                     prompts,
-                     clock,
-                     uiWait,
-                     form,
-                     log,
-                     ut,
-                     launcher,
-                     finder,
-                     windows,
-                     [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
-                     [] { return platform::makeTcpSocket(); },
-                     [] { return platform::makeTcpListener(); },
-                     {},
-                     UnbuiltFeatures{annotations, annotations, banners, banners, dualControls,
-                                     informationStream, publisher, publisher, instruments, instruments},
-                     clipboard}};
+    SpectrographCore core{CoreServices{
+        run,
+        shell,
+        options,
+        settings,
+        prompts,
+        clock,
+        uiWait,
+        form,
+        log,
+        ut,
+        launcher,
+        finder,
+        windows,
+        [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
+        [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); },
+        {},
+        UnbuiltFeatures{annotations, annotations, banners, banners, dualControls, informationStream,
+                        publisher, publisher, instruments, instruments, fileTools},
+        clipboard}};
     FormWiring wiring{form, core};
 };
 
