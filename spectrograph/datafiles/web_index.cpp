@@ -59,7 +59,9 @@ double widthOf(const QString& pixWide) {
     return w > 0 ? w : kShownWidth;
 }
 
-QString stationOf(const QString& path) {
+}  // namespace
+
+QString SrcHomeFromPicName(const QString& path) {
     QString name = common::StripPath(path);
     if (name.size() <= 16)
         return QStringLiteral(" ");
@@ -68,8 +70,6 @@ QString stationOf(const QString& path) {
     name.remove(QStringLiteral(".JPG"));
     return name;
 }
-
-}  // namespace
 
 double DateFromFileName(const QString& name) {
     const QString n = name.trimmed();
@@ -88,11 +88,11 @@ QByteArray webIndexPage(const QString& folder, const QStringList& topPics, const
     std::optional<ImageInfo> topInfo;
     std::optional<ImageInfo> bottomInfo;
     if (!tops.isEmpty()) {
-        home = stationOf(tops.first());
+        home = SrcHomeFromPicName(tops.first());
         topInfo = info ? info(pathOf(folder, tops.first())) : std::nullopt;
     }
     if (!bottoms.isEmpty()) {
-        home = stationOf(bottoms.first());
+        home = SrcHomeFromPicName(bottoms.first());
         bottomInfo = info ? info(pathOf(folder, bottoms.first())) : std::nullopt;
     }
 

@@ -26,6 +26,10 @@ struct ImageInfo {
 };
 using ImageInfoReader = std::function<std::optional<ImageInfo>(const QString& path)>;
 
+// The station in an image name: 240105123456Hilltop-B.JPG gives Hilltop; " " for a name of 16
+// characters or fewer.
+QString SrcHomeFromPicName(const QString& path);
+
 // The moment in the first twelve characters of a name (yymmddhhnnss, years 2000 + yy); 0 for a
 // name shorter than twelve characters.
 double DateFromFileName(const QString& name);

@@ -61,16 +61,6 @@ QString pictureFileName(double time, const QString& millisecondTag, const QStrin
     return common::formatDate(wholeSeconds, u"yymmddhhnnss") + millisecondTag + obsDirName + suffix + format;
 }
 
-QString SrcHomeFromPicName(const QString& path) {
-    QString name = common::StripPath(path);
-    if (name.size() <= 16)
-        return QStringLiteral(" ");
-    name = name.mid(12);
-    name.remove(QStringLiteral("-B.JPG"));
-    name.remove(QStringLiteral(".JPG"));
-    return name;
-}
-
 common::Result<QByteArray> encodePicture(const QImage& picture, const QString& format, const QString& block,
                                          const QDateTime& utc, QString* commentProblem) {
     QByteArray bytes;

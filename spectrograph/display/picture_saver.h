@@ -64,8 +64,6 @@ QString pictureFileName(double time, const QString& millisecondTag, const QStrin
                         const QString& suffix, const QString& format);
 // "-789" of a time at 12:34:56.789 when milliseconds are shown, else "".
 QString millisecondTag(double time, bool showMilliseconds);
-// The station in an image name for the web index: 240105123456Hilltop-B.JPG gives Hilltop.
-QString SrcHomeFromPicName(const QString& path);
 
 // The file bytes of a picture in a format ("BMP", "JPG" at quality 75, "PNG"), a JPG or PNG with
 // the comment block (and a PNG with its tIME chunk); utc stamps the PNG.

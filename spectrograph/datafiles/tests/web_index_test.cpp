@@ -20,6 +20,8 @@ TEST(WebIndex, DateFromFileNameReadsTheTwelveDigitsWithYearsFrom2000) {
     EXPECT_EQ(DateFromFileName(QStringLiteral("240115123456Hilltop.JPG")), at(2024, 1, 15, 12, 34, 56));
     EXPECT_EQ(DateFromFileName(QStringLiteral("  991231235959")), at(2099, 12, 31, 23, 59, 59));
     EXPECT_EQ(DateFromFileName(QStringLiteral("2401151234")), 0.0);
+    EXPECT_EQ(SrcHomeFromPicName(QStringLiteral("/x/240105123456Hilltop-B.JPG")), QStringLiteral("Hilltop"));
+    EXPECT_EQ(SrcHomeFromPicName(QStringLiteral("240105123456.JPG")), QStringLiteral(" "));
 }
 
 TEST(WebIndex, PagesOfOneChartListTheImagesAndTheEarliestDate) {

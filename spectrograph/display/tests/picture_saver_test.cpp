@@ -89,8 +89,6 @@ TEST(PictureNames, FollowTimeTagObservatoryAndSuffix) {
         EXPECT_EQ(pictureFileName(kRunStart, millisecondTag(kRunStart, c.ms), QStringLiteral("Hilltop"),
                                   QString::fromLatin1(c.suffix), QString::fromLatin1(c.format)),
                   QString::fromLatin1(c.expected));
-    EXPECT_EQ(SrcHomeFromPicName(QStringLiteral("/x/240105123456Hilltop-B.JPG")), QStringLiteral("Hilltop"));
-    EXPECT_EQ(SrcHomeFromPicName(QStringLiteral("240105123456.JPG")), QStringLiteral(" "));
 }
 
 TEST(PictureSaver, RunSavesNameFilesAndFillTheListsOnlyWhenAllowed) {
