@@ -38,6 +38,8 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     m_top = new display::ChartView(w.picShowTop(), QStringLiteral("picShowTop"));
     m_bottom = new display::ChartView(w.picShowBottom(), QStringLiteral("picShowBottom"));
     form.setCharts(m_top, m_bottom);
+    connect(m_top, &display::ChartView::doubleClicked, this, [this] { savePicture(-1); });
+    connect(m_bottom, &display::ChartView::doubleClicked, this, [this] { savePicture(-4); });
     using display::ImageView;
     const display::ColourControls& colours = core.colours();
     QList<QWidget*> views;
