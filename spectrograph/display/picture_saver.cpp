@@ -169,7 +169,6 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
     QString folder;
     QString name;
     QStringList* list = nullptr;
-    std::optional<double> picAvg;
     if (recent) {
         folder = withSlash(m_options.RecentPicFilePath.isEmpty() ? m_shell.SupportDir
                                                                  : m_options.RecentPicFilePath);
@@ -181,10 +180,10 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
         const QString obs = m_n.ObsDirName();
         if (isBottomCode(chart) && m_d.ScopeSweepTaken) {
             name = pictureFileName(m_d.ScopeSweepTime, tag, obs, QStringLiteral("-Scope."), format);
-            picAvg = 1;
+            m_picAvg = 1;
         } else if (isBottomCode(chart)) {
             name = pictureFileName(m_d.RunStartTime, tag, obs, QStringLiteral("-B."), format);
-            picAvg = m_d.Bavg;
+            m_picAvg = m_d.Bavg;
             if ((m_options.BottomWithData || explicitRequest) &&
                 (!m_options.SaveImageOnlyWithRawBottom || m_n.LiveSaving() || explicitRequest))
                 list = &m_shell.BottomPics;
@@ -212,9 +211,6 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
         folder = common::StripFileName(chosen);
         chosenInDialog = true;
     }
-    if (picAvg)
-        m_picAvg = *picAvg;
-
     const QString checkedName = clipboard ? QStringLiteral("TempPic.") + format : name;
     const qsizetype dot = checkedName.indexOf(u'.');
     const QString base = dot < 0 ? checkedName : checkedName.left(dot + 1);
