@@ -12,7 +12,6 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_table.h"
-#include "spectrograph/display/picture_saver.h"
 
 namespace spectrograph::display {
 namespace {
@@ -754,10 +753,6 @@ void WaterfallServices::mnuNonLinearClick() {
 }
 void WaterfallServices::LoadColorFile(QString& file) {
     m_c.LoadColorFile(file);
-}
-// The function keys give (chart, 1, 0): the picture goes to the clipboard.
-void WaterfallServices::SaveAPicture(int selector, int a, int b) {
-    m_p.SaveAPicture(selector, a, b);
 }
 
 }  // namespace spectrograph::display

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPolygonF>
 #include <QString>
+#include <functional>
 
 #include <array>
 #include <cstdint>
@@ -181,11 +182,12 @@ private:
 
 // DisplayServices over a Waterfall (colour calls go to the colour controls when given).
 class ColourControls;
-class PictureSaver;
 class WaterfallServices : public DisplayServices {
 public:
-    WaterfallServices(Waterfall& waterfall, ColourControls& colours, PictureSaver& pictures)
-        : m_w(waterfall), m_c(colours), m_p(pictures) {}
+    // Picture saves are not the charts' own: savePicture is where they go.
+    using SavePicture = std::function<void(int selector, int a, int b)>;
+    WaterfallServices(Waterfall& waterfall, ColourControls& colours, SavePicture savePicture)
+        : m_w(waterfall), m_c(colours), m_savePicture(std::move(savePicture)) {}
     void ResetColorOffset(int which) override;
     void mnuNoMultiplyClick() override;
     void mnuColorMultiplyClick() override;
@@ -195,19 +197,18 @@ public:
     void ShowLowerDisplay() override { m_w.ShowLowerDisplay(); }
     void HideLowerDisplay() override { m_w.HideLowerDisplay(); }
     void LoadColorFile(QString& file) override;
-    void SaveAPicture(int selector, int a, int b) override;
+    void SaveAPicture(int selector, int a, int b) override { m_savePicture(selector, a, b); }
     void DrawScrn() override { m_w.DrawScrn(); }
     long LeftSweep() const override { return m_w.state().LeftSweep; }
     void setLeftSweep(long sweep) override { m_w.state().LeftSweep = static_cast<std::int32_t>(sweep); }
     long RightEdgeSweep() const override { return m_w.state().RightSweep; }
     int ChartWidth() const override { return m_w.state().ChartWidth; }
     double SweepsPerColumn() const override { return m_w.state().SweepsPerColumn; }
-    void setViewSelectStart(double) override {}
 
 private:
     Waterfall& m_w;
     ColourControls& m_c;
-    PictureSaver& m_p;
+    SavePicture m_savePicture;
 };
 
 }  // namespace spectrograph::display

@@ -848,8 +848,12 @@ void SpectrographCore::buildCharts() {
     m_pictureSaver =
         std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options, m_s.prompts,
                                                 m_s.clipboard, m_s.clock, a.pictureNeighbours);
-    m_displayServices =
-        std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours, *m_pictureSaver);
+    // The function keys give (chart, 1, 0): the picture goes to the clipboard.
+    m_displayServices = std::make_unique<display::WaterfallServices>(
+        *m_waterfall, *m_colours, [this](int selector, int recentCopy, int toClipboard) {
+            int chart = selector;
+            m_pictureSaver->SaveAPicture(chart, recentCopy, toClipboard);
+        });
 }
 
 void SpectrographCore::CreateWebIndex(const QString& folder) {
