@@ -24,7 +24,6 @@
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
-#include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
@@ -82,7 +81,6 @@ int main(int argc, char** argv) {
     instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
-    display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
     datafiles::NullMasterWebIndex masterIndex;
@@ -98,27 +96,27 @@ int main(int argc, char** argv) {
     auto finder = platform::makeProcessFinder();
     common::NoWindowTitles windowTitles;
     const QString appName = spectrograph::display::kDisplayApp;
-    shell::SpectrographCore core(
-        shell::CoreServices{run,
-                            shellState,
-                            options,
-                            *settings,
-                            prompts,
-                            clock,
-                            uiWait,
-                            form,
-                            log,
-                            ut,
-                            *launcher,
-                            *finder,
-                            windowTitles,
-                            [&] { return platform::makeSerialPort(settings.get(), appName); },
-                            [] { return platform::makeTcpSocket(); },
-                            [] { return platform::makeTcpListener(); },
-                            {},
-                            shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
-                                                   pictureSaves, dualControls, informationStream, publisher,
-                                                   publisher, instruments, instruments, fileTools}});
+    shell::SpectrographCore core(shell::CoreServices{
+        run,
+        shellState,
+        options,
+        *settings,
+        prompts,
+        clock,
+        uiWait,
+        form,
+        log,
+        ut,
+        *launcher,
+        *finder,
+        windowTitles,
+        [&] { return platform::makeSerialPort(settings.get(), appName); },
+        [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); },
+        {},
+        shell::UnbuiltFeatures{annotations, annotations, banners, banners, dualControls, informationStream,
+                               publisher, publisher, instruments, instruments, fileTools},
+        *clipboard});
     shell::FormWiring wiring(form, core);
 
     shell::ShellServices services{run,

@@ -264,8 +264,7 @@ bool Startup::readImageAndServerOptions() {
     r.yesNo(QStringLiteral("DoRecentBottom"), QStringLiteral("False"), o.DoRecentBottom);
     r.yesNo(QStringLiteral("TopWithData"), QStringLiteral("False"), o.TopWithData);
     r.yesNo(QStringLiteral("BottomWithData"), QStringLiteral("False"), o.BottomWithData);
-    // Picture auto-saves are not built yet: their stored switches do not turn them on.
-    o.DoRecentTop = o.DoRecentBottom = o.TopWithData = o.BottomWithData = false;
+    // The automatic web-index options always start off.
     o.CreateImageIndex = false;
     o.CreateMasterIndex = false;
     r.yesNo(QStringLiteral("ClientScheduleDisconnect"), QStringLiteral("True"), o.ClientScheduleDisconnect);

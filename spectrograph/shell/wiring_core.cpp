@@ -1,11 +1,14 @@
 #include "spectrograph/shell/wiring_core.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 
 #include "common/date_value.h"
+#include "common/file_routines.h"
 #include "common/number_text.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
@@ -14,6 +17,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/bridge_receiver.h"
 #include "spectrograph/acquisition/companion_programs.h"
+#include "spectrograph/acquisition/receiver_kinds.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/run_trace.h"
@@ -31,9 +35,12 @@
 #include "spectrograph/datafiles/recovery.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/web_index.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
+#include "spectrograph/display/image_comment.h"
+#include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
@@ -65,6 +72,8 @@ public:
           runNetwork(core),
           runClock(core),
           pipelineLinks(core),
+          pictureNeighbours(core),
+          pictures(core),
           saveHost(core),
           netWindow(core),
           netCharts(core),
@@ -274,7 +283,7 @@ public:
             c.setCaption(QStringLiteral("LBLClients"), text);
         }
         void StopChart() override { c.m_runController->StopChart(); }
-        void DoPictureSaves() override { c.m_s.unbuilt.pictures.DoPictureSaves(); }
+        void DoPictureSaves() override { c.m_pictureSaver->DoPictureSaves(); }
         bool jisConnected() const override { return c.m_s.unbuilt.informationStream.jisConnected(); }
         void connectJisAsync() override { c.m_s.unbuilt.informationStream.ConnectToJISstream(); }
         void writeJis(const QByteArray& request) override {
@@ -290,9 +299,80 @@ public:
         SpectrographCore& c;
     };
 
+    class PictureNeighboursImpl final : public display::PictureNeighbours {
+    public:
+        explicit PictureNeighboursImpl(SpectrographCore& core) : c(core) {}
+        QString dataFolder() override {
+            const QString path = c.m_names->NameDataFile();
+            return path.isEmpty() ? c.m_s.shell.DataDirectory : common::StripFileName(path);
+        }
+        QString ObsDirName() const override { return c.m_names->ObsDirName(); }
+        void LogSavedFile(const QString& path) override { c.m_names->LogSavedFile(path); }
+        void CreateWebIndex(const QString& folder) override { c.CreateWebIndex(folder); }
+        bool LiveSaving() const override { return c.m_live->LiveSaving(); }
+        bool liveSaveFileOpen() const override { return c.m_s.shell.LiveSaveFileNum > 0; }
+        bool SaveRequested() const override { return c.m_save.SaveRequested; }
+        display::CommentValues commentValues() const override {
+            const state::SpsHeader& h = c.m_data.FileHeader;
+            const state::DisplayState& d = c.m_display;
+            display::CommentValues v;
+            v.version = h.Version;
+            v.observatory = h.Observatory;
+            v.latitude = h.Latitude;
+            v.longitude = h.Longitude;
+            v.start = c.m_waterfall->GetSweepTime(d.LeftSweep);
+            v.sweepPeriodDays = acquisition::runSweepPeriod(d.NumSweeps, d.StartObTime, d.EndObTime);
+            v.scans = display::commentScans(d.ChartWidth, d.LeftSweep);
+            v.highHz = c.m_s.run.HiF;
+            v.lowHz = c.m_s.run.LowF;
+            v.channels = h.NumChannels;
+            v.receiver = acquisition::GetRCVRname(c.m_s.run.RCVR);
+            v.antennaType = c.m_data.AntennaType;
+            v.antennaAzimuth = c.m_data.AntennaAzimuth;
+            v.antennaElevation = c.m_data.AntennaElevation;
+            v.antennaPolarization0 = c.m_data.AntennaPolarization0;
+            v.antennaPolarization1 = c.m_data.AntennaPolarization1;
+            v.notes = c.m_data.TempNotesString;
+            v.clockMsgs = c.m_s.shell.ClockMsgs;
+            return v;
+        }
+        // Banners are drawn on the charts' banner pictures once they are built; none yet.
+        std::array<QImage, 2> banners() const override { return {}; }
+        std::int32_t sweepsInRun() const override { return c.m_display.NumSweeps; }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
+        void SetChartTimes(double start, double end) override {
+            if (c.m_waterfall->SetChartTimes(start, &end))
+                c.chartsChanged();
+        }
+        double dataStart() const override { return c.m_data.FileHeader.StartObTime; }
+        double dataEnd() const override { return c.m_data.FileHeader.EndObTime; }
+        SpectrographCore& c;
+    };
+
+    class PicturesImpl final : public acquisition::RunPictures, public network::NetPictures {
+    public:
+        explicit PicturesImpl(SpectrographCore& core) : c(core) {}
+        void DoPictureSaves() override { c.m_pictureSaver->DoPictureSaves(); }
+        void SaveAPicture(int chartCode) override { c.m_pictureSaver->SaveAPicture(chartCode); }
+        void clearRunPictures() override {
+            c.m_s.shell.TopPics = QStringList{QString()};
+            c.m_s.shell.BottomPics = QStringList{QString()};
+        }
+        // A connection starts the average column afresh.
+        void resetColumnSweepCount() override {
+            acquisition::SweepStatistics& stats = c.m_pipeline->statistics();
+            stats.AvgCount = 0;
+            std::fill(stats.AvgSum.begin(), stats.AvgSum.end(), 0);
+            std::fill(stats.AvgSum2.begin(), stats.AvgSum2.end(), 0);
+        }
+        SpectrographCore& c;
+    };
+
     class SaveHostImpl final : public datafiles::SaveHost {
     public:
         explicit SaveHostImpl(SpectrographCore& core) : c(core) {}
+        void SaveAPicture(int chartCode) override { c.m_pictureSaver->SaveAPicture(chartCode); }
         ControlSurface& ui() const { return c.m_s.controls; }
         void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
         void setStatus(const QString& text) override { ui().setStatus(text); }
@@ -381,7 +461,6 @@ public:
         void LoadCalibrationFile(const QString& path) override {
             c.m_s.unbuilt.instruments.LoadCalibrationFile(path);
         }
-        void SaveAPicture(int chartCode) override { c.m_s.unbuilt.pictures.SaveAPicture(chartCode); }
         void ExportDataFile(const QString& path) override { c.m_s.unbuilt.fileTools.ExportDataFile(path); }
         bool editHeader(const QString& fileLabel) override {
             return c.m_s.unbuilt.fileTools.editHeader(fileLabel);
@@ -730,6 +809,8 @@ public:
     RunNetworkImpl runNetwork;
     RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
+    PictureNeighboursImpl pictureNeighbours;
+    PicturesImpl pictures;
     SaveHostImpl saveHost;
     NetWindowImpl netWindow;
     NetChartsImpl netCharts;
@@ -764,9 +845,94 @@ void SpectrographCore::buildCharts() {
         display::WaterfallDeps{run, m_display, m_correction, options.HOME, m_s.settings, m_s.prompts,
                                *m_controlModel, a.displayNeighbours});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
+    m_pictureSaver =
+        std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options, m_s.prompts,
+                                                m_s.clipboard, m_s.clock, a.pictureNeighbours);
+    // The function keys give (chart, 1, 0): the picture goes to the clipboard.
     m_displayServices = std::make_unique<display::WaterfallServices>(
-        *m_waterfall, *m_colours,
-        [this](int selector, int, int) { m_s.unbuilt.pictures.SaveAPicture(selector); });
+        *m_waterfall, *m_colours, [this](int selector, int recentCopy, int toClipboard) {
+            int chart = selector;
+            m_pictureSaver->SaveAPicture(chart, recentCopy, toClipboard);
+        });
+}
+
+void SpectrographCore::CreateWebIndex(const QString& folder) {
+    const QString where = folder.isEmpty() ? common::StripFileName(m_save.LiveSaveFile) : folder;
+    const auto info = [](const QString& path) -> std::optional<datafiles::ImageInfo> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > display::kMaxImageFileBytes)
+            return std::nullopt;
+        display::PicInfo pic;
+        if (!display::GetPicInfo(file.readAll(), pic))
+            return std::nullopt;
+        return datafiles::ImageInfo{pic.pStart, pic.pStop, pic.pPixWide, pic.pAVG};
+    };
+    const auto status = [this](const QString& text) { m_s.controls.setStatus(text); };
+    const common::Result<QString> done =
+        datafiles::CreateWebIndex(where, m_s.shell.TopPics, m_s.shell.BottomPics, info, status);
+    const QString text = done.ok() ? *done : done.errorText();
+    m_s.controls.setStatus(text);
+    m_s.log.addToLog(text);
+}
+
+void SpectrographCore::mnuCreateWebImageIndex_Click() {
+    const QString folder =
+        m_s.prompts.existingDirectory(QStringLiteral("Select Data Directory."), m_s.shell.DataDirectory);
+    if (folder.isEmpty())
+        return;
+    datafiles::listImagesForIndex(folder, m_s.shell.TopPics, m_s.shell.BottomPics);
+    if (m_s.shell.TopPics.size() <= 1 && m_s.shell.BottomPics.size() <= 1) {
+        m_s.controls.setStatus(QStringLiteral("Pictures not found."));
+        return;
+    }
+    CreateWebIndex(folder);
+}
+
+// The observatory is one of the data folder's sub-folders; its page goes into the data folder.
+void SpectrographCore::mnuCreateMasterIndex_Click() {
+    const QString data = m_s.shell.DataDirectory;
+    const QString chosen = m_s.prompts.existingDirectory(QStringLiteral("Choose Observatory"), data);
+    if (chosen.isEmpty())
+        return;
+    const QString home = QFileInfo(chosen).fileName();
+    const common::Result<QString> done = datafiles::CreateMasterWebIndex(home, data, chosen);
+    const QString text = done.ok() ? *done : done.errorText();
+    m_s.controls.setStatus(text);
+    m_s.log.addToLog(text);
+}
+
+void SpectrographCore::mnuReviewJPGcomment_Click() {
+    const QString app = QStringLiteral("Zidizedaduve");
+    const QString section = QStringLiteral("Settings");
+    const QString lastDir =
+        m_s.settings.value(app, section, QStringLiteral("LastLoadDir"), m_s.shell.DataDirectory + u'/');
+    const QString format = m_s.options.PicFormat;
+    const QString jpg = QStringLiteral("JPEG Image File (*.jpg *.JPG)");
+    const QString png = QStringLiteral("PNG Image File (*.png *.PNG)");
+    const QString bmp = QStringLiteral("BMP Image File (*.bmp *.BMP)");
+    const QString any = QStringLiteral("Any (*)");
+    // The entry of the picture format comes first, so the dialog starts with it.
+    QStringList filters{jpg, png, bmp, any};
+    const qsizetype first = format == QLatin1String("JPG")   ? 0
+                            : format == QLatin1String("PNG") ? 1
+                            : format == QLatin1String("BMP") ? 2
+                                                             : 3;
+    filters.move(first, 0);
+    const QString path = m_s.prompts.openFileName(QStringLiteral("Review JPG/PNG Comment"), lastDir,
+                                                  filters.join(QStringLiteral(";;")));
+    if (path.isEmpty())
+        return;
+    m_s.settings.setValue(app, section, QStringLiteral("LastLoadDir"), common::StripFileName(path));
+    m_pictureSaver->reviewComment(path);
+}
+
+void SpectrographCore::setPicFormat(const QString& format) {
+    m_s.options.PicFormat = format;
+    m_s.controls.setChecked(QStringLiteral("mnuBMP"), format == QLatin1String("BMP"));
+    m_s.controls.setChecked(QStringLiteral("mnuJPG"), format == QLatin1String("JPG"));
+    m_s.controls.setChecked(QStringLiteral("mnuPNG"), format == QLatin1String("PNG"));
+    m_s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                          QStringLiteral("PicFormat"), format);
 }
 
 void SpectrographCore::buildReceivers() {
@@ -791,7 +957,7 @@ void SpectrographCore::buildReceivers() {
         acquisition::RunController::Services{
             m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
             acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
-                                       a.runClock, u.annotations, u.banners, u.pictures, u.dualControls,
+                                       a.runClock, u.annotations, u.banners, a.pictures, u.dualControls,
                                        u.informationStream, u.publisher, u.instruments},
             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
@@ -838,9 +1004,9 @@ void SpectrographCore::buildDataFiles() {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const UnbuiltFeatures& u = m_s.unbuilt;
-    const network::NetworkHost host{a.netWindow,    a.netCharts,   a.netFiles,       a.netCorrections,
-                                    a.netReceivers, a.netClock,    u.netInstruments, u.netPublisher,
-                                    u.netBanners,   u.netPictures, u.netAnnotations};
+    const network::NetworkHost host{a.netWindow,    a.netCharts, a.netFiles,       a.netCorrections,
+                                    a.netReceivers, a.netClock,  u.netInstruments, u.netPublisher,
+                                    u.netBanners,   a.pictures,  u.netAnnotations};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;

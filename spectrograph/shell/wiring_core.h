@@ -21,6 +21,7 @@ namespace common {
 class WindowTitleSource;
 }
 namespace platform {
+class Clipboard;
 class Clock;
 class ProcessFinder;
 class ProcessLauncher;
@@ -36,6 +37,7 @@ namespace spectrograph::display {
 class ColourControls;
 class ControlModel;
 class DisplayServices;
+class PictureSaver;
 class Waterfall;
 }  // namespace spectrograph::display
 namespace spectrograph::acquisition {
@@ -44,7 +46,6 @@ class RunBanners;
 class RunDualControls;
 class RunInformationStream;
 class RunInstruments;
-class RunPictures;
 class RunPublisher;
 class BridgeReceiver;
 class CompanionPrograms;
@@ -70,7 +71,6 @@ namespace spectrograph::network {
 class NetAnnotations;
 class NetBanners;
 class NetInstruments;
-class NetPictures;
 class NetPublisher;
 class NetClient;
 class NetServer;
@@ -93,8 +93,6 @@ struct UnbuiltFeatures {
     network::NetAnnotations& netAnnotations;
     acquisition::RunBanners& banners;
     network::NetBanners& netBanners;
-    acquisition::RunPictures& pictures;
-    network::NetPictures& netPictures;
     acquisition::RunDualControls& dualControls;
     acquisition::RunInformationStream& informationStream;
     acquisition::RunPublisher& publisher;
@@ -126,6 +124,7 @@ struct CoreServices {
     // The SDR-14 device; empty gives the platform's (none on this system).
     std::function<std::unique_ptr<acquisition::Sdr14Device>()> makeSdr14;
     UnbuiltFeatures unbuilt;
+    platform::Clipboard& clipboard;
 };
 
 class SpectrographCore {
@@ -173,6 +172,16 @@ public:
     network::NetServer& server() { return *m_server; }
     network::NetClient& client() { return *m_client; }
     network::NetworkModes& modes() { return *m_modes; }
+    display::PictureSaver& pictures() { return *m_pictureSaver; }
+
+    // The web image index page of a folder from the run's image lists (CreateWebIndex).
+    void CreateWebIndex(const QString& folder);
+    // The image commands of the menus.
+    void mnuCreateWebImageIndex_Click();
+    void mnuCreateMasterIndex_Click();
+    void mnuReviewJPGcomment_Click();
+    // "BMP", "JPG" or "PNG": checks its entry and stores it.
+    void setPicFormat(const QString& format);
 
     // The clock synchronisation that runs use around their start and stop (none: no clock updates).
     void setClockSync(ClockSync* clockSync) { m_clockSync = clockSync; }
@@ -215,6 +224,7 @@ private:
     std::unique_ptr<display::ControlModel> m_controlModel;
     std::unique_ptr<display::Waterfall> m_waterfall;
     std::unique_ptr<display::ColourControls> m_colours;
+    std::unique_ptr<display::PictureSaver> m_pictureSaver;
     std::unique_ptr<display::DisplayServices> m_displayServices;
     std::unique_ptr<acquisition::SweepRing> m_ring;
     std::unique_ptr<acquisition::RunTrace> m_trace;

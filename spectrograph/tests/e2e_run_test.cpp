@@ -2,6 +2,7 @@
 // charts show the sweeps in order, a stop ends the run, the data saved loads back as it was.
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/number_text.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/run_trace.h"
 #include "spectrograph/acquisition/sweep_ring.h"
@@ -16,6 +18,7 @@
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_mapping.h"
+#include "spectrograph/display/image_comment.h"
 #include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/tests/e2e_world.h"
@@ -253,4 +256,38 @@ TEST(SpectrographRun, FailedSerialStartNamesThePortAndLeavesNothingBehind) {
     while (it.hasNext())
         left << it.next();
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+}
+
+// A run saves its top chart each time the chart has filled once, into the day's data folder,
+// with the comment block of the run, and lists it for the web index.
+TEST(SpectrographRun, FullChartsOfARunAreSavedAsImages) {
+    QTemporaryDir dir;
+    support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
+    World world(dir.path());
+    world.options.TopWithData = true;
+    world.options.PicFormat = QStringLiteral("PNG");
+    world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+    world.core.runController().RCVRremoteport = peer.port();
+    world.useReceiver(7, 100);
+    world.core.runController().cmdStart_Click();
+    ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
+    const int width = world.core.display().ChartWidth;
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < width; ++i)
+        frames.push_back(support::BridgePeer::frame(100, i));
+    peer.sendFrames(frames, 4096, 1);
+    ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= width; }, 30000));
+
+    QDirIterator it(dir.path(), {QStringLiteral("*.PNG")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext()) << world.form.status().toStdString();
+    const QString image = it.next();
+    EXPECT_EQ(world.shell.TopPics.last(), QFileInfo(image).fileName());
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto block = display::readPngComment(file.readAll());
+    ASSERT_TRUE(block.ok()) << block.errorText().toStdString();
+    EXPECT_TRUE(block->contains(QStringLiteral("SCANS: ") + common::strText(width) + QStringLiteral("\r\n")));
+    EXPECT_TRUE(block->contains(QStringLiteral("HIGH FREQ: ")));
+    world.core.runController().cmdStart_Click();
+    EXPECT_FALSE(world.run.Scanning);
 }

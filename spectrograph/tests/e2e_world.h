@@ -15,6 +15,7 @@
 #include "common/window_search.h"
 #include "platform/clock.h"
 #include "platform/fakes/fake_processes.h"
+#include "platform/fakes/memory_clipboard.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/serial_port.h"
@@ -134,6 +135,7 @@ struct World {
     shell::UtTime ut{clock, shell};
     shell::SessionLog log{shell, run, ut, clock};
     shell::testing::UnbuiltNulls unbuilt;
+    platform::fakes::MemoryClipboard clipboard;
     shell::SpectrographCore core{
         shell::CoreServices{run,
                             shell,
@@ -152,7 +154,8 @@ struct World {
                             [] { return platform::makeTcpSocket(); },
                             [] { return platform::makeTcpListener(); },
                             {},
-                            unbuilt.features()}};
+                            unbuilt.features(),
+                            clipboard}};
     shell::FormWiring wiring{form, core};
 
     // The services start-up and the frame are given, as main.cpp gives them.

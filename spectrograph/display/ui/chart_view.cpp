@@ -31,4 +31,9 @@ void ChartView::paintEvent(QPaintEvent*) {
     }
 }
 
+void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QWidget::mouseDoubleClickEvent(event);
+    Q_EMIT doubleClicked();
+}
+
 }  // namespace spectrograph::display

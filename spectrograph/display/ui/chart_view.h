@@ -14,8 +14,13 @@ public:
     ChartView(const ShownChart& chart, const QString& name, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    // A double click on the chart asks for its picture.
+    void doubleClicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     const ShownChart& m_chart;

@@ -249,6 +249,53 @@ std::vector<Row> rows() {
     };
     for (const Row& r : more)
         all.push_back(r);
+    // The picture commands: format, saves from the menu and by a double click, index, review.
+    const std::vector<Row> pictures{
+        {"mnuPNG", [](Window& w) { entry(w, "mnuPNG")->trigger(); },
+         [](Window& w) {
+             EXPECT_EQ(w.options.PicFormat, QStringLiteral("PNG"));
+             EXPECT_EQ(setting(w, "PicFormat"), QStringLiteral("PNG"));
+             EXPECT_TRUE(entry(w, "mnuPNG")->isChecked());
+             EXPECT_FALSE(entry(w, "mnuJPG")->isChecked());
+         }},
+        {"mnuSaveBothImages",
+         [](Window& w) {
+             w.prompts.expectSaveFile(w.dir.filePath(QStringLiteral("both.png")));
+             entry(w, "mnuSaveBothImages")->trigger();
+         },
+         [](Window& w) {
+             EXPECT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("both.PNG"))));
+             EXPECT_EQ(w.shell.TopPics.last(), QStringLiteral("both.PNG"));
+         }},
+        {"picShowBottom",
+         [](Window& w) {
+             w.prompts.expectSaveFile(w.dir.filePath(QStringLiteral("bottom.bmp")));
+             QTest::mouseDClick(child<QWidget>(w, "picShowBottom"), Qt::LeftButton);
+         },
+         [](Window& w) {
+             EXPECT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("bottom.BMP"))));
+             EXPECT_EQ(w.shell.BottomPics.last(), QStringLiteral("bottom.BMP"));
+         }},
+        {"mnuCreateWebImageIndex",
+         [](Window& w) {
+             w.prompts.expectFolder(w.dir.path());
+             entry(w, "mnuCreateWebImageIndex")->trigger();
+         },
+         [](Window& w) { EXPECT_EQ(w.form.status(), QStringLiteral("Pictures not found.")); }},
+        {"mnuReviewJPGcomment",
+         [](Window& w) {
+             w.prompts.expectOpenFile(w.dir.filePath(QStringLiteral("missing.jpg")));
+             w.prompts.expectMessage(MsgResult::Ok);
+             entry(w, "mnuReviewJPGcomment")->trigger();
+         },
+         [](Window& w) {
+             EXPECT_TRUE(w.prompts.messages().last().startsWith(
+                 QStringLiteral("Error reading embedded JPG comments.")));
+             EXPECT_EQ(setting(w, "LastLoadDir"), w.dir.path() + u'/');
+         }},
+    };
+    for (const Row& r : pictures)
+        all.push_back(r);
     return all;
 }
 

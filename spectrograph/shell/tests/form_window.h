@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/manual_clock.h"
+#include "platform/fakes/memory_clipboard.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/serial_port.h"
@@ -62,6 +63,7 @@ struct Window {
     UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
     UnbuiltNulls unbuilt;
+    platform::fakes::MemoryClipboard clipboard;
     SpectrographCore core{
         CoreServices{run,
                      shell,
@@ -80,7 +82,8 @@ struct Window {
                      [] { return platform::makeTcpSocket(); },
                      [] { return platform::makeTcpListener(); },
                      {},
-                     unbuilt.features()}};
+                     unbuilt.features(),
+                     clipboard}};
     FormWiring wiring{form, core};
 
     // The services start-up and the frame are given, as main.cpp gives them.

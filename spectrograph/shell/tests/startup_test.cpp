@@ -80,20 +80,22 @@ TEST(Startup, StoredServerModeWithAutoStartListensAndStarts) {
 }
 
 // Features not built yet stay off whatever the store says: their entries are disabled and their
-// stored switches turn nothing on.
+// stored switches turn nothing on. The image auto-saves are read; the automatic web indexes
+// always start off.
 TEST(Startup, StoredSwitchesOfUnbuiltFeaturesStayOff) {
     platform::fakes::MemorySettingsStore s;
     store(s, QStringLiteral("SupportDir"), QDir::tempPath());
-    for (const char* key :
-         {"ConnectToJISstream", "DoRecentTop", "DoRecentBottom", "TopWithData", "BottomWithData"})
+    for (const char* key : {"ConnectToJISstream", "DoRecentTop", "DoRecentBottom", "TopWithData",
+                            "BottomWithData", "CreateImageIndex", "CreateMasterIndex"})
         store(s, QString::fromLatin1(key), QStringLiteral("True"));
     ShellHarness h(s);
     h.start();
     EXPECT_FALSE(h.options.JISstreamOn);
-    EXPECT_FALSE(h.options.DoRecentTop || h.options.DoRecentBottom || h.options.TopWithData ||
-                 h.options.BottomWithData);
+    EXPECT_TRUE(h.options.DoRecentTop && h.options.DoRecentBottom && h.options.TopWithData &&
+                h.options.BottomWithData);
+    EXPECT_FALSE(h.options.CreateImageIndex || h.options.CreateMasterIndex);
     EXPECT_FALSE(h.controls.checked.value(QStringLiteral("mnuConnectToDorvane")));
-    EXPECT_FALSE(h.controls.checked.value(QStringLiteral("mnuImageAutoSave")));
+    EXPECT_TRUE(h.controls.checked.value(QStringLiteral("mnuImageAutoSave")));
 }
 
 TEST(Startup, ModesAndButtons) {

@@ -6,7 +6,6 @@
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
-#include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/null_information_stream.h"
 #include "spectrograph/network/publisher_link.h"
@@ -20,15 +19,14 @@ struct UnbuiltNulls {
     instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
-    display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
     datafiles::NullFileTools fileTools;
 
     UnbuiltFeatures features() {
-        return UnbuiltFeatures{annotations,  annotations,  banners,           banners,   pictureSaves,
-                               pictureSaves, dualControls, informationStream, publisher, publisher,
-                               instruments,  instruments,  fileTools};
+        return UnbuiltFeatures{annotations,  annotations,       banners,   banners,
+                               dualControls, informationStream, publisher, publisher,
+                               instruments,  instruments,       fileTools};
     }
 };
 

@@ -10,6 +10,7 @@
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/tests/test_host.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/frames.h"
@@ -354,6 +355,46 @@ TEST(WiringCore, ShutdownSaysGoodbyeAndEndsTheLiveRecordingAsANamedDataFile) {
     EXPECT_FALSE(QFileInfo::exists(spt)) << "the live sweep file is gone once saved";
     ASSERT_TRUE(support::waitUntil(
         [&] { return client.received().contains(QByteArrayLiteral("Server Closing Connections - Aloha")); }));
+}
+
+}  // namespace
+}  // namespace spectrograph::shell::testing
+
+namespace spectrograph::shell::testing {
+namespace {
+
+// The snapshot of a loaded file asks for a name and writes the image with its comment block;
+// reviewing that image's comment later brings its time span back onto the chart.
+TEST(WiringCore, SnapshotImageCarriesItsSpanBackToTheChart) {
+    Window w;
+    w.setUp(50, QStringLiteral("20"), QStringLiteral("30"));
+    w.options.PicFormat = QStringLiteral("PNG");
+    w.options.SnapShot = 1;
+    const QString path = w.dir.filePath(QStringLiteral("night.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))));
+    ASSERT_TRUE(w.core.loadDataFile(path)) << w.form.status().toStdString();
+    const double viewStart = w.core.waterfall().GetSweepTime(500);
+    w.core.display().LeftSweep = 500;
+
+    const QString image = w.dir.filePath(QStringLiteral("snap.png"));
+    w.prompts.expectSaveFile(image);
+    w.core.saveCommands().cmdSnapShot_Click();
+    ASSERT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("snap.PNG")))) << w.form.status().toStdString();
+    EXPECT_EQ(w.form.status(), QStringLiteral("Picture Saved: snap.PNG"));
+    EXPECT_EQ(w.shell.TopPics.last(), QStringLiteral("snap.PNG"));
+
+    w.core.display().LeftSweep = 0;
+    w.prompts.expectOpenFile(w.dir.filePath(QStringLiteral("snap.PNG")));
+    w.prompts.expectMessage(platform::MsgResult::Ok);
+    w.core.mnuReviewJPGcomment_Click();
+    EXPECT_TRUE(w.prompts.messages().last().startsWith(QStringLiteral("FENLOWE ZARAVAVEDA")));
+    EXPECT_NEAR(w.core.waterfall().GetSweepTime(w.core.display().LeftSweep), viewStart, 2.0 / 86400);
+
+    // F2 copies the top chart to the clipboard and writes nothing.
+    w.core.displayServices().SaveAPicture(-1, 1, 0);
+    EXPECT_FALSE(w.clipboard.image().isNull());
+    EXPECT_EQ(w.form.status(), QStringLiteral("Picture Saved to Clipboard."));
 }
 
 }  // namespace

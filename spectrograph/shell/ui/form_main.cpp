@@ -121,6 +121,13 @@ void FormMain::buildMenus() {
     addEntry(file, QStringLiteral("mnuCombineDataFiles"), QStringLiteral("Combine Data Files"), off);
     addEntry(file, QStringLiteral("mnuCreateMasterIndex"), QStringLiteral("Create Master Web Index"), off);
     file->addSeparator();
+    addEntry(file, QStringLiteral("mnuSaveTopImage"), QStringLiteral("Save &Top Chart Image"), off);
+    addEntry(file, QStringLiteral("mnuSaveBottomImage"), QStringLiteral("Save &Bottom Chart Image"), off);
+    addEntry(file, QStringLiteral("mnuSaveBothImages"), QStringLiteral("Save Top &And Bottom Images"), off);
+    addEntry(file, QStringLiteral("mnuCreateWebImageIndex"), QStringLiteral("Create Web Image Index"), off);
+    addEntry(file, QStringLiteral("mnuCreateMasterIndex"), QStringLiteral("Create Master Web Index"), off);
+    addEntry(file, QStringLiteral("mnuReviewJPGcomment"), QStringLiteral("Review JPG/PNG Comment"), off);
+    file->addSeparator();
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), on), &QAction::triggered, this,
             &QWidget::close);
 

@@ -19,6 +19,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
+#include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/display/ui/image_view.h"
 #include "spectrograph/display/waterfall.h"
@@ -38,6 +39,8 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     m_top = new display::ChartView(w.picShowTop(), QStringLiteral("picShowTop"));
     m_bottom = new display::ChartView(w.picShowBottom(), QStringLiteral("picShowBottom"));
     form.setCharts(m_top, m_bottom);
+    connect(m_top, &display::ChartView::doubleClicked, this, [this] { savePicture(-1); });
+    connect(m_bottom, &display::ChartView::doubleClicked, this, [this] { savePicture(-4); });
     using display::ImageView;
     const display::ColourControls& colours = core.colours();
     QList<QWidget*> views;
@@ -166,6 +169,10 @@ void FormWiring::connectButtons() {
     }
 }
 
+void FormWiring::savePicture(int chartCode) {
+    m_core.pictures().SaveAPicture(chartCode);
+}
+
 void FormWiring::connectMenus() {
     auto on = [this](const char* name, std::function<void()> handler) {
         QAction* a = m_form.action(QString::fromLatin1(name));
@@ -202,6 +209,18 @@ void FormWiring::connectMenus() {
     on("mnuSaveOnDemand", [this] { m_core.saveCommands().mnuSaveOnDemand_Click(); });
     on("mnuSaveOnConnect", [this] { m_core.saveCommands().mnuSaveOnConnect_Click(); });
     on("mnuListServers", [this] { mnuListServersClick(); });
+    on("mnuSaveTopImage", [this] { savePicture(-1); });
+    on("mnuSaveBottomImage", [this] { savePicture(-4); });
+    on("mnuSaveBothImages", [this] { savePicture(-3); });
+    on("mnuCreateWebImageIndex", [this] { m_core.mnuCreateWebImageIndex_Click(); });
+    on("mnuCreateMasterIndex", [this] { m_core.mnuCreateMasterIndex_Click(); });
+    on("mnuReviewJPGcomment", [this] {
+        m_core.mnuReviewJPGcomment_Click();
+        repaintCharts();
+    });
+    on("mnuBMP", [this] { m_core.setPicFormat(QStringLiteral("BMP")); });
+    on("mnuJPG", [this] { m_core.setPicFormat(QStringLiteral("JPG")); });
+    on("mnuPNG", [this] { m_core.setPicFormat(QStringLiteral("PNG")); });
     on("mnuManual", [this] { mnuManualClick(); });
 }
 

@@ -61,6 +61,8 @@ private:
     void mirror(const QString& name);
     void connectButtons();
     void connectMenus();
+    // SaveAPicture with a chart code: -1 top, -4 bottom, -3 both (asked by the user).
+    void savePicture(int chartCode);
     void connectBoxes();
     void connectRunControls();  // form_wiring_run.cpp
     // The receiver selection's menu state on the window: at once, or only when it changed (a kind

@@ -1,0 +1,112 @@
+#pragma once
+// Chart images: the picture writer FormMain.SaveAPicture (named images in the data folder,
+// "recent" copies under a fixed name, copies to the clipboard), the pictures it composes from
+// the charts, banners, scales and tick strips, the automatic saves of a run (DoPictureSaves) and
+// the review of an image's comment block.
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+#include "common/result.h"
+#include "spectrograph/display/image_comment.h"
+#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+namespace platform {
+class Clipboard;
+class Clock;
+class UserPrompts;
+}  // namespace platform
+
+namespace spectrograph::display {
+
+class Waterfall;
+
+// What the picture writer asks of the rest of the program.
+class PictureNeighbours {
+public:
+    virtual ~PictureNeighbours() = default;
+    // The folder (ending in "/") of a new data file for the current data, made when missing;
+    // also names the observatory as used for folders (ObsDirName).
+    virtual QString dataFolder() = 0;
+    virtual QString ObsDirName() const = 0;
+    virtual void LogSavedFile(const QString& path) = 0;
+    // Rebuilds the web image index page of the folder.
+    virtual void CreateWebIndex(const QString& folder) = 0;
+    // LiveSaving, and whether its sweep file is open.
+    virtual bool LiveSaving() const = 0;
+    virtual bool liveSaveFileOpen() const = 0;
+    // A data save is pending (SaveRequested).
+    virtual bool SaveRequested() const = 0;
+    // The comment block's values of the chart in hand (its average is the writer's own).
+    virtual CommentValues commentValues() const = 0;
+    // The banner pictures (0 top, 1 bottom); null images while no banner is drawn.
+    virtual std::array<QImage, 2> banners() const = 0;
+    // Sweeps of the current run.
+    virtual std::int32_t sweepsInRun() const = 0;
+    virtual void AddtoLog(const QString& text) = 0;
+    virtual void setStatus(const QString& text) = 0;
+    // Shows the span [start, end] on the charts (SetChartTimes).
+    virtual void SetChartTimes(double start, double end) = 0;
+    // StartObTime and EndObTime of the data in hand.
+    virtual double dataStart() const = 0;
+    virtual double dataEnd() const = 0;
+};
+
+// The name of a chart image: time as yymmddhhnnss, the millisecond tag, the observatory as used
+// for folders, then the suffix ("." top, "-B." bottom, "-Scope." scope) and the format.
+QString pictureFileName(double time, const QString& millisecondTag, const QString& obsDirName,
+                        const QString& suffix, const QString& format);
+// "-789" of a time at 12:34:56.789 when milliseconds are shown, else "".
+QString millisecondTag(double time, bool showMilliseconds);
+
+// The file bytes of a picture in a format ("BMP", "JPG" at quality 75, "PNG"), a JPG or PNG with
+// the comment block (and a PNG with its tIME chunk); utc stamps the PNG.
+common::Result<QByteArray> encodePicture(const QImage& picture, const QString& format, const QString& block,
+                                         const QDateTime& utc, QString* commentProblem = nullptr);
+
+class PictureSaver {
+public:
+    PictureSaver(Waterfall& waterfall, state::RunState& run, state::DisplayState& display,
+                 state::ShellState& shell, state::ShellOptions& options, platform::UserPrompts& prompts,
+                 platform::Clipboard& clipboard, const platform::Clock& clock, PictureNeighbours& neighbours);
+
+    // chart: 1 top, 3 both, any other code the bottom chart (the scope view while a scope sweep is
+    // captured); negative when the user asked (made positive here). recentCopy not 0: the recent
+    // copy; toClipboard given: to the clipboard.
+    void SaveAPicture(int& chart, std::optional<int> recentCopy = std::nullopt,
+                      std::optional<int> toClipboard = std::nullopt);
+    void DoPictureSaves();
+    // "Review JPG/PNG Comment" on a chosen file.
+    void reviewComment(const QString& path);
+
+    // The composed picture of a chart code (positive).
+    QImage composePicture(int chart) const;
+    // GetCommentString of the chart in hand; an empty or zero PicAvg becomes 1 first.
+    QString GetCommentString();
+
+    double PicAvg() const { return m_picAvg; }
+
+private:
+    bool isBottomCode(int chart) const { return chart != 1 && chart != 3; }
+    bool writePicture(const QImage& picture, const QString& folder, const QString& base,
+                      const QString& extension, QString& savedName);
+
+    Waterfall& m_w;
+    state::RunState& m_run;
+    state::DisplayState& m_d;
+    state::ShellState& m_shell;
+    state::ShellOptions& m_options;
+    platform::UserPrompts& m_prompts;
+    platform::Clipboard& m_clipboard;
+    const platform::Clock& m_clock;
+    PictureNeighbours& m_n;
+    double m_picAvg = 0;
+};
+
+}  // namespace spectrograph::display
