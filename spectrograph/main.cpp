@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
     display::NullBanners banners;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
-    datafiles::NullMasterWebIndex masterIndex;
     datafiles::NullFileTools fileTools;
 
     shell::FormMain form;
@@ -203,7 +202,7 @@ int main(int argc, char** argv) {
     // Identity, news and image auto-save windows; the news check at start runs in the background.
     auto http = platform::makeHttpGet();
     shell::StationWindows station(shell::StationServices{
-        form, options, shellState, run, reader, prompts, clock, *launcher, *http, masterIndex,
+        form, options, shellState, run, reader, prompts, clock, *launcher, *http, core,
         QDir(shell::spectrographDataFolder(shellState.ProgramDir)).filePath(shell::kAntennaListName),
         QCoreApplication::applicationDirPath() + QStringLiteral("/updater"),
         reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion});

@@ -12,11 +12,4 @@ public:
     virtual void CreateMasterWebIndex(const QString& observatory) = 0;
 };
 
-// The web image pages are not built yet: no page is written, and their menu entries stay
-// disabled.
-class NullMasterWebIndex final : public MasterWebIndex {
-public:
-    void CreateMasterWebIndex(const QString&) override {}
-};
-
 }  // namespace spectrograph::datafiles

@@ -1,5 +1,6 @@
 #include "spectrograph/shell/wiring_core.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -889,13 +890,10 @@ void SpectrographCore::mnuCreateWebImageIndex_Click() {
 }
 
 // The observatory is one of the data folder's sub-folders; its page goes into the data folder.
-void SpectrographCore::mnuCreateMasterIndex_Click() {
+void SpectrographCore::CreateMasterWebIndex(const QString& observatory) {
     const QString data = m_s.shell.DataDirectory;
-    const QString chosen = m_s.prompts.existingDirectory(QStringLiteral("Choose Observatory"), data);
-    if (chosen.isEmpty())
-        return;
-    const QString home = QFileInfo(chosen).fileName();
-    const common::Result<QString> done = datafiles::CreateMasterWebIndex(home, data, chosen);
+    const common::Result<QString> done =
+        datafiles::CreateMasterWebIndex(observatory, data, QDir(data).filePath(observatory));
     const QString text = done.ok() ? *done : done.errorText();
     m_s.controls.setStatus(text);
     m_s.log.addToLog(text);

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include "spectrograph/datafiles/master_web_index.h"
 
 #include <functional>
 #include <memory>
@@ -127,7 +128,7 @@ struct CoreServices {
     platform::Clipboard& clipboard;
 };
 
-class SpectrographCore {
+class SpectrographCore : public datafiles::MasterWebIndex {
 public:
     explicit SpectrographCore(CoreServices services);
     ~SpectrographCore();
@@ -178,7 +179,8 @@ public:
     void CreateWebIndex(const QString& folder);
     // The image commands of the menus.
     void mnuCreateWebImageIndex_Click();
-    void mnuCreateMasterIndex_Click();
+    // "Create Master Web Index", from the observatory chooser.
+    void CreateMasterWebIndex(const QString& observatory) override;
     void mnuReviewJPGcomment_Click();
     // "BMP", "JPG" or "PNG": checks its entry and stores it.
     void setPicFormat(const QString& format);

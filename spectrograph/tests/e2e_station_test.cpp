@@ -32,11 +32,10 @@ TEST(SpectrographStation, IdentityAndDataFolderFromTheirWindowsReachTheNextSaved
     QDir().mkpath(world.shell.SDRPlayDir);
     shell::OptionReader reader(world.settings);
     platform::fakes::FakeHttpGet http;
-    datafiles::NullMasterWebIndex masterIndex;
     world.prompts.expectMessage(platform::MsgResult::Ok);  // the antenna list is made on first use
     shell::StationWindows station(shell::StationServices{
         world.form, world.options, world.shell, world.run, reader, world.prompts, world.clock, world.launcher,
-        http, masterIndex, dir.filePath(QStringLiteral("antennas.txt")), QStringLiteral("/bin/updater"),
+        http, world.core, dir.filePath(QStringLiteral("antennas.txt")), QStringLiteral("/bin/updater"),
         QStringLiteral("news.example.org"), shell::ProgramVersion{1, 0, 0}});
 
     world.form.action(QStringLiteral("mnuIdentity"))->trigger();

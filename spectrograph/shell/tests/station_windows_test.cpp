@@ -34,6 +34,12 @@
 namespace spectrograph::shell {
 namespace {
 
+class RecordingMasterIndex : public datafiles::MasterWebIndex {
+public:
+    void CreateMasterWebIndex(const QString& observatory) override { made << observatory; }
+    QStringList made;
+};
+
 struct Station {
     Station() {
         shell.SDRPlayDir = dir.filePath(QStringLiteral("SDRPlay/"));
@@ -65,7 +71,7 @@ struct Station {
     state::ShellState shell;
     state::RunState run;
     FormMain form;
-    datafiles::NullMasterWebIndex masterIndex;
+    RecordingMasterIndex masterIndex;
     StationWindows station{StationServices{form, options, shell, run, reader, prompts, clock, launcher, http,
                                            masterIndex, dir.filePath(kAntennaListName),
                                            QStringLiteral("/bin/updater"), QStringLiteral("news.example.org"),
@@ -203,12 +209,6 @@ TEST(StationWindows, NewsWindowFollowsADoubleClickedInstallerAndKeepsTheStartCho
     EXPECT_TRUE(support::waitUntil([&] { return !s.form.findChild<FormSpectrographNews*>(); }));
     EXPECT_EQ(s.setting("AutoNews"), QStringLiteral("False"));
 }
-
-class RecordingMasterIndex : public datafiles::MasterWebIndex {
-public:
-    void CreateMasterWebIndex(const QString& observatory) override { made << observatory; }
-    QStringList made;
-};
 
 TEST(StationWindows, MasterIndexIsMadeOnlyForAChosenObservatoryFolder) {
     QTemporaryDir data;

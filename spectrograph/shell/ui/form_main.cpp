@@ -119,7 +119,6 @@ void FormMain::buildMenus() {
              true);
     addEntry(file, QStringLiteral("mnuLogSavedFiles"), QStringLiteral("&Log Saved Files"), off, true);
     addEntry(file, QStringLiteral("mnuCombineDataFiles"), QStringLiteral("Combine Data Files"), off);
-    addEntry(file, QStringLiteral("mnuCreateMasterIndex"), QStringLiteral("Create Master Web Index"), off);
     file->addSeparator();
     addEntry(file, QStringLiteral("mnuSaveTopImage"), QStringLiteral("Save &Top Chart Image"), off);
     addEntry(file, QStringLiteral("mnuSaveBottomImage"), QStringLiteral("Save &Bottom Chart Image"), off);

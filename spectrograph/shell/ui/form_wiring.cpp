@@ -213,7 +213,6 @@ void FormWiring::connectMenus() {
     on("mnuSaveBottomImage", [this] { savePicture(-4); });
     on("mnuSaveBothImages", [this] { savePicture(-3); });
     on("mnuCreateWebImageIndex", [this] { m_core.mnuCreateWebImageIndex_Click(); });
-    on("mnuCreateMasterIndex", [this] { m_core.mnuCreateMasterIndex_Click(); });
     on("mnuReviewJPGcomment", [this] {
         m_core.mnuReviewJPGcomment_Click();
         repaintCharts();

@@ -27,12 +27,12 @@ StationWindows::StationWindows(StationServices services)
     QAction* updates = form.action(QStringLiteral("mnuCheckForUpdates"));
     updates->setEnabled(true);
     connect(updates, &QAction::triggered, this, [this] { CheckForNews(1); });
-    // Enabled by the owner of the picture saves once they are written.
     QAction* autoSave = form.action(QStringLiteral("mnuImageAutoSave"));
+    autoSave->setEnabled(true);
     connect(autoSave, &QAction::triggered, this, &StationWindows::mnuImageAutoSaveClick);
-    // Enabled by the owner of the web image pages once they are written.
-    connect(form.action(QStringLiteral("mnuCreateMasterIndex")), &QAction::triggered, this,
-            &StationWindows::mnuCreateMasterIndexClick);
+    QAction* masterIndex = form.action(QStringLiteral("mnuCreateMasterIndex"));
+    masterIndex->setEnabled(true);
+    connect(masterIndex, &QAction::triggered, this, &StationWindows::mnuCreateMasterIndexClick);
 }
 
 StationWindows::~StationWindows() {
