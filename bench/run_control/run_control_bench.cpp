@@ -5,6 +5,7 @@
 #include "spectrograph/acquisition/run_trace.h"
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/acquisition/tests/quiet_neighbours.h"
 
 #include "platform/fakes/fake_tcp_socket.h"
 #include "platform/fakes/manual_clock.h"
@@ -38,7 +39,7 @@ public:
     }
 };
 
-class Counting : public RunNeighbours {
+class Counting : public testing::QuietNeighbours {
 public:
     explicit Counting(DisplayState& d) : m_d(d) {}
     void ProcessScan(const QByteArray& record) override {
@@ -89,7 +90,7 @@ void BM_SweepTimerTick(benchmark::State& state) {
     NoWait wait;
     platform::fakes::MemorySettingsStore settings;
     Counting neighbours(display);
-    SweepTimer timer(run, display, options, ring, log, clock, wait, settings, neighbours, {});
+    SweepTimer timer(run, display, options, ring, log, clock, wait, settings, neighbours.refs(), {});
     const QByteArray record = frame(400, 1);
     for (auto _ : state) {
         state.PauseTiming();

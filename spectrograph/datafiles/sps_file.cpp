@@ -1,5 +1,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 
+#include <QBuffer>
+
 #include "common/file_routines.h"
 #include "common/number_text.h"
 #include "common/text_1252.h"
@@ -22,7 +24,6 @@ const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kAborted = QStringLiteral("File Load Aborted");
-constexpr int kTitledRefusal = 1;
 
 bool isDualKind(int32_t kind) {
     return kind == 5 || kind == 8;
@@ -37,40 +38,6 @@ QString speedText(int movieSpeed) {
            QStringLiteral("     Left Slow     Right Fast      P Pause     Esc Quit");
 }
 
-// The channel count and layout of a file follow from the header and the dual marks of the notes.
-bool notesMarkDual(const QByteArray& notes, const state::RunState& run) {
-    // The few entries that decide the record size, applied in block order as the reader does.
-    const SplitNotes split = splitNotes(notes);
-    bool dual = false;
-    int32_t rcvr = run.RCVR;
-    int32_t adc = run.ADCres;
-    if (split.hasBlock)
-        rcvr = -1;
-    for (const QByteArray& raw : split.entries) {
-        const auto e = matchEntry(raw, mainWindowKeys());
-        if (!e)
-            continue;
-        if (e->key == NoteKey::DUALSPECFILE) {
-            dual = e->value.trimmed().toUpper() == "TRUE";
-        } else if (e->key == NoteKey::ADCRES) {
-            if (const auto v = common::toInt32(common::val(e->value)); v.ok())
-                adc = *v;
-        } else if (e->key == NoteKey::RCVR) {
-            if (e->value.isEmpty()) {
-                if (dual)
-                    rcvr = 5;
-                else if (adc == 1024)
-                    rcvr = 0;
-                else if (adc == 4095)
-                    rcvr = 6;
-            } else if (const auto v = common::toInt32(common::val(e->value)); v.ok()) {
-                rcvr = *v;
-            }
-        }
-    }
-    return dual || isDualKind(rcvr);
-}
-
 }  // namespace
 
 struct SpsFile::NotesTargets {
@@ -81,11 +48,12 @@ struct SpsFile::NotesTargets {
     const SpsFile* file;
 };
 
-SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                 state::SaveState& save, platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                 DataFileHost& host)
+SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
+                 state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
+                 platform::UserPrompts& prompts, DataFileHost& host)
     : m_run(run),
       m_shell(shell),
+      m_chart(chart),
       m_data(data),
       m_save(save),
       m_settings(settings),
@@ -492,7 +460,6 @@ void SpsFile::SaveDataFile(const QString& path) {
     m_save.EndSave = 0;
     m_save.LoadedHeaderChanged = false;
     m_host.closeLiveSaveFile();
-    m_host.processEvents();
 
     // The recovery files go only when the new file holds more than they do.
     if (!m_save.LiveSaveFile.isEmpty()) {
@@ -518,46 +485,11 @@ void SpsFile::SaveDataFile(const QString& path) {
 // Loading
 
 common::Result<FileLayout> SpsFile::inspectFile(const QString& path, const state::RunState& run) {
-    using R = common::Result<FileLayout>;
-    const QString corrupted = QStringLiteral("The file: ") + path + kCrLf +
-                              QStringLiteral("Is corrupted or not a valid data file.");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return R::failure(QStringLiteral("There was an error loading ") + path + kCrLf + file.errorString());
-    FileLayout layout;
-    layout.fileLength = file.size();
-    const QByteArray head = file.read(state::SpsHeader::kBytes);
-    const auto header = state::SpsHeader::decode(head);
-    if (layout.fileLength < state::SpsHeader::kBytes || !header.ok()) {
-        return R::failure(
-            QStringLiteral("The file: ") + path + kCrLf + QStringLiteral("Appears to have no data."),
-            kTitledRefusal);
-    }
-    layout.header = *header;
-    const int64_t notesLength = layout.header.NotesLength;
-    if (layout.header.NumChannels < state::SweepGeometry::kMinChannels ||
-        layout.header.NumChannels > state::SweepGeometry::kMaxChannels || notesLength < 0 ||
-        notesLength > layout.fileLength - state::SpsHeader::kBytes || notesLength > kMaxNotesBytes)
-        return R::failure(corrupted, kTitledRefusal);
-    layout.notes = file.read(notesLength);
-    if (layout.notes.size() != notesLength)
-        return R::failure(QStringLiteral("There was an error loading ") + path + kCrLf + file.errorString());
-    layout.dataStart = state::SpsHeader::kBytes + notesLength;
-
-    state::RunState probe = run;
-    probe.LoadingFile = true;
-    probe.NetworkRcvrIsDual = false;
-    probe.DualSpecFile = notesMarkDual(layout.notes, run);
-    probe.RCVR = -1;
-    layout.geometry = state::SweepGeometry::make(layout.header.NumChannels, probe.twoReceivers());
-    // A trailing partial record is not a sweep.
-    layout.numSweeps = (layout.fileLength - layout.dataStart) / layout.geometry.SweepBytes;
-    if (layout.numSweeps < 2) {
-        return R::failure(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
-                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
-                          QStringLiteral("Load is Aborted."));
-    }
-    return layout;
+        return common::Result<FileLayout>::failure(QStringLiteral("There was an error loading ") + path +
+                                                   kCrLf + file.errorString());
+    return readSpsLayout(file, path, run);
 }
 
 void SpsFile::refuse(const QString& text, const QString& title) {
@@ -571,17 +503,24 @@ void SpsFile::closeLoadedFile() {
     m_loadedFileLength = 0;
 }
 
+void SpsFile::showOnChart() {
+    m_chart.NumSweeps = m_data.NumSweeps;
+    m_chart.StartObTime = m_data.FileHeader.StartObTime;
+    m_chart.EndObTime = m_data.FileHeader.EndObTime;
+    m_chart.ChartHasData = true;
+}
+
 void SpsFile::closingSteps() {
     m_host.setBusyPointer(false);
     m_run.LoadingFile = false;
     m_save.LoadedHeaderChanged = false;
-    m_host.setLeftSweep(0);
-    m_shell.SweepsPerColumn = 1.0;
+    m_chart.LeftSweep = 0;
+    m_chart.SweepsPerColumn = 1.0;
     m_host.setCaption(QStringLiteral("txtSFactor"), common::formatNumber(1.0, u"####.##"));
     if (m_movieMode) {
         m_host.setStatus(QStringLiteral("Movie Ended"));
         m_movieMode = false;
-        m_chartHasData = false;
+        m_chart.ChartHasData = false;
         m_host.setEnabled(QStringLiteral("mnuFile"), true);
         m_host.setEnabled(QStringLiteral("mnuOptions"), true);
         m_host.setEnabled(QStringLiteral("cmdConnect"), true);
@@ -596,20 +535,31 @@ bool SpsFile::LoadData(QString& path) {
     }
     if (path.right(3).toUpper() == u"SPT" && !m_host.recoverLiveFile(path))
         return false;
-
-    // Every check comes before the first change: a refused file leaves the program as it was.
-    auto layout = inspectFile(path, m_run);
-    if (!layout.ok()) {
-        refuse(layout.errorText(), layout.error().code == kTitledRefusal ? kAborted : QString());
-        return false;
-    }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
         refuse(QStringLiteral("There was an error loading ") + path + kCrLf + file->errorString() + kCrLf +
                QStringLiteral("Line: ") + str(8));
         return false;
     }
-    m_loaded = std::move(file);
+    return loadDevice(std::move(file), path);
+}
+
+bool SpsFile::LoadBytes(const QByteArray& bytes, const QString& name) {
+    m_shell.LastNamedRoutine = QStringLiteral("LoadData");
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return loadDevice(std::move(buffer), name);
+}
+
+bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path) {
+    // Every check comes before the first change: a refused file leaves the program as it was.
+    auto layout = readSpsLayout(*device, path, m_run);
+    if (!layout.ok()) {
+        refuse(layout.errorText(), layout.error().code == kTitledRefusal ? kAborted : QString());
+        return false;
+    }
+    m_loaded = std::move(device);
     m_loadedFileName.clear();
 
     m_run.NetworkRcvrIsDual = false;
@@ -617,7 +567,6 @@ bool SpsFile::LoadData(QString& path) {
     m_run.LoadingFile = true;
     getBlankHeaderInfo();
 
-    m_chartHasData = false;
     m_host.resetRemoteColors();
     CorrectionArrays& corr = m_host.correction();
     corr.CorrectionLoaded = false;
@@ -651,7 +600,6 @@ bool SpsFile::LoadData(QString& path) {
         m_host.setStatus(path + QStringLiteral(" Loading... Please Wait"));
     }
     m_host.setVisible(QStringLiteral("cmdXsave"), false);
-    m_host.processEvents();
 
     m_data.FileHeader = layout->header;
     m_dataStart = layout->dataStart;
@@ -667,7 +615,6 @@ bool SpsFile::LoadData(QString& path) {
     m_host.SetNumChannels(m_run, channels);
     if (!m_movieMode)
         m_host.setBusyPointer(true);
-    m_host.processEvents();
     if (m_run.Quitting) {
         closingSteps();
         return false;
@@ -693,12 +640,13 @@ bool SpsFile::LoadData(QString& path) {
         closingSteps();
         return false;
     }
-    m_loadedSweepPeriod = (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
+    m_chart.LoadedSweepPeriod =
+        (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
     if (m_movieMode)
         m_data.NumSweeps = 0;
 
-    m_host.setLeftSweep(0);
-    m_shell.SweepsPerColumn = 1.0;
+    m_chart.LeftSweep = 0;
+    m_chart.SweepsPerColumn = 1.0;
     m_host.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
     LoadChunk(0);
 
@@ -716,7 +664,7 @@ bool SpsFile::LoadData(QString& path) {
         m_host.setEnabled(QStringLiteral("mnuChartNavigation"), true);
         m_loadedFileName = path;
     }
-    m_chartHasData = true;
+    showOnChart();
 
     const QString base = path.left(path.size() - 4);
     const QString calFile = base + QStringLiteral("-Cal.csv");
@@ -784,10 +732,10 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     const int values = g.NumSteps;
     RecordReader reader(*m_loaded, m_loadedFileLength);
     m_chunk = Chunk{};
-    if (m_shell.SweepsPerColumn < 1.0)
-        m_shell.SweepsPerColumn = 1.0;
-    const double perColumn = m_shell.SweepsPerColumn;
-    const int chartWidth = m_shell.ChartWidth;
+    if (m_chart.SweepsPerColumn < 1.0)
+        m_chart.SweepsPerColumn = 1.0;
+    const double perColumn = m_chart.SweepsPerColumn;
+    const int chartWidth = m_chart.ChartWidth;
     if (m_movieMode)
         m_host.setStatus(speedText(m_shell.MovieSpeed));
     else
@@ -810,8 +758,6 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
             ++p;
             ++tries;
             rec = reader.at(p, sweepBytes);
-            if (tries % 64 == 0)
-                m_host.processEvents();
         }
         bad = !rec || !synced(rec);
         base = p;
