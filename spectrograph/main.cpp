@@ -16,6 +16,7 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/ui/data_file_forms.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
                                                    pictureSaves, dualControls, informationStream, publisher,
                                                    publisher, instruments, instruments}});
     shell::FormWiring wiring(form, core);
+    datafiles::DataFileForms dataFileForms(prompts, &form);
+    core.setDataFileWindows(dataFileForms);
 
     shell::ShellServices services{run,
                                   *settings,

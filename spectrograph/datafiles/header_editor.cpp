@@ -132,23 +132,20 @@ QStringList readAntennaList(const QByteArray& bytes) {
 }
 
 HeaderEditor::HeaderEditor(HeaderEditTargets targets, platform::SettingsStore& settings,
-                           platform::UserPrompts& prompts, QString antennaListPath, QString dataDirectory)
-    : m_t(targets),
-      m_settings(settings),
-      m_prompts(prompts),
-      m_antennaListPath(std::move(antennaListPath)),
-      m_dataDirectory(std::move(dataDirectory)) {}
+                           platform::UserPrompts& prompts, const state::ShellState& shell)
+    : m_t(targets), m_settings(settings), m_prompts(prompts), m_shell(shell) {}
 
 void HeaderEditor::loadAntennaList() {
     m_antennas.clear();
-    QFile file(m_antennaListPath);
+    const QString path = m_shell.SupportDir + QStringLiteral("/antennas.txt");
+    QFile file(path);
     if (!file.exists()) {
-        m_prompts.message(QStringLiteral("Could not find file ") + m_antennaListPath + kCrLf +
+        m_prompts.message(QStringLiteral("Could not find file ") + path + kCrLf +
                           QStringLiteral("Creating one..."));
         QByteArray lines;
         for (const char* name : kDefaultAntennas)
             lines += QByteArray(name) + "\r\n";
-        if (!platform::writeFileAtomically(m_antennaListPath, lines).ok())
+        if (!platform::writeFileAtomically(path, lines).ok())
             return;
     }
     if (file.open(QIODevice::ReadOnly))
@@ -168,8 +165,12 @@ void HeaderEditor::open(HeaderEditMode mode, bool inhibitEdits, const QString& f
     m_headerChanged = false;
     m_work = m_t.data.WorkHeader;
     m_boxes.start = dateBoxesOf(m_work.StartObTime);
-    if (m_work.EndObTime > m_work.StartObTime)
+    m_startShown = m_work.StartObTime;
+    m_finishShown.reset();
+    if (m_work.EndObTime > m_work.StartObTime) {
         m_boxes.finish = dateBoxesOf(m_work.EndObTime);
+        m_finishShown = m_work.EndObTime;
+    }
     m_boxes.Lat = common::strText(m_work.Latitude);
     m_boxes.Lng = common::strText(m_work.Longitude);
     m_boxes.Author = shown(m_work.Author);
@@ -236,15 +237,24 @@ void HeaderEditor::chosen(QString HeaderBoxes::*field, const QString& text) {
         m_boxes.*field = text;
 }
 
+double HeaderEditor::rowTime(bool finish) const {
+    const DateBoxes& row = finish ? m_boxes.finish : m_boxes.start;
+    const std::optional<double>& shown = finish ? m_finishShown : m_startShown;
+    if (shown && row == dateBoxesOf(*shown))
+        return *shown;
+    return dateValueOf(row);
+}
+
 void HeaderEditor::showFinish(double value) {
     m_boxes.finish = dateBoxesOf(value);
+    m_finishShown = value;
     if (m_editing)
         m_headerChanged = true;
 }
 
 void HeaderEditor::CalcPeriod() {
-    m_work.StartObTime = dateValueOf(m_boxes.start);
-    m_work.EndObTime = dateValueOf(m_boxes.finish);
+    m_work.StartObTime = rowTime(false);
+    m_work.EndObTime = rowTime(true);
     m_spanDays = m_work.EndObTime - m_work.StartObTime;
     if (m_spanDays == 0)
         return;
@@ -283,7 +293,7 @@ void HeaderEditor::LBLDual_Click() {
 
 void HeaderEditor::cmdTemplate_Click() {
     const QString lastDir =
-        m_settings.value(kApp, kSettings, QStringLiteral("LastLoadDir"), m_dataDirectory + u'/');
+        m_settings.value(kApp, kSettings, QStringLiteral("LastLoadDir"), m_shell.DataDirectory + u'/');
     const QString chosenPath = m_prompts.openFileName(
         QStringLiteral("Load Data File to extract header fields."), lastDir,
         QStringLiteral("Zidizedaduve data (*.sps);;Zidizedaduve Recovery file (*.spt);;Any (*)"));
@@ -376,6 +386,7 @@ void HeaderEditor::cmdTemplate_Click() {
     m_boxes.Rate = QString::number(rate, 'f', 3);
     m_work.EndObTime = m_work.StartObTime + period * common::ValPoint(m_boxes.NumSweeps) / 86400.0;
     m_boxes.finish = dateBoxesOf(m_work.EndObTime);
+    m_finishShown = m_work.EndObTime;
     m_headerChanged = true;
     CalcPeriod();
     m_prompts.message(QStringLiteral("A stop time has been calculated based on a sample rate of ") +
@@ -385,8 +396,8 @@ void HeaderEditor::cmdTemplate_Click() {
 bool HeaderEditor::cmdOK_Click() {
     if (m_inhibitEdits)
         return true;
-    const double start = dateValueOf(m_boxes.start);
-    const double finish = dateValueOf(m_boxes.finish);
+    const double start = rowTime(false);
+    const double finish = rowTime(true);
     if (m_boxes.finish[0].trimmed().isEmpty() || !(finish > start)) {
         m_prompts.message(QStringLiteral("The finish time must be after the start time."));
         return false;

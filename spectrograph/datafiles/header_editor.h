@@ -63,8 +63,9 @@ QStringList readAntennaList(const QByteArray& bytes);
 
 class HeaderEditor {
 public:
+    // The antenna list "antennas.txt" lives in the shell's SupportDir.
     HeaderEditor(HeaderEditTargets targets, platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                 QString antennaListPath, QString dataDirectory);
+                 const state::ShellState& shell);
 
     // Form_Load and LoadBoxes: the boxes from WorkHeader and the data in hand, read-only until Edit.
     void open(HeaderEditMode mode, bool inhibitEdits, const QString& fileLabel);
@@ -97,13 +98,14 @@ public:
 private:
     void loadAntennaList();
     void showFinish(double value);
+    // A row's time: the exact value it was filled from while its boxes still show that value.
+    double rowTime(bool finish) const;
     void showSpan(double spanDays, int64_t sweeps);
 
     HeaderEditTargets m_t;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
-    QString m_antennaListPath;
-    QString m_dataDirectory;
+    const state::ShellState& m_shell;
 
     HeaderBoxes m_boxes;
     QStringList m_antennas;
@@ -113,6 +115,8 @@ private:
     bool m_headerChanged = false;
     bool m_isDual = false;
     double m_spanDays = 0;
+    std::optional<double> m_startShown;
+    std::optional<double> m_finishShown;
     int64_t m_templateSweeps = 0;
     std::optional<int32_t> m_templateAdcRes;
     state::SpsHeader m_work;

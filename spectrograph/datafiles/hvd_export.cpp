@@ -101,7 +101,7 @@ void HvdExport::mnuExportToHalvik_Click() {
     }
     m_choice.count = 1;
     const QString proposed = source.path.left(source.path.size() - 3) + QStringLiteral("hvd");
-    if (!m_host.pickExportChannels(m_choice, proposed, source.dual))
+    if (!m_host.pickExportChannels(m_choice, proposed, source))
         return;
     m_choice.count = std::clamp(m_choice.count, 1, kMaxExportChannels);
     m_host.setStatus(QStringLiteral("Exporting to Halvik - Please Wait"));

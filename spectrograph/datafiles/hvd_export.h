@@ -57,17 +57,6 @@ struct ExportChoice {
     QString path;
 };
 
-// What the export needs of the main window.
-class HvdExportHost {
-public:
-    virtual ~HvdExportHost() = default;
-    // FormExportToHalvik, shown modally with proposedPath; false when cancelled.
-    virtual bool pickExportChannels(ExportChoice& choice, const QString& proposedPath, bool dual) = 0;
-    virtual void setStatus(const QString& text) = 0;
-    virtual void AddtoLog(const QString& text) = 0;
-    virtual void setBusyPointer(bool busy) = 0;
-};
-
 // The loaded data as the export reads it.
 struct HvdSource {
     QString path;  // empty when no file is loaded
@@ -82,6 +71,19 @@ struct HvdSource {
     float fincHz() const {
         return numChannels > 1 ? static_cast<float>((hiFHz - lowFHz) / (numChannels - 1)) : 0.0F;
     }
+};
+
+// What the export needs of the main window.
+class HvdExportHost {
+public:
+    virtual ~HvdExportHost() = default;
+    // FormExportToHalvik on the channels of source, shown modally with proposedPath; false when
+    // cancelled.
+    virtual bool pickExportChannels(ExportChoice& choice, const QString& proposedPath,
+                                    const HvdSource& source) = 0;
+    virtual void setStatus(const QString& text) = 0;
+    virtual void AddtoLog(const QString& text) = 0;
+    virtual void setBusyPointer(bool busy) = 0;
 };
 
 class HvdExport {

@@ -22,8 +22,13 @@
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/data_file_names.h"
+#include "spectrograph/datafiles/data_file_windows.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_info.h"
+#include "spectrograph/datafiles/header_editor.h"
+#include "spectrograph/datafiles/hvd_export.h"
 #include "spectrograph/datafiles/live_files.h"
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/live_save_host.h"
@@ -65,6 +70,8 @@ public:
           runClock(core),
           pipelineLinks(core),
           saveHost(core),
+          csvHost(core),
+          hvdHost(core),
           netWindow(core),
           netCharts(core),
           netFiles(core),
@@ -272,6 +279,32 @@ public:
         SpectrographCore& c;
     };
 
+    class CsvHostImpl final : public datafiles::CsvExportHost {
+    public:
+        explicit CsvHostImpl(SpectrographCore& core) : c(core) {}
+        bool askExportOptions(datafiles::ExportOptions& options) override {
+            return c.m_windows->askExportOptions(options);
+        }
+        void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void setBusyPointer(bool busy) override { c.m_adapters->saveHost.setBusyPointer(busy); }
+        void applyNotesRules() override { (void)c.m_spsFile->GetModifiedNotes(); }
+        SpectrographCore& c;
+    };
+
+    class HvdHostImpl final : public datafiles::HvdExportHost {
+    public:
+        explicit HvdHostImpl(SpectrographCore& core) : c(core) {}
+        bool pickExportChannels(datafiles::ExportChoice& choice, const QString& proposedPath,
+                                const datafiles::HvdSource& source) override {
+            return c.m_windows->pickExportChannels(choice, proposedPath, source);
+        }
+        void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void setBusyPointer(bool busy) override { c.m_adapters->saveHost.setBusyPointer(busy); }
+        SpectrographCore& c;
+    };
+
     class SaveHostImpl final : public datafiles::SaveHost {
     public:
         explicit SaveHostImpl(SpectrographCore& core) : c(core) {}
@@ -298,6 +331,10 @@ public:
             c.processScan(c.m_ring->currentRecord());
         }
         bool recoverLiveFile(QString& path) override { return c.m_recovery->recoverLiveFile(path); }
+        void ExportDataFile(const QString& path) override { c.m_csvExport->ExportDataFile(path); }
+        bool editHeader(const QString& fileLabel) override {
+            return c.m_fileInfo->editRecoveredHeader(fileLabel);
+        }
         void closeLiveSaveFile() override { c.m_live->closeLiveSaveFile(); }
         datafiles::DisplayValues displayValues() const override {
             datafiles::DisplayValues v;
@@ -675,6 +712,8 @@ public:
     RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
     SaveHostImpl saveHost;
+    CsvHostImpl csvHost;
+    HvdHostImpl hvdHost;
     NetWindowImpl netWindow;
     NetChartsImpl netCharts;
     NetFilesImpl netFiles;
@@ -775,6 +814,54 @@ void SpectrographCore::buildDataFiles() {
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
         run, shell, m_data, m_s.settings, m_s.prompts, a.saveHost, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
+    buildExports();
+}
+
+void SpectrographCore::buildExports() {
+    Adapters& a = *m_adapters;
+    auto& run = m_s.run;
+    m_noWindows = std::make_unique<datafiles::NullDataFileWindows>();
+    m_windows = m_noWindows.get();
+    m_csvExport =
+        std::make_unique<datafiles::CsvExport>(run, m_save, m_s.settings, m_s.prompts, a.csvHost, [this] {
+            datafiles::CsvSource s;
+            s.path = m_spsFile->LoadedFileName();
+            s.dataStart = m_spsFile->dataStart();
+            s.numSweeps = m_data.NumSweeps;
+            s.layout =
+                datafiles::CsvLayout{m_s.run.geometry.NumChannels, m_s.run.DualSpecFile,
+                                     static_cast<int32_t>(m_s.run.LowF), static_cast<int32_t>(m_s.run.HiF)};
+            s.sweepTime = [this](int64_t i) { return m_spsFile->GetSweepTime(i); };
+            return s;
+        });
+    m_csvExport->setCommands([this] { m_saveCommands->CheckForExport(); },
+                             [this] { return m_spsFile->ChartHasData(); });
+    m_hvdExport = std::make_unique<datafiles::HvdExport>(run, m_s.prompts, a.hvdHost, [this] {
+        datafiles::HvdSource s;
+        s.path = m_spsFile->LoadedFileName();
+        s.chartHasData = m_spsFile->ChartHasData();
+        s.dataStart = m_spsFile->dataStart();
+        s.header = m_data.FileHeader;
+        s.numChannels = m_s.run.geometry.NumChannels;
+        s.dual = m_s.run.DualSpecFile;
+        s.lowFHz = m_s.run.LowF;
+        s.hiFHz = m_s.run.HiF;
+        s.adcRes = m_s.run.ADCres;
+        return s;
+    });
+    m_headerEditor = std::make_unique<datafiles::HeaderEditor>(
+        datafiles::HeaderEditTargets{run, m_data, m_save, m_display, m_s.options.BannerInUse}, m_s.settings,
+        m_s.prompts, m_s.shell);
+    m_fileInfo = std::make_unique<datafiles::FileInfo>(
+        run, m_s.shell, m_data, m_display, m_s.prompts, *m_headerEditor, *m_windows, [this] {
+            setCaption(QStringLiteral("txtHiF"), common::plainText(m_s.run.HiF / 1e6));
+            setCaption(QStringLiteral("txtLowF"), common::plainText(m_s.run.LowF / 1e6));
+        });
+}
+
+void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
+    m_windows = &windows;
+    m_fileInfo->setWindows(windows);
 }
 
 void SpectrographCore::buildNetwork() {

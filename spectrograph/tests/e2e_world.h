@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QDialog>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -20,6 +22,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/datafiles/ui/data_file_forms.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/display_services.h"
@@ -90,6 +93,17 @@ struct World {
     explicit World(const QString& dataDirectory) {
         shell.DataDirectory = dataDirectory + QStringLiteral("/");
         shell.ColorFilesDir = dataDirectory + QStringLiteral("/");
+        shell.SupportDir = dataDirectory;
+        QFile antennas(dataDirectory + QStringLiteral("/antennas.txt"));
+        if (antennas.open(QIODevice::WriteOnly))
+            antennas.write("Dipole\r\n");
+        // The data-file windows close with their default button (OK, Export) as a user would.
+        dataFileForms.setModalRunner([](QDialog& dialog) {
+            if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")))
+                ok->click();
+            return dialog.result();
+        });
+        core.setDataFileWindows(dataFileForms);
         options.HOME = QStringLiteral("E2E");
         options.SW = 200;
         options.UpdateInterval = 100;
@@ -165,6 +179,7 @@ struct World {
                                                    pictureSaves, dualControls, informationStream, publisher,
                                                    publisher, instruments, instruments}}};
     shell::FormWiring wiring{form, core};
+    datafiles::DataFileForms dataFileForms{prompts, &form};
 };
 
 }  // namespace spectrograph::e2e

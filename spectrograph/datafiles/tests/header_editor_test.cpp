@@ -77,8 +77,13 @@ protected:
     std::array<QString, 2> banners;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
-    HeaderEditor editor{HeaderEditTargets{run, data, save, display, banners}, settings, prompts,
-                        dir.filePath(QStringLiteral("antennas.txt")), dir.path()};
+    state::ShellState shell = [this] {
+        state::ShellState s;
+        s.SupportDir = dir.path();
+        s.DataDirectory = dir.path();
+        return s;
+    }();
+    HeaderEditor editor{HeaderEditTargets{run, data, save, display, banners}, settings, prompts, shell};
 };
 
 TEST_F(HeaderEditorTest, OpensReadOnlyWithRateAndDuration) {
@@ -202,6 +207,17 @@ TEST_F(HeaderEditorTest, TemplateComputesTheFinishAndAppliesOnlyOnOk) {
     EXPECT_EQ(settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                              QStringLiteral("LastLoadDir")),
               dir.path() + u'/');
+}
+
+TEST_F(HeaderEditorTest, UneditedTimesKeepTheirFractions) {
+    // A recording shorter than a second: both rows show the same whole second.
+    data.WorkHeader.StartObTime = kStart + 0.2 / 86400;
+    data.WorkHeader.EndObTime = kStart + 0.4 / 86400;
+    editor.open(HeaderEditMode::Recovery, false, QString());
+    EXPECT_EQ(editor.boxes().start, editor.boxes().finish);
+    ASSERT_TRUE(editor.cmdOK_Click());
+    EXPECT_EQ(data.WorkHeader.StartObTime, kStart + 0.2 / 86400);
+    EXPECT_EQ(data.WorkHeader.EndObTime, kStart + 0.4 / 86400);
 }
 
 TEST_F(HeaderEditorTest, TemplateNotesNeverReadPastTheFile) {

@@ -75,9 +75,9 @@ TEST(HvdValues, ChannelsCountFromTheLowEnd) {
 
 class Host : public HvdExportHost {
 public:
-    bool pickExportChannels(ExportChoice& c, const QString& proposedPath, bool dual) override {
+    bool pickExportChannels(ExportChoice& c, const QString& proposedPath, const HvdSource& source) override {
         proposed = proposedPath;
-        shownDual = dual;
+        shownDual = source.dual;
         if (!answer)
             return false;
         c = *answer;

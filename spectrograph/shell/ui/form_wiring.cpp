@@ -13,7 +13,10 @@
 
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/data_file_names.h"
+#include "spectrograph/datafiles/file_info.h"
+#include "spectrograph/datafiles/hvd_export.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_controls.h"
@@ -195,6 +198,13 @@ void FormWiring::connectMenus() {
     on("mnuSaveOnDemand", [this] { m_core.saveCommands().mnuSaveOnDemand_Click(); });
     on("mnuSaveOnConnect", [this] { m_core.saveCommands().mnuSaveOnConnect_Click(); });
     on("mnuListServers", [this] { mnuListServersClick(); });
+    on("mnuCSVexportAll", [this] { m_core.csvExport().mnuCSVexportAll_Click(); });
+    on("mnuCSVexportView", [this] {
+        m_core.csvExport().mnuCSVexportView_Click(static_cast<int64_t>(m_core.display().LeftSweep),
+                                                  static_cast<int64_t>(m_core.display().RightSweep));
+    });
+    on("mnuExportToHalvik", [this] { m_core.hvdExport().mnuExportToHalvik_Click(); });
+    on("mnuInfo", [this] { m_core.fileInfo().mnuInfo_Click(m_core.spsFile().ChartHasData()); });
     on("mnuManual", [this] { mnuManualClick(); });
 }
 
