@@ -177,6 +177,9 @@ FormEditHeader::FormEditHeader(HeaderEditor& editor, const QString& caption, QWi
         m_editor.cmdCancel_Click();
         reject();
     });
+    // Enter belongs to the rate box: no button is pressed by it.
+    for (QPushButton* b : {templ, m_edit, ok, cancel})
+        b->setAutoDefault(false);
     buttons->addWidget(templ);
     buttons->addStretch();
     buttons->addWidget(m_edit);
@@ -204,8 +207,10 @@ void FormEditHeader::refresh() {
         m_dates[1][i]->setEnabled(editing);
     }
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
-        if (it.key()->text() != b.*it.value())
+        if (it.key()->text() != b.*it.value()) {
             it.key()->setText(b.*it.value());
+            it.key()->setCursorPosition(0);  // fixed-width texts end in blanks
+        }
         const bool count = it.value() == &HeaderBoxes::Steps || it.value() == &HeaderBoxes::NumSweeps;
         it.key()->setEnabled(count ? m_editor.countsEditable() : editing);
     }
