@@ -207,11 +207,41 @@ QByteArray CsvFormatter::timeColumn(double t) const {
 void CsvFormatter::appendLine(const char* record, double sweepTime, QByteArray& out) const {
     const qsizetype lineStart = out.size();
     if (hasDateColumn()) {
-        out += dateColumn(sweepTime);
+        const int f = m_options.ExpDateFormat;
+        if (f <= 2) {
+            // Calendar dates change once a day: the text is made once per day.
+            const int64_t day = splitTime(sweepTime).day;
+            if (day != m_cachedDay || m_cachedDate.isEmpty()) {
+                m_cachedDay = day;
+                m_cachedDate = dateColumn(sweepTime);
+            }
+            out += m_cachedDate;
+        } else {
+            out += dateColumn(sweepTime);
+        }
         out += m_delimiter;
     }
     if (hasTimeColumn()) {
-        out += timeColumn(sweepTime);
+        if (m_options.ExpTimeFormat == 0) {
+            const int64_t ms = splitTime(sweepTime).ms;
+            char t[12] = {};
+            auto two = [&t](int at, int64_t v) {
+                t[at] = static_cast<char>('0' + v / 10);
+                t[at + 1] = static_cast<char>('0' + v % 10);
+            };
+            two(0, ms / 3'600'000);
+            t[2] = ':';
+            two(3, ms / 60'000 % 60);
+            t[5] = ':';
+            two(6, ms / 1000 % 60);
+            t[8] = '.';
+            t[9] = static_cast<char>('0' + ms % 1000 / 100);
+            t[10] = static_cast<char>('0' + ms % 100 / 10);
+            t[11] = static_cast<char>('0' + ms % 10);
+            out.append(t, sizeof t);
+        } else {
+            out += timeColumn(sweepTime);
+        }
         out += m_delimiter;
     }
     const ValueTexts& texts = valueTexts();
@@ -353,6 +383,7 @@ StepRoutine CsvExport::write(CsvSource source, ExportOptions options, QString pa
             break;
         }
         text.clear();
+        text.reserve(static_cast<qsizetype>(n) * (recordBytes * 4 + 32));
         for (int64_t k = 0; k < n; ++k)
             formatter.appendLine(records.constData() + k * recordBytes, source.sweepTime(first + done + k),
                                  text);

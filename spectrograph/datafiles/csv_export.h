@@ -67,6 +67,8 @@ private:
     char m_delimiter = ',';
     std::vector<int> m_labelSlots;  // label slot of each value column
     std::vector<int> m_valueIndex;  // record value of each value column
+    mutable int64_t m_cachedDay = 0;
+    mutable QByteArray m_cachedDate;
 };
 
 // What the export needs of the main window.
