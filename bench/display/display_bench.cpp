@@ -9,6 +9,8 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/acquisition/tests/test_services.h"
+#include "spectrograph/display/tests/display_fixture.h"
 
 namespace {
 
@@ -40,8 +42,8 @@ struct Charts {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     display::ControlModel controls;
-    display::DisplayNeighbours neighbours;
-    acquisition::SessionLog log;
+    display::testing::RecordingNeighbours neighbours;
+    acquisition::testing::RecordingLog log;
     QuietLinks links;
     std::unique_ptr<display::Waterfall> waterfall;
     std::unique_ptr<acquisition::SweepPipeline> pipeline;

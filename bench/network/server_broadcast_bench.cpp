@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/tcp_socket.h"
+#include "spectrograph/acquisition/tests/test_services.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
@@ -40,7 +41,7 @@ struct Rig {
     state::NetworkState net;
     platform::fakes::MemorySettingsStore settings;
     platform::SystemClock clock;
-    state::SessionLog log;
+    acquisition::testing::RecordingLog log;
     network::testing::QuietHost host;
     network::NullRunControl runControl{run};
     platform::UiWait uiWait{clock};

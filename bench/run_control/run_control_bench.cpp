@@ -6,6 +6,7 @@
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/acquisition/tests/quiet_neighbours.h"
+#include "spectrograph/acquisition/tests/test_services.h"
 
 #include "platform/fakes/fake_tcp_socket.h"
 #include "platform/fakes/manual_clock.h"
@@ -56,8 +57,8 @@ void BM_BridgeFramesFromReads(benchmark::State& state) {
     const int readSize = static_cast<int>(state.range(0));
     RunState run;
     run.Scanning = true;
-    SessionLog log;
-    RunHooks hooks;
+    testing::RecordingLog log;
+    testing::RecordingHooks hooks{run};
     SweepRing ring(run, log);
     RunTrace trace;
     platform::fakes::FakeTcpSocket socket;
@@ -84,7 +85,7 @@ void BM_SweepTimerTick(benchmark::State& state) {
     run.geometry = SweepGeometry::make(400, false);
     DisplayState display;
     ShellOptions options;
-    SessionLog log;
+    testing::RecordingLog log;
     SweepRing ring(run, log);
     platform::fakes::ManualClock clock;
     NoWait wait;

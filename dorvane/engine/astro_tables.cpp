@@ -20,6 +20,16 @@ namespace dorvane::engine {
 
 namespace {
 
+// Hours in -12..12. LST runs on past 24 through the day, so one turn taken off is not enough.
+float hourAngleOf(float lst, double ra) {
+    float h = static_cast<float>(lst - ra);
+    while (h < -12.0f)
+        h = h + 24.0f;
+    while (h > 12.0f)
+        h = h - 24.0f;
+    return h;
+}
+
 constexpr double kSiderealHoursPerMinute = 0.016712298;
 constexpr double kTrackDaysPerMinute = 0.00069444;
 constexpr qint64 kMaxModeFileBytes = 1 << 20;
@@ -118,12 +128,7 @@ void AstroRoutines::BuildDayTable(double date) {
         v.LST = static_cast<float>(v.LST + kSiderealHoursPerMinute);
         jupAltitude = altitudeFor(jupiter, v.LST, v.JupRA);
         sunAltitude = altitudeFor(sun, v.LST, v.SunRA);
-        float h = static_cast<float>(v.LST - v.JupRA);
-        if (h < -12.0f)
-            h = h + 24.0f;
-        if (h > 12.0f)
-            h = h - 24.0f;
-        day.DayJupHA[i] = h;
+        day.DayJupHA[i] = hourAngleOf(v.LST, v.JupRA);
         day.DayJupAlt[i] = static_cast<std::int16_t>(std::floor(jupAltitude));
         day.DaySunAlt[i] = static_cast<std::int16_t>(std::floor(sunAltitude));
         day.DayCML[i] = wholeDegrees(cml0 + kCmlPerMinute * (m - 1));

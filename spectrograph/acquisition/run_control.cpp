@@ -70,6 +70,13 @@ public:
     void SendTextToClients(const QString& text) override {
         m_owner.m_s.neighbours.network.SendtoClients(QStringLiteral("1005") + text);
     }
+    bool queryServerInput() override {
+        RunNetwork& network = m_owner.m_s.neighbours.network;
+        if (!network.clientConnected())
+            return false;
+        network.writeToServer(QStringLiteral("5041"));
+        return true;
+    }
 
 private:
     RunController& m_owner;

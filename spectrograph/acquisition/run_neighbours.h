@@ -114,6 +114,11 @@ public:
     virtual void clearAnnotations() = 0;
     virtual void UpdateSlopeNotePad() = 0;
     virtual void UnLoadDateEntryCharts() = 0;
+    virtual bool ShowAnnotations() const = 0;
+    virtual void DrawAnnotations() = 0;
+    virtual void cancelSlopes() = 0;
+    virtual void LoadAnnotationFile(const QString& path) = 0;
+    virtual void updateAnnotationList() = 0;
 };
 
 // The banners drawn on the charts.
@@ -121,6 +126,8 @@ class RunBanners {
 public:
     virtual ~RunBanners() = default;
     virtual void DrawBanner(int which) = 0;
+    virtual void clearBanners() = 0;
+    virtual bool bannersLocked() const = 0;
 };
 
 // Picture saves of the charts every chart width of sweeps.
@@ -128,6 +135,8 @@ class RunPictures {
 public:
     virtual ~RunPictures() = default;
     virtual void DoPictureSaves() = 0;
+    // A picture of the charts: 1 top, 4 bottom, 3 both; negative when the user asked.
+    virtual void SaveAPicture(int chartCode) = 0;
 };
 
 // The controls of a two-receiver run: bottom charts, offset sliders, second receiver's panel.
@@ -181,6 +190,16 @@ public:
     virtual void GetSendData(double value, int channel) = 0;
     virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
     virtual int calibratorStep() const = 0;
+    // The correction arrays checked against a new geometry, and the radio's panel.
+    virtual void checkCorrection() = 0;
+    virtual void showIcomPanel() = 0;
+    // The calibrator's temperature table for a calibration point.
+    virtual void FillCalTemp(double calibrationPointK) = 0;
+    // The normalisation and correction-file switches of the charts.
+    virtual bool normalizeOn() const = 0;
+    virtual void mnuNormalizeClick() = 0;
+    virtual void mnuUseCorrectionFileClick() = 0;
+    virtual void LoadCalibrationFile(const QString& path) = 0;
 };
 
 // Everything run control reaches, by concern.

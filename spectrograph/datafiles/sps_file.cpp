@@ -203,20 +203,7 @@ void SpsFile::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             t.clockMsgs.append(common::fromWindows1252(clockMessage(v)));
             break;
         case NoteKey::RCVR:
-            if (v.isEmpty()) {
-                if (t.run.DualSpecFile) {
-                    t.run.RCVR = 5;
-                } else if (t.run.ADCres == 1024) {
-                    t.host.setCaption(QStringLiteral("LBLADCres"),
-                                      QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
-                    t.run.RCVR = 0;
-                } else if (t.run.ADCres == 4095) {
-                    t.run.RCVR = 6;
-                }
-            } else if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
-                t.run.RCVR = *n;
-            }
-            t.host.SelectSpecMenu(t.run.RCVR);
+            applyReceiverEntry(v, t);
             break;
         case NoteKey::COLORFILE: {
             const QString path = t.file->colorFilePath(v);
@@ -225,54 +212,81 @@ void SpsFile::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             break;
         }
         case NoteKey::COLOROFFSET0:
-        case NoteKey::COLOROFFSET1: {
-            QByteArray text = v;
-            while (text.startsWith(' '))
-                text.remove(0, 1);
-            const auto remote = common::toInt16(noteNumber(text));
-            if (!remote.ok())
-                break;
-            const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
-            t.host.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
-            if (which == 1)
-                t.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
-            break;
-        }
+        case NoteKey::COLOROFFSET1:
         case NoteKey::COLORGAIN0:
-        case NoteKey::COLORGAIN1: {
-            const double g = noteNumber(v);
-            if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
-                break;
-            t.host.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+        case NoteKey::COLORGAIN1:
+            applyColourEntry(entry, t);
             break;
-        }
         case NoteKey::CAXF:
         case NoteKey::CAX1:
-        case NoteKey::CAX2: {
-            CorrectionArrays& corr = t.host.correction();
-            if (entry.key == NoteKey::CAX1) {
-                corr.CorrectionLoaded = true;
-                t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
-            }
-            const auto pair = indexPair(v);
-            if (!pair)
-                break;
-            const auto index = common::toInt32(pair->index);
-            if (!index.ok() || *index < 0)
-                break;
-            const int i = *index;
-            if (entry.key == NoteKey::CAXF) {
-                const auto f = common::toInt32(pair->value);
-                if (f.ok() && i < corr.CorrectionFreqs.size())
-                    corr.CorrectionFreqs[i] = *f;
-            } else if (entry.key == NoteKey::CAX1) {
-                if (i < corr.CorrectionArray.size())
-                    corr.CorrectionArray[i] = pair->value;
-            } else if (i < corr.CorrectionArray2.size()) {
-                corr.CorrectionArray2[i] = pair->value;
-            }
+        case NoteKey::CAX2:
+            applyCorrectionEntry(entry, t);
             break;
+    }
+}
+
+// An empty receiver entry falls back on the dual mark and the ADC resolution read before it.
+void SpsFile::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
+    if (v.isEmpty()) {
+        if (t.run.DualSpecFile) {
+            t.run.RCVR = 5;
+        } else if (t.run.ADCres == 1024) {
+            t.host.setCaption(QStringLiteral("LBLADCres"),
+                              QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+            t.run.RCVR = 0;
+        } else if (t.run.ADCres == 4095) {
+            t.run.RCVR = 6;
         }
+    } else if (const auto n = common::toInt32(noteNumber(v)); n.ok()) {
+        t.run.RCVR = *n;
+    }
+    t.host.SelectSpecMenu(t.run.RCVR);
+}
+
+void SpsFile::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    if (entry.key == NoteKey::COLOROFFSET0 || entry.key == NoteKey::COLOROFFSET1) {
+        QByteArray text = v;
+        while (text.startsWith(' '))
+            text.remove(0, 1);
+        const auto remote = common::toInt16(noteNumber(text));
+        if (!remote.ok())
+            return;
+        const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
+        t.host.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
+        if (which == 1)
+            t.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+        return;
+    }
+    const double g = noteNumber(v);
+    if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
+        return;
+    t.host.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+}
+
+void SpsFile::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    CorrectionArrays& corr = t.host.correction();
+    if (entry.key == NoteKey::CAX1) {
+        corr.CorrectionLoaded = true;
+        t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
+    }
+    const auto pair = indexPair(v);
+    if (!pair)
+        return;
+    const auto index = common::toInt32(pair->index);
+    if (!index.ok() || *index < 0)
+        return;
+    const int i = *index;
+    if (entry.key == NoteKey::CAXF) {
+        const auto f = common::toInt32(pair->value);
+        if (f.ok() && i < corr.CorrectionFreqs.size())
+            corr.CorrectionFreqs[i] = *f;
+    } else if (entry.key == NoteKey::CAX1) {
+        if (i < corr.CorrectionArray.size())
+            corr.CorrectionArray[i] = pair->value;
+    } else if (i < corr.CorrectionArray2.size()) {
+        corr.CorrectionArray2[i] = pair->value;
     }
 }
 
@@ -376,18 +390,7 @@ void SpsFile::SaveDataFile(const QString& path) {
     m_host.setBusyPointer(true);
     m_host.setStatus(QStringLiteral(" Saving ") + path);
     const QByteArray notes = GetModifiedNotes();
-
-    state::SpsHeader header;
-    header.NotesLength = static_cast<int32_t>(notes.size());
-    header.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
-    header.StartObTime = GetSweepTime(m_save.StartSave);
-    header.EndObTime = GetSweepTime(m_save.EndSave);
-    header.Version = m_data.FileHeader.Version;
-    header.Latitude = m_data.FileHeader.Latitude;
-    header.Longitude = m_data.FileHeader.Longitude;
-    header.Author = m_data.FileHeader.Author;
-    header.Observatory = m_data.FileHeader.Observatory;
-    header.Location = m_data.FileHeader.Location;
+    const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()));
 
     // The new file is written beside the old one and replaces it only when it is complete.
     platform::AtomicFile out(path);
@@ -401,26 +404,7 @@ void SpsFile::SaveDataFile(const QString& path) {
     } else {
         m_host.setStatus(QStringLiteral("Saving...."));
         step = 7;
-        const bool loadedSource = m_loaded && m_loaded->isOpen();
-        bool ok = false;
-        if (m_save.SaveView) {
-            ok = copyRecords(out, m_save.StartSave, m_save.EndSave - m_save.StartSave + 1, error);
-        } else if (m_save.SaveWholeFile) {
-            ok = copyRecords(out, 0, m_data.NumSweeps, error);
-        } else if (!m_save.LiveSaveFile.isEmpty() && QFileInfo(m_save.LiveSaveFile).isFile()) {
-            QFile live(m_save.LiveSaveFile);
-            if (!live.open(QIODevice::ReadOnly))
-                error = live.errorString();
-            else
-                ok = copyFileInChunks(live, live.size(), out, error);
-        } else if (loadedSource && QFileInfo(path) == QFileInfo(m_loadedFileName)) {
-            // New header and notes for the loaded file itself: its records follow them.
-            ok = copyRecords(out, 0, m_data.NumSweeps, error);
-        } else {
-            m_host.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
-            liveMissing = true;
-            ok = true;
-        }
+        const bool ok = writeRecords(out, path, error, liveMissing);
         if (ok) {
             step = 8;
             if (out.commit())
@@ -431,7 +415,65 @@ void SpsFile::SaveDataFile(const QString& path) {
     }
     if (!written)
         out.cancel();
+    reportSave(path, written, liveMissing, out.errorNumber(), error, step);
 
+    // Clean-up
+    m_save.RemoteSaveRequest = false;
+    m_save.SaveRequested = false;
+    m_save.OutOfSync = false;
+    m_save.StartSave = 0;
+    m_save.EndSave = 0;
+    m_save.LoadedHeaderChanged = false;
+    m_host.closeLiveSaveFile();
+    removeRecoveryFiles(path, written, header.NotesLength);
+    m_save.SaveInProgress = false;
+    m_host.setBusyPointer(false);
+}
+
+state::SpsHeader SpsFile::headerForSave(int32_t notesLength) const {
+    state::SpsHeader header;
+    header.NotesLength = notesLength;
+    header.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
+    header.StartObTime = GetSweepTime(m_save.StartSave);
+    header.EndObTime = GetSweepTime(m_save.EndSave);
+    header.Version = m_data.FileHeader.Version;
+    header.Latitude = m_data.FileHeader.Latitude;
+    header.Longitude = m_data.FileHeader.Longitude;
+    header.Author = m_data.FileHeader.Author;
+    header.Observatory = m_data.FileHeader.Observatory;
+    header.Location = m_data.FileHeader.Location;
+
+    return header;
+}
+
+// The records of the save: a view, the whole loaded file, the live sweep file or the loaded file
+// under a new header; false with error when they could not all be copied.
+bool SpsFile::writeRecords(QIODevice& out, const QString& path, QString& error, bool& liveMissing) {
+    const bool loadedSource = m_loaded && m_loaded->isOpen();
+    bool ok = false;
+    if (m_save.SaveView) {
+        ok = copyRecords(out, m_save.StartSave, m_save.EndSave - m_save.StartSave + 1, error);
+    } else if (m_save.SaveWholeFile) {
+        ok = copyRecords(out, 0, m_data.NumSweeps, error);
+    } else if (!m_save.LiveSaveFile.isEmpty() && QFileInfo(m_save.LiveSaveFile).isFile()) {
+        QFile live(m_save.LiveSaveFile);
+        if (!live.open(QIODevice::ReadOnly))
+            error = live.errorString();
+        else
+            ok = copyFileInChunks(live, live.size(), out, error);
+    } else if (loadedSource && QFileInfo(path) == QFileInfo(m_loadedFileName)) {
+        // New header and notes for the loaded file itself: its records follow them.
+        ok = copyRecords(out, 0, m_data.NumSweeps, error);
+    } else {
+        m_host.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
+        liveMissing = true;
+        ok = true;
+    }
+    return ok;
+}
+
+void SpsFile::reportSave(const QString& path, bool written, bool liveMissing, int errorCode,
+                         const QString& error, int step) {
     if (written && !liveMissing) {
         m_save.DataSaved = true;
         m_host.AddtoLog(QStringLiteral(" Saved ") + path + kCrLf);
@@ -445,28 +487,21 @@ void SpsFile::SaveDataFile(const QString& path) {
             m_host.SendTextToClients(QStringLiteral("Server saved file."));
     } else if (!written) {
         m_save.DataSaved = false;
-        m_host.AddtoLog(QStringLiteral(" Error ") + str(out.errorNumber()) + QStringLiteral(" Saving ") +
-                        path + kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ") +
+        m_host.AddtoLog(QStringLiteral(" Error ") + str(errorCode) + QStringLiteral(" Saving ") + path +
+                        kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ") +
                         m_shell.LastNamedRoutine + kCrLf + QStringLiteral("Line ") + str(step));
         m_host.setStatus(QStringLiteral(" Save failed: ") + common::StripPath(path) +
                          QStringLiteral("  (the old file is unchanged)"));
     }
+}
 
-    // Clean-up
-    m_save.RemoteSaveRequest = false;
-    m_save.SaveRequested = false;
-    m_save.OutOfSync = false;
-    m_save.StartSave = 0;
-    m_save.EndSave = 0;
-    m_save.LoadedHeaderChanged = false;
-    m_host.closeLiveSaveFile();
-
-    // The recovery files go only when the new file holds more than they do.
+// The recovery files go only when the new file holds more than they do.
+void SpsFile::removeRecoveryFiles(const QString& path, bool written, int32_t notesLength) {
     if (!m_save.LiveSaveFile.isEmpty()) {
         const QFileInfo live(m_save.LiveSaveFile);
         const QFileInfo saved(path);
         if (written && live.isFile() && saved.isFile() && saved.size() > live.size() &&
-            saved.size() > int64_t(header.NotesLength) + 166) {
+            saved.size() > int64_t(notesLength) + 166) {
             if (QFile::remove(m_save.LiveSaveFile))
                 m_host.AddtoLog(QStringLiteral("Deleted: ") + m_save.LiveSaveFile);
             m_save.LiveSaveFile.clear();
@@ -477,8 +512,6 @@ void SpsFile::SaveDataFile(const QString& path) {
             m_save.LiveHeaderFile.clear();
         }
     }
-    m_save.SaveInProgress = false;
-    m_host.setBusyPointer(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -561,58 +594,20 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     }
     m_loaded = std::move(device);
     m_loadedFileName.clear();
-
-    m_run.NetworkRcvrIsDual = false;
-    m_host.unloadDateEntryCharts();
-    m_run.LoadingFile = true;
-    getBlankHeaderInfo();
-
-    m_host.resetRemoteColors();
-    CorrectionArrays& corr = m_host.correction();
-    corr.CorrectionLoaded = false;
-    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), false);
-    m_data.TempNotesString.clear();
-    m_run.DualSpecFile = false;
-    m_host.setVisible(QStringLiteral("chkAvg"), false);
-    m_host.setBanner(0, QString());
-    m_host.setBanner(1, QString());
-    m_run.ADCresOverRide = false;
-    m_host.setVisible(QStringLiteral("picAvgBottom"), true);
-    m_host.setVisible(QStringLiteral("picShowBottom"), true);
+    resetForLoad();
     if (m_run.Quitting) {
         closingSteps();
         return false;
     }
     m_loadedFileLength = layout->fileLength;
     m_shell.ClockMsgs = QStringList{QString()};
-
-    if (m_movieMode) {
-        m_host.setVisible(QStringLiteral("FrameView"), false);
-        m_host.setStatus(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
-        m_shell.MoviePaused = false;
-        m_host.setEnabled(QStringLiteral("mnuFile"), false);
-        m_host.setEnabled(QStringLiteral("mnuOptions"), false);
-        m_host.setEnabled(QStringLiteral("cmdConnect"), false);
-        m_host.setEnabled(QStringLiteral("mnuChartNavigation"), false);
-        m_host.setChecked(QStringLiteral("mnuChartNavigation"), false);
-        m_host.setStatus(speedText(m_shell.MovieSpeed));
-    } else {
-        m_host.setStatus(path + QStringLiteral(" Loading... Please Wait"));
-    }
-    m_host.setVisible(QStringLiteral("cmdXsave"), false);
-
-    m_data.FileHeader = layout->header;
-    m_dataStart = layout->dataStart;
-    const int channels = layout->header.NumChannels;
-    corr.CorrectionFreqs = QVector<int32_t>(channels + 1, 0);
-    corr.CorrectionArray = QVector<double>(channels + 1, 0.0);
-    corr.CorrectionArray2 = QVector<double>(channels + 1, 0.0);
-    m_data.TempNotesString = StripNotes(layout->notes);
+    showLoading(path);
+    takeHeaderAndNotes(*layout);
 
     const bool oldVersion = common::val(m_data.FileHeader.Version) <= 202019;
     if (oldVersion && m_run.DualSpecFile)
         m_run.RCVR = 5;
-    m_host.SetNumChannels(m_run, channels);
+    m_host.SetNumChannels(m_run, layout->header.NumChannels);
     if (!m_movieMode)
         m_host.setBusyPointer(true);
     if (m_run.Quitting) {
@@ -627,7 +622,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     const DisplayValues colours = m_host.displayValues();
     if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
         m_host.setChecked(QStringLiteral("chkLinkControls"), false);
-    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), corr.CorrectionLoaded);
+    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), m_host.correction().CorrectionLoaded);
     m_host.SelectSpecMenu(m_run.RCVR);
     m_host.ClearScreenBuffer();
 
@@ -649,7 +644,62 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     m_chart.SweepsPerColumn = 1.0;
     m_host.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
     LoadChunk(0);
+    showLoaded(path);
+    loadCompanionFiles(path);
+    closingSteps();
+    return true;
+}
 
+// What a previous file or run left is cleared before the new file's values come in.
+void SpsFile::resetForLoad() {
+    m_run.NetworkRcvrIsDual = false;
+    m_host.unloadDateEntryCharts();
+    m_run.LoadingFile = true;
+    getBlankHeaderInfo();
+
+    m_host.resetRemoteColors();
+    CorrectionArrays& corr = m_host.correction();
+    corr.CorrectionLoaded = false;
+    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), false);
+    m_data.TempNotesString.clear();
+    m_run.DualSpecFile = false;
+    m_host.setVisible(QStringLiteral("chkAvg"), false);
+    m_host.setBanner(0, QString());
+    m_host.setBanner(1, QString());
+    m_run.ADCresOverRide = false;
+    m_host.setVisible(QStringLiteral("picAvgBottom"), true);
+    m_host.setVisible(QStringLiteral("picShowBottom"), true);
+}
+
+void SpsFile::showLoading(const QString& path) {
+    if (m_movieMode) {
+        m_host.setVisible(QStringLiteral("FrameView"), false);
+        m_host.setStatus(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
+        m_shell.MoviePaused = false;
+        m_host.setEnabled(QStringLiteral("mnuFile"), false);
+        m_host.setEnabled(QStringLiteral("mnuOptions"), false);
+        m_host.setEnabled(QStringLiteral("cmdConnect"), false);
+        m_host.setEnabled(QStringLiteral("mnuChartNavigation"), false);
+        m_host.setChecked(QStringLiteral("mnuChartNavigation"), false);
+        m_host.setStatus(speedText(m_shell.MovieSpeed));
+    } else {
+        m_host.setStatus(path + QStringLiteral(" Loading... Please Wait"));
+    }
+    m_host.setVisible(QStringLiteral("cmdXsave"), false);
+}
+
+void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
+    CorrectionArrays& corr = m_host.correction();
+    m_data.FileHeader = layout.header;
+    m_dataStart = layout.dataStart;
+    const int channels = layout.header.NumChannels;
+    corr.CorrectionFreqs = QVector<int32_t>(channels + 1, 0);
+    corr.CorrectionArray = QVector<double>(channels + 1, 0.0);
+    corr.CorrectionArray2 = QVector<double>(channels + 1, 0.0);
+    m_data.TempNotesString = StripNotes(layout.notes);
+}
+
+void SpsFile::showLoaded(const QString& path) {
     m_host.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") + common::StripPath(path) +
                             QStringLiteral("   ") + state::fieldText(m_data.FileHeader.Observatory));
     if (m_movieMode) {
@@ -665,7 +715,10 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
         m_loadedFileName = path;
     }
     showOnChart();
+}
 
+// The calibration and annotation files beside the data file, and the first redraw.
+void SpsFile::loadCompanionFiles(const QString& path) {
     const QString base = path.left(path.size() - 4);
     const QString calFile = base + QStringLiteral("-Cal.csv");
     const bool calibration = QFileInfo(calFile).isFile();
@@ -680,8 +733,6 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     m_host.DrawScrn();
     if (calibration)
         m_host.setStatus(QStringLiteral("Calibration File Loaded: ") + common::StripPath(calFile));
-    closingSteps();
-    return true;
 }
 
 void SpsFile::LoadDataFile() {
@@ -742,38 +793,16 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
         m_host.setStatus(QStringLiteral("Loading Data ...."));
     m_host.setBusyPointer(true);
 
-    auto synced = [&](const char* rec) {
-        return static_cast<uint8_t>(rec[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
-               static_cast<uint8_t>(rec[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
-    };
-    auto fits = [&](int64_t pos) { return pos >= 0 && pos <= m_loadedFileLength - sweepBytes; };
+    auto fits = [this](int64_t pos) { return recordFits(pos); };
 
-    int64_t p = start * sweepBytes + m_dataStart;
-    int64_t base = p;
-    bool bad = !fits(p);
-    if (!bad && searchSync) {
-        const char* rec = reader.at(p, sweepBytes);
-        int tries = 0;
-        while (rec && !synced(rec) && tries < 2 * sweepBytes && fits(p + 1)) {
-            ++p;
-            ++tries;
-            rec = reader.at(p, sweepBytes);
-        }
-        bad = !rec || !synced(rec);
-        base = p;
-        if (!bad && p != m_dataStart) {
-            m_dataStart = p;
-            // Whole records from the true start only: a save of the file never reads past its end.
-            if (!m_movieMode)
-                m_data.NumSweeps = static_cast<int32_t>(
-                    std::min<int64_t>(m_data.NumSweeps, (m_loadedFileLength - p) / sweepBytes));
-        }
-    }
-    if (bad) {
+    const auto first = firstRecordAt(reader, start, searchSync);
+    if (!first) {
         m_host.setBusyPointer(false);
         m_prompts.message(QStringLiteral("error loading file...bad file structure."));
         return;
     }
+    int64_t p = *first;
+    const int64_t base = p;
 
     std::vector<double> sums(static_cast<size_t>(values));
     QByteArray record(sweepBytes, '\0');
@@ -784,50 +813,19 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     for (int64_t column = 1;; ++column) {
         total += perColumn;
         const int64_t columnEnd = base + static_cast<int64_t>(std::floor(total)) * sweepBytes;
-        std::fill(sums.begin(), sums.end(), 0.0);
-        int64_t count = 0;
-        uint8_t sync0 = 0;
-        uint8_t sync1 = 0;
-        do {
-            const char* rec = reader.at(p, sweepBytes);
-            if (!rec) {
-                atEnd = true;
-                if (fits(p)) {
-                    m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") +
-                                          str(start) + kCrLf + m_loaded->errorString() + kCrLf +
-                                          QStringLiteral("Line:") + str(7),
-                                      QString(), platform::MsgButtons::OkCancel);
-                }
-                break;
-            }
-            sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
-            sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
-            if (synced(rec)) {
-                const auto* u = reinterpret_cast<const uint8_t*>(rec);
-                for (int v = 0; v < values; ++v)
-                    sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
-                ++count;
-                p += sweepBytes;
-            } else {
-                ++p;
-            }
-        } while (p < columnEnd);
+        const ColumnRead read = sumColumn(reader, p, columnEnd, start, sums);
+        const int64_t count = read.count;
+        const uint8_t sync0 = read.sync0;
+        const uint8_t sync1 = read.sync1;
+        if (read.failed)
+            atEnd = true;
         if (!fits(p))
             atEnd = true;
         if (count == 0)
             break;
 
         QVector<double> averages(values);
-        for (int v = 0; v < values; ++v) {
-            const double avg = sums[static_cast<size_t>(v)] / static_cast<double>(count);
-            averages[v] = avg;
-            const int high = static_cast<int>(std::floor(avg / 256.0));
-            const int low = static_cast<int>(std::floor(avg)) - 256 * high;
-            record[2 * v] = static_cast<char>(high);
-            record[2 * v + 1] = static_cast<char>(low);
-        }
-        record[g.SyncPos] = static_cast<char>(sync0);
-        record[g.SweepUBound] = static_cast<char>(sync1);
+        averageRecord(sums, count, sync0, sync1, record, averages);
         if (!m_movieMode && pixelColumn < chartWidth) {
             ++pixelColumn;
             m_chunk.averages.append(averages);
@@ -860,6 +858,100 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     }
     m_chunk.LastColumn = lastColumn;
     m_host.setBusyPointer(false);
+}
+
+// Sums the synced records from p up to columnEnd, stepping byte by byte over broken ones; p
+// ends after the last record read.
+SpsFile::ColumnRead SpsFile::sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
+                                       std::vector<double>& sums) {
+    const state::SweepGeometry& g = m_run.geometry;
+    const int sweepBytes = g.SweepBytes;
+    const int values = g.NumSteps;
+    ColumnRead out;
+    std::fill(sums.begin(), sums.end(), 0.0);
+    do {
+        const char* rec = reader.at(p, sweepBytes);
+        if (!rec) {
+            out.failed = true;
+            if (recordFits(p)) {
+                m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") +
+                                      str(start) + kCrLf + m_loaded->errorString() + kCrLf +
+                                      QStringLiteral("Line:") + str(7),
+                                  QString(), platform::MsgButtons::OkCancel);
+            }
+            break;
+        }
+        out.sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
+        out.sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
+        if (recordSynced(rec)) {
+            const auto* u = reinterpret_cast<const uint8_t*>(rec);
+            for (int v = 0; v < values; ++v)
+                sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
+            ++out.count;
+            p += sweepBytes;
+        } else {
+            ++p;
+        }
+    } while (p < columnEnd);
+    return out;
+}
+
+// The first record of a screenful at sweep start; the file's first one may lie a few bytes
+// later than its header says, and is searched for by its sync bytes. Empty when there is none.
+std::optional<int64_t> SpsFile::firstRecordAt(RecordReader& reader, int64_t start, bool searchSync) {
+    const state::SweepGeometry& g = m_run.geometry;
+    const int sweepBytes = g.SweepBytes;
+    auto synced = [this](const char* rec) { return recordSynced(rec); };
+    auto fits = [this](int64_t pos) { return recordFits(pos); };
+    int64_t p = start * sweepBytes + m_dataStart;
+    if (!fits(p))
+        return std::nullopt;
+    if (!searchSync)
+        return p;
+    const char* rec = reader.at(p, sweepBytes);
+    int tries = 0;
+    while (rec && !synced(rec) && tries < 2 * sweepBytes && fits(p + 1)) {
+        ++p;
+        ++tries;
+        rec = reader.at(p, sweepBytes);
+    }
+    if (!rec || !synced(rec))
+        return std::nullopt;
+    if (p != m_dataStart) {
+        m_dataStart = p;
+        // Whole records from the true start only: a save of the file never reads past its end.
+        if (!m_movieMode)
+            m_data.NumSweeps = static_cast<int32_t>(
+                std::min<int64_t>(m_data.NumSweeps, (m_loadedFileLength - p) / sweepBytes));
+    }
+    return p;
+}
+
+// One column's record: the average of each value over its sweeps, big-endian, with the sync
+// bytes of its last sweep.
+void SpsFile::averageRecord(const std::vector<double>& sums, int64_t count, uint8_t sync0, uint8_t sync1,
+                            QByteArray& record, QVector<double>& averages) const {
+    const state::SweepGeometry& g = m_run.geometry;
+    for (int v = 0; v < g.NumSteps; ++v) {
+        const double avg = sums[static_cast<size_t>(v)] / static_cast<double>(count);
+        averages[v] = avg;
+        const int high = static_cast<int>(std::floor(avg / 256.0));
+        const int low = static_cast<int>(std::floor(avg)) - 256 * high;
+        record[2 * v] = static_cast<char>(high);
+        record[2 * v + 1] = static_cast<char>(low);
+    }
+    record[g.SyncPos] = static_cast<char>(sync0);
+    record[g.SweepUBound] = static_cast<char>(sync1);
+}
+
+bool SpsFile::recordSynced(const char* record) const {
+    const state::SweepGeometry& g = m_run.geometry;
+    return static_cast<uint8_t>(record[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
+           static_cast<uint8_t>(record[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
+}
+
+bool SpsFile::recordFits(int64_t pos) const {
+    return pos >= 0 && pos <= m_loadedFileLength - m_run.geometry.SweepBytes;
 }
 
 bool SpsFile::movieKeyUp(MovieKey key) {

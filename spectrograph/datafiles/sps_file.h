@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 class SettingsStore;
@@ -25,6 +27,8 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::datafiles {
+
+class RecordReader;
 
 // Keys of the main window during a replay.
 enum class MovieKey { P, Left, Right, Other };
@@ -84,13 +88,40 @@ public:
 private:
     struct NotesTargets;
     static void applyEntry(const NoteEntry& entry, NotesTargets& t);
+    static void applyReceiverEntry(const QByteArray& value, NotesTargets& t);
+    static void applyColourEntry(const NoteEntry& entry, NotesTargets& t);
+    static void applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t);
     QString colorFilePath(const QByteArray& name) const;
     void refuse(const QString& text, const QString& title = QString());
     void closingSteps();
     bool copyRecords(QIODevice& out, int64_t firstRecord, int64_t count, QString& error);
     bool copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error);
     void buildChunk(int64_t start, bool searchSync);
+    // A whole record with both sync bytes, and a record position wholly inside the loaded file.
+    bool recordSynced(const char* record) const;
+    bool recordFits(int64_t pos) const;
+    struct ColumnRead {
+        int64_t count = 0;  // synced records summed
+        uint8_t sync0 = 0;  // sync bytes of the last record read
+        uint8_t sync1 = 0;
+        bool failed = false;  // a read failed: the screenful ends here
+    };
+    ColumnRead sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
+                         std::vector<double>& sums);
+    std::optional<int64_t> firstRecordAt(RecordReader& reader, int64_t start, bool searchSync);
+    void averageRecord(const std::vector<double>& sums, int64_t count, uint8_t sync0, uint8_t sync1,
+                       QByteArray& record, QVector<double>& averages) const;
     bool loadDevice(std::unique_ptr<QIODevice> device, const QString& path);
+    state::SpsHeader headerForSave(int32_t notesLength) const;
+    bool writeRecords(QIODevice& out, const QString& path, QString& error, bool& liveMissing);
+    void reportSave(const QString& path, bool written, bool liveMissing, int errorCode, const QString& error,
+                    int step);
+    void removeRecoveryFiles(const QString& path, bool written, int32_t notesLength);
+    void resetForLoad();
+    void showLoading(const QString& path);
+    void takeHeaderAndNotes(const FileLayout& layout);
+    void showLoaded(const QString& path);
+    void loadCompanionFiles(const QString& path);
     // The charts now show the loaded file: its sweep count, times and period.
     void showOnChart();
 

@@ -41,6 +41,13 @@ public:
     void GetSendData(double, int) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
+    void checkCorrection() override {}
+    void showIcomPanel() override {}
+    void FillCalTemp(double) override {}
+    bool normalizeOn() const override { return false; }
+    void mnuNormalizeClick() override {}
+    void mnuUseCorrectionFileClick() override {}
+    void LoadCalibrationFile(const QString&) override {}
     void Set8500Vol(int) override {}
     void Tune8500Once(long) override {}
     double icomFrequencyHz() const override { return 0; }

@@ -112,6 +112,12 @@ public:
             c.m_pipeline->statistics().resize(channels);
         }
         double colorGain() const override { return c.m_display.ColorGain; }
+        void resizeMainWindow() override { c.m_s.controls.relayout(); }
+        void checkCorrection() override { c.m_s.unbuilt.instruments.checkCorrection(); }
+        void showIcomPanel() override { c.m_s.unbuilt.instruments.showIcomPanel(); }
+        void setStripChartReceivers(int count) override {
+            c.m_s.unbuilt.instruments.setStripChartReceivers(count);
+        }
         SpectrographCore& c;
     };
 
@@ -123,6 +129,17 @@ public:
         void LoadChunk(long firstSweep) override { c.datafileServicesLoadChunk(firstSweep); }
         void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
         void chartsChanged() override { c.chartsChanged(); }
+        void FormResize() override { c.m_s.controls.relayout(); }
+        void lowerDisplayLayout(bool) override { c.m_s.controls.relayout(); }
+        bool ShowAnnotations() const override { return c.m_s.unbuilt.annotations.ShowAnnotations(); }
+        void DrawAnnotations() override { c.m_s.unbuilt.annotations.DrawAnnotations(); }
+        void cancelSlopes() override { c.m_s.unbuilt.annotations.cancelSlopes(); }
+        void UnLoadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
+        void clearBanners() override { c.m_s.unbuilt.banners.clearBanners(); }
+        bool bannersLocked() const override { return c.m_s.unbuilt.banners.bannersLocked(); }
+        bool normalizeOn() const override { return c.m_s.unbuilt.instruments.normalizeOn(); }
+        void mnuNormalizeClick() override { c.m_s.unbuilt.instruments.mnuNormalizeClick(); }
+        void mnuUseCorrectionFileClick() override { c.m_s.unbuilt.instruments.mnuUseCorrectionFileClick(); }
         SpectrographCore& c;
     };
 
@@ -382,12 +399,35 @@ public:
             c.chartsChanged();
         }
         void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }
+        void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+        void focusMainWindow() override { ui().focusMainWindow(); }
+        bool combineWindowOpen() const override {
+            return ui().windowOpen(QStringLiteral("FormCombineFiles"));
+        }
+        void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
+        // The forms repaint at their next turn.
+        void refresh() override { c.chartsChanged(); }
+        datafiles::CorrectionArrays& correction() override { return m_correction; }
+        void unloadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
+        void clearAnnotations() override { c.m_s.unbuilt.annotations.clearAnnotations(); }
+        void LoadAnnotationFile(const QString& path) override {
+            c.m_s.unbuilt.annotations.LoadAnnotationFile(path);
+        }
+        void updateAnnotationList() override { c.m_s.unbuilt.annotations.updateAnnotationList(); }
+        void LoadCalibrationFile(const QString& path) override {
+            c.m_s.unbuilt.instruments.LoadCalibrationFile(path);
+        }
+        void SaveAPicture(int chartCode) override { c.m_s.unbuilt.pictures.SaveAPicture(chartCode); }
         void setSaveButton(const QString& tag, const QString& picture) override {
             (void)picture;
             c.setCaption(QStringLiteral("cmdXsave"), tag);
         }
         double timeZoneOffsetHours() const override { return shell::timeZoneOffsetHours(c.m_s.clock); }
         SpectrographCore& c;
+
+    private:
+        // The correction arrays as the data files read and write them.
+        datafiles::CorrectionArrays m_correction;
     };
 
     class NetWindowImpl final : public network::NetWindow {
@@ -636,6 +676,13 @@ public:
         }
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
         void StopChart() override { c.m_runController->StopChart(); }
+        void FillCalTemp(double calibrationPointK) override {
+            c.m_s.unbuilt.instruments.FillCalTemp(calibrationPointK);
+        }
+        void GetSDR14Defaults() override { c.m_sdr14->GetSDR14Defaults(); }
+        void LoadCorrectionArray(const QString& file) override {
+            (void)c.m_s.unbuilt.instruments.LoadCorrectionArray(file);
+        }
         SpectrographCore& c;
     };
 
@@ -680,6 +727,10 @@ public:
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
         void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
         void relayout() override { ui().relayout(); }
+        void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+        void focusMainWindow() override { ui().focusMainWindow(); }
+        void popUpMenu(const QString& name) override { ui().popUpMenu(name); }
+        bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
         void setTimerInterval(const QString& name, int ms) override {
             if (name == QLatin1String("Timer2") && ms > 0)
                 c.m_runController->sweepTimer().setInterval(ms);

@@ -88,8 +88,16 @@ public:
     void clearAnnotations() override {}
     void UpdateSlopeNotePad() override {}
     void UnLoadDateEntryCharts() override {}
+    bool ShowAnnotations() const override { return false; }
+    void DrawAnnotations() override {}
+    void cancelSlopes() override {}
+    void LoadAnnotationFile(const QString&) override {}
+    void updateAnnotationList() override {}
     void DrawBanner(int) override {}
+    void clearBanners() override {}
+    bool bannersLocked() const override { return false; }
     void DoPictureSaves() override {}
+    void SaveAPicture(int) override {}
     void showBottomCharts() override {}
     void setOffsetSliderMaximum(int, int) override {}
     void showDualControls() override {}
@@ -120,6 +128,13 @@ public:
     void GetSendData(double, int) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
+    void checkCorrection() override {}
+    void showIcomPanel() override {}
+    void FillCalTemp(double) override {}
+    bool normalizeOn() const override { return false; }
+    void mnuNormalizeClick() override {}
+    void mnuUseCorrectionFileClick() override {}
+    void LoadCalibrationFile(const QString&) override {}
 
 private:
     QString m_hiFText = QStringLiteral("30");

@@ -91,7 +91,7 @@ protected:
     RunTrace trace;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
-    DisplayHooks displayHooks;
+    QuietDisplayHooks displayHooks;
     ReceiverSelection selection{run, settings, prompts, log, displayHooks};
     RecordingNeighbours neighbours{display};
     platform::fakes::RecordingProcessLauncher launcher;

@@ -9,6 +9,8 @@
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/live_save_host.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
+#include "spectrograph/display/tests/display_fixture.h"
 
 namespace spectrograph::acquisition {
 namespace {
@@ -18,6 +20,7 @@ public:
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status = text; }
     QString statusText() const override { return status; }
+    void setLastNamedRoutine(const QString&) override {}
     QStringList log;
     QString status;
 };
@@ -65,7 +68,7 @@ struct PipelineFixture {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     display::ControlModel controls;
-    display::DisplayNeighbours neighbours;
+    display::testing::RecordingNeighbours neighbours;
     RecordingLog log;
     RecordingLinks links;
     RecordingListener heard;
@@ -247,7 +250,7 @@ TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     state::ShellState shell;
     state::CurrentData data;
     state::SaveState save;
-    datafiles::SaveHost host;
+    datafiles::testing::QuietSaveHost host;
     datafiles::LiveRecorder recorder(
         f.run, shell, data, save, f.options, host, {}, [] { return QByteArray(); },
         [&] { return dir.filePath(QStringLiteral("run.sps")); });

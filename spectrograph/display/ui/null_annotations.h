@@ -12,6 +12,11 @@ public:
     void clearAnnotations() override {}
     void UpdateSlopeNotePad() override {}
     void UnLoadDateEntryCharts() override {}
+    bool ShowAnnotations() const override { return false; }
+    void DrawAnnotations() override {}
+    void cancelSlopes() override {}
+    void LoadAnnotationFile(const QString&) override {}
+    void updateAnnotationList() override {}
 };
 
 }  // namespace spectrograph::display

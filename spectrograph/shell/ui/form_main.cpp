@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -648,6 +650,32 @@ QString FormMain::status() const {
 }
 void FormMain::setWindowCaption(const QString& caption) {
     setWindowTitle(caption);
+}
+
+void FormMain::setBusyPointer(bool busy) {
+    // Set and cleared in pairs by one owner at a time: the override stack never grows past one.
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void FormMain::focusMainWindow() {
+    activateWindow();
+    raise();
+}
+
+void FormMain::popUpMenu(const QString& name) {
+    if (QMenu* m = menu(name))
+        m->popup(QCursor::pos());
+}
+
+bool FormMain::windowOpen(const QString& name) const {
+    const auto* window = findChild<QWidget*>(name);
+    return window && window->isVisible();
 }
 
 void FormMain::setToolTip(const QString& name, const QString& tip) {

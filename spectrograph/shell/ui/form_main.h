@@ -78,6 +78,10 @@ public:
     void setWindowCaption(const QString& caption) override;
     void setToolTip(const QString& name, const QString& tip) override;
     void relayout() override { applyLayout(); }
+    void setBusyPointer(bool busy) override;
+    void focusMainWindow() override;
+    void popUpMenu(const QString& name) override;
+    bool windowOpen(const QString& name) const override;
     void setTimerInterval(const QString& name, int ms) override;
     void setTimerEnabled(const QString& name, bool enabled) override;
     bool isTimerEnabled(const QString& name) const override;
@@ -113,6 +117,7 @@ private:
     void showWholeStatusOnHover();
 
     MainFrame* m_frame = nullptr;
+    bool m_busy = false;
     std::function<FormSessionLog*()> m_logFactory;
     QPointer<FormSessionLog> m_logWindow;
     QHash<QString, QAction*> m_actions;
