@@ -201,8 +201,14 @@ StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
     }
     if (error.isEmpty() && !escaped && out.write(text) != text.size())
         error = QStringLiteral("Cannot write ") + choice.path + QStringLiteral(": ") + out.errorString();
-    if (error.isEmpty() && escaped)
-        error = QStringLiteral("Canceled");
+    if (error.isEmpty() && escaped) {
+        out.cancel();
+        const QString canceled = QStringLiteral("Export Canceled .. the Halvik file was not kept.");
+        m_host.AddtoLog(canceled);
+        m_host.setStatus(canceled);
+        m_prompts.message(canceled);
+        co_return;
+    }
     if (error.isEmpty() && !out.commit())
         error = QStringLiteral("Cannot write ") + choice.path + QStringLiteral(": ") + out.errorString();
     if (!error.isEmpty()) {

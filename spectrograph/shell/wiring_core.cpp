@@ -304,7 +304,7 @@ public:
         }
         void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
         void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
-        void setBusyPointer(bool busy) override { c.m_adapters->saveHost.setBusyPointer(busy); }
+        void setBusyPointer(bool busy) override { c.m_s.controls.setBusyPointer(busy); }
         void applyNotesRules() override { (void)c.m_spsFile->GetModifiedNotes(); }
         SpectrographCore& c;
     };
@@ -318,7 +318,7 @@ public:
         }
         void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
         void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
-        void setBusyPointer(bool busy) override { c.m_adapters->saveHost.setBusyPointer(busy); }
+        void setBusyPointer(bool busy) override { c.m_s.controls.setBusyPointer(busy); }
         SpectrographCore& c;
     };
 

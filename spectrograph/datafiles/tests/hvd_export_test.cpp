@@ -223,6 +223,25 @@ TEST_F(HvdExportRun, RefusalsAndFailuresLeaveNoFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // only the source
 }
 
+TEST_F(HvdExportRun, EscapeKeepsNoFile) {
+    QByteArray records;
+    for (int k = 0; k < 100; ++k)
+        records += record({1, 2, 3});
+    writeSource(records);
+    exporter.setPieceBytes(80);
+    prompts.expectMessage(platform::MsgResult::Ok);
+    ExportChoice choice;
+    choice.path = target;
+    host.answer = choice;
+    exporter.mnuExportToHalvik_Click();
+    run.EscPressed = true;
+    ASSERT_TRUE(support::waitUntil([&] { return !exporter.running(); }));
+    EXPECT_EQ(prompts.messages().last(), QStringLiteral("Export Canceled .. the Halvik file was not kept."));
+    EXPECT_LT(exporter.valuesWritten(), 100);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(run.EscPressed);
+}
+
 TEST_F(HvdExportRun, ThisFrequencyChoosesTheChannelAtOrAbove) {
     writeSource(record({1, 2, 3}) + record({4, 5, 6}));
     host.answer.reset();
