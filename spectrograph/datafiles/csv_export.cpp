@@ -10,8 +10,10 @@
 #include <QDate>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace spectrograph::datafiles {

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace spectrograph::datafiles {
@@ -57,6 +58,10 @@ void HvdValues::append(const char* record, QByteArray& out) const {
     for (const ExportChannel& c : m_channels) {
         // In a group of four bytes the first pair is receiver 1's value, the second receiver 2's.
         const int pair = c.receiver == 2 && m_group == 4 ? 2 : 0;
+        if (m_numChannels <= 0) {
+            appendLittleEndian16(out, 0);
+            continue;
+        }
         if (c.all) {
             int64_t sum = 0;
             for (int i = 0; i < m_numChannels; ++i)

@@ -885,8 +885,10 @@ void SpectrographCore::buildExports() {
             s.sweepTime = [this](int64_t i) { return m_spsFile->GetSweepTime(i); };
             return s;
         });
-    m_csvExport->setCommands([this] { m_saveCommands->CheckForExport(); },
-                             [this] { return m_spsFile->ChartHasData(); });
+    m_csvExport->setCommands(
+        [this] { m_saveCommands->CheckForExport(); },
+        // The export reads the loaded file: a finished run not saved yet has none.
+        [this] { return m_spsFile->ChartHasData() && !m_spsFile->LoadedFileName().isEmpty(); });
     m_hvdExport = std::make_unique<datafiles::HvdExport>(run, m_s.prompts, a.hvdHost, [this] {
         datafiles::HvdSource s;
         s.path = m_spsFile->LoadedFileName();
