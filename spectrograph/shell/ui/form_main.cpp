@@ -653,14 +653,7 @@ void FormMain::setWindowCaption(const QString& caption) {
 }
 
 void FormMain::setBusyPointer(bool busy) {
-    // Set and cleared in pairs by one owner at a time: the override stack never grows past one.
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    m_busyPointer.set(busy);
 }
 
 void FormMain::focusMainWindow() {

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "platform/ui/busy_pointer.h"
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/session_log.h"
@@ -117,7 +118,7 @@ private:
     void showWholeStatusOnHover();
 
     MainFrame* m_frame = nullptr;
-    bool m_busy = false;
+    platform::BusyPointer m_busyPointer;
     std::function<FormSessionLog*()> m_logFactory;
     QPointer<FormSessionLog> m_logWindow;
     QHash<QString, QAction*> m_actions;
