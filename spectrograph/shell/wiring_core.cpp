@@ -882,7 +882,11 @@ void SpectrographCore::buildExports() {
             s.layout =
                 datafiles::CsvLayout{m_s.run.geometry.NumChannels, m_s.run.DualSpecFile,
                                      static_cast<int32_t>(m_s.run.LowF), static_cast<int32_t>(m_s.run.HiF)};
-            s.sweepTime = [this](int64_t i) { return m_spsFile->GetSweepTime(i); };
+            // The times of the data as the export starts: a file loaded meanwhile does not change them
+            // (an export's sweeps are 0 .. NumSweeps - 1, all on the even spacing).
+            s.sweepTime = [start = m_spsFile->GetSweepTime(0), period = m_spsFile->CalcRate()](int64_t i) {
+                return start + static_cast<double>(i) * period;
+            };
             return s;
         });
     m_csvExport->setCommands(
