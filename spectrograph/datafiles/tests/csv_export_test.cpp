@@ -190,6 +190,45 @@ TEST(CsvFormatter, HeaderAndLinesFollowTheOptions) {
     }
 }
 
+// Whole files for three sweeps 1.5 s apart, against files made from the rules by a separate
+// script (tests/data/make_csv_reference.py).
+TEST(CsvFormatter, WholeFilesMatchTheReferenceFiles) {
+    struct Case {
+        const char* file;
+        ExportOptions options;
+        bool dual;
+    } cases[] = {
+        {"csv_high_to_low_comma.csv", {}, false},
+        {"csv_dual_low_to_high_tab.csv", with([](ExportOptions& o) {
+             o.ExpDelimiter = QStringLiteral("tab");
+             o.ExpOrder = 1;
+         }),
+         true},
+        {"csv_reversed_space_mjd_seconds.csv", with([](ExportOptions& o) {
+             o.ExpDelimiter = QStringLiteral("space");
+             o.ExpReverseData = true;
+             o.ExpDateFormat = 4;
+             o.ExpTimeFormat = 1;
+         }),
+         false},
+        {"csv_values_only.csv", with([](ExportOptions& o) {
+             o.ExpDateFormat = 6;
+             o.ExpTimeFormat = 2;
+         }),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile reference(QStringLiteral(QT_TESTCASE_SOURCEDIR "/tests/data/") + QString::fromLatin1(c.file));
+        ASSERT_TRUE(reference.open(QIODevice::ReadOnly));
+        const CsvFormatter f(c.options, layout(c.dual));
+        QByteArray out = f.headerLine();
+        for (int k = 0; k < 3; ++k)
+            f.appendLine(record(k, c.dual).constData(), kStart + k * 1.5 / 86400, out);
+        EXPECT_EQ(out, reference.readAll());
+    }
+}
+
 TEST(CsvFormatter, TimesRoundToMillisecondsWithCarry) {
     const CsvFormatter f(ExportOptions{}, layout(false));
     struct Case {
