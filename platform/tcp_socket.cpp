@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 
 #include "platform/tcp_socket.h"
@@ -54,6 +56,15 @@ public:
             m_socket->abort();  // still looking up or connecting
     }
     void abort() override { m_socket->abort(); }
+    void reset() override {
+        const qintptr fd = m_socket->socketDescriptor();
+        if (fd >= 0) {
+            // A zero linger makes the close send a reset instead of queueing a FIN behind unsent data.
+            const linger noLinger{1, 0};
+            (void)::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+        }
+        m_socket->abort();
+    }
     bool isConnected() const override { return m_socket->state() == QAbstractSocket::ConnectedState; }
     QString peerAddress() const override {
         const QHostAddress a = m_socket->peerAddress();

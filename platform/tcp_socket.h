@@ -29,6 +29,9 @@ public:
     virtual void close() = 0;
     // Drops the connection at once.
     virtual void abort() = 0;
+    // Drops the connection at once and resets it, discarding the bytes the peer has not taken, so
+    // a peer that stopped reading still learns that it was dropped.
+    virtual void reset() = 0;
     virtual bool isConnected() const = 0;
     virtual QString peerAddress() const = 0;
     virtual std::uint16_t peerPort() const = 0;

@@ -17,8 +17,7 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
-#include "spectrograph/datafiles/file_tools.h"
-#include "spectrograph/datafiles/master_web_index.h"
+#include "spectrograph/datafiles/ui/data_file_forms.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
@@ -83,7 +82,6 @@ int main(int argc, char** argv) {
     display::NullBanners banners;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
-    datafiles::NullFileTools fileTools;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -114,9 +112,11 @@ int main(int argc, char** argv) {
         [] { return platform::makeTcpListener(); },
         {},
         shell::UnbuiltFeatures{annotations, annotations, banners, banners, dualControls, informationStream,
-                               publisher, publisher, instruments, instruments, fileTools},
+                               publisher, publisher, instruments, instruments},
         *clipboard});
     shell::FormWiring wiring(form, core);
+    datafiles::DataFileForms dataFileForms(prompts, &form);
+    core.setDataFileWindows(dataFileForms);
 
     shell::ShellServices services{run,
                                   *settings,

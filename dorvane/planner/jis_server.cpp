@@ -71,8 +71,9 @@ bool JisServer::send(const QByteArray& block) {
 
 void JisServer::dropClient(const char* why) {
     qCWarning(lcJis) << "Client" << m_client->peerAddress() << "dropped:" << why;
-    // Abort: a graceful close would keep the unsent bytes waiting for the client.
-    m_client->abort();
+    // Reset: a graceful close would keep the unsent bytes, and the goodbye behind them, waiting
+    // for a client that does not read.
+    m_client->reset();
     disconnectClient();
 }
 

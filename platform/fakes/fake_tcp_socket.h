@@ -55,6 +55,7 @@ public:
         ++m_closeCalls;
         m_connected = false;
     }
+    void reset() override { abort(); }
     bool isConnected() const override { return m_connected; }
     QString peerAddress() const override { return m_connected ? m_peerAddress : QString(); }
     std::uint16_t peerPort() const override { return m_connected ? m_port : 0; }

@@ -177,6 +177,11 @@ bool LiveRecovery::recoverLiveFile(QString& path) {
 
     if (!m_host.editHeader(common::StripPath(sweepPath)))
         return endLoad();
+    // The editor may have set another channel count or dual flag: the records follow them.
+    const state::SweepGeometry& g = m_run.geometry;
+    if (m_data.WorkHeader.NumChannels != g.NumChannels ||
+        (g.NumSteps != g.NumChannels) != m_run.twoReceivers())
+        m_host.SetNumChannels(m_run, m_data.WorkHeader.NumChannels);
 
     m_data.FileHeader = m_data.WorkHeader;
     const QByteArray notes = m_file.GetModifiedNotes();

@@ -27,9 +27,13 @@
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/data_file_names.h"
+#include "spectrograph/datafiles/data_file_windows.h"
 #include "spectrograph/datafiles/datafile_services.h"
-#include "spectrograph/datafiles/file_tools.h"
+#include "spectrograph/datafiles/file_info.h"
+#include "spectrograph/datafiles/header_editor.h"
+#include "spectrograph/datafiles/hvd_export.h"
 #include "spectrograph/datafiles/live_files.h"
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/live_save_host.h"
@@ -76,6 +80,8 @@ public:
           pictureNeighbours(core),
           pictures(core),
           saveHost(core),
+          csvHost(core),
+          hvdHost(core),
           netWindow(core),
           netCharts(core),
           netFiles(core),
@@ -370,6 +376,32 @@ public:
         SpectrographCore& c;
     };
 
+    class CsvHostImpl final : public datafiles::CsvExportHost {
+    public:
+        explicit CsvHostImpl(SpectrographCore& core) : c(core) {}
+        bool askExportOptions(datafiles::ExportOptions& options) override {
+            return c.m_windows->askExportOptions(options);
+        }
+        void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void setBusyPointer(bool busy) override { c.m_s.controls.setBusyPointer(busy); }
+        void applyNotesRules() override { (void)c.m_spsFile->GetModifiedNotes(); }
+        SpectrographCore& c;
+    };
+
+    class HvdHostImpl final : public datafiles::HvdExportHost {
+    public:
+        explicit HvdHostImpl(SpectrographCore& core) : c(core) {}
+        bool pickExportChannels(datafiles::ExportChoice& choice, const QString& proposedPath,
+                                const datafiles::HvdSource& source) override {
+            return c.m_windows->pickExportChannels(choice, proposedPath, source);
+        }
+        void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void setBusyPointer(bool busy) override { c.m_s.controls.setBusyPointer(busy); }
+        SpectrographCore& c;
+    };
+
     class SaveHostImpl final : public datafiles::SaveHost {
     public:
         explicit SaveHostImpl(SpectrographCore& core) : c(core) {}
@@ -397,6 +429,10 @@ public:
             c.processScan(c.m_ring->currentRecord());
         }
         bool recoverLiveFile(QString& path) override { return c.m_recovery->recoverLiveFile(path); }
+        void ExportDataFile(const QString& path) override { c.m_csvExport->ExportDataFile(path); }
+        bool editHeader(const QString& fileLabel) override {
+            return c.m_fileInfo->editRecoveredHeader(fileLabel);
+        }
         void closeLiveSaveFile() override { c.m_live->closeLiveSaveFile(); }
         datafiles::DisplayValues displayValues() const override {
             datafiles::DisplayValues v;
@@ -461,10 +497,6 @@ public:
         void updateAnnotationList() override { c.m_s.unbuilt.annotations.updateAnnotationList(); }
         void LoadCalibrationFile(const QString& path) override {
             c.m_s.unbuilt.instruments.LoadCalibrationFile(path);
-        }
-        void ExportDataFile(const QString& path) override { c.m_s.unbuilt.fileTools.ExportDataFile(path); }
-        bool editHeader(const QString& fileLabel) override {
-            return c.m_s.unbuilt.fileTools.editHeader(fileLabel);
         }
         void setSaveButton(const QString& tag, const QString& picture) override {
             (void)picture;
@@ -813,6 +845,8 @@ public:
     PictureNeighboursImpl pictureNeighbours;
     PicturesImpl pictures;
     SaveHostImpl saveHost;
+    CsvHostImpl csvHost;
+    HvdHostImpl hvdHost;
     NetWindowImpl netWindow;
     NetChartsImpl netCharts;
     NetFilesImpl netFiles;
@@ -997,6 +1031,60 @@ void SpectrographCore::buildDataFiles() {
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
         run, shell, m_data, m_s.settings, m_s.prompts, a.saveHost, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
+    buildExports();
+}
+
+void SpectrographCore::buildExports() {
+    Adapters& a = *m_adapters;
+    auto& run = m_s.run;
+    m_noWindows = std::make_unique<datafiles::NullDataFileWindows>();
+    m_windows = m_noWindows.get();
+    m_csvExport =
+        std::make_unique<datafiles::CsvExport>(run, m_save, m_s.settings, m_s.prompts, a.csvHost, [this] {
+            datafiles::CsvSource s;
+            s.path = m_spsFile->LoadedFileName();
+            s.dataStart = m_spsFile->dataStart();
+            s.numSweeps = m_data.NumSweeps;
+            s.layout =
+                datafiles::CsvLayout{m_s.run.geometry.NumChannels, m_s.run.DualSpecFile,
+                                     static_cast<int32_t>(m_s.run.LowF), static_cast<int32_t>(m_s.run.HiF)};
+            // The times of the data as the export starts: a file loaded meanwhile does not change them
+            // (an export's sweeps are 0 .. NumSweeps - 1, all on the even spacing).
+            s.sweepTime = [start = m_spsFile->GetSweepTime(0), period = m_spsFile->CalcRate()](int64_t i) {
+                return start + static_cast<double>(i) * period;
+            };
+            return s;
+        });
+    m_csvExport->setCommands(
+        [this] { m_saveCommands->CheckForExport(); },
+        // The export reads the loaded file: a finished run not saved yet has none.
+        [this] { return m_spsFile->ChartHasData() && !m_spsFile->LoadedFileName().isEmpty(); });
+    m_hvdExport = std::make_unique<datafiles::HvdExport>(run, m_s.prompts, a.hvdHost, [this] {
+        datafiles::HvdSource s;
+        s.path = m_spsFile->LoadedFileName();
+        s.chartHasData = m_spsFile->ChartHasData();
+        s.dataStart = m_spsFile->dataStart();
+        s.header = m_data.FileHeader;
+        s.numChannels = m_s.run.geometry.NumChannels;
+        s.dual = m_s.run.DualSpecFile;
+        s.lowFHz = m_s.run.LowF;
+        s.hiFHz = m_s.run.HiF;
+        s.adcRes = m_s.run.ADCres;
+        return s;
+    });
+    m_headerEditor = std::make_unique<datafiles::HeaderEditor>(
+        datafiles::HeaderEditTargets{run, m_data, m_save, m_display, m_s.options.BannerInUse}, m_s.settings,
+        m_s.prompts, m_s.shell);
+    m_fileInfo = std::make_unique<datafiles::FileInfo>(
+        run, m_s.shell, m_data, m_display, m_s.prompts, *m_headerEditor, *m_windows, [this] {
+            setCaption(QStringLiteral("txtHiF"), common::plainText(m_s.run.HiF / 1e6));
+            setCaption(QStringLiteral("txtLowF"), common::plainText(m_s.run.LowF / 1e6));
+        });
+}
+
+void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
+    m_windows = &windows;
+    m_fileInfo->setWindows(windows);
 }
 
 void SpectrographCore::buildNetwork() {

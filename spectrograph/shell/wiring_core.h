@@ -60,9 +60,14 @@ class SweepPipeline;
 class SweepRing;
 }  // namespace spectrograph::acquisition
 namespace spectrograph::datafiles {
-class FileTools;
+class CsvExport;
 class DataFileNames;
+class DataFileWindows;
 class DatafileServices;
+class FileInfo;
+class HeaderEditor;
+class HvdExport;
+class NullDataFileWindows;
 class LiveRecorder;
 class LiveRecovery;
 class SaveCommands;
@@ -100,7 +105,6 @@ struct UnbuiltFeatures {
     network::NetPublisher& netPublisher;
     acquisition::RunInstruments& instruments;
     network::NetInstruments& netInstruments;
-    datafiles::FileTools& fileTools;
 };
 
 // Everything from outside the program's logic that the subsystems need.
@@ -170,6 +174,11 @@ public:
     datafiles::LiveRecorder& live() { return *m_live; }
     datafiles::SaveCommands& saveCommands() { return *m_saveCommands; }
     datafiles::LiveRecovery& recovery() { return *m_recovery; }
+    datafiles::CsvExport& csvExport() { return *m_csvExport; }
+    datafiles::HvdExport& hvdExport() { return *m_hvdExport; }
+    datafiles::FileInfo& fileInfo() { return *m_fileInfo; }
+    // The export options, channel picker and header editor windows (until set, each answers Cancel).
+    void setDataFileWindows(datafiles::DataFileWindows& windows);
     network::NetServer& server() { return *m_server; }
     network::NetClient& client() { return *m_client; }
     network::NetworkModes& modes() { return *m_modes; }
@@ -207,6 +216,7 @@ private:
     void buildCharts();
     void buildReceivers();
     void buildDataFiles();
+    void buildExports();
     void buildNetwork();
     void takeStationHeader();
     void datafileServicesLoadChunk(long firstSweep);
@@ -245,6 +255,12 @@ private:
     std::unique_ptr<datafiles::LiveRecorder> m_live;
     std::unique_ptr<datafiles::SaveCommands> m_saveCommands;
     std::unique_ptr<datafiles::LiveRecovery> m_recovery;
+    std::unique_ptr<datafiles::NullDataFileWindows> m_noWindows;
+    datafiles::DataFileWindows* m_windows = nullptr;
+    std::unique_ptr<datafiles::CsvExport> m_csvExport;
+    std::unique_ptr<datafiles::HvdExport> m_hvdExport;
+    std::unique_ptr<datafiles::HeaderEditor> m_headerEditor;
+    std::unique_ptr<datafiles::FileInfo> m_fileInfo;
     std::unique_ptr<network::NetServer> m_server;
     std::unique_ptr<network::NetClient> m_client;
     std::unique_ptr<network::NetworkModes> m_modes;

@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -21,6 +23,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/datafiles/ui/data_file_forms.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/display_services.h"
@@ -88,6 +91,17 @@ struct World {
     explicit World(const QString& dataDirectory) {
         shell.DataDirectory = dataDirectory + QStringLiteral("/");
         shell.ColorFilesDir = dataDirectory + QStringLiteral("/");
+        shell.SupportDir = dataDirectory;
+        QFile antennas(dataDirectory + QStringLiteral("/antennas.txt"));
+        if (antennas.open(QIODevice::WriteOnly))
+            antennas.write("Dipole\r\n");
+        // The data-file windows close with their default button (OK, Export) as a user would.
+        dataFileForms.setModalRunner([](QDialog& dialog) {
+            if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")))
+                ok->click();
+            return dialog.result();
+        });
+        core.setDataFileWindows(dataFileForms);
         options.HOME = QStringLiteral("E2E");
         options.SW = 200;
         options.UpdateInterval = 100;
@@ -157,6 +171,7 @@ struct World {
                             unbuilt.features(),
                             clipboard}};
     shell::FormWiring wiring{form, core};
+    datafiles::DataFileForms dataFileForms{prompts, &form};
 
     // The services start-up and the frame are given, as main.cpp gives them.
     shell::ShellServices shellServices() { return shell::testing::shellServicesOf(core, clock, unbuilt); }

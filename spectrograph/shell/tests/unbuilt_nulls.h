@@ -2,7 +2,6 @@
 // The Null objects of the features not built yet, as main.cpp lists them, for tests that compose
 // the whole program.
 
-#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
@@ -21,12 +20,10 @@ struct UnbuiltNulls {
     display::NullBanners banners;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
-    datafiles::NullFileTools fileTools;
 
     UnbuiltFeatures features() {
-        return UnbuiltFeatures{annotations,  annotations,       banners,   banners,
-                               dualControls, informationStream, publisher, publisher,
-                               instruments,  instruments,       fileTools};
+        return UnbuiltFeatures{annotations,       annotations, banners,   banners,     dualControls,
+                               informationStream, publisher,   publisher, instruments, instruments};
     }
 };
 

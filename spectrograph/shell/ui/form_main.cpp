@@ -119,6 +119,11 @@ void FormMain::buildMenus() {
              true);
     addEntry(file, QStringLiteral("mnuLogSavedFiles"), QStringLiteral("&Log Saved Files"), off, true);
     addEntry(file, QStringLiteral("mnuCombineDataFiles"), QStringLiteral("Combine Data Files"), off);
+    QMenu* csv = file->addMenu(QStringLiteral("Export to CSV File"));
+    csv->setObjectName(QStringLiteral("mnuCSVexport"));
+    addEntry(csv, QStringLiteral("mnuCSVexportAll"), QStringLiteral("Export All"), off);
+    addEntry(csv, QStringLiteral("mnuCSVexportView"), QStringLiteral("Export View"), off);
+    addEntry(file, QStringLiteral("mnuExportToHalvik"), QStringLiteral("Export Saved Data to H&alvik"), off);
     file->addSeparator();
     addEntry(file, QStringLiteral("mnuSaveTopImage"), QStringLiteral("Save &Top Chart Image"), off);
     addEntry(file, QStringLiteral("mnuSaveBottomImage"), QStringLiteral("Save &Bottom Chart Image"), off);
@@ -130,7 +135,11 @@ void FormMain::buildMenus() {
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), on), &QAction::triggered, this,
             &QWidget::close);
 
-    addMenu(QStringLiteral("mnuInfo"), QStringLiteral("Metadata"))->setEnabled(false);
+    // A command of the menu bar itself, not a menu.
+    QAction* info = menuBar()->addAction(QStringLiteral("Metadata"));
+    info->setObjectName(QStringLiteral("mnuInfo"));
+    info->setEnabled(false);
+    m_actions.insert(QStringLiteral("mnuInfo"), info);
 
     QMenu* view = addMenu(QStringLiteral("MnuView"), QStringLiteral("&View"));
     connect(addEntry(view, QStringLiteral("mnuSessionLog"), QStringLiteral("&Session Log"), on),

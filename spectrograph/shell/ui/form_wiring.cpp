@@ -14,7 +14,10 @@
 #include "desktop/ui/form_dir_list.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/data_file_names.h"
+#include "spectrograph/datafiles/file_info.h"
+#include "spectrograph/datafiles/hvd_export.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_controls.h"
@@ -220,6 +223,13 @@ void FormWiring::connectMenus() {
     on("mnuBMP", [this] { m_core.setPicFormat(QStringLiteral("BMP")); });
     on("mnuJPG", [this] { m_core.setPicFormat(QStringLiteral("JPG")); });
     on("mnuPNG", [this] { m_core.setPicFormat(QStringLiteral("PNG")); });
+    on("mnuCSVexportAll", [this] { m_core.csvExport().mnuCSVexportAll_Click(); });
+    on("mnuCSVexportView", [this] {
+        m_core.csvExport().mnuCSVexportView_Click(static_cast<int64_t>(m_core.display().LeftSweep),
+                                                  static_cast<int64_t>(m_core.display().RightSweep));
+    });
+    on("mnuExportToHalvik", [this] { m_core.hvdExport().mnuExportToHalvik_Click(); });
+    on("mnuInfo", [this] { m_core.fileInfo().mnuInfo_Click(m_core.spsFile().ChartHasData()); });
     on("mnuManual", [this] { mnuManualClick(); });
 }
 

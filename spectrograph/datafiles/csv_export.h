@@ -1,0 +1,141 @@
+#pragma once
+// The CSV export of a loaded data file: the options kept in the settings section "Export", the
+// text of the header line and of one line per sweep, and the export command, which writes the
+// lines a piece at a time between window events into a temporary file renamed when complete.
+
+#include "spectrograph/datafiles/step_routine.h"
+#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/shell/state/run_state.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace platform {
+class SettingsStore;
+class UserPrompts;
+}  // namespace platform
+
+namespace spectrograph::datafiles {
+
+struct ExportOptions {
+    QString ExpDelimiter = QStringLiteral("comma");  // "comma", "tab" or "space"
+    int ExpOrder = 0;                                // 0 high to low, 1 low to high
+    bool ExpReverseData = false;
+    int ExpDateFormat = 0;  // 0..7
+    int ExpTimeFormat = 0;  // 0..3
+    QString ExpDateCustom;
+    QString ExpTimeCustom;
+    double ExpOffset = 0;  // Hz added to every label
+
+    bool operator==(const ExportOptions&) const = default;
+};
+
+ExportOptions GetExpSettings(const platform::SettingsStore& settings);
+void SaveExpSettings(platform::SettingsStore& settings, const ExportOptions& options);
+
+// The layout of the sweeps to export.
+struct CsvLayout {
+    int32_t numChannels = 0;  // per receiver
+    bool dual = false;
+    int32_t lowFHz = 0;
+    int32_t hiFHz = 0;
+    int32_t sweepBytes() const { return 2 * numChannels * (dual ? 2 : 1) + 2; }
+};
+
+class CsvFormatter {
+public:
+    CsvFormatter(const ExportOptions& options, const CsvLayout& layout);
+
+    // "Date", "Time" and the frequency labels, ended by CR LF.
+    QByteArray headerLine() const;
+    // One line for a record of sweepBytes bytes taken at sweepTime (a date value), ended by CR LF.
+    void appendLine(const char* record, double sweepTime, QByteArray& out) const;
+    // The date and time columns of a sweep time; empty when the format leaves the column out.
+    QByteArray dateColumn(double sweepTime) const;
+    QByteArray timeColumn(double sweepTime) const;
+    bool hasDateColumn() const;
+    bool hasTimeColumn() const;
+
+private:
+    ExportOptions m_options;
+    CsvLayout m_layout;
+    char m_delimiter = ',';
+    std::vector<int> m_labelSlots;  // label slot of each value column
+    std::vector<int> m_valueIndex;  // record value of each value column
+    mutable int64_t m_cachedDay = 0;
+    mutable QByteArray m_cachedDate;
+};
+
+// What the export needs of the main window.
+class CsvExportHost {
+public:
+    virtual ~CsvExportHost() = default;
+    // FormExportOptions, shown modally on the stored options; false when cancelled.
+    virtual bool askExportOptions(ExportOptions& options) = 0;
+    virtual void setStatus(const QString& text) = 0;
+    virtual void AddtoLog(const QString& text) = 0;
+    virtual void setBusyPointer(bool busy) = 0;
+    // GetModifiedNotes for its side effects (the dual rule, the control-client notice).
+    virtual void applyNotesRules() = 0;
+};
+
+// The loaded data as the export reads it.
+struct CsvSource {
+    QString path;
+    int64_t dataStart = 0;  // byte offset of the first record
+    int64_t numSweeps = 0;
+    CsvLayout layout;
+    std::function<double(int64_t)> sweepTime;  // GetSweepTime
+};
+
+class CsvExport {
+public:
+    // Input bytes formatted between two turns of the event loop.
+    static constexpr int64_t kPieceBytes = 1 << 20;
+
+    CsvExport(state::RunState& run, state::SaveState& save, platform::SettingsStore& settings,
+              platform::UserPrompts& prompts, CsvExportHost& host, std::function<CsvSource()> source);
+
+    // FormMain.ExportDataFile: asks for the options and starts writing path; the lines follow
+    // between window events until running() turns false.
+    void ExportDataFile(const QString& path);
+    // File, "Export to CSV File": "Export All" and "Export View" of the sweeps shown.
+    void mnuCSVexportAll_Click();
+    void mnuCSVexportView_Click(int64_t leftSweep, int64_t rightSweep);
+    // The CSV prompt (CheckForExport) and whether a file is shown, for the two menu commands.
+    void setCommands(std::function<void()> checkForExport, std::function<bool()> chartHasData) {
+        m_checkForExport = std::move(checkForExport);
+        m_chartHasData = std::move(chartHasData);
+    }
+    void setExportView(bool view) { m_exportView = view; }
+    void setPieceBytes(int64_t bytes) { m_pieceBytes = bytes; }
+    bool running() const { return !m_routine.finished(); }
+    // The data lines written by the last export.
+    int64_t linesWritten() const { return m_lines; }
+
+private:
+    StepRoutine write(CsvSource source, ExportOptions options, QString path, int64_t first, int64_t count);
+    void step();
+    void end();
+
+    state::RunState& m_run;
+    state::SaveState& m_save;
+    platform::SettingsStore& m_settings;
+    platform::UserPrompts& m_prompts;
+    CsvExportHost& m_host;
+    std::function<CsvSource()> m_source;
+    StepRoutine m_routine;
+    QTimer m_driver;
+    int64_t m_lines = 0;
+    int64_t m_pieceBytes = kPieceBytes;
+    bool m_exportView = false;
+    std::function<void()> m_checkForExport;
+    std::function<bool()> m_chartHasData;
+};
+
+}  // namespace spectrograph::datafiles

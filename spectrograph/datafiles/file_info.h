@@ -1,0 +1,46 @@
+#pragma once
+// The "Metadata" command (mnuInfo, ShowFileInfo) and the recovery's header step: both open the
+// header editor on a working copy of the header and decide what of it the data takes.
+
+#include "spectrograph/datafiles/data_file_windows.h"
+#include "spectrograph/datafiles/header_editor.h"
+#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+class UserPrompts;
+}  // namespace platform
+
+namespace spectrograph::datafiles {
+
+class FileInfo {
+public:
+    // frequencyBoxes shows HiF and LowF in the main window's boxes after the editor closed.
+    FileInfo(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
+             state::DisplayState& display, platform::UserPrompts& prompts, HeaderEditor& editor,
+             DataFileWindows& windows, std::function<void()> frequencyBoxes);
+
+    void mnuInfo_Click(bool chartHasData);
+    void ShowFileInfo();
+    // The recovery's step: the editor on WorkHeader with the sweep file's name; true on OK, and
+    // then the data takes the whole edited header.
+    bool editRecoveredHeader(const QString& fileLabel);
+    void setWindows(DataFileWindows& windows) { m_windows = &windows; }
+
+private:
+    state::RunState& m_run;
+    state::ShellState& m_shell;
+    state::CurrentData& m_data;
+    state::DisplayState& m_display;
+    platform::UserPrompts& m_prompts;
+    HeaderEditor& m_editor;
+    DataFileWindows* m_windows;
+    std::function<void()> m_frequencyBoxes;
+};
+
+}  // namespace spectrograph::datafiles

@@ -1,0 +1,125 @@
+#pragma once
+// The header editor (FormEditHeader) as a model: the texts of its boxes, filled from the working
+// header and the state of the data in hand, edited by the user, and written back on OK. The form
+// shows the boxes and forwards what the user types and clicks.
+
+#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+class SettingsStore;
+class UserPrompts;
+}  // namespace platform
+
+namespace spectrograph::datafiles {
+
+// Year, month, day, hour, minute, second.
+using DateBoxes = std::array<QString, 6>;
+
+struct HeaderBoxes {
+    DateBoxes start;
+    DateBoxes finish;
+    QString Version, Author, Observatory, Location, Lat, Lng;
+    QString HiF, LowF, Steps, NumSweeps, Rate;
+    QString Rcvr, Notes, Antenna, Az, El, Pol0, Pol1, Banner0, Banner1;
+    // Labels
+    QString Duration = QStringLiteral("Duration");
+    QString Dual;
+    QString FileLabel;
+};
+
+// Who opened the editor: the "Metadata" command on the data in hand, or the recovery of a live
+// sweep file, which alone may set the channel count, sweep count and dual flag.
+enum class HeaderEditMode { LoadedData, Recovery };
+
+// What the editor reads and, on OK, writes.
+struct HeaderEditTargets {
+    state::RunState& run;
+    state::CurrentData& data;
+    state::SaveState& save;
+    state::DisplayState& display;  // StartObTime, EndObTime
+    std::array<QString, 2>& banners;
+};
+
+// Receiver names of the list, in list order, and their kind codes.
+const QStringList& receiverNames();
+QString DisplayRcvr(int32_t code);
+int32_t ReadRcvr(const QString& name);
+// A date row from a date value, and back (fields rounded, carried over; seconds keep fractions).
+DateBoxes dateBoxesOf(double dateValue);
+double dateValueOf(const DateBoxes& row);
+// The antenna list file: fields separated by commas or line ends, quotes dropped.
+QStringList readAntennaList(const QByteArray& bytes);
+
+class HeaderEditor {
+public:
+    // The antenna list "antennas.txt" lives in the shell's SupportDir.
+    HeaderEditor(HeaderEditTargets targets, platform::SettingsStore& settings, platform::UserPrompts& prompts,
+                 const state::ShellState& shell);
+
+    // Form_Load and LoadBoxes: the boxes from WorkHeader and the data in hand, read-only until Edit.
+    void open(HeaderEditMode mode, bool inhibitEdits, const QString& fileLabel);
+
+    const HeaderBoxes& boxes() const { return m_boxes; }
+    const QStringList& antennaList() const { return m_antennas; }
+    bool editing() const { return m_editing; }
+    bool editAllowed() const { return !m_inhibitEdits; }
+    // Channel, sweep and dual boxes take edits (recovery only).
+    bool countsEditable() const { return m_editing && m_mode == HeaderEditMode::Recovery; }
+    bool HeaderChanged() const { return m_headerChanged; }
+    bool IsDual() const { return m_isDual; }
+
+    void cmdEdit_Click();
+    // The user typed into a box; field is a member of HeaderBoxes.
+    void typed(QString HeaderBoxes::*field, const QString& text);
+    void typedDate(bool finish, int index, const QString& text);
+    // A choice from a combo box's list: not an edit.
+    void chosen(QString HeaderBoxes::*field, const QString& text);
+
+    void CalcPeriod();
+    // Double click on the rate box, or Enter in it.
+    void rateEntry();
+    void LBLDual_Click();
+    void cmdTemplate_Click();
+    // True when the window may close; false when OK was refused (the finish not after the start).
+    bool cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    void loadAntennaList();
+    void showFinish(double value);
+    // A row's time: the exact value it was filled from while its boxes still show that value.
+    double rowTime(bool finish) const;
+    void showSpan(double spanDays, int64_t sweeps);
+
+    HeaderEditTargets m_t;
+    platform::SettingsStore& m_settings;
+    platform::UserPrompts& m_prompts;
+    const state::ShellState& m_shell;
+
+    HeaderBoxes m_boxes;
+    QStringList m_antennas;
+    HeaderEditMode m_mode = HeaderEditMode::LoadedData;
+    bool m_inhibitEdits = false;
+    bool m_editing = false;
+    bool m_headerChanged = false;
+    bool m_isDual = false;
+    double m_spanDays = 0;
+    std::optional<double> m_startShown;
+    std::optional<double> m_finishShown;
+    int64_t m_templateSweeps = 0;
+    std::optional<int32_t> m_templateAdcRes;
+    state::SpsHeader m_work;
+};
+
+}  // namespace spectrograph::datafiles

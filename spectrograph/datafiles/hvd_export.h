@@ -1,0 +1,121 @@
+#pragma once
+// The strip-chart export: up to eight series, each one channel of a receiver or the mean of all
+// its channels, one 16-bit value per sweep, after a header record and the export notes block.
+// Written a piece at a time between window events into a temporary file renamed when complete.
+
+#include "spectrograph/datafiles/step_routine.h"
+#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/shell/state/run_state.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace platform {
+class UserPrompts;
+}  // namespace platform
+
+namespace spectrograph::datafiles {
+
+// One output series. channel counts from the low end of the band (channel 0 is LowF); a
+// receiver-2 channel 0 is as distinct as any other.
+struct ExportChannel {
+    int receiver = 1;  // 1 or 2
+    int channel = 0;
+    bool all = false;  // the mean of all channels of the receiver
+    bool operator==(const ExportChannel&) const = default;
+};
+
+constexpr int kMaxExportChannels = 8;
+
+// "#0.000" of a channel's frequency in MHz.
+QString channelFrequencyText(int channel, double lowFHz, double fincHz);
+// FormMain.GetExportNotes.
+QByteArray GetExportNotes(const std::vector<ExportChannel>& channels, double lowFHz, double fincHz);
+
+// The values of one record: the series in order, little-endian 16-bit each.
+class HvdValues {
+public:
+    HvdValues(std::vector<ExportChannel> channels, int32_t numChannels, bool dual);
+    void append(const char* record, QByteArray& out) const;
+
+private:
+    std::vector<ExportChannel> m_channels;
+    int32_t m_numChannels;
+    int m_group;  // bytes per channel in a record
+};
+
+// What the picker hands over (the program-wide ExportChannels, ExportChannelCount, ExportFileName).
+struct ExportChoice {
+    std::array<ExportChannel, kMaxExportChannels> channels{};
+    int count = 1;
+    QString path;
+};
+
+// The loaded data as the export reads it.
+struct HvdSource {
+    QString path;  // empty when no file is loaded
+    bool chartHasData = false;
+    int64_t dataStart = 0;
+    state::SpsHeader header;  // FileHeader
+    int32_t numChannels = 0;
+    bool dual = false;
+    double lowFHz = 0;
+    double hiFHz = 0;
+    int32_t adcRes = 0;
+    float fincHz() const {
+        return numChannels > 1 ? static_cast<float>((hiFHz - lowFHz) / (numChannels - 1)) : 0.0F;
+    }
+};
+
+// What the export needs of the main window.
+class HvdExportHost {
+public:
+    virtual ~HvdExportHost() = default;
+    // FormExportToHalvik on the channels of source, shown modally with proposedPath; false when
+    // cancelled.
+    virtual bool pickExportChannels(ExportChoice& choice, const QString& proposedPath,
+                                    const HvdSource& source) = 0;
+    virtual void setStatus(const QString& text) = 0;
+    virtual void AddtoLog(const QString& text) = 0;
+    virtual void setBusyPointer(bool busy) = 0;
+};
+
+class HvdExport {
+public:
+    static constexpr int64_t kPieceBytes = 1 << 20;
+
+    HvdExport(state::RunState& run, platform::UserPrompts& prompts, HvdExportHost& host,
+              std::function<HvdSource()> source);
+
+    // File, "Export Saved Data to Halvik".
+    void mnuExportToHalvik_Click();
+    // Chart pop-up "Export This Freq to Halvik" at a chart frequency in Hz.
+    void mnuExportThisFreq_Click(double chartFrequencyHz);
+
+    bool running() const { return !m_routine.finished(); }
+    int64_t valuesWritten() const { return m_sweeps; }
+    const ExportChoice& choice() const { return m_choice; }
+    void setPieceBytes(int64_t bytes) { m_pieceBytes = bytes; }
+
+private:
+    StepRoutine write(HvdSource source, ExportChoice choice);
+    void step();
+
+    state::RunState& m_run;
+    platform::UserPrompts& m_prompts;
+    HvdExportHost& m_host;
+    std::function<HvdSource()> m_source;
+    ExportChoice m_choice;
+    StepRoutine m_routine;
+    QTimer m_driver;
+    int64_t m_sweeps = 0;
+    int64_t m_pieceBytes = kPieceBytes;
+};
+
+}  // namespace spectrograph::datafiles
