@@ -62,6 +62,12 @@ void ScheduleTimer::Timer1_Timer() {
         return;
     m_s.view.setTimerEnabled(false);
     const double now = m_s.utNow();
+    if (m_runInProgress && run.ScheduleState != 2) {
+        // The run was stopped by hand: the schedule rests until it is armed again.
+        m_runInProgress = false;
+        m_join = Join::None;
+        return;
+    }
 
     if (cancelArmedSchedule())
         return;
@@ -333,6 +339,7 @@ void ScheduleTimer::startScheduledRun(double now) {
         return;
     }
     run.ScheduleState = 2;
+    m_runInProgress = true;
     m_retryEntry = -1;
     if (!m_s.runControl.liveSaving() && m_s.options.SaveOnSchedules)
         m_s.runControl.startLiveSave();
@@ -374,6 +381,7 @@ void ScheduleTimer::endScheduledRun(double now) {
     }
     runAfterScheduleProgram();
     run.ScheduleState = 0;
+    m_runInProgress = false;
     m_lastEndedWindow = m_s.data.skdEndDateTime;
     const QString ended = QStringLiteral("Timed Observation .. Ended ") + timeText(now);
     m_s.view.setStatus(ended);

@@ -78,6 +78,7 @@ public:
     virtual void setTimeLabel(const QString& text) = 0;
     // The check of "Run From Schedule File".
     virtual void setRunFromFileChecked(bool checked) = 0;
+    virtual bool runFromFileChecked() const = 0;
     // Unloads every open report-schedule window.
     virtual void closeReportWindows() = 0;
     // The message window with "The Schedule Has Expired.", modeless.
@@ -166,6 +167,8 @@ private:
     double m_joinDeadline = 0;
     double m_nextStartTry = 0;
     bool m_serverAsked = false;
+    // A run this timer started and has not ended yet.
+    bool m_runInProgress = false;
     // The dated entry whose start failed: it may start late while its window lasts.
     int m_retryEntry = -1;
     // End of the last window run, so that a clock stepped back never runs a window twice.

@@ -102,6 +102,7 @@ public:
     void log(const QString& text) override { logLines << text; }
     void setTimeLabel(const QString&) override {}
     void setRunFromFileChecked(bool c) override { checked = c; }
+    bool runFromFileChecked() const override { return checked; }
     void closeReportWindows() override { ++reportWindowsClosed; }
     void showExpired() override { ++expiredShown; }
     void askForServer() override { ++serverAsked; }

@@ -381,6 +381,20 @@ TEST(ScheduleCancel, EscapeDisarmsTheScheduleAndDropsItsPendingWindow) {
     EXPECT_FALSE(other.view.timer);
 }
 
+TEST(ScheduleCancel, AScheduledRunStoppedByHandLeavesTheScheduleResting) {
+    ScheduleWorld w;
+    const double today = dateSerial(2024, 12, 2);
+    w.now = today + timeSerial(12, 0, 0);
+    armTable(w, {window(timeSerial(10, 0, 0), timeSerial(14, 0, 0))}, true);
+    w.tickAfter(1);
+    ASSERT_EQ(w.run.ScheduleState, 2);
+    w.run.ScheduleState = 0;  // the start/stop command
+    w.run.Scanning = false;
+    w.tickAfter(1);
+    EXPECT_FALSE(w.view.timer);
+    EXPECT_EQ(w.journal.count(QStringLiteral("start")), 1);
+}
+
 TEST(ScheduleCancel, QuittingOrStoppingTicksDoNothing) {
     ScheduleWorld w;
     armTable(w, {window(w.now + kMinute, w.now + 5 * kMinute)}, false);
