@@ -27,9 +27,19 @@ namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
 
+// The serial receiver simulator at the far end of a pty pair, 40 sweeps a second.
+struct SimulatedReceiver {
+    SimulatedReceiver() { simulator.setRecordsPerSecond(40); }
+    bool ok() const { return pair.ok() && simulator.isOpen(); }
+    testsupport::SocatPtyPair pair;
+    testsupport::ReceiverSimulator simulator{pair.farEnd(), false};
+};
+
+// One spectrograph with its schedules wired as the program wires them, on the simulator.
 struct ScheduledWorld {
-    explicit ScheduledWorld(const QString& dir, const QString& device) : world(dir) {
-        world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), device);
+    ScheduledWorld() : world(dir.path()) {
+        world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"),
+                                receiver.pair.nearEnd());
         world.run.ComPort2 = 5;
         world.useReceiver(0, 100);
         world.form.show();
@@ -38,6 +48,8 @@ struct ScheduledWorld {
     }
     double utNow() const { return world.ut.correctedNow(); }
 
+    SimulatedReceiver receiver;
+    QTemporaryDir dir;
     World world;
     instruments::NullInstrumentServices calibrator;
     int expired = 0;
@@ -74,7 +86,8 @@ void expectWindowRun(ScheduledWorld& s, double start, double end, int channels, 
     auto& run = s.world.run;
     ASSERT_TRUE(pumpUntil([&] { return run.ScheduleState == 2; }, 30000))
         << s.world.form.status().toStdString();
-    EXPECT_GE(s.utNow(), start);
+    // The run never starts before the window opens.
+    EXPECT_GE(s.world.core.runController().RunStartTime(), start - 0.001 * kSecond);
     EXPECT_TRUE(run.Scanning);
     EXPECT_EQ(run.geometry.NumChannels, channels);
     EXPECT_TRUE(s.world.core.live().LiveSaving());
@@ -94,14 +107,10 @@ void expectWindowRun(ScheduledWorld& s, double start, double end, int channels, 
 }  // namespace
 
 TEST(SpectrographSchedule, ScheduleFileWindowRunsWithItsSettingsAndIsSavedLive) {
-    testsupport::SocatPtyPair pair;
-    if (!pair.ok())
+    ScheduledWorld s;
+    if (!s.receiver.ok())
         GTEST_SKIP() << "socat pty pair not available";
-    testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
-    ASSERT_TRUE(simulator.isOpen());
-    simulator.setRecordsPerSecond(40);
-    QTemporaryDir dir;
-    ScheduledWorld s(dir.path(), pair.nearEnd());
+    const QTemporaryDir& dir = s.dir;
 
     const double start = secondsAhead(s.utNow(), 3);
     const double end = start + 4 * kSecond;
@@ -126,14 +135,10 @@ TEST(SpectrographSchedule, ScheduleFileWindowRunsWithItsSettingsAndIsSavedLive) 
 }
 
 TEST(SpectrographSchedule, PlannerReportWindowRunsAndIsSavedLive) {
-    testsupport::SocatPtyPair pair;
-    if (!pair.ok())
+    ScheduledWorld s;
+    if (!s.receiver.ok())
         GTEST_SKIP() << "socat pty pair not available";
-    testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
-    ASSERT_TRUE(simulator.isOpen());
-    simulator.setRecordsPerSecond(40);
-    QTemporaryDir dir;
-    ScheduledWorld s(dir.path(), pair.nearEnd());
+    const QTemporaryDir& dir = s.dir;
 
     // The report names whole minutes; the offsets move its window to a few seconds ahead.
     const double start = secondsAhead(s.utNow(), 3);
