@@ -87,7 +87,6 @@ public:
     virtual void askForServer() = 0;
     // Timer1 on or off.
     virtual void setTimerEnabled(bool enabled) = 0;
-    virtual bool timerEnabled() const = 0;
 };
 
 // The state of pending and running observations that the schedule subsystem owns.

@@ -93,7 +93,6 @@ public:
             "Select a server in the list... do not double click unless you want to connect now."));
     }
     void setTimerEnabled(bool enabled) override { ui().setTimerEnabled(QStringLiteral("Timer1"), enabled); }
-    bool timerEnabled() const override { return ui().isTimerEnabled(QStringLiteral("Timer1")); }
 
 private:
     ScheduleWiringServices& m_s;

@@ -107,7 +107,6 @@ public:
     void showExpired() override { ++expiredShown; }
     void askForServer() override { ++serverAsked; }
     void setTimerEnabled(bool enabled) override { timer = enabled; }
-    bool timerEnabled() const override { return timer; }
 };
 
 // Everything a ScheduleTimer needs, with UT now set by the test.
