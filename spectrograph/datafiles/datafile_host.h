@@ -59,7 +59,6 @@ public:
     virtual void setChecked(const QString& control, bool checked) { (void)control, (void)checked; }
     virtual void setBusyPointer(bool busy) { (void)busy; }
     // Lets pending window events run once.
-    virtual void processEvents() {}
     // Waits while window events run (the replay's per-sweep wait and its pause).
     virtual void waitMs(int ms) { (void)ms; }
     virtual QString HOME() const { return {}; }
@@ -101,7 +100,6 @@ public:
     virtual void applyFileColorGain(int which, float gain) { (void)which, (void)gain; }
     // The four remote colour values to -999 (none).
     virtual void resetRemoteColors() {}
-    virtual void setLeftSweep(int64_t sweep) { (void)sweep; }
     virtual void ClearScreenBuffer() {}
     virtual void showChunk(const Chunk& chunk) { (void)chunk; }
     virtual void DrawScrn() {}

@@ -78,7 +78,6 @@ void LiveRecorder::InitLiveSave() {
         return;
     }
     m_shell.LiveSaveFileNum = m_files.handle();
-    m_sweeps = 0;
     m_appendFailed = false;
 
     if (m_options.SaveOnDemand && m_run.Scanning)
@@ -91,6 +90,20 @@ void LiveRecorder::InitLiveSave() {
     m_host.setStatus(text);
     m_host.AddtoLog(text);
     m_host.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
+}
+
+void LiveRecorder::sweepAccepted(const state::AcceptedSweep& sweep) {
+    if (m_liveSaving) {
+        (void)appendSweep(sweep.record, sweep.time);
+        return;
+    }
+    // A replayed file keeps its own header; a run not saved live is what a later save writes.
+    if (sweep.replayed)
+        return;
+    m_data.NumSweeps = sweep.sweepsInRun;
+    m_data.FileHeader.StartObTime = sweep.runStartTime;
+    m_data.FileHeader.EndObTime = sweep.time;
+    m_data.FileHeader.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
 }
 
 bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
@@ -106,10 +119,12 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
             m_shell.LiveSaveFileNum = -1;
         return false;
     }
-    if (m_sweeps == 0)
-        m_firstSweepTime = sweepTime;
-    ++m_sweeps;
-    const common::Status times = m_files.setTimes(m_firstSweepTime, sweepTime);
+    state::SpsHeader& header = m_data.FileHeader;
+    if (m_data.NumSweeps == 0)
+        header.StartObTime = sweepTime;
+    ++m_data.NumSweeps;
+    header.EndObTime = sweepTime;
+    const common::Status times = m_files.setTimes(header.StartObTime, sweepTime);
     if (!times.ok() && !m_appendFailed) {
         m_host.AddtoLog(QStringLiteral("Live Save header update failed: ") + times.errorText());
         m_appendFailed = true;

@@ -23,8 +23,15 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/ui/null_annotations.h"
+#include "spectrograph/display/ui/null_banners.h"
+#include "spectrograph/display/ui/null_dual_controls.h"
+#include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/null_information_stream.h"
+#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/state/run_state.h"
@@ -129,6 +136,13 @@ struct World {
     shell::FormMain form;
     shell::UtTime ut{clock, shell};
     shell::SessionLog log{shell, run, ut, clock};
+    network::NullPublisherLink publisher;
+    instruments::NullInstrumentServices instruments;
+    display::NullAnnotations annotations;
+    display::NullBanners banners;
+    display::NullPictureSaves pictureSaves;
+    display::NullDualControls dualControls;
+    network::NullInformationStream informationStream;
     shell::SpectrographCore core{
         shell::CoreServices{run,
                             shell,
@@ -146,7 +160,10 @@ struct World {
                             [this] { return platform::makeSerialPort(&settings, kApp); },
                             [] { return platform::makeTcpSocket(); },
                             [] { return platform::makeTcpListener(); },
-                            {}}};
+                            {},
+                            shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
+                                                   pictureSaves, dualControls, informationStream, publisher,
+                                                   publisher, instruments, instruments}}};
     shell::FormWiring wiring{form, core};
 };
 

@@ -84,12 +84,13 @@ public:
 struct World {
     state::RunState run;
     state::ShellState shell;
+    state::DisplayState chart;
     state::CurrentData data;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     RecordingHost host;
-    SpsFile file{run, shell, data, save, settings, prompts, host};
+    SpsFile file{run, shell, chart, data, save, settings, prompts, host};
 };
 
 // A sweep record of `values` values: value v of sweep n is (n * 7 + v) % 4096, then FE FE.
