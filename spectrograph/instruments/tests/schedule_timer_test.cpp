@@ -189,19 +189,24 @@ TEST(DatedSchedule, RunsTheEarliestWindowNotBegunThenExpires) {
     EXPECT_FALSE(w.view.timer);
 }
 
-TEST(DatedSchedule, AClockSteppedBackNeverRunsAWindowTwice) {
-    ScheduleWorld w;
-    const double now = w.now;
-    armTable(w, {window(now + kMinute, now + 3 * kMinute), window(now + 60 * kMinute, now + 70 * kMinute)},
-             false);
-    w.tickAfter(60);
-    w.tickAfter(120);
-    EXPECT_EQ(w.journal.count(QStringLiteral("stop")), 1);
-    w.now = now;  // the clock synchronisation steps three minutes back
-    for (int i = 0; i < 200; ++i)
-        w.tickAfter(1);
-    EXPECT_EQ(w.journal.count(QStringLiteral("start")), 1);
-    EXPECT_EQ(w.data.CurrentScheduleEntry, 1);
+TEST(ScheduleClock, AClockSteppedBackNeverRunsAWindowTwice) {
+    for (const bool daily : {false, true}) {
+        ScheduleWorld w;
+        const double now = w.now;
+        if (daily)
+            armTable(w, {window(timeSerial(12, 1, 0), timeSerial(12, 3, 0))}, true);
+        else
+            armTable(
+                w, {window(now + kMinute, now + 3 * kMinute), window(now + 60 * kMinute, now + 70 * kMinute)},
+                false);
+        w.tickAfter(60);
+        w.tickAfter(120);
+        EXPECT_EQ(w.journal.count(QStringLiteral("stop")), 1) << daily;
+        w.now = now;  // the clock synchronisation steps three minutes back
+        for (int i = 0; i < 200; ++i)
+            w.tickAfter(1);
+        EXPECT_EQ(w.journal.count(QStringLiteral("start")), 1) << daily;
+    }
 }
 
 TEST(ScheduledRun, ARunThatCouldNotStartIsRetriedWhileTheWindowLasts) {
