@@ -221,6 +221,18 @@ TEST(ReportWindow, ListsArmsAndNeverReplacesAnArmedTable) {
         form.cmdBrowse_Click();
         EXPECT_EQ(w.prompts.messages().last(),
                   QStringLiteral("Deactivate before loading a new schedule file."));
+
+        // "Save as Defaults" stores the boxes, offsets with the blank of a non-negative number.
+        form.findChild<QLineEdit*>(QStringLiteral("txtShell"))->setText(QStringLiteral("  /usr/bin/true  "));
+        form.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+        auto stored = [&](const char* key) {
+            return w.store.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                                 QLatin1String(key));
+        };
+        EXPECT_EQ(stored("DorvaneStartOffset"), QStringLiteral("-10"));
+        EXPECT_EQ(stored("DorvaneEndOffset"), QStringLiteral(" 0"));
+        EXPECT_EQ(stored("DorvaneShell"), QStringLiteral("/usr/bin/true"));
+        EXPECT_EQ(stored("SaveOnSchedules"), QStringLiteral("True"));
     }
     ASSERT_EQ(w.data.table.entries.size(), 1u);
     const double armedStart = w.data.table.entries[0].StartTime;
