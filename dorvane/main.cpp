@@ -7,7 +7,9 @@
 #include "dorvane/engine/planner_state.h"
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/ui/form1.h"
-#include "dorvane/skyviews/chart_windows.h"
+#include "dorvane/planner/ui/planner_outputs.h"
+#include "dorvane/skyviews/ui/chart_window_set.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/quit_on_signal.h"
@@ -48,18 +50,28 @@ int main(int argc, char** argv) {
     platform::SystemClock clock;
     auto settings = platform::makeIniSettingsStore();
     platform::QtUserPrompts prompts;
-    dorvane::skyviews::ChartWindows charts;
+    const auto clipboard = platform::makeSystemClipboard();
 
-    // Without a default printer the mode editor's page goes to a PDF file here.
+    // Without a printer, printouts go to PDF files in the documents folder.
     platform::QtPrinter printer(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
     dorvane::engine::PlannerState state;
     dorvane::planner::PlannerCore core(state, {*settings, prompts, clock, programFolder(shareFolder),
                                                [] { return platform::makeTcpListener(); }, nullptr});
+    dorvane::skyviews::ui::ChartWindowSet charts(
+        {state,
+         *settings,
+         prompts,
+         clipboard.get(),
+         [&core] { return core.currentGmt(); },
+         {core.programFolder(), shareFolder + QStringLiteral("/dorvane")}});
     dorvane::planner::ui::Form1 window(core, shareFolder, &charts);
+    charts.setOwner(&window);
     window.setPrinter(&printer);
     auto launcher = platform::makeProcessLauncher();
     window.setLauncher(*launcher);
+    printer.setDialogParent(&window);
+    window.outputs().setServices(&printer, launcher.get());
     prompts.setParent(&window);
     window.startUp();
     window.show();

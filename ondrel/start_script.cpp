@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "common/number_text.h"
+#include "platform/files/atomic_file.h"
 
 namespace ondrel {
 
@@ -23,13 +23,9 @@ common::Result<QString> writeStartScript(const QString& folder, const QString& t
     if (!QDir().mkpath(folder))
         return R::failure(QStringLiteral("Cannot create folder ") + folder);
     const QString path = QDir(folder).filePath(QString::fromLatin1(kStartScriptName));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return R::failure(file.errorString());
-    file.write(text.toLatin1());
-    if (!file.commit())
-        return R::failure(file.errorString());
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const common::Status written = platform::writeFileAtomically(path, text.toLatin1(), mode_t{0700});
+    if (!written.ok())
+        return R::failure(written.errorText());
     return path;
 }
 

@@ -1,13 +1,25 @@
 // INI-file settings store: one file per application title, matched without regard to case.
-// Every change is written at once (whole file through QSaveFile, mode 0600) after re-reading
-// the file, so two programs sharing a title do not undo each other's keys.
+// Changes are kept in memory and written once per burst (at the end of the event-loop turn, on
+// sync() and when the store goes away) through the atomic writer, mode 0600, after re-reading the
+// file, so two programs sharing a title do not undo each other's keys. Lines the store did not
+// change keep their bytes, whatever their encoding. A file that could not be read in full is never
+// written over: the program works from defaults and its changes stay in memory.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/text_1252.h"
+#include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 
 namespace platform {
@@ -18,30 +30,98 @@ constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 struct Entry {
     QString key;
     QString value;
+    QByteArray line;  // the line as read, written back as long as the entry is unchanged
 };
+
+// Names are matched without regard to case through their case-folded form.
+QString foldedName(const QString& name) {
+    return name.toCaseFolded();
+}
+
+// Removes the item named `name` from a list indexed by folded name; false when there is none.
+template <typename T, typename NameOf>
+bool removeIndexed(QList<T>& items, QHash<QString, qsizetype>& index, const QString& name, NameOf nameOf) {
+    const auto it = index.constFind(foldedName(name));
+    if (it == index.cend())
+        return false;
+    items.removeAt(*it);
+    index.clear();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        index.insert(foldedName(nameOf(items[i])), i);
+    return true;
+}
 
 struct Section {
     QString name;
     QList<Entry> entries;
+    QByteArray line;
+    QHash<QString, qsizetype> index;  // folded key -> position in entries
 
     Entry* find(const QString& key) {
-        for (auto& e : entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-                return &e;
-        return nullptr;
+        const auto it = index.constFind(foldedName(key));
+        return it == index.cend() ? nullptr : &entries[*it];
+    }
+    void append(Entry entry) {
+        index.insert(foldedName(entry.key), entries.size());
+        entries.append(std::move(entry));
+    }
+    bool remove(const QString& key) {
+        return removeIndexed(entries, index, key, [](const Entry& e) { return e.key; });
     }
 };
 
 struct Document {
     QList<Section> sections;
+    QHash<QString, qsizetype> index;  // folded name -> position in sections
 
     Section* find(const QString& name) {
-        for (auto& s : sections)
-            if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &s;
-        return nullptr;
+        const auto it = index.constFind(foldedName(name));
+        return it == index.cend() ? nullptr : &sections[*it];
+    }
+    Section& add(const QString& name, const QByteArray& line) {
+        index.insert(foldedName(name), sections.size());
+        sections.append(Section{name, {}, line, {}});
+        return sections.back();
+    }
+    bool remove(const QString& name) {
+        return removeIndexed(sections, index, name, [](const Section& s) { return s.name; });
     }
 };
+
+// One change, kept until written so it can be applied again over a file re-read from disk.
+struct Change {
+    enum class Kind { Set, Remove, RemoveSection } kind;
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Returns true when the document changed.
+bool applyChange(Document& doc, const Change& c) {
+    switch (c.kind) {
+        case Change::Kind::Set: {
+            Section* s = doc.find(c.section);
+            if (!s)
+                s = &doc.add(c.section, {});
+            if (Entry* e = s->find(c.key)) {
+                if (e->value == c.value)
+                    return false;
+                e->value = c.value;
+                e->line.clear();
+            } else {
+                s->append({c.key, c.value, {}});
+            }
+            return true;
+        }
+        case Change::Kind::Remove: {
+            Section* s = doc.find(c.section);
+            return s && s->remove(c.key);
+        }
+        case Change::Kind::RemoveSection:
+            return doc.remove(c.section);
+    }
+    return false;
+}
 
 // Backslash escapes keep line breaks and the INI punctuation inside one line.
 QString escapeText(const QString& text, bool isValue) {
@@ -131,12 +211,21 @@ QString unescapeText(QStringView text) {
     return out;
 }
 
+// A line is UTF-8 when it decodes as such, else 8-bit Windows text.
+QString decodeLine(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    return utf8.hasError() ? common::fromWindows1252(bytes) : text;
+}
+
 Document parseDocument(const QByteArray& bytes) {
     Document doc;
     Section* current = nullptr;
-    const QString text = QString::fromUtf8(bytes);
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        line = line.trimmed();
+    for (QByteArray rawLine : bytes.split('\n')) {
+        if (rawLine.endsWith('\r'))
+            rawLine.chop(1);
+        const QString text = decodeLine(rawLine);
+        QStringView line = QStringView(text).trimmed();
         if (line.isEmpty() || line.front() == QLatin1Char(';') || line.front() == QLatin1Char('#'))
             continue;
         if (line.front() == QLatin1Char('[')) {
@@ -145,10 +234,8 @@ Document parseDocument(const QByteArray& bytes) {
                 continue;
             const QString name = unescapeText(line.mid(1, close - 1).trimmed());
             current = doc.find(name);
-            if (!current) {
-                doc.sections.append({name, {}});
-                current = &doc.sections.back();
-            }
+            if (!current)
+                current = &doc.add(name, rawLine);
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -159,26 +246,33 @@ Document parseDocument(const QByteArray& bytes) {
         if (raw.size() >= 2 && raw.front() == QLatin1Char('"') && raw.back() == QLatin1Char('"'))
             raw = raw.mid(1, raw.size() - 2);
         const QString value = unescapeText(raw);
-        if (Entry* e = current->find(key))
+        if (Entry* e = current->find(key)) {
             e->value = value;
-        else
-            current->entries.append({key, value});
+            e->line = rawLine;
+        } else {
+            current->append({key, value, rawLine});
+        }
     }
     return doc;
 }
 
 QByteArray formatDocument(const Document& doc) {
-    QString out;
+    QByteArray out;
     for (const auto& s : doc.sections) {
         if (s.entries.isEmpty())
             continue;
-        out += QLatin1Char('[') + escapeText(s.name, false) + QLatin1String("]\n");
-        for (const auto& e : s.entries)
-            out +=
-                escapeText(e.key, false) + QLatin1Char('=') + escapeText(e.value, true) + QLatin1Char('\n');
-        out += QLatin1Char('\n');
+        out += s.line.isEmpty() ? (QLatin1Char('[') + escapeText(s.name, false) + QLatin1Char(']')).toUtf8()
+                                : s.line;
+        out += '\n';
+        for (const auto& e : s.entries) {
+            out += e.line.isEmpty()
+                       ? (escapeText(e.key, false) + QLatin1Char('=') + escapeText(e.value, true)).toUtf8()
+                       : e.line;
+            out += '\n';
+        }
+        out += '\n';
     }
-    return out.toUtf8();
+    return out;
 }
 
 // A title becomes one file name: no folders, no hidden files.
@@ -194,9 +288,66 @@ QString fileNameForTitle(const QString& app) {
     return name + QLatin1String(".ini");
 }
 
+struct FileRead {
+    bool complete = false;  // false: the file exists but could not be read in full
+    QByteArray bytes;
+    QString reason;
+};
+
+FileRead readWholeFile(const QString& path) {
+    FileRead r;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        r.complete = errno == ENOENT;
+        r.reason = systemErrorText(errno);
+        return r;
+    }
+    if (st.st_size > kMaxFileBytes) {
+        r.reason = QStringLiteral("larger than 16 MiB");
+        return r;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.reason = systemErrorText(errno);
+        return r;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            r.reason = systemErrorText(errno);
+            ::close(fd);
+            return r;
+        }
+        if (n == 0)
+            break;
+        r.bytes.append(buffer, n);
+        if (r.bytes.size() > kMaxFileBytes) {
+            r.reason = QStringLiteral("larger than 16 MiB");
+            ::close(fd);
+            return r;
+        }
+    }
+    ::close(fd);
+    r.complete = true;
+    return r;
+}
+
 class IniSettingsStore : public SettingsStore {
 public:
-    explicit IniSettingsStore(QString dir) : m_dir(std::move(dir)) {}
+    explicit IniSettingsStore(QString dir, IniSettingsOptions options)
+        : m_dir(std::move(dir)), m_options(std::move(options)) {
+        if (!m_options.report)
+            m_options.report = [](const QString& text) { qWarning("%s", qPrintable(text)); };
+        m_flushTimer.setSingleShot(true);
+        m_flushTimer.setInterval(0);
+        QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { sync(); });
+    }
+
+    ~IniSettingsStore() override { sync(); }
 
     QString value(const QString& app, const QString& section, const QString& key,
                   const QString& defaultValue) const override {
@@ -216,39 +367,15 @@ public:
                   const QString& value) override {
         if (key.isEmpty())
             return;
-        File& f = load(app);
-        Section* s = f.doc.find(section);
-        if (!s) {
-            f.doc.sections.append({section, {}});
-            s = &f.doc.sections.back();
-        }
-        if (Entry* e = s->find(key)) {
-            if (e->value == value)
-                return;
-            e->value = value;
-        } else {
-            s->entries.append({key, value});
-        }
-        save(f);
+        change(app, {Change::Kind::Set, section, key, value});
     }
 
     void remove(const QString& app, const QString& section, const QString& key) override {
-        File& f = load(app);
-        Section* s = f.doc.find(section);
-        if (!s)
-            return;
-        const auto removed =
-            s->entries.removeIf([&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
-        if (removed > 0)
-            save(f);
+        change(app, {Change::Kind::Remove, section, key, {}});
     }
 
     void removeSection(const QString& app, const QString& section) override {
-        File& f = load(app);
-        const auto removed = f.doc.sections.removeIf(
-            [&](const Section& s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
-        if (removed > 0)
-            save(f);
+        change(app, {Change::Kind::RemoveSection, section, {}, {}});
     }
 
     QStringList keys(const QString& app, const QString& section) const override {
@@ -260,17 +387,36 @@ public:
         return out;
     }
 
-    void sync() override {}  // every change is already on disk
+    void sync() override {
+        m_flushTimer.stop();
+        for (File& f : m_files)
+            if (!f.pending.isEmpty())
+                save(f);
+    }
 
 private:
     struct File {
         QString path;
         Document doc;
+        QList<Change> pending;
         QDateTime modified;
         qint64 size = -1;
+        bool unreadable = false;  // never written over; changes stay in memory
+        QString lastWriteError;
     };
 
-    // The file of a title, re-read when it changed on disk.
+    void change(const QString& app, const Change& c) {
+        File& f = load(app);
+        if (!applyChange(f.doc, c))
+            return;
+        if (f.unreadable)
+            return;
+        f.pending.append(c);
+        if (!m_flushTimer.isActive())
+            m_flushTimer.start();
+    }
+
+    // The file of a title, re-read when it changed on disk; changes not yet written are kept.
     File& load(const QString& app) const {
         const QString id = app.trimmed().toLower();
         auto it = m_files.find(id);
@@ -279,35 +425,55 @@ private:
             f.path = pathForTitle(app);
             it = m_files.insert(id, f);
         }
-        File& f = *it;
+        refresh(*it);
+        return *it;
+    }
+
+    void refresh(File& f) const {
+        if (f.unreadable)
+            return;
         const QFileInfo info(f.path);
         const bool exists = info.exists();
         const QDateTime modified = exists ? info.lastModified() : QDateTime();
         const qint64 size = exists ? info.size() : -1;
-        if (modified != f.modified || size != f.size) {
-            f.modified = modified;
-            f.size = size;
-            f.doc = Document();
-            QFile file(f.path);
-            if (exists && size <= kMaxFileBytes && file.open(QIODevice::ReadOnly))
-                f.doc = parseDocument(file.readAll());
+        if (modified == f.modified && size == f.size)
+            return;
+        f.modified = modified;
+        f.size = size;
+        const FileRead read = readWholeFile(f.path);
+        if (!read.complete) {
+            f.unreadable = true;
+            f.pending.clear();
+            m_options.report(QStringLiteral("Settings file ") + f.path +
+                             QStringLiteral(" could not be read: ") + read.reason +
+                             QStringLiteral("; changes will not be saved"));
+            return;
         }
-        return f;
+        f.doc = parseDocument(read.bytes);
+        for (const Change& c : f.pending)
+            applyChange(f.doc, c);
     }
 
     void save(File& f) {
-        QDir().mkpath(m_dir);
-        QFile::setPermissions(m_dir,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QSaveFile out(f.path);
-        if (!out.open(QIODevice::WriteOnly))
+        refresh(f);
+        if (f.unreadable || f.pending.isEmpty())
             return;
-        out.setPermissions(mode);
-        out.write(formatDocument(f.doc));
-        if (!out.commit())
+        // A folder that exists keeps the mode its owner gave it.
+        if (!QFileInfo::exists(m_dir) && QDir().mkpath(m_dir))
+            QFile::setPermissions(m_dir,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const common::Status written =
+            writeFileAtomically(f.path, formatDocument(f.doc), mode_t{0600}, m_options.faults);
+        if (!written.ok()) {
+            // Kept in memory and tried again with the next change or at exit; said once per reason.
+            if (written.errorText() != f.lastWriteError)
+                m_options.report(QStringLiteral("Settings file ") + f.path +
+                                 QStringLiteral(" could not be written: ") + written.errorText());
+            f.lastWriteError = written.errorText();
             return;
-        QFile::setPermissions(f.path, mode);
+        }
+        f.lastWriteError.clear();
+        f.pending.clear();
         const QFileInfo info(f.path);
         f.modified = info.lastModified();
         f.size = info.size();
@@ -317,19 +483,21 @@ private:
     QString pathForTitle(const QString& app) const {
         const QString wanted = fileNameForTitle(app);
         const QDir dir(m_dir);
-        for (const QString& name : dir.entryList({QStringLiteral("*.ini")}, QDir::Files))
+        for (const QString& name : dir.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::System))
             if (name.compare(wanted, Qt::CaseInsensitive) == 0)
                 return dir.filePath(name);
         return dir.filePath(wanted);
     }
 
     QString m_dir;
+    IniSettingsOptions m_options;
+    QTimer m_flushTimer;
     mutable QHash<QString, File> m_files;
 };
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> makeIniSettingsStore(const QString& configDir) {
+std::unique_ptr<SettingsStore> makeIniSettingsStore(const QString& configDir, IniSettingsOptions options) {
     QString dir = configDir;
     if (dir.isEmpty()) {
         QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -337,7 +505,7 @@ std::unique_ptr<SettingsStore> makeIniSettingsStore(const QString& configDir) {
             base = QDir::homePath() + QLatin1String("/.config");
         dir = base + QLatin1String("/radiosuite");
     }
-    return std::make_unique<IniSettingsStore>(dir);
+    return std::make_unique<IniSettingsStore>(dir, std::move(options));
 }
 
 }  // namespace platform

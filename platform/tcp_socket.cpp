@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 #include "platform/tcp_socket.h"
 
 namespace platform {
@@ -73,6 +75,12 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, &TcpListener::accepted);
     }
 
+    void setBacklog(int connections) override {
+        const int size = std::max(connections, 50);
+        m_server.setListenBacklogSize(size);
+        // Accepted connections wait in the server until taken; none is left in the system's queue.
+        m_server.setMaxPendingConnections(size);
+    }
     bool listen(const QString& address, std::uint16_t port) override {
         if (m_server.isListening())
             m_server.close();

@@ -48,6 +48,9 @@ public:
     using QObject::QObject;
     ~TcpListener() override = default;
 
+    // Connections the system may hold for accepting (taken by the next listen()), so that many
+    // clients connecting at once are all accepted.
+    virtual void setBacklog(int connections) = 0;
     // Listens on address ("127.0.0.1", "0.0.0.0", ...) and port (0 picks a free port).
     virtual bool listen(const QString& address, std::uint16_t port) = 0;
     virtual void close() = 0;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include "platform/clock.h"
@@ -73,7 +72,7 @@ void UpdateDownloader::doDownload(const QString& url) {
     Q_EMIT started();
 
     // A new download replaces the old file only once it is complete.
-    m_file = std::make_unique<QSaveFile>(m_path);
+    m_file = std::make_unique<platform::AtomicFile>(m_path);
     if (!m_file->open(QIODevice::WriteOnly)) {
         const QString why = m_file->errorString();
         m_file.reset();
@@ -87,7 +86,7 @@ void UpdateDownloader::doDownload(const QString& url) {
     m_stage = Stage::File;
     if (!m_http.getToDevice(QUrl::fromUserInput(m_url), limits, m_file.get())) {
         m_stage = Stage::Idle;
-        m_file->cancelWriting();
+        m_file->cancel();
         m_file.reset();
         fail(QStringLiteral("A transfer is still executing."));
     }
@@ -103,7 +102,7 @@ void UpdateDownloader::onFinished(const platform::HttpResult& result) {
 void UpdateDownloader::onFileFetched(const platform::HttpResult& result) {
     m_stage = Stage::Idle;
     if (!result.ok()) {
-        m_file->cancelWriting();
+        m_file->cancel();
         m_file.reset();
         QString why = result.error;
         if (result.outcome == platform::HttpResult::Outcome::HttpError)

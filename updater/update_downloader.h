@@ -10,9 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/files/atomic_file.h"
 #include "platform/http_get.h"
-
-class QSaveFile;
 
 namespace platform {
 class Clock;
@@ -75,7 +74,7 @@ private:
     Stage m_stage = Stage::Idle;
     QString m_url;
     QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<platform::AtomicFile> m_file;
     std::int64_t m_startMs = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/acquisition/tests/test_services.h"
+#include "spectrograph/display/tests/display_fixture.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct Charts {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     display::ControlModel controls;
-    display::DisplayNeighbours neighbours;
+    display::testing::RecordingNeighbours neighbours;
     acquisition::testing::RecordingLog log;
     QuietLinks links;
     std::unique_ptr<display::Waterfall> waterfall;

@@ -1,5 +1,6 @@
-// Cost of one live-save append (the largest record, 2,050 bytes) with the header's times
-// updated, forced to the disk and handed to the system only.
+// Live-save appends of the largest record (1,024 values, 2,050 bytes) with the header's times
+// updated: with the background sync at most once a second (the goal is at least 20,000 sweeps/s)
+// and never synced.
 
 #include "spectrograph/datafiles/live_files.h"
 
@@ -29,8 +30,10 @@ void appendSweep(benchmark::State& state) {
         t += 1e-6;
     }
     state.SetBytesProcessed(state.iterations() * record.size());
+    state.counters["sweeps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(appendSweep)->Arg(1)->Arg(0)->ArgName("durable");
+BENCHMARK(appendSweep)->Arg(1)->Arg(0)->ArgName("durable")->MinTime(3.0);
 
 }  // namespace
 

@@ -135,11 +135,3 @@ void BM_BroadcastToHundredClients(benchmark::State& state) {
 BENCHMARK(BM_BroadcastToHundredClients)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 using namespace spectrograph::acquisition;
 using spectrograph::state::DisplayState;
 using spectrograph::state::RunState;
@@ -108,11 +106,3 @@ void BM_SweepTimerTick(benchmark::State& state) {
 BENCHMARK(BM_SweepTimerTick);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

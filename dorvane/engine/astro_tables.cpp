@@ -7,11 +7,11 @@
 #include "dorvane/engine/mode_file.h"
 #include "dorvane/engine/probability_table.h"
 #include "dorvane/engine/text_helpers.h"
+#include "platform/files/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +19,16 @@
 namespace dorvane::engine {
 
 namespace {
+
+// Hours in -12..12. LST runs on past 24 through the day, so one turn taken off is not enough.
+float hourAngleOf(float lst, double ra) {
+    float h = static_cast<float>(lst - ra);
+    while (h < -12.0f)
+        h = h + 24.0f;
+    while (h > 12.0f)
+        h = h - 24.0f;
+    return h;
+}
 
 constexpr double kSiderealHoursPerMinute = 0.016712298;
 constexpr double kTrackDaysPerMinute = 0.00069444;
@@ -118,12 +128,7 @@ void AstroRoutines::BuildDayTable(double date) {
         v.LST = static_cast<float>(v.LST + kSiderealHoursPerMinute);
         jupAltitude = altitudeFor(jupiter, v.LST, v.JupRA);
         sunAltitude = altitudeFor(sun, v.LST, v.SunRA);
-        float h = static_cast<float>(v.LST - v.JupRA);
-        if (h < -12.0f)
-            h = h + 24.0f;
-        if (h > 12.0f)
-            h = h - 24.0f;
-        day.DayJupHA[i] = h;
+        day.DayJupHA[i] = hourAngleOf(v.LST, v.JupRA);
         day.DayJupAlt[i] = static_cast<std::int16_t>(std::floor(jupAltitude));
         day.DaySunAlt[i] = static_cast<std::int16_t>(std::floor(sunAltitude));
         day.DayCML[i] = wholeDegrees(cml0 + kCmlPerMinute * (m - 1));
@@ -291,14 +296,14 @@ common::Status AstroRoutines::SaveModeFile(const QString& path, int& result) {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         return fail(kErrPathNotFound, ErrorMessageText(kErrPathNotFound));
-    QSaveFile file(path);
+    platform::AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        const int number =
-            file.error() == QFileDevice::PermissionsError ? kErrPermissionDenied : kErrPathFileAccess;
+        const int number = file.errorNumber() == EACCES || file.errorNumber() == EPERM ? kErrPermissionDenied
+                                                                                       : kErrPathFileAccess;
         return fail(number, file.errorString());
     }
-    file.write(writeModeFile(m_state.modes));
-    if (!file.commit())
+    const QByteArray bytes = writeModeFile(m_state.modes);
+    if (file.write(bytes) != bytes.size() || !file.commit())
         return fail(kErrDeviceIo, file.errorString());
     result = 0;
     return common::Status::success();

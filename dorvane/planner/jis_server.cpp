@@ -16,6 +16,9 @@ JisServer::JisServer(ListenerFactory makeListener, QObject* parent)
     m_refusalBurst.setSingleShot(true);
     m_refusalBurst.setInterval(kRefusalBurstQuietMs);
     connect(&m_refusalBurst, &QTimer::timeout, this, &JisServer::endRefusalBurst);
+    m_moreInput.setSingleShot(true);
+    m_moreInput.setInterval(0);
+    connect(&m_moreInput, &QTimer::timeout, this, &JisServer::onData);
 }
 
 JisServer::~JisServer() = default;
@@ -59,11 +62,23 @@ int JisServer::listeningPort() const {
 bool JisServer::send(const QByteArray& block) {
     if (!clientConnected())
         return false;
+    if (m_client->bytesToWrite() + block.size() > kMaxClientBacklogBytes) {
+        dropClient("does not read what it is sent");
+        return false;
+    }
     return m_client->write(block) >= 0;
+}
+
+void JisServer::dropClient(const char* why) {
+    qCWarning(lcJis) << "Client" << m_client->peerAddress() << "dropped:" << why;
+    // Abort: a graceful close would keep the unsent bytes waiting for the client.
+    m_client->abort();
+    disconnectClient();
 }
 
 void JisServer::disconnectClient() {
     m_requestWait.stop();
+    m_moreInput.stop();
     m_pending.clear();
     if (!m_client)
         return;
@@ -97,14 +112,24 @@ void JisServer::onAccepted() {
 void JisServer::onData() {
     if (!m_client)
         return;
+    if (m_client->bytesAvailable() > kMaxClientBacklogBytes) {
+        dropClient("sends faster than its requests are handled");
+        return;
+    }
     // Only a short tail is kept; a request never needs more.
     m_pending += m_client->read(kMaxRequestBytes);
-    while (m_client && m_client->bytesAvailable() > 0) {
+    std::int64_t handled = m_pending.size();
+    while (m_client && m_client->bytesAvailable() > 0 && handled < kInputBytesPerTurn) {
+        handled += kMaxRequestBytes;
         m_pending += m_client->read(kMaxRequestBytes);
         if (m_pending.size() >= kMaxRequestBytes) {
             if (std::optional<JisRequest> r = takeJisRequest(m_pending, true))
                 handle(*r);
         }
+    }
+    if (m_client && m_client->bytesAvailable() > 0) {
+        m_moreInput.start();
+        return;
     }
     if (std::optional<JisRequest> r = takeJisRequest(m_pending, false)) {
         m_requestWait.stop();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,11 @@ public:
     static constexpr int kRequestWaitMs = 150;
     // Refused "P" requests closer together than this make one burst, logged once.
     static constexpr int kRefusalBurstQuietMs = 3000;
+    // A client that lets this much output pile up unread, or sends this much input faster than it
+    // is handled, is dropped: the planner's memory stays bounded.
+    static constexpr std::int64_t kMaxClientBacklogBytes = 1024 * 1024;
+    // Input handled per event; the rest waits for the next turn so the clock keeps ticking.
+    static constexpr std::int64_t kInputBytesPerTurn = 16 * 1024;
 
     explicit JisServer(ListenerFactory makeListener, QObject* parent = nullptr);
     ~JisServer() override;
@@ -57,6 +63,7 @@ private:
     void handle(const JisRequest& request);
     void noteRefusedMoment(double value);
     void endRefusalBurst();
+    void dropClient(const char* why);
 
     ListenerFactory m_makeListener;
     std::unique_ptr<platform::TcpListener> m_listener;
@@ -65,6 +72,7 @@ private:
     QTimer m_requestWait;
     QTimer m_refusalBurst;
     int m_refusedSinceLogged = 0;
+    QTimer m_moreInput;
     bool m_running = false;
 };
 

@@ -3,9 +3,9 @@
 #include "common/lat_lng.h"
 #include "common/number_text.h"
 #include "common/text_1252.h"
+#include "platform/files/atomic_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace dorvane::planner {
 
@@ -130,12 +130,10 @@ common::Status SaveObserverFile(const QString& path, const QString& latText, con
         return common::Status::failure(
             QStringLiteral("An error occured while trying to save the observer file.\r\n") + reason);
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    file.write(writeObserverFile(latText, common::LngToDMS(lng), tzText));
-    if (!file.commit())
-        return fail(file.errorString());
+    const common::Status written =
+        platform::writeFileAtomically(path, writeObserverFile(latText, common::LngToDMS(lng), tzText));
+    if (!written.ok())
+        return fail(written.errorText());
     return common::Status::success();
 }
 

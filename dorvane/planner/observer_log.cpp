@@ -7,8 +7,8 @@
 #include "dorvane/engine/mode_file.h"
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/planner_settings.h"
-#include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 

@@ -116,6 +116,9 @@ public:
     // Port reported when listen() is asked for port 0.
     std::uint16_t portForZero = 40000;
     bool failListen = false;
+    int backlog = 0;
+
+    void setBacklog(int connections) override { backlog = connections; }
 
     bool listen(const QString& address, std::uint16_t port) override {
         m_address = address;

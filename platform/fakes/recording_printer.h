@@ -17,7 +17,17 @@ public:
         return QString();
     }
 
+    common::Result<QString> printDocument(const PrintDocument& document, const QString& jobName) override {
+        if (!failWith.isEmpty())
+            return common::Result<QString>::failure(failWith);
+        documents.append(document);
+        jobs.append(jobName);
+        return pdfPath;
+    }
+
     QList<QImage> pages;
+    QList<PrintDocument> documents;
+    QString pdfPath;  // where printDocument says the pages went; empty for a printer
     QStringList jobs;
     QString failWith;  // non-empty: every print fails with this text
 };

@@ -1,51 +1,115 @@
-#include "platform/atomic_file.h"
-
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
-#include <cerrno>
 
 #include <gtest/gtest.h>
 
-namespace platform {
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/files/atomic_file.h"
+#include "platform/tests/file_bytes.h"
+#include "tests/support/file_size_limit.h"
+
 namespace {
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+using platform::AtomicFile;
+using Step = AtomicFile::Step;
+
+using platform::testing::modeOf;
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
+
+TEST(AtomicFileTest, AFailingStepKeepsTheOldBytesAndGivesTheSystemsReason) {
+    struct Case {
+        Step step;
+        int failOnCall;  // the n-th time the step runs (writes run once per chunk)
+        int error;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Step::Create, 1, EACCES, "Permission denied"},
+        {Step::Write, 1, ENOSPC, "No space left on device"},
+        {Step::Write, 3, ENOSPC, "No space left on device"},
+        {Step::Write, 2, EIO, "Input/output error"},
+        {Step::Sync, 1, ENOSPC, "No space left on device"},
+        {Step::Close, 1, EDQUOT, "Disk quota exceeded"},
+        {Step::Rename, 1, EROFS, "Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        SCOPED_TRACE(c.failOnCall);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.ini");
+        writeBytes(path, "old bytes\r\n");
+        int calls = 0;
+        AtomicFile file(path, [&](Step s) { return s == c.step && ++calls == c.failOnCall ? c.error : 0; });
+        bool ok = file.open();
+        for (int chunk = 0; ok && chunk < 4; ++chunk)
+            ok = file.write(QByteArray(1000, 'x')) == 1000;
+        ok = ok && file.commit();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(file.errorString(), QString::fromLatin1(c.reason));
+        EXPECT_EQ(file.errorNumber(), c.error);
+        // A later commit does not revive the cancelled write.
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(readBytes(path), "old bytes\r\n");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+    }
 }
 
-TEST(AtomicFile, ReplacesTheFileKeepingItsModeAndLeavesNoTemporaryFile) {
+TEST(AtomicFileTest, TheOneHelperReportsTheReasonAndKeepsTheOldFile) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("log.txt"));
-    ASSERT_TRUE(writeFileAtomically(path, "first\r\n").ok());
+    const QString path = dir.filePath("modes.txt");
+    writeBytes(path, "kept");
+    const auto status = platform::writeFileAtomically(path, "new", std::nullopt,
+                                                      [](Step s) { return s == Step::Sync ? ENOSPC : 0; });
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.errorText(), "No space left on device");
+    EXPECT_EQ(status.error().code, ENOSPC);
+    EXPECT_EQ(readBytes(path), "kept");
+}
+
+TEST(AtomicFileTest, ACommittedFileReplacesTheOldOneAndKeepsItsMode) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.txt");
+    writeBytes(path, "old");
     ::chmod(QFile::encodeName(path).constData(), 0640);
-    ASSERT_TRUE(writeFileAtomically(path, "second\r\n").ok());
-    EXPECT_EQ(contents(path), QByteArray("second\r\n"));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("log.txt")});
+    ASSERT_TRUE(platform::writeFileAtomically(path, "new content").ok());
+    EXPECT_EQ(readBytes(path), "new content");
+    EXPECT_EQ(modeOf(path), 0640u);
+
+    const QString fresh = dir.filePath("fresh.ini");
+    ASSERT_TRUE(platform::writeFileAtomically(fresh, "a", mode_t{0600}).ok());
+    EXPECT_EQ(modeOf(fresh), 0600u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-TEST(AtomicFile, AFailureKeepsTheOldFileAndSaysWhy) {
+TEST(AtomicFileTest, AWriteThroughALinkReplacesTheFileItNames) {
     QTemporaryDir dir;
-    const common::Status missing = writeFileAtomically(dir.filePath(QStringLiteral("no/such.txt")), "x");
-    ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error().code, ENOENT);
-    EXPECT_FALSE(missing.errorText().isEmpty());
+    const QString real = dir.filePath("real.txt");
+    const QString link = dir.filePath("link.txt");
+    writeBytes(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(platform::writeFileAtomically(link, "new").ok());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(real), "new");
+}
 
-    // A folder in the target's place cannot be replaced by a file.
-    const QString folder = dir.filePath(QStringLiteral("taken"));
-    QDir().mkdir(folder);
-    EXPECT_FALSE(writeFileAtomically(folder, "x").ok());
-    EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+// A real failing write, no fakes: the file size limit makes write() fail with EFBIG.
+TEST(AtomicFileTest, ARealWriteFailureKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.sps");
+    writeBytes(path, "small old file");
+    const auto status = [&] {
+        support::FileSizeLimit limit(4096);
+        return platform::writeFileAtomically(path, QByteArray(64 * 1024, 'x'));
+    }();
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.errorText(), "File too large");
+    EXPECT_EQ(readBytes(path), "small old file");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.sps"});
 }
 
 }  // namespace
-}  // namespace platform

@@ -1,22 +1,34 @@
 #pragma once
-// The default printer through Qt; on a machine with no printer the page goes to a PDF file.
+// The printer through Qt; on a machine with no printer the pages go to a PDF file.
 
 #include "platform/printer.h"
+
+class QPrinter;
+class QWidget;
 
 namespace platform {
 
 class QtPrinter : public Printer {
 public:
-    // pdfFolder takes "<jobName>.pdf" when there is no default printer.
+    // pdfFolder takes "<jobName>.pdf" when there is no printer.
     explicit QtPrinter(QString pdfFolder) : m_pdfFolder(std::move(pdfFolder)) {}
     common::Result<QString> printImage(const QImage& picture, const QString& jobName) override;
+    common::Result<QString> printDocument(const PrintDocument& document, const QString& jobName) override;
 
-    // Always to a PDF file in pdfFolder (tests, and machines whose printer must not be used).
+    // Always to a PDF file in pdfFolder, without a dialog (tests, and machines whose printer must
+    // not be used).
     void setPdfOnly(bool pdfOnly) { m_pdfOnly = pdfOnly; }
+    void setDialogParent(QWidget* parent) { m_parent = parent; }
 
 private:
+    // Points printer at the default printer, or at "<jobName>.pdf" in the PDF folder; returns the
+    // file's path, empty for a printer.
+    QString direct(QPrinter& printer, const QString& jobName, bool toFile) const;
+    bool toFile() const;
+
     QString m_pdfFolder;
     bool m_pdfOnly = false;
+    QWidget* m_parent = nullptr;
 };
 
 }  // namespace platform

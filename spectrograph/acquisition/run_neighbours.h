@@ -114,6 +114,9 @@ public:
     virtual void clearAnnotations() = 0;
     virtual void UpdateSlopeNotePad() = 0;
     virtual void UnLoadDateEntryCharts() = 0;
+    virtual bool ShowAnnotations() const = 0;
+    virtual void DrawAnnotations() = 0;
+    virtual void cancelSlopes() = 0;
 };
 
 // The banners drawn on the charts.
@@ -121,6 +124,8 @@ class RunBanners {
 public:
     virtual ~RunBanners() = default;
     virtual void DrawBanner(int which) = 0;
+    virtual void clearBanners() = 0;
+    virtual bool bannersLocked() const = 0;
 };
 
 // Picture saves of the charts every chart width of sweeps.
@@ -186,6 +191,10 @@ public:
     virtual void showIcomPanel() = 0;
     // The calibrator's temperature table for a calibration point.
     virtual void FillCalTemp(double calibrationPointK) = 0;
+    // The normalisation and correction-file switches of the charts.
+    virtual bool normalizeOn() const = 0;
+    virtual void mnuNormalizeClick() = 0;
+    virtual void mnuUseCorrectionFileClick() = 0;
 };
 
 // Everything run control reaches, by concern.

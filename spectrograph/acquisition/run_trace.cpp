@@ -1,9 +1,9 @@
 #include "spectrograph/acquisition/run_trace.h"
 
 #include "common/date_value.h"
+#include "platform/files/atomic_file.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace spectrograph::acquisition {
 
@@ -61,13 +61,12 @@ QString RunTrace::fileName(const QString& dataDirectory, double utDateValue) {
 }
 
 common::Result<QString> RunTrace::write(const QString& path) const {
-    QSaveFile file(path);
+    platform::AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return common::Result<QString>::failure(file.errorString());
     for (const QByteArray& entry : m_entries) {
         const QByteArray bytes = encodeEntry(entry);
         if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
             return common::Result<QString>::failure(file.errorString());
         }
     }

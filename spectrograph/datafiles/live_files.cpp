@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include "platform/files/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +24,8 @@ QString withLast(const QString& path, QChar last) {
     return out;
 }
 
-QString errnoText(const QString& what, const QString& path) {
-    return what + QStringLiteral(" ") + path + QStringLiteral(": ") +
-           QString::fromLocal8Bit(std::strerror(errno));
+QString errnoText(const QString& what, const QString& path, int error = errno) {
+    return what + QStringLiteral(" ") + path + QStringLiteral(": ") + platform::systemErrorText(error);
 }
 
 bool pwriteAll(int fd, const char* data, int64_t size, int64_t offset) {
@@ -129,13 +130,60 @@ common::Status LiveFilePair::create(const QString& spsPath, const state::SpsHead
     m_header.NotesLength = static_cast<int32_t>(notes.size());
     m_headerPath = headerPath;
     m_sweepPath = sweepPath;
+    if (m_durable)
+        startSyncer();
     return {};
+}
+
+void LiveFilePair::startSyncer() {
+    m_syncWanted = false;
+    m_syncStop = false;
+    m_syncError = 0;
+    m_lastSyncRequest = std::chrono::steady_clock::now();
+    m_syncer = std::thread([this] { syncLoop(); });
+}
+
+void LiveFilePair::stopSyncer() {
+    if (!m_syncer.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_syncMutex);
+        m_syncStop = true;
+    }
+    m_syncWake.notify_one();
+    m_syncer.join();
+}
+
+void LiveFilePair::syncLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(m_syncMutex);
+            m_syncWake.wait(lock, [this] { return m_syncWanted || m_syncStop; });
+            if (m_syncStop)
+                return;
+            m_syncWanted = false;
+        }
+        if (const int error = syncBoth()) {
+            int none = 0;
+            m_syncError.compare_exchange_strong(none, error);
+        }
+    }
+}
+
+int LiveFilePair::syncBoth() const {
+    if (m_sweepFd >= 0 && ::fdatasync(m_sweepFd) != 0)
+        return errno;
+    if (m_headerFd >= 0 && ::fdatasync(m_headerFd) != 0)
+        return errno;
+    return 0;
 }
 
 common::Status LiveFilePair::append(QByteArrayView record) {
     if (m_sweepFd < 0)
         return common::Status::failure(QStringLiteral("The live sweep file is not open."));
-    if (!writeAll(m_sweepFd, record.data(), record.size()) || (m_durable && ::fdatasync(m_sweepFd) != 0)) {
+    if (const int syncError = m_syncError.load())
+        return common::Status::failure(errnoText(QStringLiteral("Cannot write"), m_sweepPath, syncError));
+    if (!writeAll(m_sweepFd, record.data(), record.size())) {
         const QString error = errnoText(QStringLiteral("Cannot append to"), m_sweepPath);
         // Later records must not land behind a torn one.
         if (::ftruncate(m_sweepFd, m_bytes) != 0 || ::lseek(m_sweepFd, m_bytes, SEEK_SET) != m_bytes)
@@ -143,6 +191,17 @@ common::Status LiveFilePair::append(QByteArrayView record) {
         return common::Status::failure(error);
     }
     m_bytes += record.size();
+    if (m_syncer.joinable()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastSyncRequest >= kSyncInterval) {
+            m_lastSyncRequest = now;
+            {
+                const std::lock_guard lock(m_syncMutex);
+                m_syncWanted = true;
+            }
+            m_syncWake.notify_one();
+        }
+    }
     return {};
 }
 
@@ -152,19 +211,26 @@ common::Status LiveFilePair::setTimes(double startObTime, double endObTime) {
     m_header.StartObTime = startObTime;
     m_header.EndObTime = endObTime;
     const QByteArray bytes = m_header.encode().mid(kStartTimeOffset, kTimesBytes);
-    if (!pwriteAll(m_headerFd, bytes.constData(), bytes.size(), kStartTimeOffset) ||
-        (m_durable && ::fdatasync(m_headerFd) != 0))
+    if (!pwriteAll(m_headerFd, bytes.constData(), bytes.size(), kStartTimeOffset))
         return common::Status::failure(errnoText(QStringLiteral("Cannot write"), m_headerPath));
     return {};
 }
 
-void LiveFilePair::close() {
+QString LiveFilePair::close() {
+    QString error;
+    if (m_syncer.joinable()) {
+        stopSyncer();
+        const int syncError = m_syncError.load() ? m_syncError.load() : syncBoth();
+        if (syncError)
+            error = errnoText(QStringLiteral("Cannot write"), m_sweepPath, syncError);
+    }
     if (m_sweepFd >= 0)
         ::close(m_sweepFd);
     if (m_headerFd >= 0)
         ::close(m_headerFd);
     m_sweepFd = -1;
     m_headerFd = -1;
+    return error;
 }
 
 }  // namespace spectrograph::datafiles

@@ -1,8 +1,10 @@
 #pragma once
 // The live recording of a run: the header file (.sph: the 156-byte header, then NotesLength
 // bytes of notes) and the sweep file (.spt: sweep records only), both beside the .sps they
-// become. Every appended record reaches the disk before the append returns, and the header's
-// start and end times follow the sweeps, so a crash loses at most the sweep being written.
+// become. Every appended record is handed to the system before the append returns (a killed
+// program loses nothing appended), and a small syncer thread forces both files to the disk at
+// most once a second and at close (a power failure loses at most the last second). The header's
+// start and end times follow the sweeps.
 
 #include "common/result.h"
 #include "spectrograph/shell/state/file_header.h"
@@ -11,7 +13,12 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 namespace spectrograph::datafiles {
 
@@ -48,12 +55,13 @@ public:
     // Writes the header file and creates the empty sweep file for spsPath's base name.
     // Refuses when either file already exists.
     common::Status create(const QString& spsPath, const state::SpsHeader& header, const QByteArray& notes);
-    // Appends one record and forces it to the disk; a failed append leaves the file at its
-    // last whole record.
+    // Appends one record without waiting for the disk; a failed append leaves the file at its
+    // last whole record. A failed background sync is reported by the next append.
     common::Status append(QByteArrayView record);
     // Rewrites the header's start and end times in place.
     common::Status setTimes(double startObTime, double endObTime);
-    void close();
+    // Syncs both files to the disk and closes them; why the last sync failed, else empty.
+    QString close();
 
     bool isOpen() const { return m_sweepFd >= 0; }
     // The sweep file's descriptor, -1 when closed.
@@ -61,10 +69,26 @@ public:
     const QString& sweepPath() const { return m_sweepPath; }
     const QString& headerPath() const { return m_headerPath; }
     int64_t bytesWritten() const { return m_bytes; }
-    // Off: records are handed to the system without waiting for the disk (benchmarks).
+    // Off: the files are never synced (benchmarks). Takes effect at create().
     void setDurable(bool on) { m_durable = on; }
 
+    static constexpr std::chrono::milliseconds kSyncInterval{1000};
+
 private:
+    void startSyncer();
+    void stopSyncer();
+    void syncLoop();
+    // errno of a failed sync, 0 when both files reached the disk.
+    int syncBoth() const;
+
+    std::thread m_syncer;
+    std::mutex m_syncMutex;
+    std::condition_variable m_syncWake;
+    bool m_syncWanted = false;
+    bool m_syncStop = false;
+    std::atomic<int> m_syncError{0};
+    std::chrono::steady_clock::time_point m_lastSyncRequest;
+
     int m_sweepFd = -1;
     int m_headerFd = -1;
     int64_t m_bytes = 0;

@@ -78,7 +78,6 @@ void LiveRecorder::InitLiveSave() {
         return;
     }
     m_shell.LiveSaveFileNum = m_files.handle();
-    m_appendFailed = false;
 
     if (m_options.SaveOnDemand && m_run.Scanning)
         m_liveSaving = true;
@@ -111,12 +110,7 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
         return false;
     const common::Status appended = m_files.append(record);
     if (!appended.ok()) {
-        // One log line per recording, not one per sweep.
-        if (!m_appendFailed)
-            m_host.AddtoLog(QStringLiteral("Live Save append failed: ") + appended.errorText());
-        m_appendFailed = true;
-        if (!m_files.isOpen())
-            m_shell.LiveSaveFileNum = -1;
+        stopOnWriteError(appended.errorText());
         return false;
     }
     state::SpsHeader& header = m_data.FileHeader;
@@ -125,17 +119,28 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
     ++m_data.NumSweeps;
     header.EndObTime = sweepTime;
     const common::Status times = m_files.setTimes(header.StartObTime, sweepTime);
-    if (!times.ok() && !m_appendFailed) {
-        m_host.AddtoLog(QStringLiteral("Live Save header update failed: ") + times.errorText());
-        m_appendFailed = true;
-    }
+    if (!times.ok())
+        stopOnWriteError(times.errorText());
     return true;
+}
+
+// A disk that fails once will fail again: live saving ends, and the sweeps already on disk stay
+// in the live files for a save or a recovery.
+void LiveRecorder::stopOnWriteError(const QString& reason) {
+    const QString text = QStringLiteral("Live Save append failed: ") + reason;
+    m_host.AddtoLog(text);
+    m_host.setStatus(text);
+    m_liveSaving = false;
+    closeLiveSaveFile();
+    m_host.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
 }
 
 void LiveRecorder::closeLiveSaveFile() {
     // A recording that never got a sweep leaves no empty pair behind.
     const bool empty = m_files.isOpen() && m_files.bytesWritten() == 0;
-    m_files.close();
+    const QString syncError = m_files.close();
+    if (!syncError.isEmpty())
+        m_host.AddtoLog(QStringLiteral("Live Save append failed: ") + syncError);
     m_shell.LiveSaveFileNum = -1;
     if (empty) {
         QFile::remove(m_files.sweepPath());

@@ -53,6 +53,8 @@ public:
     LiveFilePair& files() { return m_files; }
 
 private:
+    void stopOnWriteError(const QString& reason);
+
     state::RunState& m_run;
     state::ShellState& m_shell;
     state::CurrentData& m_data;
@@ -65,7 +67,6 @@ private:
     Now m_now;
     LiveFilePair m_files;
     bool m_liveSaving = false;
-    bool m_appendFailed = false;
 };
 
 }  // namespace spectrograph::datafiles

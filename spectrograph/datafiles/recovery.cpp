@@ -2,6 +2,7 @@
 
 #include "common/date_value.h"
 #include "common/file_routines.h"
+#include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/live_files.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -71,7 +71,7 @@ common::Result<int64_t> writeRecoveredFile(const QString& outPath, state::SpsHea
     const int64_t records = wholeRecords(sweeps.size(), recordBytes);
     header.NotesLength = static_cast<int32_t>(notes.size());
 
-    QSaveFile out(outPath);
+    platform::AtomicFile out(outPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(header.encode()) != state::SpsHeader::kBytes ||
         out.write(notes) != notes.size())
         return R::failure(QStringLiteral("Cannot write ") + outPath + kCrLf + out.errorString());
@@ -81,11 +81,9 @@ common::Result<int64_t> writeRecoveredFile(const QString& outPath, state::SpsHea
         const int64_t piece = std::min(left, LiveRecovery::kCopyChunkBytes);
         buffer.resize(static_cast<qsizetype>(piece));
         if (sweeps.read(buffer.data(), piece) != piece) {
-            out.cancelWriting();
             return R::failure(QStringLiteral("Cannot read ") + sweepPath + kCrLf + sweeps.errorString());
         }
         if (out.write(buffer.constData(), piece) != piece) {
-            out.cancelWriting();
             return R::failure(QStringLiteral("Cannot write ") + outPath + kCrLf + out.errorString());
         }
         left -= piece;

@@ -5,12 +5,12 @@
 #include "common/file_routines.h"
 #include "common/number_text.h"
 #include "common/text_1252.h"
+#include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/chunk_reader.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -393,7 +393,7 @@ void SpsFile::SaveDataFile(const QString& path) {
     const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()));
 
     // The new file is written beside the old one and replaces it only when it is complete.
-    QSaveFile out(path);
+    platform::AtomicFile out(path);
     int step = 6;
     QString error;
     bool written = false;
@@ -414,8 +414,8 @@ void SpsFile::SaveDataFile(const QString& path) {
         }
     }
     if (!written)
-        out.cancelWriting();
-    reportSave(path, written, liveMissing, static_cast<int>(out.error()), error, step);
+        out.cancel();
+    reportSave(path, written, liveMissing, out.errorNumber(), error, step);
 
     // Clean-up
     m_save.RemoteSaveRequest = false;

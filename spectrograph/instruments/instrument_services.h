@@ -44,6 +44,9 @@ public:
     void checkCorrection() override {}
     void showIcomPanel() override {}
     void FillCalTemp(double) override {}
+    bool normalizeOn() const override { return false; }
+    void mnuNormalizeClick() override {}
+    void mnuUseCorrectionFileClick() override {}
     void Set8500Vol(int) override {}
     void Tune8500Once(long) override {}
     double icomFrequencyHz() const override { return 0; }

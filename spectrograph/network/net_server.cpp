@@ -20,6 +20,9 @@
 namespace spectrograph::network {
 namespace {
 
+// Connections beyond the client limit the system holds so they can be told the server is full.
+constexpr int kExtraBacklog = 64;
+
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSection = QStringLiteral("Settings");
 
@@ -98,6 +101,8 @@ bool NetServer::startListening() {
     const double portValue = m_s.options.LocalServerPort;
     const std::uint16_t port =
         (portValue >= 0 && portValue <= 65535) ? static_cast<std::uint16_t>(portValue) : kDefaultServerPort;
+    // Every client up to the limit, and some beyond it to be told so, may connect at the same instant.
+    m_listener->setBacklog(static_cast<int>(m_slots.size()) + kExtraBacklog);
     if (!m_listener->listen(address, port)) {
         status(QStringLiteral("Cannot listen on port%1: %2").arg(num(port), m_listener->errorString()), true);
         return false;

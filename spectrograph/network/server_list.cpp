@@ -5,10 +5,10 @@
 #include "common/file_routines.h"
 #include "common/number_text.h"
 #include "common/text_1252.h"
+#include "platform/files/atomic_file.h"
 #include "platform/user_prompts.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace spectrograph::network {
 
@@ -71,11 +71,11 @@ void ManualIpModel::LoadList() {
 }
 
 bool ManualIpModel::SaveList() {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(serverListBytes(m_servers));
-    return file.commit();
+    const common::Status written = platform::writeFileAtomically(m_path, serverListBytes(m_servers));
+    // The old list stays on disk; the user learns why the entry did not stick.
+    if (!written.ok())
+        m_prompts.message(QStringLiteral("Error saving server list\r\n\r\n") + written.errorText());
+    return written.ok();
 }
 
 void ManualIpModel::cmdSaveClick(const QString& ip, const QString& port, const QString& comment) {

@@ -122,6 +122,17 @@ public:
         void LoadChunk(long firstSweep) override { c.datafileServicesLoadChunk(firstSweep); }
         void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
         void chartsChanged() override { c.chartsChanged(); }
+        void FormResize() override { c.m_s.controls.relayout(); }
+        void lowerDisplayLayout(bool) override { c.m_s.controls.relayout(); }
+        bool ShowAnnotations() const override { return c.m_s.unbuilt.annotations.ShowAnnotations(); }
+        void DrawAnnotations() override { c.m_s.unbuilt.annotations.DrawAnnotations(); }
+        void cancelSlopes() override { c.m_s.unbuilt.annotations.cancelSlopes(); }
+        void UnLoadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
+        void clearBanners() override { c.m_s.unbuilt.banners.clearBanners(); }
+        bool bannersLocked() const override { return c.m_s.unbuilt.banners.bannersLocked(); }
+        bool normalizeOn() const override { return c.m_s.unbuilt.instruments.normalizeOn(); }
+        void mnuNormalizeClick() override { c.m_s.unbuilt.instruments.mnuNormalizeClick(); }
+        void mnuUseCorrectionFileClick() override { c.m_s.unbuilt.instruments.mnuUseCorrectionFileClick(); }
         SpectrographCore& c;
     };
 

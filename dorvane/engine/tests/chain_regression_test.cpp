@@ -286,10 +286,11 @@ TEST(ChainRegression, DayTablesAsMinuteByMinuteConversions) {
             sun = original::equatorialToHorizontal(c.latitude, lst, p.sun.raHours, p.sun.decDegrees);
             ASSERT_EQ(state.day.DayJupAlt[i], static_cast<std::int16_t>(std::floor(jup.altitudeDeg))) << m;
             ASSERT_EQ(state.day.DaySunAlt[i], static_cast<std::int16_t>(std::floor(sun.altitudeDeg))) << m;
+            // Taken into -12..12 whole turns at a time (the sidereal time passes 24 in the day).
             float h = static_cast<float>(lst - p.jupiter.raHours);
-            if (h < -12.0f)
+            while (h < -12.0f)
                 h = h + 24.0f;
-            if (h > 12.0f)
+            while (h > 12.0f)
                 h = h - 24.0f;
             ASSERT_EQ(bitsOf(state.day.DayJupHA[i]), bitsOf(h)) << m;
         }

@@ -122,6 +122,29 @@ TEST_F(DayTableTest, FollowsTheEphemerisMinuteByMinute) {
     }
 }
 
+// The sidereal time passes 24 h during the day; the hour angle stays in -12..12 all the same.
+TEST(DayTableHourAngle, StaysWithinTwelveHoursEveryMinute) {
+    for (const double date :
+         {dateValueFrom(2024, 12, 3), dateValueFrom(2020, 6, 15), dateValueFrom(2017, 3, 1)}) {
+        PlannerState state;
+        state.observer.ObserverLat = 40.0f;
+        state.observer.ObserverLong = 75.0f;
+        AstroRoutines astro(state);
+        astro.SaveSelectedTime();
+        astro.BuildDayTable(date);
+        for (int m = 1; m <= kMinutesPerDay; ++m) {
+            const float h = state.day.DayJupHA[static_cast<std::size_t>(m)];
+            ASSERT_TRUE(h >= -12.0f && h <= 12.0f) << date << " minute " << m << " " << h;
+        }
+        // Minute to minute it moves by one sidereal minute, or wraps from +12 to -12.
+        for (int m = 2; m <= kMinutesPerDay; ++m) {
+            const float step = state.day.DayJupHA[static_cast<std::size_t>(m)] -
+                               state.day.DayJupHA[static_cast<std::size_t>(m - 1)];
+            ASSERT_TRUE(std::fabs(step - 0.016712298f) < 1e-3f || std::fabs(step + 23.983f) < 1e-2f) << m;
+        }
+    }
+}
+
 TEST_F(DayTableTest, MatchingMarksTheMinutesInsideTheBox) {
     ModeTable modes;
     modes.ModeCount = 2;

@@ -53,7 +53,8 @@ TEST(Form1Window, OpensTicksAndShowsTheSite) {
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Dorvane")));
     EXPECT_EQ(window.findChild<QToolButton*>(QStringLiteral("cmdObserver"))->toolTip(),
               QStringLiteral("Set your latitude, longitude, and time zone."));
-    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("MnuEphemeris"))->isEnabled());
+    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("MnuDe"))->isEnabled());
+    EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("MnuEphemeris"))->isEnabled());
     EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("MnuRealTime"))->isChecked());
 
     window.findChild<QPushButton*>(QStringLiteral("cmdReal"))->click();
@@ -260,12 +261,12 @@ TEST(Form1Window, ToolbarButtonsWithoutAWindowAreDisabledAndLookIt) {
     Form1 window(f.make(), QString());
     window.startUp();
     window.show();
-    int live = 0;
+    QStringList live;
     for (auto* b : window.findChildren<QToolButton*>()) {
         if (b->objectName().startsWith(QLatin1String("qt_")))
             continue;  // the menu bar's own
         if (b->isEnabled()) {
-            ++live;
+            live << b->objectName();
             continue;
         }
         // The picture of a disabled button is drawn much fainter than the live one.
@@ -280,9 +281,10 @@ TEST(Form1Window, ToolbarButtonsWithoutAWindowAreDisabledAndLookIt) {
         const QImage faint = b->icon().pixmap(32, QIcon::Disabled).toImage();
         EXPECT_LT(ink(faint) * 2, ink(normal)) << b->objectName().toStdString();
     }
-    EXPECT_EQ(live, 2);  // the observer window and the observer log exist so far
-    EXPECT_TRUE(window.findChild<QToolButton*>(QStringLiteral("cmdObserver"))->isEnabled());
-    EXPECT_TRUE(window.findChild<QToolButton*>(QStringLiteral("cmdObserverlog"))->isEnabled());
+    // Only the buttons whose windows exist are live.
+    live.sort();
+    EXPECT_EQ(live, QStringList({QStringLiteral("CmdPredict"), QStringLiteral("cmdEphemeris"),
+                                 QStringLiteral("cmdObserver"), QStringLiteral("cmdObserverlog")}));
 }
 
 TEST(Form1Window, ResizingKeepsThePanelRowsAlignedAndTogether) {

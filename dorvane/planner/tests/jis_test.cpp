@@ -306,6 +306,35 @@ TEST_F(JisLoopback, ANewClientReplacesTheOld) {
     EXPECT_TRUE(first.received().isEmpty());
 }
 
+// A client that asks and asks but never reads is dropped once its unread answers pass the cap;
+// the server goes on answering the next client.
+TEST_F(JisLoopback, AClientThatNeverReadsIsDroppedAndTheNextIsServed) {
+    QTcpSocket flooder;
+    flooder.setReadBufferSize(4096);  // stops taking bytes from the system: the answers pile up
+    flooder.connectToHost(QStringLiteral("127.0.0.1"), port());
+    ASSERT_TRUE(support::waitUntil([&] { return core->jisServer().clientConnected(); }));
+    const QByteArray requests(64 * 1024, 'J');
+    const bool dropped = support::waitUntil(
+        [&] {
+            if (flooder.state() == QAbstractSocket::ConnectedState && flooder.bytesToWrite() < (1 << 20))
+                flooder.write(requests);
+            return !core->jisServer().clientConnected();
+        },
+        30000);
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(support::waitUntil([&] { return flooder.state() == QAbstractSocket::UnconnectedState; }));
+
+    support::LoopbackClient next;
+    ASSERT_TRUE(connect(next));
+    core->jisSettings().PushJIS = 1;
+    core->jisSettings().JISMin = 10;
+    f.clock.advanceMs(11 * 60 * 1000);
+    core->Timer1_Timer();
+    ASSERT_TRUE(next.waitForBytes(10));
+    next.send("J");
+    EXPECT_TRUE(support::waitUntil([&] { return blocks(next.received()) == 2; }));
+}
+
 TEST_F(JisLoopback, StoppedServerTakesNoClient) {
     core->StopJIS();
     EXPECT_FALSE(core->JISRunning());

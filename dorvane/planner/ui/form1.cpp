@@ -9,6 +9,7 @@
 #include "dorvane/planner/ui/form_observer.h"
 #include "dorvane/planner/ui/form_observer_log.h"
 #include "dorvane/planner/ui/form_server_options.h"
+#include "dorvane/planner/ui/planner_outputs.h"
 #include "dorvane/skyviews/chart_windows.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
@@ -55,6 +56,10 @@ Form1::Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* cha
     setWindowTitle(QStringLiteral("Dorvane"));
     buildMenus();
     buildControls();
+    wireCharts();
+    m_outputs = new PlannerOutputs(m_core, this, [this](QDialog& dialog) { return execModal(dialog); });
+    m_outputs->attach();
+    connect(m_outputs, &PlannerOutputs::windowOpened, this, &Form1::trackWindow);
     // The sprite holder: loaded with the main window, never shown.
     Form8 = new QWidget(this, Qt::Window);
     Form8->setObjectName(QStringLiteral("Form8"));
@@ -71,6 +76,51 @@ Form1::Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* cha
     connect(&m_core, &PlannerCore::chartsRefreshRequested, this, [this](bool show) {
         if (m_charts)
             m_charts->RefreshOpenDisplays(show);
+    });
+}
+
+void Form1::wireCharts() {
+    if (!m_charts)
+        return;
+    using skyviews::Chart;
+    struct Entry {
+        Chart chart;
+        const char* menu;
+        const char* button;
+        const char* windowEntry;  // the Window menu's entry, enabled while the chart is open
+    };
+    static const Entry entries[] = {
+        {Chart::SkyMap, "MnuSkyMap", "cmdSkyMap", "MnuWindowSkyMap"},
+        {Chart::CMIoPlane, "MnuCMIOPlaneMap", "cmdCMLiOPlane", "MnuWindowCMIOPlane"},
+        {Chart::AltAz, "MnuAltAzDisplay", "cmdAltAz", "MnuWindowAltazDisplay"},
+        {Chart::YearlyVisibility, "mnuYearlyRiseSet", "cmdVisibility", nullptr},
+        {Chart::EarthDeclination, "MnuDe", "cmdDsubE", nullptr},
+    };
+    const auto action = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };
+    for (const Entry& e : entries) {
+        if (!m_charts->available(e.chart))
+            continue;
+        const auto open = [this, chart = e.chart] { m_charts->open(chart); };
+        connect(action(e.menu), &QAction::triggered, this, open);
+        action(e.menu)->setEnabled(true);
+        auto* button = m_toolbar->findChild<QToolButton*>(QString::fromLatin1(e.button));
+        connect(button, &QToolButton::clicked, this, open);
+        button->setEnabled(true);
+        if (e.windowEntry) {
+            action(e.menu)->setCheckable(true);
+            connect(action(e.windowEntry), &QAction::triggered, this, open);
+        }
+    }
+    m_charts->setOpenListener([this, action](Chart chart, bool open) {
+        for (const Entry& e : entries) {
+            if (e.chart != chart || !e.windowEntry)
+                continue;
+            // While the planner closes, its menus are left alone.
+            if (!open && m_core.state().clock.ShuttingDown)
+                return;
+            action(e.menu)->setChecked(open);
+            action(e.windowEntry)->setEnabled(open);
+        }
     });
 }
 
@@ -91,8 +141,6 @@ void Form1::buildMenus() {
         a->setEnabled(false);
         return a;
     };
-    const bool charts = m_charts && m_charts->available();
-
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("MnuFile"));
     entry(file, "MnuLoadModeFile", QStringLiteral("&Load Mode File"), &Form1::MnuLoadModeFile_Click);
@@ -112,9 +160,9 @@ void Form1::buildMenus() {
     MnuUseGMT->setCheckable(true);
     later(display, "MnuPrediction", QStringLiteral("&Predict"));
     later(display, "MnuEphemeris", QStringLiteral("&Ephemeris"));
-    later(display, "MnuSkyMap", QStringLiteral("S&ky Map"))->setEnabled(charts);
-    later(display, "MnuCMIOPlaneMap", QStringLiteral("&CM Io Plane Map"))->setEnabled(charts);
-    later(display, "MnuAltAzDisplay", QStringLiteral("&Alt/Az Display"))->setEnabled(charts);
+    later(display, "MnuSkyMap", QStringLiteral("S&ky Map"));
+    later(display, "MnuCMIOPlaneMap", QStringLiteral("&CM Io Plane Map"));
+    later(display, "MnuAltAzDisplay", QStringLiteral("&Alt/Az Display"));
     later(display, "mnuYearlyRiseSet", QStringLiteral("&Yearly Visibility"));
     later(display, "MnuDe", QStringLiteral("&D sub e"));
 
@@ -157,7 +205,8 @@ void Form1::buildControls() {
         const char* tip;
         bool enabled;
     };
-    const bool charts = m_charts && m_charts->available();
+    // Chart buttons are enabled by wireCharts.
+    const bool charts = false;
     const Tool tools[] = {
         {"cmdObserver", "Set your latitude, longitude, and time zone.", true},
         {"CmdPredict", "Run Jupiter noise storm prediction routine.", false},
@@ -165,8 +214,8 @@ void Form1::buildControls() {
         {"cmdSkyMap", "Displays a skymap with antenna patterns.", charts},
         {"cmdAltAz", "Displays a graph of Sun and Jupiter altitude and azimuth.", charts},
         {"cmdEphemeris", "Displays an ephemeris of Jupiter and Sun parameters.", false},
-        {"cmdDsubE", "Plots the Jovicentric declination of the Earth.", false},
-        {"cmdVisibility", "Charts when Jupiter and the Sun are visible throughout the year.", false},
+        {"cmdDsubE", "Plots the Jovicentric declination of the Earth.", charts},
+        {"cmdVisibility", "Charts when Jupiter and the Sun are visible throughout the year.", charts},
         {"cmdObserverlog", "Open the Observer Log", true},
         {"CmdAutomation", "Set Automation Parameters.", false},
         {"cmdRunAutomation", "Activate Automation.", false},
@@ -375,6 +424,8 @@ void Form1::CloseForms() {
         w->close();
     }
     m_openWindows.removeAll(nullptr);
+    if (m_charts)
+        m_charts->closeAll();
 }
 
 int Form1::execModal(QDialog& dialog) {
@@ -391,6 +442,8 @@ void Form1::closeEvent(QCloseEvent* event) {
                 w->close();
         }
         m_openWindows.clear();
+        if (m_charts)
+            m_charts->closeAll();
     }
     event->accept();
 }

@@ -34,6 +34,7 @@ namespace dorvane::planner::ui {
 
 class FormObserverLog;
 class FormServerOptions;
+class PlannerOutputs;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -58,6 +59,9 @@ public:
     // Opens documents and web pages; the desktop's own handler unless set.
     void setLauncher(platform::ProcessLauncher& launcher);
 
+    // The prediction, ephemeris and alt/az table windows.
+    PlannerOutputs& outputs() { return *m_outputs; }
+
     // Modal windows are run through these, so tests can answer them.
     std::function<int(QDialog&)> runModal;
 
@@ -70,6 +74,8 @@ protected:
 private:
     void buildMenus();
     void buildControls();
+    // Chart menu entries and buttons: enabled for the charts that exist, ticked while open.
+    void wireCharts();
     void PlaceButtons();
     void renderTimes();
     void renderInfo();
@@ -98,6 +104,7 @@ private:
     platform::Printer* m_printer = nullptr;
     platform::ProcessLauncher* m_launcher = nullptr;
     std::unique_ptr<platform::ProcessLauncher> m_ownLauncher;
+    PlannerOutputs* m_outputs = nullptr;
 
     QLineEdit *txtY = nullptr, *txtM = nullptr, *txtD = nullptr, *txtH = nullptr, *txtN = nullptr,
               *txtS = nullptr;

@@ -88,7 +88,12 @@ public:
     void clearAnnotations() override {}
     void UpdateSlopeNotePad() override {}
     void UnLoadDateEntryCharts() override {}
+    bool ShowAnnotations() const override { return false; }
+    void DrawAnnotations() override {}
+    void cancelSlopes() override {}
     void DrawBanner(int) override {}
+    void clearBanners() override {}
+    bool bannersLocked() const override { return false; }
     void DoPictureSaves() override {}
     void showBottomCharts() override {}
     void setOffsetSliderMaximum(int, int) override {}
@@ -123,6 +128,9 @@ public:
     void checkCorrection() override {}
     void showIcomPanel() override {}
     void FillCalTemp(double) override {}
+    bool normalizeOn() const override { return false; }
+    void mnuNormalizeClick() override {}
+    void mnuUseCorrectionFileClick() override {}
 
 private:
     QString m_hiFText = QStringLiteral("30");

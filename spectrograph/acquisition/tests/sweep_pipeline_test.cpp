@@ -9,6 +9,7 @@
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/live_save_host.h"
+#include "spectrograph/display/tests/display_fixture.h"
 
 namespace spectrograph::acquisition {
 namespace {
@@ -66,7 +67,7 @@ struct PipelineFixture {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     display::ControlModel controls;
-    display::DisplayNeighbours neighbours;
+    display::testing::RecordingNeighbours neighbours;
     RecordingLog log;
     RecordingLinks links;
     RecordingListener heard;

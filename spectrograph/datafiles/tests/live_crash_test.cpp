@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace spectrograph::datafiles {
@@ -50,6 +51,59 @@ TEST(LiveCrashChild, RecordsUntilKilled) {
     for (int s = 0; s < 120; ++s)
         QThread::sleep(1);
     FAIL() << "was not killed";
+}
+
+// The child of the streaming case: records about 100 sweeps a second, reporting each one once
+// it was appended, until it is killed.
+TEST(LiveCrashChild, StreamsUntilKilled) {
+    const QByteArray folder = support::crashChildValue("LIVE_STREAM_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of LiveCrash";
+    LiveWorld w(QString::fromLocal8Bit(folder));
+    w.run.Scanning = true;
+    w.live.InitLiveSave();
+    ASSERT_TRUE(w.live.LiveSaving());
+    for (int n = 0; n < 12'000; ++n) {
+        w.sweep(liveRecord(50, n % 4000), sweepTime(n));
+        std::printf("sweep %d\n", n + 1);
+        std::fflush(stdout);
+        QThread::msleep(10);
+    }
+    FAIL() << "was not killed";
+}
+
+// Killed in the middle of a run: every sweep reported as appended is recovered, in order.
+TEST(LiveCrash, KilledWhileStreamingKeepsEveryAppendedSweep) {
+    QTemporaryDir dir;
+    QByteArray reported;
+    {
+        support::CrashRecorder child;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LIVE_STREAM_DIR"), dir.path());
+        ASSERT_TRUE(child.start(QStringLiteral("LiveCrashChild.StreamsUntilKilled"), env));
+        ASSERT_TRUE(child.waitForLine("sweep 150", 60'000)) << child.output().constData();
+        EXPECT_TRUE(child.killHard());
+        reported = child.output();
+    }
+    int appended = 0;
+    for (const QByteArray& line : reported.split('\n'))
+        if (line.startsWith("sweep "))
+            appended = std::max(appended, line.mid(6).toInt());
+    ASSERT_GE(appended, 150);
+
+    const QStringList spt = filesEndingWith(dir.path(), QStringLiteral(".spt"));
+    ASSERT_EQ(spt.size(), 1);
+    LiveWorld w(dir.path());
+    QString path = spt.front();
+    ASSERT_TRUE(w.file.LoadData(path));
+    ASSERT_GE(w.data.NumSweeps, appended);
+    ASSERT_LE(w.data.NumSweeps, appended + 1);  // one more may have been written, not yet reported
+    QByteArray expected;
+    for (int n = 0; n < w.data.NumSweeps; ++n)
+        expected += liveRecord(50, n % 4000);
+    const QByteArray sps = fileBytes(path);
+    EXPECT_EQ(sps.size(), w.file.dataStart() + expected.size());
+    EXPECT_EQ(sps.right(expected.size()), expected);
 }
 
 TEST(LiveCrash, KilledRecordingIsRecoveredWithEverySweepWritten) {

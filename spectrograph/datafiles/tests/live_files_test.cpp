@@ -170,6 +170,28 @@ TEST_F(InitLiveSaveTest, AppendKeepsTheHeaderTimesOfFirstAndLastSweep) {
     EXPECT_EQ(QFileInfo(w.save.LiveSaveFile).size(), 4 * 102);
 }
 
+// A disk that refuses a sweep ends live saving with the reason; the sweeps written stay.
+TEST_F(InitLiveSaveTest, AWriteErrorStopsLiveSavingAndKeepsTheSweepsOnDisk) {
+    w.run.Scanning = true;
+    w.live.InitLiveSave();
+    const QString spt = w.save.LiveSaveFile;
+    {
+        FileSizeLimit diskFull(3 * 102 + 50);
+        for (int n = 0; n < 5; ++n)
+            w.sweep(liveRecord(50, n), march15Noon() + n / 86400.0);
+    }
+    EXPECT_FALSE(w.live.LiveSaving());
+    EXPECT_EQ(w.shell.LiveSaveFileNum, -1);
+    EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Start Saving"));
+    const QString reason = QStringLiteral("Live Save append failed: Cannot append to ") + spt +
+                           QStringLiteral(": File too large");
+    EXPECT_EQ(w.host.log.filter(QStringLiteral("Live Save append failed")), QStringList{reason});
+    EXPECT_EQ(w.host.status.last(), reason);
+    w.sweep(liveRecord(50, 9), march15Noon() + 9 / 86400.0);
+    EXPECT_EQ(fileBytes(spt), liveRecord(50, 0) + liveRecord(50, 1) + liveRecord(50, 2));
+    EXPECT_TRUE(parseLiveHeader(fileBytes(w.save.LiveHeaderFile)).ok());
+}
+
 TEST_F(InitLiveSaveTest, WithoutSaveOnDemandFilesOpenButNothingIsAppended) {
     w.run.Scanning = true;
     w.options.SaveOnDemand = false;

@@ -14,14 +14,13 @@
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/shell/state/display_state.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 
-#include <sys/resource.h>
-#include <csignal>
 #include <functional>
 
 namespace spectrograph::datafiles::testing {
@@ -159,26 +158,6 @@ inline QStringList filesEndingWith(const QString& folder, const QString& suffix)
     return out;
 }
 
-// While alive, no file of the process may grow past the limit: writes beyond it fail (EFBIG).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
+using support::FileSizeLimit;
 
 }  // namespace spectrograph::datafiles::testing

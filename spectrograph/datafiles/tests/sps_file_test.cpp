@@ -1,6 +1,7 @@
 #include "spectrograph/datafiles/tests/test_host.h"
 
 #include "common/number_text.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QFileInfo>
 
@@ -177,6 +178,36 @@ TEST_F(SpsFileTest, FailedSaveLeavesTheOldFileAndSaysSo) {
     EXPECT_TRUE(w.host.log.filter("Saved: ").isEmpty());
     EXPECT_FALSE(w.save.SaveInProgress);
     EXPECT_EQ(w.save.EndSave, 0);
+}
+
+// A disk that fills during the save: nothing reported as saved, the old file and the live files stay.
+TEST_F(SpsFileTest, SaveOnAFullDiskKeepsTheOldFileAndGivesTheReason) {
+    World w;
+    w.run.LowF = 20e6;
+    w.run.HiF = 30e6;
+    w.run.RCVR = 6;
+    w.run.geometry = state::SweepGeometry::make(kChannels, false);
+    w.data.FileHeader = header(kChannels, 0, 45000.25, 45000.26);
+    w.data.NumSweeps = 400;
+    w.save.LiveSaveFile = path("full.spt");
+    w.save.LiveHeaderFile = path("full.sph");
+    ASSERT_TRUE(writeFile(w.save.LiveSaveFile, records(kChannels, 400)));
+    ASSERT_TRUE(writeFile(w.save.LiveHeaderFile, "header"));
+    ASSERT_TRUE(writeFile(path("full.sps"), "OLD CONTENT"));
+    {
+        support::FileSizeLimit diskFull(8192);
+        w.file.SaveDataFile(path("full.sps"));
+    }
+    EXPECT_EQ(readFile(path("full.sps")), QByteArray("OLD CONTENT"));
+    EXPECT_FALSE(w.save.DataSaved);
+    EXPECT_TRUE(w.host.log.filter("Saved").isEmpty());
+    const QStringList errors = w.host.log.filter(" Error ");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("File too large")) << errors[0].toStdString();
+    EXPECT_TRUE(w.host.status.last().startsWith(" Save failed: full.sps"));
+    EXPECT_FALSE(w.settings.contains("Zidizedaduve", "Settings", "LastLoadDir"));
+    EXPECT_EQ(readFile(path("full.spt")).size(), 400 * kRecordBytes);
+    EXPECT_TRUE(QFileInfo::exists(path("full.sph")));
 }
 
 TEST_F(SpsFileTest, RecoveryFilesStayWhenTheSaveHoldsLess) {

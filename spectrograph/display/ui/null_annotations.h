@@ -12,6 +12,9 @@ public:
     void clearAnnotations() override {}
     void UpdateSlopeNotePad() override {}
     void UnLoadDateEntryCharts() override {}
+    bool ShowAnnotations() const override { return false; }
+    void DrawAnnotations() override {}
+    void cancelSlopes() override {}
 };
 
 }  // namespace spectrograph::display

@@ -10,6 +10,8 @@ class NullBanners final : public acquisition::RunBanners, public network::NetBan
 public:
     void DrawBanner(int) override {}
     void clearBannerPictures() override {}
+    void clearBanners() override {}
+    bool bannersLocked() const override { return false; }
 };
 
 }  // namespace spectrograph::display

@@ -5,7 +5,11 @@
 #include "tests/support/loopback.h"
 #include "tests/support/wait_until.h"
 
+#include <QTcpSocket>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -48,6 +52,34 @@ TEST_F(ServerFixture, ClientOverTheLimitGets1002AndIsClosed) {
     EXPECT_EQ(st.net.NumClients, 5);
     EXPECT_TRUE(st.host.rawLog.contains(QLatin1String("Excess Client Rejected")));
     EXPECT_TRUE(st.log.logged(QStringLiteral(" Added Client  5  Client 5 on Port: ")));
+}
+
+// Clients connecting at the same instant are all taken: those within the limit get their parameters,
+// the others the 1002 frame, none is left connected but unserved.
+TEST(ServerBurst, TwoHundredSimultaneousConnectsAreAllServed) {
+    Station st;
+    st.run.OpMode = 3;
+    st.options.MaxClients = 150;
+    auto server = st.makeServer();
+    ASSERT_TRUE(server->startListening());
+    constexpr int kClients = 200;
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    std::vector<QByteArray> received(kClients);
+    for (int i = 0; i < kClients; ++i) {
+        auto c = std::make_unique<QTcpSocket>();
+        QTcpSocket* raw = c.get();
+        QObject::connect(raw, &QTcpSocket::readyRead, [raw, &received, i] { received[i] += raw->readAll(); });
+        c->connectToHost(QStringLiteral("127.0.0.1"), server->listeningPort());
+        clients.push_back(std::move(c));
+    }
+    const QByteArray full = QByteArray::fromHex("FEFEFCFC31303032FFFF");
+    const auto served = [&](const QByteArray& r) { return r == full || codesOf(r).contains(2025); };
+    const bool allServed =
+        support::waitUntil([&] { return std::all_of(received.begin(), received.end(), served); }, 20000);
+    const auto count = std::count_if(received.begin(), received.end(), served);
+    EXPECT_TRUE(allServed) << count << " of " << kClients << " served";
+    EXPECT_EQ(std::count(received.begin(), received.end(), full), kClients - 150);
+    EXPECT_EQ(st.net.NumClients, 150);
 }
 
 TEST_F(ServerFixture, NewClientReceivesTheParameterSequenceInOrder) {

@@ -1,0 +1,162 @@
+#include "dorvane/planner/ephemeris_table.h"
+
+#include "common/date_value.h"
+#include "common/number_text.h"
+#include "dorvane/engine/ephemeris.h"
+#include "dorvane/engine/text_helpers.h"
+#include "dorvane/planner/predictions.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace dorvane::planner {
+
+const QStringList kEphemerisTitles = {
+    QStringLiteral("GMT "),     QStringLiteral("Local "),  QStringLiteral("Jup Alt"),
+    QStringLiteral("Jup Az"),   QStringLiteral("Jup HA"),  QStringLiteral("CML III"),
+    QStringLiteral("Io Phase"), QStringLiteral("Mag Lat"), QStringLiteral("Sun Alt"),
+    QStringLiteral("Sun Az"),   QStringLiteral("Sun HA"),
+};
+
+namespace {
+
+float hourAngle(float lst, double ra) {
+    float h = static_cast<float>(lst - ra);
+    while (h > 12.0f)
+        h -= 24.0f;
+    while (h < -12.0f)
+        h += 24.0f;
+    return h;
+}
+
+QString hhmm(double moment) {
+    const engine::MomentFields f = engine::splitDateValue(moment);
+    return QStringLiteral("%1:%2")
+        .arg(f.hour, 2, 10, QLatin1Char('0'))
+        .arg(f.minute, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+common::Result<double> ephemerisInterval(const QString& text) {
+    const double v = common::val(text);
+    if (!(v >= 1.0 && v <= 360.0))
+        return common::Result<double>::failure(QStringLiteral("Interval must be 1 to 360 Minutes."));
+    return v;
+}
+
+common::Result<double> ephemerisDate(const QString& year, const QString& month, const QString& day) {
+    const int y = boxNumber(year), m = boxNumber(month), d = boxNumber(day);
+    if (y < 1900 || y > 2300 || m < 1 || m > 12 || d < 1 || d > QDate(y, m, 1).daysInMonth())
+        return common::Result<double>::failure(QStringLiteral("Invalid Date"));
+    return common::dateSerial(y, m, d);
+}
+
+EphemerisTable computeEphemerisTable(engine::AstroRoutines& astro, double date, double intervalMinutes,
+                                     const QLocale& locale) {
+    engine::PlannerState& state = astro.state();
+    const engine::EphemerisValues& v = state.values;
+    const QChar point = locale.decimalPoint().at(0);
+    const auto fmt = [point](double value, const char16_t* pattern) {
+        return common::formatNumber(value, pattern, point);
+    };
+    EphemerisTable table;
+    astro.SaveSelectedTime();
+    const double midnight = std::floor(date);
+    state.clock.ProgramTime = midnight;
+    QString caption;
+    table.labels.LBLLocalDate = QStringLiteral("Local Date Begins: ") +
+                                engine::FormatDateByPreference(midnight + state.observer.ObserverTZ / 24.0,
+                                                               state.DFormat, caption, locale);
+
+    astro.SetJulianDay();
+    astro.ComputeEphemerisNow();
+    astro.ComputeEarthDeclination();
+    double separation = 0.0;
+    engine::AstroRoutines::AngularSeparation(v.JupRA, v.JupDec, v.SunRA, v.SunDec, separation);
+    EphemerisLabels& l = table.labels;
+    l.LbLSep =
+        QStringLiteral("Jup/Sun Angular Separation = ") + fmt(separation, u"000.0") + QStringLiteral(" deg.");
+    l.LbLJupRA = QStringLiteral("JUP RA: ") + v.JupRAText;
+    l.LbLJupDec = QStringLiteral("JUP DEC: ") + v.JupDecText;
+    l.LbLSunRA = QStringLiteral("SUN RA: ") + v.SunRAText;
+    l.LbLSunDec = QStringLiteral("SUN DEC: ") + v.SunDecText;
+    l.LBLDe = QStringLiteral("De =  ") + fmt(v.EarthDec, u"0.0") + QStringLiteral(" deg.");
+    l.LbLDist = QStringLiteral("Dist: ") + common::strTextSingle(v.JupDistance) + QStringLiteral(" A.U.");
+
+    table.rows << kEphemerisTitles;
+    const int rows = static_cast<int>(std::floor(1440.0 / intervalMinutes));
+    for (int r = 1; r <= rows; ++r) {
+        state.clock.ProgramTime = midnight + (r - 1) * intervalMinutes / 1440.0;
+        astro.ComputeSiderealTime();
+        astro.ComputeEphemerisNow();
+        astro.MagneticLatitudeTerm();
+        const double t = state.clock.ProgramTime;
+        table.rows << QStringList{
+            hhmm(t),
+            hhmm(t + state.observer.ObserverTZ / 24.0),
+            fmt(v.JupAltitude, u"00.0"),
+            fmt(v.JupAzimuth, u"000.0"),
+            fmt(hourAngle(v.LST, v.JupRA), u"00.00"),
+            common::plainTextSingle(v.CmlIII).replace(QLatin1Char('.'), point),
+            fmt(v.IoPhase, u"000.00"),
+            fmt(v.MagLatTerm, u"00.0"),
+            fmt(v.SunAltitude, u"00.0"),
+            fmt(v.SunAzimuth, u"000.0"),
+            fmt(hourAngle(v.LST, v.SunRA), u"00.00"),
+        };
+    }
+    astro.RestoreSelectedTime();
+    return table;
+}
+
+QByteArray altAzRecord(double jupAltitude, double jupAzimuth, double sunAltitude, double sunAzimuth) {
+    const QString text = common::formatNumber(jupAltitude, u"00") + QLatin1Char(' ') +
+                         common::formatNumber(jupAzimuth, u"000") + QLatin1Char(' ') +
+                         common::formatNumber(sunAltitude, u"00") + QLatin1Char(' ') +
+                         common::formatNumber(sunAzimuth, u"000");
+    return text.toLatin1().leftJustified(16, ' ', true) + "\r\n";
+}
+
+common::Result<double> altAzIncrement(const QString& text) {
+    const double v = common::val(text);
+    if (!(v > 0.0) || !std::isfinite(v))
+        return common::Result<double>::failure(
+            QStringLiteral("The time increment must be a number of minutes greater than 0."));
+    return v;
+}
+
+double altAzDate(const QString& year, const QString& month, const QString& day) {
+    int y = boxNumber(year);
+    if (y >= 0 && y < 30)
+        y += 2000;
+    else if (y >= 30 && y < 100)
+        y += 1900;
+    return common::dateSerial(y, boxNumber(month), boxNumber(day));
+}
+
+QByteArray buildAltAzTable(engine::AstroRoutines& astro, double start, double end, double incrementMinutes) {
+    engine::PlannerState& state = astro.state();
+    const float keptLst = state.values.LST;
+    astro.SaveSelectedTime();
+    QByteArray out;
+    const double first = std::floor(start);
+    const double last = std::floor(end);
+    for (long long k = 0;; ++k) {
+        const double t = first + static_cast<double>(k) * incrementMinutes / 1440.0;
+        if (engine::splitDateValue(t).dayValue > last)
+            break;
+        state.clock.ProgramTime = t;
+        astro.ComputeSiderealTime();
+        astro.ComputeJupiterSunPositions();
+        astro.ComputeAltAzJupiterSun();
+        const engine::EphemerisValues& v = state.values;
+        out += altAzRecord(v.JupAltitude, v.JupAzimuth, v.SunAltitude, v.SunAzimuth);
+    }
+    state.values.LST = keptLst;
+    astro.RestoreSelectedTime();
+    return out;
+}
+
+}  // namespace dorvane::planner

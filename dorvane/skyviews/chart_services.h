@@ -1,0 +1,37 @@
+#pragma once
+// What the chart windows are given: the planner's state (read only), settings, prompts, the
+// clipboard, GMT now as the main clock reads it, and the folders that hold their files.
+
+#include "dorvane/engine/planner_state.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace platform {
+class Clipboard;
+class SettingsStore;
+class UserPrompts;
+}  // namespace platform
+
+namespace dorvane::skyviews {
+
+inline const QString kChartSettingsTitle = QStringLiteral("Dorvane 3");
+
+struct ChartServices {
+    const engine::PlannerState& state;
+    platform::SettingsStore& settings;
+    platform::UserPrompts& prompts;
+    platform::Clipboard* clipboard = nullptr;
+    std::function<double()> gmtNow;
+    // The program folder first, then the installed copies.
+    QStringList dataFolders;
+
+    // The first of the folders that holds the file; empty when none does.
+    QString findFile(const QString& name) const;
+    // A stored number (blanks skipped, no number reads as 0), or the default text's number.
+    double number(const QString& section, const QString& key, const QString& defaultText) const;
+};
+
+}  // namespace dorvane::skyviews

@@ -1,0 +1,41 @@
+#pragma once
+// The CML / Io-phase plane: 360 x 360 pixels, one per degree, CML from the left edge (shifted by
+// 0 or 45 degrees), Io phase from the bottom. Its background pictures, scale markings, the day's
+// track of Jupiter through it, the sprite's place and the pointer read-out.
+
+#include "dorvane/engine/planner_state.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+namespace dorvane::skyviews {
+
+inline constexpr int kPlaneSize = 360;
+
+// The background picture's file name for the three options.
+QString planePictureName(bool shift45, bool legend, bool zones);
+// The background picture itself: the emission probability in colour, with the source regions
+// outlined when zones is set and a colour key when legend is set.
+QImage drawPlanePicture(const engine::ProbabilityTable& table, bool shift45, bool legend, bool zones);
+
+// White ticks and labels every 45 degrees on the four edges; fontPoints places the labels.
+void drawPlaneScale(QImage& plane, int cmlShift, int fontPoints);
+
+// The day's track from the 30-hour tables, 20-minute steps, with hour labels in the displayed zone.
+void drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift, bool useGmt,
+                  double observerTz);
+
+// Top-left corner of the Jupiter sprite for a point of the plane.
+QPoint planeSpriteCorner(double cml, double ioPhase, int cmlShift, int width = kPlaneSize,
+                         int height = kPlaneSize);
+
+struct PlaneReadout {
+    QString LBLCML, LBLioPhase, LBLProb;
+};
+// The read-out for a point (degrees); the probability of the nearest whole degrees, inside the table.
+PlaneReadout planeReadout(double cml, double ioPhase, const engine::ProbabilityTable& table);
+// The point under a pixel of the plane.
+PlaneReadout planePointerReadout(int x, int y, int cmlShift, const engine::ProbabilityTable& table);
+
+}  // namespace dorvane::skyviews

@@ -1,0 +1,154 @@
+#include "dorvane/skyviews/cmio_plane.h"
+
+#include "dorvane/skyviews/sprites.h"
+#include "dorvane/skyviews/tests/chart_fixture.h"
+#include "dorvane/skyviews/ui/chart_picture.h"
+#include "dorvane/skyviews/ui/form_cmio_plane.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+namespace dorvane::skyviews {
+namespace {
+
+using testing::ChartFixture;
+
+TEST(PlanePictures, OptionsChooseTheFileByLegendNotScale) {
+    struct Case {
+        bool shift45, legend, zones;
+        const char* name;
+    } cases[] = {
+        {true, true, true, "pp45-with-scale-and-zones-360.bmp"},
+        {true, true, false, "pp45-scale-360.bmp"},
+        {true, false, true, "pp45-with-zones-360.bmp"},
+        {true, false, false, "pp45-360.bmp"},
+        {false, true, true, "pp-with-scale-and-zones-360.bmp"},
+        {false, true, false, "pp-with-scale-360.bmp"},
+        {false, false, true, "pp-with-zones-360.bmp"},
+        {false, false, false, "pp-360.bmp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(planePictureName(c.shift45, c.legend, c.zones), QString::fromLatin1(c.name));
+}
+
+TEST(PlaneSprite, CornerWrapsAtTheLeftEdgeOnly) {
+    struct Case {
+        double cml, io;
+        int shift;
+        QPoint corner;
+    } cases[] = {
+        {5, 180, 0, {356, 170}},   // -4.5 rounds to -4 and wraps to the right edge
+        {100, 0, 0, {90, 350}},    // 90.5 rounds to the even 90; no wrap at the bottom
+        {45, 90, 45, {350, 260}},  // shifted: CML 45 is the left edge
+        {320, 360, 45, {266, -10}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(planeSpriteCorner(c.cml, c.io, c.shift), c.corner) << c.cml << "," << c.io;
+}
+
+TEST(PlaneReadout, PointerGivesAnglesAndTheTablesPercent) {
+    engine::ProbabilityTable table;
+    table.at(40, 5) = 12;
+    table.at(360, 359) = 7;
+    table.at(360, 360) = 9;
+    PlaneReadout r = planePointerReadout(320, 320, 45, table);
+    EXPECT_EQ(r.LBLCML, QStringLiteral("CML: 5."));
+    EXPECT_EQ(r.LBLioPhase, QStringLiteral("Io Phase: 40."));
+    EXPECT_EQ(r.LBLProb, QStringLiteral("Prob:  12%"));
+    EXPECT_EQ(planePointerReadout(359, 0, 0, table).LBLProb, QStringLiteral("Prob:  7%"));
+    // Beyond the plane (a pointer dragged past its edge) the nearest cell of the table is read.
+    EXPECT_EQ(planeReadout(400.0, 380.0, table).LBLProb, QStringLiteral("Prob:  9%"));
+    EXPECT_EQ(planeReadout(0.04, 123.46, table).LBLioPhase, QStringLiteral("Io Phase: 123.5"));
+}
+
+TEST(PlaneTrack, StepsAcrossTheSeamDrawNoSegment) {
+    engine::TrackTables tracks;
+    for (int i = 0; i < engine::kTrackRows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        tracks.TrackCML[k] = std::fmod(300.0 + i * 0.1, 360.0);  // crosses 360 at minute 600
+        tracks.TrackIo[k] = 100.0 + i * 0.05;
+        tracks.TrackJupAlt[k] = 20.0;
+    }
+    QImage plane(kPlaneSize, kPlaneSize, QImage::Format_RGB32);
+    plane.fill(Qt::black);
+    drawDayTrack(plane, tracks, 0, true, 0.0);
+    // A segment lies on the line between its two points; the wrap step leaves that line empty.
+    const auto litInColumn = [&](int x, int fromRow, int toRow) {
+        int lit = 0;
+        for (int y = fromRow; y <= toRow; ++y)
+            lit += plane.pixel(x, y) != qRgb(0, 0, 0);
+        return lit;
+    };
+    // Minute 50 (CML 305, Io 102.5) lies inside the segment from minute 40 to 60.
+    EXPECT_GT(litInColumn(305, 255, 260), 0);
+    // Between minute 580 (CML 358, Io 129) and 600 (CML 0, Io 130) no line crosses the plane.
+    EXPECT_EQ(litInColumn(180, 226, 234), 0);
+}
+
+}  // namespace
+
+namespace ui {
+namespace {
+
+using testing::ChartFixture;
+
+TEST(FormCMIoPlaneWindow, FixedMomentSpriteAndDayTrackRedraw) {
+    ChartFixture f(engine::dateValueFrom(2026, 1, 18, 2, 24, 0));
+    f.settings.setValue(kChartSettingsTitle, "CMLIoPlane", "Shift45", "0");
+    FormCMIoPlane w(f.services);
+    EXPECT_EQ(w.CmlShift(), 0);
+    EXPECT_FLOAT_EQ(w.CurrentCml(), f.state.moment.cmlIII);
+    EXPECT_EQ(w.JupSpriteRect().topLeft(),
+              planeSpriteCorner(f.state.moment.cmlIII, f.state.moment.ioPhase, 0));
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" GMT (FIXED)"))) << w.windowTitle().toStdString();
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("LBLTime"))->text(), QStringLiteral("02:24:00"));
+
+    // Same day of the month, a month later: the track belongs to the new date and is redrawn.
+    const QImage january = w.plane();
+    f.setFixedMoment(engine::dateValueFrom(2026, 2, 18, 2, 24, 0));
+    w.UpdateCMIoPlane();
+    QImage withoutSprites = w.plane();
+    int differing = 0;
+    for (int y = 0; y < kPlaneSize; ++y)
+        for (int x = 0; x < kPlaneSize; ++x)
+            differing += withoutSprites.pixel(x, y) != january.pixel(x, y);
+    EXPECT_GT(differing, 2 * kSpriteSize * kSpriteSize);
+
+    // A shift click stores "1" and moves the left edge to CML 45.
+    w.findChild<QCheckBox*>(QStringLiteral("chkShift45"))->click();
+    EXPECT_EQ(w.CmlShift(), 45);
+    EXPECT_EQ(f.settings.value(kChartSettingsTitle, "CMLIoPlane", "Shift45", "x"), QStringLiteral("1"));
+    EXPECT_EQ(w.JupSpriteRect().topLeft(),
+              planeSpriteCorner(f.state.moment.cmlIII, f.state.moment.ioPhase, 45));
+
+    QString opened = QStringLiteral("none");
+    w.openDocument = [&](const QString& path) { opened = path; };
+    w.findChild<QPushButton*>(QStringLiteral("cmdProbHelp"))->click();
+    EXPECT_EQ(opened, QString());  // no help page in the test folder
+}
+
+TEST(FormCMIoPlaneWindow, MovingASpriteLeavesOneSprite) {
+    ChartFixture f;
+    FormCMIoPlane w(f.services);
+    const QRect first = w.JupSpriteRect();
+    f.setFixedMoment(f.state.clock.ProgramTime + 0.1);  // same date, another point
+    w.UpdateCMIoPlane();
+    ASSERT_NE(w.JupSpriteRect(), first);
+    // Where the first sprite stood the plane shows no Jupiter colour any more.
+    const QRgb zone = jupiterPicture().pixel(9, 8);
+    const QRect stale = first.intersected(QRect(0, 0, kPlaneSize, kPlaneSize));
+    int jupiterPixels = 0;
+    for (int y = stale.top(); y <= stale.bottom(); ++y)
+        for (int x = stale.left(); x <= stale.right(); ++x)
+            jupiterPixels += !w.JupSpriteRect().contains(x, y) && w.plane().pixel(x, y) == zone;
+    EXPECT_EQ(jupiterPixels, 0);
+}
+
+}  // namespace
+}  // namespace ui
+}  // namespace dorvane::skyviews

@@ -1,0 +1,191 @@
+#include "dorvane/skyviews/ui/form_sky_map.h"
+
+#include "common/date_value.h"
+#include "common/number_text.h"
+#include "dorvane/engine/text_helpers.h"
+#include "dorvane/skyviews/ui/chart_picture.h"
+#include "platform/settings_store.h"
+#include "platform/user_prompts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace dorvane::skyviews::ui {
+
+namespace {
+const QString kSection = QStringLiteral("Skymap");
+}
+
+FormSkyMap::FormSkyMap(const ChartServices& services, QWidget* parent)
+    : ChartWindow(services, "FormSkyMap", "skymap", parent) {
+    setWindowTitle(QStringLiteral("SkyMap"));
+    m_picture = new ChartPicture("PicSkyMap", this);
+    connect(m_picture, &ChartPicture::pointerMoved, this, &FormSkyMap::showPointer);
+
+    m_column = new QWidget(this);
+    auto* column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    const auto add = [column](QWidget* w) {
+        column->addWidget(w);
+        return w;
+    };
+    add(checkBox("ChkGrid", QStringLiteral("Grid"), QStringLiteral("Display an ALTAZ Grid on the map."),
+                 "UseGrid", &SkyMapOptions::grid));
+    add(checkBox("ChkStars", QStringLiteral("Plot Stars"), QStringLiteral("Plot Stars on Sky Map."),
+                 "ShowStars", &SkyMapOptions::stars));
+    add(checkBox("ChkJupTrack", QStringLiteral("Jup Track"),
+                 QStringLiteral("Show track of Jupiter through the sky."), "JupTrack",
+                 &SkyMapOptions::jupiterTrack));
+    add(checkBox("ChkSunTrack", QStringLiteral("Sun Track"),
+                 QStringLiteral("Show the track of the Sun through the sky."), "SunTrack",
+                 &SkyMapOptions::sunTrack));
+    add(checkBox("chkGalacticPlane", QStringLiteral("Galactic Plane"),
+                 QStringLiteral("Show track of Galactic Plane - 0 is the center region."), "GalacticPlane",
+                 &SkyMapOptions::galacticPlane));
+    auto* horizon = new QCheckBox(m_column);
+    horizon->setObjectName(QStringLiteral("chkHorizon"));
+    m_options.horizon =
+        m_services.number(kSection, QStringLiteral("UseHorizonFile"), QStringLiteral("0")) != 0;
+    horizon->setChecked(m_options.horizon);
+    connect(horizon, &QCheckBox::clicked, this, [this](bool on) {
+        m_options.horizon = on;
+        m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("UseHorizonFile"),
+                                     on ? QStringLiteral("1") : QStringLiteral("0"));
+        UpdateSkymap();
+    });
+    add(horizon);
+    auto* mag = new QPushButton(QStringLiteral("mag"), m_column);
+    mag->setObjectName(QStringLiteral("CmdMag"));
+    mag->setToolTip(QStringLiteral("Set star magnitude limit."));
+    connect(mag, &QPushButton::clicked, this, &FormSkyMap::CmdMag_Click);
+    add(mag);
+    add(namedLabel(m_column, "LabelJup", QStringLiteral("Jupiter:")));
+    LBLJupAlt = static_cast<QLabel*>(add(namedLabel(m_column, "LBLJupAlt")));
+    LBLJupAz = static_cast<QLabel*>(add(namedLabel(m_column, "LBLJupAz")));
+    add(namedLabel(m_column, "LabelSun", QStringLiteral("Sun:")));
+    LBLSunAlt = static_cast<QLabel*>(add(namedLabel(m_column, "LBLSunAlt")));
+    LBLSunAz = static_cast<QLabel*>(add(namedLabel(m_column, "LBLSunAz")));
+    LBLDateFormat = static_cast<QLabel*>(add(namedLabel(m_column, "LBLDateFormat")));
+    LBLDate = static_cast<QLabel*>(add(namedLabel(m_column, "LBLDate")));
+    LBLTime = static_cast<QLabel*>(add(namedLabel(m_column, "LBLTime")));
+    ImageCamera = cameraButton(m_column);
+    connect(ImageCamera, &QToolButton::clicked, this, [this] { snapshot(*m_picture, *ImageCamera); });
+    add(ImageCamera);
+    column->addStretch();
+
+    const double mag5 = m_services.number(kSection, QStringLiteral("StarMag"), QStringLiteral("5"));
+    m_options.starMagnitudeLimit = static_cast<float>(std::clamp(mag5, 0.0, 5.0));
+    const QString catalogue = m_services.findFile(QStringLiteral("star.dat"));
+    m_stars = readStarCatalogue(catalogue);
+
+    resize(640, 520);
+    layOut();
+    startTimerIfRealTime(60000);
+    GetPointer();
+    UpdateSkymap();
+}
+
+QCheckBox* FormSkyMap::checkBox(const char* name, const QString& caption, const QString& tip, const char* key,
+                                bool SkyMapOptions::*option) {
+    auto* box = new QCheckBox(caption, m_column);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(tip);
+    const QString keyName = QString::fromLatin1(key);
+    m_options.*option = m_services.number(kSection, keyName, QStringLiteral("1")) == 1;
+    box->setChecked(m_options.*option);
+    connect(box, &QCheckBox::clicked, this, [this, keyName, option](bool on) {
+        m_options.*option = on;
+        m_services.settings.setValue(kChartSettingsTitle, kSection, keyName, common::strText(on ? 1 : 0));
+        UpdateSkymap();
+    });
+    return box;
+}
+
+void FormSkyMap::GetPointer() {
+    if (m_services.state.clock.RealTimeMode && m_services.gmtNow)
+        m_pointer = minuteIndex(m_services.gmtNow());
+}
+
+void FormSkyMap::UpdateSkymap() {
+    const engine::PlannerState& s = m_services.state;
+    const int side = std::max(16, std::min(m_picture->width(), m_picture->height()));
+    QImage image(side, side, QImage::Format_RGB32);
+    SkyMapInput input;
+    input.moment = chartMoment(s, m_pointer);
+    input.tracks = &s.track;
+    input.observerLat = s.observer.ObserverLat;
+    input.useGmt = s.clock.UseGMT;
+    input.observerTz = s.observer.ObserverTZ;
+    input.stars = &m_stars;
+    input.horizon = &m_horizon;
+    const SkyMapLabels labels = drawSkyMap(image, m_options, input);
+    LBLJupAlt->setText(labels.LBLJupAlt);
+    LBLJupAz->setText(labels.LBLJupAz);
+    LBLSunAlt->setText(labels.LBLSunAlt);
+    LBLSunAz->setText(labels.LBLSunAz);
+    m_picture->setImage(image);
+    DoDateLabels();
+}
+
+void FormSkyMap::DoDateLabels() {
+    const engine::PlannerState& s = m_services.state;
+    const bool gmt = s.clock.UseGMT;
+    const double shown = gmt ? s.clock.ProgramTime : s.clock.ProgramTime + s.observer.ObserverTZ / 24.0;
+    QString caption = s.DateFormatCaption;
+    const QString date = engine::FormatDateByPreference(shown, s.DFormat, caption);
+    LBLDateFormat->setText(caption);
+    QFont font = LBLDate->font();
+    font.setBold(gmt);
+    font.setPointSize(gmt ? 6 : 7);
+    LBLDate->setFont(font);
+    LBLTime->setFont(font);
+    LBLDate->setText((gmt ? QStringLiteral("GMT Date:") : QStringLiteral("Local Date:")) + date);
+    LBLTime->setText((gmt ? QStringLiteral("GMT Time:") : QStringLiteral("Local Time:")) +
+                     common::formatDate(shown, u"hh:nn:ss"));
+}
+
+void FormSkyMap::CmdMag_Click() {
+    const std::optional<QString> answer = m_services.prompts.input(
+        QStringLiteral("Enter limiting star magnitude (0 to 5)"), QStringLiteral("Star Magnitude"),
+        common::plainTextSingle(m_options.starMagnitudeLimit));
+    // Cancelling keeps the limit as it was.
+    if (!answer)
+        return;
+    const double limit = std::clamp(common::val(*answer), 0.0, 5.0);
+    m_options.starMagnitudeLimit = static_cast<float>(limit);
+    m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("StarMag"),
+                                 common::strTextSingle(m_options.starMagnitudeLimit));
+    UpdateSkymap();
+}
+
+void FormSkyMap::showPointer(int px, int py) {
+    const QImage& image = m_picture->image();
+    if (image.isNull())
+        return;
+    const QPointF at = MapFrame(image.width(), image.height()).toMap(px + 0.5, py + 0.5);
+    setWindowTitle(skyMapPointerText(at.x(), at.y()));
+}
+
+void FormSkyMap::layOut() {
+    const int side = std::max(100, height() - 24);
+    m_picture->setGeometry(12, 12, side, side);
+    m_column->setGeometry(side + 12 + 6, 12, std::max(120, width() - side - 30), side);
+}
+
+void FormSkyMap::resizeEvent(QResizeEvent* event) {
+    ChartWindow::resizeEvent(event);
+    if (isMinimized())
+        return;
+    layOut();
+    GetPointer();
+    UpdateSkymap();
+}
+
+}  // namespace dorvane::skyviews::ui
