@@ -202,8 +202,11 @@ std::optional<double> reportTime(const QString& text) {
     return common::val(QStringView(text).left(colon)) * 60.0 + common::val(QStringView(text).mid(colon + 1));
 }
 
+// The single-letter and "Io" names, and the names of the planner's own mode file ("Io-A",
+// "Non-Io-A"), which would otherwise never be scheduled.
 bool isModeWord(const QString& word) {
-    return word == u"A" || word == u"B" || word == u"C" || word == u"Io";
+    return word == u"A" || word == u"B" || word == u"C" || word == u"Io" || word.startsWith(u"Io-") ||
+           word.startsWith(u"Non-Io-");
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST(SpectrographSchedule, PlannerReportWindowRunsAndIsSavedLive) {
     ASSERT_TRUE(writeFile(
         report, "JUPITER EVENT PREDICTIONS\r\n\r\n< Year " + QByteArray::number(day.year) + "   Month " +
                     QByteArray::number(day.month) + "   Day " + QByteArray::number(day.day) +
-                    " >\r\n\r\n           Begin      End     \r\n A         " + hhmm + "     " + hhmm +
+                    " >\r\n\r\n           Begin      End     \r\n Io-A      " + hhmm + "     " + hhmm +
                     "     \r\n_______________________________\r\n\r\n"
                     "End of Report\r\n"));
     auto& options = s.world.options;

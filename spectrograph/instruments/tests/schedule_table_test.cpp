@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "common/date_value.h"
 #include "spectrograph/instruments/schedule_table.h"
 
@@ -178,7 +180,7 @@ TEST(ReportSchedule, DaysFromTodayOnWithTheirWindows) {
                  " B         NONE     \r\n"
                  " Io B      23:40     01:10                        \r\n"
                  " Hr Ang    -01.5     03.3      \r\n\r\n"
-                 " Io-B      02:10     03:00                        \r\n"
+                 " Io-B      NONE      02:10     03:00              \r\n"
                  " a         02:10     03:00                        \r\n"
                  " C         NONE      05:00     06:00              \r\n") +
         dayBlock(2024, 12, 3, " C         00:10     00:50                        \r\n") + "End of Report\r\n";
@@ -264,4 +266,32 @@ TEST(ReportSchedule, AtMost1001Windows) {
         readReportSchedule(full + dayBlock(2024, 12, 3, " B         15:00     16:00\r\n"), today, 0, 0);
     EXPECT_EQ(over.outcome, ReportSchedule::Outcome::Failed);
     EXPECT_FALSE(over.error.isEmpty());
+}
+
+TEST(ReportSchedule, ThePlannersOwnReports) {
+    QFile file(QStringLiteral(PREDICTION_REPORTS_DIR "/week_plain.TXT"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray report = file.readAll();
+    const ReportSchedule read = readReportSchedule(report, dateSerial(2024, 12, 2), 0, 0);
+    ASSERT_EQ(read.outcome, ReportSchedule::Outcome::Read) << read.error.toStdString();
+    ASSERT_GE(read.table.entries.size(), 4u);
+    struct Expected {
+        const char* mode;
+        double start, stop;
+    };
+    // Day 2 in row order, then the first row of day 3, whose window ends at "24:00".
+    const Expected expected[] = {
+        {"Io-A", at(2024, 12, 2, 6, 55), at(2024, 12, 2, 8, 53)},
+        {"Io-C", at(2024, 12, 2, 9, 8), at(2024, 12, 2, 11, 16)},
+        {"Non-Io-A", at(2024, 12, 2, 6, 55), at(2024, 12, 2, 9, 26)},
+        {"Io-A", at(2024, 12, 3, 23, 40), at(2024, 12, 4, 0, 0)},
+    };
+    for (size_t k = 0; k < std::size(expected); ++k) {
+        EXPECT_EQ(read.table.entries[k].Mode, QString::fromLatin1(expected[k].mode)) << k;
+        EXPECT_NEAR(read.table.entries[k].StartTime, expected[k].start, 1e-9) << k;
+        EXPECT_NEAR(read.table.entries[k].StopTime, expected[k].stop, 1e-9) << k;
+    }
+    // After its last day nothing is left.
+    EXPECT_EQ(readReportSchedule(report, dateSerial(2024, 12, 8), 0, 0).outcome,
+              ReportSchedule::Outcome::NoWindows);
 }
