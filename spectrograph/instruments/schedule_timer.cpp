@@ -452,10 +452,14 @@ void ScheduleTimer::setReportScheduleArmed(bool armed) {
     m_s.options.DorvaneDoSchedule = armed;
     storeDoSchedule(armed);
     if (armed) {
+        // An Escape pressed before the schedule was armed does not cancel it.
+        m_s.run.EscPressed = false;
         m_serverAsked = false;
         m_retryEntry = -1;
     }
-    // A scheduled run in progress still ends at its end time.
+    // A window chosen but not begun is dropped; a scheduled run in progress still ends at its end time.
+    if (!armed && m_s.run.ScheduleState == 1 && !m_s.data.TimedObservationSet)
+        m_s.run.ScheduleState = 0;
     m_s.view.setTimerEnabled(armed || m_s.run.ScheduleState > 0);
     m_s.view.setStatus(armed ? QStringLiteral("Schedule Activated")
                              : QStringLiteral("Schedule De-Activated"));

@@ -209,11 +209,14 @@ TEST(ReportWindow, ListsArmsAndNeverReplacesAnArmedTable) {
         auto* activate = form.findChild<QPushButton*>(QStringLiteral("cmdActivate"));
         EXPECT_EQ(activate->text(), QStringLiteral("Press to Activate."));
         ASSERT_TRUE(activate->isEnabled());
+        w.run.EscPressed = true;  // an Escape long before
         activate->click();
         EXPECT_TRUE(w.options.DorvaneDoSchedule);
         EXPECT_EQ(w.storedDoSchedule(), QStringLiteral("True"));
         EXPECT_EQ(w.view.statusText, QStringLiteral("Schedule Activated"));
         EXPECT_TRUE(w.view.timer);
+        w.tickAfter(1);
+        EXPECT_TRUE(w.view.statusText.startsWith(QStringLiteral("Schedule waiting: 12/02/2024 - 12:55:00")));
         EXPECT_EQ(activate->text(), QStringLiteral("Press to Deactivate"));
         EXPECT_FALSE(form.findChild<QLineEdit*>(QStringLiteral("txtEndOffset"))->isEnabled());
 
