@@ -18,6 +18,7 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     network::NullInformationStream informationStream;
+    datafiles::NullFileTools fileTools;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
                             {},
                             shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
                                                    pictureSaves, dualControls, informationStream, publisher,
-                                                   publisher, instruments, instruments}});
+                                                   publisher, instruments, instruments, fileTools}});
     shell::FormWiring wiring(form, core);
 
     // Schedules: Timer1, the timed observation, schedule files and planner reports.

@@ -4,6 +4,7 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ QString makeFile(const QString& name, int64_t bytes, const QByteArray& prefix) {
 }
 
 // A chart painter standing in for the display: one colour per averaged value.
-class DrawingHost : public DataFileHost {
+class DrawingHost : public datafiles::testing::QuietSaveHost {
 public:
     void showChunk(const Chunk& chunk) override {
         QImage image(kChartWidth, kChannels, QImage::Format_RGB32);

@@ -3,6 +3,8 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace dorvane::skyviews {
@@ -18,6 +20,20 @@ QString ChartServices::findFile(const QString& name) const {
 
 double ChartServices::number(const QString& section, const QString& key, const QString& defaultText) const {
     return common::val(settings.value(kChartSettingsTitle, section, key, defaultText));
+}
+
+QString ChartServices::antennaFolder() const {
+    if (dataFolders.isEmpty())
+        return {};
+    const QString folder = dataFolders.front() + QStringLiteral("/Antennas");
+    if (QFileInfo(folder).isDir() || !QDir().mkpath(folder))
+        return folder;
+    for (qsizetype i = 1; i < dataFolders.size(); ++i) {
+        const QDir examples(dataFolders[i] + QStringLiteral("/Antennas"));
+        for (const QString& name : examples.entryList({QStringLiteral("*.ant")}, QDir::Files))
+            QFile::copy(examples.filePath(name), folder + QLatin1Char('/') + name);
+    }
+    return folder;
 }
 
 }  // namespace dorvane::skyviews

@@ -32,6 +32,9 @@ struct ChartServices {
     QString findFile(const QString& name) const;
     // A stored number (blanks skipped, no number reads as 0), or the default text's number.
     double number(const QString& section, const QString& key, const QString& defaultText) const;
+    // The "Antennas" folder of the program folder; made when missing and then given copies of
+    // the example antennas that come with the program.
+    QString antennaFolder() const;
 };
 
 }  // namespace dorvane::skyviews

@@ -73,16 +73,16 @@ private:
     QPainter m_p;
 };
 
-void drawSkyGroup(MapPainter& map, const SkyMapOptions& options, const SkyMapInput& input) {
+void drawBackgroundAndGrid(MapPainter& map, double sunAltitude, bool grid) {
     QPainter& p = map.painter();
     p.fillRect(QRect(0, 0, map.frame().width(), map.frame().height()), Qt::black);
-    const int a = skyShade(input.moment.sun.altitude);
+    const int a = skyShade(sunAltitude);
     // 45 discs from the horizon in, r = 1.00, 0.98 ... 0.12.
     for (double r = 1.0; r >= 0.1; r += -0.02) {
         const double b = std::min(255.0, common::roundHalfEven(a * 255 * r));
         map.disc(r, QColor(a, a, static_cast<int>(b)));
     }
-    if (options.grid) {
+    if (grid) {
         map.circle(0.66, kGrid);
         map.circle(0.33, kGrid);
         for (int theta = 30; theta <= 330; theta += 30) {
@@ -92,6 +92,10 @@ void drawSkyGroup(MapPainter& map, const SkyMapOptions& options, const SkyMapInp
         map.line({0, -1}, {0, 1}, kGrid, 1);
         map.line({-1, 0}, {1, 0}, kGrid, 1);
     }
+}
+
+void drawSkyGroup(MapPainter& map, const SkyMapOptions& options, const SkyMapInput& input) {
+    drawBackgroundAndGrid(map, input.moment.sun.altitude, options.grid);
     map.text({-0.97, 0.07}, QStringLiteral("E"), kYellow);
     map.text({0.92, 0.08}, QStringLiteral("W"), kYellow);
     map.text({0.02, 0.97}, QStringLiteral("N"), kYellow);
@@ -203,6 +207,11 @@ std::optional<QPointF> projectAltAz(double altitude, double azimuth) {
 int skyShade(double sunAltitude) {
     const double a = common::roundHalfEven(std::clamp(sunAltitude, -90.0, 90.0));
     return a < 1.0 ? 1 : static_cast<int>(a);
+}
+
+void drawSkyBackground(QImage& picture, double sunAltitude, bool grid) {
+    MapPainter map(picture);
+    drawBackgroundAndGrid(map, sunAltitude, grid);
 }
 
 SkyMapLabels drawSkyMap(QImage& picture, const SkyMapOptions& options, const SkyMapInput& input) {

@@ -83,6 +83,9 @@ struct SkyMapLabels {
 // The blue of the sky for the Sun's altitude: the red and green part, at least 1.
 int skyShade(double sunAltitude);
 
+// The sky's background for the Sun's altitude and, when asked, the altitude-azimuth grid.
+void drawSkyBackground(QImage& picture, double sunAltitude, bool grid);
+
 // Draws every layer of the map in order onto the picture and returns the body labels.
 SkyMapLabels drawSkyMap(QImage& picture, const SkyMapOptions& options, const SkyMapInput& input);
 

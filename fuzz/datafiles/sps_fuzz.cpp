@@ -5,6 +5,7 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     prompts.onUnexpected = [](const platform::fakes::ScriptedPrompts::Asked&) {};
-    DataFileHost host;
+    testing::QuietSaveHost host;
     state::DisplayState chart;
     chart.ChartWidth = chartWidth;
     SpsFile file(run, shell, chart, data_, save, settings, prompts, host);

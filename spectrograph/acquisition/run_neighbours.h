@@ -117,6 +117,8 @@ public:
     virtual bool ShowAnnotations() const = 0;
     virtual void DrawAnnotations() = 0;
     virtual void cancelSlopes() = 0;
+    virtual void LoadAnnotationFile(const QString& path) = 0;
+    virtual void updateAnnotationList() = 0;
 };
 
 // The banners drawn on the charts.
@@ -133,6 +135,8 @@ class RunPictures {
 public:
     virtual ~RunPictures() = default;
     virtual void DoPictureSaves() = 0;
+    // A picture of the charts: 1 top, 4 bottom, 3 both; negative when the user asked.
+    virtual void SaveAPicture(int chartCode) = 0;
 };
 
 // The controls of a two-receiver run: bottom charts, offset sliders, second receiver's panel.
@@ -195,6 +199,7 @@ public:
     virtual bool normalizeOn() const = 0;
     virtual void mnuNormalizeClick() = 0;
     virtual void mnuUseCorrectionFileClick() = 0;
+    virtual void LoadCalibrationFile(const QString& path) = 0;
 };
 
 // Everything run control reaches, by concern.

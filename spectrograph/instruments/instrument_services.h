@@ -47,6 +47,7 @@ public:
     bool normalizeOn() const override { return false; }
     void mnuNormalizeClick() override {}
     void mnuUseCorrectionFileClick() override {}
+    void LoadCalibrationFile(const QString&) override {}
     void Set8500Vol(int) override {}
     void Tune8500Once(long) override {}
     double icomFrequencyHz() const override { return 0; }

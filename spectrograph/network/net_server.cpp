@@ -469,7 +469,9 @@ void NetServer::SayGoodByeToClients() {
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i) {
         if (!m_slots[i].connected || !m_slots[i].socket)
             continue;
-        m_slots[i].socket->close();  // queued frames go out first
+        // At exit no event loop may run again: the goodbye is handed to the system now.
+        m_slots[i].socket->flush();
+        m_slots[i].socket->close();
     }
     // The goodbye reaches every client before the program goes on, which may be to exit.
     (void)m_s.waiter.wait(kGoodbyeFlushMs, [this] {

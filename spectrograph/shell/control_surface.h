@@ -22,6 +22,13 @@ public:
     virtual void setToolTip(const QString& name, const QString& tip) = 0;
     // Lays the controls out again after some were shown or hidden.
     virtual void relayout() = 0;
+    // The busy pointer over the program's windows while a long step runs.
+    virtual void setBusyPointer(bool busy) = 0;
+    virtual void focusMainWindow() = 0;
+    // Shows a pop-up menu of the window (mnuSnapShot ...) at the pointer.
+    virtual void popUpMenu(const QString& name) = 0;
+    // A window of that object name is open over the main window.
+    virtual bool windowOpen(const QString& name) const = 0;
     // Timers of the main window (Timer1, Timer2, TimerDate).
     virtual void setTimerInterval(const QString& name, int ms) = 0;
     virtual void setTimerEnabled(const QString& name, bool enabled) = 0;

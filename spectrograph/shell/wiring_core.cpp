@@ -24,6 +24,7 @@
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/datafiles/data_file_names.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/datafiles/live_files.h"
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/live_save_host.h"
@@ -362,12 +363,39 @@ public:
             c.chartsChanged();
         }
         void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }
+        void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+        void focusMainWindow() override { ui().focusMainWindow(); }
+        bool combineWindowOpen() const override {
+            return ui().windowOpen(QStringLiteral("FormCombineFiles"));
+        }
+        void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
+        // The forms repaint at their next turn.
+        void refresh() override { c.chartsChanged(); }
+        datafiles::CorrectionArrays& correction() override { return m_correction; }
+        void unloadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
+        void clearAnnotations() override { c.m_s.unbuilt.annotations.clearAnnotations(); }
+        void LoadAnnotationFile(const QString& path) override {
+            c.m_s.unbuilt.annotations.LoadAnnotationFile(path);
+        }
+        void updateAnnotationList() override { c.m_s.unbuilt.annotations.updateAnnotationList(); }
+        void LoadCalibrationFile(const QString& path) override {
+            c.m_s.unbuilt.instruments.LoadCalibrationFile(path);
+        }
+        void SaveAPicture(int chartCode) override { c.m_s.unbuilt.pictures.SaveAPicture(chartCode); }
+        void ExportDataFile(const QString& path) override { c.m_s.unbuilt.fileTools.ExportDataFile(path); }
+        bool editHeader(const QString& fileLabel) override {
+            return c.m_s.unbuilt.fileTools.editHeader(fileLabel);
+        }
         void setSaveButton(const QString& tag, const QString& picture) override {
             (void)picture;
             c.setCaption(QStringLiteral("cmdXsave"), tag);
         }
         double timeZoneOffsetHours() const override { return shell::timeZoneOffsetHours(c.m_s.clock); }
         SpectrographCore& c;
+
+    private:
+        // The correction arrays as the data files read and write them.
+        datafiles::CorrectionArrays m_correction;
     };
 
     class NetWindowImpl final : public network::NetWindow {
@@ -667,6 +695,10 @@ public:
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
         void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
         void relayout() override { ui().relayout(); }
+        void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+        void focusMainWindow() override { ui().focusMainWindow(); }
+        void popUpMenu(const QString& name) override { ui().popUpMenu(name); }
+        bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
         void setTimerInterval(const QString& name, int ms) override {
             if (name == QLatin1String("Timer2") && ms > 0)
                 c.m_runController->sweepTimer().setInterval(ms);

@@ -58,6 +58,7 @@ class SweepPipeline;
 class SweepRing;
 }  // namespace spectrograph::acquisition
 namespace spectrograph::datafiles {
+class FileTools;
 class DataFileNames;
 class DatafileServices;
 class LiveRecorder;
@@ -100,6 +101,7 @@ struct UnbuiltFeatures {
     network::NetPublisher& netPublisher;
     acquisition::RunInstruments& instruments;
     network::NetInstruments& netInstruments;
+    datafiles::FileTools& fileTools;
 };
 
 // Everything from outside the program's logic that the subsystems need.

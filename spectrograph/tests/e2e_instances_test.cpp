@@ -292,21 +292,7 @@ TEST(SpectrographStartup, DataFileOnTheCommandLineLoadsAtStart) {
           std::pair{QStringLiteral("ColorFileName"), support + QStringLiteral("/Color Files/grey.txt")},
           std::pair{QStringLiteral("AutoNews"), QStringLiteral("False")}})
         world.settings.setValue(kApp, kSettings, key, value);
-    network::NullPublisherLink publisher;
-    instruments::NullInstrumentServices instruments;
-    shell::ShellServices services{world.run,
-                                  world.settings,
-                                  world.prompts,
-                                  world.clock,
-                                  world.core.controls(),
-                                  world.core.acquisitionHooks(),
-                                  world.core.displayServices(),
-                                  world.core.datafileServices(),
-                                  world.core.networkServices(),
-                                  publisher,
-                                  instruments,
-                                  {},
-                                  {}};
+    shell::ShellServices services = world.shellServices();
     shell::OptionReader reader(world.settings);
     shell::Startup startup(services, world.shell, world.options, world.log, reader);
     startup.setDocumentsDir(dir.path());
@@ -382,19 +368,7 @@ TEST(SpectrographStartup, StoredServerModeListensForClients) {
           std::pair{QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
           std::pair{QStringLiteral("LocalServerPort"), QStringLiteral("0")}})
         world.settings.setValue(kApp, kSettings, key, value);
-    shell::ShellServices services{world.run,
-                                  world.settings,
-                                  world.prompts,
-                                  world.clock,
-                                  world.core.controls(),
-                                  world.core.acquisitionHooks(),
-                                  world.core.displayServices(),
-                                  world.core.datafileServices(),
-                                  world.core.networkServices(),
-                                  world.publisher,
-                                  world.instruments,
-                                  {},
-                                  {}};
+    shell::ShellServices services = world.shellServices();
     shell::OptionReader reader(world.settings);
     shell::Startup startup(services, world.shell, world.options, world.log, reader);
     startup.setDocumentsDir(dir.path());

@@ -43,8 +43,11 @@ ChartWindow* ChartWindowSet::window(Chart chart) const {
 
 ChartWindow* ChartWindowSet::create(Chart chart) {
     switch (chart) {
-        case Chart::SkyMap:
-            return m_skyMap = new FormSkyMap(m_services, m_owner);
+        case Chart::SkyMap: {
+            auto* map = new FormSkyMap(m_services, m_owner);
+            map->runModal = runModal;
+            return m_skyMap = map;
+        }
         case Chart::CMIoPlane:
             return m_cmio = new FormCMIoPlane(m_services, m_owner);
         case Chart::AltAz:

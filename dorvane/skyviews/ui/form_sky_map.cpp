@@ -1,13 +1,19 @@
 #include "dorvane/skyviews/ui/form_sky_map.h"
 
 #include "common/date_value.h"
+#include "common/file_routines.h"
 #include "common/number_text.h"
 #include "dorvane/engine/text_helpers.h"
+#include "dorvane/skyviews/antenna_drawing.h"
 #include "dorvane/skyviews/ui/chart_picture.h"
+#include "dorvane/skyviews/ui/form_define_ant.h"
+#include "dorvane/skyviews/ui/form_find_ant.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -20,7 +26,13 @@ namespace dorvane::skyviews::ui {
 
 namespace {
 const QString kSection = QStringLiteral("Skymap");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A name typed without an extension gets ".txt".
+QString withTxtExtension(const QString& path) {
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".txt") : path;
 }
+}  // namespace
 
 FormSkyMap::FormSkyMap(const ChartServices& services, QWidget* parent)
     : ChartWindow(services, "FormSkyMap", "skymap", parent) {
@@ -60,7 +72,25 @@ FormSkyMap::FormSkyMap(const ChartServices& services, QWidget* parent)
                                      on ? QStringLiteral("1") : QStringLiteral("0"));
         UpdateSkymap();
     });
-    add(horizon);
+    cmdHorizon = new QPushButton(QStringLiteral("Horizon File"), m_column);
+    cmdHorizon->setObjectName(QStringLiteral("cmdHorizon"));
+    connect(cmdHorizon, &QPushButton::clicked, this, &FormSkyMap::cmdHorizon_Click);
+    auto* horizonRow = new QHBoxLayout;
+    horizonRow->addWidget(horizon);
+    horizonRow->addWidget(cmdHorizon, 1);
+    column->addLayout(horizonRow);
+    cmdAnt = new QPushButton(QStringLiteral("Load Ant"), m_column);
+    cmdAnt->setObjectName(QStringLiteral("cmdAnt"));
+    cmdAnt->setToolTip(QStringLiteral("Load an antenna definition file."));
+    connect(cmdAnt, &QPushButton::clicked, this, &FormSkyMap::cmdAnt_Click);
+    add(cmdAnt);
+    cmdDefAnt = new QPushButton(QStringLiteral("Define Ant"), m_column);
+    cmdDefAnt->setObjectName(QStringLiteral("cmdDefAnt"));
+    cmdDefAnt->setToolTip(QStringLiteral("Create or modify an antenna definition file."));
+    connect(cmdDefAnt, &QPushButton::clicked, this, &FormSkyMap::cmdDefAnt_Click);
+    add(cmdDefAnt);
+    LBLAntName = static_cast<QLabel*>(add(namedLabel(m_column, "LBLAntName")));
+    LBLAntName->setWordWrap(true);
     auto* mag = new QPushButton(QStringLiteral("mag"), m_column);
     mag->setObjectName(QStringLiteral("CmdMag"));
     mag->setToolTip(QStringLiteral("Set star magnitude limit."));
@@ -84,6 +114,15 @@ FormSkyMap::FormSkyMap(const ChartServices& services, QWidget* parent)
     m_options.starMagnitudeLimit = static_cast<float>(std::clamp(mag5, 0.0, 5.0));
     const QString catalogue = m_services.findFile(QStringLiteral("star.dat"));
     m_stars = readStarCatalogue(catalogue);
+
+    m_horizonFileName =
+        m_services.settings.value(kChartSettingsTitle, kSection, QStringLiteral("HorizonFileName"));
+    LoadHorizonFile(m_horizonFileName);
+    QString antennaFile =
+        m_services.settings.value(kChartSettingsTitle, kSection, QStringLiteral("AntennaFile"));
+    antennaFile.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    if (!antennaFile.isEmpty())
+        LoadAntFile(common::toSlashPath(antennaFile));
 
     resize(640, 520);
     layOut();
@@ -125,6 +164,11 @@ void FormSkyMap::UpdateSkymap() {
     input.observerTz = s.observer.ObserverTZ;
     input.stars = &m_stars;
     input.horizon = &m_horizon;
+    if (hasAntenna()) {
+        input.antennaLayer = [this](QPainter& p, const MapFrame& frame) {
+            drawAntennaLayers(p, frame, m_antenna);
+        };
+    }
     const SkyMapLabels labels = drawSkyMap(image, m_options, input);
     LBLJupAlt->setText(labels.LBLJupAlt);
     LBLJupAz->setText(labels.LBLJupAz);
@@ -171,6 +215,96 @@ void FormSkyMap::showPointer(int px, int py) {
         return;
     const QPointF at = MapFrame(image.width(), image.height()).toMap(px + 0.5, py + 0.5);
     setWindowTitle(skyMapPointerText(at.x(), at.y()));
+}
+
+bool FormSkyMap::hasAntenna() const {
+    return !m_antennaFileName.isEmpty() && m_antennaFileName != QLatin1String("NONE");
+}
+
+int FormSkyMap::runDialog(QDialog& dialog) {
+    return runModal ? runModal(dialog) : dialog.exec();
+}
+
+bool FormSkyMap::LoadAntFile(const QString& path) {
+    if (path.isEmpty() || path == QLatin1String("NONE")) {
+        LBLAntName->clear();
+        return true;
+    }
+    if (!readAntennaInto(m_services, path, AntennaReader::SkyMap, m_antenna))
+        return false;
+    LBLAntName->setText(m_antenna.Name);
+    m_antennaFileName = path;
+    m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("AntennaFile"), path);
+    return true;
+}
+
+bool FormSkyMap::LoadHorizonFile(const QString& name) {
+    if (name.isEmpty()) {
+        m_horizon.fill(0.0);
+        return true;
+    }
+    const common::Result<QByteArray> bytes = readFileBytes(name);
+    if (!bytes) {
+        m_services.prompts.message(horizonNotFoundMessage(name), kChartSettingsTitle);
+        return false;
+    }
+    const HorizonRead read = readHorizonFile(*bytes);
+    if (read.fault != HorizonFault::None) {
+        m_services.prompts.message(horizonFaultMessage(read), kChartSettingsTitle);
+        return false;
+    }
+    m_horizon = read.table;
+    cmdHorizon->setToolTip(QStringLiteral("Horizon File: ") + common::StripPath(name));
+    return true;
+}
+
+void FormSkyMap::cmdHorizon_Click() {
+    const QString chosen =
+        m_services.prompts.openFileName(QStringLiteral("Load Horizon File"), m_horizonFileName,
+                                        QStringLiteral("Horizon File (*.txt);;Any (*)"));
+    if (chosen.isEmpty())
+        return;
+    const QString path = withTxtExtension(chosen);
+    // A file that cannot be used is not remembered.
+    if (LoadHorizonFile(path)) {
+        m_horizonFileName = path;
+        m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("HorizonFileName"), path);
+    }
+    UpdateSkymap();
+}
+
+void FormSkyMap::cmdAnt_Click() {
+    const QString folder =
+        hasAntenna() ? common::StripFileName(m_antennaFileName) : m_services.antennaFolder();
+    if (!QFileInfo(folder).isDir()) {
+        m_services.prompts.message(QStringLiteral("There was an error: ") + kCrLf +
+                                       QStringLiteral("Path not found") + kCrLf +
+                                       QStringLiteral("Ant File Name: ") + m_antennaFileName + kCrLf +
+                                       QStringLiteral("Ant File Path: ") + folder,
+                                   kChartSettingsTitle);
+        return;
+    }
+    FormFindAnt finder(m_services, this);
+    finder.runModal = runModal;
+    runDialog(finder);
+    const QString chosen = finder.choice().value_or(m_antennaFileName);
+    if (chosen.isEmpty() || chosen == QLatin1String("NONE")) {
+        m_antennaFileName.clear();
+        LBLAntName->clear();
+    } else {
+        LoadAntFile(chosen);
+    }
+    m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("AntennaFile"),
+                                 hasAntenna() ? m_antennaFileName : QString());
+    UpdateSkymap();
+}
+
+void FormSkyMap::cmdDefAnt_Click() {
+    FormDefineAnt editor(m_services, this);
+    runDialog(editor);
+    // An antenna saved over this map's file shows at the next redraw.
+    if (!m_antennaFileName.isEmpty())
+        LoadAntFile(m_antennaFileName);
 }
 
 void FormSkyMap::layOut() {

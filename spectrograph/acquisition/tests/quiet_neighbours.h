@@ -91,10 +91,13 @@ public:
     bool ShowAnnotations() const override { return false; }
     void DrawAnnotations() override {}
     void cancelSlopes() override {}
+    void LoadAnnotationFile(const QString&) override {}
+    void updateAnnotationList() override {}
     void DrawBanner(int) override {}
     void clearBanners() override {}
     bool bannersLocked() const override { return false; }
     void DoPictureSaves() override {}
+    void SaveAPicture(int) override {}
     void showBottomCharts() override {}
     void setOffsetSliderMaximum(int, int) override {}
     void showDualControls() override {}
@@ -131,6 +134,7 @@ public:
     bool normalizeOn() const override { return false; }
     void mnuNormalizeClick() override {}
     void mnuUseCorrectionFileClick() override {}
+    void LoadCalibrationFile(const QString&) override {}
 
 private:
     QString m_hiFText = QStringLiteral("30");

@@ -9,6 +9,7 @@
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/live_save_host.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
 #include "spectrograph/display/tests/display_fixture.h"
 
 namespace spectrograph::acquisition {
@@ -249,7 +250,7 @@ TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     state::ShellState shell;
     state::CurrentData data;
     state::SaveState save;
-    datafiles::SaveHost host;
+    datafiles::testing::QuietSaveHost host;
     datafiles::LiveRecorder recorder(
         f.run, shell, data, save, f.options, host, {}, [] { return QByteArray(); },
         [&] { return dir.filePath(QStringLiteral("run.sps")); });

@@ -13,6 +13,7 @@
 #include "spectrograph/datafiles/recovery.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
 #include "spectrograph/shell/state/display_state.h"
 #include "tests/support/file_size_limit.h"
 
@@ -25,7 +26,7 @@
 
 namespace spectrograph::datafiles::testing {
 
-class LiveHost : public SaveHost {
+class LiveHost : public QuietSaveHost {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void setStatus(const QString& text) override { status << text; }

@@ -6,6 +6,7 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 
 namespace spectrograph::datafiles::testing {
 
-class RecordingHost : public DataFileHost {
+class RecordingHost : public QuietSaveHost {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void setStatus(const QString& text) override { status << text; }

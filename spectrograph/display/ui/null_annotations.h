@@ -15,6 +15,8 @@ public:
     bool ShowAnnotations() const override { return false; }
     void DrawAnnotations() override {}
     void cancelSlopes() override {}
+    void LoadAnnotationFile(const QString&) override {}
+    void updateAnnotationList() override {}
 };
 
 }  // namespace spectrograph::display

@@ -12,6 +12,7 @@ public:
     void DoPictureSaves() override {}
     void clearRunPictures() override {}
     void resetColumnSweepCount() override {}
+    void SaveAPicture(int) override {}
 };
 
 }  // namespace spectrograph::display

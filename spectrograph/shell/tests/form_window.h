@@ -14,16 +14,13 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/display/display_services.h"
-#include "spectrograph/display/ui/null_annotations.h"
-#include "spectrograph/display/ui/null_banners.h"
-#include "spectrograph/display/ui/null_dual_controls.h"
-#include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
-#include "spectrograph/network/null_information_stream.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/tests/unbuilt_nulls.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
@@ -64,34 +61,44 @@ struct Window {
     FormMain form;
     UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
-    network::NullPublisherLink publisher;
-    instruments::NullInstrumentServices instruments;
-    display::NullAnnotations annotations;
-    display::NullBanners banners;
-    display::NullPictureSaves pictureSaves;
-    display::NullDualControls dualControls;
-    network::NullInformationStream informationStream;
-    SpectrographCore core{CoreServices{
-        run,
-        shell,
-        options,
-        settings,
-        prompts,
-        clock,
-        uiWait,
-        form,
-        log,
-        ut,
-        launcher,
-        finder,
-        windows,
-        [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
-        [] { return platform::makeTcpSocket(); },
-        [] { return platform::makeTcpListener(); },
-        {},
-        UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves, pictureSaves, dualControls,
-                        informationStream, publisher, publisher, instruments, instruments}}};
+    UnbuiltNulls unbuilt;
+    SpectrographCore core{
+        CoreServices{run,
+                     shell,
+                     options,
+                     settings,
+                     prompts,
+                     clock,
+                     uiWait,
+                     form,
+                     log,
+                     ut,
+                     launcher,
+                     finder,
+                     windows,
+                     [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
+                     [] { return platform::makeTcpSocket(); },
+                     [] { return platform::makeTcpListener(); },
+                     {},
+                     unbuilt.features()}};
     FormWiring wiring{form, core};
+
+    // The services start-up and the frame are given, as main.cpp gives them.
+    ShellServices shellServices() {
+        return ShellServices{run,
+                             settings,
+                             prompts,
+                             clock,
+                             core.controls(),
+                             core.acquisitionHooks(),
+                             core.displayServices(),
+                             core.datafileServices(),
+                             core.networkServices(),
+                             unbuilt.publisher,
+                             unbuilt.instruments,
+                             {},
+                             {}};
+    }
 };
 
 }  // namespace spectrograph::shell::testing

@@ -36,6 +36,12 @@ public:
     void setWindowCaption(const QString& c) override { windowCaption = c; }
     void setToolTip(const QString& n, const QString& t) override { toolTips[n] = t; }
     void relayout() override { m_j.add(QStringLiteral("relayout")); }
+    void setBusyPointer(bool b) override { busy = b; }
+    void focusMainWindow() override {}
+    void popUpMenu(const QString& n) override { m_j.add(QStringLiteral("popUp ") + n); }
+    bool windowOpen(const QString& n) const override { return openWindows.contains(n); }
+    bool busy = false;
+    QStringList openWindows;
     void setTimerInterval(const QString& n, int ms) override { intervals[n] = ms; }
     void setTimerEnabled(const QString& n, bool e) override {
         timers[n] = e;

@@ -263,21 +263,7 @@ TEST(WiringCore, DualFileFromTheCommandLineKeepsItsReceiversThroughStartUp) {
     ASSERT_TRUE(datafiles::testing::writeFile(
         path, datafiles::testing::spsBytes(50, 300, datafiles::testing::notesFor({}, true, 5), true)));
 
-    network::NullPublisherLink publisher;
-    instruments::NullInstrumentServices instruments;
-    ShellServices services{w.run,
-                           w.settings,
-                           w.prompts,
-                           w.clock,
-                           w.core.controls(),
-                           w.core.acquisitionHooks(),
-                           w.core.displayServices(),
-                           w.core.datafileServices(),
-                           w.core.networkServices(),
-                           publisher,
-                           instruments,
-                           {},
-                           {}};
+    ShellServices services = w.shellServices();
     OptionReader reader(w.settings);
     Startup startup(services, w.shell, w.options, w.log, reader);
     startup.setDocumentsDir(w.dir.path());
@@ -352,19 +338,7 @@ TEST(WiringCore, ShutdownSaysGoodbyeAndEndsTheLiveRecordingAsANamedDataFile) {
     w.run.Scanning = false;
 
     OptionReader reader(w.settings);
-    ShellServices services{w.run,
-                           w.settings,
-                           w.prompts,
-                           w.clock,
-                           w.core.controls(),
-                           w.core.acquisitionHooks(),
-                           w.core.displayServices(),
-                           w.core.datafileServices(),
-                           w.core.networkServices(),
-                           w.publisher,
-                           w.instruments,
-                           {},
-                           {}};
+    ShellServices services = w.shellServices();
     MainFrame frame(services, w.shell, w.options, reader, nullptr);
     frame.shutdown();
 

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -641,6 +643,25 @@ QString FormMain::status() const {
 }
 void FormMain::setWindowCaption(const QString& caption) {
     setWindowTitle(caption);
+}
+
+void FormMain::setBusyPointer(bool busy) {
+    m_busyPointer.set(busy);
+}
+
+void FormMain::focusMainWindow() {
+    activateWindow();
+    raise();
+}
+
+void FormMain::popUpMenu(const QString& name) {
+    if (QMenu* m = menu(name))
+        m->popup(QCursor::pos());
+}
+
+bool FormMain::windowOpen(const QString& name) const {
+    const auto* window = findChild<QWidget*>(name);
+    return window && window->isVisible();
 }
 
 void FormMain::setToolTip(const QString& name, const QString& tip) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "platform/ui/busy_pointer.h"
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/session_log.h"
@@ -78,6 +79,10 @@ public:
     void setWindowCaption(const QString& caption) override;
     void setToolTip(const QString& name, const QString& tip) override;
     void relayout() override { applyLayout(); }
+    void setBusyPointer(bool busy) override;
+    void focusMainWindow() override;
+    void popUpMenu(const QString& name) override;
+    bool windowOpen(const QString& name) const override;
     void setTimerInterval(const QString& name, int ms) override;
     void setTimerEnabled(const QString& name, bool enabled) override;
     bool isTimerEnabled(const QString& name) const override;
@@ -113,6 +118,7 @@ private:
     void showWholeStatusOnHover();
 
     MainFrame* m_frame = nullptr;
+    platform::BusyPointer m_busyPointer;
     std::function<FormSessionLog*()> m_logFactory;
     QPointer<FormSessionLog> m_logWindow;
     QHash<QString, QAction*> m_actions;
