@@ -154,13 +154,16 @@ bool ScheduleTimer::cancelArmedSchedule() {
 
 void ScheduleTimer::dropStalePending(double now) {
     auto& run = m_s.run;
-    if (run.ScheduleState != 1 || m_join != Join::None)
+    if (run.ScheduleState != 1)
         return;
-    // An entry of a schedule that was disarmed meanwhile is not run.
+    // An entry of a schedule that was disarmed meanwhile is not run, nor its server joined.
     if (!m_s.data.TimedObservationSet && !m_s.options.DorvaneDoSchedule) {
         run.ScheduleState = 0;
+        m_join = Join::None;
         return;
     }
+    if (m_join != Join::None)
+        return;
     // A window that passed without its run starting.
     if (now > m_s.data.skdEndDateTime) {
         if (m_s.data.TimedObservationSet && m_s.data.TimedRunDaily && !m_s.data.table.daily) {

@@ -348,6 +348,20 @@ TEST(ClientSchedule, FailedJoinsTryAgainWhileArmed) {
     }
 }
 
+TEST(ClientSchedule, AScheduleDisarmedWhileJoiningIsNotRun) {
+    ScheduleWorld w;
+    w.run.OpMode = 2;
+    armTable(w, {window(w.now + kMinute, w.now + 5 * kMinute)}, false);
+    w.tickAfter(60);
+    ASSERT_EQ(w.journal, QStringList{"connect"});
+    w.options.DorvaneDoSchedule = false;  // the Escape key's own handler
+    w.run.Scanning = true;
+    w.tickAfter(1);
+    EXPECT_EQ(w.run.ScheduleState, 0);
+    EXPECT_FALSE(w.view.timer);
+    EXPECT_FALSE(w.runControl.live);
+}
+
 TEST(ClientSchedule, WaitsForAServerToBeChosen) {
     ScheduleWorld w;
     w.run.OpMode = 2;
