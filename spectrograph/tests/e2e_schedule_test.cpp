@@ -126,6 +126,9 @@ TEST(SpectrographSchedule, ScheduleFileWindowRunsWithItsSettingsAndIsSavedLive) 
     s.schedules.commands().mnuRunFromScheduleFile_Click();
     EXPECT_TRUE(s.world.options.DorvaneDoSchedule);
     EXPECT_TRUE(s.world.form.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    // The first tick chooses the window before it opens, however late the next ones come.
+    s.schedules.timer().Timer1_Timer();
+    ASSERT_EQ(s.world.run.ScheduleState, 1) << s.world.form.status().toStdString();
 
     expectWindowRun(s, start, end, 150, dir.path());
     EXPECT_EQ(s.world.options.BannerInUse[0], QStringLiteral("Io-B, scheduled"));
@@ -161,6 +164,8 @@ TEST(SpectrographSchedule, PlannerReportWindowRunsAndIsSavedLive) {
     ASSERT_TRUE(s.schedules.LoadReportSchedule(report));
     s.schedules.timer().setReportScheduleArmed(true);
     EXPECT_EQ(s.world.form.status(), QStringLiteral("Schedule Activated"));
+    s.schedules.timer().Timer1_Timer();
+    ASSERT_EQ(s.world.run.ScheduleState, 1) << s.world.form.status().toStdString();
     EXPECT_EQ(s.world.settings.value(kApp, kSettings, QStringLiteral("DorvaneDoSchedule")),
               QStringLiteral("True"));
 
