@@ -170,6 +170,23 @@ const QByteArray kHeader =
     "JUPITER EVENT PREDICTIONS\r\n\r\n"
     "Report Period  (GMT) 2024/12/01  to  2024/12/03    ( YYYY/MM/DD )\r\n\r\n";
 
+struct ExpectedWindow {
+    const char* mode;
+    double start, stop;
+};
+
+// The first entries of a read report are the expected windows, in order.
+void expectWindows(const ReportSchedule& read, std::initializer_list<ExpectedWindow> expected) {
+    ASSERT_GE(read.table.entries.size(), expected.size());
+    size_t k = 0;
+    for (const ExpectedWindow& e : expected) {
+        EXPECT_EQ(read.table.entries[k].Mode, QString::fromLatin1(e.mode)) << k;
+        EXPECT_NEAR(read.table.entries[k].StartTime, e.start, 1e-9) << k;
+        EXPECT_NEAR(read.table.entries[k].StopTime, e.stop, 1e-9) << k;
+        ++k;
+    }
+}
+
 }  // namespace
 
 TEST(ReportSchedule, DaysFromTodayOnWithTheirWindows) {
@@ -188,22 +205,13 @@ TEST(ReportSchedule, DaysFromTodayOnWithTheirWindows) {
     const ReportSchedule read = readReportSchedule(report, today, 0, 0);
     ASSERT_EQ(read.outcome, ReportSchedule::Outcome::Read) << read.error.toStdString();
     EXPECT_FALSE(read.table.daily);
-    struct Expected {
-        const char* mode;
-        double start, stop;
-    };
-    const Expected expected[] = {
-        {"A", at(2024, 12, 2, 10, 5), at(2024, 12, 2, 11, 30)},
-        {"A", at(2024, 12, 2, 13, 0), at(2024, 12, 2, 14, 20)},
-        {"Io B", at(2024, 12, 2, 23, 40), at(2024, 12, 3, 1, 10)},
-        {"C", at(2024, 12, 3, 0, 10), at(2024, 12, 3, 0, 50)},
-    };
-    ASSERT_EQ(read.table.entries.size(), std::size(expected));
-    for (size_t k = 0; k < std::size(expected); ++k) {
-        EXPECT_EQ(read.table.entries[k].Mode, QString::fromLatin1(expected[k].mode)) << k;
-        EXPECT_NEAR(read.table.entries[k].StartTime, expected[k].start, 1e-9) << k;
-        EXPECT_NEAR(read.table.entries[k].StopTime, expected[k].stop, 1e-9) << k;
-    }
+    ASSERT_EQ(read.table.entries.size(), 4u);
+    expectWindows(read, {
+                            {"A", at(2024, 12, 2, 10, 5), at(2024, 12, 2, 11, 30)},
+                            {"A", at(2024, 12, 2, 13, 0), at(2024, 12, 2, 14, 20)},
+                            {"Io B", at(2024, 12, 2, 23, 40), at(2024, 12, 3, 1, 10)},
+                            {"C", at(2024, 12, 3, 0, 10), at(2024, 12, 3, 0, 50)},
+                        });
     EXPECT_EQ(reportListLine(read.table.entries[2]),
               QStringLiteral("2024/12/02 23:40:00     12/03 01:10:00     Io B"));
 }
@@ -274,23 +282,13 @@ TEST(ReportSchedule, ThePlannersOwnReports) {
     const QByteArray report = file.readAll();
     const ReportSchedule read = readReportSchedule(report, dateSerial(2024, 12, 2), 0, 0);
     ASSERT_EQ(read.outcome, ReportSchedule::Outcome::Read) << read.error.toStdString();
-    ASSERT_GE(read.table.entries.size(), 4u);
-    struct Expected {
-        const char* mode;
-        double start, stop;
-    };
     // Day 2 in row order, then the first row of day 3, whose window ends at "24:00".
-    const Expected expected[] = {
-        {"Io-A", at(2024, 12, 2, 6, 55), at(2024, 12, 2, 8, 53)},
-        {"Io-C", at(2024, 12, 2, 9, 8), at(2024, 12, 2, 11, 16)},
-        {"Non-Io-A", at(2024, 12, 2, 6, 55), at(2024, 12, 2, 9, 26)},
-        {"Io-A", at(2024, 12, 3, 23, 40), at(2024, 12, 4, 0, 0)},
-    };
-    for (size_t k = 0; k < std::size(expected); ++k) {
-        EXPECT_EQ(read.table.entries[k].Mode, QString::fromLatin1(expected[k].mode)) << k;
-        EXPECT_NEAR(read.table.entries[k].StartTime, expected[k].start, 1e-9) << k;
-        EXPECT_NEAR(read.table.entries[k].StopTime, expected[k].stop, 1e-9) << k;
-    }
+    expectWindows(read, {
+                            {"Io-A", at(2024, 12, 2, 6, 55), at(2024, 12, 2, 8, 53)},
+                            {"Io-C", at(2024, 12, 2, 9, 8), at(2024, 12, 2, 11, 16)},
+                            {"Non-Io-A", at(2024, 12, 2, 6, 55), at(2024, 12, 2, 9, 26)},
+                            {"Io-A", at(2024, 12, 3, 23, 40), at(2024, 12, 4, 0, 0)},
+                        });
     // After its last day nothing is left.
     EXPECT_EQ(readReportSchedule(report, dateSerial(2024, 12, 8), 0, 0).outcome,
               ReportSchedule::Outcome::NoWindows);
