@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPlainTextEdit>
+#include <QTimer>
 
 #include "common/process_priority.h"
 #include "common/window_search.h"
@@ -25,6 +27,8 @@
 #include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/instruments/ui/form_date_entry.h"
+#include "spectrograph/instruments/ui/form_run_from_sched_file.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/null_information_stream.h"
 #include "spectrograph/network/publisher_link.h"
@@ -48,6 +52,7 @@
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/shell/wiring_schedule.h"
 
 namespace {
 constexpr spectrograph::shell::ProgramVersion kVersion{0, 1, 0};
@@ -118,6 +123,47 @@ int main(int argc, char** argv) {
     datafiles::DataFileForms dataFileForms(prompts, &form);
     core.setDataFileWindows(dataFileForms);
 
+    // Schedules: Timer1, the timed observation, schedule files and planner reports.
+    shell::ScheduleWiring* schedule = nullptr;
+    shell::ScheduleWiring schedules(shell::ScheduleWiringServices{
+        core, log, ut, *launcher, *finder, instruments,
+        [&] {
+            auto* window = new instruments::FormRunFromSchedFile(
+                instruments::ReportWindowServices{options, schedule->loader(), schedule->timer(), prompts,
+                                                  *settings, shellState.ProgramDir},
+                &form);
+            window->show();
+        },
+        [&] {
+            form.unloadWindows(QStringLiteral("DateEntry"));
+            instruments::FormDateEntry entry(
+                schedule->data(), prompts, [&] { return ut.correctedNow(); }, &form);
+            entry.exec();
+        },
+        [&] {
+            auto* message = new shell::FormMsg(&form);
+            message->setAttribute(Qt::WA_DeleteOnClose);
+            message->txt()->setPlainText(QStringLiteral("The Schedule Has Expired."));
+            message->show();
+        }});
+    schedule = &schedules;
+    QObject::connect(form.findChild<QTimer*>(QStringLiteral("Timer1")), &QTimer::timeout, &form,
+                     [&] { schedules.timer().Timer1_Timer(); });
+    for (const auto& [name, click] :
+         {std::pair<const char*, std::function<void()>>{
+              "mnuRunTimedSweep", [&] { schedules.commands().mnuRunTimedSweep_Click(); }},
+          {"mnuRunFromScheduleFile", [&] { schedules.commands().mnuRunFromScheduleFile_Click(); }},
+          {"mnuDorvane", [&] { schedules.showRunFromSchedFile(); }}}) {
+        QAction* entry = form.action(QString::fromLatin1(name));
+        entry->setEnabled(true);
+        QObject::connect(entry, &QAction::triggered, &form, [entry, click = click](bool checked) {
+            // The command itself decides the check mark.
+            if (entry->isCheckable())
+                entry->setChecked(!checked);
+            click();
+        });
+    }
+
     shell::ShellServices services{run,
                                   *settings,
                                   prompts,
@@ -128,7 +174,7 @@ int main(int argc, char** argv) {
                                   core.datafileServices(),
                                   core.networkServices(),
                                   publisher,
-                                  instruments,
+                                  schedules,
                                   {},
                                   {}};
 

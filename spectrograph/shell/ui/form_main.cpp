@@ -224,8 +224,10 @@ void FormMain::buildMenus() {
     m_actions.insert(identity->objectName(), identity);
 
     QMenu* spectro = addMenu(QStringLiteral("mnuSpectrograph"), QStringLiteral("Spectrogram"));
+    addEntry(spectro, QStringLiteral("mnuRunTimedSweep"), QStringLiteral("Run &Timed Observation"), off);
     addEntry(spectro, QStringLiteral("mnuRunFromScheduleFile"), QStringLiteral("Run From Schedule File"), off,
              true);
+    addEntry(spectro, QStringLiteral("mnuDorvane"), QStringLiteral("Run From &Dorvane Report"), off);
     addEntry(spectro, QStringLiteral("mnuSaveOnDemand"), QStringLiteral("Save on Demand"), off, true);
     addEntry(spectro, QStringLiteral("mnuImageAutoSave"), QStringLiteral("Image Auto Save"), off, true);
     addEntry(spectro, QStringLiteral("mnuBMP"), QStringLiteral("BMP"), off, true);

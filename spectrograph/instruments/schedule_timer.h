@@ -1,0 +1,177 @@
+#pragma once
+// Timer1: runs observations at set times without the user's hand. Each tick (once a second
+// while something is pending) handles the cancel, the choice of the next window of the schedule
+// table or the timed observation, the wait, the start (in client mode after joining the server's
+// run), the entry's settings, live saving, the end, the after-schedule program and the daily
+// repeat. Times are UT date values from the injected clock; the tick itself never waits.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "spectrograph/instruments/schedule_table.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+
+namespace platform {
+class ProcessFinder;
+class ProcessLauncher;
+class SettingsStore;
+}  // namespace platform
+
+namespace spectrograph::instruments {
+
+// What a scheduled run needs of run control and the live recording.
+class ScheduledRun {
+public:
+    virtual ~ScheduledRun() = default;
+    // The start command (sets Scanning when the run started).
+    virtual void startRun() = 0;
+    // StopChart.
+    virtual void stopRun() = 0;
+    virtual bool liveSaving() const = 0;
+    // InitLiveSave, with the live-save button turned to "&Stop Saving".
+    virtual void startLiveSave() = 0;
+    // The live-save button's stop: the live files become a data file.
+    virtual void endLiveSave() = 0;
+    // SaveOnDemand on, its menu entry checked, the live-save button shown.
+    virtual void enableSaveOnDemand() = 0;
+};
+
+// The settings a schedule entry carries onto the charts and the receiver.
+class ScheduleEntrySettings {
+public:
+    virtual ~ScheduleEntrySettings() = default;
+    virtual void setNumChannels(int channels) = 0;
+    // BannerInUse(which) = text, then DrawBanner.
+    virtual void setBanner(int which, const QString& text) = 0;
+    virtual void setColorGain(double gain) = 0;
+    // The top chart's colour offset.
+    virtual void setColorOffset(int offset) = 0;
+    // HiF (high) or LowF in whole Hz, with its box in MHz.
+    virtual void setBandEdge(bool high, double hz) = 0;
+};
+
+// The client connection a scheduled run joins in client mode.
+class ScheduleClient {
+public:
+    virtual ~ScheduleClient() = default;
+    virtual bool serverSelected() const = 0;
+    virtual bool connected() const = 0;
+    // The connect command, to the server selected in the list.
+    virtual void connect() = 0;
+    virtual void disconnect() = 0;
+    // After a scheduled run with "disconnect after scheduled run": the client disconnects and does
+    // not reconnect by itself.
+    virtual void disconnectAfterSchedule() = 0;
+};
+
+// What the timer shows and the windows it closes.
+class ScheduleView {
+public:
+    virtual ~ScheduleView() = default;
+    virtual void setStatus(const QString& text) = 0;
+    virtual QString status() const = 0;
+    virtual void log(const QString& text) = 0;
+    // LBLXY.
+    virtual void setTimeLabel(const QString& text) = 0;
+    // The check of "Run From Schedule File".
+    virtual void setRunFromFileChecked(bool checked) = 0;
+    virtual bool runFromFileChecked() const = 0;
+    // Unloads every open report-schedule window.
+    virtual void closeReportWindows() = 0;
+    // The message window with "The Schedule Has Expired.", modeless.
+    virtual void showExpired() = 0;
+    // "Select a server in the list..." (once per arming).
+    virtual void askForServer() = 0;
+    // Timer1 on or off.
+    virtual void setTimerEnabled(bool enabled) = 0;
+};
+
+// The state of pending and running observations that the schedule subsystem owns.
+struct ScheduleData {
+    ScheduleTable table;
+    double skdStartDateTime = 0;
+    double skdEndDateTime = 0;
+    bool TimedObservationSet = false;
+    bool TimedRunDaily = false;
+    int CurrentScheduleEntry = 0;
+    bool DateEntryCanceled = false;
+    // The period the date-entry window opens with (0: now and an hour later).
+    double DateEntryStart = 0;
+    double DateEntryEnd = 0;
+};
+
+struct ScheduleTimerServices {
+    state::RunState& run;
+    state::ShellOptions& options;
+    ScheduleData& data;
+    ScheduledRun& runControl;
+    ScheduleEntrySettings& settings;
+    ScheduleClient& client;
+    ScheduleView& view;
+    platform::SettingsStore& store;
+    platform::ProcessLauncher& launcher;
+    platform::ProcessFinder& finder;
+    // UT now as a date value.
+    std::function<double()> utNow;
+};
+
+// The after-schedule program's command line split into its program and arguments: blanks
+// separate, double quotes group ("C:\My Tools\run.exe" -x). Empty when there is no program.
+QStringList afterScheduleCommand(const QString& commandLine);
+
+class ScheduleTimer {
+public:
+    explicit ScheduleTimer(ScheduleTimerServices services);
+
+    // The tick handler of Timer1.
+    void Timer1_Timer();
+
+    // Arms the timed observation the date-entry window gave (skdStartDateTime, skdEndDateTime);
+    // false with the user's message when the window is not usable.
+    bool armTimedObservation(QString& refusal);
+    // Arms the schedule table just loaded ("Run From Schedule File").
+    void armScheduleTable();
+    // Arms or disarms the planner-report schedule (the report window's activate button).
+    void setReportScheduleArmed(bool armed);
+
+    // Seconds between two tries of a scheduled run that could not start.
+    static constexpr double kStartRetrySeconds = 10;
+    // Seconds a client waits for the connection, then for the server's sweeps.
+    static constexpr double kJoinSeconds = 8;
+
+private:
+    enum class Join { None, Connecting, AwaitingSweeps };
+
+    bool cancelArmedSchedule();
+    void finishTick();
+    void dropStalePending(double now);
+    void chooseEntry(double now);
+    bool chooseDaily(double now);
+    bool chooseDated(double now);
+    void expire();
+    bool joinServer(double now);
+    void joinFailed(const QString& armedText, const QString& cancelledText);
+    void startScheduledRun(double now);
+    void applyEntrySettings();
+    void endScheduledRun(double now);
+    void runAfterScheduleProgram();
+    void storeDoSchedule(bool armed);
+    bool windowAlreadyRun(double end) const;
+
+    ScheduleTimerServices m_s;
+    Join m_join = Join::None;
+    double m_joinDeadline = 0;
+    double m_nextStartTry = 0;
+    bool m_serverAsked = false;
+    // A run this timer started and has not ended yet.
+    bool m_runInProgress = false;
+    // The dated entry whose start failed: it may start late while its window lasts.
+    int m_retryEntry = -1;
+    // End of the last window run, so that a clock stepped back never runs a window twice.
+    double m_lastEndedWindow = -1e9;
+};
+
+}  // namespace spectrograph::instruments

@@ -1,0 +1,140 @@
+#pragma once
+// A run controller, entry settings, client and view that record what the schedule timer asks,
+// around a manual UT clock.
+
+#include <QStringList>
+
+#include "common/date_value.h"
+#include "platform/fakes/fake_processes.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "spectrograph/instruments/schedule_timer.h"
+
+namespace spectrograph::instruments::testing {
+
+class FakeRun : public ScheduledRun {
+public:
+    explicit FakeRun(state::RunState& run, QStringList& journal) : m_run(run), m_journal(journal) {}
+    bool startSucceeds = true;
+    bool live = false;
+
+    void startRun() override {
+        m_journal << QStringLiteral("start");
+        if (startSucceeds)
+            m_run.Scanning = true;
+    }
+    void stopRun() override {
+        m_journal << QStringLiteral("stop");
+        m_run.Scanning = false;
+    }
+    bool liveSaving() const override { return live; }
+    void startLiveSave() override {
+        m_journal << QStringLiteral("live on");
+        live = true;
+    }
+    void endLiveSave() override {
+        m_journal << QStringLiteral("live off");
+        live = false;
+    }
+    void enableSaveOnDemand() override {}
+
+private:
+    state::RunState& m_run;
+    QStringList& m_journal;
+};
+
+class FakeSettings : public ScheduleEntrySettings {
+public:
+    explicit FakeSettings(QStringList& journal) : m_journal(journal) {}
+    void setNumChannels(int channels) override { m_journal << QStringLiteral("channels %1").arg(channels); }
+    void setBanner(int which, const QString& text) override {
+        m_journal << QStringLiteral("banner %1 %2").arg(which).arg(text);
+    }
+    void setColorGain(double gain) override { m_journal << QStringLiteral("gain %1").arg(gain); }
+    void setColorOffset(int offset) override { m_journal << QStringLiteral("offset %1").arg(offset); }
+    void setBandEdge(bool high, double hz) override {
+        m_journal << QStringLiteral("%1 %2")
+                         .arg(high ? QStringLiteral("HiF") : QStringLiteral("LowF"))
+                         .arg(QString::number(hz, 'f', 0));
+    }
+
+private:
+    QStringList& m_journal;
+};
+
+class FakeClient : public ScheduleClient {
+public:
+    explicit FakeClient(QStringList& journal) : m_journal(journal) {}
+    bool selected = true;
+    bool isConnected = false;
+    bool connectWorks = true;
+
+    bool serverSelected() const override { return selected; }
+    bool connected() const override { return isConnected; }
+    void connect() override {
+        m_journal << QStringLiteral("connect");
+        isConnected = connectWorks;
+    }
+    void disconnect() override {
+        m_journal << QStringLiteral("disconnect");
+        isConnected = false;
+    }
+    void disconnectAfterSchedule() override {
+        m_journal << QStringLiteral("disconnect after schedule");
+        isConnected = false;
+    }
+
+private:
+    QStringList& m_journal;
+};
+
+class FakeView : public ScheduleView {
+public:
+    QString statusText;
+    QStringList logLines;
+    bool timer = false;
+    bool checked = false;
+    int reportWindowsClosed = 0;
+    int expiredShown = 0;
+    int serverAsked = 0;
+
+    void setStatus(const QString& text) override { statusText = text; }
+    QString status() const override { return statusText; }
+    void log(const QString& text) override { logLines << text; }
+    void setTimeLabel(const QString&) override {}
+    void setRunFromFileChecked(bool c) override { checked = c; }
+    bool runFromFileChecked() const override { return checked; }
+    void closeReportWindows() override { ++reportWindowsClosed; }
+    void showExpired() override { ++expiredShown; }
+    void askForServer() override { ++serverAsked; }
+    void setTimerEnabled(bool enabled) override { timer = enabled; }
+};
+
+// Everything a ScheduleTimer needs, with UT now set by the test.
+struct ScheduleWorld {
+    state::RunState run;
+    state::ShellOptions options;
+    ScheduleData data;
+    QStringList journal;
+    FakeRun runControl{run, journal};
+    FakeSettings settings{journal};
+    FakeClient client{journal};
+    FakeView view;
+    platform::fakes::MemorySettingsStore store;
+    platform::fakes::RecordingProcessLauncher launcher;
+    platform::fakes::FakeProcessFinder finder;
+    double now = common::dateSerial(2024, 12, 2) + common::timeSerial(12, 0, 0);
+    ScheduleTimer timer{ScheduleTimerServices{run, options, data, runControl, settings, client, view, store,
+                                              launcher, finder, [this] { return now; }}};
+
+    // Advances the clock by seconds and ticks.
+    void tickAfter(double seconds) {
+        now += seconds / 86400.0;
+        timer.Timer1_Timer();
+    }
+    QString storedDoSchedule() const {
+        return store.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                           QStringLiteral("DorvaneDoSchedule"));
+    }
+};
+
+}  // namespace spectrograph::instruments::testing

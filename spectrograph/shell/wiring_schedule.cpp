@@ -1,0 +1,126 @@
+#include "spectrograph/shell/wiring_schedule.h"
+
+#include <cmath>
+
+#include "common/number_text.h"
+#include "platform/user_prompts.h"
+#include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/save_commands.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/wiring_core.h"
+
+namespace spectrograph::shell {
+
+class ScheduleWiring::Adapters final : public instruments::ScheduledRun,
+                                       public instruments::ScheduleEntrySettings,
+                                       public instruments::ScheduleClient,
+                                       public instruments::ScheduleView {
+public:
+    explicit Adapters(ScheduleWiringServices& s) : m_s(s), c(s.core) {}
+    ControlSurface& ui() const { return c.controls(); }
+
+    // Run control and live recording.
+    void startRun() override { c.runController().cmdStart_Click(); }
+    void stopRun() override { c.runController().StopChart(); }
+    bool liveSaving() const override { return c.live().LiveSaving(); }
+    void startLiveSave() override {
+        if (!c.live().LiveSaving())
+            c.saveCommands().cmdXsave_Click();
+    }
+    void endLiveSave() override {
+        if (c.live().LiveSaving())
+            c.saveCommands().cmdXsave_Click();
+    }
+    void enableSaveOnDemand() override {
+        c.options().SaveOnDemand = true;
+        ui().setChecked(QStringLiteral("mnuSaveOnDemand"), true);
+        ui().setVisible(QStringLiteral("cmdXsave"), true);
+    }
+
+    // Entry settings.
+    void setNumChannels(int channels) override {
+        int32_t count = channels;
+        c.selection().SetNumChannels(count);
+    }
+    // Banners are drawn at the run's start from BannerInUse, which an armed schedule keeps.
+    void setBanner(int which, const QString& text) override {
+        c.options().BannerInUse[which == 1 ? 1 : 0] = text;
+    }
+    void setColorGain(double gain) override { c.colours().SetColorGain(gain); }
+    void setColorOffset(int offset) override { c.colours().SetColorOffset(offset, 1); }
+    void setBandEdge(bool high, double hz) override {
+        const double whole = common::roundHalfEven(hz);
+        (high ? c.run().HiF : c.run().LowF) = whole;
+        c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"),
+                     common::strText(whole / 1e6));
+    }
+
+    // Client.
+    bool serverSelected() const override { return c.net().ManualEntryChosen || c.client().isConnected(); }
+    bool connected() const override { return c.client().isConnected(); }
+    void connect() override {
+        if (!c.client().isConnected())
+            c.client().cmdConnectClick();
+    }
+    void disconnect() override { c.client().disconnectSocket(); }
+    void disconnectAfterSchedule() override {
+        // The disconnect command's own path: no reconnection follows.
+        if (c.client().isConnected())
+            c.client().cmdConnectClick();
+    }
+
+    // View.
+    void setStatus(const QString& text) override { ui().setStatus(text); }
+    QString status() const override { return ui().status(); }
+    void log(const QString& text) override { m_s.log.addToLog(text); }
+    void setTimeLabel(const QString& text) override { c.setCaption(QStringLiteral("LBLXY"), text); }
+    void setRunFromFileChecked(bool checked) override {
+        ui().setChecked(QStringLiteral("mnuRunFromScheduleFile"), checked);
+    }
+    bool runFromFileChecked() const override {
+        return ui().isChecked(QStringLiteral("mnuRunFromScheduleFile"));
+    }
+    void closeReportWindows() override { ui().unloadWindows(QStringLiteral("Dorvane")); }
+    void showExpired() override { m_s.showExpired(); }
+    void askForServer() override {
+        c.prompts().message(QStringLiteral(
+            "Select a server in the list... do not double click unless you want to connect now."));
+    }
+    void setTimerEnabled(bool enabled) override { ui().setTimerEnabled(QStringLiteral("Timer1"), enabled); }
+
+private:
+    ScheduleWiringServices& m_s;
+    SpectrographCore& c;
+};
+
+ScheduleWiring::ScheduleWiring(ScheduleWiringServices services)
+    : m_s(std::move(services)), m_adapters(std::make_unique<Adapters>(m_s)) {
+    auto& core = m_s.core;
+    auto utNow = [this] { return m_s.ut.correctedNow(); };
+    m_timer = std::make_unique<instruments::ScheduleTimer>(instruments::ScheduleTimerServices{
+        core.run(), core.options(), m_data, *m_adapters, *m_adapters, *m_adapters, *m_adapters,
+        core.settings(), m_s.launcher, m_s.finder, utNow});
+    m_loader = std::make_unique<instruments::ScheduleLoader>(
+        instruments::ScheduleLoaderServices{core.options(), m_data, core.settings(), utNow,
+                                            [this](const QString& text) { m_s.log.addToLog(text); }});
+    m_commands = std::make_unique<instruments::ScheduleCommands>(instruments::ScheduleCommandServices{
+        core.run(), core.options(), m_data, *m_timer, *m_loader, *m_adapters, core.prompts(), core.settings(),
+        [this] { return m_s.core.shell().ScheduleFilesDir; }, utNow, [this] { m_s.runDateEntry(); }});
+}
+
+ScheduleWiring::~ScheduleWiring() = default;
+
+bool ScheduleWiring::LoadReportSchedule(const QString& path) {
+    const auto report = m_loader->LoadReportSchedule(path);
+    if (report.outcome == instruments::ReportSchedule::Outcome::BadTime)
+        m_s.core.prompts().message(QStringLiteral("Time incorrect format in ") + path);
+    return report.outcome == instruments::ReportSchedule::Outcome::Read;
+}
+
+}  // namespace spectrograph::shell
