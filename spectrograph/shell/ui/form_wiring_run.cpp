@@ -102,13 +102,14 @@ void showReceiverView(SpectrographCore& core) {
     }
     // The SDR-14 panel belongs to kind 2 only; another kind puts it away.
     acquisition::Sdr14Panel& sdr14 = core.sdr14().panel();
+    const bool sdr14WasShown = sdr14.visible;
     ui.setVisible(name("mnuShowSDR14Controls"), v.sdr14EntryVisible);
     if (!v.sdr14EntryVisible)
         sdr14.visible = false;
     ui.setChecked(name("mnuShowSDR14Controls"), sdr14.visible);
     ui.setVisible(name("FrameSDR14"), sdr14.visible);
-    if (sdr14.visible)
-        ui.setVisible(name("FrameColorControls1"), false);
+    if (sdr14.visible || sdr14WasShown)
+        ui.setVisible(name("FrameColorControls1"), !sdr14.visible);
 }
 
 void showIntervalChecks(SpectrographCore& core) {
