@@ -156,6 +156,7 @@ public:
     state::ShellState& shell() { return m_s.shell; }
     platform::SettingsStore& settings() { return m_s.settings; }
     platform::UserPrompts& prompts() { return m_s.prompts; }
+    platform::UiWait& uiWait() { return m_s.uiWait; }
 
     // The subsystems.
     display::ControlModel& controlModel() { return *m_controlModel; }

@@ -13,9 +13,13 @@
 #include "spectrograph/acquisition/sdr14_receiver.h"
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/instruments/ui/form8500.h"
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/shell/tests/form_window.h"
+#include "tests/support/civ_radio_simulator.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/receiver_simulator.h"
 
 namespace spectrograph::shell::testing {
 namespace {
@@ -142,6 +146,33 @@ TEST(FormInstruments, VoltmeterEntryOpensTheWindowTheStatisticsFill) {
     window->close();
     EXPECT_FALSE(meter->isChecked());
     EXPECT_FALSE(w.core.pipeline().statistics().ShowVoltmeter);
+}
+
+TEST(FormInstruments, IcomPanelTunesTheRadioAndReadsItBack) {
+    SUITE_SKIP_WITHOUT_SOCAT();
+    testsupport::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    testsupport::CivRadioSimulator radio(pair.farEnd(), 0x5A);
+    Window w;
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
+                        QStringLiteral("COM4"), pair.nearEnd());
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("RcvrComPort"), QStringLiteral("4"));
+    w.form.show();
+    QAction* panelEntry = entry(w, "mnuView8500");
+    ASSERT_TRUE(panelEntry->isEnabled());
+    panelEntry->trigger();
+    auto* panel = w.form.findChild<instruments::Form8500*>(QStringLiteral("Form8500"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("ICOM R75"));
+    auto* txtF = panel->findChild<QLineEdit*>(QStringLiteral("TxtF"));
+    EXPECT_EQ(txtF->text(), QStringLiteral("18.500000"));  // read at load
+    txtF->setText(QStringLiteral("14.2"));
+    QTest::keyClick(txtF, Qt::Key_Return);
+    EXPECT_EQ(radio.frequencyHz(), 14'200'000);
+    EXPECT_EQ(txtF->text(), QStringLiteral("14.200000"));
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("LBLmode"))->text(), QStringLiteral("AM 5.5 kHz"));
+    panel->close();
 }
 
 }  // namespace

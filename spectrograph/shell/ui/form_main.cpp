@@ -132,7 +132,7 @@ void FormMain::buildMenus() {
             &QAction::triggered, this, &FormMain::showSessionLog);
     addEntry(view, QStringLiteral("mnuShowAtomicClock"), QStringLiteral("Show Atomic Clock"), on)
         ->setVisible(false);
-    addEntry(view, QStringLiteral("mnuView8500"), QStringLiteral("Icom Receiver"), off);
+    addEntry(view, QStringLiteral("mnuView8500"), QStringLiteral("&ICOM Receiver"), off);
     addEntry(view, QStringLiteral("mnuShowFS200Controls"), QStringLiteral("Show FS200 Controls"), off, true);
     addEntry(view, QStringLiteral("mnuShowSDR14Controls"), QStringLiteral("Show SDR14 Controls"), off, true)
         ->setVisible(false);

@@ -74,6 +74,7 @@ private:
     void mnuSetFS200ComPortClick();
     void connectSdr14Panel();
     void mnuVoltmeterClick();
+    void mnuView8500Click();
     void relayoutIfChanged();
     bool twoReceivers() const;
 
@@ -85,6 +86,7 @@ private:
     QHash<QString, Mirrored> m_mirrored;
     std::function<int(QDialog&)> m_runModal;
     QPointer<QWidget> m_voltmeterWindow;
+    QPointer<QWidget> m_icomWindow;
     struct LaidOut {
         int channels = -1;
         bool two = false;

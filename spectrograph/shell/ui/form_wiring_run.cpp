@@ -24,6 +24,8 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/com_port_chooser.h"
+#include "spectrograph/instruments/icom_receiver.h"
+#include "spectrograph/instruments/ui/form8500.h"
 #include "spectrograph/instruments/ui/frm_select_com_port.h"
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
@@ -220,6 +222,25 @@ void FormWiring::mnuVoltmeterClick() {
     window->show();
 }
 
+// "ICOM Receiver": the panel on its own serial port, made on first use and again after a close
+// (which releases the port).
+void FormWiring::mnuView8500Click() {
+    if (m_icomWindow) {
+        m_icomWindow->show();
+        m_icomWindow->raise();
+        return;
+    }
+    SpectrographCore& core = m_core;
+    auto* icom = new instruments::IcomReceiver(
+        platform::makeSerialPort(&core.settings(), display::kDisplayApp), core.settings(), core.prompts(),
+        core.uiWait(), [&core] { return core.run().LocalControl; }, instruments::IcomNeighbours{});
+    auto* window = new instruments::Form8500(*icom, &m_form);
+    icom->setParent(window);
+    m_icomWindow = window;
+    window->show();
+    icom->load(core.run().ComPort2);
+}
+
 void FormWiring::connectRunControls() {
     SpectrographCore& core = m_core;
     auto on = [this](const char* name, std::function<void()> handler) {
@@ -257,6 +278,7 @@ void FormWiring::connectRunControls() {
     on("mnuStartTrace", [&core] { core.runController().mnuStartTrace_Click(); });
     on("mnuSetFS200ComPort", [this] { mnuSetFS200ComPortClick(); });
     on("mnuVoltmeter", [this] { mnuVoltmeterClick(); });
+    on("mnuView8500", [this] { mnuView8500Click(); });
     on("mnuRadioBridgeIP", [&core] { core.runController().mnuRadioBridgeIP_Click(); });
     on("mnuRadioBridgePort", [&core] { core.runController().mnuRadioBridgePort_Click(); });
     on("mnuDisplayedSweeps", [this] {
