@@ -16,6 +16,7 @@
 
 #include "common/number_text.h"
 #include "platform/serial_port.h"
+#include "platform/user_prompts.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sdr14_receiver.h"
@@ -25,7 +26,9 @@
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/com_port_chooser.h"
 #include "spectrograph/instruments/icom_receiver.h"
+#include "spectrograph/instruments/rtlw_config.h"
 #include "spectrograph/instruments/ui/form8500.h"
+#include "spectrograph/instruments/ui/form_rtlw.h"
 #include "spectrograph/instruments/ui/frm_select_com_port.h"
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
@@ -350,6 +353,14 @@ void FormWiring::connectRunControls() {
         connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
     };
     button("cmdReadInput", [&core] { core.serial().cmdReadInput_Click(); });
+    // "Configure RTLW": the wide-spectrum options and the outside program's file in its folder.
+    button("cmdShowRTLWconfig", [this, &core] {
+        instruments::RtlwConfig config(core.settings());
+        instruments::FormRTLW dialog(
+            config, core.shell().ProgramDir + QStringLiteral("/RTLW"),
+            [&core](const QString& text) { core.prompts().message(text); }, &m_form);
+        runModal(dialog);
+    });
     button("cmdResetDDS", [&core] { core.serial().cmdResetDDS_Click(); });
     button("cmdSetDDStoF", [this] {
         const auto* box = m_form.findChild<QLineEdit*>(QStringLiteral("txtDDSFreq"));
