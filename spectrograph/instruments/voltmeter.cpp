@@ -1,5 +1,8 @@
 #include "spectrograph/instruments/voltmeter.h"
 
+#include <cmath>
+
+#include "common/number_text.h"
 #include "spectrograph/shell/state/run_state.h"
 
 namespace spectrograph::instruments {
@@ -10,7 +13,16 @@ QString key(const QString& name, int index) {
 }
 }  // namespace
 
-Voltmeter::Voltmeter(const state::RunState& run, bool& showVoltmeter) : m_run(run), m_show(showVoltmeter) {}
+Voltmeter::Voltmeter(const state::RunState& run, bool& showVoltmeter, std::int32_t& voltageFreqHz)
+    : m_run(run), m_show(showVoltmeter), m_voltageFreqHz(voltageFreqHz) {}
+
+void Voltmeter::pickFrequency(double hz) {
+    if (m_run.OpMode == 4 || !std::isfinite(hz) || std::abs(hz) > 2147483647.0)
+        return;
+    m_voltageFreqHz = static_cast<std::int32_t>(std::lround(hz));
+    setVoltmeterLabel(QStringLiteral("LBLVoltFreq"), 0,
+                      common::formatNumber(m_voltageFreqHz / 1e6, u"##0.000000") + QStringLiteral(" MHz "));
+}
 
 void Voltmeter::setVoltmeterLabel(const QString& name, int index, const QString& text) {
     m_labels.insert(key(name, index), text);

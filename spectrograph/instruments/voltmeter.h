@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 namespace spectrograph::state {
@@ -20,8 +21,13 @@ public:
     static constexpr int kSingleWidth = 200;
     static constexpr int kTickMs = 2000;
 
-    // showVoltmeter: the statistics' ShowVoltmeter flag, which this owns from here on.
-    Voltmeter(const state::RunState& run, bool& showVoltmeter);
+    // showVoltmeter and voltageFreqHz: the statistics' ShowVoltmeter and VoltageFreq, which
+    // this owns from here on.
+    Voltmeter(const state::RunState& run, bool& showVoltmeter, std::int32_t& voltageFreqHz);
+
+    // A frequency picked on the top chart (a plain release): the meter follows it from the
+    // next average, its frequency label at once. Nothing for a passive client.
+    void pickFrequency(double hz);
 
     // The sweep statistics' writes: LBLVoltFreq, LBLVolts and LBLch by index.
     void setVoltmeterLabel(const QString& name, int index, const QString& text);
@@ -49,6 +55,7 @@ public:
 private:
     const state::RunState& m_run;
     bool& m_show;
+    std::int32_t& m_voltageFreqHz;
     QHash<QString, QString> m_labels;
     std::function<void(const QString&, int, const QString&)> m_changed;
 };

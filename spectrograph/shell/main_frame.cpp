@@ -167,9 +167,9 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("ComboFFTSize"), QRect(6, 16, 74, kBoxHeight));
     p.insert(QStringLiteral("LBLFFTAvgs"), QRect(86, 19, 30, kLineHeight));
     p.insert(QStringLiteral("txtFFTAvgs"), QRect(118, 16, kPanelInner - 124, kBoxHeight));
-    p.insert(QStringLiteral("ComboHFGain"), QRect(6, 41, 50, kBoxHeight));
-    p.insert(QStringLiteral("OptSDR14Src0"), QRect(60, 41, 44, kBoxHeight));
-    p.insert(QStringLiteral("OptSDR14Src1"), QRect(104, 41, kPanelInner - 110, kBoxHeight));
+    p.insert(QStringLiteral("ComboHFGain"), QRect(6, 41, 46, kBoxHeight));
+    p.insert(QStringLiteral("OptSDR14Src0"), QRect(54, 41, 42, kBoxHeight));
+    p.insert(QStringLiteral("OptSDR14Src1"), QRect(96, 41, kPanelInner - 98, kBoxHeight));
     for (const auto& [label, box, rowTop] :
          {std::tuple{QStringLiteral("LBLSDRMaxDB"), QStringLiteral("txtSDRMaxDB"), 66},
           std::tuple{QStringLiteral("LBLSDRMinDB"), QStringLiteral("txtSDRMinDB"), 91},

@@ -785,7 +785,8 @@ void SpectrographCore::buildReceivers() {
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, m_correction, a.log,
                                                               a.pipelineLinks,
                                                               [this] { return m_s.ut.correctedNow(); });
-    m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter);
+    m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
+                                                           m_pipeline->statistics().VoltageFreq);
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{

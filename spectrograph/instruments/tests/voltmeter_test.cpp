@@ -24,7 +24,8 @@ TEST(Voltmeter, WidthShowsThreeMetersOnlyForTwoReceivers) {
         run.Spec = c.kind;
         run.NetworkRcvrIsDual = c.networkDual;
         bool show = false;
-        Voltmeter meter(run, show);
+        std::int32_t freq = 0;
+        Voltmeter meter(run, show, freq);
         EXPECT_EQ(meter.width(), c.width) << c.kind;
     }
 }
@@ -32,12 +33,20 @@ TEST(Voltmeter, WidthShowsThreeMetersOnlyForTwoReceivers) {
 TEST(Voltmeter, WindowShowsTheStatisticsWritesAndKeepsItsWidth) {
     state::RunState run;
     bool show = false;
-    Voltmeter meter(run, show);
+    std::int32_t freq = 0;
+    Voltmeter meter(run, show, freq);
     ASSERT_TRUE(meter.mnuVoltmeter_Click());
     EXPECT_TRUE(show);
     FrmVoltMeter window(meter);
     window.show();
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LBLVolts0"))->text(), QStringLiteral("Voltage"));
+    meter.pickFrequency(21'234'567.4);
+    EXPECT_EQ(freq, 21'234'567);
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LBLVoltFreq0"))->text(),
+              QStringLiteral("21.234567 MHz "));
+    run.OpMode = 4;
+    meter.pickFrequency(5e6);
+    EXPECT_EQ(freq, 21'234'567);
     meter.setVoltmeterLabel(QStringLiteral("LBLVolts"), 0, QStringLiteral("1234.50"));
     meter.setVoltmeterLabel(QStringLiteral("LBLch"), 0, QStringLiteral("CH  17"));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LBLVolts0"))->text(), QStringLiteral("1234.50"));
@@ -53,7 +62,8 @@ TEST(Voltmeter, WindowShowsTheStatisticsWritesAndKeepsItsWidth) {
 TEST(Voltmeter, UncheckingClosesAtTheNextTickAndTheCloseBoxUnchecks) {
     state::RunState run;
     bool show = false;
-    Voltmeter meter(run, show);
+    std::int32_t freq = 0;
+    Voltmeter meter(run, show, freq);
     meter.mnuVoltmeter_Click();
     QPointer<FrmVoltMeter> window = new FrmVoltMeter(meter);
     window->show();

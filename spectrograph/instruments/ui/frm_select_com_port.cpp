@@ -26,7 +26,7 @@ FrmSelectComPort::FrmSelectComPort(ComPortChooser& chooser, const std::function<
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
     for (const ComPortItem& item : ListComPorts(nameOf)) {
-        auto* row = new QListWidgetItem(item.name, m_list);
+        auto* row = new QListWidgetItem(QStringLiteral("COM%1  ").arg(item.portNumber) + item.name, m_list);
         row->setData(Qt::UserRole, item.portNumber);
     }
     auto* label = new QLabel(QStringLiteral("If not listed, manually enter com port here:"), this);

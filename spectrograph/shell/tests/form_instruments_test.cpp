@@ -13,6 +13,7 @@
 #include "spectrograph/acquisition/sdr14_receiver.h"
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/instruments/ui/form8500.h"
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
@@ -141,6 +142,14 @@ TEST(FormInstruments, VoltmeterEntryOpensTheWindowTheStatisticsFill) {
     auto* window = w.form.findChild<instruments::FrmVoltMeter*>(QStringLiteral("frmVoltMeter"));
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
+    // A plain click half way down the top chart picks the middle of the band.
+    w.run.LowF = 20e6;
+    w.run.HiF = 30e6;
+    QWidget* top = w.wiring.topChart();
+    QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, QPoint(10, top->height() / 2));
+    EXPECT_NEAR(w.core.pipeline().statistics().VoltageFreq, 25e6, 10e6 / top->height() + 1);
+    EXPECT_TRUE(
+        window->findChild<QLabel*>(QStringLiteral("LBLVoltFreq0"))->text().endsWith(QStringLiteral(" MHz ")));
     w.core.voltmeter().setVoltmeterLabel(QStringLiteral("LBLVolts"), 0, QStringLiteral("812.00"));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLVolts0"))->text(), QStringLiteral("812.00"));
     window->close();

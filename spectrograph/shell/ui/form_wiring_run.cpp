@@ -23,6 +23,7 @@
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/com_port_chooser.h"
 #include "spectrograph/instruments/icom_receiver.h"
@@ -282,6 +283,19 @@ void FormWiring::connectRunControls() {
     on("mnuSetFS200ComPort", [this] { mnuSetFS200ComPortClick(); });
     on("mnuVoltmeter", [this] { mnuVoltmeterClick(); });
     on("mnuView8500", [this] { mnuView8500Click(); });
+    // A plain release on the top chart picks the voltmeter's frequency (top row HiF, bottom LowF).
+    if (m_top)
+        new EventHook(m_top, [this, &core](QEvent* e) {
+            if (e->type() != QEvent::MouseButtonRelease)
+                return;
+            auto* mouse = static_cast<QMouseEvent*>(e);
+            const Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+            if (mouse->button() != Qt::LeftButton || (mouse->modifiers() & held) || m_top->height() <= 0)
+                return;
+            const state::RunState& run = core.run();
+            const double share = mouse->position().y() / m_top->height();
+            core.voltmeter().pickFrequency(run.HiF - share * (run.HiF - run.LowF));
+        });
     on("mnuRadioBridgeIP", [&core] { core.runController().mnuRadioBridgeIP_Click(); });
     on("mnuRadioBridgePort", [&core] { core.runController().mnuRadioBridgePort_Click(); });
     on("mnuDisplayedSweeps", [this] {
