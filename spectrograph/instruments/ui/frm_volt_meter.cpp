@@ -13,7 +13,8 @@ namespace spectrograph::instruments {
 
 namespace {
 constexpr int kHeight = 189;
-constexpr int kFrameWidth = 180;
+constexpr int kFrameWidth = 164;
+constexpr int kFrameStep = 192;  // meter B starts where a single meter's window ends
 
 QLabel* makeLabel(QWidget* parent, const QString& name, int index, const QString& style, double points,
                   bool bold) {
@@ -42,12 +43,13 @@ FrmVoltMeter::FrmVoltMeter(Voltmeter& meter, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         auto* frame = new QGroupBox(captions[i], this);
         frame->setObjectName(QStringLiteral("FrameDVM") + QString::number(i));
-        frame->setGeometry(8 + i * (kFrameWidth + 6), 4, kFrameWidth, 70);
+        frame->setGeometry(8 + i * kFrameStep, 4, kFrameWidth, 70);
         QLabel* reading = makeLabel(frame, QStringLiteral("LBLVolts"), i, volts, 13.5, false);
         reading->setGeometry(8, 22, kFrameWidth - 16, 38);
     }
-    makeLabel(this, QStringLiteral("LBLch"), 0, info, 12, true)->setGeometry(8, 80, kFrameWidth, 30);
-    makeLabel(this, QStringLiteral("LBLVoltFreq"), 0, info, 12, true)->setGeometry(8, 116, kFrameWidth, 30);
+    makeLabel(this, QStringLiteral("LBLch"), 0, info, 12, true)->setGeometry(8, 80, kFrameStep - 16, 30);
+    makeLabel(this, QStringLiteral("LBLVoltFreq"), 0, info, 12, true)
+        ->setGeometry(8, 116, kFrameStep - 16, 30);
     for (const auto& [name, count] :
          {std::pair{QStringLiteral("LBLVolts"), 3}, std::pair{QStringLiteral("LBLch"), 1},
           std::pair{QStringLiteral("LBLVoltFreq"), 1}})
