@@ -1,9 +1,15 @@
 // The Jupiter observation planner.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
+#include "dorvane/automation/bus_dde_client.h"
+#include "dorvane/automation/planner_automation.h"
+#include "dorvane/automation/system_io_ports.h"
+#include "dorvane/automation/ui/automation_windows.h"
+#include "dorvane/automation/x11_desktop.h"
 #include "dorvane/engine/planner_state.h"
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/ui/form1.h"
@@ -13,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/quit_on_signal.h"
+#include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui/qt_printer.h"
@@ -57,7 +64,7 @@ int main(int argc, char** argv) {
 
     dorvane::engine::PlannerState state;
     dorvane::planner::PlannerCore core(state, {*settings, prompts, clock, programFolder(shareFolder),
-                                               [] { return platform::makeTcpListener(); }, nullptr});
+                                               [] { return platform::makeTcpListener(); }});
     dorvane::skyviews::ui::ChartWindowSet charts(
         {state,
          *settings,
@@ -65,10 +72,22 @@ int main(int argc, char** argv) {
          clipboard.get(),
          [&core] { return core.currentGmt(); },
          {core.programFolder(), shareFolder + QStringLiteral("/dorvane")}});
+    // Scripts and automation: the serial port (closed, port 1, 9600 baud), x86 I/O ports,
+    // keys and windows through X11, programs by argument list, DDE pokes on the session bus.
+    auto serial = platform::makeSerialPort(settings.get(), dorvane::planner::kAppTitle);
+    serial->setPortNumber(1);
+    (void)serial->setSettings(QStringLiteral("9600,n,8,1"));
+    dorvane::automation::SystemIoPorts ioPorts;
+    auto launcher = platform::makeProcessLauncher();
+    dorvane::automation::X11Desktop desktop(*launcher, QCoreApplication::applicationDirPath());
+    dorvane::automation::BusDdeClient dde(QDBusConnection::sessionBus());
+    dorvane::automation::PlannerAutomation automation(
+        core, {*serial, ioPorts, desktop, dde, [] { QApplication::beep(); }});
+    core.setAutomation(&automation);
     dorvane::planner::ui::Form1 window(core, shareFolder, &charts);
     charts.setOwner(&window);
+    dorvane::automation::ui::AutomationWindows automationWindows(window, core, automation);
     window.setPrinter(&printer);
-    auto launcher = platform::makeProcessLauncher();
     window.setLauncher(*launcher);
     printer.setDialogParent(&window);
     window.outputs().setServices(&printer, launcher.get());
@@ -76,6 +95,7 @@ int main(int argc, char** argv) {
     window.startUp();
     window.show();
     const int result = platform::terminationRequested() ? 0 : app.exec();
+    automation.shutDown();
     settings->sync();
     return result;
 }

@@ -33,7 +33,6 @@ PlannerCore::PlannerCore(engine::PlannerState& state, PlannerServices services, 
       m_state(state),
       m_astro(state),
       m_services(std::move(services)),
-      m_automation(m_services.automation ? *m_services.automation : m_noAutomation),
       m_server(m_services.makeListener, this) {
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(1000);
@@ -132,7 +131,8 @@ void PlannerCore::startUp() {
     m_astro.ComputeSiderealTime();
     m_astro.BuildTrackTables(s.clock.ProgramTime);
     // 16, 17.
-    m_automation.LoadAutomationTasks();
+    if (m_automation)
+        m_automation->LoadAutomationTasks();
     if (s.clock.ModeFileLoaded)
         UpdateDayActivity();
     // Show and serve the present moment from the start, not only from the first tick.
@@ -164,6 +164,11 @@ void PlannerCore::shutDown() {
     m_server.disconnectClient();
 }
 
+void PlannerCore::showStatus(const QString& text) {
+    m_view.LBLQ = text;
+    Q_EMIT statusChanged();
+}
+
 void PlannerCore::Form_Activate() {
     if (m_state.clock.RealTimeMode && !m_state.clock.ShuttingDown)
         m_timer.start();
@@ -188,15 +193,15 @@ void PlannerCore::Timer1_Timer() {
         m_astro.ComputeSiderealTime();
         m_astro.BuildTrackTables(s.clock.ProgramTime);
         m_lastClockDay = day;
-        m_automation.clearTimedTaskDone();
     }
     const int minute = common::fieldsFromDate(s.clock.ProgramTime).minute;
     if (s.clock.ModeFileLoaded && minute != m_lastMinute.value_or(0)) {
         if (!m_activityDay || *m_activityDay != day)
             UpdateDayActivity();
-        if (m_automation.alertAllowed(s.moment.jupiter.altitudeDegrees))
+        if (!m_automation || m_automation->alertAllowed(s.moment.jupiter.altitudeDegrees))
             VisualAlert();
-        m_automation.AutomationMonitor();
+        if (m_automation)
+            m_automation->AutomationMonitor();
         m_lastMinute = minute;
     }
     ShowPresentMoment();
@@ -436,7 +441,8 @@ void PlannerCore::showModeChange() {
     if (!m_activityDay)
         return;
     m_dayActivity = m_state.modeMinuteFlags;
-    if (m_state.clock.RealTimeMode && m_automation.alertAllowed(m_state.values.JupAltitude))
+    if (m_state.clock.RealTimeMode &&
+        (!m_automation || m_automation->alertAllowed(m_state.values.JupAltitude)))
         VisualAlert();
 }
 

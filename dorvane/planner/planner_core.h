@@ -37,7 +37,6 @@ struct PlannerServices {
     const platform::Clock& clock;
     QString programFolder;  // without a trailing separator
     JisServer::ListenerFactory makeListener;
-    AutomationHooks* automation = nullptr;  // null: none
 };
 
 // What the main window shows.
@@ -84,6 +83,11 @@ public:
     const QString& ObserverFileName() const { return m_observerFileName; }
     void setObserverFileName(const QString& path) { m_observerFileName = path; }
     QString helpFilePath() const;
+
+    // The automation the clock drives; none until set.
+    void setAutomation(AutomationHooks* automation) { m_automation = automation; }
+    // The status line (LBLQ), written by whoever reports last.
+    void showStatus(const QString& text);
 
     // The window reports whether it is minimised (the alert then goes into the caption).
     std::function<bool()> isMinimized;
@@ -165,8 +169,7 @@ private:
     engine::PlannerState& m_state;
     engine::AstroRoutines m_astro;
     PlannerServices m_services;
-    AutomationHooks m_noAutomation;
-    AutomationHooks& m_automation;
+    AutomationHooks* m_automation = nullptr;
 
     MainView m_view;
     engine::ModeMinuteFlags m_dayActivity;

@@ -45,9 +45,9 @@ struct PlannerFixture {
     }
 
     PlannerCore& make() {
-        core = std::make_unique<PlannerCore>(
-            state, PlannerServices{settings, prompts, clock, folder(),
-                                   [] { return platform::makeTcpListener(); }, nullptr});
+        core = std::make_unique<PlannerCore>(state, PlannerServices{settings, prompts, clock, folder(), [] {
+                                                                        return platform::makeTcpListener();
+                                                                    }});
         return *core;
     }
     // Observer file, mode file, start-up.

@@ -1,0 +1,107 @@
+// Keys and activation through the X server: the test maps a window of its own, finds and
+// activates it by title, then reads back the key events that XTest sent to it.
+#include "dorvane/automation/x11_desktop.h"
+#include "platform/fakes/fake_processes.h"
+
+#include <gtest/gtest.h>
+
+// Xlib last: its macros (None, Status) would rename names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#undef Status
+
+#include <cstdlib>
+
+namespace dorvane::automation {
+namespace {
+
+struct TestWindow {
+    Display* display = nullptr;
+    Window window = 0;
+
+    explicit TestWindow(const char* title) {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 200, 100, 0, 0, 0);
+        XStoreName(display, window, title);
+        XSelectInput(display, window, KeyPressMask | StructureNotifyMask | FocusChangeMask);
+        XMapWindow(display, window);
+        XEvent e;
+        do
+            XNextEvent(display, &e);
+        while (e.type != MapNotify);
+    }
+    ~TestWindow() {
+        if (display)
+            XCloseDisplay(display);
+    }
+    // The text of the key presses that arrived, Enter as "\r".
+    QString typed() {
+        XSync(display, False);
+        QString text;
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type != KeyPress)
+                continue;
+            char buffer[8] = {};
+            KeySym sym = 0;
+            const int n = XLookupString(&e.xkey, buffer, sizeof buffer, &sym, nullptr);
+            text += QString::fromLatin1(buffer, n);
+        }
+        return text;
+    }
+};
+
+TEST(X11Desktop, FindsActivatesAndTypesIntoAWindow) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    TestWindow target("AUTOMATION TEST WINDOW");
+    ASSERT_NE(target.display, nullptr);
+    platform::fakes::RecordingProcessLauncher launcher;
+    X11Desktop desktop(launcher, QString());
+
+    EXPECT_TRUE(desktop.windowExists(QStringLiteral("TEST WINDOW")));
+    EXPECT_FALSE(desktop.windowExists(QStringLiteral("test window")));
+    ASSERT_TRUE(desktop.activateWindow(QStringLiteral("TEST WINDOW")).ok());
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(target.display, &focus, &revert);
+    EXPECT_EQ(focus, target.window);
+
+    ASSERT_TRUE(desktop.sendKeys(QStringLiteral("Ab1+x{ENTER}~"), true).ok());
+    EXPECT_EQ(target.typed(), QStringLiteral("Ab1X\r\r"));
+
+    const common::Status missing = desktop.activateWindow(QStringLiteral("NO SUCH WINDOW"));
+    EXPECT_FALSE(missing.ok());
+    const common::Status badKeys = desktop.sendKeys(QStringLiteral("{NOSUCHKEY}"), true);
+    ASSERT_FALSE(badKeys.ok());
+    EXPECT_EQ(badKeys.error().code, failure::kInvalidCall);
+}
+
+TEST(X11Desktop, WithoutADisplayEveryKeyAndWindowCommandFails) {
+    platform::fakes::RecordingProcessLauncher launcher;
+    X11Desktop desktop(launcher, QString(), QStringLiteral(":987"));
+    const common::Status keys = desktop.sendKeys(QStringLiteral("a"), true);
+    ASSERT_FALSE(keys.ok());
+    EXPECT_EQ(keys.error().code, failure::kNoDisplay);
+    EXPECT_FALSE(desktop.windowExists(QStringLiteral("A")));
+    EXPECT_EQ(desktop.activateWindow(QStringLiteral("A")).error().code, failure::kNoDisplay);
+}
+
+TEST(X11Desktop, ProgramsStartWithArgumentListsNeverAShell) {
+    platform::fakes::RecordingProcessLauncher launcher;
+    X11Desktop desktop(launcher, QStringLiteral("/nonexistent-bin"));
+    ASSERT_TRUE(
+        desktop.startProgram(QStringLiteral("spectrograph \"my file.sps\" --x; rm -rf /"), true).ok());
+    ASSERT_EQ(launcher.launches().size(), 1);
+    EXPECT_EQ(launcher.launches()[0].program, QStringLiteral("spectrograph"));
+    EXPECT_EQ(launcher.launches()[0].arguments, (QStringList{"my file.sps", "--x;", "rm", "-rf", "/"}));
+    launcher.failStarts = true;
+    EXPECT_EQ(desktop.startProgram(QStringLiteral("nothing"), true).error().code, failure::kFileNotFound);
+}
+
+}  // namespace
+}  // namespace dorvane::automation
