@@ -347,28 +347,28 @@ void IcomReceiver::step(int direction, bool fast) {
     tuneTo(common::val(m_view.TxtF) + direction * stepMhz, true);
 }
 
-void IcomReceiver::LBLincUp_Click() {
-    if (R8500TuneInc == 1)
-        R8500TuneInc = 10;
-    else if (R8500TuneInc == 10)
-        R8500TuneInc = 100;
-    else
+// The step buttons move only between the exact values 1, 10 and 100.
+void IcomReceiver::changeTuneInc(bool up) {
+    const double next = up ? (R8500TuneInc == 1    ? 10
+                              : R8500TuneInc == 10 ? 100
+                                                   : 0)
+                           : (R8500TuneInc == 100  ? 10
+                              : R8500TuneInc == 10 ? 1
+                                                   : 0);
+    if (next == 0)
         return;
+    R8500TuneInc = next;
     m_view.LBLinc = QString::number(R8500TuneInc);
     writeSetting(QStringLiteral("TuneInc"), m_view.LBLinc);
     changed();
 }
 
+void IcomReceiver::LBLincUp_Click() {
+    changeTuneInc(true);
+}
+
 void IcomReceiver::LBLincDown_Click() {
-    if (R8500TuneInc == 100)
-        R8500TuneInc = 10;
-    else if (R8500TuneInc == 10)
-        R8500TuneInc = 1;
-    else
-        return;
-    m_view.LBLinc = QString::number(R8500TuneInc);
-    writeSetting(QStringLiteral("TuneInc"), m_view.LBLinc);
-    changed();
+    changeTuneInc(false);
 }
 
 namespace {

@@ -111,6 +111,7 @@ private:
     void status(const QString& text);
     void chooseModel(char radio);
     void tuneTo(double mhz, bool readBack);
+    void changeTuneInc(bool up);
     QString setting(const QString& key, const QString& fallback) const;
     void writeSetting(const QString& key, const QString& value);
     void changed() { Q_EMIT viewChanged(); }

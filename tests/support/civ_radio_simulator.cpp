@@ -1,12 +1,8 @@
 #include "tests/support/civ_radio_simulator.h"
 
-#include <QFile>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
-#include <cerrno>
+
+#include "tests/support/raw_pty_end.h"
 
 namespace testsupport {
 
@@ -26,13 +22,8 @@ char bcdByte(int value) {
 
 CivRadioSimulator::CivRadioSimulator(const QString& device, char address, QObject* parent)
     : QObject(parent), m_address(address) {
-    m_fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    m_fd = openRawPtyEnd(device);
     if (m_fd >= 0) {
-        termios tio{};
-        if (::tcgetattr(m_fd, &tio) == 0) {
-            ::cfmakeraw(&tio);
-            ::tcsetattr(m_fd, TCSANOW, &tio);
-        }
         m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
         connect(m_notifier.get(), &QSocketNotifier::activated, this, &CivRadioSimulator::onReadyRead);
     }
@@ -45,18 +36,7 @@ CivRadioSimulator::~CivRadioSimulator() {
 }
 
 void CivRadioSimulator::writeAll(const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (m_fd >= 0 && done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd pfd{m_fd, POLLOUT, 0};
-            ::poll(&pfd, 1, 100);
-        } else {
-            return;
-        }
-    }
+    writeAllTo(m_fd, bytes);
 }
 
 void CivRadioSimulator::onReadyRead() {
