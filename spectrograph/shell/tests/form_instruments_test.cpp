@@ -184,5 +184,18 @@ TEST(FormInstruments, IcomPanelTunesTheRadioAndReadsItBack) {
     panel->close();
 }
 
+TEST(FormInstruments, TrackReceiverFrequencyIsAKeptOption) {
+    Window w;
+    w.form.show();
+    QAction* track = entry(w, "mnuTrack");
+    ASSERT_TRUE(track->isEnabled());
+    for (const bool on : {true, false}) {
+        track->trigger();
+        EXPECT_EQ(track->isChecked(), on);
+        EXPECT_EQ(w.options.TrackF, on);
+        EXPECT_EQ(setting(w, "TrackF"), on ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+}
+
 }  // namespace
 }  // namespace spectrograph::shell::testing

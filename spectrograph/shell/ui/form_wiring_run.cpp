@@ -16,6 +16,7 @@
 
 #include "common/number_text.h"
 #include "platform/serial_port.h"
+#include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
@@ -34,6 +35,7 @@
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/wiring_core.h"
@@ -283,6 +285,14 @@ void FormWiring::connectRunControls() {
     on("mnuSetFS200ComPort", [this] { mnuSetFS200ComPortClick(); });
     on("mnuVoltmeter", [this] { mnuVoltmeterClick(); });
     on("mnuView8500", [this] { mnuView8500Click(); });
+    // "Track Rcvr Freq": an option kept for the receiver coupling.
+    on("mnuTrack", [this, &core] {
+        bool& track = core.options().TrackF;
+        track = !track;
+        m_form.setChecked(QStringLiteral("mnuTrack"), track);
+        core.settings().setValue(display::kDisplayApp, QStringLiteral("Settings"), QStringLiteral("TrackF"),
+                                 track ? QStringLiteral("True") : QStringLiteral("False"));
+    });
     // A plain release on the top chart picks the voltmeter's frequency (top row HiF, bottom LowF).
     if (m_top)
         new EventHook(m_top, [this, &core](QEvent* e) {
