@@ -68,10 +68,9 @@ void IcomReceiver::chooseModel(char radio) {
 void IcomReceiver::load(int receiverPort) {
     const QString id = setting(QStringLiteral("RCVid"), QStringLiteral("Z"));
     chooseModel(id.isEmpty() ? civ::kR75 : id.at(0).toLatin1());
-    m_comPort = static_cast<int>(
-        common::roundHalfEven(common::val(setting(QStringLiteral("RcvrComPort"), QStringLiteral("2")))));
-    if (m_comPort < 1)
-        m_comPort = receiverPort + 1;
+    const double stored =
+        common::roundHalfEven(common::val(setting(QStringLiteral("RcvrComPort"), QStringLiteral("2"))));
+    m_comPort = stored >= 1 && stored <= 255 ? static_cast<int>(stored) : receiverPort + 1;
     if (m_comPort == receiverPort) {
         m_prompts.message(
             QStringLiteral("There is a conflict between the ICOM comport: ") + common::strText(m_comPort) +
