@@ -1,6 +1,8 @@
 // SerialPort on QSerialPort, and the settings text ("57600,n,8,1").
 
+#include <QFileInfo>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <QTimer>
 
 #include "platform/serial_port.h"
@@ -63,19 +65,7 @@ public:
     void setPortNumber(int portNumber) override { m_portNumber = portNumber; }
     int portNumber() const override { return m_portNumber; }
 
-    QString deviceName() const override {
-        if (m_portNumber < 1)
-            return QString();
-        if (m_settings) {
-            const QString named =
-                m_settings
-                    ->value(m_app, QStringLiteral("SerialDevices"), QStringLiteral("COM%1").arg(m_portNumber))
-                    .trimmed();
-            if (!named.isEmpty())
-                return named;
-        }
-        return QStringLiteral("/dev/ttyS%1").arg(m_portNumber - 1);
-    }
+    QString deviceName() const override { return serialDevicePath(m_settings, m_app, m_portNumber); }
 
     bool setSettings(const QString& settingsText) override {
         SerialSettings s;
@@ -204,6 +194,35 @@ private:
 std::unique_ptr<SerialPort> makeSerialPort(const SettingsStore* settings, const QString& app,
                                            QObject* parent) {
     return std::make_unique<QtSerialPort>(settings, app, parent);
+}
+
+QString serialDevicePath(const SettingsStore* settings, const QString& app, int portNumber) {
+    if (portNumber < 1)
+        return QString();
+    if (settings) {
+        const QString named =
+            settings->value(app, QStringLiteral("SerialDevices"), QStringLiteral("COM%1").arg(portNumber))
+                .trimmed();
+        if (!named.isEmpty())
+            return named;
+    }
+    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+}
+
+QString serialPortName(const SettingsStore* settings, const QString& app, int portNumber) {
+    const QString path = serialDevicePath(settings, app, portNumber);
+    if (path.isEmpty())
+        return QString();
+    // /dev/ttyS* nodes exist without hardware: only the system's list tells a real port.
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        if (info.systemLocation() == path)
+            return path;
+    const bool named =
+        settings &&
+        !settings->value(app, QStringLiteral("SerialDevices"), QStringLiteral("COM%1").arg(portNumber))
+             .trimmed()
+             .isEmpty();
+    return named && QFileInfo::exists(path) ? path : QString();
 }
 
 }  // namespace platform

@@ -63,4 +63,11 @@ Q_SIGNALS:
 std::unique_ptr<SerialPort> makeSerialPort(const SettingsStore* settings, const QString& app,
                                            QObject* parent = nullptr);
 
+// The device path port number n stands for under that mapping; empty below 1.
+QString serialDevicePath(const SettingsStore* settings, const QString& app, int portNumber);
+
+// The name the system gives port n: its device path when such a serial device is present
+// (a device named in "SerialDevices" counts when it exists), else empty.
+QString serialPortName(const SettingsStore* settings, const QString& app, int portNumber);
+
 }  // namespace platform

@@ -88,6 +88,19 @@ TEST(SerialPort, PortNumberMapsToConfiguredDeviceElseTtyS) {
     EXPECT_EQ(unconfigured->deviceName(), "/dev/ttyS1");
 }
 
+TEST(SerialPort, PortNamesListOnlyDevicesThatArePresent) {
+    SUITE_SKIP_WITHOUT_SOCAT();
+    support::PtyPair pair;
+    ASSERT_TRUE(pair.start()) << pair.errorString().toStdString();
+    platform::fakes::MemorySettingsStore settings;
+    settings.setValue("Spectrograph", "SerialDevices", "COM5", pair.first());
+    settings.setValue("Spectrograph", "SerialDevices", "COM6", "/dev/no-such-serial-device");
+    EXPECT_EQ(platform::serialPortName(&settings, "Spectrograph", 5), pair.first());
+    EXPECT_TRUE(platform::serialPortName(&settings, "Spectrograph", 6).isEmpty());
+    EXPECT_TRUE(platform::serialPortName(&settings, "Spectrograph", 0).isEmpty());
+    EXPECT_EQ(platform::serialDevicePath(&settings, "Spectrograph", 7), "/dev/ttyS6");
+}
+
 TEST(SerialPort, OpenFailsCleanlyForMissingDevice) {
     platform::fakes::MemorySettingsStore settings;
     settings.setValue("App", "SerialDevices", "COM7", "/nonexistent/tty");

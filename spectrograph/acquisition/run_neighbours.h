@@ -185,10 +185,9 @@ public:
     virtual void setStripChartReceivers(int count) = 0;
     virtual bool LoadCorrectionArray(const QString& path) = 0;
     virtual bool CorrectionLoaded() const = 0;
-    // The strip-chart recorder's value on channel 0 or 1, the voltmeter's labels and the step of
-    // the calibrator run in progress (16 when none).
+    // The strip-chart recorder's value on channel 0 or 1 and the step of the calibrator run in
+    // progress (16 when none).
     virtual void GetSendData(double value, int channel) = 0;
-    virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
     virtual int calibratorStep() const = 0;
     // The correction arrays checked against a new geometry, and the radio's panel.
     virtual void checkCorrection() = 0;

@@ -1,6 +1,7 @@
 #include "spectrograph/shell/main_frame.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "common/number_text.h"
 #include "platform/user_prompts.h"
@@ -159,6 +160,24 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("cmdReadInput"), QRect(6, 40, 60, kBoxHeight));
     p.insert(QStringLiteral("LBLiNPUT"), QRect(68, 40, 26, kBoxHeight));
     p.insert(QStringLiteral("cmdResetDDS"), QRect(96, 40, kPanelInner - 102, kBoxHeight));
+    // The SDR-14 panel over both colour panels (one receiver): FFT size and averages, gain and
+    // input source, the dB range, the IF offset and the inversion, a row each.
+    p.insert(QStringLiteral("FrameSDR14"),
+             QRect(6, kColourPanelTop1, kPanelInner, 2 * kColourPanelHeight + 4));
+    p.insert(QStringLiteral("ComboFFTSize"), QRect(6, 16, 74, kBoxHeight));
+    p.insert(QStringLiteral("LBLFFTAvgs"), QRect(86, 19, 30, kLineHeight));
+    p.insert(QStringLiteral("txtFFTAvgs"), QRect(118, 16, kPanelInner - 124, kBoxHeight));
+    p.insert(QStringLiteral("ComboHFGain"), QRect(6, 41, 46, kBoxHeight));
+    p.insert(QStringLiteral("OptSDR14Src0"), QRect(54, 41, 42, kBoxHeight));
+    p.insert(QStringLiteral("OptSDR14Src1"), QRect(96, 41, kPanelInner - 98, kBoxHeight));
+    for (const auto& [label, box, rowTop] :
+         {std::tuple{QStringLiteral("LBLSDRMaxDB"), QStringLiteral("txtSDRMaxDB"), 66},
+          std::tuple{QStringLiteral("LBLSDRMinDB"), QStringLiteral("txtSDRMinDB"), 91},
+          std::tuple{QStringLiteral("LBLSDR14offset"), QStringLiteral("txtSDR14offset"), 116}}) {
+        p.insert(label, QRect(6, rowTop + 3, 60, kLineHeight));
+        p.insert(box, QRect(70, rowTop, kPanelInner - 76, kBoxHeight));
+    }
+    p.insert(QStringLiteral("ChkSDR14invert"), QRect(6, 140, kPanelInner - 12, kBoxHeight));
     placeColourPanel(p, QStringLiteral("LBLCO"), QStringLiteral("Slider1"), QStringLiteral("LBLColorGain"),
                      QStringLiteral("SliderColorGain"));
     placeColourPanel(p, QStringLiteral("LBLCO2"), QStringLiteral("Slider2"), QStringLiteral("LBLColorGain2"),

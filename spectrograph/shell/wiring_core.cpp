@@ -47,6 +47,7 @@
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
@@ -300,7 +301,7 @@ public:
             c.m_s.unbuilt.instruments.GetSendData(value, channel);
         }
         void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
-            c.m_s.unbuilt.instruments.setVoltmeterLabel(name, index, text);
+            c.m_voltmeter->setVoltmeterLabel(name, index, text);
         }
         int calibratorStep() const override { return c.m_s.unbuilt.instruments.calibratorStep(); }
         SpectrographCore& c;
@@ -984,6 +985,8 @@ void SpectrographCore::buildReceivers() {
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, m_correction, a.log,
                                                               a.pipelineLinks,
                                                               [this] { return m_s.ut.correctedNow(); });
+    m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
+                                                           m_pipeline->statistics().VoltageFreq);
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{

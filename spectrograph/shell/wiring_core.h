@@ -73,6 +73,9 @@ class LiveRecovery;
 class SaveCommands;
 class SpsFile;
 }  // namespace spectrograph::datafiles
+namespace spectrograph::instruments {
+class Voltmeter;
+}  // namespace spectrograph::instruments
 namespace spectrograph::network {
 class NetAnnotations;
 class NetBanners;
@@ -157,6 +160,7 @@ public:
     state::ShellState& shell() { return m_s.shell; }
     platform::SettingsStore& settings() { return m_s.settings; }
     platform::UserPrompts& prompts() { return m_s.prompts; }
+    platform::UiWait& uiWait() { return m_s.uiWait; }
 
     // The subsystems.
     display::ControlModel& controlModel() { return *m_controlModel; }
@@ -169,6 +173,8 @@ public:
     acquisition::SweepPipeline& pipeline() { return *m_pipeline; }
     acquisition::SerialReceiver& serial() { return *m_serial; }
     acquisition::BridgeReceiver& bridge() { return *m_bridge; }
+    acquisition::Sdr14Receiver& sdr14() { return *m_sdr14; }
+    instruments::Voltmeter& voltmeter() { return *m_voltmeter; }
     datafiles::SpsFile& spsFile() { return *m_spsFile; }
     datafiles::DataFileNames& names() { return *m_names; }
     datafiles::LiveRecorder& live() { return *m_live; }
@@ -250,6 +256,7 @@ private:
     std::unique_ptr<acquisition::BridgeReceiver> m_bridge;
     std::unique_ptr<acquisition::Sdr14Device> m_sdr14Device;
     std::unique_ptr<acquisition::Sdr14Receiver> m_sdr14;
+    std::unique_ptr<instruments::Voltmeter> m_voltmeter;
     std::unique_ptr<datafiles::SpsFile> m_spsFile;
     std::unique_ptr<datafiles::DataFileNames> m_names;
     std::unique_ptr<datafiles::LiveRecorder> m_live;

@@ -3,10 +3,9 @@
 #include <QFile>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
-#include <cerrno>
+
+#include "tests/support/raw_pty_end.h"
 
 namespace testsupport {
 
@@ -30,13 +29,8 @@ void SocatPtyPair::kill() {
 
 ReceiverSimulator::ReceiverSimulator(const QString& device, bool fsx, QObject* parent)
     : QObject(parent), m_fsx(fsx) {
-    m_fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    m_fd = openRawPtyEnd(device);
     if (m_fd >= 0) {
-        termios tio{};
-        if (::tcgetattr(m_fd, &tio) == 0) {
-            ::cfmakeraw(&tio);
-            ::tcsetattr(m_fd, TCSANOW, &tio);
-        }
         m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
         connect(m_notifier.get(), &QSocketNotifier::activated, this, &ReceiverSimulator::onReadyRead);
     }
@@ -50,18 +44,7 @@ ReceiverSimulator::~ReceiverSimulator() {
 }
 
 void ReceiverSimulator::writeAll(const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (m_fd >= 0 && done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd pfd{m_fd, POLLOUT, 0};
-            ::poll(&pfd, 1, 100);
-        } else {
-            return;
-        }
-    }
+    writeAllTo(m_fd, bytes);
 }
 
 QByteArray ReceiverSimulator::recordFor(int index, int values) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -146,8 +148,11 @@ void FormMain::buildMenus() {
             &QAction::triggered, this, &FormMain::showSessionLog);
     addEntry(view, QStringLiteral("mnuShowAtomicClock"), QStringLiteral("Show Atomic Clock"), on)
         ->setVisible(false);
-    addEntry(view, QStringLiteral("mnuView8500"), QStringLiteral("Icom Receiver"), off);
+    addEntry(view, QStringLiteral("mnuView8500"), QStringLiteral("&ICOM Receiver"), off);
     addEntry(view, QStringLiteral("mnuShowFS200Controls"), QStringLiteral("Show FS200 Controls"), off, true);
+    addEntry(view, QStringLiteral("mnuShowSDR14Controls"), QStringLiteral("Show SDR14 Controls"), off, true)
+        ->setVisible(false);
+    addEntry(view, QStringLiteral("mnuVoltmeter"), QStringLiteral("Voltmeter"), off, true);
     addEntry(view, QStringLiteral("mnuShowAnnotations"), QStringLiteral("Show Annotations"), off, true);
     addEntry(view, QStringLiteral("mnuHideBottomDisplay"), QStringLiteral("&Hide Bottom Display"), off, true)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
@@ -213,6 +218,7 @@ void FormMain::buildMenus() {
           std::pair{QStringLiteral("mnuFSXdual"), QStringLiteral("DPS receiver")}})
         addEntry(receiver, name, caption, off, true);
     receiver->addSeparator();
+    addEntry(receiver, QStringLiteral("mnuSetFS200ComPort"), QStringLiteral("Radio Com Port"), off);
     addEntry(receiver, QStringLiteral("mnuRadioBridgeIP"), QStringLiteral("Receiver Bridge IP "), off);
     addEntry(receiver, QStringLiteral("mnuRadioBridgePort"), QStringLiteral("Receiver Bridge Port "), off);
     addEntry(receiver, QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: "), off);
@@ -359,6 +365,27 @@ void FormMain::buildControls() {
     auto* input = make<QLabel>(receiverPanel, QStringLiteral("LBLiNPUT"));
     input->setFrameShape(QFrame::Box);
     input->setAlignment(Qt::AlignCenter);
+    // The SDR-14 panel, in the same place while it is shown.
+    auto* sdr14 = make<QGroupBox>(controls, QStringLiteral("FrameSDR14"));
+    sdr14->setTitle(QStringLiteral("SDR14"));
+    sdr14->hide();
+    auto* fftSize = make<QComboBox>(sdr14, QStringLiteral("ComboFFTSize"));
+    fftSize->setToolTip(QStringLiteral("fft size"));
+    make<QLabel>(sdr14, QStringLiteral("LBLFFTAvgs"), QStringLiteral("Avgs"));
+    make<QLineEdit>(sdr14, QStringLiteral("txtFFTAvgs"));
+    make<QComboBox>(sdr14, QStringLiteral("ComboHFGain"));
+    make<QRadioButton>(sdr14, QStringLiteral("OptSDR14Src0"), QStringLiteral("Dir"));
+    make<QRadioButton>(sdr14, QStringLiteral("OptSDR14Src1"), QStringLiteral("PreAmp"));
+    make<QLabel>(sdr14, QStringLiteral("LBLSDRMaxDB"), QStringLiteral("Max dB"));
+    make<QLineEdit>(sdr14, QStringLiteral("txtSDRMaxDB"))
+        ->setToolTip(QStringLiteral("Max dB scaled from FFT"));
+    make<QLabel>(sdr14, QStringLiteral("LBLSDRMinDB"), QStringLiteral("Min dB"));
+    make<QLineEdit>(sdr14, QStringLiteral("txtSDRMinDB"))
+        ->setToolTip(QStringLiteral("Min dB scaled from FFT must be less than Max.. should be negative."));
+    make<QLabel>(sdr14, QStringLiteral("LBLSDR14offset"), QStringLiteral("IF MHz"));
+    make<QLineEdit>(sdr14, QStringLiteral("txtSDR14offset"))
+        ->setToolTip(QStringLiteral("Use zero if not using  SDR-14 as IF."));
+    make<QCheckBox>(sdr14, QStringLiteral("ChkSDR14invert"), QStringLiteral("Invert Spectrum"));
     make<QCheckBox>(central, QStringLiteral("chkAvg"), QStringLiteral("Avg 10"));
     // The server list lies over the top chart while it is shown.
     auto* servers = make<QListWidget>(central, QStringLiteral("List1"));
@@ -568,8 +595,6 @@ const QStringList& FormMain::namesNotOnTheFormYet() {
     static const QStringList names{
         // The navigation frame and its menu entries.
         QStringLiteral("FrameView"), QStringLiteral("mnuChartNavigation"), QStringLiteral("mnuScopeView"),
-        // The SDR-14 panel.
-        QStringLiteral("FrameSDR14"), QStringLiteral("mnuShowSDR14Controls"),
         // Normalisation and correction files.
         QStringLiteral("mnuNormalize"), QStringLiteral("mnuLoadCorrectionFile"),
         // The non-linear gain notice and the client's remote-control label.

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "spectrograph/acquisition/receiver_selection.h"
 
 class QDialog;
+class QWidget;
 
 namespace spectrograph::display {
 class ChartView;
@@ -71,6 +73,10 @@ private:
     void followReceiverView();
     void connectServerList();
     int runModal(QDialog& dialog);
+    void mnuSetFS200ComPortClick();
+    void connectSdr14Panel();
+    void mnuVoltmeterClick();
+    void mnuView8500Click();
     void relayoutIfChanged();
     bool twoReceivers() const;
 
@@ -81,6 +87,8 @@ private:
     QHash<QString, display::ImageView*> m_pictures;
     QHash<QString, Mirrored> m_mirrored;
     std::function<int(QDialog&)> m_runModal;
+    QPointer<QWidget> m_voltmeterWindow;
+    QPointer<QWidget> m_icomWindow;
     struct LaidOut {
         int channels = -1;
         bool two = false;

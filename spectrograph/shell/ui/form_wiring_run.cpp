@@ -3,23 +3,39 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <functional>
 #include <utility>
 
 #include "common/number_text.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+#include "platform/user_prompts.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/sdr14_receiver.h"
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/com_port_chooser.h"
+#include "spectrograph/instruments/icom_receiver.h"
+#include "spectrograph/instruments/rtlw_config.h"
+#include "spectrograph/instruments/ui/form8500.h"
+#include "spectrograph/instruments/ui/form_rtlw.h"
+#include "spectrograph/instruments/ui/frm_select_com_port.h"
+#include "spectrograph/instruments/ui/frm_volt_meter.h"
+#include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/wiring_core.h"
@@ -81,6 +97,8 @@ void showReceiverView(SpectrographCore& core) {
     ui.setVisible(name("cmdShowRTLWconfig"), v.configureRtlwVisible);
     if (!v.adcLabel.isEmpty())
         ui.setCaption(name("LBLADCres"), v.adcLabel);
+    ui.setVisible(name("mnuSetFS200ComPort"), v.portEntryVisible);
+    ui.setEnabled(name("mnuSetFS200ComPort"), v.portEntryEnabled);
     ui.setVisible(name("mnuShowFS200Controls"), v.fs200EntryVisible);
     if (!v.fs200EntryCaption.isEmpty())
         ui.setCaption(name("mnuShowFS200Controls"), v.fs200EntryCaption);
@@ -90,6 +108,16 @@ void showReceiverView(SpectrographCore& core) {
         ui.setVisible(name("FrameFS200"), false);
         ui.setVisible(name("FrameColorControls1"), true);
     }
+    // The SDR-14 panel belongs to kind 2 only; another kind puts it away.
+    acquisition::Sdr14Panel& sdr14 = core.sdr14().panel();
+    const bool sdr14WasShown = sdr14.visible;
+    ui.setVisible(name("mnuShowSDR14Controls"), v.sdr14EntryVisible);
+    if (!v.sdr14EntryVisible)
+        sdr14.visible = false;
+    ui.setChecked(name("mnuShowSDR14Controls"), sdr14.visible);
+    ui.setVisible(name("FrameSDR14"), sdr14.visible);
+    if (sdr14.visible || sdr14WasShown)
+        ui.setVisible(name("FrameColorControls1"), !sdr14.visible);
 }
 
 void showIntervalChecks(SpectrographCore& core) {
@@ -109,6 +137,114 @@ void FormWiring::followReceiverView() {
     if (m_shownReceiverView && *m_shownReceiverView == m_core.selection().view())
         return;
     applyReceiverView();
+}
+
+// "Radio Com Port": the chooser for the receiver port; the choice is kept for the next run.
+void FormWiring::mnuSetFS200ComPortClick() {
+    SpectrographCore& core = m_core;
+    instruments::ComPortChooser chooser([&core](int port) { return core.serial().SetComPort(port); },
+                                        &core.run().UseScomm, core.settings(), core.prompts());
+    instruments::FrmSelectComPort dialog(
+        chooser,
+        [&core](int port) { return platform::serialPortName(&core.settings(), display::kDisplayApp, port); },
+        core.serial().comPortChooserCaption(), &m_form);
+    if (runModal(dialog) == QDialog::Accepted && !core.run().Scanning)
+        core.serial().afterComPortChosen();
+}
+
+// The SDR-14 panel: the boxes write the panel's values, the handlers act on them.
+void FormWiring::connectSdr14Panel() {
+    acquisition::Sdr14Receiver& sdr14 = m_core.sdr14();
+    acquisition::Sdr14Panel& panel = sdr14.panel();
+    auto* fftSize = m_form.findChild<QComboBox*>(QStringLiteral("ComboFFTSize"));
+    auto* gain = m_form.findChild<QComboBox*>(QStringLiteral("ComboHFGain"));
+    auto* avgs = m_form.findChild<QLineEdit*>(QStringLiteral("txtFFTAvgs"));
+    auto* maxDb = m_form.findChild<QLineEdit*>(QStringLiteral("txtSDRMaxDB"));
+    auto* minDb = m_form.findChild<QLineEdit*>(QStringLiteral("txtSDRMinDB"));
+    auto* offset = m_form.findChild<QLineEdit*>(QStringLiteral("txtSDR14offset"));
+    auto* invert = m_form.findChild<QCheckBox*>(QStringLiteral("ChkSDR14invert"));
+    auto* direct = m_form.findChild<QRadioButton*>(QStringLiteral("OptSDR14Src0"));
+    auto* preamp = m_form.findChild<QRadioButton*>(QStringLiteral("OptSDR14Src1"));
+    if (!fftSize || !gain || !avgs || !maxDb || !minDb || !offset || !invert || !direct || !preamp)
+        return;
+    // What start-up read from the options, shown once the window is shown.
+    auto show = [=, &panel] {
+        const QSignalBlocker b1(fftSize), b2(gain), b3(direct), b4(preamp);
+        fftSize->clear();
+        fftSize->addItems(acquisition::Sdr14Panel::fftSizes());
+        fftSize->setCurrentText(panel.ComboFFTSize);
+        gain->clear();
+        gain->addItems(acquisition::Sdr14Panel::hfGains());
+        gain->setCurrentText(panel.ComboHFGain);
+        avgs->setText(panel.txtFFTAvgs);
+        maxDb->setText(panel.txtSDRMaxDB);
+        minDb->setText(panel.txtSDRMinDB);
+        offset->setText(panel.txtSDR14offset);
+        invert->setChecked(panel.ChkSDR14invert);
+        (panel.OptSDR14Src == 0 ? direct : preamp)->setChecked(true);
+    };
+    new EventHook(&m_form, [show](QEvent* e) {
+        if (e->type() == QEvent::Show)
+            show();
+    });
+    connect(fftSize, &QComboBox::currentTextChanged, this,
+            [&panel](const QString& text) { panel.ComboFFTSize = text; });
+    connect(gain, &QComboBox::currentTextChanged, this,
+            [&panel](const QString& text) { panel.ComboHFGain = text; });
+    connect(avgs, &QLineEdit::textChanged, this, [&panel](const QString& text) { panel.txtFFTAvgs = text; });
+    connect(maxDb, &QLineEdit::textChanged, this,
+            [&panel](const QString& text) { panel.txtSDRMaxDB = text; });
+    connect(minDb, &QLineEdit::textChanged, this,
+            [&panel](const QString& text) { panel.txtSDRMinDB = text; });
+    connect(offset, &QLineEdit::textChanged, this,
+            [&panel](const QString& text) { panel.txtSDR14offset = text; });
+    connect(invert, &QCheckBox::toggled, this, [&panel](bool ticked) { panel.ChkSDR14invert = ticked; });
+    connect(maxDb, &QLineEdit::returnPressed, this, [&sdr14] { sdr14.txtSDRMaxDB_Enter(); });
+    connect(minDb, &QLineEdit::returnPressed, this, [&sdr14] { sdr14.txtSDRMinDB_Enter(); });
+    connect(direct, &QRadioButton::clicked, this, [&sdr14] { sdr14.OptSDR14Src_Click(0); });
+    connect(preamp, &QRadioButton::clicked, this, [&sdr14] { sdr14.OptSDR14Src_Click(1); });
+    if (QAction* entry = m_form.action(QStringLiteral("mnuShowSDR14Controls"))) {
+        entry->setEnabled(true);
+        connect(entry, &QAction::triggered, this, [this, &sdr14] {
+            const bool shown = sdr14.mnuShowSDR14Controls_Click();
+            m_form.setChecked(QStringLiteral("mnuShowSDR14Controls"), shown);
+            m_form.setVisible(QStringLiteral("FrameSDR14"), shown);
+            m_form.setVisible(QStringLiteral("FrameColorControls1"), !shown);
+        });
+    }
+}
+
+// "Voltmeter": opens the window, or asks it to close at its next tick.
+void FormWiring::mnuVoltmeterClick() {
+    instruments::Voltmeter& meter = m_core.voltmeter();
+    const bool on = meter.mnuVoltmeter_Click();
+    m_form.setChecked(QStringLiteral("mnuVoltmeter"), on);
+    if (!on || m_voltmeterWindow)
+        return;
+    auto* window = new instruments::FrmVoltMeter(meter, &m_form);
+    connect(window, &instruments::FrmVoltMeter::closed, this,
+            [this] { m_form.setChecked(QStringLiteral("mnuVoltmeter"), false); });
+    m_voltmeterWindow = window;
+    window->show();
+}
+
+// "ICOM Receiver": the panel on its own serial port, made on first use and again after a close
+// (which releases the port).
+void FormWiring::mnuView8500Click() {
+    if (m_icomWindow) {
+        m_icomWindow->show();
+        m_icomWindow->raise();
+        return;
+    }
+    SpectrographCore& core = m_core;
+    auto* icom = new instruments::IcomReceiver(
+        platform::makeSerialPort(&core.settings(), display::kDisplayApp), core.settings(), core.prompts(),
+        core.uiWait(), [&core] { return core.run().LocalControl; }, instruments::IcomNeighbours{});
+    auto* window = new instruments::Form8500(*icom, &m_form);
+    icom->setParent(window);
+    m_icomWindow = window;
+    window->show();
+    icom->load(core.run().ComPort2);
 }
 
 void FormWiring::connectRunControls() {
@@ -146,6 +282,30 @@ void FormWiring::connectRunControls() {
             showIntervalChecks(core);
         });
     on("mnuStartTrace", [&core] { core.runController().mnuStartTrace_Click(); });
+    on("mnuSetFS200ComPort", [this] { mnuSetFS200ComPortClick(); });
+    on("mnuVoltmeter", [this] { mnuVoltmeterClick(); });
+    on("mnuView8500", [this] { mnuView8500Click(); });
+    // "Track Rcvr Freq": an option kept for the receiver coupling.
+    on("mnuTrack", [this, &core] {
+        bool& track = core.options().TrackF;
+        track = !track;
+        m_form.setChecked(QStringLiteral("mnuTrack"), track);
+        core.settings().setValue(display::kDisplayApp, QStringLiteral("Settings"), QStringLiteral("TrackF"),
+                                 track ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    // A plain release on the top chart picks the voltmeter's frequency (top row HiF, bottom LowF).
+    if (m_top)
+        new EventHook(m_top, [this, &core](QEvent* e) {
+            if (e->type() != QEvent::MouseButtonRelease)
+                return;
+            auto* mouse = static_cast<QMouseEvent*>(e);
+            const Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+            if (mouse->button() != Qt::LeftButton || (mouse->modifiers() & held) || m_top->height() <= 0)
+                return;
+            const state::RunState& run = core.run();
+            const double share = mouse->position().y() / m_top->height();
+            core.voltmeter().pickFrequency(run.HiF - share * (run.HiF - run.LowF));
+        });
     on("mnuRadioBridgeIP", [&core] { core.runController().mnuRadioBridgeIP_Click(); });
     on("mnuRadioBridgePort", [&core] { core.runController().mnuRadioBridgePort_Click(); });
     on("mnuDisplayedSweeps", [this] {
@@ -217,6 +377,14 @@ void FormWiring::connectRunControls() {
         connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
     };
     button("cmdReadInput", [&core] { core.serial().cmdReadInput_Click(); });
+    // "Configure RTLW": the wide-spectrum options and the outside program's file in its folder.
+    button("cmdShowRTLWconfig", [this, &core] {
+        instruments::RtlwConfig config(core.settings());
+        instruments::FormRTLW dialog(
+            config, core.shell().ProgramDir + QStringLiteral("/RTLW"),
+            [&core](const QString& text) { core.prompts().message(text); }, &m_form);
+        runModal(dialog);
+    });
     button("cmdResetDDS", [&core] { core.serial().cmdResetDDS_Click(); });
     button("cmdSetDDStoF", [this] {
         const auto* box = m_form.findChild<QLineEdit*>(QStringLiteral("txtDDSFreq"));
@@ -235,6 +403,7 @@ void FormWiring::connectRunControls() {
         m_form.setVisible(QStringLiteral("FrameFS200"), shown);
         m_form.setVisible(QStringLiteral("FrameColorControls1"), !shown);
     });
+    connectSdr14Panel();
     // "Sweep Process Buffer": the ring's backlog label.
     on("mnuSweepProcessBuffer", [this, &core] {
         const bool shown = core.runController().sweepTimer().mnuSweepProcessBuffer_Click();

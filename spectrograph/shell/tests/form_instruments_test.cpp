@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "spectrograph/acquisition/sdr14_receiver.h"
+#include "spectrograph/acquisition/serial_receiver.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/display/ui/chart_view.h"
+#include "spectrograph/instruments/ui/form8500.h"
+#include "spectrograph/instruments/ui/frm_volt_meter.h"
+#include "spectrograph/instruments/voltmeter.h"
+#include "spectrograph/shell/tests/form_window.h"
+#include "tests/support/civ_radio_simulator.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/receiver_simulator.h"
+
+namespace spectrograph::shell::testing {
+namespace {
+
+QAction* entry(Window& w, const char* name) {
+    return w.form.action(QString::fromLatin1(name));
+}
+QString setting(Window& w, const char* key) {
+    return w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                            QString::fromLatin1(key), QString());
+}
+
+TEST(FormInstruments, RadioComPortIsOfferedForSerialReceiversOnly) {
+    Window w;
+    w.form.show();
+    QAction* port = entry(w, "mnuSetFS200ComPort");
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->text(), QStringLiteral("Radio Com Port"));
+    for (const auto& [kind, offered] :
+         {std::pair{"mnuFS200", true}, std::pair{"mnuSDR14", false}, std::pair{"mnuFSXdual", true},
+          std::pair{"mnuSDR14", false}, std::pair{"mnuFSX12Bit", true}}) {
+        entry(w, kind)->trigger();
+        EXPECT_EQ(port->isVisible(), offered) << kind;
+        EXPECT_EQ(port->isEnabled(), offered) << kind;
+    }
+}
+
+TEST(FormInstruments, RadioComPortChoiceIsKeptForTheNextRun) {
+    Window w;
+    w.form.show();
+    QString caption;
+    w.wiring.setModalRunner([&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtPort"))->setText(QStringLiteral("3"));
+        dialog.findChild<QRadioButton*>(QStringLiteral("OptDriver1"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+        return dialog.result();
+    });
+    w.prompts.expectMessage(platform::MsgResult::Ok);
+    entry(w, "mnuSetFS200ComPort")->trigger();
+    EXPECT_EQ(caption, QStringLiteral("Current Com Port = 1"));
+    EXPECT_EQ(w.prompts.messages(), QStringList{QStringLiteral("Success. Com Port is now  3")});
+    EXPECT_EQ(w.run.ComPort2, 3);
+    EXPECT_TRUE(w.run.UseScomm);
+    EXPECT_EQ(setting(w, "ComPort2"), QStringLiteral(" 3"));
+    EXPECT_EQ(setting(w, "UseScomm"), QStringLiteral("True"));
+
+    // Cancel keeps all of it.
+    w.wiring.setModalRunner([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtPort"))->setText(QStringLiteral("9"));
+        dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        return dialog.result();
+    });
+    entry(w, "mnuSetFS200ComPort")->trigger();
+    EXPECT_EQ(w.run.ComPort2, 3);
+    EXPECT_EQ(w.core.serial().comPortChooserCaption(), QStringLiteral("Current Com Port = 3"));
+    EXPECT_TRUE(w.prompts.allAnswered());
+}
+
+TEST(FormInstruments, Sdr14PanelShowsItsOptionsAndActsOnItsControls) {
+    Window w;
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("SDR14FFTSize"), QStringLiteral("8192"));
+    w.core.acquisitionHooks().GetSDR14Defaults();
+    w.form.show();
+    QAction* show = entry(w, "mnuShowSDR14Controls");
+    auto* panel = w.form.findChild<QGroupBox*>(QStringLiteral("FrameSDR14"));
+    auto* colours = w.form.findChild<QWidget*>(QStringLiteral("FrameColorControls1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->title(), QStringLiteral("SDR14"));
+    EXPECT_FALSE(show->isVisible());
+    entry(w, "mnuSDR14")->trigger();
+    ASSERT_TRUE(show->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    for (const bool ticked : {true, false, true}) {
+        show->trigger();
+        EXPECT_EQ(show->isChecked(), ticked);
+        EXPECT_EQ(panel->isVisible(), ticked);
+        EXPECT_EQ(colours->isVisible(), !ticked);
+    }
+    EXPECT_EQ(panel->findChild<QComboBox*>(QStringLiteral("ComboFFTSize"))->currentText(),
+              QStringLiteral("8192"));
+    EXPECT_EQ(panel->findChild<QComboBox*>(QStringLiteral("ComboFFTSize"))->toolTip(),
+              QStringLiteral("fft size"));
+
+    // The dB boxes take a value on Enter only when the range stays the right way up.
+    acquisition::Sdr14Receiver& sdr14 = w.core.sdr14();
+    auto enter = [&](const char* box, const char* text) {
+        auto* edit = panel->findChild<QLineEdit*>(QString::fromLatin1(box));
+        edit->setText(QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    enter("txtSDRMaxDB", "-140");
+    EXPECT_EQ(sdr14.SDR14MaxDB, 0);
+    enter("txtSDRMaxDB", "-20");
+    EXPECT_EQ(sdr14.SDR14MaxDB, -20);
+    enter("txtSDRMinDB", "-100");
+    EXPECT_EQ(sdr14.SDR14MinDB, -100);
+
+    panel->findChild<QRadioButton*>(QStringLiteral("OptSDR14Src0"))->click();
+    EXPECT_EQ(sdr14.SDR14InputSource, 0);
+    EXPECT_EQ(setting(w, "SDR14InputSource"), QStringLiteral(" 0"));
+
+    // Another kind puts the panel away with its entry.
+    entry(w, "mnuFS200")->trigger();
+    EXPECT_FALSE(show->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(colours->isVisible());
+}
+
+TEST(FormInstruments, VoltmeterEntryOpensTheWindowTheStatisticsFill) {
+    Window w;
+    w.form.show();
+    QAction* meter = entry(w, "mnuVoltmeter");
+    ASSERT_TRUE(meter->isEnabled());
+    meter->trigger();
+    EXPECT_TRUE(meter->isChecked());
+    EXPECT_TRUE(w.core.pipeline().statistics().ShowVoltmeter);
+    auto* window = w.form.findChild<instruments::FrmVoltMeter*>(QStringLiteral("frmVoltMeter"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    // A plain click half way down the top chart picks the middle of the band.
+    w.run.LowF = 20e6;
+    w.run.HiF = 30e6;
+    QWidget* top = w.wiring.topChart();
+    QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, QPoint(10, top->height() / 2));
+    EXPECT_NEAR(w.core.pipeline().statistics().VoltageFreq, 25e6, 10e6 / top->height() + 1);
+    EXPECT_TRUE(
+        window->findChild<QLabel*>(QStringLiteral("LBLVoltFreq0"))->text().endsWith(QStringLiteral(" MHz ")));
+    w.core.voltmeter().setVoltmeterLabel(QStringLiteral("LBLVolts"), 0, QStringLiteral("812.00"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLVolts0"))->text(), QStringLiteral("812.00"));
+    window->close();
+    EXPECT_FALSE(meter->isChecked());
+    EXPECT_FALSE(w.core.pipeline().statistics().ShowVoltmeter);
+}
+
+TEST(FormInstruments, IcomPanelTunesTheRadioAndReadsItBack) {
+    SUITE_SKIP_WITHOUT_SOCAT();
+    testsupport::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    testsupport::CivRadioSimulator radio(pair.farEnd(), 0x5A);
+    Window w;
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
+                        QStringLiteral("COM4"), pair.nearEnd());
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("RcvrComPort"), QStringLiteral("4"));
+    w.form.show();
+    QAction* panelEntry = entry(w, "mnuView8500");
+    ASSERT_TRUE(panelEntry->isEnabled());
+    panelEntry->trigger();
+    auto* panel = w.form.findChild<instruments::Form8500*>(QStringLiteral("Form8500"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("ICOM R75"));
+    auto* txtF = panel->findChild<QLineEdit*>(QStringLiteral("TxtF"));
+    EXPECT_EQ(txtF->text(), QStringLiteral("18.500000"));  // read at load
+    txtF->setText(QStringLiteral("14.2"));
+    QTest::keyClick(txtF, Qt::Key_Return);
+    EXPECT_EQ(radio.frequencyHz(), 14'200'000);
+    EXPECT_EQ(txtF->text(), QStringLiteral("14.200000"));
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("LBLmode"))->text(), QStringLiteral("AM 5.5 kHz"));
+    panel->close();
+}
+
+TEST(FormInstruments, TrackReceiverFrequencyIsAKeptOption) {
+    Window w;
+    w.form.show();
+    QAction* track = entry(w, "mnuTrack");
+    ASSERT_TRUE(track->isEnabled());
+    for (const bool on : {true, false}) {
+        track->trigger();
+        EXPECT_EQ(track->isChecked(), on);
+        EXPECT_EQ(w.options.TrackF, on);
+        EXPECT_EQ(setting(w, "TrackF"), on ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+}
+
+}  // namespace
+}  // namespace spectrograph::shell::testing
