@@ -31,6 +31,8 @@ class FormWiring : public QObject {
     Q_OBJECT
 public:
     FormWiring(FormMain& form, SpectrographCore& core, QObject* parent = nullptr);
+    // The instrument windows use the core's objects, which may go before the main window does.
+    ~FormWiring() override;
 
     display::ChartView* topChart() const { return m_top; }
     display::ChartView* bottomChart() const { return m_bottom; }

@@ -214,6 +214,11 @@ void FormWiring::connectSdr14Panel() {
     }
 }
 
+FormWiring::~FormWiring() {
+    delete m_voltmeterWindow.data();
+    delete m_icomWindow.data();
+}
+
 // "Voltmeter": opens the window, or asks it to close at its next tick.
 void FormWiring::mnuVoltmeterClick() {
     instruments::Voltmeter& meter = m_core.voltmeter();
