@@ -64,6 +64,7 @@ public:
     std::uint16_t peerPort() const override { return m_socket->peerPort(); }
     std::uint16_t localPort() const override { return m_socket->localPort(); }
     std::int64_t bytesToWrite() const override { return m_socket->bytesToWrite(); }
+    void flush() override { m_socket->flush(); }
 
 private:
     QTcpSocket* m_socket;

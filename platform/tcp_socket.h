@@ -34,6 +34,9 @@ public:
     virtual std::uint16_t peerPort() const = 0;
     virtual std::uint16_t localPort() const = 0;
     virtual std::int64_t bytesToWrite() const = 0;
+    // Hands as many queued bytes to the system as it takes now, without waiting: what must reach
+    // the peer even when no event loop runs again (a goodbye at exit).
+    virtual void flush() = 0;
 
 Q_SIGNALS:
     void connected();

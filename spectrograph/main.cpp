@@ -16,11 +16,17 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/ui/null_annotations.h"
+#include "spectrograph/display/ui/null_banners.h"
+#include "spectrograph/display/ui/null_dual_controls.h"
+#include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
+#include "spectrograph/network/null_information_stream.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
@@ -64,9 +70,16 @@ int main(int argc, char** argv) {
     shellState.ProgramDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                             QStringLiteral("/../share/") + QStringLiteral(SUITE_SHARE_NAME));
 
-    // Subsystems still waiting for their owners.
+    // Subsystems still waiting for their owners: each answers as absent, and its menu entries
+    // stay disabled.
     network::NullPublisherLink publisher;
     instruments::NullInstrumentServices instruments;
+    display::NullAnnotations annotations;
+    display::NullBanners banners;
+    display::NullPictureSaves pictureSaves;
+    display::NullDualControls dualControls;
+    network::NullInformationStream informationStream;
+    datafiles::NullFileTools fileTools;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -95,7 +108,10 @@ int main(int argc, char** argv) {
                             [&] { return platform::makeSerialPort(settings.get(), appName); },
                             [] { return platform::makeTcpSocket(); },
                             [] { return platform::makeTcpListener(); },
-                            {}});
+                            {},
+                            shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
+                                                   pictureSaves, dualControls, informationStream, publisher,
+                                                   publisher, instruments, instruments, fileTools}});
     shell::FormWiring wiring(form, core);
 
     shell::ShellServices services{run,

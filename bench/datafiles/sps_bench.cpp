@@ -4,6 +4,7 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ QString makeFile(const QString& name, int64_t bytes, const QByteArray& prefix) {
 }
 
 // A chart painter standing in for the display: one colour per averaged value.
-class DrawingHost : public DataFileHost {
+class DrawingHost : public datafiles::testing::QuietSaveHost {
 public:
     void showChunk(const Chunk& chunk) override {
         QImage image(kChartWidth, kChannels, QImage::Format_RGB32);
@@ -88,12 +89,13 @@ long maxRssKb() {
 struct World {
     state::RunState run;
     state::ShellState shell;
+    state::DisplayState chart;
     state::CurrentData data;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     DrawingHost host;
-    SpsFile file{run, shell, data, save, settings, prompts, host};
+    SpsFile file{run, shell, chart, data, save, settings, prompts, host};
 };
 
 void BM_LoadAndDrawFullView1GB(benchmark::State& state) {
@@ -103,14 +105,14 @@ void BM_LoadAndDrawFullView1GB(benchmark::State& state) {
     const QString path = makeFile(QStringLiteral("load-1g.sps"), int64_t(1) << 30, header.encode());
     for (auto _ : state) {
         World w;
-        w.shell.ChartWidth = kChartWidth;
+        w.chart.ChartWidth = kChartWidth;
         QString p = path;
         if (!w.file.LoadData(p)) {
             state.SkipWithError("load failed");
             return;
         }
         // Full view: the whole file across the chart.
-        w.shell.SweepsPerColumn = double(w.data.NumSweeps) / kChartWidth;
+        w.chart.SweepsPerColumn = double(w.data.NumSweeps) / kChartWidth;
         w.file.LoadChunk(0);
         benchmark::DoNotOptimize(w.file.lastChunk().columns.size());
     }

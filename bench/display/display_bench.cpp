@@ -9,6 +9,8 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/acquisition/tests/test_services.h"
+#include "spectrograph/display/tests/display_fixture.h"
 
 namespace {
 
@@ -16,6 +18,20 @@ using namespace spectrograph;
 
 constexpr int kChannels = 512;
 constexpr int kColumns = 1200;
+
+// The pipeline's neighbours, all absent: the benchmark measures the pipeline and the charts.
+class QuietLinks final : public acquisition::PipelineLinks {
+public:
+    void GetSendData(double, int) override {}
+    void setVoltmeterLabel(const QString&, int, const QString&) override {}
+    int calibratorStep() const override { return 16; }
+    void StopChart() override {}
+    void setClientsLabel(const QString&) override {}
+    void DoPictureSaves() override {}
+    bool jisConnected() const override { return false; }
+    void connectJisAsync() override {}
+    void writeJis(const QByteArray&) override {}
+};
 
 struct Charts {
     state::RunState run;
@@ -26,9 +42,9 @@ struct Charts {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     display::ControlModel controls;
-    display::DisplayNeighbours neighbours;
-    acquisition::SessionLog log;
-    acquisition::PipelineLinks links;
+    display::testing::RecordingNeighbours neighbours;
+    acquisition::testing::RecordingLog log;
+    QuietLinks links;
     std::unique_ptr<display::Waterfall> waterfall;
     std::unique_ptr<acquisition::SweepPipeline> pipeline;
     std::vector<QByteArray> records;

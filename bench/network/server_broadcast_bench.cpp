@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/tcp_socket.h"
+#include "spectrograph/acquisition/tests/test_services.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
@@ -17,6 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include "platform/ui_wait.h"
+#include "spectrograph/network/tests/quiet_host.h"
+#include "spectrograph/network/waiter.h"
+
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
@@ -36,9 +41,11 @@ struct Rig {
     state::NetworkState net;
     platform::fakes::MemorySettingsStore settings;
     platform::SystemClock clock;
-    state::SessionLog log;
-    network::NetworkHost host;
+    acquisition::testing::RecordingLog log;
+    network::testing::QuietHost host;
     network::NullRunControl runControl{run};
+    platform::UiWait uiWait{clock};
+    network::UiWaiter waiter{uiWait};
     std::unique_ptr<network::NetServer> server;
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     std::vector<qint64> received;
@@ -52,8 +59,8 @@ struct Rig {
         options.LocalServerPort = 0;
         options.LocalIP = QStringLiteral("127.0.0.1");
         server = std::make_unique<network::NetServer>(
-            network::NetServer::Services{run, options, net, settings, clock, log, host, runControl,
-                                         [] { return platform::makeTcpListener(); }});
+            network::NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
+                                         [] { return platform::makeTcpListener(); }, waiter});
         server->setMaxQueuedBytes(256 * 1024);
         server->startListening();
         received.assign(kClients, 0);

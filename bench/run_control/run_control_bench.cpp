@@ -5,6 +5,8 @@
 #include "spectrograph/acquisition/run_trace.h"
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/acquisition/tests/quiet_neighbours.h"
+#include "spectrograph/acquisition/tests/test_services.h"
 
 #include "platform/fakes/fake_tcp_socket.h"
 #include "platform/fakes/manual_clock.h"
@@ -38,7 +40,7 @@ public:
     }
 };
 
-class Counting : public RunNeighbours {
+class Counting : public testing::QuietNeighbours {
 public:
     explicit Counting(DisplayState& d) : m_d(d) {}
     void ProcessScan(const QByteArray& record) override {
@@ -55,8 +57,8 @@ void BM_BridgeFramesFromReads(benchmark::State& state) {
     const int readSize = static_cast<int>(state.range(0));
     RunState run;
     run.Scanning = true;
-    SessionLog log;
-    RunHooks hooks;
+    testing::RecordingLog log;
+    testing::RecordingHooks hooks{run};
     SweepRing ring(run, log);
     RunTrace trace;
     platform::fakes::FakeTcpSocket socket;
@@ -83,13 +85,13 @@ void BM_SweepTimerTick(benchmark::State& state) {
     run.geometry = SweepGeometry::make(400, false);
     DisplayState display;
     ShellOptions options;
-    SessionLog log;
+    testing::RecordingLog log;
     SweepRing ring(run, log);
     platform::fakes::ManualClock clock;
     NoWait wait;
     platform::fakes::MemorySettingsStore settings;
     Counting neighbours(display);
-    SweepTimer timer(run, display, options, ring, log, clock, wait, settings, neighbours, {});
+    SweepTimer timer(run, display, options, ring, log, clock, wait, settings, neighbours.refs(), {});
     const QByteArray record = frame(400, 1);
     for (auto _ : state) {
         state.PauseTiming();

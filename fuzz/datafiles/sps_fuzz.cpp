@@ -5,25 +5,13 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 
 using namespace spectrograph;
 using namespace spectrograph::datafiles;
-
-namespace {
-
-QString scratchPath() {
-    static const QString path = QDir::tempPath() + QStringLiteral("/datafiles-fuzz-%1.sps").arg(::getpid());
-    return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 1 << 20)
@@ -41,11 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
 
-    {
-        QFile f(scratchPath());
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return 0;
-    }
     state::RunState run;
     state::ShellState shell;
     state::CurrentData data_;
@@ -53,17 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     prompts.onUnexpected = [](const platform::fakes::ScriptedPrompts::Asked&) {};
-    DataFileHost host;
-    shell.ChartWidth = chartWidth;
-    SpsFile file(run, shell, data_, save, settings, prompts, host);
+    testing::QuietSaveHost host;
+    state::DisplayState chart;
+    chart.ChartWidth = chartWidth;
+    SpsFile file(run, shell, chart, data_, save, settings, prompts, host);
 
-    QString path = scratchPath();
-    if (file.LoadData(path)) {
+    if (file.LoadBytes(bytes, QStringLiteral("fuzz.sps"))) {
         const int64_t recordBytes = run.geometry.SweepBytes;
         // The start may move forward to the first sync bytes; the count then shrinks with it.
         if (data_.NumSweeps < 0 || file.dataStart() + data_.NumSweeps * recordBytes > file.LoadedFileLength())
             std::abort();
-        shell.SweepsPerColumn = perColumn;
+        chart.SweepsPerColumn = perColumn;
         file.LoadChunk(data[0] % 3);
         const Chunk& chunk = file.lastChunk();
         if (chunk.columns.size() > chartWidth)
@@ -77,6 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!again.hasBlock || notes.count("*[[*") != 1 || notes.count("*]]*") != 1)
             std::abort();
     }
-    QFile::remove(scratchPath());
     return 0;
 }

@@ -60,6 +60,7 @@ public:
     std::uint16_t peerPort() const override { return m_connected ? m_port : 0; }
     std::uint16_t localPort() const override { return m_connected ? m_localPort : 0; }
     std::int64_t bytesToWrite() const override { return 0; }
+    void flush() override {}
 
     // Test side.
     void simulateConnected() {

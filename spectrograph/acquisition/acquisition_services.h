@@ -1,6 +1,5 @@
 #pragma once
 // Services of the shell and of the run control that the receiver code calls.
-// Each has do-nothing defaults so the receiver code can run before its peers exist.
 
 #include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/state/session_log.h"
@@ -20,34 +19,34 @@ using state::UiReplyWait;
 class RunHooks {
 public:
     virtual ~RunHooks() = default;
-    virtual void StopChart() {}
-    virtual void setSweepTimerEnabled(bool enabled) { (void)enabled; }
+    virtual void StopChart() = 0;
+    virtual void setSweepTimerEnabled(bool enabled) = 0;
     // Server mode: a status text for every client.
-    virtual void SendTextToClients(const QString& text) { (void)text; }
+    virtual void SendTextToClients(const QString& text) = 0;
     // Client mode: asks the server for the receiver's input state (frame 5041); false when not connected.
-    virtual bool queryServerInput() { return false; }
+    virtual bool queryServerInput() = 0;
 };
 
 // What a channel-count or kind change asks of the charts and of other panels.
 class DisplayHooks {
 public:
     virtual ~DisplayHooks() = default;
-    virtual void ResetColorOffset(int which) { (void)which; }
-    virtual void SetUpCharts() {}
-    virtual void ShowLowerDisplay() {}
-    virtual void HideLowerDisplay() {}
-    virtual bool bottomDisplayHidden() const { return false; }
-    virtual void resizeMainWindow() {}
+    virtual void ResetColorOffset(int which) = 0;
+    virtual void SetUpCharts() = 0;
+    virtual void ShowLowerDisplay() = 0;
+    virtual void HideLowerDisplay() = 0;
+    virtual bool bottomDisplayHidden() const = 0;
+    virtual void resizeMainWindow() = 0;
     // Limit slider maximum and value.
-    virtual void setSliderLimit(int adcMax) { (void)adcMax; }
+    virtual void setSliderLimit(int adcMax) = 0;
     // Per-channel display arrays sized to indexes 0..channels, cleared.
-    virtual void resizeChannelArrays(int channels) { (void)channels; }
+    virtual void resizeChannelArrays(int channels) = 0;
     // Correction arrays checked against the new geometry.
-    virtual void checkCorrection() {}
-    virtual void showIcomPanel() {}
+    virtual void checkCorrection() = 0;
+    virtual void showIcomPanel() = 0;
     // Receivers reported to the strip-chart program (1 or 2), when acting as its data source.
-    virtual void setStripChartReceivers(int count) { (void)count; }
-    virtual double colorGain() const { return 1.0; }
+    virtual void setStripChartReceivers(int count) = 0;
+    virtual double colorGain() const = 0;
 };
 
 }  // namespace spectrograph::acquisition

@@ -28,6 +28,9 @@ const QString kSettings = QStringLiteral("Settings");
 const QString kStart = QStringLiteral("&Start");
 const QString kStop = QStringLiteral("&Stop");
 const QString kLoopback = QStringLiteral("127.0.0.1");
+// A last connection attempt to the bridge, and a stop's disconnection, are given this long.
+constexpr int kLastConnectMs = 2000;
+constexpr int kDisconnectMs = 1000;
 
 bool isBridgeKind(int32_t kind) {
     return kind == 7 || kind == 9 || kind == 10;
@@ -65,7 +68,14 @@ public:
             m_owner.m_timer->setEnabled(enabled);
     }
     void SendTextToClients(const QString& text) override {
-        m_owner.m_s.neighbours.SendtoClients(QStringLiteral("1005") + text);
+        m_owner.m_s.neighbours.network.SendtoClients(QStringLiteral("1005") + text);
+    }
+    bool queryServerInput() override {
+        RunNetwork& network = m_owner.m_s.neighbours.network;
+        if (!network.clientConnected())
+            return false;
+        network.writeToServer(QStringLiteral("5041"));
+        return true;
     }
 
 private:
@@ -142,21 +152,21 @@ void RunController::statusAndLog(const QString& text) {
 void RunController::setStartButton(const QString& caption, bool enabled) {
     m_startCaption = caption;
     m_startEnabled = enabled;
-    m_s.neighbours.setControlCaption(QStringLiteral("cmdStart"), caption);
-    m_s.neighbours.setControlEnabled(QStringLiteral("cmdStart"), enabled);
+    m_s.neighbours.window.setControlCaption(QStringLiteral("cmdStart"), caption);
+    m_s.neighbours.window.setControlEnabled(QStringLiteral("cmdStart"), enabled);
     Q_EMIT startButtonChanged(caption, enabled);
 }
 
 void RunController::refreshUtCorrection() {
     if (m_shell.DetectTZ)
-        m_shell.TZ = m_s.neighbours.TimeZoneOffsetHours();
+        m_shell.TZ = m_s.neighbours.clock.TimeZoneOffsetHours();
     m_shell.UTCorrection = -m_shell.TZ / 24.0;
 }
 
 void RunController::cmdStart_Click() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdStart"));
-    m_s.neighbours.setWindowCaption(m_shell.MainCaption);
-    m_s.neighbours.setControlCaption(QStringLiteral("LBLClients"), QStringLiteral("0"));
+    m_s.neighbours.window.setWindowCaption(m_shell.MainCaption);
+    m_s.neighbours.window.setControlCaption(QStringLiteral("LBLClients"), QStringLiteral("0"));
     m_timer->resetStall();
     if (m_startCaption == kStop)
         stopHalf();
@@ -173,80 +183,80 @@ void RunController::startHalf() {
     RunNeighbours& n = m_s.neighbours;
     const QString notWritable = QStringLiteral("Your specified data directory:\r\n") + m_shell.DataDirectory +
                                 QStringLiteral("\r\nis not writeable.\r\nPlease check the directory.");
-    if (!n.CheckDataDirectory()) {
+    if (!n.files.CheckDataDirectory()) {
         m_s.prompts.message(notWritable);
         return;
     }
     m_run.ADCresOverRide = false;
     refreshUtCorrection();
-    if (n.LoadedHeaderChanged() && m_display.ChartHasData) {
+    if (n.files.LoadedHeaderChanged() && m_display.ChartHasData) {
         const auto answer = m_s.prompts.message(
             QStringLiteral("You made changes to the header of the loaded file.  Do you want to save them?"),
             QStringLiteral("Unsaved changes."), platform::MsgButtons::YesNo);
         if (answer == platform::MsgResult::Yes)
-            n.mnuSave_Click();
+            n.files.mnuSave_Click();
     }
-    n.clearLoadedHeaderChanged();
-    (void)n.CheckDataDirectory();
+    n.files.clearLoadedHeaderChanged();
+    (void)n.files.CheckDataDirectory();
     m_run.StartingRun = true;
-    n.clearAnnotations();
+    n.annotations.clearAnnotations();
     m_display.PaletteScale =
         static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1) / (m_run.ADCres + 1.0);
-    n.UpdateSlopeNotePad();
+    n.annotations.UpdateSlopeNotePad();
     const bool server = m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server);
-    if (!n.PublisherLoaded() && server && m_options.MakePublic)
-        n.startPublisher();
+    if (!n.publisher.PublisherLoaded() && server && m_options.MakePublic)
+        n.publisher.startPublisher();
     m_run.Spec = static_cast<int32_t>(
         common::roundHalfEven(common::val(QStringView(option(QStringLiteral("Spec"), QStringLiteral("2"))))));
     const QString correctionFile = option(QStringLiteral("CorrectionFile"), QString());
     if (!correctionFile.isEmpty() && QFileInfo::exists(correctionFile) && m_options.ApplyCorrection) {
-        m_s.log.AddtoLog((n.LoadCorrectionArray(correctionFile)
+        m_s.log.AddtoLog((n.instruments.LoadCorrectionArray(correctionFile)
                               ? QStringLiteral("Correction file loaded: ")
                               : QStringLiteral("Correction file load failed: ")) +
                          correctionFile);
     }
     m_selection.SelectSpecMenu(m_run.Spec);
-    n.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), false);
+    n.window.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), false);
     m_run.RCVR = m_run.Spec;
     if (m_bridge && isBridgeKind(m_run.Spec))
         m_bridge->setHeaderPending(true);
     setStartButton(m_startCaption, false);
     if (server) {
-        n.CountClients();
-        if (n.PublisherLoaded() && m_options.MakePublic) {
-            n.preparePublication();
+        n.network.CountClients();
+        if (n.publisher.PublisherLoaded() && m_options.MakePublic) {
+            n.publisher.preparePublication();
             m_timer->NextPublishTime = 0;
         }
     }
-    n.closeJis();
+    n.informationStream.closeJis();
     int32_t channels = m_run.geometry.NumChannels;
     m_selection.SetNumChannels(channels);
     m_display.StartObTime = utNowValue();
     if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed)
-        n.UpdateClock();
+        n.clock.UpdateClock();
     m_display.StartObTime = utNowValue();
-    n.setControlVisible(QStringLiteral("LBLnormalize"), false);
-    n.setControlVisible(QStringLiteral("LBLCorrectionArray"), n.CorrectionLoaded());
-    n.setControlChecked(QStringLiteral("mnuNormalize"), false);
-    if (!n.jisConnected() && m_options.JISstreamOn)
-        n.ConnectToJISstream();
+    n.window.setControlVisible(QStringLiteral("LBLnormalize"), false);
+    n.window.setControlVisible(QStringLiteral("LBLCorrectionArray"), n.instruments.CorrectionLoaded());
+    n.window.setControlChecked(QStringLiteral("mnuNormalize"), false);
+    if (!n.informationStream.jisConnected() && m_options.JISstreamOn)
+        n.informationStream.ConnectToJISstream();
     const QString notes = option(QStringLiteral("Notes"), QString());
-    n.setControlEnabled(QStringLiteral("mnuSpectrograph"), false);
-    n.UnLoadDateEntryCharts();
-    if (!n.CheckDataDirectory()) {
+    n.window.setControlEnabled(QStringLiteral("mnuSpectrograph"), false);
+    n.annotations.UnLoadDateEntryCharts();
+    if (!n.files.CheckDataDirectory()) {
         m_s.prompts.message(notWritable);
         startEnds();
         return;
     }
-    n.InitSyncOnRun();
+    n.clock.InitSyncOnRun();
     if (m_shell.AtomicClockAlive)
-        n.keepClockAutoUpdate();
+        n.clock.keepClockAutoUpdate();
     if (m_options.CalDelay > 0 && m_options.RunDelayedCal)
-        n.armDelayedCalibration();
+        n.instruments.armDelayedCalibration();
     m_trace.beginRun();
     if (m_trace.TraceMode()) {
         statusAndLog(QStringLiteral("Trace Mode turned ON!"));
-        n.Pause(2);
+        n.clock.Pause(2);
         status(QString());
     } else {
         statusAndLog(QStringLiteral("Trace Mode turned OFF."));
@@ -254,14 +264,14 @@ void RunController::startHalf() {
 
     const bool local = !m_run.isClientMode();
     if (local) {
-        n.takeStationHeader(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
+        n.files.takeStationHeader(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
         if (!isBridgeKind(m_run.Spec)) {
             // The SDR-14 is checked before the run state changes: a refusal leaves no run flag.
             if (m_run.Spec == 2) {
-                const QString refusal = m_sdr14
-                                            ? m_sdr14->prepareStart(valPoint(n.frequencyBoxText(false)) * 1e6,
-                                                                    valPoint(n.frequencyBoxText(true)) * 1e6)
-                                            : QStringLiteral("SDR-14 receiver not available.");
+                const QString refusal =
+                    m_sdr14 ? m_sdr14->prepareStart(valPoint(n.window.frequencyBoxText(false)) * 1e6,
+                                                    valPoint(n.window.frequencyBoxText(true)) * 1e6)
+                            : QStringLiteral("SDR-14 receiver not available.");
                 if (!refusal.isEmpty()) {
                     m_s.log.AddtoLog(refusal);
                     status(refusal);
@@ -277,24 +287,24 @@ void RunController::startHalf() {
             }
         }
         if (!m_options.DorvaneDoSchedule) {
-            n.setBannerInUse(0, option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>")));
-            n.setBannerInUse(1, option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>")));
+            n.charts.setBannerInUse(0, option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>")));
+            n.charts.setBannerInUse(1, option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>")));
         }
         m_runStartTime = utNowValue();
         m_display.RunStartTime = m_runStartTime;
-        n.DrawBanner(0);
-        n.DrawBanner(1);
+        n.banners.DrawBanner(0);
+        n.banners.DrawBanner(1);
     }
     m_run.NetworkRcvrIsDual = false;
-    if (n.jisConnected() && m_options.JISstreamOn)
-        n.writeJis(QByteArrayLiteral("J"));
+    if (n.informationStream.jisConnected() && m_options.JISstreamOn)
+        n.informationStream.writeJis(QByteArrayLiteral("J"));
     if ((m_run.OpMode == 1 || m_run.isClientMode()) && m_options.SendFtoHV != 0)
-        n.ConnectToHVM();
+        n.instruments.ConnectToHVM();
     if (m_run.isClientMode()) {
         clientStart();
         return;
     }
-    n.clearLoadedFileName();
+    n.files.clearLoadedFileName();
     m_display.ChartHasData = false;
     if (!startReceiver())
         return;
@@ -303,16 +313,16 @@ void RunController::startHalf() {
 
 void RunController::clientStart() {
     RunNeighbours& n = m_s.neighbours;
-    if (!n.clientConnected()) {
+    if (!n.network.clientConnected()) {
         m_s.prompts.message(QStringLiteral("You are in Client Mode but not Connected"));
         startEnds();
         return;
     }
-    n.SendParamsToServer();
-    n.Pause(4);
-    n.writeToServer(QStringLiteral("5020"));
-    n.Pause(4);
-    n.writeToServer(QStringLiteral("5010"));
+    n.network.SendParamsToServer();
+    n.clock.Pause(4);
+    n.network.writeToServer(QStringLiteral("5020"));
+    n.clock.Pause(4);
+    n.network.writeToServer(QStringLiteral("5010"));
     status(QStringLiteral("Start Command Sent"));
     startEnds();
 }
@@ -357,7 +367,7 @@ bool RunController::startSerial() {
         StopChart();
         statusAndLog(text);
         for (const char* button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
-            n.setControlEnabled(QString::fromLatin1(button), true);
+            n.window.setControlEnabled(QString::fromLatin1(button), true);
         startEnds();
         return false;
     }
@@ -378,7 +388,7 @@ void RunController::startCompanion() {
         } else {
             status(QStringLiteral("Ravelin found"));
         }
-        m_s.neighbours.Pause(4);
+        m_s.neighbours.clock.Pause(4);
         status(QString());
         return;
     }
@@ -424,7 +434,6 @@ void RunController::startCompanion() {
 }
 
 bool RunController::startBridge() {
-    RunNeighbours& n = m_s.neighbours;
     startCompanion();
     m_run.EscPressed = false;
     if (!m_bridge) {
@@ -450,8 +459,9 @@ bool RunController::startBridge() {
         m_run.EscPressed = true;
     const bool deadlinePassed = end == platform::WaitEnd::Deadline;
     if (!m_bridge->isConnected() && deadlinePassed && !m_run.EscPressed) {
+        // One last attempt, given a moment to complete.
         m_bridge->connectToBridge(RCVRremoteIP, port);
-        n.processEvents();
+        (void)m_s.wait.wait(kLastConnectMs, [&] { return m_bridge->isConnected() || m_run.EscPressed; });
     }
     if (!m_bridge->isConnected() || m_run.EscPressed) {
         StopChart();
@@ -500,38 +510,36 @@ void RunController::applyBridgeHeader(const BridgeHeader& header) {
     if (header.dual()) {
         m_run.NetworkRcvrIsDual = true;
         m_run.DualSpecFile = true;
-        n.showDualControls();
-        n.setOffsetSliderMaximum(2, 2500);
+        n.dualControls.showDualControls();
+        n.dualControls.setOffsetSliderMaximum(2, 2500);
     } else {
         m_run.NetworkRcvrIsDual = false;
     }
     if (header.fullScale > 0) {
         m_run.ADCres = header.fullScale;
-        n.setControlCaption(QStringLiteral("LBLADCres"),
-                            QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres));
+        n.window.setControlCaption(QStringLiteral("LBLADCres"),
+                                   QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres));
         m_display.PaletteScale =
             static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1) / (m_run.ADCres + 1.0);
         const int maximum = static_cast<int>(common::roundHalfEven(m_run.ADCres / 2.0));
-        n.setOffsetSliderMaximum(1, maximum);
-        n.setOffsetSliderMaximum(2, maximum);
+        n.dualControls.setOffsetSliderMaximum(1, maximum);
+        n.dualControls.setOffsetSliderMaximum(2, maximum);
         m_run.ADCresOverRide = true;
     }
-    n.setFrequencyBoxText(true, header.hiFText());
-    n.setFrequencyBoxText(false, header.lowFText());
+    n.window.setFrequencyBoxText(true, header.hiFText());
+    n.window.setFrequencyBoxText(false, header.lowFText());
     int32_t channels = header.channels;
     m_selection.SetNumChannels(channels);
-    n.setChannelCount(channels);
+    n.charts.setChannelCount(channels);
 }
 
 void RunController::completeStart() {
     RunNeighbours& n = m_s.neighbours;
     m_timer->dropPending();
     m_timer->setEnabled(true);
-    if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server) && n.NumClients() > 0) {
-        n.SendtoClients(QStringLiteral("2010"));
-        n.processEvents();
-        n.SendtoClients(QStringLiteral("2031"));
-        n.processEvents();
+    if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server) && n.network.NumClients() > 0) {
+        n.network.SendtoClients(QStringLiteral("2010"));
+        n.network.SendtoClients(QStringLiteral("2031"));
     }
     m_shell.TopPics = QStringList{QString()};
     m_shell.BottomPics = QStringList{QString()};
@@ -542,39 +550,40 @@ void RunController::completeStart() {
 bool RunController::InitScanning() {
     RunNeighbours& n = m_s.neighbours;
     if (m_options.ActAsHalvikUDS)
-        n.setStripChartReceivers(isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual ? 2 : 1);
+        n.instruments.setStripChartReceivers(isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual ? 2 : 1);
     m_s.log.setLastNamedRoutine(QStringLiteral("InitScanning"));
-    n.showBottomCharts();
+    n.dualControls.showBottomCharts();
     m_run.Stopping = false;
     m_display.LastColumn = -1;
     if (m_run.TuneMode && !m_run.isClientMode())
-        n.Read8500();
+        n.instruments.Read8500();
     m_display.NumSweeps = 0;
     m_display.LeftSweep = -m_display.ChartWidth;
     m_display.SweepsPerColumn = 1.0;
-    n.setControlCaption(QStringLiteral("txtSFactor"), QStringLiteral(" 1"));
-    n.resetSaveRange();
-    n.setControlVisible(QStringLiteral("FrameView"), false);
-    n.setControlChecked(QStringLiteral("mnuChartNavigation"), false);
+    n.window.setControlCaption(QStringLiteral("txtSFactor"), QStringLiteral(" 1"));
+    n.files.resetSaveRange();
+    n.window.setControlVisible(QStringLiteral("FrameView"), false);
+    n.window.setControlChecked(QStringLiteral("mnuChartNavigation"), false);
     for (const char* menu : {"mnuChartNavigation", "mnuMaxClients", "mnuLoadDataFile"})
-        n.setControlEnabled(QString::fromLatin1(menu), false);
+        n.window.setControlEnabled(QString::fromLatin1(menu), false);
     statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss") +
                  QStringLiteral("    Mode  = ") + modeName(m_run.OpMode));
-    n.setDataSaved(false);
-    n.clearChartPictures();
+    n.files.setDataSaved(false);
+    n.charts.clearChartPictures();
     m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);
-    if (n.saveOnConnectChecked()) {
-        n.setLiveSaving(true);
-        n.InitLiveSave();
+    if (n.files.saveOnConnectChecked()) {
+        n.files.setLiveSaving(true);
+        n.files.InitLiveSave();
     }
-    n.setControlVisible(QStringLiteral("cmdXsave"), n.SaveOnDemand());
-    n.setControlCaption(QStringLiteral("cmdXsave"),
-                        n.LiveSaving() ? QStringLiteral("&Stop Saving") : QStringLiteral("&Start Saving"));
+    n.window.setControlVisible(QStringLiteral("cmdXsave"), n.files.SaveOnDemand());
+    n.window.setControlCaption(QStringLiteral("cmdXsave"), n.files.LiveSaving()
+                                                               ? QStringLiteral("&Stop Saving")
+                                                               : QStringLiteral("&Start Saving"));
     for (const char* button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
-        n.setControlEnabled(QString::fromLatin1(button), false);
+        n.window.setControlEnabled(QString::fromLatin1(button), false);
     m_run.Scanning = true;
-    const QString lowText = n.frequencyBoxText(false).trimmed();
-    const QString hiText = n.frequencyBoxText(true).trimmed();
+    const QString lowText = n.window.frequencyBoxText(false).trimmed();
+    const QString hiText = n.window.frequencyBoxText(true).trimmed();
     m_s.log.AddtoLog(QStringLiteral("Low F ") + lowText + QStringLiteral(" MHz"));
     m_s.log.AddtoLog(QStringLiteral("Hi F ") + hiText + QStringLiteral(" MHz"));
     m_run.LowF = common::roundHalfEven(valPoint(lowText) * 1'000'000.0);
@@ -582,15 +591,15 @@ bool RunController::InitScanning() {
     const int32_t channels = m_run.geometry.NumChannels;
     m_finc = channels > 1 ? static_cast<float>((m_run.HiF - m_run.LowF) / (channels - 1)) : 0.0f;
     const int sliderMax = m_run.ADCres / 2;
-    n.setOffsetSliderMaximum(1, sliderMax);
-    n.setOffsetSliderMaximum(2, sliderMax);
-    n.SetUpCharts();
+    n.dualControls.setOffsetSliderMaximum(1, sliderMax);
+    n.dualControls.setOffsetSliderMaximum(2, sliderMax);
+    n.charts.SetUpCharts();
     m_display.ChartHasData = false;
-    n.setDataSaved(false);
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("LowF"), n.frequencyBoxText(false));
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("HiF"), n.frequencyBoxText(true));
+    n.files.setDataSaved(false);
+    m_s.settings.setValue(kApp, kSettings, QStringLiteral("LowF"), n.window.frequencyBoxText(false));
+    m_s.settings.setValue(kApp, kSettings, QStringLiteral("HiF"), n.window.frequencyBoxText(true));
     m_display.LeftSweep = -m_display.ChartWidth;
-    n.resetPipelineForRun();
+    n.pipeline.resetPipelineForRun();
     m_ring.InitByteBuffers();
     m_timer->dropPending();
     if (m_run.isClientMode())
@@ -611,7 +620,7 @@ void RunController::stopHalf() {
             m_s.log.AddtoLog(QStringLiteral("Trace file not saved: ") + written.errorText());
     }
     m_run.ScheduleState = 0;
-    m_s.neighbours.stopScheduleTimer();
+    m_s.neighbours.instruments.stopScheduleTimer();
     setStartButton(m_startCaption, true);
 }
 
@@ -629,80 +638,81 @@ void RunController::StopChart() {
             (void)port.readAll();
     }
     if (m_run.CalibrationRunning)
-        n.cancelCalibration();
+        n.instruments.cancelCalibration();
     const bool server = m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server);
     if (!m_run.isClientMode()) {
-        n.setControlEnabled(QStringLiteral("mnuSpectrograph"), true);
+        n.window.setControlEnabled(QStringLiteral("mnuSpectrograph"), true);
         m_timer->setEnabled(false);
         const int32_t kind = m_run.RCVR;
         if (isSerialKind(kind) && m_serial) {
             m_serial->FS200_StopSweep();
-            n.Pause(0.1);
+            n.clock.Pause(0.1);
             m_serial->FS200_SetF(35.0);
         } else if (isBridgeKind(kind) && m_bridge) {
-            if (m_bridge->isConnected())
+            if (m_bridge->isConnected()) {
                 m_bridge->disconnectFromBridge();
-            n.processEvents();
+                (void)m_s.wait.wait(kDisconnectMs, [&] { return !m_bridge->isConnected(); });
+            }
         } else if (kind == 2 && m_sdr14) {
             m_sdr14->stopDevice();
         }
         m_ring.ProcessBuffer({});
         m_timer->dropPending();
         if (m_shell.SynchOnRun != 0 && m_shell.AtomicClockAlive && !m_run.CollectingSeed) {
-            n.UpdateClock();
-            m_display.EndObTime += n.clockCorrectionMs() / 86'400'000.0;
-            n.restoreClockAutoUpdate();
-            n.DrawTic();
+            n.clock.UpdateClock();
+            m_display.EndObTime += n.clock.clockCorrectionMs() / 86'400'000.0;
+            n.clock.restoreClockAutoUpdate();
+            n.charts.DrawTic();
         }
     }
-    if (server && n.IsPublished())
-        n.ILSLogout();
-    n.setControlVisible(QStringLiteral("LBLnormalize"), false);
-    n.setControlVisible(QStringLiteral("LBLCorrectionArray"), false);
+    if (server && n.publisher.IsPublished())
+        n.publisher.ILSLogout();
+    n.window.setControlVisible(QStringLiteral("LBLnormalize"), false);
+    n.window.setControlVisible(QStringLiteral("LBLCorrectionArray"), false);
     if (m_run.Spec == 9)
-        n.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), true);
-    if (n.PublisherLoaded())
-        n.setPublisherRefresh(false);
-    n.setControlEnabled(QStringLiteral("chkLinkControls"), true);
+        n.window.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), true);
+    if (n.publisher.PublisherLoaded())
+        n.publisher.setPublisherRefresh(false);
+    n.window.setControlEnabled(QStringLiteral("chkLinkControls"), true);
     if (isBridgeKind(m_run.Spec) && m_bridge && m_bridge->isConnected())
         m_bridge->disconnectFromBridge();
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped."));
-    if (server && n.NumClients() > 0)
-        n.SendtoClients(QStringLiteral("1002"));
-    n.resetSaveRange();
-    if (n.LiveSaving()) {
-        n.cmdXsave_Click();
-        if (n.LiveSaving() && n.liveFileOpen())
-            n.closeLiveFile();
+    if (server && n.network.NumClients() > 0)
+        n.network.SendtoClients(QStringLiteral("1002"));
+    n.files.resetSaveRange();
+    if (n.files.LiveSaving()) {
+        n.files.cmdXsave_Click();
+        if (n.files.LiveSaving() && n.files.liveFileOpen())
+            n.files.closeLiveFile();
     }
-    const double period = n.CalcRate(m_display.NumSweeps, m_display.StartObTime, m_display.EndObTime);
+    const double period = n.files.CalcRate(m_display.NumSweeps, m_display.StartObTime, m_display.EndObTime);
     m_lastRate = period > 0 && std::isfinite(period) ? 1.0 / (period * 86400.0) : 0.0;
     m_s.log.AddtoLog(QStringLiteral("Sample Rate: ") + common::strText(m_lastRate) +
                      QStringLiteral(" sweeps / sec."));
     status(QStringLiteral("Stopped ") + common::formatDate(m_display.EndObTime, u"hh:nn:ss") +
            QStringLiteral("    Scans/sec : ") + common::formatNumber(m_lastRate, u"##.#####") +
            QStringLiteral("   Total Scans: ") + common::strText(m_display.NumSweeps));
-    if (m_display.NumSweeps > 1 && !n.DataSaved()) {
+    if (m_display.NumSweeps > 1 && !n.files.DataSaved()) {
         m_display.ChartHasData = true;
-        n.CheckForSave();
+        n.files.CheckForSave();
     }
     if (m_display.NumSweeps > 10)
-        n.DoPictureSaves();
-    n.setControlCaption(QStringLiteral("LBLBuff"), QString());
+        n.pictures.DoPictureSaves();
+    n.window.setControlCaption(QStringLiteral("LBLBuff"), QString());
     if (server) {
-        n.setControlEnabled(QStringLiteral("txtHiF"), true);
-        n.setControlEnabled(QStringLiteral("txtLowF"), true);
+        n.window.setControlEnabled(QStringLiteral("txtHiF"), true);
+        n.window.setControlEnabled(QStringLiteral("txtLowF"), true);
     }
     setStartButton(kStart, m_startEnabled);
     for (const char* control : {"mnuScopeView", "cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
-        n.setControlEnabled(QString::fromLatin1(control), true);
+        n.window.setControlEnabled(QString::fromLatin1(control), true);
     m_display.ChartHasData = false;
-    n.setControlVisible(QStringLiteral("cmdXsave"), false);
-    if (m_run.isClientMode() && !n.clientConnected()) {
-        n.setControlEnabled(QStringLiteral("mnuChartNavigation"), true);
-        n.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);
+    n.window.setControlVisible(QStringLiteral("cmdXsave"), false);
+    if (m_run.isClientMode() && !n.network.clientConnected()) {
+        n.window.setControlEnabled(QStringLiteral("mnuChartNavigation"), true);
+        n.window.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);
     } else if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::StandAlone)) {
-        n.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);
+        n.window.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);
     }
     m_run.Stopping = false;
     m_inStopChart = false;
@@ -710,7 +720,7 @@ void RunController::StopChart() {
 
 void RunController::mnuStartTrace_Click() {
     const QString text = m_trace.mnuStartTrace_Click();
-    m_s.neighbours.setControlChecked(QStringLiteral("mnuStartTrace"), m_trace.TraceMode());
+    m_s.neighbours.window.setControlChecked(QStringLiteral("mnuStartTrace"), m_trace.TraceMode());
     statusAndLog(text);
 }
 
@@ -725,8 +735,8 @@ void RunController::mnuRadioBridgeIP_Click() {
     const auto keep = m_s.prompts.message(
         QStringLiteral("Do you want to keep ") + RCVRremoteIP + QStringLiteral(" as the default?"), QString(),
         platform::MsgButtons::YesNo);
-    m_s.neighbours.setControlCaption(QStringLiteral("mnuRadioBridgeIP"),
-                                     QStringLiteral("Receiver Bridge IP ") + RCVRremoteIP);
+    m_s.neighbours.window.setControlCaption(QStringLiteral("mnuRadioBridgeIP"),
+                                            QStringLiteral("Receiver Bridge IP ") + RCVRremoteIP);
     if (keep == platform::MsgResult::Yes)
         m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteIP"), RCVRremoteIP);
 }
@@ -748,8 +758,8 @@ void RunController::mnuRadioBridgePort_Click() {
     const auto keep = m_s.prompts.message(
         QStringLiteral("Do you want to keep ") + text + QStringLiteral(" as the default?"), QString(),
         platform::MsgButtons::YesNo);
-    m_s.neighbours.setControlCaption(QStringLiteral("mnuRadioBridgePort"),
-                                     QStringLiteral("Receiver Bridge Port ") + text);
+    m_s.neighbours.window.setControlCaption(QStringLiteral("mnuRadioBridgePort"),
+                                            QStringLiteral("Receiver Bridge Port ") + text);
     if (keep == platform::MsgResult::Yes)
         m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteport"), text);
 }
@@ -764,7 +774,7 @@ void RunController::mnuSDRPlay_Click() {
         return;
     SDRPlayConfigFile = chosen;
     const QString name = QFileInfo(chosen).fileName().section(QLatin1Char('.'), 0, 0);
-    m_s.neighbours.setControlCaption(QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: ") + name);
+    m_s.neighbours.window.setControlCaption(QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: ") + name);
     m_s.settings.setValue(kApp, kSettings, QStringLiteral("SDRPlayConfigFile"), SDRPlayConfigFile);
     m_selection.setSdrPlayConfigFile(SDRPlayConfigFile);
     m_run.Spec = 10;

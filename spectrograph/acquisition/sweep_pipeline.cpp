@@ -54,26 +54,23 @@ void SweepPipeline::logError(const QString& description, int step, double value,
         common::strText(value));
 }
 
-void SweepPipeline::ProcessScan(const QByteArray& input) {
-    const auto& g = m_run.geometry;
-    // 2. Halves to pairs.
+QByteArray SweepPipeline::pairedRecord(const QByteArray& input) const {
     const bool switching = m_run.Spec == 8 || m_run.NetworkRcvrIsDual;
-    const QByteArray record =
-        switching && m_run.Scanning && !m_run.isClientMode() ? halvesToPairs(input, g.NumSteps) : input;
-    // 3. First record.
-    if (m_d.NumSweeps == 0 && !m_d.MovieMode) {
-        m_d.StartObTime = m_now();
-        m_log.setStatusText(QStringLiteral("Observation Started  ") +
-                            common::formatDate(m_d.StartObTime, u" HH:nn:ss"));
-    }
-    // 4. Redraw history.
-    m_w.storeInScreenBuffer(record);
-    // 5. Forwarding.
-    if (m_run.OpMode == 3)
-        m_links.SendScantoClients(record);
-    // 6.
-    m_log.setLastNamedRoutine(QStringLiteral("ProcessScan"));
-    // 7. Size, 8. sync.
+    return switching && m_run.Scanning && !m_run.isClientMode()
+               ? halvesToPairs(input, m_run.geometry.NumSteps)
+               : input;
+}
+
+void SweepPipeline::startObservation() {
+    m_d.StartObTime = m_now();
+    m_log.setStatusText(QStringLiteral("Observation Started  ") +
+                        common::formatDate(m_d.StartObTime, u" HH:nn:ss"));
+}
+
+// A short record is counted and still taken; a record whose sync bytes are wrong is taken only
+// where a bad sweep must not stop the flow (a live receiver or a server).
+bool SweepPipeline::acceptRecord(const QByteArray& record) {
+    const auto& g = m_run.geometry;
     if (record.size() < g.SweepBytes) {
         ++WrongSizeCount;
         m_log.setStatusText(QStringLiteral("wrong size ") + common::strText(WrongSizeCount));
@@ -81,48 +78,69 @@ void SweepPipeline::ProcessScan(const QByteArray& input) {
             m_log.AddtoLog(QStringLiteral("Sweep of ") + common::strText(static_cast<double>(record.size())) +
                            QStringLiteral(" bytes shorter than ") + common::strText(g.SweepBytes) +
                            QStringLiteral(" bytes (later ones in this run are counted only)."));
-    } else {
-        const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
-        const bool good = b[g.SyncPos] == 0xFE && b[g.SweepUBound] == 0xFE;
-        if (good) {
-            if (m_log.statusText() == kOutOfSync)
-                m_log.setStatusText(QStringLiteral("Synch OK.."));
-        } else if (m_run.OpMode == 1 || m_run.OpMode == 3) {
-            UnsavedData = true;
-            m_log.setStatusText(kOutOfSync);
-            ++OutOfSyncCount;
-            m_links.setClientsLabel(common::strText(OutOfSyncCount));
-        } else {
-            m_log.AddtoLog(QStringLiteral("Bad scan line: ") + common::strText(m_d.NumSweeps));
-            return;
-        }
+        return true;
     }
-    // 9. Live save.
-    if (m_links.liveSaving())
-        m_links.appendLiveSweep(record);
-    // 10.
+    const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
+    const bool good = b[g.SyncPos] == 0xFE && b[g.SweepUBound] == 0xFE;
+    if (good) {
+        if (m_log.statusText() == kOutOfSync)
+            m_log.setStatusText(QStringLiteral("Synch OK.."));
+        return true;
+    }
+    if (m_run.OpMode == 1 || m_run.OpMode == 3) {
+        UnsavedData = true;
+        m_log.setStatusText(kOutOfSync);
+        ++OutOfSyncCount;
+        m_links.setClientsLabel(common::strText(OutOfSyncCount));
+        return true;
+    }
+    m_log.AddtoLog(QStringLiteral("Bad scan line: ") + common::strText(m_d.NumSweeps));
+    return false;
+}
+
+void SweepPipeline::announce(const QByteArray& record) {
+    const double now = m_now();
     ++m_d.NumSweeps;
     if (!m_d.MovieMode)
-        m_d.EndObTime = m_now();
-    // 11.
+        m_d.EndObTime = now;
+    const state::AcceptedSweep sweep{record, now, m_d.StartObTime, m_d.NumSweeps, m_d.MovieMode};
+    for (state::SweepListener* listener : m_listeners)
+        listener->sweepAccepted(sweep);
+}
+
+void SweepPipeline::resetPipelineForRun() {
+    WrongSizeCount = 0;
+    OutOfSyncCount = 0;
+    UnsavedData = false;
+    m_stats.resize(m_run.geometry.NumChannels);
+}
+
+void SweepPipeline::ProcessScan(const QByteArray& input) {
+    const QByteArray record = pairedRecord(input);
+    if (m_d.NumSweeps == 0 && !m_d.MovieMode)
+        startObservation();
+    // Every record, good or not, goes to the redraw history.
+    m_w.storeInScreenBuffer(record);
+    m_log.setLastNamedRoutine(QStringLiteral("ProcessScan"));
+    if (!acceptRecord(record))
+        return;
+    announce(record);
     if (m_d.NoDisplay)
         return;
-    // 12., 13.
+    draw(record);
+}
+
+void SweepPipeline::draw(const QByteArray& record) {
     const bool two = twoReceivers();
     channels(record, two);
     m_stats.endOfChannels(two);
-    // 14.
     ++m_d.LeftSweep;
-    // 16.
     const bool averageDrawn = m_stats.averageLine(two);
-    // 17., 18.
     copyAndScroll(two, averageDrawn);
     m_w.neighbours().chartsChanged();
     if (m_run.Quitting)
         return;
-    // 19.
     periodic();
-    // 21.
     m_stats.seedEnd(m_now());
 }
 

@@ -8,31 +8,29 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
+#include "spectrograph/shell/state/accepted_sweep.h"
 
 namespace spectrograph::acquisition {
 
-// Neighbours of the pipeline; do-nothing defaults until their owners land.
+// Neighbours of the pipeline.
 class PipelineLinks : public StatisticsLinks {
 public:
-    // Server mode: the record in a sweep frame to every client.
-    virtual void SendScantoClients(const QByteArray& record) { (void)record; }
-    // Live saving: append the record to the open live sweep file.
-    virtual bool liveSaving() const { return false; }
-    virtual void appendLiveSweep(const QByteArray& record) { (void)record; }
     // LBLClients: the bad-sweep count.
-    virtual void setClientsLabel(const QString& text) { (void)text; }
-    virtual void DoPictureSaves() {}
+    virtual void setClientsLabel(const QString& text) = 0;
+    virtual void DoPictureSaves() = 0;
     // Planner information stream: connected state, a connection attempt that returns at once,
     // and the write of a request.
-    virtual bool jisConnected() const { return false; }
-    virtual void connectJisAsync() {}
-    virtual void writeJis(const QByteArray& request) { (void)request; }
+    virtual bool jisConnected() const = 0;
+    virtual void connectJisAsync() = 0;
+    virtual void writeJis(const QByteArray& request) = 0;
 };
 
-class SweepPipeline {
+class SweepPipeline final : public SweepProcessor {
 public:
     using Now = std::function<double()>;  // UT now as a date value
 
@@ -40,7 +38,10 @@ public:
                   state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
                   Now correctedNow);
 
-    void ProcessScan(const QByteArray& record);
+    void ProcessScan(const QByteArray& record) override;
+    void resetPipelineForRun() override;
+    // Each accepted sweep is announced once to every listener, in the order they were added.
+    void addListener(state::SweepListener& listener) { m_listeners.push_back(&listener); }
     // The information stream came up: a request waiting for it goes out now.
     void jisConnected();
 
@@ -54,6 +55,11 @@ public:
 
 private:
     bool twoReceivers() const;
+    QByteArray pairedRecord(const QByteArray& input) const;
+    void startObservation();
+    bool acceptRecord(const QByteArray& record);
+    void announce(const QByteArray& record);
+    void draw(const QByteArray& record);
     void channels(const QByteArray& record, bool two);
     void copyAndScroll(bool two, bool averageDrawn);
     void periodic();
@@ -68,6 +74,7 @@ private:
     PipelineLinks& m_links;
     Now m_now;
     SweepStatistics m_stats;
+    std::vector<state::SweepListener*> m_listeners;
     bool m_jisRequestPending = false;
 };
 

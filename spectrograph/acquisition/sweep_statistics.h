@@ -16,19 +16,17 @@
 
 namespace spectrograph::acquisition {
 
-// Neighbours the statistics feed; do-nothing defaults until their owners land.
+// Neighbours the statistics feed.
 class StatisticsLinks {
 public:
     virtual ~StatisticsLinks() = default;
     // UDSForm.GetSendData: one value for the strip-chart recorder on channel 0 or 1.
-    virtual void GetSendData(double value, int channel) { (void)value, (void)channel; }
+    virtual void GetSendData(double value, int channel) = 0;
     // frmVoltMeter labels: LBLVoltFreq, LBLVolts, LBLch by index.
-    virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) {
-        (void)name, (void)index, (void)text;
-    }
+    virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
     // FormCalibrator.StepMarker of the calibrator run in progress.
-    virtual int calibratorStep() const { return 16; }
-    virtual void StopChart() {}
+    virtual int calibratorStep() const = 0;
+    virtual void StopChart() = 0;
 };
 
 class SweepStatistics {

@@ -13,7 +13,7 @@ namespace spectrograph::acquisition {
 
 SweepTimer::SweepTimer(state::RunState& run, state::DisplayState& display, const state::ShellOptions& options,
                        SweepRing& ring, SessionLog& log, const platform::Clock& clock, ReplyWait& wait,
-                       platform::SettingsStore& settings, RunNeighbours& neighbours, Actions actions,
+                       platform::SettingsStore& settings, const RunNeighbours& neighbours, Actions actions,
                        QObject* parent)
     : QObject(parent),
       StallRestart(options.StallRestart),
@@ -79,11 +79,11 @@ void SweepTimer::drain() {
     while (!m_pending.empty() && m_run.Scanning && !m_run.Quitting && !overBudget()) {
         const QByteArray record = std::move(m_pending.front());
         m_pending.pop_front();
-        m_neighbours.ProcessScan(record);
+        m_neighbours.pipeline.ProcessScan(record);
     }
     m_ring.ProcessBuffer([&](const QByteArray& record) {
         if (m_pending.empty() && !overBudget())
-            m_neighbours.ProcessScan(record);
+            m_neighbours.pipeline.ProcessScan(record);
         else
             keep(record);
     });
@@ -95,9 +95,9 @@ void SweepTimer::drainAll() {
     while (!m_pending.empty() && m_run.Scanning && !m_run.Quitting) {
         const QByteArray record = std::move(m_pending.front());
         m_pending.pop_front();
-        m_neighbours.ProcessScan(record);
+        m_neighbours.pipeline.ProcessScan(record);
     }
-    m_ring.ProcessBuffer([&](const QByteArray& record) { m_neighbours.ProcessScan(record); });
+    m_ring.ProcessBuffer([&](const QByteArray& record) { m_neighbours.pipeline.ProcessScan(record); });
     if (!m_run.Scanning)
         m_pending.clear();
 }
@@ -112,7 +112,6 @@ void SweepTimer::Timer2_Timer() {
         m_run.EscPressed = false;
         return;
     }
-    m_neighbours.processEvents();
     if (m_run.Scanning) {
         m_timer2.stop();
         const int32_t before = m_display.NumSweeps;
@@ -138,17 +137,16 @@ void SweepTimer::Timer2_Timer() {
             if (m_log.statusText().contains(QStringLiteral("Stalled")))
                 m_log.setStatusText(QString());
             m_stallMs = 0;
-            m_neighbours.setControlCaption(QStringLiteral("LBLSweeps"), common::strText(m_display.NumSweeps));
+            m_neighbours.window.setControlCaption(QStringLiteral("LBLSweeps"),
+                                                  common::strText(m_display.NumSweeps));
         }
         if (m_run.isClientMode() && StallSeconds() > kClientSilenceSeconds) {
             m_log.AddtoLog(QStringLiteral("No new data received in approx. 15 secs."));
-            if (m_neighbours.clientConnected())
-                m_neighbours.disconnectClient();
-            m_neighbours.processEvents();
+            if (m_neighbours.network.clientConnected())
+                m_neighbours.network.disconnectClient();
             m_timer2.stop();
             return;
         }
-        m_neighbours.processEvents();
         if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server))
             renewPublication();
     }
@@ -158,11 +156,11 @@ void SweepTimer::Timer2_Timer() {
 void SweepTimer::stallRestart() {
     const bool client = m_run.isClientMode();
     if (client)
-        m_neighbours.cmdConnect_Click();
+        m_neighbours.network.cmdConnect_Click();
     else if (m_actions.cmdStart_Click)
         m_actions.cmdStart_Click();
     const platform::WaitEnd end = m_wait.wait(kRestartWaitMs, [&] {
-        return !m_run.Stopping && !(client && m_neighbours.DisconnectingFromServer());
+        return !m_run.Stopping && !(client && m_neighbours.network.DisconnectingFromServer());
     });
     if (end == platform::WaitEnd::Deadline) {
         const QString text = QStringLiteral("Could not stop for a Restart.");
@@ -173,34 +171,34 @@ void SweepTimer::stallRestart() {
         return;
     }
     if (client)
-        m_neighbours.cmdConnect_Click();
+        m_neighbours.network.cmdConnect_Click();
     else if (m_actions.cmdStart_Click)
         m_actions.cmdStart_Click();
 }
 
 void SweepTimer::renewPublication() {
-    if (!m_neighbours.PublisherLoaded())
-        m_neighbours.startPublisher();
+    if (!m_neighbours.publisher.PublisherLoaded())
+        m_neighbours.publisher.startPublisher();
     const double now = localNowValue();
     if (now > NextPublishTime && m_options.MakePublic) {
         NextPublishTime = now + kPublishEveryMinutes / 1440.0;
         if (m_options.CheckIP)
-            m_neighbours.GetInternetIP();
-        if (m_neighbours.IsPublished())
-            m_neighbours.RefreshServer();
+            m_neighbours.publisher.GetInternetIP();
+        if (m_neighbours.publisher.IsPublished())
+            m_neighbours.publisher.RefreshServer();
         else
-            m_neighbours.PublishServer();
+            m_neighbours.publisher.PublishServer();
     }
-    m_neighbours.setPublisherRefresh(m_options.MakePublic);
+    m_neighbours.publisher.setPublisherRefresh(m_options.MakePublic);
 }
 
 void SweepTimer::TimerDate_Timer() {
     if (!m_run.Scanning || m_run.isClientMode())
         return;
-    if (m_neighbours.jisConnected() && m_options.JISstreamOn)
+    if (m_neighbours.informationStream.jisConnected() && m_options.JISstreamOn)
         return;
-    m_neighbours.DrawBanner(0);
-    m_neighbours.DrawBanner(1);
+    m_neighbours.banners.DrawBanner(0);
+    m_neighbours.banners.DrawBanner(1);
 }
 
 }  // namespace spectrograph::acquisition

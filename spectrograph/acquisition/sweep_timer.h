@@ -5,6 +5,7 @@
 // keeps the server's publication renewed. TimerDate redraws the banners during a run.
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/shell/state/display_state.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
@@ -24,7 +25,6 @@ class SettingsStore;
 
 namespace spectrograph::acquisition {
 
-class RunNeighbours;
 class SweepRing;
 
 class SweepTimer : public QObject {
@@ -43,7 +43,7 @@ public:
 
     SweepTimer(state::RunState& run, state::DisplayState& display, const state::ShellOptions& options,
                SweepRing& ring, SessionLog& log, const platform::Clock& clock, ReplyWait& wait,
-               platform::SettingsStore& settings, RunNeighbours& neighbours, Actions actions,
+               platform::SettingsStore& settings, const RunNeighbours& neighbours, Actions actions,
                QObject* parent = nullptr);
 
     QTimer& Timer2() { return m_timer2; }
@@ -97,7 +97,7 @@ private:
     const platform::Clock& m_clock;
     ReplyWait& m_wait;
     platform::SettingsStore& m_settings;
-    RunNeighbours& m_neighbours;
+    RunNeighbours m_neighbours;
     Actions m_actions;
     QTimer m_timer2;
     QTimer m_timerDate;

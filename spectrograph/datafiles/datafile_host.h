@@ -2,8 +2,7 @@
 // What the data-file logic reaches of its neighbours: the shell (log, status line, controls,
 // window events), the run control (channel count, receiver menus, replay of one sweep, the
 // correction arrays, calibration file), the display (banners, colours, screen buffer, redraw,
-// annotations) and the network (texts to clients). Every member has a do-nothing default,
-// so the logic runs before its neighbours are wired; the composer overrides what exists.
+// annotations) and the network (texts to clients).
 
 #include "spectrograph/shell/state/run_state.h"
 
@@ -50,70 +49,58 @@ public:
     virtual ~DataFileHost() = default;
 
     // Shell
-    virtual void AddtoLog(const QString& text) { (void)text; }
-    virtual void setStatus(const QString& text) { (void)text; }
-    virtual void setWindowCaption(const QString& caption) { (void)caption; }
-    virtual void setCaption(const QString& control, const QString& caption) { (void)control, (void)caption; }
-    virtual void setVisible(const QString& control, bool visible) { (void)control, (void)visible; }
-    virtual void setEnabled(const QString& control, bool enabled) { (void)control, (void)enabled; }
-    virtual void setChecked(const QString& control, bool checked) { (void)control, (void)checked; }
-    virtual void setBusyPointer(bool busy) { (void)busy; }
+    virtual void AddtoLog(const QString& text) = 0;
+    virtual void setStatus(const QString& text) = 0;
+    virtual void setWindowCaption(const QString& caption) = 0;
+    virtual void setCaption(const QString& control, const QString& caption) = 0;
+    virtual void setVisible(const QString& control, bool visible) = 0;
+    virtual void setEnabled(const QString& control, bool enabled) = 0;
+    virtual void setChecked(const QString& control, bool checked) = 0;
+    virtual void setBusyPointer(bool busy) = 0;
     // Lets pending window events run once.
-    virtual void processEvents() {}
     // Waits while window events run (the replay's per-sweep wait and its pause).
-    virtual void waitMs(int ms) { (void)ms; }
-    virtual QString HOME() const { return {}; }
+    virtual void waitMs(int ms) = 0;
+    virtual QString HOME() const = 0;
     // The saved-files log (when the option LogSavedFiles is on).
-    virtual void LogSavedFile(const QString& path) { (void)path; }
-    virtual void unloadDateEntryCharts() {}
+    virtual void LogSavedFile(const QString& path) = 0;
+    virtual void unloadDateEntryCharts() = 0;
     // The combine tool's window is open (the loader then leaves the focus alone).
-    virtual bool combineWindowOpen() const { return false; }
-    virtual void focusMainWindow() {}
+    virtual bool combineWindowOpen() const = 0;
+    virtual void focusMainWindow() = 0;
 
-    // Run control. The default sets the geometry as the channel-count set-up does.
-    virtual void SetNumChannels(state::RunState& run, int32_t count) {
-        run.geometry = state::SweepGeometry::make(count, run.twoReceivers());
-    }
-    virtual void SelectSpecMenu(int32_t kind) { (void)kind; }
-    virtual CorrectionArrays& correction() { return m_correction; }
-    virtual void LoadCalibrationFile(const QString& path) { (void)path; }
+    // Run control.
+    virtual void SetNumChannels(state::RunState& run, int32_t count) = 0;
+    virtual void SelectSpecMenu(int32_t kind) = 0;
+    virtual CorrectionArrays& correction() = 0;
+    virtual void LoadCalibrationFile(const QString& path) = 0;
     // The replayed record goes to slot 0 of the sweep ring and through the per-sweep pipeline.
-    virtual void replaySweep(const QByteArray& record) { (void)record; }
+    virtual void replaySweep(const QByteArray& record) = 0;
     // Rebuilds a data file from a live sweep file (.spt) and replaces path with it; false ends
     // the load.
-    virtual bool recoverLiveFile(QString& path) {
-        (void)path;
-        return false;
-    }
+    virtual bool recoverLiveFile(QString& path) = 0;
     // Closes the run's live sweep file when it is open.
-    virtual void closeLiveSaveFile() {}
+    virtual void closeLiveSaveFile() = 0;
 
     // Display
-    virtual DisplayValues displayValues() const { return {}; }
+    virtual DisplayValues displayValues() const = 0;
     // BannerInUse(which) = text, then DrawBanner.
-    virtual void setBanner(int which, const QString& text) { (void)which, (void)text; }
-    virtual void LoadColorFile(const QString& path) { (void)path; }
+    virtual void setBanner(int which, const QString& text) = 0;
+    virtual void LoadColorFile(const QString& path) = 0;
     // which 1 top, 2 bottom: the offset slider, box and setting (SetColorOffset), and the
     // remote copy for "Reset Color to Remote Server or File".
-    virtual void applyFileColorOffset(int which, const QString& value, int16_t remote) {
-        (void)which, (void)value, (void)remote;
-    }
-    virtual void applyFileColorGain(int which, float gain) { (void)which, (void)gain; }
+    virtual void applyFileColorOffset(int which, const QString& value, int16_t remote) = 0;
+    virtual void applyFileColorGain(int which, float gain) = 0;
     // The four remote colour values to -999 (none).
-    virtual void resetRemoteColors() {}
-    virtual void setLeftSweep(int64_t sweep) { (void)sweep; }
-    virtual void ClearScreenBuffer() {}
-    virtual void showChunk(const Chunk& chunk) { (void)chunk; }
-    virtual void DrawScrn() {}
-    virtual void clearAnnotations() {}
-    virtual void LoadAnnotationFile(const QString& path) { (void)path; }
-    virtual void updateAnnotationList() {}
+    virtual void resetRemoteColors() = 0;
+    virtual void ClearScreenBuffer() = 0;
+    virtual void showChunk(const Chunk& chunk) = 0;
+    virtual void DrawScrn() = 0;
+    virtual void clearAnnotations() = 0;
+    virtual void LoadAnnotationFile(const QString& path) = 0;
+    virtual void updateAnnotationList() = 0;
 
     // Network
-    virtual void SendTextToClients(const QString& text) { (void)text; }
-
-private:
-    CorrectionArrays m_correction;
+    virtual void SendTextToClients(const QString& text) = 0;
 };
 
 }  // namespace spectrograph::datafiles

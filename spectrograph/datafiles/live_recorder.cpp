@@ -78,7 +78,6 @@ void LiveRecorder::InitLiveSave() {
         return;
     }
     m_shell.LiveSaveFileNum = m_files.handle();
-    m_sweeps = 0;
 
     if (m_options.SaveOnDemand && m_run.Scanning)
         m_liveSaving = true;
@@ -92,6 +91,20 @@ void LiveRecorder::InitLiveSave() {
     m_host.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
 }
 
+void LiveRecorder::sweepAccepted(const state::AcceptedSweep& sweep) {
+    if (m_liveSaving) {
+        (void)appendSweep(sweep.record, sweep.time);
+        return;
+    }
+    // A replayed file keeps its own header; a run not saved live is what a later save writes.
+    if (sweep.replayed)
+        return;
+    m_data.NumSweeps = sweep.sweepsInRun;
+    m_data.FileHeader.StartObTime = sweep.runStartTime;
+    m_data.FileHeader.EndObTime = sweep.time;
+    m_data.FileHeader.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
+}
+
 bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
     if (!m_liveSaving || m_shell.LiveSaveFileNum <= 0 || !m_files.isOpen())
         return false;
@@ -100,10 +113,12 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
         stopOnWriteError(appended.errorText());
         return false;
     }
-    if (m_sweeps == 0)
-        m_firstSweepTime = sweepTime;
-    ++m_sweeps;
-    const common::Status times = m_files.setTimes(m_firstSweepTime, sweepTime);
+    state::SpsHeader& header = m_data.FileHeader;
+    if (m_data.NumSweeps == 0)
+        header.StartObTime = sweepTime;
+    ++m_data.NumSweeps;
+    header.EndObTime = sweepTime;
+    const common::Status times = m_files.setTimes(header.StartObTime, sweepTime);
     if (!times.ok())
         stopOnWriteError(times.errorText());
     return true;

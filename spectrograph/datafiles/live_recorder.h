@@ -1,9 +1,11 @@
 #pragma once
-// Live saving of a run (InitLiveSave, the append of each accepted sweep, the close of the
-// sweep file). The per-sweep pipeline calls appendSweep; the save commands stop it.
+// The recording of a run: live saving (InitLiveSave, the append of each accepted sweep, the close
+// of the sweep file) and, without it, the count and times of the run's sweeps that a save writes.
+// It listens to the pipeline's announcement of each accepted sweep; the save commands stop it.
 
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/live_files.h"
+#include "spectrograph/shell/state/accepted_sweep.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
@@ -19,7 +21,7 @@ namespace spectrograph::datafiles {
 
 class SaveHost;
 
-class LiveRecorder {
+class LiveRecorder : public state::SweepListener {
 public:
     // Waits up to timeoutMs while window events run; ends early when done() holds.
     using Wait = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& done)>;
@@ -37,6 +39,7 @@ public:
                  Notes notes, Namer namer, Now now = {});
 
     void InitLiveSave();
+    void sweepAccepted(const state::AcceptedSweep& sweep) override;
     // One accepted sweep while live saving: the record goes to the sweep file and the header's
     // times become those of the first and this sweep. False when nothing was written.
     bool appendSweep(const QByteArray& record, double sweepTime);
@@ -46,7 +49,7 @@ public:
     void setLiveSaving(bool on) { m_liveSaving = on; }
     int LiveSaveFileNum() const { return m_shell.LiveSaveFileNum; }
     // Records in the current sweep file.
-    int64_t sweepsWritten() const { return m_sweeps; }
+    int64_t sweepsWritten() const { return m_data.NumSweeps; }
     LiveFilePair& files() { return m_files; }
 
 private:
@@ -64,8 +67,6 @@ private:
     Now m_now;
     LiveFilePair m_files;
     bool m_liveSaving = false;
-    int64_t m_sweeps = 0;
-    double m_firstSweepTime = 0;
 };
 
 }  // namespace spectrograph::datafiles

@@ -47,7 +47,7 @@ SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state
       m_names(names) {}
 
 bool SaveCommands::chartHasData() const {
-    return m_display.ChartHasData || m_file.ChartHasData();
+    return m_display.ChartHasData;
 }
 
 void SaveCommands::cmdXsave_Click() {

@@ -1,5 +1,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 
+#include <QBuffer>
+
 #include "common/file_routines.h"
 #include "common/number_text.h"
 #include "common/text_1252.h"
@@ -22,7 +24,6 @@ const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kAborted = QStringLiteral("File Load Aborted");
-constexpr int kTitledRefusal = 1;
 
 bool isDualKind(int32_t kind) {
     return kind == 5 || kind == 8;
@@ -37,40 +38,6 @@ QString speedText(int movieSpeed) {
            QStringLiteral("     Left Slow     Right Fast      P Pause     Esc Quit");
 }
 
-// The channel count and layout of a file follow from the header and the dual marks of the notes.
-bool notesMarkDual(const QByteArray& notes, const state::RunState& run) {
-    // The few entries that decide the record size, applied in block order as the reader does.
-    const SplitNotes split = splitNotes(notes);
-    bool dual = false;
-    int32_t rcvr = run.RCVR;
-    int32_t adc = run.ADCres;
-    if (split.hasBlock)
-        rcvr = -1;
-    for (const QByteArray& raw : split.entries) {
-        const auto e = matchEntry(raw, mainWindowKeys());
-        if (!e)
-            continue;
-        if (e->key == NoteKey::DUALSPECFILE) {
-            dual = e->value.trimmed().toUpper() == "TRUE";
-        } else if (e->key == NoteKey::ADCRES) {
-            if (const auto v = common::toInt32(common::val(e->value)); v.ok())
-                adc = *v;
-        } else if (e->key == NoteKey::RCVR) {
-            if (e->value.isEmpty()) {
-                if (dual)
-                    rcvr = 5;
-                else if (adc == 1024)
-                    rcvr = 0;
-                else if (adc == 4095)
-                    rcvr = 6;
-            } else if (const auto v = common::toInt32(common::val(e->value)); v.ok()) {
-                rcvr = *v;
-            }
-        }
-    }
-    return dual || isDualKind(rcvr);
-}
-
 }  // namespace
 
 struct SpsFile::NotesTargets {
@@ -81,11 +48,12 @@ struct SpsFile::NotesTargets {
     const SpsFile* file;
 };
 
-SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                 state::SaveState& save, platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                 DataFileHost& host)
+SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
+                 state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
+                 platform::UserPrompts& prompts, DataFileHost& host)
     : m_run(run),
       m_shell(shell),
+      m_chart(chart),
       m_data(data),
       m_save(save),
       m_settings(settings),
@@ -235,20 +203,7 @@ void SpsFile::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             t.clockMsgs.append(common::fromWindows1252(clockMessage(v)));
             break;
         case NoteKey::RCVR:
-            if (v.isEmpty()) {
-                if (t.run.DualSpecFile) {
-                    t.run.RCVR = 5;
-                } else if (t.run.ADCres == 1024) {
-                    t.host.setCaption(QStringLiteral("LBLADCres"),
-                                      QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
-                    t.run.RCVR = 0;
-                } else if (t.run.ADCres == 4095) {
-                    t.run.RCVR = 6;
-                }
-            } else if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
-                t.run.RCVR = *n;
-            }
-            t.host.SelectSpecMenu(t.run.RCVR);
+            applyReceiverEntry(v, t);
             break;
         case NoteKey::COLORFILE: {
             const QString path = t.file->colorFilePath(v);
@@ -257,54 +212,81 @@ void SpsFile::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             break;
         }
         case NoteKey::COLOROFFSET0:
-        case NoteKey::COLOROFFSET1: {
-            QByteArray text = v;
-            while (text.startsWith(' '))
-                text.remove(0, 1);
-            const auto remote = common::toInt16(noteNumber(text));
-            if (!remote.ok())
-                break;
-            const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
-            t.host.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
-            if (which == 1)
-                t.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
-            break;
-        }
+        case NoteKey::COLOROFFSET1:
         case NoteKey::COLORGAIN0:
-        case NoteKey::COLORGAIN1: {
-            const double g = noteNumber(v);
-            if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
-                break;
-            t.host.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+        case NoteKey::COLORGAIN1:
+            applyColourEntry(entry, t);
             break;
-        }
         case NoteKey::CAXF:
         case NoteKey::CAX1:
-        case NoteKey::CAX2: {
-            CorrectionArrays& corr = t.host.correction();
-            if (entry.key == NoteKey::CAX1) {
-                corr.CorrectionLoaded = true;
-                t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
-            }
-            const auto pair = indexPair(v);
-            if (!pair)
-                break;
-            const auto index = common::toInt32(pair->index);
-            if (!index.ok() || *index < 0)
-                break;
-            const int i = *index;
-            if (entry.key == NoteKey::CAXF) {
-                const auto f = common::toInt32(pair->value);
-                if (f.ok() && i < corr.CorrectionFreqs.size())
-                    corr.CorrectionFreqs[i] = *f;
-            } else if (entry.key == NoteKey::CAX1) {
-                if (i < corr.CorrectionArray.size())
-                    corr.CorrectionArray[i] = pair->value;
-            } else if (i < corr.CorrectionArray2.size()) {
-                corr.CorrectionArray2[i] = pair->value;
-            }
+        case NoteKey::CAX2:
+            applyCorrectionEntry(entry, t);
             break;
+    }
+}
+
+// An empty receiver entry falls back on the dual mark and the ADC resolution read before it.
+void SpsFile::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
+    if (v.isEmpty()) {
+        if (t.run.DualSpecFile) {
+            t.run.RCVR = 5;
+        } else if (t.run.ADCres == 1024) {
+            t.host.setCaption(QStringLiteral("LBLADCres"),
+                              QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+            t.run.RCVR = 0;
+        } else if (t.run.ADCres == 4095) {
+            t.run.RCVR = 6;
         }
+    } else if (const auto n = common::toInt32(noteNumber(v)); n.ok()) {
+        t.run.RCVR = *n;
+    }
+    t.host.SelectSpecMenu(t.run.RCVR);
+}
+
+void SpsFile::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    if (entry.key == NoteKey::COLOROFFSET0 || entry.key == NoteKey::COLOROFFSET1) {
+        QByteArray text = v;
+        while (text.startsWith(' '))
+            text.remove(0, 1);
+        const auto remote = common::toInt16(noteNumber(text));
+        if (!remote.ok())
+            return;
+        const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
+        t.host.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
+        if (which == 1)
+            t.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+        return;
+    }
+    const double g = noteNumber(v);
+    if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
+        return;
+    t.host.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+}
+
+void SpsFile::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    CorrectionArrays& corr = t.host.correction();
+    if (entry.key == NoteKey::CAX1) {
+        corr.CorrectionLoaded = true;
+        t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
+    }
+    const auto pair = indexPair(v);
+    if (!pair)
+        return;
+    const auto index = common::toInt32(pair->index);
+    if (!index.ok() || *index < 0)
+        return;
+    const int i = *index;
+    if (entry.key == NoteKey::CAXF) {
+        const auto f = common::toInt32(pair->value);
+        if (f.ok() && i < corr.CorrectionFreqs.size())
+            corr.CorrectionFreqs[i] = *f;
+    } else if (entry.key == NoteKey::CAX1) {
+        if (i < corr.CorrectionArray.size())
+            corr.CorrectionArray[i] = pair->value;
+    } else if (i < corr.CorrectionArray2.size()) {
+        corr.CorrectionArray2[i] = pair->value;
     }
 }
 
@@ -408,18 +390,7 @@ void SpsFile::SaveDataFile(const QString& path) {
     m_host.setBusyPointer(true);
     m_host.setStatus(QStringLiteral(" Saving ") + path);
     const QByteArray notes = GetModifiedNotes();
-
-    state::SpsHeader header;
-    header.NotesLength = static_cast<int32_t>(notes.size());
-    header.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
-    header.StartObTime = GetSweepTime(m_save.StartSave);
-    header.EndObTime = GetSweepTime(m_save.EndSave);
-    header.Version = m_data.FileHeader.Version;
-    header.Latitude = m_data.FileHeader.Latitude;
-    header.Longitude = m_data.FileHeader.Longitude;
-    header.Author = m_data.FileHeader.Author;
-    header.Observatory = m_data.FileHeader.Observatory;
-    header.Location = m_data.FileHeader.Location;
+    const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()));
 
     // The new file is written beside the old one and replaces it only when it is complete.
     platform::AtomicFile out(path);
@@ -433,26 +404,7 @@ void SpsFile::SaveDataFile(const QString& path) {
     } else {
         m_host.setStatus(QStringLiteral("Saving...."));
         step = 7;
-        const bool loadedSource = m_loaded && m_loaded->isOpen();
-        bool ok = false;
-        if (m_save.SaveView) {
-            ok = copyRecords(out, m_save.StartSave, m_save.EndSave - m_save.StartSave + 1, error);
-        } else if (m_save.SaveWholeFile) {
-            ok = copyRecords(out, 0, m_data.NumSweeps, error);
-        } else if (!m_save.LiveSaveFile.isEmpty() && QFileInfo(m_save.LiveSaveFile).isFile()) {
-            QFile live(m_save.LiveSaveFile);
-            if (!live.open(QIODevice::ReadOnly))
-                error = live.errorString();
-            else
-                ok = copyFileInChunks(live, live.size(), out, error);
-        } else if (loadedSource && QFileInfo(path) == QFileInfo(m_loadedFileName)) {
-            // New header and notes for the loaded file itself: its records follow them.
-            ok = copyRecords(out, 0, m_data.NumSweeps, error);
-        } else {
-            m_host.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
-            liveMissing = true;
-            ok = true;
-        }
+        const bool ok = writeRecords(out, path, error, liveMissing);
         if (ok) {
             step = 8;
             if (out.commit())
@@ -463,7 +415,65 @@ void SpsFile::SaveDataFile(const QString& path) {
     }
     if (!written)
         out.cancel();
+    reportSave(path, written, liveMissing, out.errorNumber(), error, step);
 
+    // Clean-up
+    m_save.RemoteSaveRequest = false;
+    m_save.SaveRequested = false;
+    m_save.OutOfSync = false;
+    m_save.StartSave = 0;
+    m_save.EndSave = 0;
+    m_save.LoadedHeaderChanged = false;
+    m_host.closeLiveSaveFile();
+    removeRecoveryFiles(path, written, header.NotesLength);
+    m_save.SaveInProgress = false;
+    m_host.setBusyPointer(false);
+}
+
+state::SpsHeader SpsFile::headerForSave(int32_t notesLength) const {
+    state::SpsHeader header;
+    header.NotesLength = notesLength;
+    header.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
+    header.StartObTime = GetSweepTime(m_save.StartSave);
+    header.EndObTime = GetSweepTime(m_save.EndSave);
+    header.Version = m_data.FileHeader.Version;
+    header.Latitude = m_data.FileHeader.Latitude;
+    header.Longitude = m_data.FileHeader.Longitude;
+    header.Author = m_data.FileHeader.Author;
+    header.Observatory = m_data.FileHeader.Observatory;
+    header.Location = m_data.FileHeader.Location;
+
+    return header;
+}
+
+// The records of the save: a view, the whole loaded file, the live sweep file or the loaded file
+// under a new header; false with error when they could not all be copied.
+bool SpsFile::writeRecords(QIODevice& out, const QString& path, QString& error, bool& liveMissing) {
+    const bool loadedSource = m_loaded && m_loaded->isOpen();
+    bool ok = false;
+    if (m_save.SaveView) {
+        ok = copyRecords(out, m_save.StartSave, m_save.EndSave - m_save.StartSave + 1, error);
+    } else if (m_save.SaveWholeFile) {
+        ok = copyRecords(out, 0, m_data.NumSweeps, error);
+    } else if (!m_save.LiveSaveFile.isEmpty() && QFileInfo(m_save.LiveSaveFile).isFile()) {
+        QFile live(m_save.LiveSaveFile);
+        if (!live.open(QIODevice::ReadOnly))
+            error = live.errorString();
+        else
+            ok = copyFileInChunks(live, live.size(), out, error);
+    } else if (loadedSource && QFileInfo(path) == QFileInfo(m_loadedFileName)) {
+        // New header and notes for the loaded file itself: its records follow them.
+        ok = copyRecords(out, 0, m_data.NumSweeps, error);
+    } else {
+        m_host.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
+        liveMissing = true;
+        ok = true;
+    }
+    return ok;
+}
+
+void SpsFile::reportSave(const QString& path, bool written, bool liveMissing, int errorCode,
+                         const QString& error, int step) {
     if (written && !liveMissing) {
         m_save.DataSaved = true;
         m_host.AddtoLog(QStringLiteral(" Saved ") + path + kCrLf);
@@ -477,29 +487,21 @@ void SpsFile::SaveDataFile(const QString& path) {
             m_host.SendTextToClients(QStringLiteral("Server saved file."));
     } else if (!written) {
         m_save.DataSaved = false;
-        m_host.AddtoLog(QStringLiteral(" Error ") + str(out.errorNumber()) + QStringLiteral(" Saving ") +
-                        path + kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ") +
+        m_host.AddtoLog(QStringLiteral(" Error ") + str(errorCode) + QStringLiteral(" Saving ") + path +
+                        kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ") +
                         m_shell.LastNamedRoutine + kCrLf + QStringLiteral("Line ") + str(step));
         m_host.setStatus(QStringLiteral(" Save failed: ") + common::StripPath(path) +
                          QStringLiteral("  (the old file is unchanged)"));
     }
+}
 
-    // Clean-up
-    m_save.RemoteSaveRequest = false;
-    m_save.SaveRequested = false;
-    m_save.OutOfSync = false;
-    m_save.StartSave = 0;
-    m_save.EndSave = 0;
-    m_save.LoadedHeaderChanged = false;
-    m_host.closeLiveSaveFile();
-    m_host.processEvents();
-
-    // The recovery files go only when the new file holds more than they do.
+// The recovery files go only when the new file holds more than they do.
+void SpsFile::removeRecoveryFiles(const QString& path, bool written, int32_t notesLength) {
     if (!m_save.LiveSaveFile.isEmpty()) {
         const QFileInfo live(m_save.LiveSaveFile);
         const QFileInfo saved(path);
         if (written && live.isFile() && saved.isFile() && saved.size() > live.size() &&
-            saved.size() > int64_t(header.NotesLength) + 166) {
+            saved.size() > int64_t(notesLength) + 166) {
             if (QFile::remove(m_save.LiveSaveFile))
                 m_host.AddtoLog(QStringLiteral("Deleted: ") + m_save.LiveSaveFile);
             m_save.LiveSaveFile.clear();
@@ -510,54 +512,17 @@ void SpsFile::SaveDataFile(const QString& path) {
             m_save.LiveHeaderFile.clear();
         }
     }
-    m_save.SaveInProgress = false;
-    m_host.setBusyPointer(false);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Loading
 
 common::Result<FileLayout> SpsFile::inspectFile(const QString& path, const state::RunState& run) {
-    using R = common::Result<FileLayout>;
-    const QString corrupted = QStringLiteral("The file: ") + path + kCrLf +
-                              QStringLiteral("Is corrupted or not a valid data file.");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return R::failure(QStringLiteral("There was an error loading ") + path + kCrLf + file.errorString());
-    FileLayout layout;
-    layout.fileLength = file.size();
-    const QByteArray head = file.read(state::SpsHeader::kBytes);
-    const auto header = state::SpsHeader::decode(head);
-    if (layout.fileLength < state::SpsHeader::kBytes || !header.ok()) {
-        return R::failure(
-            QStringLiteral("The file: ") + path + kCrLf + QStringLiteral("Appears to have no data."),
-            kTitledRefusal);
-    }
-    layout.header = *header;
-    const int64_t notesLength = layout.header.NotesLength;
-    if (layout.header.NumChannels < state::SweepGeometry::kMinChannels ||
-        layout.header.NumChannels > state::SweepGeometry::kMaxChannels || notesLength < 0 ||
-        notesLength > layout.fileLength - state::SpsHeader::kBytes || notesLength > kMaxNotesBytes)
-        return R::failure(corrupted, kTitledRefusal);
-    layout.notes = file.read(notesLength);
-    if (layout.notes.size() != notesLength)
-        return R::failure(QStringLiteral("There was an error loading ") + path + kCrLf + file.errorString());
-    layout.dataStart = state::SpsHeader::kBytes + notesLength;
-
-    state::RunState probe = run;
-    probe.LoadingFile = true;
-    probe.NetworkRcvrIsDual = false;
-    probe.DualSpecFile = notesMarkDual(layout.notes, run);
-    probe.RCVR = -1;
-    layout.geometry = state::SweepGeometry::make(layout.header.NumChannels, probe.twoReceivers());
-    // A trailing partial record is not a sweep.
-    layout.numSweeps = (layout.fileLength - layout.dataStart) / layout.geometry.SweepBytes;
-    if (layout.numSweeps < 2) {
-        return R::failure(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
-                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
-                          QStringLiteral("Load is Aborted."));
-    }
-    return layout;
+        return common::Result<FileLayout>::failure(QStringLiteral("There was an error loading ") + path +
+                                                   kCrLf + file.errorString());
+    return readSpsLayout(file, path, run);
 }
 
 void SpsFile::refuse(const QString& text, const QString& title) {
@@ -571,17 +536,24 @@ void SpsFile::closeLoadedFile() {
     m_loadedFileLength = 0;
 }
 
+void SpsFile::showOnChart() {
+    m_chart.NumSweeps = m_data.NumSweeps;
+    m_chart.StartObTime = m_data.FileHeader.StartObTime;
+    m_chart.EndObTime = m_data.FileHeader.EndObTime;
+    m_chart.ChartHasData = true;
+}
+
 void SpsFile::closingSteps() {
     m_host.setBusyPointer(false);
     m_run.LoadingFile = false;
     m_save.LoadedHeaderChanged = false;
-    m_host.setLeftSweep(0);
-    m_shell.SweepsPerColumn = 1.0;
+    m_chart.LeftSweep = 0;
+    m_chart.SweepsPerColumn = 1.0;
     m_host.setCaption(QStringLiteral("txtSFactor"), common::formatNumber(1.0, u"####.##"));
     if (m_movieMode) {
         m_host.setStatus(QStringLiteral("Movie Ended"));
         m_movieMode = false;
-        m_chartHasData = false;
+        m_chart.ChartHasData = false;
         m_host.setEnabled(QStringLiteral("mnuFile"), true);
         m_host.setEnabled(QStringLiteral("mnuOptions"), true);
         m_host.setEnabled(QStringLiteral("cmdConnect"), true);
@@ -596,28 +568,95 @@ bool SpsFile::LoadData(QString& path) {
     }
     if (path.right(3).toUpper() == u"SPT" && !m_host.recoverLiveFile(path))
         return false;
-
-    // Every check comes before the first change: a refused file leaves the program as it was.
-    auto layout = inspectFile(path, m_run);
-    if (!layout.ok()) {
-        refuse(layout.errorText(), layout.error().code == kTitledRefusal ? kAborted : QString());
-        return false;
-    }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
         refuse(QStringLiteral("There was an error loading ") + path + kCrLf + file->errorString() + kCrLf +
                QStringLiteral("Line: ") + str(8));
         return false;
     }
-    m_loaded = std::move(file);
-    m_loadedFileName.clear();
+    return loadDevice(std::move(file), path);
+}
 
+bool SpsFile::LoadBytes(const QByteArray& bytes, const QString& name) {
+    m_shell.LastNamedRoutine = QStringLiteral("LoadData");
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return loadDevice(std::move(buffer), name);
+}
+
+bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path) {
+    // Every check comes before the first change: a refused file leaves the program as it was.
+    auto layout = readSpsLayout(*device, path, m_run);
+    if (!layout.ok()) {
+        refuse(layout.errorText(), layout.error().code == kTitledRefusal ? kAborted : QString());
+        return false;
+    }
+    m_loaded = std::move(device);
+    m_loadedFileName.clear();
+    resetForLoad();
+    if (m_run.Quitting) {
+        closingSteps();
+        return false;
+    }
+    m_loadedFileLength = layout->fileLength;
+    m_shell.ClockMsgs = QStringList{QString()};
+    showLoading(path);
+    takeHeaderAndNotes(*layout);
+
+    const bool oldVersion = common::val(m_data.FileHeader.Version) <= 202019;
+    if (oldVersion && m_run.DualSpecFile)
+        m_run.RCVR = 5;
+    m_host.SetNumChannels(m_run, layout->header.NumChannels);
+    if (!m_movieMode)
+        m_host.setBusyPointer(true);
+    if (m_run.Quitting) {
+        closingSteps();
+        return false;
+    }
+    if (m_run.RCVR == -1)
+        m_run.RCVR = m_run.ADCres == 4095 ? 6 : 1;
+    if (oldVersion && m_run.DualSpecFile)
+        m_run.RCVR = 5;
+
+    const DisplayValues colours = m_host.displayValues();
+    if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
+        m_host.setChecked(QStringLiteral("chkLinkControls"), false);
+    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), m_host.correction().CorrectionLoaded);
+    m_host.SelectSpecMenu(m_run.RCVR);
+    m_host.ClearScreenBuffer();
+
+    const int64_t sweepBytes = m_run.geometry.SweepBytes;
+    m_data.NumSweeps = static_cast<int32_t>((m_loadedFileLength - m_dataStart) / sweepBytes);
+    if (m_data.NumSweeps < 2) {
+        m_prompts.message(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
+                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
+                          QStringLiteral("Load is Aborted."));
+        closingSteps();
+        return false;
+    }
+    m_chart.LoadedSweepPeriod =
+        (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
+    if (m_movieMode)
+        m_data.NumSweeps = 0;
+
+    m_chart.LeftSweep = 0;
+    m_chart.SweepsPerColumn = 1.0;
+    m_host.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
+    LoadChunk(0);
+    showLoaded(path);
+    loadCompanionFiles(path);
+    closingSteps();
+    return true;
+}
+
+// What a previous file or run left is cleared before the new file's values come in.
+void SpsFile::resetForLoad() {
     m_run.NetworkRcvrIsDual = false;
     m_host.unloadDateEntryCharts();
     m_run.LoadingFile = true;
     getBlankHeaderInfo();
 
-    m_chartHasData = false;
     m_host.resetRemoteColors();
     CorrectionArrays& corr = m_host.correction();
     corr.CorrectionLoaded = false;
@@ -630,13 +669,9 @@ bool SpsFile::LoadData(QString& path) {
     m_run.ADCresOverRide = false;
     m_host.setVisible(QStringLiteral("picAvgBottom"), true);
     m_host.setVisible(QStringLiteral("picShowBottom"), true);
-    if (m_run.Quitting) {
-        closingSteps();
-        return false;
-    }
-    m_loadedFileLength = layout->fileLength;
-    m_shell.ClockMsgs = QStringList{QString()};
+}
 
+void SpsFile::showLoading(const QString& path) {
     if (m_movieMode) {
         m_host.setVisible(QStringLiteral("FrameView"), false);
         m_host.setStatus(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
@@ -651,57 +686,20 @@ bool SpsFile::LoadData(QString& path) {
         m_host.setStatus(path + QStringLiteral(" Loading... Please Wait"));
     }
     m_host.setVisible(QStringLiteral("cmdXsave"), false);
-    m_host.processEvents();
+}
 
-    m_data.FileHeader = layout->header;
-    m_dataStart = layout->dataStart;
-    const int channels = layout->header.NumChannels;
+void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
+    CorrectionArrays& corr = m_host.correction();
+    m_data.FileHeader = layout.header;
+    m_dataStart = layout.dataStart;
+    const int channels = layout.header.NumChannels;
     corr.CorrectionFreqs = QVector<int32_t>(channels + 1, 0);
     corr.CorrectionArray = QVector<double>(channels + 1, 0.0);
     corr.CorrectionArray2 = QVector<double>(channels + 1, 0.0);
-    m_data.TempNotesString = StripNotes(layout->notes);
+    m_data.TempNotesString = StripNotes(layout.notes);
+}
 
-    const bool oldVersion = common::val(m_data.FileHeader.Version) <= 202019;
-    if (oldVersion && m_run.DualSpecFile)
-        m_run.RCVR = 5;
-    m_host.SetNumChannels(m_run, channels);
-    if (!m_movieMode)
-        m_host.setBusyPointer(true);
-    m_host.processEvents();
-    if (m_run.Quitting) {
-        closingSteps();
-        return false;
-    }
-    if (m_run.RCVR == -1)
-        m_run.RCVR = m_run.ADCres == 4095 ? 6 : 1;
-    if (oldVersion && m_run.DualSpecFile)
-        m_run.RCVR = 5;
-
-    const DisplayValues colours = m_host.displayValues();
-    if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
-        m_host.setChecked(QStringLiteral("chkLinkControls"), false);
-    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), corr.CorrectionLoaded);
-    m_host.SelectSpecMenu(m_run.RCVR);
-    m_host.ClearScreenBuffer();
-
-    const int64_t sweepBytes = m_run.geometry.SweepBytes;
-    m_data.NumSweeps = static_cast<int32_t>((m_loadedFileLength - m_dataStart) / sweepBytes);
-    if (m_data.NumSweeps < 2) {
-        m_prompts.message(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
-                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
-                          QStringLiteral("Load is Aborted."));
-        closingSteps();
-        return false;
-    }
-    m_loadedSweepPeriod = (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
-    if (m_movieMode)
-        m_data.NumSweeps = 0;
-
-    m_host.setLeftSweep(0);
-    m_shell.SweepsPerColumn = 1.0;
-    m_host.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
-    LoadChunk(0);
-
+void SpsFile::showLoaded(const QString& path) {
     m_host.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") + common::StripPath(path) +
                             QStringLiteral("   ") + state::fieldText(m_data.FileHeader.Observatory));
     if (m_movieMode) {
@@ -716,8 +714,11 @@ bool SpsFile::LoadData(QString& path) {
         m_host.setEnabled(QStringLiteral("mnuChartNavigation"), true);
         m_loadedFileName = path;
     }
-    m_chartHasData = true;
+    showOnChart();
+}
 
+// The calibration and annotation files beside the data file, and the first redraw.
+void SpsFile::loadCompanionFiles(const QString& path) {
     const QString base = path.left(path.size() - 4);
     const QString calFile = base + QStringLiteral("-Cal.csv");
     const bool calibration = QFileInfo(calFile).isFile();
@@ -732,8 +733,6 @@ bool SpsFile::LoadData(QString& path) {
     m_host.DrawScrn();
     if (calibration)
         m_host.setStatus(QStringLiteral("Calibration File Loaded: ") + common::StripPath(calFile));
-    closingSteps();
-    return true;
 }
 
 void SpsFile::LoadDataFile() {
@@ -784,50 +783,26 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     const int values = g.NumSteps;
     RecordReader reader(*m_loaded, m_loadedFileLength);
     m_chunk = Chunk{};
-    if (m_shell.SweepsPerColumn < 1.0)
-        m_shell.SweepsPerColumn = 1.0;
-    const double perColumn = m_shell.SweepsPerColumn;
-    const int chartWidth = m_shell.ChartWidth;
+    if (m_chart.SweepsPerColumn < 1.0)
+        m_chart.SweepsPerColumn = 1.0;
+    const double perColumn = m_chart.SweepsPerColumn;
+    const int chartWidth = m_chart.ChartWidth;
     if (m_movieMode)
         m_host.setStatus(speedText(m_shell.MovieSpeed));
     else
         m_host.setStatus(QStringLiteral("Loading Data ...."));
     m_host.setBusyPointer(true);
 
-    auto synced = [&](const char* rec) {
-        return static_cast<uint8_t>(rec[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
-               static_cast<uint8_t>(rec[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
-    };
-    auto fits = [&](int64_t pos) { return pos >= 0 && pos <= m_loadedFileLength - sweepBytes; };
+    auto fits = [this](int64_t pos) { return recordFits(pos); };
 
-    int64_t p = start * sweepBytes + m_dataStart;
-    int64_t base = p;
-    bool bad = !fits(p);
-    if (!bad && searchSync) {
-        const char* rec = reader.at(p, sweepBytes);
-        int tries = 0;
-        while (rec && !synced(rec) && tries < 2 * sweepBytes && fits(p + 1)) {
-            ++p;
-            ++tries;
-            rec = reader.at(p, sweepBytes);
-            if (tries % 64 == 0)
-                m_host.processEvents();
-        }
-        bad = !rec || !synced(rec);
-        base = p;
-        if (!bad && p != m_dataStart) {
-            m_dataStart = p;
-            // Whole records from the true start only: a save of the file never reads past its end.
-            if (!m_movieMode)
-                m_data.NumSweeps = static_cast<int32_t>(
-                    std::min<int64_t>(m_data.NumSweeps, (m_loadedFileLength - p) / sweepBytes));
-        }
-    }
-    if (bad) {
+    const auto first = firstRecordAt(reader, start, searchSync);
+    if (!first) {
         m_host.setBusyPointer(false);
         m_prompts.message(QStringLiteral("error loading file...bad file structure."));
         return;
     }
+    int64_t p = *first;
+    const int64_t base = p;
 
     std::vector<double> sums(static_cast<size_t>(values));
     QByteArray record(sweepBytes, '\0');
@@ -838,50 +813,19 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     for (int64_t column = 1;; ++column) {
         total += perColumn;
         const int64_t columnEnd = base + static_cast<int64_t>(std::floor(total)) * sweepBytes;
-        std::fill(sums.begin(), sums.end(), 0.0);
-        int64_t count = 0;
-        uint8_t sync0 = 0;
-        uint8_t sync1 = 0;
-        do {
-            const char* rec = reader.at(p, sweepBytes);
-            if (!rec) {
-                atEnd = true;
-                if (fits(p)) {
-                    m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") +
-                                          str(start) + kCrLf + m_loaded->errorString() + kCrLf +
-                                          QStringLiteral("Line:") + str(7),
-                                      QString(), platform::MsgButtons::OkCancel);
-                }
-                break;
-            }
-            sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
-            sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
-            if (synced(rec)) {
-                const auto* u = reinterpret_cast<const uint8_t*>(rec);
-                for (int v = 0; v < values; ++v)
-                    sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
-                ++count;
-                p += sweepBytes;
-            } else {
-                ++p;
-            }
-        } while (p < columnEnd);
+        const ColumnRead read = sumColumn(reader, p, columnEnd, start, sums);
+        const int64_t count = read.count;
+        const uint8_t sync0 = read.sync0;
+        const uint8_t sync1 = read.sync1;
+        if (read.failed)
+            atEnd = true;
         if (!fits(p))
             atEnd = true;
         if (count == 0)
             break;
 
         QVector<double> averages(values);
-        for (int v = 0; v < values; ++v) {
-            const double avg = sums[static_cast<size_t>(v)] / static_cast<double>(count);
-            averages[v] = avg;
-            const int high = static_cast<int>(std::floor(avg / 256.0));
-            const int low = static_cast<int>(std::floor(avg)) - 256 * high;
-            record[2 * v] = static_cast<char>(high);
-            record[2 * v + 1] = static_cast<char>(low);
-        }
-        record[g.SyncPos] = static_cast<char>(sync0);
-        record[g.SweepUBound] = static_cast<char>(sync1);
+        averageRecord(sums, count, sync0, sync1, record, averages);
         if (!m_movieMode && pixelColumn < chartWidth) {
             ++pixelColumn;
             m_chunk.averages.append(averages);
@@ -914,6 +858,100 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     }
     m_chunk.LastColumn = lastColumn;
     m_host.setBusyPointer(false);
+}
+
+// Sums the synced records from p up to columnEnd, stepping byte by byte over broken ones; p
+// ends after the last record read.
+SpsFile::ColumnRead SpsFile::sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
+                                       std::vector<double>& sums) {
+    const state::SweepGeometry& g = m_run.geometry;
+    const int sweepBytes = g.SweepBytes;
+    const int values = g.NumSteps;
+    ColumnRead out;
+    std::fill(sums.begin(), sums.end(), 0.0);
+    do {
+        const char* rec = reader.at(p, sweepBytes);
+        if (!rec) {
+            out.failed = true;
+            if (recordFits(p)) {
+                m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") +
+                                      str(start) + kCrLf + m_loaded->errorString() + kCrLf +
+                                      QStringLiteral("Line:") + str(7),
+                                  QString(), platform::MsgButtons::OkCancel);
+            }
+            break;
+        }
+        out.sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
+        out.sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
+        if (recordSynced(rec)) {
+            const auto* u = reinterpret_cast<const uint8_t*>(rec);
+            for (int v = 0; v < values; ++v)
+                sums[static_cast<size_t>(v)] += u[2 * v] * 256 + u[2 * v + 1];
+            ++out.count;
+            p += sweepBytes;
+        } else {
+            ++p;
+        }
+    } while (p < columnEnd);
+    return out;
+}
+
+// The first record of a screenful at sweep start; the file's first one may lie a few bytes
+// later than its header says, and is searched for by its sync bytes. Empty when there is none.
+std::optional<int64_t> SpsFile::firstRecordAt(RecordReader& reader, int64_t start, bool searchSync) {
+    const state::SweepGeometry& g = m_run.geometry;
+    const int sweepBytes = g.SweepBytes;
+    auto synced = [this](const char* rec) { return recordSynced(rec); };
+    auto fits = [this](int64_t pos) { return recordFits(pos); };
+    int64_t p = start * sweepBytes + m_dataStart;
+    if (!fits(p))
+        return std::nullopt;
+    if (!searchSync)
+        return p;
+    const char* rec = reader.at(p, sweepBytes);
+    int tries = 0;
+    while (rec && !synced(rec) && tries < 2 * sweepBytes && fits(p + 1)) {
+        ++p;
+        ++tries;
+        rec = reader.at(p, sweepBytes);
+    }
+    if (!rec || !synced(rec))
+        return std::nullopt;
+    if (p != m_dataStart) {
+        m_dataStart = p;
+        // Whole records from the true start only: a save of the file never reads past its end.
+        if (!m_movieMode)
+            m_data.NumSweeps = static_cast<int32_t>(
+                std::min<int64_t>(m_data.NumSweeps, (m_loadedFileLength - p) / sweepBytes));
+    }
+    return p;
+}
+
+// One column's record: the average of each value over its sweeps, big-endian, with the sync
+// bytes of its last sweep.
+void SpsFile::averageRecord(const std::vector<double>& sums, int64_t count, uint8_t sync0, uint8_t sync1,
+                            QByteArray& record, QVector<double>& averages) const {
+    const state::SweepGeometry& g = m_run.geometry;
+    for (int v = 0; v < g.NumSteps; ++v) {
+        const double avg = sums[static_cast<size_t>(v)] / static_cast<double>(count);
+        averages[v] = avg;
+        const int high = static_cast<int>(std::floor(avg / 256.0));
+        const int low = static_cast<int>(std::floor(avg)) - 256 * high;
+        record[2 * v] = static_cast<char>(high);
+        record[2 * v + 1] = static_cast<char>(low);
+    }
+    record[g.SyncPos] = static_cast<char>(sync0);
+    record[g.SweepUBound] = static_cast<char>(sync1);
+}
+
+bool SpsFile::recordSynced(const char* record) const {
+    const state::SweepGeometry& g = m_run.geometry;
+    return static_cast<uint8_t>(record[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
+           static_cast<uint8_t>(record[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
+}
+
+bool SpsFile::recordFits(int64_t pos) const {
+    return pos >= 0 && pos <= m_loadedFileLength - m_run.geometry.SweepBytes;
 }
 
 bool SpsFile::movieKeyUp(MovieKey key) {

@@ -6,6 +6,8 @@
 #include "common/result.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/notes_block.h"
+#include "spectrograph/datafiles/sps_reader.h"
+#include "spectrograph/shell/state/display_state.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
@@ -16,6 +18,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 class SettingsStore;
@@ -24,28 +28,20 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
-// What a data file holds, checked before anything of the program state changes.
-struct FileLayout {
-    state::SpsHeader header;
-    QByteArray notes;
-    int64_t fileLength = 0;
-    int64_t dataStart = 0;  // byte offset of the first record
-    state::SweepGeometry geometry;
-    int64_t numSweeps = 0;  // whole records only
-};
+class RecordReader;
 
 // Keys of the main window during a replay.
 enum class MovieKey { P, Left, Right, Other };
 
 class SpsFile {
 public:
-    // Notes longer than this are refused: no real block comes near it.
-    static constexpr int32_t kMaxNotesBytes = 16 * 1024 * 1024;
+    static constexpr int32_t kMaxNotesBytes = kMaxSpsNotesBytes;
     // The live sweep file is copied in pieces of this size.
     static constexpr int64_t kCopyChunkBytes = 10'000'000;
 
-    SpsFile(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
-            platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileHost& host);
+    SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
+            state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
+            platform::UserPrompts& prompts, DataFileHost& host);
     ~SpsFile();
 
     // Notes
@@ -65,6 +61,8 @@ public:
 
     // Loading. path may be replaced by the data file rebuilt from a live sweep file.
     bool LoadData(QString& path);
+    // Loads a data file held in memory, named name in the messages and the caption.
+    bool LoadBytes(const QByteArray& bytes, const QString& name);
     // Menu "&Load Data File" / "Load Data as &Movie" and the file choice.
     void mnuLoadDataFile_Click();
     void mnuLoadMovie_Click();
@@ -78,41 +76,68 @@ public:
     bool movieKeyUp(MovieKey key);
 
     // Loaded-file state
-    bool ChartHasData() const { return m_chartHasData; }
-    void setChartHasData(bool on) { m_chartHasData = on; }
+    bool ChartHasData() const { return m_chart.ChartHasData; }
     bool MovieMode() const { return m_movieMode; }
     const QString& LoadedFileName() const { return m_loadedFileName; }
     int64_t LoadedFileLength() const { return m_loadedFileLength; }
     // 0-based offset of the first record (the 1-based DataStartPos less one).
     int64_t dataStart() const { return m_dataStart; }
-    double LoadedSweepPeriod() const { return m_loadedSweepPeriod; }
     const Chunk& lastChunk() const { return m_chunk; }
     void closeLoadedFile();
 
 private:
     struct NotesTargets;
     static void applyEntry(const NoteEntry& entry, NotesTargets& t);
+    static void applyReceiverEntry(const QByteArray& value, NotesTargets& t);
+    static void applyColourEntry(const NoteEntry& entry, NotesTargets& t);
+    static void applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t);
     QString colorFilePath(const QByteArray& name) const;
     void refuse(const QString& text, const QString& title = QString());
     void closingSteps();
     bool copyRecords(QIODevice& out, int64_t firstRecord, int64_t count, QString& error);
     bool copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error);
     void buildChunk(int64_t start, bool searchSync);
+    // A whole record with both sync bytes, and a record position wholly inside the loaded file.
+    bool recordSynced(const char* record) const;
+    bool recordFits(int64_t pos) const;
+    struct ColumnRead {
+        int64_t count = 0;  // synced records summed
+        uint8_t sync0 = 0;  // sync bytes of the last record read
+        uint8_t sync1 = 0;
+        bool failed = false;  // a read failed: the screenful ends here
+    };
+    ColumnRead sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
+                         std::vector<double>& sums);
+    std::optional<int64_t> firstRecordAt(RecordReader& reader, int64_t start, bool searchSync);
+    void averageRecord(const std::vector<double>& sums, int64_t count, uint8_t sync0, uint8_t sync1,
+                       QByteArray& record, QVector<double>& averages) const;
+    bool loadDevice(std::unique_ptr<QIODevice> device, const QString& path);
+    state::SpsHeader headerForSave(int32_t notesLength) const;
+    bool writeRecords(QIODevice& out, const QString& path, QString& error, bool& liveMissing);
+    void reportSave(const QString& path, bool written, bool liveMissing, int errorCode, const QString& error,
+                    int step);
+    void removeRecoveryFiles(const QString& path, bool written, int32_t notesLength);
+    void resetForLoad();
+    void showLoading(const QString& path);
+    void takeHeaderAndNotes(const FileLayout& layout);
+    void showLoaded(const QString& path);
+    void loadCompanionFiles(const QString& path);
+    // The charts now show the loaded file: its sweep count, times and period.
+    void showOnChart();
 
     state::RunState& m_run;
     state::ShellState& m_shell;
+    state::DisplayState& m_chart;
     state::CurrentData& m_data;
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     DataFileHost& m_host;
 
-    std::unique_ptr<QFile> m_loaded;
+    std::unique_ptr<QIODevice> m_loaded;
     QString m_loadedFileName;
     int64_t m_loadedFileLength = 0;
     int64_t m_dataStart = 0;
-    double m_loadedSweepPeriod = 0;
-    bool m_chartHasData = false;
     bool m_movieMode = false;
     Chunk m_chunk;
 };

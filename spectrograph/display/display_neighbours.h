@@ -1,7 +1,6 @@
 #pragma once
 // What the charts call of their neighbours: the session log, the chunk loader, annotations,
 // the window layout, the receiver menus and the normalisation and correction switches.
-// Every call has a do-nothing default until its owner lands.
 
 #include <QString>
 
@@ -10,25 +9,25 @@ namespace spectrograph::display {
 class DisplayNeighbours {
 public:
     virtual ~DisplayNeighbours() = default;
-    virtual void AddtoLog(const QString& text) { (void)text; }
-    virtual void setLastNamedRoutine(const QString& name) { (void)name; }
+    virtual void AddtoLog(const QString& text) = 0;
+    virtual void setLastNamedRoutine(const QString& name) = 0;
     // Reads the view from the open data file into the screen buffer.
-    virtual void LoadChunk(long firstSweep) { (void)firstSweep; }
-    virtual bool ShowAnnotations() const { return false; }
-    virtual void DrawAnnotations() {}
-    virtual void cancelSlopes() {}
-    virtual void clearBanners() {}
-    virtual bool bannersLocked() const { return false; }
-    virtual void FormResize() {}
+    virtual void LoadChunk(long firstSweep) = 0;
+    virtual bool ShowAnnotations() const = 0;
+    virtual void DrawAnnotations() = 0;
+    virtual void cancelSlopes() = 0;
+    virtual void clearBanners() = 0;
+    virtual bool bannersLocked() const = 0;
+    virtual void FormResize() = 0;
     // Window height for the lower display shown or hidden.
-    virtual void lowerDisplayLayout(bool shown) { (void)shown; }
-    virtual void UnLoadDateEntryCharts() {}
-    virtual void SelectSpecMenu(int kind) { (void)kind; }
-    virtual bool normalizeOn() const { return false; }
-    virtual void mnuNormalizeClick() {}
-    virtual void mnuUseCorrectionFileClick() {}
+    virtual void lowerDisplayLayout(bool shown) = 0;
+    virtual void UnLoadDateEntryCharts() = 0;
+    virtual void SelectSpecMenu(int kind) = 0;
+    virtual bool normalizeOn() const = 0;
+    virtual void mnuNormalizeClick() = 0;
+    virtual void mnuUseCorrectionFileClick() = 0;
     // The pictures changed: the forms repaint at their next turn.
-    virtual void chartsChanged() {}
+    virtual void chartsChanged() = 0;
 };
 
 }  // namespace spectrograph::display

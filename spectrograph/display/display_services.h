@@ -28,6 +28,9 @@ public:
     virtual long LeftSweep() const = 0;
     virtual void setLeftSweep(long sweep) = 0;
     virtual long RightEdgeSweep() const = 0;
+    // Columns of the charts and sweeps drawn in each column of a loaded file's view.
+    virtual int ChartWidth() const = 0;
+    virtual double SweepsPerColumn() const = 0;
     // -1: no time selection in progress.
     virtual void setViewSelectStart(double dateValue) = 0;
 };
@@ -48,6 +51,8 @@ public:
     long LeftSweep() const override { return 0; }
     void setLeftSweep(long) override {}
     long RightEdgeSweep() const override { return 0; }
+    int ChartWidth() const override { return 0; }
+    double SweepsPerColumn() const override { return 1.0; }
     void setViewSelectStart(double) override {}
 };
 

@@ -198,6 +198,8 @@ public:
     long LeftSweep() const override { return m_w.state().LeftSweep; }
     void setLeftSweep(long sweep) override { m_w.state().LeftSweep = static_cast<std::int32_t>(sweep); }
     long RightEdgeSweep() const override { return m_w.state().RightSweep; }
+    int ChartWidth() const override { return m_w.state().ChartWidth; }
+    double SweepsPerColumn() const override { return m_w.state().SweepsPerColumn; }
     void setViewSelectStart(double) override {}
 
 private:

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/network/network_host.h"
+
 namespace spectrograph::instruments {
 
 class InstrumentServices {
@@ -18,11 +21,45 @@ public:
     virtual void calibratorCancel() = 0;
 };
 
-class NullInstrumentServices : public InstrumentServices {
+// Also what run control asks of instruments, schedules, the calibrator, strip-chart links and
+// the correction array: none runs, no correction loads.
+class NullInstrumentServices final : public InstrumentServices,
+                                     public acquisition::RunInstruments,
+                                     public network::NetInstruments {
 public:
     void showRunFromSchedFile() override {}
     bool LoadReportSchedule(const QString&) override { return false; }
     void calibratorCancel() override {}
+    void cancelCalibration() override {}
+    void armDelayedCalibration() override {}
+    void Read8500() override {}
+    void stopScheduleTimer() override {}
+    void ConnectToHVM() override {}
+    void setStripChartReceivers(int) override {}
+    bool LoadCorrectionArray(const QString&) override { return false; }
+    bool CorrectionLoaded() const override { return false; }
+    void GetSendData(double, int) override {}
+    void setVoltmeterLabel(const QString&, int, const QString&) override {}
+    int calibratorStep() const override { return 16; }
+    void checkCorrection() override {}
+    void showIcomPanel() override {}
+    void FillCalTemp(double) override {}
+    bool normalizeOn() const override { return false; }
+    void mnuNormalizeClick() override {}
+    void mnuUseCorrectionFileClick() override {}
+    void LoadCalibrationFile(const QString&) override {}
+    void Set8500Vol(int) override {}
+    void Tune8500Once(long) override {}
+    double icomFrequencyHz() const override { return 0; }
+    void RunCal() override {}
+    void Set8500Busy() override {}
+    void Reset8500Busy() override {}
+    void setIcomNoiseBlanker(int) override {}
+    void setIcomMode(const QString&) override {}
+    void setIcomVolume(const QString&, int) override {}
+    void setIcomFrequency(long) override {}
+    void clearCorrectionFile() override {}
+    void setCorrectionFileName(const QString&) override {}
 };
 
 }  // namespace spectrograph::instruments

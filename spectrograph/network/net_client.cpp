@@ -79,7 +79,7 @@ void NetClient::status(const QString& text, bool logged) {
 
 void NetClient::setConnectCaption(const QString& caption) {
     m_connectCaption = caption;
-    m_s.host.setCaption(QStringLiteral("cmdConnect"), caption);
+    m_s.host.window.setCaption(QStringLiteral("cmdConnect"), caption);
 }
 
 void NetClient::replaceSocket() {
@@ -114,48 +114,46 @@ void NetClient::escapePressed() {
 
 void NetClient::cmdConnectClick() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdConnect"));
-    m_s.host.setVisible(QStringLiteral("LBLnormalize"), false);
-    m_s.host.setVisible(QStringLiteral("LBLCorrectionArray"), false);
+    m_s.host.window.setVisible(QStringLiteral("LBLnormalize"), false);
+    m_s.host.window.setVisible(QStringLiteral("LBLCorrectionArray"), false);
     const bool disconnecting = m_connectCaption != kConnect;
     if (disconnecting)
-        m_s.host.GetServerList();
+        m_s.host.window.GetServerList();
     m_s.run.ADCresOverRide = false;
-    m_s.host.setVisible(QStringLiteral("LBLRCPLCP"), false);
+    m_s.host.window.setVisible(QStringLiteral("LBLRCPLCP"), false);
     m_s.run.EscPressed = false;
-    m_s.host.setWindowCaption(m_s.shell.MainCaption);
+    m_s.host.window.setWindowCaption(m_s.shell.MainCaption);
 
     if (disconnecting) {
         m_resumeLiveSave = false;
         m_s.net.DisconnectRequested = true;
-        m_s.host.setEnabled(QStringLiteral("cmdConnect"), false);
+        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), false);
         status(QStringLiteral("Disconnecting...."), false);
-        m_s.host.processEvents();
         if (isConnected()) {
             // The server's close is expected now: no loss handling.
             disconnectSocket();
             m_s.waiter.wait(2000, {});
-            m_s.host.processEvents();
         }
         setConnectCaption(kConnect);
-        m_s.host.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
         m_s.run.Scanning = false;
         if (m_s.run.ScheduleState > 0) {
             if (!m_s.options.DorvaneDoSchedule)
-                m_s.host.setTimerEnabled(QStringLiteral("Timer1"), false);
+                m_s.host.window.setTimerEnabled(QStringLiteral("Timer1"), false);
             status(QStringLiteral("Scheduled Run Stopped"), false);
-            m_s.host.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
+            m_s.host.window.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
             m_s.run.ScheduleState = 0;
         }
-        if (m_s.host.LiveSaving())
-            m_s.host.stopLiveSave();
-        m_s.host.setVisible(QStringLiteral("cmdXsave"), false);
-        m_s.host.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
-        m_s.host.setCaption(QStringLiteral("LBLClients"), QString());
+        if (m_s.host.files.LiveSaving())
+            m_s.host.files.stopLiveSave();
+        m_s.host.window.setVisible(QStringLiteral("cmdXsave"), false);
+        m_s.host.window.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
+        m_s.host.window.setCaption(QStringLiteral("LBLClients"), QString());
         m_s.net.DisconnectRequested = false;
         return;
     }
 
-    if (!m_s.host.selectedServer() && !m_s.net.ManualEntryChosen) {
+    if (!m_s.host.publisher.selectedServer() && !m_s.net.ManualEntryChosen) {
         m_s.prompts.message(QStringLiteral(
             "Select an Observatory from the list to Connect to \r\nthen try again to connect."));
         return;
@@ -166,11 +164,11 @@ void NetClient::cmdConnectClick() {
             QStringLiteral("You must supply your observer name\r\n\r\nSee Identity / Antenna "));
         return;
     }
-    m_s.host.UnLoadDateEntryCharts();
-    m_s.host.setEnabled(QStringLiteral("cmdStart"), false);
-    m_s.host.resetColumnSweepCount();
+    m_s.host.annotations.UnLoadDateEntryCharts();
+    m_s.host.window.setEnabled(QStringLiteral("cmdStart"), false);
+    m_s.host.pictures.resetColumnSweepCount();
     m_reader.clear();
-    m_s.host.setCaption(QStringLiteral("LBLClients"), QStringLiteral("Clients"));
+    m_s.host.window.setCaption(QStringLiteral("LBLClients"), QStringLiteral("Clients"));
     if (m_s.options.DetectTZ) {
         const QDateTime now = m_s.clock.utcNow();
         m_s.shell.TZ = m_s.clock.zoneOffsetSeconds(now) / 3600.0;
@@ -180,26 +178,26 @@ void NetClient::cmdConnectClick() {
 }
 
 void NetClient::ConnectToServer() {
-    m_s.host.setEnabled(QStringLiteral("cmdConnect"), false);
+    m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), false);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), num(m_s.run.OpMode));
     m_s.run.EscPressed = false;
     m_s.run.DualSpecFile = false;
     if (!m_s.net.ServerClosedLink)
-        m_s.host.getBlankHeaderInfo();
-    m_s.host.setChartHasData(false);
+        m_s.host.files.getBlankHeaderInfo();
+    m_s.host.charts.setChartHasData(false);
     m_s.shell.ClockMsgs = QStringList{QString()};
-    m_s.host.setAntenna(AntennaField::Azimuth, {}, 0);
-    m_s.host.setAntenna(AntennaField::Elevation, {}, 0);
-    m_s.host.setAntenna(AntennaField::Type, QStringLiteral("unspecified"), 0);
-    m_s.host.setAntenna(AntennaField::Polarization0, QStringLiteral("unspecified"), 0);
-    m_s.host.setAntenna(AntennaField::Polarization1, QStringLiteral("unspecified"), 0);
+    m_s.host.files.setAntenna(AntennaField::Azimuth, {}, 0);
+    m_s.host.files.setAntenna(AntennaField::Elevation, {}, 0);
+    m_s.host.files.setAntenna(AntennaField::Type, QStringLiteral("unspecified"), 0);
+    m_s.host.files.setAntenna(AntennaField::Polarization0, QStringLiteral("unspecified"), 0);
+    m_s.host.files.setAntenna(AntennaField::Polarization1, QStringLiteral("unspecified"), 0);
     m_s.run.StartingRun = true;
-    m_s.host.prepareClockForRun();
+    m_s.host.clock.prepareClockForRun();
 
     QString name;
     QString address;
     int port = 0;
-    const auto selected = m_s.host.selectedServer();
+    const auto selected = m_s.host.publisher.selectedServer();
     if (m_s.net.ManualEntryChosen) {
         name = QStringLiteral("Manual Entry");
         address = m_s.options.ManualIP.trimmed();
@@ -210,7 +208,7 @@ void NetClient::ConnectToServer() {
         port = selected->port;
     } else {
         m_s.prompts.message(QStringLiteral("Select a Server and Connect Again."));
-        m_s.host.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
         m_s.net.ManualEntryChosen = false;
         m_s.run.StartingRun = false;
         return;
@@ -220,7 +218,7 @@ void NetClient::ConnectToServer() {
         status(QStringLiteral("Bad server address or port: ") + state::printableText(address) +
                    QLatin1Char(':') + common::plainText(port),
                true);
-        m_s.host.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
         m_s.net.ManualEntryChosen = false;
         m_s.run.StartingRun = false;
         return;
@@ -237,20 +235,21 @@ void NetClient::ConnectToServer() {
         double offset = common::val(m_s.settings.value(kApp, home, key, QStringLiteral("100")));
         if (offset < 0 || offset > 2500)
             offset = 0;
-        m_s.host.SetColorOffset(offset, which);
+        m_s.host.charts.SetColorOffset(offset, which);
     }
     m_remoteColorOffset[0] = m_remoteColorOffset[1] = -999;
     m_remoteColorGain[0] = m_remoteColorGain[1] = -999.0;
-    m_s.host.markCorrectionAbsent();
-    m_s.host.setVisible(QStringLiteral("LBLCorrectionArray"), false);
-    m_s.host.setCaption(QStringLiteral("mnuLoadCorrectionFile"), QStringLiteral("Load Correction File"));
-    m_s.host.setVisible(QStringLiteral("List1"), false);
+    m_s.host.corrections.markCorrectionAbsent();
+    m_s.host.window.setVisible(QStringLiteral("LBLCorrectionArray"), false);
+    m_s.host.window.setCaption(QStringLiteral("mnuLoadCorrectionFile"),
+                               QStringLiteral("Load Correction File"));
+    m_s.host.window.setVisible(QStringLiteral("List1"), false);
 
     replaceSocket();
     m_s.net.RemoteAddressText = address;
-    m_s.host.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
-    m_s.host.setBannerText(0, QByteArrayLiteral("<DATE>"));
-    m_s.host.setBannerText(1, QByteArrayLiteral("<DATE>"));
+    m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
+    m_s.host.files.setBannerText(0, QByteArrayLiteral("<DATE>"));
+    m_s.host.files.setBannerText(1, QByteArrayLiteral("<DATE>"));
 
     status(QStringLiteral("Attempting Connection to: ") + home + QStringLiteral("  Escape Cancels"), true);
     m_errorRaised = false;
@@ -270,22 +269,22 @@ void NetClient::ConnectToServer() {
             status(QStringLiteral("Connection Attempt to ") + home + QStringLiteral(" Timed Out."), true);
         if (m_socket.get() == socket && !socket->isConnected())
             socket->abort();
-        m_s.host.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
         m_s.run.EscPressed = false;
     } else if (isConnected()) {
-        m_s.host.resetSaveRange();
+        m_s.host.files.resetSaveRange();
         status(QStringLiteral("Connected  Using ") + m_s.options.LocalIP + QLatin1Char(':') +
                    common::plainText(m_socket->localPort()),
                false);
-        m_s.host.setWindowCaption(QString());
+        m_s.host.window.setWindowCaption(QString());
         setConnectCaption(kDisconnect);
-        m_s.host.setChartHasData(false);
-        m_s.host.setTimerEnabled(QStringLiteral("Timer2"), true);
-        m_s.host.clearRunPictures();
-        m_s.host.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.charts.setChartHasData(false);
+        m_s.host.window.setTimerEnabled(QStringLiteral("Timer2"), true);
+        m_s.host.pictures.clearRunPictures();
+        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
     } else {
         status(QStringLiteral("Not Connected"), false);
-        m_s.host.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
     }
     m_s.net.ManualEntryChosen = false;
     m_s.run.StartingRun = false;
@@ -322,20 +321,20 @@ void NetClient::DisconnectFromServer() {
     m_s.log.AddtoLog(QStringLiteral("Disconnected from Remote ") + m_s.net.RemoteAddressText +
                      QStringLiteral("  ") + state::printableText(m_s.options.HOME, 20));
     setConnectCaption(kConnect);
-    m_s.host.setEnabled(QStringLiteral("cmdStart"), false);
-    m_s.host.setCaption(QStringLiteral("LBLClients"), QString());
-    const bool wasLiveSaving = m_s.host.LiveSaving();
+    m_s.host.window.setEnabled(QStringLiteral("cmdStart"), false);
+    m_s.host.window.setCaption(QStringLiteral("LBLClients"), QString());
+    const bool wasLiveSaving = m_s.host.files.LiveSaving();
     if (m_s.run.Scanning)
         m_s.runControl.StopChart();
-    m_s.host.setEnabled(QStringLiteral("mnuChartNavigation"), true);
-    m_s.host.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
-    m_s.host.setVisible(QStringLiteral("LBLRCPLCP"), false);
+    m_s.host.window.setEnabled(QStringLiteral("mnuChartNavigation"), true);
+    m_s.host.window.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
+    m_s.host.window.setVisible(QStringLiteral("LBLRCPLCP"), false);
 
     if (!m_s.net.DisconnectRequested && clientMode()) {
         status(QStringLiteral("Recovering"), true);
         m_s.run.EscPressed = false;
         const platform::WaitEnd end = m_s.waiter.wait(kRecoverWaitMs, [this] {
-            return !m_s.host.SaveInProgress() || m_s.run.EscPressed || m_s.run.Quitting;
+            return !m_s.host.files.SaveInProgress() || m_s.run.EscPressed || m_s.run.Quitting;
         });
         if (end == platform::WaitEnd::Escape || end == platform::WaitEnd::Quit || m_s.run.EscPressed ||
             m_s.run.Quitting) {
@@ -368,8 +367,8 @@ void NetClient::resumeLiveSave() {
     if (!m_resumeLiveSave || !m_s.run.Scanning)
         return;
     m_resumeLiveSave = false;
-    if (!m_s.host.LiveSaving())
-        m_s.host.restartLiveSave();
+    if (!m_s.host.files.LiveSaving())
+        m_s.host.files.restartLiveSave();
 }
 
 void NetClient::SendToServer(const QByteArray& m) {
@@ -404,7 +403,6 @@ void NetClient::SendParamsToServer() {
 void NetClient::requestClientList() {
     if (clientMode() && isConnected()) {
         sendRequest(5023);
-        m_s.host.processEvents();
     }
 }
 
@@ -456,8 +454,8 @@ void NetClient::applyColorOffset(int which, double value) {
         return;
     }
     m_remoteColorOffset[which - 1] = static_cast<std::int16_t>(offset);
-    m_s.host.SetColorOffset(offset, which);
-    m_s.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+    m_s.host.charts.SetColorOffset(offset, which);
+    m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
 }
 
 void NetClient::applyColorGain(int which, double value) {
@@ -467,8 +465,8 @@ void NetClient::applyColorGain(int which, double value) {
         return;
     }
     m_remoteColorGain[which - 1] = value;
-    m_s.host.SetColorGain(value, which);
-    m_s.host.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+    m_s.host.charts.SetColorGain(value, which);
+    m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
 }
 
 void NetClient::applyCorrection(int code, const QByteArray& payload) {
@@ -482,14 +480,14 @@ void NetClient::applyCorrection(int code, const QByteArray& payload) {
     const int index = rounded(indexValue);
     const QByteArray rest = payload.mid(bar + 1);
     if (code == 2045) {
-        m_s.host.setCorrectionValue(index, payloadValue(rest), std::nullopt);
+        m_s.host.corrections.setCorrectionValue(index, payloadValue(rest), std::nullopt);
     } else {
         const int bar2 = rest.indexOf('|');
-        m_s.host.setCorrectionValue(index, payloadValue(bar2 < 0 ? rest : rest.left(bar2)),
-                                    bar2 < 0 ? 0.0 : payloadValue(rest.mid(bar2 + 1)));
+        m_s.host.corrections.setCorrectionValue(index, payloadValue(bar2 < 0 ? rest : rest.left(bar2)),
+                                                bar2 < 0 ? 0.0 : payloadValue(rest.mid(bar2 + 1)));
     }
     if (index == channels)
-        m_s.host.correctionComplete();
+        m_s.host.corrections.correctionComplete();
 }
 
 void NetClient::dispatch(int code, const QByteArray& payload) {
@@ -511,39 +509,39 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             m_s.log.AddtoLog(QStringLiteral("Server Msg: ") + text);
             break;
         case 1006:
-            host.Set8500Busy();
+            host.instruments.Set8500Busy();
             break;
         case 1007:
-            host.Reset8500Busy();
+            host.instruments.Reset8500Busy();
             break;
         case 1010:
-            host.setHeaderText(HeaderField::Author, padded(payload, 20));
+            host.files.setHeaderText(HeaderField::Author, padded(payload, 20));
             break;
         case 1011: {
-            host.setHeaderText(HeaderField::Observatory, padded(payload, 20));
+            host.files.setHeaderText(HeaderField::Observatory, padded(payload, 20));
             m_s.options.HOME = state::safeNameComponent(text.trimmed());
-            host.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
+            host.window.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
             break;
         }
         case 1012:
-            host.setHeaderText(HeaderField::Location, padded(payload, 40));
+            host.files.setHeaderText(HeaderField::Location, padded(payload, 40));
             break;
         case 1013:
             if (value >= -90 && value <= 90)
-                host.setHeaderValue(HeaderField::Latitude, value);
+                host.files.setHeaderValue(HeaderField::Latitude, value);
             else
                 logRefusalOnce(Refusal::Latitude,
                                QStringLiteral("Latitude from the server ignored:") + num(value));
             break;
         case 1014:
             if (value >= -180 && value <= 360)
-                host.setHeaderValue(HeaderField::Longitude, value);
+                host.files.setHeaderValue(HeaderField::Longitude, value);
             else
                 logRefusalOnce(Refusal::Longitude,
                                QStringLiteral("Longitude from the server ignored:") + num(value));
             break;
         case 1015:
-            host.setNotes(payload);
+            host.files.setNotes(payload);
             break;
         case 1016:
         case 1019: {
@@ -554,11 +552,11 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             }
             m_s.run.RCVR = kind;
             if (code == 1016)
-                host.SelectSpecMenu(kind);
+                host.charts.SelectSpecMenu(kind);
             break;
         }
         case 1017:
-            host.setHeaderText(HeaderField::Version, padded(payload, 10));
+            host.files.setHeaderText(HeaderField::Version, padded(payload, 10));
             break;
         case 1018: {
             const int channels = rounded(value);
@@ -572,10 +570,10 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
                                    QStringLiteral(" to") + num(used));
             if (m_s.run.Scanning && channels != m_s.run.geometry.NumChannels)
                 m_s.runControl.drainSweeps();
-            host.setHeaderValue(HeaderField::NumChannels, channels);
-            host.SetNumChannels(channels);
-            host.resetCorrectionArrays(m_s.run.geometry.NumChannels);
-            host.Form_Resize();
+            host.files.setHeaderValue(HeaderField::NumChannels, channels);
+            host.charts.SetNumChannels(channels);
+            host.corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
+            host.window.Form_Resize();
             break;
         }
         case 1020:
@@ -591,50 +589,50 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             status(QStringLiteral("FS200 Controller Reset"), true);
             break;
         case 1022:
-            host.setAntenna(AntennaField::Type, text, 0);
+            host.files.setAntenna(AntennaField::Type, text, 0);
             break;
         case 1024:
-            host.setAntenna(AntennaField::Azimuth, {}, value);
+            host.files.setAntenna(AntennaField::Azimuth, {}, value);
             break;
         case 1025:
-            host.setAntenna(AntennaField::Elevation, {}, value);
+            host.files.setAntenna(AntennaField::Elevation, {}, value);
             break;
         case 1026:
-            host.setAntenna(AntennaField::Polarization0, text, 0);
+            host.files.setAntenna(AntennaField::Polarization0, text, 0);
             break;
         case 1027:
-            host.setAntenna(AntennaField::Polarization1, text, 0);
+            host.files.setAntenna(AntennaField::Polarization1, text, 0);
             break;
         case 1030:
             if (value == 0) {
-                host.setIcomNoiseBlanker(0);
+                host.instruments.setIcomNoiseBlanker(0);
                 m_s.log.AddtoLog(QStringLiteral("Noise Blanker Turned OFF"));
             } else if (value == 1) {
-                host.setIcomNoiseBlanker(1);
+                host.instruments.setIcomNoiseBlanker(1);
                 m_s.log.AddtoLog(QStringLiteral("Noise Blanker Turned ON"));
             }
             break;
         case 1031:
-            host.setIcomMode(text.trimmed());
+            host.instruments.setIcomMode(text.trimmed());
             m_s.log.AddtoLog(QStringLiteral("Rcvr Mode is ") + text);
             break;
         case 1032:
             if (value < 0 || value > 255)
                 break;
-            host.setIcomVolume(text.trimmed(), rounded(value));
+            host.instruments.setIcomVolume(text.trimmed(), rounded(value));
             m_s.log.AddtoLog(QStringLiteral("Rcvr Vol is ") + text);
             break;
         case 1033:
             if (value <= 0 || value > 4e9)
                 break;
-            host.setIcomFrequency(static_cast<long>(common::roundHalfEven(value)));
+            host.instruments.setIcomFrequency(static_cast<long>(common::roundHalfEven(value)));
             status(QStringLiteral("R8500 Frequency Retrieved."), false);
             break;
         case 2001:
-            host.setBannerText(0, payload);
+            host.files.setBannerText(0, payload);
             break;
         case 2002:
-            host.setBannerText(1, payload);
+            host.files.setBannerText(1, payload);
             break;
         case 2005:
         case 2006: {
@@ -644,13 +642,13 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
                                  QStringLiteral(" frequency from the server ignored: ") + text);
                 break;
             }
-            host.setFrequencyBox(high, text);
+            host.charts.setFrequencyBox(high, text);
             break;
         }
         case 2007:
-            host.SetUpCharts();
+            host.charts.SetUpCharts();
             if (m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual)
-                host.ShowLowerDisplay();
+                host.charts.ShowLowerDisplay();
             break;
         case 2010:
             m_refusalsLogged = 0;
@@ -662,16 +660,16 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             SendToServer(QByteArrayLiteral("5030") + common::toWindows1252(m_s.options.Observer));
             break;
         case 2023:
-            host.showClientList(m_s.options.HOME + QStringLiteral(" Client List  ") +
-                                m_s.clock.localNow().toString(QStringLiteral("HH:mm:ss")) +
-                                QStringLiteral("\r\n") +
-                                state::printableText(common::fromWindows1252(payload).replace(
-                                                         QStringLiteral("\r\n"), QStringLiteral("\n")),
-                                                     8000)
-                                    .replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+            host.window.showClientList(m_s.options.HOME + QStringLiteral(" Client List  ") +
+                                       m_s.clock.localNow().toString(QStringLiteral("HH:mm:ss")) +
+                                       QStringLiteral("\r\n") +
+                                       state::printableText(common::fromWindows1252(payload).replace(
+                                                                QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                                            8000)
+                                           .replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
             break;
         case 2025:
-            host.setCaption(QStringLiteral("LBLClients"), state::printableText(text, 8));
+            host.window.setCaption(QStringLiteral("LBLClients"), state::printableText(text, 8));
             break;
         case 2026: {
             const int adc = rounded(value);
@@ -681,7 +679,7 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             }
             m_s.run.ADCres = adc;
             m_s.run.ADCresOverRide = true;
-            host.setADCres(adc);
+            host.charts.setADCres(adc);
             break;
         }
         case 2041:
@@ -708,7 +706,7 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             applyCorrection(code, payload);
             break;
         case 2047:
-            host.setCorrectionFileName(state::printableText(text, 260));
+            host.instruments.setCorrectionFileName(state::printableText(text, 260));
             break;
         default:
             break;  // 2031, 2032, 2048 and unknown codes

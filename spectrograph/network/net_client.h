@@ -4,6 +4,7 @@
 // frames the client sends.
 
 #include "spectrograph/network/frames.h"
+#include "spectrograph/network/network_host.h"
 
 #include <QObject>
 #include <QString>
@@ -28,7 +29,6 @@ struct ShellState;
 
 namespace spectrograph::network {
 
-class NetworkHost;
 class RunControl;
 class Waiter;
 
@@ -43,7 +43,7 @@ public:
         platform::UserPrompts& prompts;
         const platform::Clock& clock;
         state::SessionLog& log;
-        NetworkHost& host;
+        NetworkHost host;
         RunControl& runControl;
         // Stores one sweep record in the SweepRing (SweepRing::store).
         std::function<void(QByteArrayView record)> storeSweep;

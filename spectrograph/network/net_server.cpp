@@ -1,6 +1,7 @@
 // Server mode: slots, dispatch and senders.
 
 #include "spectrograph/network/net_server.h"
+#include "spectrograph/network/waiter.h"
 
 #include <QTimer>
 
@@ -182,9 +183,10 @@ void NetServer::rejectClient(std::unique_ptr<platform::TcpSocket> socket) {
     socket->write(commandFrame(1002));
     const QString peer = socket->peerAddress();
     closeAndForget(std::move(socket));  // the queued frame goes out first
-    m_s.host.appendSessionLogText(m_s.clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                                  QStringLiteral(" Excess Client Rejected ") + num(0) +
-                                  QStringLiteral(" from ") + peer + QStringLiteral("\r\n"));
+    m_s.host.window.appendSessionLogText(
+        m_s.clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+        QStringLiteral(" Excess Client Rejected ") + num(0) + QStringLiteral(" from ") + peer +
+        QStringLiteral("\r\n"));
 }
 
 int NetServer::slotOf(const platform::TcpSocket* socket) const {
@@ -245,7 +247,7 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
                                  text);
                 return;
             }
-            m_s.host.Set8500Vol(static_cast<int>(common::roundHalfEven(value)));
+            m_s.host.instruments.Set8500Vol(static_cast<int>(common::roundHalfEven(value)));
             status(name + QStringLiteral(" Set Vol to ") + text, true);
             break;
         case 5004: {
@@ -255,7 +257,7 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
                 return;
             }
             const double hz = common::roundHalfEven(value);
-            m_s.host.Tune8500Once(static_cast<long>(hz));
+            m_s.host.instruments.Tune8500Once(static_cast<long>(hz));
             status(name + QStringLiteral(" Tuned Us to ") + common::formatNumber(hz / 1e6, u"##0.000") +
                        QStringLiteral(" MHz"),
                    true);
@@ -274,7 +276,7 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
                                  text);
                 return;
             }
-            m_s.host.setFrequencyBox(high, text);
+            m_s.host.charts.setFrequencyBox(high, text);
             (high ? m_s.run.HiF : m_s.run.LowF) = hz;
             m_s.log.AddtoLog((high ? QStringLiteral("HiF set to ") : QStringLiteral("LowF set to ")) + text +
                              QStringLiteral(" by ") + name);
@@ -301,7 +303,7 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
             writeToSlot(slot, commandFrame(m_s.run.Scanning ? 2031 : 2032));
             break;
         case 5022:
-            writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.icomFrequencyHz())));
+            writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.instruments.icomFrequencyHz())));
             break;
         case 5023:
             SendClientList(slot);
@@ -325,26 +327,26 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
                                  text);
                 return;
             }
-            m_s.host.TuneTestRadio(value);
+            m_s.host.receivers.TuneTestRadio(value);
             m_s.log.AddtoLog(QStringLiteral("DDS Tuned to ") + text + QStringLiteral(" by ") + name);
             break;
         case 5040:
             if (m_s.run.Scanning)
                 return;
-            m_s.host.FS200_ResetDDS();
+            m_s.host.receivers.FS200_ResetDDS();
             m_s.log.AddtoLog(QStringLiteral("DDS Reset by ") + name);
             break;
         case 5041:
-            writeToSlot(slot, commandFrame(2041, textPayload(m_s.host.FS200_GetInput())));
+            writeToSlot(slot, commandFrame(2041, textPayload(m_s.host.receivers.FS200_GetInput())));
             break;
         case 5042:
-            m_s.host.FS200_TurnOnPort();
+            m_s.host.receivers.FS200_TurnOnPort();
             break;
         case 5043:
-            m_s.host.FS200_TurnOffPort();
+            m_s.host.receivers.FS200_TurnOffPort();
             break;
         case 7000:
-            m_s.host.RunCal();
+            m_s.host.instruments.RunCal();
             break;
         default:
             break;  // 5008, 5009, 5055, 6000-6002 and unknown codes
@@ -440,7 +442,7 @@ void NetServer::CountClients() {
         ++count;
     }
     m_s.net.NumClients = static_cast<std::int16_t>(count);
-    m_s.host.setCaption(QStringLiteral("LBLClients"), common::plainText(count));
+    m_s.host.window.setCaption(QStringLiteral("LBLClients"), common::plainText(count));
     if (serverMode())
         SendtoClients(commandFrame(2025, trimmedNumberPayload(count)));
 }
@@ -463,13 +465,21 @@ void NetServer::SayGoodByeToClients() {
     m_s.log.setLastNamedRoutine(QStringLiteral("SayGoodByeToClients"));
     SendTextToClients(QStringLiteral("Server Closing Connections - Aloha"));
     if (m_s.options.MakePublic)
-        m_s.host.ILSLogout();
+        m_s.host.publisher.ILSLogout();
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i) {
         if (!m_slots[i].connected || !m_slots[i].socket)
             continue;
-        m_slots[i].socket->close();  // queued frames go out first
-        m_s.host.processEvents();
+        // At exit no event loop may run again: the goodbye is handed to the system now.
+        m_slots[i].socket->flush();
+        m_slots[i].socket->close();
     }
+    // The goodbye reaches every client before the program goes on, which may be to exit.
+    (void)m_s.waiter.wait(kGoodbyeFlushMs, [this] {
+        for (int i = 1; i < static_cast<int>(m_slots.size()); ++i)
+            if (m_slots[i].socket && m_slots[i].socket->bytesToWrite() > 0)
+                return false;
+        return true;
+    });
 }
 
 void NetServer::SendtoClients(const QByteArray& frame) {
@@ -499,7 +509,7 @@ void NetServer::SendScantoClients(QByteArrayView record) {
 
 void NetServer::SendParamsToClient(int slot) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendParamsToClient"));
-    const ServerParameters p = m_s.host.serverParameters();
+    const ServerParameters p = m_s.host.files.serverParameters();
     const auto& run = m_s.run;
     const int channels = run.geometry.NumChannels;
     auto send = [&](int code, const QByteArray& payload) { writeToSlot(slot, commandFrame(code, payload)); };
@@ -517,8 +527,8 @@ void NetServer::SendParamsToClient(int slot) {
     send(1016, numberPayload(run.Spec));
     send(1018, numberPayload(channels));
     if (serverMode()) {
-        m_s.host.DrawBanner(0);
-        m_s.host.DrawBanner(1);
+        m_s.host.banners.DrawBanner(0);
+        m_s.host.banners.DrawBanner(1);
     }
     send(2026, numberPayload(run.ADCres));
     send(run.Scanning ? 2031 : 2032, {});
@@ -565,7 +575,7 @@ void NetServer::SendClientList(int slot) {
 
 void NetServer::LBLClientsDblClick() {
     if (serverMode())
-        m_s.host.showClientList(clientListText());
+        m_s.host.window.showClientList(clientListText());
 }
 
 void NetServer::SendFtoClients(bool tuneMode, double frequencyHz) {

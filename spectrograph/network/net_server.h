@@ -3,6 +3,8 @@
 // and every frame the server sends (parameters, sweeps, texts, counts).
 
 #include "spectrograph/network/frames.h"
+#include "spectrograph/network/network_host.h"
+#include "spectrograph/shell/state/accepted_sweep.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +29,7 @@ struct ShellOptions;
 
 namespace spectrograph::network {
 
-class NetworkHost;
+class Waiter;
 class RunControl;
 
 // Codes that act on the run or the hardware: obeyed only from a slot with control level 1
@@ -37,7 +39,7 @@ bool isControlCode(int code);
 // Closes a socket gracefully (queued bytes go out first) and deletes it once it is closed.
 void closeAndForget(std::unique_ptr<platform::TcpSocket> socket);
 
-class NetServer : public QObject {
+class NetServer : public QObject, public state::SweepListener {
 public:
     struct Services {
         state::RunState& run;
@@ -46,14 +48,17 @@ public:
         platform::SettingsStore& settings;
         const platform::Clock& clock;
         state::SessionLog& log;
-        NetworkHost& host;
+        NetworkHost host;
         RunControl& runControl;
         std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
+        Waiter& waiter;
     };
 
     // A slot whose socket holds more unsent bytes than this is dropped.
     static constexpr std::int64_t kDefaultMaxQueuedBytes = 1024 * 1024;
     static constexpr int kClientNameChars = 40;
+    // The longest a goodbye waits for its frames to leave.
+    static constexpr int kGoodbyeFlushMs = 2000;
 
     explicit NetServer(Services services, QObject* parent = nullptr);
     ~NetServer() override;
@@ -74,6 +79,8 @@ public:
     void SendTextToClients(const QString& text);
     // One sweep frame to every client (server mode, clients counted, record long enough).
     void SendScantoClients(QByteArrayView record);
+    // The fan-out of every accepted sweep.
+    void sweepAccepted(const state::AcceptedSweep& sweep) override { SendScantoClients(sweep.record); }
     void SendParamsToClient(int slot);
     void SendClientList(int slot);
     void SendFtoClients(bool tuneMode, double frequencyHz);

@@ -1,9 +1,7 @@
 #pragma once
 // What the server, the client and the mode switches need of the main window and of the other
 // subsystems: controls by object name, the chart parameters a client is sent, the effects of
-// the server's frames, the instruments a client may steer. Every member has a do-nothing
-// default so the network code runs before its neighbours exist; the main window overrides
-// what it has.
+// the server's frames, the instruments a client may steer; one small interface per concern.
 
 #include <QByteArray>
 #include <QString>
@@ -50,106 +48,163 @@ struct ServerChoice {
 enum class HeaderField { Version, Author, Observatory, Location, Latitude, Longitude, NumChannels };
 enum class AntennaField { Type, Azimuth, Elevation, Polarization0, Polarization1 };
 
-class NetworkHost {
+// The main window's controls by object name, its caption, timers and the session log.
+class NetWindow {
 public:
-    virtual ~NetworkHost() = default;
-
-    // Controls of the main window by object name.
-    virtual void setVisible(const QString& name, bool visible) { (void)name, (void)visible; }
-    virtual void setEnabled(const QString& name, bool enabled) { (void)name, (void)enabled; }
-    virtual void setChecked(const QString& name, bool checked) { (void)name, (void)checked; }
-    virtual void setCaption(const QString& name, const QString& caption) { (void)name, (void)caption; }
-    virtual QString caption(const QString& name) const {
-        (void)name;
-        return {};
-    }
-    virtual void setToolTip(const QString& name, const QString& tip) { (void)name, (void)tip; }
-    virtual void setWindowCaption(const QString& caption) { (void)caption; }
-    virtual void setTimerEnabled(const QString& name, bool enabled) { (void)name, (void)enabled; }
-    // Lets pending events run once.
-    virtual void processEvents() {}
+    virtual ~NetWindow() = default;
+    virtual void setVisible(const QString& name, bool visible) = 0;
+    virtual void setEnabled(const QString& name, bool enabled) = 0;
+    virtual void setChecked(const QString& name, bool checked) = 0;
+    virtual void setCaption(const QString& name, const QString& caption) = 0;
+    virtual QString caption(const QString& name) const = 0;
+    virtual void setToolTip(const QString& name, const QString& tip) = 0;
+    virtual void setWindowCaption(const QString& caption) = 0;
+    virtual void setTimerEnabled(const QString& name, bool enabled) = 0;
+    virtual void Form_Resize() = 0;
     // The in-memory session log, appended without the UT stamp.
-    virtual void appendSessionLogText(const QString& text) { (void)text; }
+    virtual void appendSessionLogText(const QString& text) = 0;
+    virtual void showClientList(const QString& text) = 0;
+    // The located servers shown in List1 (client mode).
+    virtual void GetServerList() = 0;
+};
 
-    // Server side.
-    virtual ServerParameters serverParameters() const { return {}; }
-    // Draws banner 0 or 1 again from BannerInUse; in server mode the display sends it to the
-    // clients (NetServer::sendBanner) unless the banners are locked.
-    virtual void DrawBanner(int which) { (void)which; }
-    virtual void setFrequencyBox(bool high, const QString& mhzText) { (void)high, (void)mhzText; }
-    virtual void Set8500Vol(int volume) { (void)volume; }
-    virtual void Tune8500Once(long frequencyHz) { (void)frequencyHz; }
-    virtual double icomFrequencyHz() const { return 0; }
-    virtual void TuneTestRadio(double frequency) { (void)frequency; }
-    virtual void FS200_ResetDDS() {}
-    virtual QString FS200_GetInput() { return QStringLiteral("Z"); }
-    virtual void FS200_TurnOnPort() {}
-    virtual void FS200_TurnOffPort() {}
-    virtual void RunCal() {}
-    virtual void showClientList(const QString& text) { (void)text; }
+// The charts and the receiver kind.
+class NetCharts {
+public:
+    virtual ~NetCharts() = default;
+    virtual void setFrequencyBox(bool high, const QString& mhzText) = 0;
+    virtual void SetNumChannels(int count) = 0;
+    virtual void SelectSpecMenu(int kind) = 0;
+    virtual void SetUpCharts() = 0;
+    virtual void ShowLowerDisplay() = 0;
+    virtual void SetColorOffset(double value, int which) = 0;
+    // which 1 top, 2 bottom; the value is in range.
+    virtual void SetColorGain(double gain, int which) = 0;
+    virtual void setADCres(int adcRes) = 0;
+    virtual void setMovieMode(bool on) = 0;
+    virtual bool ChartHasData() const = 0;
+    virtual void setChartHasData(bool on) = 0;
+};
 
-    // Mode switches.
-    virtual void SetNumChannels(int count) { (void)count; }
-    virtual void SelectSpecMenu(int kind) { (void)kind; }
-    virtual void Form_Resize() {}
+// The data files: saves, live recording and the header and notes of the current data.
+class NetFiles {
+public:
+    virtual ~NetFiles() = default;
     // Offers to save an unsaved chart.
-    virtual void CheckForSave() {}
-    virtual bool ChartHasData() const { return false; }
-    virtual void setChartHasData(bool on) { (void)on; }
-    virtual bool DataSaved() const { return true; }
+    virtual void CheckForSave() = 0;
+    virtual bool DataSaved() const = 0;
+    virtual void resetSaveRange() = 0;
+    virtual bool SaveInProgress() const = 0;
+    virtual bool LiveSaving() const = 0;
+    virtual void stopLiveSave() = 0;
+    virtual void restartLiveSave() = 0;
+    virtual ServerParameters serverParameters() const = 0;
     // The station's identity into FileHeader (observatory, author, location, latitude,
     // longitude, time zone), when server mode is entered.
-    virtual void takeStationHeader() {}
-    virtual void clearBannerPictures() {}
-    virtual void markCorrectionAbsent() {}
-    virtual void clearCorrectionFile() {}
-    virtual void setMovieMode(bool on) { (void)on; }
-    // The publisher: list of published servers, withdrawal, set-up.
-    virtual void GetServerList() {}
-    virtual void ILSLogout() {}
-    virtual bool IsPublished() const { return false; }
-    virtual void EnsurePublisher() {}
+    virtual void takeStationHeader() = 0;
+    virtual void getBlankHeaderInfo() = 0;
+    virtual void setHeaderText(HeaderField field, const QByteArray& text) = 0;
+    virtual void setHeaderValue(HeaderField field, double value) = 0;
+    virtual void setNotes(const QByteArray& notes) = 0;
+    virtual void setAntenna(AntennaField field, const QString& text, double value) = 0;
+    virtual void setBannerText(int which, const QByteArray& text) = 0;
+};
 
-    // Client side: the chosen server and the preparation of a connection.
-    virtual std::optional<ServerChoice> selectedServer() const { return std::nullopt; }
-    virtual void getBlankHeaderInfo() {}
-    virtual void prepareClockForRun() {}
-    virtual void UnLoadDateEntryCharts() {}
-    virtual void resetColumnSweepCount() {}
-    virtual void clearRunPictures() {}
-    virtual void resetSaveRange() {}
-    virtual bool SaveInProgress() const { return false; }
-    virtual bool LiveSaving() const { return false; }
-    virtual void stopLiveSave() {}
-    virtual void restartLiveSave() {}
-
-    // Client side: effects of the server's frames.
-    virtual void setHeaderText(HeaderField field, const QByteArray& text) { (void)field, (void)text; }
-    virtual void setHeaderValue(HeaderField field, double value) { (void)field, (void)value; }
-    virtual void setNotes(const QByteArray& notes) { (void)notes; }
-    virtual void setAntenna(AntennaField field, const QString& text, double value) {
-        (void)field, (void)text, (void)value;
-    }
-    virtual void setBannerText(int which, const QByteArray& text) { (void)which, (void)text; }
-    virtual void SetUpCharts() {}
-    virtual void ShowLowerDisplay() {}
-    virtual void resetCorrectionArrays(int channels) { (void)channels; }
-    virtual void setCorrectionValue(int index, double value, std::optional<double> value2) {
-        (void)index, (void)value, (void)value2;
-    }
-    virtual void setCorrectionFileName(const QString& name) { (void)name; }
+// The correction arrays a server sends.
+class NetCorrections {
+public:
+    virtual ~NetCorrections() = default;
+    virtual void markCorrectionAbsent() = 0;
+    virtual void resetCorrectionArrays(int channels) = 0;
+    virtual void setCorrectionValue(int index, double value, std::optional<double> value2) = 0;
     // The correction arrays are complete: CorrectionLoaded, "C" shown, corrections switched on.
-    virtual void correctionComplete() {}
-    virtual void SetColorOffset(double value, int which) { (void)value, (void)which; }
-    // which 1 top, 2 bottom; the value is in range.
-    virtual void SetColorGain(double gain, int which) { (void)gain, (void)which; }
-    virtual void setADCres(int adcRes) { (void)adcRes; }
-    virtual void Set8500Busy() {}
-    virtual void Reset8500Busy() {}
-    virtual void setIcomNoiseBlanker(int nb) { (void)nb; }
-    virtual void setIcomMode(const QString& mode) { (void)mode; }
-    virtual void setIcomVolume(const QString& text, int volume) { (void)text, (void)volume; }
-    virtual void setIcomFrequency(long frequencyHz) { (void)frequencyHz; }
+    virtual void correctionComplete() = 0;
+};
+
+// The serial receiver a control client may steer.
+class NetReceivers {
+public:
+    virtual ~NetReceivers() = default;
+    virtual void TuneTestRadio(double frequency) = 0;
+    virtual void FS200_ResetDDS() = 0;
+    virtual QString FS200_GetInput() = 0;
+    virtual void FS200_TurnOnPort() = 0;
+    virtual void FS200_TurnOffPort() = 0;
+};
+
+// The clock synchronisation.
+class NetClock {
+public:
+    virtual ~NetClock() = default;
+    virtual void prepareClockForRun() = 0;
+};
+
+// Instruments, the calibrator and correction files.
+class NetInstruments {
+public:
+    virtual ~NetInstruments() = default;
+    virtual void Set8500Vol(int volume) = 0;
+    virtual void Tune8500Once(long frequencyHz) = 0;
+    virtual double icomFrequencyHz() const = 0;
+    virtual void RunCal() = 0;
+    virtual void Set8500Busy() = 0;
+    virtual void Reset8500Busy() = 0;
+    virtual void setIcomNoiseBlanker(int nb) = 0;
+    virtual void setIcomMode(const QString& mode) = 0;
+    virtual void setIcomVolume(const QString& text, int volume) = 0;
+    virtual void setIcomFrequency(long frequencyHz) = 0;
+    virtual void clearCorrectionFile() = 0;
+    virtual void setCorrectionFileName(const QString& name) = 0;
+};
+
+// The publisher: published servers, withdrawal, set-up and the chosen server.
+class NetPublisher {
+public:
+    virtual ~NetPublisher() = default;
+    virtual void ILSLogout() = 0;
+    virtual bool IsPublished() const = 0;
+    virtual void EnsurePublisher() = 0;
+    virtual std::optional<ServerChoice> selectedServer() const = 0;
+};
+
+// The chart banners.
+class NetBanners {
+public:
+    virtual ~NetBanners() = default;
+    // Draws banner 0 or 1 again from BannerInUse; in server mode the display sends it to the
+    // clients (NetServer::sendBanner) unless the banners are locked.
+    virtual void DrawBanner(int which) = 0;
+    virtual void clearBannerPictures() = 0;
+};
+
+// Picture saves of a run.
+class NetPictures {
+public:
+    virtual ~NetPictures() = default;
+    virtual void clearRunPictures() = 0;
+    virtual void resetColumnSweepCount() = 0;
+};
+
+// The date-entry charts.
+class NetAnnotations {
+public:
+    virtual ~NetAnnotations() = default;
+    virtual void UnLoadDateEntryCharts() = 0;
+};
+
+// Everything the server, the client and the mode switches reach, by concern.
+struct NetworkHost {
+    NetWindow& window;
+    NetCharts& charts;
+    NetFiles& files;
+    NetCorrections& corrections;
+    NetReceivers& receivers;
+    NetClock& clock;
+    NetInstruments& instruments;
+    NetPublisher& publisher;
+    NetBanners& banners;
+    NetPictures& pictures;
+    NetAnnotations& annotations;
 };
 
 }  // namespace spectrograph::network

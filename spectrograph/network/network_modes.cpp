@@ -36,31 +36,32 @@ void NetworkModes::leaveServerMode() {
 void NetworkModes::mnuServerClick() {
     auto& h = m_s.host;
     m_s.run.OpMode = kServer;
-    h.setVisible(QStringLiteral("List1"), false);
-    h.setMovieMode(false);
-    h.setToolTip(QStringLiteral("LBLClients"), QStringLiteral("Connected Clients - Double click to List."));
-    h.EnsurePublisher();
+    h.window.setVisible(QStringLiteral("List1"), false);
+    h.charts.setMovieMode(false);
+    h.window.setToolTip(QStringLiteral("LBLClients"),
+                        QStringLiteral("Connected Clients - Double click to List."));
+    h.publisher.EnsurePublisher();
     m_s.options.Notes = m_s.settings.value(kApp, kSection, QStringLiteral("Notes"), QString());
-    h.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
-    h.setEnabled(QStringLiteral("mnuSpectrograph"), true);
-    h.setVisible(QStringLiteral("mnuListServers"), false);
-    h.setChecked(QStringLiteral("mnuServer"), true);
-    h.setChecked(QStringLiteral("mnuClient"), false);
-    h.setChecked(QStringLiteral("mnuStandAlone"), false);
-    h.setEnabled(QStringLiteral("cmdStart"), true);
-    h.setVisible(QStringLiteral("cmdStart"), true);
+    h.window.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
+    h.window.setEnabled(QStringLiteral("mnuSpectrograph"), true);
+    h.window.setVisible(QStringLiteral("mnuListServers"), false);
+    h.window.setChecked(QStringLiteral("mnuServer"), true);
+    h.window.setChecked(QStringLiteral("mnuClient"), false);
+    h.window.setChecked(QStringLiteral("mnuStandAlone"), false);
+    h.window.setEnabled(QStringLiteral("cmdStart"), true);
+    h.window.setVisible(QStringLiteral("cmdStart"), true);
     if (m_s.run.Scanning) {
-        h.setCaption(QStringLiteral("cmdStart"), QStringLiteral("&Stop"));
+        h.window.setCaption(QStringLiteral("cmdStart"), QStringLiteral("&Stop"));
     } else {
-        h.setCaption(QStringLiteral("cmdStart"), QStringLiteral("&Start"));
-        h.markCorrectionAbsent();
+        h.window.setCaption(QStringLiteral("cmdStart"), QStringLiteral("&Start"));
+        h.corrections.markCorrectionAbsent();
     }
-    h.setVisible(QStringLiteral("cmdConnect"), false);
-    h.setVisible(QStringLiteral("FrameView"), false);
-    h.setChecked(QStringLiteral("mnuChartNavigation"), false);
-    h.setEnabled(QStringLiteral("mnuChartNavigation"), false);
-    h.setEnabled(QStringLiteral("mnuLoadDataFile"), false);
-    h.setEnabled(QStringLiteral("mnuMaxClients"), true);
+    h.window.setVisible(QStringLiteral("cmdConnect"), false);
+    h.window.setVisible(QStringLiteral("FrameView"), false);
+    h.window.setChecked(QStringLiteral("mnuChartNavigation"), false);
+    h.window.setEnabled(QStringLiteral("mnuChartNavigation"), false);
+    h.window.setEnabled(QStringLiteral("mnuLoadDataFile"), false);
+    h.window.setEnabled(QStringLiteral("mnuMaxClients"), true);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), common::strText(kServer));
     if (m_s.run.Scanning)
         m_s.runControl.StopChart();
@@ -76,16 +77,16 @@ void NetworkModes::mnuServerClick() {
     m_s.run.Spec = static_cast<int>(common::roundHalfEven(
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("1")))));
     m_s.run.ADCresOverRide = false;
-    h.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
+    h.charts.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     m_s.options.HOME = m_s.options.ObservatoryName;
-    h.takeStationHeader();
-    h.setEnabled(QStringLiteral("mnuMakePublic"), true);
+    h.files.takeStationHeader();
+    h.window.setEnabled(QStringLiteral("mnuMakePublic"), true);
     m_s.server.startListening();
     const int spec = static_cast<int>(common::roundHalfEven(
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;
-    h.SelectSpecMenu(spec);
-    h.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Server    "));
+    h.charts.SelectSpecMenu(spec);
+    h.window.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Server    "));
     m_s.log.AddtoLog(QStringLiteral("Changed to Server Mode"));
 }
 
@@ -96,44 +97,44 @@ void NetworkModes::mnuClientClick() {
     // A local run ends first, with its save logic.
     if (m_s.run.Scanning && m_s.run.OpMode != 2)
         m_s.runControl.StopChart();
-    h.setToolTip(QStringLiteral("LBLClients"), QStringLiteral("Bad sweeps."));
+    h.window.setToolTip(QStringLiteral("LBLClients"), QStringLiteral("Bad sweeps."));
     m_s.run.OpMode = 2;
-    h.SetNumChannels(200);
-    h.Form_Resize();
-    h.setVisible(QStringLiteral("mnuListServers"), true);
-    h.clearCorrectionFile();
-    h.setChartHasData(false);
+    h.charts.SetNumChannels(200);
+    h.window.Form_Resize();
+    h.window.setVisible(QStringLiteral("mnuListServers"), true);
+    h.instruments.clearCorrectionFile();
+    h.charts.setChartHasData(false);
     m_s.net.ManualEntryChosen = false;
     if (m_s.client.isConnected())
         m_s.client.disconnectSocket();
-    h.setVisible(QStringLiteral("FrameView"), false);
+    h.window.setVisible(QStringLiteral("FrameView"), false);
     m_s.run.ADCres = 4095;
-    h.setADCres(4095);
-    h.setVisible(QStringLiteral("mnuShowFS200Controls"), false);
-    h.setVisible(QStringLiteral("mnuShowSDR14Controls"), false);
-    h.setVisible(QStringLiteral("FrameSDR14"), false);
-    h.setEnabled(QStringLiteral("mnuSpectrograph"), false);
-    h.setEnabled(QStringLiteral("mnuListServers"), true);
-    h.setChecked(QStringLiteral("mnuChartNavigation"), false);
-    h.setEnabled(QStringLiteral("mnuChartNavigation"), false);
-    h.setChecked(QStringLiteral("mnuServer"), false);
-    h.setChecked(QStringLiteral("mnuStandAlone"), false);
-    h.setChecked(QStringLiteral("mnuClient"), true);
-    h.setEnabled(QStringLiteral("mnuMaxClients"), false);
-    h.setVisible(QStringLiteral("cmdStart"), false);
-    h.setVisible(QStringLiteral("cmdConnect"), true);
-    h.setCaption(QStringLiteral("cmdConnect"), QStringLiteral("&Connect"));
+    h.charts.setADCres(4095);
+    h.window.setVisible(QStringLiteral("mnuShowFS200Controls"), false);
+    h.window.setVisible(QStringLiteral("mnuShowSDR14Controls"), false);
+    h.window.setVisible(QStringLiteral("FrameSDR14"), false);
+    h.window.setEnabled(QStringLiteral("mnuSpectrograph"), false);
+    h.window.setEnabled(QStringLiteral("mnuListServers"), true);
+    h.window.setChecked(QStringLiteral("mnuChartNavigation"), false);
+    h.window.setEnabled(QStringLiteral("mnuChartNavigation"), false);
+    h.window.setChecked(QStringLiteral("mnuServer"), false);
+    h.window.setChecked(QStringLiteral("mnuStandAlone"), false);
+    h.window.setChecked(QStringLiteral("mnuClient"), true);
+    h.window.setEnabled(QStringLiteral("mnuMaxClients"), false);
+    h.window.setVisible(QStringLiteral("cmdStart"), false);
+    h.window.setVisible(QStringLiteral("cmdConnect"), true);
+    h.window.setCaption(QStringLiteral("cmdConnect"), QStringLiteral("&Connect"));
     m_s.run.LocalControl = false;
-    h.setMovieMode(false);
+    h.charts.setMovieMode(false);
     GetServerList();
-    h.setEnabled(QStringLiteral("mnuMakePublic"), false);
+    h.window.setEnabled(QStringLiteral("mnuMakePublic"), false);
     m_s.log.AddtoLog(QStringLiteral("Changed to Client Mode"));
-    h.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Client    "));
+    h.window.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Client    "));
 }
 
 void NetworkModes::GetServerList() {
     m_s.run.EscPressed = false;
-    m_s.host.setVisible(QStringLiteral("List1"), true);
+    m_s.host.window.setVisible(QStringLiteral("List1"), true);
     if (m_s.run.isClientMode()) {
         m_s.log.setStatusText(QStringLiteral("Retrieving Server List - Please Wait"));
         m_s.log.AddtoLog(QStringLiteral("Requesting server list."));
@@ -143,47 +144,47 @@ void NetworkModes::GetServerList() {
 void NetworkModes::mnuStandAloneClick() {
     auto& h = m_s.host;
     leaveServerMode();
-    h.setToolTip(QStringLiteral("LBLClients"), QStringLiteral("Bad sweeps."));
+    h.window.setToolTip(QStringLiteral("LBLClients"), QStringLiteral("Bad sweeps."));
     m_s.run.OpMode = 1;
-    h.setVisible(QStringLiteral("List1"), false);
-    h.setEnabled(QStringLiteral("mnuSpectrograph"), true);
-    h.clearBannerPictures();
+    h.window.setVisible(QStringLiteral("List1"), false);
+    h.window.setEnabled(QStringLiteral("mnuSpectrograph"), true);
+    h.banners.clearBannerPictures();
     m_s.log.setStatusText(QStringLiteral("Stand Alone Mode"));
     m_s.run.ADCresOverRide = false;
-    h.setWindowCaption(m_s.shell.MainCaption + m_s.options.ObservatoryName);
+    h.window.setWindowCaption(m_s.shell.MainCaption + m_s.options.ObservatoryName);
     const double channels =
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
     m_s.options.Notes = m_s.settings.value(kApp, kSection, QStringLiteral("Notes"), QString());
-    h.markCorrectionAbsent();
-    h.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
-    h.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
-    h.setVisible(QStringLiteral("mnuListServers"), false);
-    h.setChecked(QStringLiteral("mnuServer"), false);
-    h.setChecked(QStringLiteral("mnuClient"), false);
-    h.setChecked(QStringLiteral("mnuStandAlone"), true);
-    h.setEnabled(QStringLiteral("mnuChartNavigation"), true);
-    h.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
-    h.setVisible(QStringLiteral("cmdConnect"), false);
+    h.corrections.markCorrectionAbsent();
+    h.charts.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
+    h.window.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
+    h.window.setVisible(QStringLiteral("mnuListServers"), false);
+    h.window.setChecked(QStringLiteral("mnuServer"), false);
+    h.window.setChecked(QStringLiteral("mnuClient"), false);
+    h.window.setChecked(QStringLiteral("mnuStandAlone"), true);
+    h.window.setEnabled(QStringLiteral("mnuChartNavigation"), true);
+    h.window.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
+    h.window.setVisible(QStringLiteral("cmdConnect"), false);
     m_s.run.LocalControl = true;
-    h.setVisible(QStringLiteral("cmdStart"), true);
-    h.setEnabled(QStringLiteral("cmdStart"), true);
-    if (h.IsPublished())
-        h.ILSLogout();
-    h.setCaption(QStringLiteral("cmdStart"),
-                 m_s.run.Scanning ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
+    h.window.setVisible(QStringLiteral("cmdStart"), true);
+    h.window.setEnabled(QStringLiteral("cmdStart"), true);
+    if (h.publisher.IsPublished())
+        h.publisher.ILSLogout();
+    h.window.setCaption(QStringLiteral("cmdStart"),
+                        m_s.run.Scanning ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), common::strText(1));
     m_s.options.HOME = m_s.options.ObservatoryName;
     if (m_s.net.NumClients > 0)
         m_s.server.KillClients();
     if (m_s.client.isConnected())
         m_s.client.disconnectSocket();
-    if (h.ChartHasData() && !h.DataSaved())
-        h.CheckForSave();
+    if (h.charts.ChartHasData() && !h.files.DataSaved())
+        h.files.CheckForSave();
     const int spec = static_cast<int>(common::roundHalfEven(
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;
-    h.SelectSpecMenu(spec);
-    h.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Stand Alone    "));
+    h.charts.SelectSpecMenu(spec);
+    h.window.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Stand Alone    "));
     m_s.log.AddtoLog(QStringLiteral("Changed to Stand Alone Mode"));
 }
 
@@ -215,12 +216,13 @@ void NetworkModes::mnuMaxClientsClick(platform::UserPrompts& prompts) {
     m_s.options.MaxClients = static_cast<std::int16_t>(common::roundHalfEven(value));
     const QString number = QString::number(m_s.options.MaxClients);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("MaxClients"), number);
-    m_s.host.setCaption(QStringLiteral("mnuMaxClients"), QStringLiteral("Max Number of Clients: ") + number);
+    m_s.host.window.setCaption(QStringLiteral("mnuMaxClients"),
+                               QStringLiteral("Max Number of Clients: ") + number);
 }
 
 void NetworkModes::mnuServerAutoStartClick() {
     m_s.options.ServerAutoStart = !m_s.options.ServerAutoStart;
-    m_s.host.setChecked(QStringLiteral("mnuServerAutoStart"), m_s.options.ServerAutoStart);
+    m_s.host.window.setChecked(QStringLiteral("mnuServerAutoStart"), m_s.options.ServerAutoStart);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("ServerAutoStart"),
                           m_s.options.ServerAutoStart ? QStringLiteral("True") : QStringLiteral("False"));
 }

@@ -2,6 +2,7 @@
 // The three entries of the "&Mode" menu (stand-alone, client, server), and the network
 // services the shell calls, over one server and one client.
 
+#include "spectrograph/network/network_host.h"
 #include "spectrograph/network/network_services.h"
 
 namespace platform {
@@ -20,7 +21,6 @@ namespace spectrograph::network {
 
 class NetClient;
 class NetServer;
-class NetworkHost;
 class RunControl;
 
 class NetworkModes : public NetworkServices {
@@ -32,7 +32,7 @@ public:
         state::NetworkState& net;
         platform::SettingsStore& settings;
         state::SessionLog& log;
-        NetworkHost& host;
+        NetworkHost host;
         RunControl& runControl;
         NetServer& server;
         NetClient& client;

@@ -19,12 +19,20 @@ public:
     virtual void setStatus(const QString& text) = 0;
     virtual QString status() const = 0;
     virtual void setWindowCaption(const QString& caption) = 0;
+    virtual void setToolTip(const QString& name, const QString& tip) = 0;
+    // Lays the controls out again after some were shown or hidden.
+    virtual void relayout() = 0;
+    // The busy pointer over the program's windows while a long step runs.
+    virtual void setBusyPointer(bool busy) = 0;
+    virtual void focusMainWindow() = 0;
+    // Shows a pop-up menu of the window (mnuSnapShot ...) at the pointer.
+    virtual void popUpMenu(const QString& name) = 0;
+    // A window of that object name is open over the main window.
+    virtual bool windowOpen(const QString& name) const = 0;
     // Timers of the main window (Timer1, Timer2, TimerDate).
     virtual void setTimerInterval(const QString& name, int ms) = 0;
     virtual void setTimerEnabled(const QString& name, bool enabled) = 0;
     virtual bool isTimerEnabled(const QString& name) const = 0;
-    // Lets pending events run once.
-    virtual void processEvents() = 0;
     // Unloads every other window, most recent first (the report-schedule window by its tag when tag is set).
     virtual void unloadWindows(const QString& tag = QString()) = 0;
 };

@@ -243,11 +243,12 @@ void MainFrame::keyReleased(FrameKey key, bool shift) {
 void MainFrame::navigate(FrameKey key, bool shift) {
     auto& display = m_services.display;
     auto& files = m_services.datafiles;
-    const double perColumn = m_state.SweepsPerColumn;
+    const double perColumn = display.SweepsPerColumn();
+    const int chartWidth = display.ChartWidth();
     const long numSweeps = files.NumSweeps();
     long left = display.LeftSweep();
     const long right = display.RightEdgeSweep();
-    const double viewEnd = static_cast<double>(left) + m_state.ChartWidth * perColumn;
+    const double viewEnd = static_cast<double>(left) + chartWidth * perColumn;
 
     if (key == FrameKey::F12) {
         display.DrawScrn();
@@ -257,7 +258,7 @@ void MainFrame::navigate(FrameKey key, bool shift) {
         left = shift ? right : nearestSweep((right - left) / 2.0 + left);
         // Never past the end: step back until the view ends at the last sweep.
         int guard = 0;
-        while (static_cast<double>(left) + m_state.ChartWidth * perColumn > static_cast<double>(numSweeps) &&
+        while (static_cast<double>(left) + chartWidth * perColumn > static_cast<double>(numSweeps) &&
                left > 0 && perColumn > 0 && ++guard < 10000000)
             left = nearestSweep(static_cast<double>(left) - perColumn);
         display.setLeftSweep(left);
@@ -293,41 +294,42 @@ void MainFrame::shutdown() {
     auto& files = m_services.datafiles;
     auto& net = m_services.network;
 
-    m_services.run.Quitting = true;                       // 1
-    ui.setTimerEnabled(QStringLiteral("Timer1"), false);  // 2
+    m_services.run.Quitting = true;
+    ui.setTimerEnabled(QStringLiteral("Timer1"), false);
     ui.setTimerEnabled(QStringLiteral("Timer2"), false);
     if (m_services.publisher.PublisherLoaded())
-        m_services.publisher.ShutDown();  // 3
+        m_services.publisher.ShutDown();
     if (m_state.AtomicClockAlive && m_clockSync)
-        m_clockSync->shutDownAtExit();  // 4
+        m_clockSync->shutDownAtExit();
+    // Clients hear the goodbye before any socket closes under them.
     if (m_services.run.OpMode == 3)
-        net.SayGoodByeToClients();  // 5
-    if (net.clientConnected()) {    // 6
+        net.SayGoodByeToClients();
+    if (net.clientConnected()) {
         net.disconnectClient();
-        ui.processEvents();
         m_services.run.Scanning = false;
     }
-    if (files.LiveSaving() && files.LiveSaveFileNum() >= 0) {  // 7
+    // A live recording ends as a named data file, not as recovery files.
+    if (files.LiveSaving() && files.LiveSaveFileNum() >= 0) {
         files.closeLiveSaveFile();
         m_state.LiveSaveFileNum = -1;
         const QString name = files.NameDataFile(files.LoadedFileName(), QStringLiteral("sps"));
         files.SaveDataFile(name);
         files.setLiveSaving(false);
     }
-    m_services.publisher.release();  // 8
+    m_services.publisher.release();
     if (m_services.run.Scanning)
-        m_services.acquisition.StopChart();  // 9
+        m_services.acquisition.StopChart();
     if (m_services.run.OpMode == 3 && net.NumClients() > 0)
-        net.disconnectServerSockets(m_options.MaxClients);      // 10
-    m_services.run.EscPressed = true;                           // 11
-    if (files.ChartHasData() && files.LoadedHeaderChanged()) {  // 12
+        net.disconnectServerSockets(m_options.MaxClients);
+    m_services.run.EscPressed = true;
+    if (files.ChartHasData() && files.LoadedHeaderChanged()) {
         const auto answer = m_services.prompts.message(
             QStringLiteral("The header was manually modified. Do you want to save the changes?"),
             QStringLiteral("Header Changed"), platform::MsgButtons::YesNo, platform::MsgIcon::Question);
         if (answer == platform::MsgResult::Yes)
             files.SaveDataFile(files.LoadedFileName());
     }
-    ui.unloadWindows();  // 13
+    ui.unloadWindows();
 }
 
 }  // namespace spectrograph::shell

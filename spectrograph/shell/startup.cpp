@@ -48,19 +48,45 @@ Startup::Startup(ShellServices& services, state::ShellState& state, state::Shell
 }
 
 void Startup::run(const QString& commandLine, ProgramVersion version) {
-    auto& s = m_state;
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& ui = m_services.controls;
-    auto& acq = m_services.acquisition;
-    auto& display = m_services.display;
     auto& run = m_services.run;
-
-    // 1. A load event after the window began to close does nothing.
+    auto& acq = m_services.acquisition;
+    // A load event after the window began to close does nothing.
     if (run.Quitting)
         return;
+    setFirstValues(version);
+    readLinksAndStation();
+    m_services.publisher.StartPublisher();
+    acq.GetSDR14Defaults();
+    readEarlyOptions();
+    acq.SelectSpecMenu(run.Spec);
+    readColours();
+    readChartAndStation();
+    readRunMenus();
+    readCalibratorAndSchedules();
+    const bool recentPathStored = readImageAndServerOptions();
+    applyColourProcessing();
+    applyPriority();
+    readModeAndClients();
+    settleFolders();
+    if (!recentPathStored)
+        m_options.RecentPicFilePath = m_state.SupportDir;
+    readChannelsAndCorrection();
+    const QString dataFile = resetControls(commandLine);
+    loadReportSchedule();
+    openDataFileOrSchedule(dataFile);
+    acq.SetNumChannels(m_options.NumChannels);
+    enterStoredMode();
+    loadCommandLineDataFile(dataFile);
+    finishLoading();
+}
 
-    // 2. First values.
+// The values every later step starts from, and the window caption.
+void Startup::setFirstValues(ProgramVersion version) {
+    auto& s = m_state;
+    auto& o = m_options;
+    auto& ui = m_services.controls;
+    auto& run = m_services.run;
+
     run.FormLoading = true;
     run.ADCres = 4095;
     ui.setCaption(QStringLiteral("LBLADCres"),
@@ -69,16 +95,24 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     s.MovieSpeed = 3;
     s.LastNamedRoutine = QStringLiteral("Load");
 
-    // 3. Version and caption.
     s.VersionString = state::versionString(version.major, version.minor, version.revision);
     s.MainCaption = state::mainCaption(version.major, version.minor, version.revision);
     ui.setWindowCaption(s.MainCaption);
+}
 
-    // 4. Calibration point.
+// Calibration point, links and bridge, station, the sweep timer interval (as read, not enabled
+// here), the annotation look and the session-log file.
+void Startup::readLinksAndStation() {
+    auto& s = m_state;
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& ui = m_services.controls;
+    auto& acq = m_services.acquisition;
+    auto& run = m_services.run;
+
     r.real(QStringLiteral("CalibrationPoint"), QStringLiteral("100000000"), o.CalibrationPoint);
     acq.FillCalTemp(o.CalibrationPoint);
 
-    // 5. Links and bridge.
     r.yesNo(QStringLiteral("HalvikUDSuseAverage"), QStringLiteral("True"), o.HalvikUDSuseAverage);
     r.int16(QStringLiteral("HalvikUDSchannel"), QStringLiteral("1"), o.HalvikUDSchannel);
     r.text(QStringLiteral("JISrequest"), QStringLiteral("CML3    IOPHASE    LMST"), o.JISrequest);
@@ -98,7 +132,6 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
         o.BannerInUse[i] = o.BannerText[i];
     }
 
-    // 6. Station.
     run.RCVR = -1;
     r.text(QStringLiteral("Notes"), QString(), o.Notes);
     r.text(QStringLiteral("sAntennaType"), QStringLiteral("unknown"), o.sAntennaType);
@@ -107,12 +140,10 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     r.text(QStringLiteral("sAntennaPolarization0"), QString(), o.sAntennaPolarization0);
     r.text(QStringLiteral("sAntennaPolarization1"), QString(), o.sAntennaPolarization1);
 
-    // 7. Sweep timer interval, as read and without a range check; not enabled here.
     r.int32(QStringLiteral("UpdateInterval"), QStringLiteral("500"), o.UpdateInterval);
     ui.setTimerInterval(QStringLiteral("Timer2"), o.UpdateInterval);
     acq.UpdateIntervalChecks(o.UpdateInterval);
 
-    // 8. Annotation look and the session-log file.
     r.text(QStringLiteral("SlopeLabelColor"), QStringLiteral("16777215"), o.SlopeLabelColor);
     r.yesNo(QStringLiteral("ShowAnnotations"), QStringLiteral("True"), o.ShowAnnotations);
     ui.setChecked(QStringLiteral("mnuShowAnnotations"), o.ShowAnnotations);
@@ -125,21 +156,16 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     r.text(QStringLiteral("AnnotationColor"), QStringLiteral("16777215"), o.AnnotationColor);
     r.yesNo(QStringLiteral("AutoSaveSessionLog"), QStringLiteral("True"), o.AutoSaveSessionLog);
     s.AutoSaveSessionLog = o.AutoSaveSessionLog;
+}
 
-    // 9. Companions.
-    m_services.publisher.StartPublisher();
-    acq.GetSDR14Defaults();
+// Calibrator timing, chart width, station and frequency range.
+void Startup::readChartAndStation() {
+    auto& s = m_state;
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& ui = m_services.controls;
+    auto& run = m_services.run;
 
-    // 10. Options with menu marks.
-    readEarlyOptions();
-
-    // 11. Receiver kind.
-    acq.SelectSpecMenu(run.Spec);
-
-    // 12. Chart colours.
-    readColours();
-
-    // 13. Calibrator timing, chart width and station.
     r.real(QStringLiteral("CalDelay"), QStringLiteral("10"), o.CalDelay);
     r.yesNo(QStringLiteral("RunDelayedCal"), QStringLiteral("False"), o.RunDelayedCal);
     ui.setValue(QStringLiteral("Slider2"), static_cast<int>(o.FixedColorOffset2.value_or(0)));
@@ -162,7 +188,6 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     s.TZ = o.TZ;
     s.DetectTZ = o.DetectTZ;
     s.UTCorrection = -o.TZ / 24.0;
-    s.SweepsPerColumn = 1.0;
     ui.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
     std::int16_t comPort = static_cast<std::int16_t>(run.ComPort2);
     r.int16(QStringLiteral("ComPort2"), QStringLiteral("1"), comPort);
@@ -176,8 +201,16 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     r.int16(QStringLiteral("RemotePort"), QStringLiteral("3627"), o.RemotePort);
     r.real(QStringLiteral("localserverport"), QStringLiteral("3627"), o.LocalServerPort);
     r.exactlyTrue(QStringLiteral("TuneMode"), QStringLiteral("False"), run.TuneMode);
+}
 
-    // 14. Strip-chart links and run menus.
+// Strip-chart links and the run menus' check marks.
+void Startup::readRunMenus() {
+    auto& s = m_state;
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& ui = m_services.controls;
+    auto& run = m_services.run;
+
     r.int16(QStringLiteral("SendFtoHV"), QStringLiteral("0"), o.SendFtoHV);
     r.text(QStringLiteral("HVMIP"), QStringLiteral("0.0.0.0"), o.HVMIP);
     r.int16(QStringLiteral("HVMPort"), QStringLiteral("0"), o.HVMPort);
@@ -192,8 +225,14 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     ui.setChecked(QStringLiteral("mnuSaveOnDemand"), o.SaveOnDemand);
     r.exactlyTrue(QStringLiteral("NoDisplay"), QStringLiteral("False"), o.NoDisplay);
     ui.setChecked(QStringLiteral("mnuNoDisplay"), o.NoDisplay);
+}
 
-    // 15. Calibrator link and schedules.
+// Calibrator link and schedules; a schedule without its file is switched off.
+void Startup::readCalibratorAndSchedules() {
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& ui = m_services.controls;
+
     r.real(QStringLiteral("CalLoss"), QStringLiteral("0"), o.CalLoss);
     o.CalLossFactor = std::pow(10.0, o.CalLoss / 10.0);
     r.text(QStringLiteral("CAL_IP"), QString(), o.CAL_IP);
@@ -210,14 +249,23 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
         ui.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
     }
     r.text(QStringLiteral("DorvaneShell"), QString(), o.DorvaneShell);
+}
 
-    // 16. Image auto-save and server options.
+// Image auto-save and server options; true when a recent-picture folder was stored.
+bool Startup::readImageAndServerOptions() {
+    auto& s = m_state;
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& ui = m_services.controls;
+
     const bool recentPathStored = r.contains(QStringLiteral("RecentPicFilePath"));
     r.text(QStringLiteral("RecentPicFilePath"), QString(), o.RecentPicFilePath);
     r.yesNo(QStringLiteral("DoRecentTop"), QStringLiteral("False"), o.DoRecentTop);
     r.yesNo(QStringLiteral("DoRecentBottom"), QStringLiteral("False"), o.DoRecentBottom);
     r.yesNo(QStringLiteral("TopWithData"), QStringLiteral("False"), o.TopWithData);
     r.yesNo(QStringLiteral("BottomWithData"), QStringLiteral("False"), o.BottomWithData);
+    // Picture auto-saves are not built yet: their stored switches do not turn them on.
+    o.DoRecentTop = o.DoRecentBottom = o.TopWithData = o.BottomWithData = false;
     o.CreateImageIndex = false;
     o.CreateMasterIndex = false;
     r.yesNo(QStringLiteral("ClientScheduleDisconnect"), QStringLiteral("True"), o.ClientScheduleDisconnect);
@@ -245,8 +293,15 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     r.int16(QStringLiteral("SynchOnRun"), QStringLiteral("0"), o.SynchOnRun);
     s.SynchOnRun = o.SynchOnRun;
     ui.setChecked(QStringLiteral("mnuAtomicClock"), o.SynchOnRun != 0);
+    return recentPathStored;
+}
 
-    // 17. Colour processing: the matching entry stores ColorProcess again.
+// The matching menu entry stores ColorProcess again.
+void Startup::applyColourProcessing() {
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& display = m_services.display;
+
     r.real(QStringLiteral("ColorProcess"), QStringLiteral("1"), o.ColorProcess);
     if (o.ColorProcess == 0)
         display.mnuNoMultiplyClick();
@@ -254,24 +309,36 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
         display.mnuColorMultiplyClick();
     else if (o.ColorProcess == 2)
         display.mnuNonLinearClick();
+}
 
-    // 18. Priority, handed on as a 32-bit number.
+// The priority is handed on as a 32-bit number.
+void Startup::applyPriority() {
+    auto& o = m_options;
+    auto& r = m_reader;
+
     r.real(QStringLiteral("Priority"), QStringLiteral("&H20"), o.Priority);
     if (m_services.setPriority && std::isfinite(o.Priority) && std::fabs(o.Priority) < 2147483648.0)
         m_services.setPriority(static_cast<int>(std::nearbyint(o.Priority)));
+}
 
-    // 19. Mode and clients.
+void Startup::readModeAndClients() {
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& ui = m_services.controls;
+    auto& run = m_services.run;
+
     r.int32(QStringLiteral("OpMode"), QStringLiteral("1"), run.OpMode);
     r.int16(QStringLiteral("MaxClients"), QStringLiteral("5"), o.MaxClients);
     ui.setCaption(QStringLiteral("mnuMaxClients"),
                   QStringLiteral("Max Number of Clients: ") + QString::number(o.MaxClients));
+}
 
-    // 20. Folders.
-    settleFolders();
-    if (!recentPathStored)
-        o.RecentPicFilePath = s.SupportDir;
+void Startup::readChannelsAndCorrection() {
+    auto& s = m_state;
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& acq = m_services.acquisition;
 
-    // 21. Channels and correction.
     r.int32(QStringLiteral("NumChannels"), QStringLiteral("200"), o.NumChannels);
     s.ChartHeight = o.NumChannels;
     r.text(QStringLiteral("CorrectionFile"), QString(), o.CorrectionFile);
@@ -281,8 +348,17 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
         else
             m_log.addToLog(QStringLiteral("Correction File Not Found. ") + o.CorrectionFile);
     }
+}
 
-    // 22. Controls.
+// Controls and charts as a new session shows them; returns the data file named on the command
+// line, which means stand-alone mode.
+QString Startup::resetControls(const QString& commandLine) {
+    auto& s = m_state;
+    auto& ui = m_services.controls;
+    auto& acq = m_services.acquisition;
+    auto& display = m_services.display;
+    auto& run = m_services.run;
+
     ui.setEnabled(QStringLiteral("txtHiF"), true);
     ui.setEnabled(QStringLiteral("txtLowF"), true);
     s.ClockMsgs = QStringList{QString()};
@@ -290,31 +366,32 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     run.LocalControl = false;
     ui.setVisible(QStringLiteral("mnuHVMLink"), false);
 
-    // 23. A data file on the command line means stand-alone mode.
     const QString dataFile = dataFileFromCommandLine(commandLine);
     if (!dataFile.isEmpty())
         run.OpMode = 1;
 
-    // 24. Buttons.
     ui.setVisible(QStringLiteral("cmdConnect"), run.OpMode == 2);
     ui.setVisible(QStringLiteral("cmdStart"), run.OpMode != 2);
     ui.setVisible(QStringLiteral("mnuChartPeriod"), false);
 
-    // 25. Charts.
     acq.InitByteBuffers();
-    s.ChartWidth = o.SW + 1;
     display.ClearScreenBuffer();
     ui.setVisible(QStringLiteral("cmdXsave"), false);
     display.SetUpCharts();
 
-    // 26. The command line is taken; DDS buttons.
     s.CommandLinePath = dataFile;
     ui.setEnabled(QStringLiteral("cmdReadInput"), true);
     ui.setEnabled(QStringLiteral("cmdSetDDStoF"), true);
     ui.setEnabled(QStringLiteral("cmdResetDDS"), true);
     s.LiveSaveFileNum = -1;
+    return dataFile;
+}
 
-    // 27. Planner-report schedule.
+// The planner-report schedule; one that cannot be read is switched off.
+void Startup::loadReportSchedule() {
+    auto& o = m_options;
+    auto& ui = m_services.controls;
+
     if (o.DorvaneDoSchedule) {
         m_services.instruments.showRunFromSchedFile();
         if (m_services.instruments.LoadReportSchedule(o.DorvaneFileName)) {
@@ -327,8 +404,12 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
                            QStringLiteral(" could not be loaded at Startup."));
         }
     }
+}
 
-    // 28. Data file or schedule timer.
+void Startup::openDataFileOrSchedule(const QString& dataFile) {
+    auto& o = m_options;
+    auto& ui = m_services.controls;
+
     if (!dataFile.isEmpty()) {
         o.NoDisplay = false;
         ui.setChecked(QStringLiteral("mnuNoDisplay"), false);
@@ -340,11 +421,14 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
         if (o.DorvaneDoSchedule)
             ui.setTimerEnabled(QStringLiteral("Timer1"), true);
     }
+}
 
-    // 29. Channel count.
-    acq.SetNumChannels(o.NumChannels);
+// The stored operating mode; a server may start its run at once.
+void Startup::enterStoredMode() {
+    auto& ui = m_services.controls;
+    auto& acq = m_services.acquisition;
+    auto& run = m_services.run;
 
-    // 30. Operating mode.
     switch (run.OpMode) {
         case 3:
             m_services.network.mnuServerClick();
@@ -360,35 +444,42 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
         default:
             break;
     }
+}
 
-    // The data file loads after the mode switch, which applies the stored receiver and channel
-    // count: the file's own receiver kind, dual flag and channel count are the last word.
-    if (!dataFile.isEmpty()) {
-        m_services.datafiles.LoadData(dataFile);
-        // NumChannels is one value: a loaded file's count replaces the option's.
-        if (!m_services.datafiles.LoadedFileName().isEmpty())
-            o.NumChannels = run.geometry.NumChannels;
-    }
+// The data file loads after the mode switch, which applies the stored receiver and channel
+// count: the file's own receiver kind, dual flag and channel count are the last word.
+void Startup::loadCommandLineDataFile(const QString& dataFile) {
+    if (dataFile.isEmpty())
+        return;
+    m_services.datafiles.LoadData(dataFile);
+    // NumChannels is one value: a loaded file's count replaces the option's.
+    if (!m_services.datafiles.LoadedFileName().isEmpty())
+        m_options.NumChannels = m_services.run.geometry.NumChannels;
+}
 
-    // 31. Lower display.
+// Lower display, colour table, image auto-save mark, news, and the end of loading.
+void Startup::finishLoading() {
+    auto& s = m_state;
+    auto& o = m_options;
+    auto& r = m_reader;
+    auto& ui = m_services.controls;
+    auto& display = m_services.display;
+    auto& run = m_services.run;
+
     display.ShowLowerDisplay();
 
-    // 32. Colour table.
     r.text(QStringLiteral("ColorFileName"), QString(), o.ColorFileName);
     if (o.ColorFileName.isEmpty())
         o.ColorFileName = s.ColorFilesDir + kDefaultColorTable;
     display.LoadColorFile(o.ColorFileName);
 
-    // 33. Image auto-save mark.
     ui.setChecked(QStringLiteral("mnuImageAutoSave"),
                   o.TopWithData || o.BottomWithData || o.DoRecentTop || o.DoRecentBottom);
 
-    // 34. News.
     r.yesNo(QStringLiteral("AutoNews"), QStringLiteral("1"), o.AutoNews);
     if (o.AutoNews && m_services.checkForNews)
         m_services.checkForNews(0);
 
-    // 35. End of loading.
     run.FormLoading = false;
     r.yesNo(QStringLiteral("HideLowerDisplay"), QStringLiteral("False"), o.HideLowerDisplay);
     if (o.HideLowerDisplay)
@@ -413,6 +504,8 @@ void Startup::readEarlyOptions() {
     if (o.LinkControls)
         ui.setChecked(QStringLiteral("chkLinkControls"), true);
     r.yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"), o.JISstreamOn);
+    // The information stream is not built yet: its stored switch does not turn it on.
+    o.JISstreamOn = false;
     ui.setChecked(QStringLiteral("mnuConnectToDorvane"), o.JISstreamOn);
     r.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), o.ShowPublisher);
     ui.setChecked(QStringLiteral("mnuShowPublisher"), o.ShowPublisher);

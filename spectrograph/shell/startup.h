@@ -35,6 +35,22 @@ public:
     void run(const QString& commandLine, ProgramVersion version);
 
 private:
+    void setFirstValues(ProgramVersion version);
+    void readLinksAndStation();
+    void readChartAndStation();
+    void readRunMenus();
+    void readCalibratorAndSchedules();
+    bool readImageAndServerOptions();
+    void applyColourProcessing();
+    void applyPriority();
+    void readModeAndClients();
+    void readChannelsAndCorrection();
+    QString resetControls(const QString& commandLine);
+    void loadReportSchedule();
+    void openDataFileOrSchedule(const QString& dataFile);
+    void enterStoredMode();
+    void loadCommandLineDataFile(const QString& dataFile);
+    void finishLoading();
     void readEarlyOptions();
     void readColours();
     void settleFolders();

@@ -24,6 +24,7 @@
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/datafiles/data_file_names.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/datafiles/live_files.h"
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/live_save_host.h"
@@ -49,10 +50,6 @@
 
 namespace spectrograph::shell {
 
-namespace {
-constexpr int kSettingsCode = 0;
-}
-
 // Every neighbour interface the subsystems ask for, each a thin forward into the core.
 class SpectrographCore::Adapters {
 public:
@@ -62,10 +59,19 @@ public:
           log(core),
           displayHooks(core),
           displayNeighbours(core),
-          runNeighbours(core),
+          runWindow(core),
+          runFiles(core),
+          runCharts(core),
+          runNetwork(core),
+          runClock(core),
           pipelineLinks(core),
           saveHost(core),
-          networkHost(core),
+          netWindow(core),
+          netCharts(core),
+          netFiles(core),
+          netCorrections(core),
+          netReceivers(core),
+          netClock(core),
           netRun(core),
           acq(core),
           datafileServices(core),
@@ -100,6 +106,12 @@ public:
             c.m_pipeline->statistics().resize(channels);
         }
         double colorGain() const override { return c.m_display.ColorGain; }
+        void resizeMainWindow() override { c.m_s.controls.relayout(); }
+        void checkCorrection() override { c.m_s.unbuilt.instruments.checkCorrection(); }
+        void showIcomPanel() override { c.m_s.unbuilt.instruments.showIcomPanel(); }
+        void setStripChartReceivers(int count) override {
+            c.m_s.unbuilt.instruments.setStripChartReceivers(count);
+        }
         SpectrographCore& c;
     };
 
@@ -111,12 +123,23 @@ public:
         void LoadChunk(long firstSweep) override { c.datafileServicesLoadChunk(firstSweep); }
         void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
         void chartsChanged() override { c.chartsChanged(); }
+        void FormResize() override { c.m_s.controls.relayout(); }
+        void lowerDisplayLayout(bool) override { c.m_s.controls.relayout(); }
+        bool ShowAnnotations() const override { return c.m_s.unbuilt.annotations.ShowAnnotations(); }
+        void DrawAnnotations() override { c.m_s.unbuilt.annotations.DrawAnnotations(); }
+        void cancelSlopes() override { c.m_s.unbuilt.annotations.cancelSlopes(); }
+        void UnLoadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
+        void clearBanners() override { c.m_s.unbuilt.banners.clearBanners(); }
+        bool bannersLocked() const override { return c.m_s.unbuilt.banners.bannersLocked(); }
+        bool normalizeOn() const override { return c.m_s.unbuilt.instruments.normalizeOn(); }
+        void mnuNormalizeClick() override { c.m_s.unbuilt.instruments.mnuNormalizeClick(); }
+        void mnuUseCorrectionFileClick() override { c.m_s.unbuilt.instruments.mnuUseCorrectionFileClick(); }
         SpectrographCore& c;
     };
 
-    class RunNeighboursImpl final : public acquisition::RunNeighbours {
+    class RunWindowImpl final : public acquisition::RunWindow {
     public:
-        explicit RunNeighboursImpl(SpectrographCore& core) : c(core) {}
+        explicit RunWindowImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
         void setControlCaption(const QString& name, const QString& caption) override {
             c.setCaption(name, caption);
@@ -125,20 +148,18 @@ public:
         void setControlVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
         void setControlChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-        void processEvents() override { ui().processEvents(); }
         QString frequencyBoxText(bool high) const override {
             return c.m_controlModel->caption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"));
         }
         void setFrequencyBoxText(bool high, const QString& text) override {
             c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), text);
         }
-        void ProcessScan(const QByteArray& record) override { c.processScan(record); }
-        void resetPipelineForRun() override {
-            c.m_pipeline->WrongSizeCount = 0;
-            c.m_pipeline->OutOfSyncCount = 0;
-            c.m_pipeline->UnsavedData = false;
-            c.m_pipeline->statistics().resize(c.m_s.run.geometry.NumChannels);
-        }
+        SpectrographCore& c;
+    };
+
+    class RunFilesImpl final : public acquisition::RunFiles {
+    public:
+        explicit RunFilesImpl(SpectrographCore& core) : c(core) {}
         bool CheckDataDirectory() override { return c.m_names->CheckDataDirectory(); }
         bool LoadedHeaderChanged() const override { return c.m_save.LoadedHeaderChanged; }
         void clearLoadedHeaderChanged() override { c.m_save.LoadedHeaderChanged = false; }
@@ -153,15 +174,15 @@ public:
         void closeLiveFile() override { c.m_live->closeLiveSaveFile(); }
         bool DataSaved() const override { return c.m_save.DataSaved; }
         void setDataSaved(bool saved) override { c.m_save.DataSaved = saved; }
-        void CheckForSave() override {
-            c.syncDataFromDisplay();
-            c.m_saveCommands->CheckForSave();
-        }
+        void CheckForSave() override { c.m_saveCommands->CheckForSave(); }
         void resetSaveRange() override {
             c.m_save.StartSave = 0;
             c.m_save.EndSave = 0;
         }
         void clearLoadedFileName() override { c.m_spsFile->closeLoadedFile(); }
+        double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const override {
+            return acquisition::runSweepPeriod(numSweeps, startObTime, endObTime);
+        }
         void takeStationHeader(int16_t timeZone, const QString& notes) override {
             c.takeStationHeader();
             c.m_data.FileHeader.TimeZone = timeZone;
@@ -169,6 +190,12 @@ public:
             // The run's start names the live files started with it.
             c.m_data.FileHeader.StartObTime = c.m_display.StartObTime;
         }
+        SpectrographCore& c;
+    };
+
+    class RunChartsImpl final : public acquisition::RunCharts {
+    public:
+        explicit RunChartsImpl(SpectrographCore& core) : c(core) {}
         void SetUpCharts() override { c.m_displayServices->SetUpCharts(); }
         void clearChartPictures() override {
             c.m_displayServices->SetUpCharts();
@@ -186,6 +213,12 @@ public:
             int32_t count = channels;
             c.m_selection->SetNumChannels(count);
         }
+        SpectrographCore& c;
+    };
+
+    class RunNetworkImpl final : public acquisition::RunNetwork {
+    public:
+        explicit RunNetworkImpl(SpectrographCore& core) : c(core) {}
         void CountClients() override { c.m_server->CountClients(); }
         int NumClients() const override { return c.m_net.NumClients; }
         void SendtoClients(const QString& code) override {
@@ -202,6 +235,12 @@ public:
         void cmdConnect_Click() override { c.m_client->cmdConnectClick(); }
         bool DisconnectingFromServer() const override { return c.m_net.DisconnectInProgress; }
         void disconnectClient() override { c.m_client->disconnectSocket(); }
+        SpectrographCore& c;
+    };
+
+    class RunClockImpl final : public acquisition::RunClock {
+    public:
+        explicit RunClockImpl(SpectrographCore& core) : c(core) {}
         double TimeZoneOffsetHours() const override { return timeZoneOffsetHours(c.m_s.clock); }
         void UpdateClock() override {
             if (c.m_clockSync)
@@ -231,21 +270,23 @@ public:
     class PipelineLinksImpl final : public acquisition::PipelineLinks {
     public:
         explicit PipelineLinksImpl(SpectrographCore& core) : c(core) {}
-        void SendScantoClients(const QByteArray& record) override { c.m_server->SendScantoClients(record); }
-        bool liveSaving() const override { return c.m_live->LiveSaving(); }
-        void appendLiveSweep(const QByteArray& record) override {
-            const double t = c.m_s.ut.correctedNow();
-            if (c.m_data.NumSweeps == 0)
-                c.m_data.FileHeader.StartObTime = t;
-            if (c.m_live->appendSweep(record, t)) {
-                ++c.m_data.NumSweeps;
-                c.m_data.FileHeader.EndObTime = t;
-            }
-        }
         void setClientsLabel(const QString& text) override {
             c.setCaption(QStringLiteral("LBLClients"), text);
         }
         void StopChart() override { c.m_runController->StopChart(); }
+        void DoPictureSaves() override { c.m_s.unbuilt.pictures.DoPictureSaves(); }
+        bool jisConnected() const override { return c.m_s.unbuilt.informationStream.jisConnected(); }
+        void connectJisAsync() override { c.m_s.unbuilt.informationStream.ConnectToJISstream(); }
+        void writeJis(const QByteArray& request) override {
+            c.m_s.unbuilt.informationStream.writeJis(request);
+        }
+        void GetSendData(double value, int channel) override {
+            c.m_s.unbuilt.instruments.GetSendData(value, channel);
+        }
+        void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
+            c.m_s.unbuilt.instruments.setVoltmeterLabel(name, index, text);
+        }
+        int calibratorStep() const override { return c.m_s.unbuilt.instruments.calibratorStep(); }
         SpectrographCore& c;
     };
 
@@ -262,7 +303,6 @@ public:
         void setVisible(const QString& control, bool visible) override { ui().setVisible(control, visible); }
         void setEnabled(const QString& control, bool enabled) override { ui().setEnabled(control, enabled); }
         void setChecked(const QString& control, bool checked) override { ui().setChecked(control, checked); }
-        void processEvents() override { ui().processEvents(); }
         void waitMs(int ms) override { (void)c.m_s.uiWait.wait(ms, {}, 10); }
         QString HOME() const override { return c.m_s.options.HOME; }
         void LogSavedFile(const QString& path) override { c.m_names->LogSavedFile(path); }
@@ -309,7 +349,6 @@ public:
             c.m_display.RemoteColorOffset = c.m_display.RemoteColorOffset2 = -999;
             c.m_display.RemoteColorGain = c.m_display.RemoteColorGain2 = -999.0;
         }
-        void setLeftSweep(int64_t sweep) override { c.m_display.LeftSweep = static_cast<int32_t>(sweep); }
         void ClearScreenBuffer() override { c.m_waterfall->ClearScreenBuffer(); }
         void showChunk(const datafiles::Chunk& chunk) override {
             c.m_waterfall->ClearScreenBuffer();
@@ -318,24 +357,50 @@ public:
                 c.m_waterfall->storeInScreenBuffer(column);
         }
         void DrawScrn() override {
-            c.syncDisplayFromData();
             // The redraw labels the time axis from the sweeps it shows; the run's tick drawing
             // would anchor it at the end of the data instead.
             c.m_waterfall->DrawScrn();
             c.chartsChanged();
         }
         void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }
+        void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+        void focusMainWindow() override { ui().focusMainWindow(); }
+        bool combineWindowOpen() const override {
+            return ui().windowOpen(QStringLiteral("FormCombineFiles"));
+        }
+        void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
+        // The forms repaint at their next turn.
+        void refresh() override { c.chartsChanged(); }
+        datafiles::CorrectionArrays& correction() override { return m_correction; }
+        void unloadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
+        void clearAnnotations() override { c.m_s.unbuilt.annotations.clearAnnotations(); }
+        void LoadAnnotationFile(const QString& path) override {
+            c.m_s.unbuilt.annotations.LoadAnnotationFile(path);
+        }
+        void updateAnnotationList() override { c.m_s.unbuilt.annotations.updateAnnotationList(); }
+        void LoadCalibrationFile(const QString& path) override {
+            c.m_s.unbuilt.instruments.LoadCalibrationFile(path);
+        }
+        void SaveAPicture(int chartCode) override { c.m_s.unbuilt.pictures.SaveAPicture(chartCode); }
+        void ExportDataFile(const QString& path) override { c.m_s.unbuilt.fileTools.ExportDataFile(path); }
+        bool editHeader(const QString& fileLabel) override {
+            return c.m_s.unbuilt.fileTools.editHeader(fileLabel);
+        }
         void setSaveButton(const QString& tag, const QString& picture) override {
             (void)picture;
             c.setCaption(QStringLiteral("cmdXsave"), tag);
         }
         double timeZoneOffsetHours() const override { return shell::timeZoneOffsetHours(c.m_s.clock); }
         SpectrographCore& c;
+
+    private:
+        // The correction arrays as the data files read and write them.
+        datafiles::CorrectionArrays m_correction;
     };
 
-    class NetworkHostImpl final : public network::NetworkHost {
+    class NetWindowImpl final : public network::NetWindow {
     public:
-        explicit NetworkHostImpl(SpectrographCore& core) : c(core) {}
+        explicit NetWindowImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
         void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
         void setEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
@@ -349,8 +414,49 @@ public:
             else
                 ui().setTimerEnabled(name, enabled);
         }
-        void processEvents() override { ui().processEvents(); }
         void appendSessionLogText(const QString& text) override { c.m_s.shell.SessionLogText += text; }
+        void showClientList(const QString& text) override { c.m_s.log.addToLog(text); }
+        void GetServerList() override { c.m_modes->GetServerList(); }
+        void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
+        void Form_Resize() override { ui().relayout(); }
+        SpectrographCore& c;
+    };
+
+    class NetChartsImpl final : public network::NetCharts {
+    public:
+        explicit NetChartsImpl(SpectrographCore& core) : c(core) {}
+        void setFrequencyBox(bool high, const QString& mhzText) override {
+            c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), mhzText);
+        }
+        void SetNumChannels(int count) override {
+            int32_t n = count;
+            c.m_selection->SetNumChannels(n);
+        }
+        void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
+        bool ChartHasData() const override { return c.m_display.ChartHasData; }
+        void setChartHasData(bool on) override { c.m_display.ChartHasData = on; }
+        void setMovieMode(bool on) override { c.m_display.MovieMode = on; }
+        void SetUpCharts() override { c.m_displayServices->SetUpCharts(); }
+        void ShowLowerDisplay() override { c.m_waterfall->ShowLowerDisplay(); }
+        void SetColorOffset(double value, int which) override { c.m_colours->SetColorOffset(value, which); }
+        void SetColorGain(double gain, int which) override {
+            if (which == 2)
+                c.m_colours->SetColorGain2(gain);
+            else
+                c.m_colours->SetColorGain(gain);
+        }
+        void setADCres(int adcRes) override {
+            c.m_s.run.ADCres = adcRes;
+            c.m_waterfall->ensurePalette();
+            c.setCaption(QStringLiteral("LBLADCres"),
+                         QStringLiteral("ADC resolution: ") + QString::number(adcRes));
+        }
+        SpectrographCore& c;
+    };
+
+    class NetFilesImpl final : public network::NetFiles {
+    public:
+        explicit NetFilesImpl(SpectrographCore& core) : c(core) {}
         network::ServerParameters serverParameters() const override {
             network::ServerParameters p;
             p.lowFText = c.m_controlModel->caption(QStringLiteral("txtLowF"));
@@ -378,42 +484,10 @@ public:
             p.antennaPolarization1 = c.m_data.AntennaPolarization1;
             return p;
         }
-        void setFrequencyBox(bool high, const QString& mhzText) override {
-            c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), mhzText);
-        }
-        void TuneTestRadio(double frequency) override { c.m_serial->TuneTestRadio(frequency); }
-        void FS200_ResetDDS() override { c.m_serial->FS200_ResetDDS(); }
-        QString FS200_GetInput() override { return c.m_serial->FS200_GetInput(); }
-        void FS200_TurnOnPort() override { c.m_serial->FS200_TurnOnPort(); }
-        void FS200_TurnOffPort() override { c.m_serial->FS200_TurnOffPort(); }
-        void showClientList(const QString& text) override { c.m_s.log.addToLog(text); }
-        void GetServerList() override { c.m_modes->GetServerList(); }
-        void SetNumChannels(int count) override {
-            int32_t n = count;
-            c.m_selection->SetNumChannels(n);
-        }
-        void SelectSpecMenu(int kind) override { c.m_selection->SelectSpecMenu(kind); }
-        void CheckForSave() override {
-            c.syncDataFromDisplay();
-            c.m_saveCommands->CheckForSave();
-        }
-        bool ChartHasData() const override { return c.m_display.ChartHasData || c.m_spsFile->ChartHasData(); }
-        void setChartHasData(bool on) override {
-            c.m_display.ChartHasData = on;
-            c.m_spsFile->setChartHasData(on);
-        }
+        void CheckForSave() override { c.m_saveCommands->CheckForSave(); }
         bool DataSaved() const override { return c.m_save.DataSaved; }
         void takeStationHeader() override { c.takeStationHeader(); }
-        void markCorrectionAbsent() override { c.m_correction.CorrectionLoaded = false; }
-        void setMovieMode(bool on) override { c.m_display.MovieMode = on; }
         void getBlankHeaderInfo() override { c.m_spsFile->getBlankHeaderInfo(); }
-        // A connection to a server reports and sets the clock as a run start does.
-        void prepareClockForRun() override {
-            if (!c.m_clockSync)
-                return;
-            c.m_clockSync->InitSyncOnRun();
-            c.m_clockSync->UpdateClock();
-        }
         void resetSaveRange() override {
             c.m_save.StartSave = 0;
             c.m_save.EndSave = 0;
@@ -454,8 +528,33 @@ public:
         void setBannerText(int which, const QByteArray& text) override {
             c.m_s.options.BannerInUse[which == 1 ? 1 : 0] = QString::fromLatin1(text);
         }
-        void SetUpCharts() override { c.m_displayServices->SetUpCharts(); }
-        void ShowLowerDisplay() override { c.m_waterfall->ShowLowerDisplay(); }
+        void setAntenna(network::AntennaField field, const QString& text, double value) override {
+            switch (field) {
+                case network::AntennaField::Type:
+                    c.m_data.AntennaType = text;
+                    break;
+                case network::AntennaField::Azimuth:
+                    c.m_data.AntennaAzimuth = value;
+                    break;
+                case network::AntennaField::Elevation:
+                    c.m_data.AntennaElevation = value;
+                    break;
+                case network::AntennaField::Polarization0:
+                    c.m_data.AntennaPolarization0 = text;
+                    break;
+                case network::AntennaField::Polarization1:
+                    c.m_data.AntennaPolarization1 = text;
+                    break;
+            }
+        }
+        SpectrographCore& c;
+    };
+
+    class NetCorrectionsImpl final : public network::NetCorrections {
+    public:
+        explicit NetCorrectionsImpl(SpectrographCore& core) : c(core) {}
+        ControlSurface& ui() const { return c.m_s.controls; }
+        void markCorrectionAbsent() override { c.m_correction.CorrectionLoaded = false; }
         void resetCorrectionArrays(int channels) override {
             c.m_correction.CorrectionArray.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
             c.m_correction.CorrectionArray2.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
@@ -474,18 +573,29 @@ public:
             c.m_correction.ApplyCorrection = true;
             ui().setVisible(QStringLiteral("LBLCorrectionArray"), true);
         }
-        void SetColorOffset(double value, int which) override { c.m_colours->SetColorOffset(value, which); }
-        void SetColorGain(double gain, int which) override {
-            if (which == 2)
-                c.m_colours->SetColorGain2(gain);
-            else
-                c.m_colours->SetColorGain(gain);
-        }
-        void setADCres(int adcRes) override {
-            c.m_s.run.ADCres = adcRes;
-            c.m_waterfall->ensurePalette();
-            c.setCaption(QStringLiteral("LBLADCres"),
-                         QStringLiteral("ADC resolution: ") + QString::number(adcRes));
+        SpectrographCore& c;
+    };
+
+    class NetReceiversImpl final : public network::NetReceivers {
+    public:
+        explicit NetReceiversImpl(SpectrographCore& core) : c(core) {}
+        void TuneTestRadio(double frequency) override { c.m_serial->TuneTestRadio(frequency); }
+        void FS200_ResetDDS() override { c.m_serial->FS200_ResetDDS(); }
+        QString FS200_GetInput() override { return c.m_serial->FS200_GetInput(); }
+        void FS200_TurnOnPort() override { c.m_serial->FS200_TurnOnPort(); }
+        void FS200_TurnOffPort() override { c.m_serial->FS200_TurnOffPort(); }
+        SpectrographCore& c;
+    };
+
+    class NetClockImpl final : public network::NetClock {
+    public:
+        explicit NetClockImpl(SpectrographCore& core) : c(core) {}
+        // A connection to a server reports and sets the clock as a run start does.
+        void prepareClockForRun() override {
+            if (!c.m_clockSync)
+                return;
+            c.m_clockSync->InitSyncOnRun();
+            c.m_clockSync->UpdateClock();
         }
         SpectrographCore& c;
     };
@@ -510,7 +620,7 @@ public:
         }
         void InitScanning() override {
             c.m_ring->InitByteBuffers();
-            c.runNeighbours().clearChartPictures();
+            c.m_adapters->runCharts.clearChartPictures();
             if (c.m_runController->InitScanning())
                 c.m_runController->sweepTimer().setEnabled(true);
         }
@@ -534,6 +644,13 @@ public:
         }
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
         void StopChart() override { c.m_runController->StopChart(); }
+        void FillCalTemp(double calibrationPointK) override {
+            c.m_s.unbuilt.instruments.FillCalTemp(calibrationPointK);
+        }
+        void GetSDR14Defaults() override { c.m_sdr14->GetSDR14Defaults(); }
+        void LoadCorrectionArray(const QString& file) override {
+            (void)c.m_s.unbuilt.instruments.LoadCorrectionArray(file);
+        }
         SpectrographCore& c;
     };
 
@@ -546,15 +663,12 @@ public:
             QString n = name;
             return c.m_names->NameDataFile(n, extension);
         }
-        void SaveDataFile(const QString& path) override {
-            c.syncDataFromDisplay();
-            c.m_spsFile->SaveDataFile(path);
-        }
+        void SaveDataFile(const QString& path) override { c.m_spsFile->SaveDataFile(path); }
         bool LiveSaving() const override { return c.m_live->LiveSaving(); }
         void setLiveSaving(bool on) override { c.m_live->setLiveSaving(on); }
         int LiveSaveFileNum() const override { return c.m_live->LiveSaveFileNum(); }
         void closeLiveSaveFile() override { c.m_live->closeLiveSaveFile(); }
-        bool ChartHasData() const override { return c.m_display.ChartHasData || c.m_spsFile->ChartHasData(); }
+        bool ChartHasData() const override { return c.m_display.ChartHasData; }
         bool LoadedHeaderChanged() const override { return c.m_save.LoadedHeaderChanged; }
         QString LoadedFileName() const override { return c.m_spsFile->LoadedFileName(); }
         bool MovieMode() const override { return c.m_spsFile->MovieMode(); }
@@ -579,6 +693,12 @@ public:
         void setStatus(const QString& text) override { ui().setStatus(text); }
         QString status() const override { return ui().status(); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
+        void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
+        void relayout() override { ui().relayout(); }
+        void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+        void focusMainWindow() override { ui().focusMainWindow(); }
+        void popUpMenu(const QString& name) override { ui().popUpMenu(name); }
+        bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
         void setTimerInterval(const QString& name, int ms) override {
             if (name == QLatin1String("Timer2") && ms > 0)
                 c.m_runController->sweepTimer().setInterval(ms);
@@ -595,7 +715,6 @@ public:
                 return c.m_runController->sweepTimer().isEnabled();
             return ui().isTimerEnabled(name);
         }
-        void processEvents() override { ui().processEvents(); }
         void unloadWindows(const QString& tag) override { ui().unloadWindows(tag); }
         SpectrographCore& c;
     };
@@ -605,10 +724,19 @@ public:
     Log log;
     DisplayHooksImpl displayHooks;
     DisplayNeighboursImpl displayNeighbours;
-    RunNeighboursImpl runNeighbours;
+    RunWindowImpl runWindow;
+    RunFilesImpl runFiles;
+    RunChartsImpl runCharts;
+    RunNetworkImpl runNetwork;
+    RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
     SaveHostImpl saveHost;
-    NetworkHostImpl networkHost;
+    NetWindowImpl netWindow;
+    NetChartsImpl netCharts;
+    NetFilesImpl netFiles;
+    NetCorrectionsImpl netCorrections;
+    NetReceiversImpl netReceivers;
+    NetClockImpl netClock;
     NetRunControl netRun;
     AcquisitionHooksImpl acq;
     DatafileServicesImpl datafileServices;
@@ -618,12 +746,17 @@ public:
 
 SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(services)) {
     m_adapters = std::make_unique<Adapters>(*this);
+    buildCharts();
+    buildReceivers();
+    buildDataFiles();
+    buildNetwork();
+}
+
+void SpectrographCore::buildCharts() {
     Adapters& a = *m_adapters;
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
-
-    // Charts.
     m_controlModel = std::make_unique<display::ControlModel>();
     m_controlModel->setCaption(QStringLiteral("txtLowF"), QStringLiteral("20"));
     m_controlModel->setCaption(QStringLiteral("txtHiF"), QStringLiteral("30"));
@@ -632,8 +765,14 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
                                *m_controlModel, a.displayNeighbours});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
+}
 
-    // Receivers and the run.
+void SpectrographCore::buildReceivers() {
+    Adapters& a = *m_adapters;
+    const UnbuiltFeatures& u = m_s.unbuilt;
+    auto& run = m_s.run;
+    auto& shell = m_s.shell;
+    auto& options = m_s.options;
     m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
     m_ring->setBacklogLabel(
         [this](const QString& caption) { setCaption(QStringLiteral("LBLBuff"), caption); });
@@ -647,8 +786,12 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
                                                               [this] { return m_s.ut.correctedNow(); });
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
-        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
-                                             a.runNeighbours, *m_companions});
+        acquisition::RunController::Services{
+            m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
+            acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
+                                       a.runClock, u.annotations, u.banners, u.pictures, u.dualControls,
+                                       u.informationStream, u.publisher, u.instruments},
+            *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
     m_serial = std::make_unique<acquisition::SerialReceiver>(
@@ -665,10 +808,15 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings, a.log,
                                                            a.wait);
     m_runController->setSdr14Receiver(m_sdr14.get());
+}
 
-    // Data files.
-    m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_data, m_save, m_s.settings, m_s.prompts,
-                                                     a.saveHost);
+void SpectrographCore::buildDataFiles() {
+    Adapters& a = *m_adapters;
+    auto& run = m_s.run;
+    auto& shell = m_s.shell;
+    auto& options = m_s.options;
+    m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
+                                                     m_s.prompts, a.saveHost);
     m_names = std::make_unique<datafiles::DataFileNames>(
         shell, options, m_data, m_save, m_s.settings, m_s.prompts, m_s.clock, a.saveHost,
         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
@@ -683,16 +831,27 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
         run, shell, m_data, m_s.settings, m_s.prompts, a.saveHost, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
+}
 
-    // Network.
+void SpectrographCore::buildNetwork() {
+    Adapters& a = *m_adapters;
+    const UnbuiltFeatures& u = m_s.unbuilt;
+    const network::NetworkHost host{a.netWindow,    a.netCharts,   a.netFiles,       a.netCorrections,
+                                    a.netReceivers, a.netClock,    u.netInstruments, u.netPublisher,
+                                    u.netBanners,   u.netPictures, u.netAnnotations};
+    auto& run = m_s.run;
+    auto& shell = m_s.shell;
+    auto& options = m_s.options;
     m_server = std::make_unique<network::NetServer>(network::NetServer::Services{
-        run, options, m_net, m_s.settings, m_s.clock, a.log, a.networkHost, a.netRun, m_s.makeListener});
+        run, options, m_net, m_s.settings, m_s.clock, a.log, host, a.netRun, m_s.makeListener, a.waiter});
     m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
-        run, options, shell, m_net, m_s.settings, m_s.prompts, m_s.clock, a.log, a.networkHost, a.netRun,
+        run, options, shell, m_net, m_s.settings, m_s.prompts, m_s.clock, a.log, host, a.netRun,
         [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});
+    // Each accepted sweep goes to the clients first, then to the recording.
+    m_pipeline->addListener(*m_server);
+    m_pipeline->addListener(*m_live);
     m_modes = std::make_unique<network::NetworkModes>(network::NetworkModes::Services{
-        run, options, shell, m_net, m_s.settings, a.log, a.networkHost, a.netRun, *m_server, *m_client});
-    (void)kSettingsCode;
+        run, options, shell, m_net, m_s.settings, a.log, host, a.netRun, *m_server, *m_client});
 }
 
 SpectrographCore::~SpectrographCore() {
@@ -718,9 +877,6 @@ datafiles::DatafileServices& SpectrographCore::datafileServices() {
 network::NetworkServices& SpectrographCore::networkServices() {
     return *m_modes;
 }
-acquisition::RunNeighbours& SpectrographCore::runNeighbours() {
-    return m_adapters->runNeighbours;
-}
 
 void SpectrographCore::setCaption(const QString& name, const QString& caption) {
     m_s.controls.setCaption(name, caption);
@@ -729,8 +885,6 @@ void SpectrographCore::setCaption(const QString& name, const QString& caption) {
 
 void SpectrographCore::processScan(const QByteArray& record) {
     m_pipeline->ProcessScan(record);
-    if (!m_live->LiveSaving())
-        syncDataFromDisplay();
 }
 
 void SpectrographCore::takeStationHeader() {
@@ -752,40 +906,16 @@ void SpectrographCore::takeStationHeader() {
     m_data.AntennaPolarization1 = o.sAntennaPolarization1;
 }
 
-void SpectrographCore::syncDataFromDisplay() {
-    if (m_live->LiveSaving() || m_spsFile->ChartHasData())
-        return;
-    m_data.NumSweeps = m_display.NumSweeps;
-    m_data.FileHeader.StartObTime = m_display.StartObTime;
-    m_data.FileHeader.EndObTime = m_display.EndObTime;
-    m_data.FileHeader.NumChannels = static_cast<int16_t>(m_s.run.geometry.NumChannels);
-}
-
-void SpectrographCore::syncDisplayFromData() {
-    if (!m_spsFile->ChartHasData())
-        return;
-    m_display.NumSweeps = m_data.NumSweeps;
-    m_display.StartObTime = m_data.FileHeader.StartObTime;
-    m_display.EndObTime = m_data.FileHeader.EndObTime;
-    m_display.LoadedSweepPeriod = m_spsFile->LoadedSweepPeriod();
-    m_display.ChartHasData = true;
-}
-
 void SpectrographCore::datafileServicesLoadChunk(long firstSweep) {
-    m_s.shell.ChartWidth = m_display.ChartWidth;
-    m_s.shell.SweepsPerColumn = m_display.SweepsPerColumn;
     m_spsFile->LoadChunk(firstSweep);
 }
 
 bool SpectrographCore::loadDataFile(const QString& path) {
     if (m_s.run.Scanning)
         return false;
-    m_s.shell.ChartWidth = m_display.ChartWidth;
-    m_s.shell.SweepsPerColumn = m_display.SweepsPerColumn;
     QString file = path;
     const bool loaded = m_spsFile->LoadData(file);
     if (loaded) {
-        syncDisplayFromData();
         m_controlModel->setCaption(QStringLiteral("LBLSweeps"), QString::number(m_data.NumSweeps));
     }
     chartsChanged();

@@ -39,11 +39,17 @@ class DisplayServices;
 class Waterfall;
 }  // namespace spectrograph::display
 namespace spectrograph::acquisition {
+class RunAnnotations;
+class RunBanners;
+class RunDualControls;
+class RunInformationStream;
+class RunInstruments;
+class RunPictures;
+class RunPublisher;
 class BridgeReceiver;
 class CompanionPrograms;
 class ReceiverSelection;
 class RunController;
-class RunNeighbours;
 class RunTrace;
 class Sdr14Device;
 class Sdr14Receiver;
@@ -52,6 +58,7 @@ class SweepPipeline;
 class SweepRing;
 }  // namespace spectrograph::acquisition
 namespace spectrograph::datafiles {
+class FileTools;
 class DataFileNames;
 class DatafileServices;
 class LiveRecorder;
@@ -60,6 +67,11 @@ class SaveCommands;
 class SpsFile;
 }  // namespace spectrograph::datafiles
 namespace spectrograph::network {
+class NetAnnotations;
+class NetBanners;
+class NetInstruments;
+class NetPictures;
+class NetPublisher;
 class NetClient;
 class NetServer;
 class NetworkModes;
@@ -73,6 +85,24 @@ class ClockSync;
 class ControlSurface;
 class SessionLog;
 class UtTime;
+
+// Features whose subsystems are not built yet; main.cpp lists the Null object given for each.
+// Each is asked for by run control and, where it is, by the network code.
+struct UnbuiltFeatures {
+    acquisition::RunAnnotations& annotations;
+    network::NetAnnotations& netAnnotations;
+    acquisition::RunBanners& banners;
+    network::NetBanners& netBanners;
+    acquisition::RunPictures& pictures;
+    network::NetPictures& netPictures;
+    acquisition::RunDualControls& dualControls;
+    acquisition::RunInformationStream& informationStream;
+    acquisition::RunPublisher& publisher;
+    network::NetPublisher& netPublisher;
+    acquisition::RunInstruments& instruments;
+    network::NetInstruments& netInstruments;
+    datafiles::FileTools& fileTools;
+};
 
 // Everything from outside the program's logic that the subsystems need.
 struct CoreServices {
@@ -95,6 +125,7 @@ struct CoreServices {
     std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
     // The SDR-14 device; empty gives the platform's (none on this system).
     std::function<std::unique_ptr<acquisition::Sdr14Device>()> makeSdr14;
+    UnbuiltFeatures unbuilt;
 };
 
 class SpectrographCore {
@@ -154,18 +185,18 @@ public:
     }
     // Loads a data file (a live sweep file is recovered first) and shows it.
     bool loadDataFile(const QString& path);
-    // Values the display and the data files keep in two places, made equal.
-    void syncDataFromDisplay();
-    void syncDisplayFromData();
 
     // A caption on the main window, also kept where the charts read it (txtLowF, txtHiF ...).
     void setCaption(const QString& name, const QString& caption);
     // The sweep timer's drain: one record through the pipeline.
     void processScan(const QByteArray& record);
-    acquisition::RunNeighbours& runNeighbours();
 
 private:
     class Adapters;
+    void buildCharts();
+    void buildReceivers();
+    void buildDataFiles();
+    void buildNetwork();
     void takeStationHeader();
     void datafileServicesLoadChunk(long firstSweep);
 

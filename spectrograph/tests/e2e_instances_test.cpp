@@ -292,21 +292,7 @@ TEST(SpectrographStartup, DataFileOnTheCommandLineLoadsAtStart) {
           std::pair{QStringLiteral("ColorFileName"), support + QStringLiteral("/Color Files/grey.txt")},
           std::pair{QStringLiteral("AutoNews"), QStringLiteral("False")}})
         world.settings.setValue(kApp, kSettings, key, value);
-    network::NullPublisherLink publisher;
-    instruments::NullInstrumentServices instruments;
-    shell::ShellServices services{world.run,
-                                  world.settings,
-                                  world.prompts,
-                                  world.clock,
-                                  world.core.controls(),
-                                  world.core.acquisitionHooks(),
-                                  world.core.displayServices(),
-                                  world.core.datafileServices(),
-                                  world.core.networkServices(),
-                                  publisher,
-                                  instruments,
-                                  {},
-                                  {}};
+    shell::ShellServices services = world.shellServices();
     shell::OptionReader reader(world.settings);
     shell::Startup startup(services, world.shell, world.options, world.log, reader);
     startup.setDocumentsDir(dir.path());
@@ -363,4 +349,34 @@ TEST(SpectrographInstances, ClientKeepsQueuedSweepsThroughAChannelCountChange) {
     EXPECT_EQ(client.core.display().NumSweeps, 20);
     EXPECT_FALSE(client.shell.SessionLogText.contains(QStringLiteral("Bad scan line")));
     client.core.client().cmdConnectClick();
+}
+
+// A program whose stored mode is server mode listens on its stored address when it starts, and
+// a client can connect there.
+TEST(SpectrographStartup, StoredServerModeListensForClients) {
+    QTemporaryDir dir;
+    World world(dir.path());
+    const QString support = dir.path() + QStringLiteral("/support");
+    ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
+    ASSERT_TRUE(writeGreyColourTable(support + QStringLiteral("/Color Files/grey.txt")));
+    for (const auto& [key, value] :
+         {std::pair{QStringLiteral("SupportDir"), support},
+          std::pair{QStringLiteral("DataDirectory"), dir.path()},
+          std::pair{QStringLiteral("ColorFileName"), support + QStringLiteral("/Color Files/grey.txt")},
+          std::pair{QStringLiteral("AutoNews"), QStringLiteral("False")},
+          std::pair{QStringLiteral("OpMode"), QStringLiteral("3")},
+          std::pair{QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
+          std::pair{QStringLiteral("LocalServerPort"), QStringLiteral("0")}})
+        world.settings.setValue(kApp, kSettings, key, value);
+    shell::ShellServices services = world.shellServices();
+    shell::OptionReader reader(world.settings);
+    shell::Startup startup(services, world.shell, world.options, world.log, reader);
+    startup.setDocumentsDir(dir.path());
+    startup.run(QString(), shell::ProgramVersion{0, 1, 0});
+
+    EXPECT_EQ(world.run.OpMode, 3);
+    ASSERT_TRUE(world.core.server().isListening());
+    support::LoopbackClient client;
+    ASSERT_TRUE(client.connectTo(world.core.server().listeningPort()));
+    EXPECT_TRUE(pumpUntil([&] { return world.core.net().NumClients == 1; }, 5000));
 }

@@ -24,12 +24,16 @@
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/tests/unbuilt_nulls.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
@@ -129,6 +133,7 @@ struct World {
     shell::FormMain form;
     shell::UtTime ut{clock, shell};
     shell::SessionLog log{shell, run, ut, clock};
+    shell::testing::UnbuiltNulls unbuilt;
     shell::SpectrographCore core{
         shell::CoreServices{run,
                             shell,
@@ -146,8 +151,26 @@ struct World {
                             [this] { return platform::makeSerialPort(&settings, kApp); },
                             [] { return platform::makeTcpSocket(); },
                             [] { return platform::makeTcpListener(); },
-                            {}}};
+                            {},
+                            unbuilt.features()}};
     shell::FormWiring wiring{form, core};
+
+    // The services start-up and the frame are given, as main.cpp gives them.
+    shell::ShellServices shellServices() {
+        return shell::ShellServices{run,
+                                    settings,
+                                    prompts,
+                                    clock,
+                                    core.controls(),
+                                    core.acquisitionHooks(),
+                                    core.displayServices(),
+                                    core.datafileServices(),
+                                    core.networkServices(),
+                                    unbuilt.publisher,
+                                    unbuilt.instruments,
+                                    {},
+                                    {}};
+    }
 };
 
 }  // namespace spectrograph::e2e

@@ -33,7 +33,7 @@ protected:
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     RecordingLog log;
-    DisplayHooks display;
+    QuietDisplayHooks display;
     ReceiverSelection selection{run, settings, prompts, log, display};
 
     QString stored(const char* key) const {

@@ -8,6 +8,7 @@
 #include "spectrograph/acquisition/sdr14_simulator.h"
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/acquisition/tests/quiet_neighbours.h"
 #include "spectrograph/acquisition/tests/test_services.h"
 
 #include "common/window_search.h"
@@ -39,7 +40,7 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 
-class RecordingNeighbours : public RunNeighbours {
+class RecordingNeighbours : public QuietNeighbours {
 public:
     explicit RecordingNeighbours(DisplayState& d) : m_d(d) {}
     void ProcessScan(const QByteArray& record) override {
@@ -74,7 +75,7 @@ protected:
             std::make_unique<CompanionPrograms>(launcher, finder, windows, QStringLiteral("/opt/spectro"));
         controller = std::make_unique<RunController>(
             run, display, shell, options, ring, trace, selection,
-            RunController::Services{settings, clock, prompts, wait, log, neighbours, *companions});
+            RunController::Services{settings, clock, prompts, wait, log, neighbours.refs(), *companions});
     }
     void useKind(int kind) {
         settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(kind));
@@ -90,7 +91,7 @@ protected:
     RunTrace trace;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
-    DisplayHooks displayHooks;
+    QuietDisplayHooks displayHooks;
     ReceiverSelection selection{run, settings, prompts, log, displayHooks};
     RecordingNeighbours neighbours{display};
     platform::fakes::RecordingProcessLauncher launcher;
@@ -405,8 +406,9 @@ TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered) {
         RunController* owner = nullptr;
         int saves = 0;
     } zero{display};
-    RunController stopper(run, display, shell, options, ring, trace, selection,
-                          RunController::Services{settings, clock, prompts, wait, log, zero, *companions});
+    RunController stopper(
+        run, display, shell, options, ring, trace, selection,
+        RunController::Services{settings, clock, prompts, wait, log, zero.refs(), *companions});
     zero.owner = &stopper;
     display.NumSweeps = 20;
     stopper.StopChart();

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/live_save_host.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
+#include "spectrograph/display/tests/display_fixture.h"
 
 namespace spectrograph::acquisition {
 namespace {
@@ -14,23 +20,37 @@ public:
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status = text; }
     QString statusText() const override { return status; }
+    void setLastNamedRoutine(const QString&) override {}
     QStringList log;
     QString status;
 };
 
+// What a listener of the pipeline hears: each accepted sweep once, with its time and count.
+class RecordingListener : public state::SweepListener {
+public:
+    void sweepAccepted(const state::AcceptedSweep& s) override {
+        records << s.record;
+        times << s.time;
+        counts << s.sweepsInRun;
+    }
+    QList<QByteArray> records;
+    QList<double> times;
+    QList<int> counts;
+};
+
 class RecordingLinks : public PipelineLinks {
 public:
-    void SendScantoClients(const QByteArray& r) override { forwarded << r; }
-    bool liveSaving() const override { return live; }
-    void appendLiveSweep(const QByteArray& r) override { saved << r; }
     void DoPictureSaves() override { ++pictureSaves; }
     bool jisConnected() const override { return jisUp; }
     void connectJisAsync() override { ++jisConnects; }
     void writeJis(const QByteArray& r) override { jisWrites << r; }
     void GetSendData(double value, int channel) override { uds << qMakePair(value, channel); }
-    QList<QByteArray> forwarded, saved, jisWrites;
+    void setClientsLabel(const QString&) override {}
+    void setVoltmeterLabel(const QString&, int, const QString&) override {}
+    int calibratorStep() const override { return 16; }
+    void StopChart() override {}
+    QList<QByteArray> jisWrites;
     QList<QPair<double, int>> uds;
-    bool live = false;
     bool jisUp = false;
     int pictureSaves = 0;
     int jisConnects = 0;
@@ -48,9 +68,10 @@ struct PipelineFixture {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     display::ControlModel controls;
-    display::DisplayNeighbours neighbours;
+    display::testing::RecordingNeighbours neighbours;
     RecordingLog log;
     RecordingLinks links;
+    RecordingListener heard;
     double now = 45000.5;
     std::unique_ptr<display::Waterfall> waterfall;
     std::unique_ptr<SweepPipeline> pipeline;
@@ -74,6 +95,7 @@ struct PipelineFixture {
         d.LeftSweep = -d.ChartWidth;
         pipeline = std::make_unique<SweepPipeline>(run, options, *waterfall, correction, log, links,
                                                    [this] { return now += 1e-5; });
+        pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }
 };
@@ -171,23 +193,21 @@ TEST(SweepPipelineTest, BadRecordsByMode) {
     };
     const Case cases[] = {
         {"client: logged, not counted", 2, false, 0, QStringLiteral("Observation Started   ")},
-        {"server: forwarded, counted", 3, false, 1, QStringLiteral("Out of Sync!!! ")},
+        {"server: announced, counted", 3, false, 1, QStringLiteral("Out of Sync!!! ")},
         {"short: counted", 1, true, 1, QStringLiteral("wrong size  1")},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         PipelineFixture f(0);
         f.run.OpMode = tc.opMode;
-        f.links.live = true;
         QByteArray r = record(std::vector<int>(kChannels, 160), false);
         if (tc.shortRecord)
             r = record(std::vector<int>(kChannels - 1, 160));
         f.pipeline->ProcessScan(r);
         EXPECT_EQ(f.d.NumSweeps, tc.counted);
-        EXPECT_EQ(f.links.saved.size(), tc.counted);
+        EXPECT_EQ(f.heard.records.size(), tc.counted);
         EXPECT_EQ(f.d.LastColumn, 0);  // the history column is taken in every case
         EXPECT_TRUE(f.log.status.startsWith(tc.status)) << f.log.status.toStdString();
-        EXPECT_EQ(f.links.forwarded.size(), tc.opMode == 3 ? 1 : 0);
         if (tc.opMode == 2) {
             EXPECT_EQ(f.log.log.value(0), QStringLiteral("Bad scan line:  0"));
         }
@@ -205,15 +225,52 @@ TEST(SweepPipelineTest, ShortRecordsOfARunAreLoggedOnce) {
         << f.log.log.join(u'|').toStdString();
 }
 
+// Listeners hear each accepted sweep once, stamped with the time the charts end at; a dropped
+// record is never announced.
+TEST(SweepPipelineTest, EachAcceptedSweepIsAnnouncedOnceWithItsTime) {
+    PipelineFixture f(0);
+    f.run.OpMode = 2;
+    const QByteArray good = record(std::vector<int>(kChannels, 160));
+    f.pipeline->ProcessScan(good);
+    f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 160), false));  // dropped in client mode
+    f.pipeline->ProcessScan(good);
+    ASSERT_EQ(f.heard.records.size(), 2);
+    EXPECT_EQ(f.heard.records[1], good);
+    EXPECT_EQ(f.heard.counts, QList<int>({1, 2}));
+    EXPECT_LT(f.heard.times[0], f.heard.times[1]);
+    EXPECT_EQ(f.heard.times[1], f.d.EndObTime);
+    EXPECT_LT(f.d.StartObTime, f.heard.times[0]);
+}
+
+// Without a display every sweep is still counted and recorded: the live recorder's sweep file
+// holds each record in order, and no chart, picture or stream request is made.
 TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     PipelineFixture f(0);
+    QTemporaryDir dir;
+    state::ShellState shell;
+    state::CurrentData data;
+    state::SaveState save;
+    datafiles::testing::QuietSaveHost host;
+    datafiles::LiveRecorder recorder(
+        f.run, shell, data, save, f.options, host, {}, [] { return QByteArray(); },
+        [&] { return dir.filePath(QStringLiteral("run.sps")); });
+    f.pipeline->addListener(recorder);
+    f.options.SaveOnDemand = true;
+    recorder.InitLiveSave();
+    ASSERT_TRUE(recorder.LiveSaving());
     f.d.NoDisplay = true;
-    f.links.live = true;
     f.options.JISstreamOn = true;
-    for (int s = 0; s < f.d.ChartWidth; ++s)
-        f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 160)));
+    QByteArray recorded;
+    for (int s = 0; s < f.d.ChartWidth; ++s) {
+        const QByteArray r = record(std::vector<int>(kChannels, 160 + s));
+        f.pipeline->ProcessScan(r);
+        recorded += r;
+    }
     EXPECT_EQ(f.d.NumSweeps, f.d.ChartWidth);
-    EXPECT_EQ(f.links.saved.size(), f.d.ChartWidth);
+    recorder.closeLiveSaveFile();
+    QFile sweeps(save.LiveSaveFile);
+    ASSERT_TRUE(sweeps.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sweeps.readAll(), recorded);
     EXPECT_TRUE(f.waterfall->picShowTop().image().isNull());
     EXPECT_EQ(f.links.pictureSaves, 0);
     EXPECT_EQ(f.links.jisConnects, 0);

@@ -1,6 +1,7 @@
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/acquisition/tests/quiet_neighbours.h"
 #include "spectrograph/acquisition/tests/test_services.h"
 
 #include "platform/fakes/manual_clock.h"
@@ -19,7 +20,7 @@ using spectrograph::state::ShellOptions;
 namespace {
 
 // Counts the pipeline's records and the client-side calls.
-class TimerNeighbours : public RunNeighbours {
+class TimerNeighbours : public QuietNeighbours {
 public:
     explicit TimerNeighbours(DisplayState& d) : m_d(d) {}
     void ProcessScan(const QByteArray& record) override {
@@ -88,7 +89,7 @@ protected:
                      clock,
                      wait,
                      settings,
-                     neighbours,
+                     neighbours.refs(),
                      SweepTimer::Actions{[this] {
                                              ++stops;
                                              run.Scanning = false;
@@ -125,9 +126,16 @@ TEST_F(SweepTimerTest, NoRestartWithStallRestartZero) {
 
 TEST_F(SweepTimerTest, HangingStopEndsTheRestartAttempt) {
     InstantWait hang{platform::WaitEnd::Deadline};
-    SweepTimer stuck{
-        run,   display, options,  ring,       log,
-        clock, hang,    settings, neighbours, SweepTimer::Actions{{}, [this] { run.Stopping = true; }}};
+    SweepTimer stuck{run,
+                     display,
+                     options,
+                     ring,
+                     log,
+                     clock,
+                     hang,
+                     settings,
+                     neighbours.refs(),
+                     SweepTimer::Actions{{}, [this] { run.Stopping = true; }}};
     stuck.StallRestart = 1;
     stuck.setEnabled(true);
     stuck.Timer2_Timer();
@@ -222,7 +230,7 @@ TEST_F(SweepTimerTest, ABusyTickLeavesTheRestForTheNextInOrder) {
         }
         platform::fakes::ManualClock& clock;
     } slow{display, clock};
-    SweepTimer batched{run, display, options, ring, log, clock, wait, settings, slow, {}};
+    SweepTimer batched{run, display, options, ring, log, clock, wait, settings, slow.refs(), {}};
     batched.setBatchBudgetMs(100);
     for (int i = 0; i < 10; ++i)
         ring.store(QByteArray(402, static_cast<char>(i)));

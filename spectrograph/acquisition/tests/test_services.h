@@ -37,6 +37,7 @@ public:
     }
     void setSweepTimerEnabled(bool enabled) override { sweepTimer = enabled; }
     void SendTextToClients(const QString& text) override { clientTexts << text; }
+    bool queryServerInput() override { return false; }
 
     int stops = 0;
     bool sweepTimer = false;
@@ -44,6 +45,23 @@ public:
 
 private:
     state::RunState& m_run;
+};
+
+// The charts and panels a receiver change reaches, all absent.
+class QuietDisplayHooks : public DisplayHooks {
+public:
+    void ResetColorOffset(int) override {}
+    void SetUpCharts() override {}
+    void ShowLowerDisplay() override {}
+    void HideLowerDisplay() override {}
+    bool bottomDisplayHidden() const override { return false; }
+    void resizeMainWindow() override {}
+    void setSliderLimit(int) override {}
+    void resizeChannelArrays(int) override {}
+    void checkCorrection() override {}
+    void showIcomPanel() override {}
+    void setStripChartReceivers(int) override {}
+    double colorGain() const override { return 1.0; }
 };
 
 // Lets events run until the condition holds or the time is up.

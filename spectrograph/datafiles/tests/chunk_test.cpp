@@ -57,10 +57,10 @@ TEST_F(ChunkTest, ColumnsAverageTheirSweeps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
-        w.shell.ChartWidth = c.chartWidth;
+        w.chart.ChartWidth = c.chartWidth;
         QString p = writeData(c.sweeps, c.dual);
         ASSERT_TRUE(w.file.LoadData(p));
-        w.shell.SweepsPerColumn = c.perColumn > 0 ? c.perColumn : double(w.data.NumSweeps) / c.chartWidth;
+        w.chart.SweepsPerColumn = c.perColumn > 0 ? c.perColumn : double(w.data.NumSweeps) / c.chartWidth;
         w.file.LoadChunk(0);
         const Chunk& chunk = w.file.lastChunk();
         ASSERT_EQ(chunk.columns.size(), c.columns.size());
@@ -102,7 +102,7 @@ TEST_F(ChunkTest, FirstScreenOfAShortFileEndsWithItsLastSweep) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
-        w.shell.ChartWidth = c.chartWidth;
+        w.chart.ChartWidth = c.chartWidth;
         const int values = c.dual ? 2 * kChannels : kChannels;
         QString p = m_dir.path() + "/short.sps";
         ASSERT_TRUE(writeFile(p, spsBytes(kChannels, c.sweeps, notesFor(QByteArray(), c.dual), c.dual) +
@@ -141,10 +141,10 @@ TEST_F(ChunkTest, SweepsBeyondTwoGigabytesLoad) {
     ASSERT_GT(QFileInfo(p).size(), qint64(1) << 31);
 
     World w;
-    w.shell.ChartWidth = 10;
+    w.chart.ChartWidth = 10;
     ASSERT_TRUE(w.file.LoadData(p));
     EXPECT_EQ(w.data.NumSweeps, far + tail);
-    w.shell.SweepsPerColumn = 1;
+    w.chart.SweepsPerColumn = 1;
     w.file.LoadChunk(far + 5);
     const Chunk& chunk = w.file.lastChunk();
     ASSERT_EQ(chunk.columns.size(), 10);
@@ -156,10 +156,10 @@ TEST_F(ChunkTest, StartSweepAndCompressionLimits) {
     World w;
     QString p = writeData(30, false);
     ASSERT_TRUE(w.file.LoadData(p));
-    w.shell.ChartWidth = 5;
-    w.shell.SweepsPerColumn = 0.5;
+    w.chart.ChartWidth = 5;
+    w.chart.SweepsPerColumn = 0.5;
     w.file.LoadChunk(-5);
-    EXPECT_EQ(w.shell.SweepsPerColumn, 1.0);
+    EXPECT_EQ(w.chart.SweepsPerColumn, 1.0);
     EXPECT_EQ(firstValue(w.file.lastChunk().columns.at(0)), 0);
     w.file.LoadChunk(10);
     EXPECT_EQ(firstValue(w.file.lastChunk().columns.at(0)), 70);
@@ -178,7 +178,7 @@ TEST_F(ChunkTest, ShortNotesLengthIsFoundBySyncSearch) {
     QString p = m_dir.path() + "/shifted.sps";
     ASSERT_TRUE(writeFile(p, h.encode() + notes + records(kChannels, 8)));
     World w;
-    w.shell.ChartWidth = 4;
+    w.chart.ChartWidth = 4;
     ASSERT_TRUE(w.file.LoadData(p));
     EXPECT_EQ(w.file.dataStart(), 156 + notes.size());
     EXPECT_EQ(firstValue(w.file.lastChunk().columns.at(0)), 0);
@@ -193,7 +193,7 @@ TEST_F(ChunkTest, DamagedRecordEndsTheView) {
     const QByteArray notes = notesFor(QByteArray(), false);
     ASSERT_TRUE(writeFile(p, header(kChannels, static_cast<int>(notes.size())).encode() + notes + data));
     World w;
-    w.shell.ChartWidth = 20;
+    w.chart.ChartWidth = 20;
     ASSERT_TRUE(w.file.LoadData(p));
     // Sweeps 0..4, then the skipped bytes of sweep 5 run into sweep 6, whose sync bytes end it.
     const Chunk& chunk = w.file.lastChunk();

@@ -13,6 +13,7 @@
 #include "spectrograph/datafiles/recovery.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
 #include "spectrograph/shell/state/display_state.h"
 #include "tests/support/file_size_limit.h"
 
@@ -25,7 +26,7 @@
 
 namespace spectrograph::datafiles::testing {
 
-class LiveHost : public SaveHost {
+class LiveHost : public QuietSaveHost {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void setStatus(const QString& text) override { status << text; }
@@ -82,14 +83,12 @@ struct LiveWorld {
         host.recover = [this](QString& path) { return recovery.recoverLiveFile(path); };
     }
 
-    // One pipeline step: append, count, and carry the times as the pipeline does.
+    // One sweep as the pipeline announces it.
     void sweep(const QByteArray& record, double t) {
-        if (data.NumSweeps == 0)
-            data.FileHeader.StartObTime = t;
-        live.appendSweep(record, t);
-        ++data.NumSweeps;
-        data.FileHeader.EndObTime = t;
+        ++sweepsInRun;
+        live.sweepAccepted(state::AcceptedSweep{record, t, march15Noon(), sweepsInRun, false});
     }
+    int32_t sweepsInRun = 0;
 
     state::RunState run;
     state::ShellState shell;
@@ -102,7 +101,7 @@ struct LiveWorld {
     platform::fakes::ManualClock clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC)};
     LiveHost host;
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
-    SpsFile file{run, shell, data, save, settings, prompts, host};
+    SpsFile file{run, shell, display, data, save, settings, prompts, host};
     DataFileNames names{shell, options,  data,
                         save,  settings, prompts,
                         clock, host,     [this](int64_t i) { return file.GetSweepTime(i); }};

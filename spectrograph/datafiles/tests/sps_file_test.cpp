@@ -292,6 +292,24 @@ TEST_F(SpsFileTest, TrailingPartialRecordIsNotASweep) {
     EXPECT_EQ(w.data.NumSweeps, 3);
 }
 
+// Bytes held in memory load as the same file would: header, count and first screenful.
+TEST_F(SpsFileTest, BytesInMemoryLoadAsTheirFileDoes) {
+    const QByteArray bytes = spsBytes(kChannels, 5, notesFor("", false));
+    QString p = path("memory.sps");
+    ASSERT_TRUE(writeFile(p, bytes));
+    World fromFile;
+    ASSERT_TRUE(fromFile.file.LoadData(p));
+    World fromBytes;
+    ASSERT_TRUE(fromBytes.file.LoadBytes(bytes, p));
+    EXPECT_EQ(fromBytes.data.FileHeader, fromFile.data.FileHeader);
+    EXPECT_EQ(fromBytes.data.NumSweeps, 5);
+    EXPECT_EQ(fromBytes.file.lastChunk().columns, fromFile.file.lastChunk().columns);
+    World refused;
+    refused.prompts.expectMessage(platform::MsgResult::Ok);
+    EXPECT_FALSE(refused.file.LoadBytes(bytes.left(100), p));
+    EXPECT_FALSE(refused.file.ChartHasData());
+}
+
 TEST_F(SpsFileTest, ReceiverKindAndRecordSizeFromTheNotes) {
     struct Case {
         const char* name;

@@ -6,6 +6,7 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/tests/quiet_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 
 namespace spectrograph::datafiles::testing {
 
-class RecordingHost : public DataFileHost {
+class RecordingHost : public QuietSaveHost {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void setStatus(const QString& text) override { status << text; }
@@ -84,12 +85,13 @@ public:
 struct World {
     state::RunState run;
     state::ShellState shell;
+    state::DisplayState chart;
     state::CurrentData data;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     RecordingHost host;
-    SpsFile file{run, shell, data, save, settings, prompts, host};
+    SpsFile file{run, shell, chart, data, save, settings, prompts, host};
 };
 
 // A sweep record of `values` values: value v of sweep n is (n * 7 + v) % 4096, then FE FE.

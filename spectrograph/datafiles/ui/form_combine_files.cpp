@@ -150,13 +150,7 @@ void FormCombineFiles::setProgress(bool visible, int64_t value, int64_t maximum)
 }
 
 void FormCombineFiles::setBusy(bool busy) {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    m_busyPointer.set(busy);
 }
 
 void FormCombineFiles::setRunning(bool running) {

@@ -2,6 +2,7 @@
 // FormCombineFiles, "Combine SPS Files": the window of the combine tool. It shows the tool's
 // status, list and counters and forwards its buttons, boxes and Escape to CombineTool.
 
+#include "platform/ui/busy_pointer.h"
 #include "spectrograph/datafiles/combine_tool.h"
 
 #include <QDialog>
@@ -53,7 +54,7 @@ private:
     QLabel* m_status = nullptr;
     QProgressBar* m_progress = nullptr;
     QList<QPushButton*> m_runButtons;
-    bool m_busy = false;
+    platform::BusyPointer m_busyPointer;
     bool m_closing = false;
 };
 

@@ -18,6 +18,19 @@ public:
     void AddtoLog(const QString& text) override { log << text; }
     void LoadChunk(long first) override { chunks << first; }
     void SelectSpecMenu(int kind) override { selectedKinds << kind; }
+    void setLastNamedRoutine(const QString&) override {}
+    bool ShowAnnotations() const override { return false; }
+    void DrawAnnotations() override {}
+    void cancelSlopes() override {}
+    void clearBanners() override {}
+    bool bannersLocked() const override { return false; }
+    void FormResize() override {}
+    void lowerDisplayLayout(bool) override {}
+    void UnLoadDateEntryCharts() override {}
+    bool normalizeOn() const override { return false; }
+    void mnuNormalizeClick() override {}
+    void mnuUseCorrectionFileClick() override {}
+    void chartsChanged() override {}
     QStringList log;
     QList<long> chunks;
     QList<int> selectedKinds;

@@ -12,6 +12,7 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/run_control.h"
+#include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/state/network_state.h"
 #include "spectrograph/shell/state/run_state.h"
@@ -74,7 +75,7 @@ private:
 };
 
 // The main window as far as the network code reaches it: records calls, keeps captions.
-class RecordingHost : public NetworkHost {
+class RecordingHost : public QuietHost {
 public:
     explicit RecordingHost(state::RunState& run) : m_run(run) {}
 
@@ -211,17 +212,17 @@ struct Station {
 
     std::unique_ptr<NetServer> makeServer() {
         auto server = std::make_unique<NetServer>(
-            NetServer::Services{run, options, net, settings, clock, log, host, runControl,
-                                [] { return platform::makeTcpListener(); }});
+            NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
+                                [] { return platform::makeTcpListener(); }, waiter});
         host.server = server.get();
         return server;
     }
 
     std::unique_ptr<NetClient> makeClient() {
         return std::make_unique<NetClient>(
-            NetClient::Services{run, options, shell, net, settings, prompts, clock, log, host, runControl,
-                                [this](QByteArrayView r) { ring.append(r.toByteArray()); }, waiter,
-                                [] { return platform::makeTcpSocket(); }});
+            NetClient::Services{run, options, shell, net, settings, prompts, clock, log, host.refs(),
+                                runControl, [this](QByteArrayView r) { ring.append(r.toByteArray()); },
+                                waiter, [] { return platform::makeTcpSocket(); }});
     }
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 // The session log, the status line (LBLCS) and the last named routine, as the receiver code and
 // the network code report to them.
-// Each has do-nothing defaults so the receiver code can run before its peers exist.
 
 #include <QString>
 
@@ -10,10 +9,10 @@ namespace spectrograph::state {
 class SessionLog {
 public:
     virtual ~SessionLog() = default;
-    virtual void AddtoLog(const QString& text) { (void)text; }
-    virtual void setStatusText(const QString& text) { (void)text; }
-    virtual QString statusText() const { return {}; }
-    virtual void setLastNamedRoutine(const QString& name) { (void)name; }
+    virtual void AddtoLog(const QString& text) = 0;
+    virtual void setStatusText(const QString& text) = 0;
+    virtual QString statusText() const = 0;
+    virtual void setLastNamedRoutine(const QString& name) = 0;
 };
 
 }  // namespace spectrograph::state

@@ -52,8 +52,6 @@ struct ShellState {
     int MovieSpeed = 3;
     double DDSClockMHz = 180.0;
     QString DDSControlByte = QStringLiteral("81");
-    double SweepsPerColumn = 1.0;
-    int ChartWidth = 601;
     int ChartHeight = 0;
     bool UseSlopeNotePad = false;
     std::int32_t LiveSaveFileNum = -1;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include "spectrograph/shell/tests/shell_harness.h"
@@ -148,6 +153,56 @@ TEST(FormMain, ControlsStayInTheirPlacesAtEverySize) {
     EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("Slider2"))->isVisible());
     EXPECT_EQ(crowding(second).toStdString(), "");
     EXPECT_EQ(crowding(panel).toStdString(), "");
+}
+
+// Handing the form the views it already shows keeps them (a second attach must not free them).
+TEST(FormMain, PictureViewsGivenTwiceStayOnTheForm) {
+    FormMain form;
+    auto* top = new QWidget;
+    top->setObjectName(QStringLiteral("picShowTop"));
+    form.setPictureViews({top});
+    form.setPictureViews({top});
+    QPointer<QWidget> kept(top);
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("picShowTop")), top);
+    auto* replacement = new QWidget;
+    replacement->setObjectName(QStringLiteral("picShowTop"));
+    form.setPictureViews({replacement});
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("picShowTop")), replacement);
+}
+
+// Logic reaches the window's controls by name: every name it uses must be on the form, or the
+// call would do nothing at all.
+TEST(FormMain, HoldsEveryControlNameTheLogicUses) {
+    const QDir spectrograph(QStringLiteral(QT_TESTCASE_SOURCEDIR "/.."));
+    const QRegularExpression call(QStringLiteral(
+        R"re(\b(?:setCaption|setEnabled|setVisible|setChecked|setControlCaption|setControlEnabled|)re"
+        R"re(setControlVisible|setControlChecked|isChecked|setTimerEnabled|setTimerInterval|)re"
+        R"re(isTimerEnabled)\(QStringLiteral\("(\w+)"\))re"));
+    QSet<QString> names;
+    for (const char* folder : {"acquisition", "datafiles", "display", "network", "shell", "instruments"}) {
+        const QDir dir(spectrograph.filePath(QString::fromLatin1(folder)));
+        for (const QString& file :
+             dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files)) {
+            QFile source(dir.filePath(file));
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
+            const QString text = QString::fromUtf8(source.readAll());
+            for (auto it = call.globalMatch(text); it.hasNext();)
+                names.insert(it.next().captured(1));
+        }
+    }
+    ASSERT_GT(names.size(), 50);
+    FormMain form;
+    QStringList missing;
+    for (const QString& name : names)
+        if (!form.hasControl(name) && !FormMain::namesNotOnTheFormYet().contains(name))
+            missing << name;
+    missing.sort();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+    // A name that has reached the form leaves the waiting list.
+    for (const QString& name : FormMain::namesNotOnTheFormYet())
+        EXPECT_FALSE(form.hasControl(name)) << name.toStdString();
 }
 
 }  // namespace

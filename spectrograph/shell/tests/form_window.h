@@ -15,8 +15,12 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/tests/unbuilt_nulls.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
@@ -57,6 +61,7 @@ struct Window {
     FormMain form;
     UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
+    UnbuiltNulls unbuilt;
     SpectrographCore core{
         CoreServices{run,
                      shell,
@@ -74,8 +79,26 @@ struct Window {
                      [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
                      [] { return platform::makeTcpSocket(); },
                      [] { return platform::makeTcpListener(); },
-                     {}}};
+                     {},
+                     unbuilt.features()}};
     FormWiring wiring{form, core};
+
+    // The services start-up and the frame are given, as main.cpp gives them.
+    ShellServices shellServices() {
+        return ShellServices{run,
+                             settings,
+                             prompts,
+                             clock,
+                             core.controls(),
+                             core.acquisitionHooks(),
+                             core.displayServices(),
+                             core.datafileServices(),
+                             core.networkServices(),
+                             unbuilt.publisher,
+                             unbuilt.instruments,
+                             {},
+                             {}};
+    }
 };
 
 }  // namespace spectrograph::shell::testing

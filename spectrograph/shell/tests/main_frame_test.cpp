@@ -50,7 +50,6 @@ TEST_F(FrameFixture, ShutdownRunsEveryStepInOrder) {
         QStringLiteral("publisher ShutDown"),
         QStringLiteral("SayGoodByeToClients"),
         QStringLiteral("disconnectClient"),
-        QStringLiteral("processEvents"),
         QStringLiteral("closeLiveSaveFile"),
         QStringLiteral("NameDataFile"),
         QStringLiteral("SaveDataFile named.sps"),
@@ -81,8 +80,8 @@ TEST_F(FrameFixture, ShutdownStopsARunningStandAloneRun) {
 TEST_F(FrameFixture, ArrowKeysMoveTheViewWithinTheFile) {
     h.datafiles.chartHasData = true;
     h.datafiles.numSweeps = 1000;
-    h.shell.ChartWidth = 100;
-    h.shell.SweepsPerColumn = 1;
+    h.display.chartWidth = 100;
+    h.display.perColumn = 1;
     struct Case {
         long left;
         FrameKey key;

@@ -34,17 +34,24 @@ public:
     void setStatus(const QString& t) override { statusText = t; }
     QString status() const override { return statusText; }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
+    void setToolTip(const QString& n, const QString& t) override { toolTips[n] = t; }
+    void relayout() override { m_j.add(QStringLiteral("relayout")); }
+    void setBusyPointer(bool b) override { busy = b; }
+    void focusMainWindow() override {}
+    void popUpMenu(const QString& n) override { m_j.add(QStringLiteral("popUp ") + n); }
+    bool windowOpen(const QString& n) const override { return openWindows.contains(n); }
+    bool busy = false;
+    QStringList openWindows;
     void setTimerInterval(const QString& n, int ms) override { intervals[n] = ms; }
     void setTimerEnabled(const QString& n, bool e) override {
         timers[n] = e;
         m_j.add(QStringLiteral("timer %1 %2").arg(n, e ? QStringLiteral("on") : QStringLiteral("off")));
     }
     bool isTimerEnabled(const QString& n) const override { return timers.value(n); }
-    void processEvents() override { m_j.add(QStringLiteral("processEvents")); }
     void unloadWindows(const QString& tag) override { m_j.add(QStringLiteral("unloadWindows ") + tag); }
 
     QHash<QString, bool> checked, visible, enabled, timers;
-    QHash<QString, QString> captions;
+    QHash<QString, QString> captions, toolTips;
     QHash<QString, int> values, intervals;
     QString statusText, windowCaption;
 
@@ -62,6 +69,10 @@ public:
     }
     void cmdStartClick() override { m_j.add(QStringLiteral("cmdStart")); }
     void StopChart() override { m_j.add(QStringLiteral("StopChart")); }
+    void FillCalTemp(double) override {}
+    void UpdateIntervalChecks(int) override {}
+    void GetSDR14Defaults() override {}
+    void InitByteBuffers() override {}
 
 private:
     Journal& m_j;
@@ -84,6 +95,10 @@ public:
     long LeftSweep() const override { return left; }
     void setLeftSweep(long s) override { left = s; }
     long RightEdgeSweep() const override { return right; }
+    int ChartWidth() const override { return chartWidth; }
+    double SweepsPerColumn() const override { return perColumn; }
+    int chartWidth = 601;
+    double perColumn = 1.0;
     long left = 0;
     long right = 0;
 

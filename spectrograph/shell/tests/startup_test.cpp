@@ -79,6 +79,23 @@ TEST(Startup, StoredServerModeWithAutoStartListensAndStarts) {
     EXPECT_LT(h.journal.indexOf(QStringLiteral("SetNumChannels 200")), server);
 }
 
+// Features not built yet stay off whatever the store says: their entries are disabled and their
+// stored switches turn nothing on.
+TEST(Startup, StoredSwitchesOfUnbuiltFeaturesStayOff) {
+    platform::fakes::MemorySettingsStore s;
+    store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+    for (const char* key :
+         {"ConnectToJISstream", "DoRecentTop", "DoRecentBottom", "TopWithData", "BottomWithData"})
+        store(s, QString::fromLatin1(key), QStringLiteral("True"));
+    ShellHarness h(s);
+    h.start();
+    EXPECT_FALSE(h.options.JISstreamOn);
+    EXPECT_FALSE(h.options.DoRecentTop || h.options.DoRecentBottom || h.options.TopWithData ||
+                 h.options.BottomWithData);
+    EXPECT_FALSE(h.controls.checked.value(QStringLiteral("mnuConnectToDorvane")));
+    EXPECT_FALSE(h.controls.checked.value(QStringLiteral("mnuImageAutoSave")));
+}
+
 TEST(Startup, ModesAndButtons) {
     struct Case {
         const char* opMode;

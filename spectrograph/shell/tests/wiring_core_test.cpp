@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/tests/test_host.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/frames.h"
@@ -16,6 +19,7 @@
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/clock_client.h"
 #include "spectrograph/shell/clock_sync.h"
+#include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/startup.h"
@@ -60,9 +64,13 @@ struct ServerRun {
         f.close();
         w.core.save().LiveSaveFile = sweepFile;
         w.core.save().DataSaved = false;
+        // The chart's count and the recording's count, as the pipeline's announcements leave them.
         w.core.display().NumSweeps = 20;
         w.core.display().StartObTime = 45356.5;
         w.core.display().EndObTime = 45356.51;
+        w.core.data().NumSweeps = 20;
+        w.core.data().FileHeader.StartObTime = 45356.5;
+        w.core.data().FileHeader.EndObTime = 45356.51;
         w.run.Scanning = true;
     }
     support::LoopbackClient client;
@@ -255,21 +263,7 @@ TEST(WiringCore, DualFileFromTheCommandLineKeepsItsReceiversThroughStartUp) {
     ASSERT_TRUE(datafiles::testing::writeFile(
         path, datafiles::testing::spsBytes(50, 300, datafiles::testing::notesFor({}, true, 5), true)));
 
-    network::NullPublisherLink publisher;
-    instruments::NullInstrumentServices instruments;
-    ShellServices services{w.run,
-                           w.settings,
-                           w.prompts,
-                           w.clock,
-                           w.core.controls(),
-                           w.core.acquisitionHooks(),
-                           w.core.displayServices(),
-                           w.core.datafileServices(),
-                           w.core.networkServices(),
-                           publisher,
-                           instruments,
-                           {},
-                           {}};
+    ShellServices services = w.shellServices();
     OptionReader reader(w.settings);
     Startup startup(services, w.shell, w.options, w.log, reader);
     startup.setDocumentsDir(w.dir.path());
@@ -299,6 +293,67 @@ TEST(WiringCore, ClientModeShowsTheServerList) {
     EXPECT_FALSE(list->isHidden());
     EXPECT_EQ(w.form.status(), QStringLiteral("Retrieving Server List - Please Wait"));
     EXPECT_TRUE(w.shell.SessionLogText.contains(QStringLiteral("Requesting server list.")));
+}
+
+// A record of `channels` values with both sync bytes, value v of sweep n being n + v.
+QByteArray syncedRecord(int channels, int n) {
+    QByteArray r(2 * channels + 2, '\0');
+    for (int v = 0; v < channels; ++v) {
+        r[2 * v] = static_cast<char>(((n + v) >> 8) & 0x0F);
+        r[2 * v + 1] = static_cast<char>((n + v) & 0xFF);
+    }
+    r[2 * channels] = r[2 * channels + 1] = static_cast<char>(0xFE);
+    return r;
+}
+
+// Closing the program in server mode while recording live: the clients hear the goodbye, the
+// live recording is closed and ends as one named data file holding every sweep.
+TEST(WiringCore, ShutdownSaysGoodbyeAndEndsTheLiveRecordingAsANamedDataFile) {
+    Window w;
+    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
+    w.options.LocalIP = QStringLiteral("127.0.0.1");
+    w.options.LocalServerPort = 0;
+    w.options.MaxClients = 5;
+    w.options.AppendLocal = false;
+    w.options.SaveOnDemand = true;
+    w.run.OpMode = static_cast<int32_t>(state::OperatingMode::Server);
+    w.setUp(100, QStringLiteral("99"), QStringLiteral("101"));
+    w.core.server().createSlotTables();
+    ASSERT_TRUE(w.core.server().startListening());
+    support::LoopbackClient client;
+    ASSERT_TRUE(client.connectTo(w.core.server().listeningPort()));
+    ASSERT_TRUE(support::waitUntil([&] { return w.core.net().NumClients == 1; }));
+
+    w.run.Scanning = true;
+    w.core.live().InitLiveSave();
+    ASSERT_TRUE(w.core.live().LiveSaving());
+    const QString spt = w.core.save().LiveSaveFile;
+    QByteArray recorded;
+    for (int n = 0; n < 12; ++n) {
+        const QByteArray record = syncedRecord(100, n);
+        w.core.pipeline().ProcessScan(record);
+        recorded += record;
+    }
+    w.run.Scanning = false;
+
+    OptionReader reader(w.settings);
+    ShellServices services = w.shellServices();
+    MainFrame frame(services, w.shell, w.options, reader, nullptr);
+    frame.shutdown();
+
+    EXPECT_FALSE(w.core.live().LiveSaving());
+    EXPECT_FALSE(w.core.live().files().isOpen());
+    const QStringList files = dataFilesUnder(w.shell.DataDirectory);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QFileInfo(files.first()).fileName().startsWith(QStringLiteral("240305")))
+        << files.first().toStdString();
+    QFile sps(files.first());
+    ASSERT_TRUE(sps.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sps.readAll().endsWith(recorded));
+    EXPECT_FALSE(QFileInfo::exists(spt)) << "the live sweep file is gone once saved";
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return client.received().contains(QByteArrayLiteral("Server Closing Connections - Aloha")); }));
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -477,7 +479,9 @@ void FormMain::setPictureViews(const QList<QWidget*>& views) {
         QWidget* old = central->findChild<QWidget*>(view->objectName());
         // Only a picture hidden on purpose stays hidden.
         const bool shown = !old || !old->testAttribute(Qt::WA_WState_ExplicitShowHide) || !old->isHidden();
-        delete old;
+        // The same view given again keeps its place; only a different one replaces it.
+        if (old != view)
+            delete old;
         view->setParent(central);
         view->setVisible(shown);
     }
@@ -535,10 +539,32 @@ void FormMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+bool FormMain::hasControl(const QString& name) const {
+    return m_actions.contains(name) || findChild<QObject*>(name) != nullptr;
+}
+
+const QStringList& FormMain::namesNotOnTheFormYet() {
+    static const QStringList names{
+        // The navigation frame and its menu entries.
+        QStringLiteral("FrameView"), QStringLiteral("mnuChartNavigation"), QStringLiteral("mnuScopeView"),
+        // The SDR-14 panel.
+        QStringLiteral("FrameSDR14"), QStringLiteral("mnuShowSDR14Controls"),
+        // Normalisation and correction files.
+        QStringLiteral("mnuNormalize"), QStringLiteral("mnuLoadCorrectionFile"),
+        // The non-linear gain notice and the client's remote-control label.
+        QStringLiteral("LBLNLCG"), QStringLiteral("LBLRCPLCP")};
+    return names;
+}
+
 QObject* FormMain::control(const QString& name) const {
     if (QAction* a = m_actions.value(name))
         return a;
-    return findChild<QObject*>(name);
+    QObject* found = findChild<QObject*>(name);
+#ifndef QT_NO_DEBUG
+    if (!found && !namesNotOnTheFormYet().contains(name))
+        qFatal("FormMain has no control named %s", qPrintable(name));
+#endif
+    return found;
 }
 
 void FormMain::setChecked(const QString& name, bool checked) {
@@ -617,6 +643,33 @@ void FormMain::setWindowCaption(const QString& caption) {
     setWindowTitle(caption);
 }
 
+void FormMain::setBusyPointer(bool busy) {
+    m_busyPointer.set(busy);
+}
+
+void FormMain::focusMainWindow() {
+    activateWindow();
+    raise();
+}
+
+void FormMain::popUpMenu(const QString& name) {
+    if (QMenu* m = menu(name))
+        m->popup(QCursor::pos());
+}
+
+bool FormMain::windowOpen(const QString& name) const {
+    const auto* window = findChild<QWidget*>(name);
+    return window && window->isVisible();
+}
+
+void FormMain::setToolTip(const QString& name, const QString& tip) {
+    QObject* o = control(name);
+    if (auto* a = qobject_cast<QAction*>(o))
+        a->setToolTip(tip);
+    else if (auto* w = qobject_cast<QWidget*>(o))
+        w->setToolTip(tip);
+}
+
 void FormMain::setTimerInterval(const QString& name, int ms) {
     if (auto* t = findChild<QTimer*>(name))
         t->setInterval(std::max(ms, 0));
@@ -630,10 +683,6 @@ void FormMain::setTimerEnabled(const QString& name, bool enabled) {
 bool FormMain::isTimerEnabled(const QString& name) const {
     auto* t = findChild<QTimer*>(name);
     return t && t->isActive();
-}
-
-void FormMain::processEvents() {
-    QCoreApplication::processEvents();
 }
 
 void FormMain::unloadWindows(const QString& tag) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "platform/ui/busy_pointer.h"
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/session_log.h"
@@ -24,6 +25,11 @@ namespace spectrograph::shell {
 class FormMain : public QMainWindow, public ControlSurface, public SessionLogView {
     Q_OBJECT
 public:
+    // A control, menu entry or timer of that name exists.
+    bool hasControl(const QString& name) const;
+    // Names the logic already sets whose panels and menu entries are not on the form yet; setting
+    // one does nothing. Any other unknown name is a programming fault.
+    static const QStringList& namesNotOnTheFormYet();
     explicit FormMain(QWidget* parent = nullptr);
     ~FormMain() override;
 
@@ -71,10 +77,15 @@ public:
     void setStatus(const QString& text) override;
     QString status() const override;
     void setWindowCaption(const QString& caption) override;
+    void setToolTip(const QString& name, const QString& tip) override;
+    void relayout() override { applyLayout(); }
+    void setBusyPointer(bool busy) override;
+    void focusMainWindow() override;
+    void popUpMenu(const QString& name) override;
+    bool windowOpen(const QString& name) const override;
     void setTimerInterval(const QString& name, int ms) override;
     void setTimerEnabled(const QString& name, bool enabled) override;
     bool isTimerEnabled(const QString& name) const override;
-    void processEvents() override;
     void unloadWindows(const QString& tag) override;
     using QMainWindow::setEnabled;
     using QMainWindow::setVisible;
@@ -101,11 +112,13 @@ private:
     QMenu* addMenu(const QString& name, const QString& caption);
     void buildMenus();
     void buildControls();
+    // The control of that name; a name the form lacks is a programming fault and stops a debug build.
     QObject* control(const QString& name) const;
     // The status line's whole text as its tooltip while the line is too short for it.
     void showWholeStatusOnHover();
 
     MainFrame* m_frame = nullptr;
+    platform::BusyPointer m_busyPointer;
     std::function<FormSessionLog*()> m_logFactory;
     QPointer<FormSessionLog> m_logWindow;
     QHash<QString, QAction*> m_actions;

@@ -1,0 +1,222 @@
+#pragma once
+// What run control and the sweep timer ask of the rest of the program, one small interface per
+// concern. The program wires each to its owner; a feature not built yet is one Null object in
+// its own subsystem's folder, listed in main.cpp.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace spectrograph::acquisition {
+
+// The main window's controls run control sets, by object name.
+class RunWindow {
+public:
+    virtual ~RunWindow() = default;
+    virtual void setControlCaption(const QString& name, const QString& caption) = 0;
+    virtual void setControlEnabled(const QString& name, bool enabled) = 0;
+    virtual void setControlVisible(const QString& name, bool visible) = 0;
+    virtual void setControlChecked(const QString& name, bool checked) = 0;
+    virtual void setWindowCaption(const QString& caption) = 0;
+    // The frequency boxes txtHiF / txtLowF (MHz text).
+    virtual QString frequencyBoxText(bool high) const = 0;
+    virtual void setFrequencyBoxText(bool high, const QString& text) = 0;
+};
+
+// The per-sweep pipeline the sweep timer drains into.
+class SweepProcessor {
+public:
+    virtual ~SweepProcessor() = default;
+    virtual void ProcessScan(const QByteArray& record) = 0;
+    // Bad-sweep counts, UnsavedData and the averaging sums start again.
+    virtual void resetPipelineForRun() = 0;
+};
+
+// The data files and the recording of the run.
+class RunFiles {
+public:
+    virtual ~RunFiles() = default;
+    virtual bool CheckDataDirectory() = 0;
+    virtual bool LoadedHeaderChanged() const = 0;
+    virtual void clearLoadedHeaderChanged() = 0;
+    virtual void mnuSave_Click() = 0;
+    virtual bool saveOnConnectChecked() const = 0;
+    virtual bool SaveOnDemand() const = 0;
+    virtual void InitLiveSave() = 0;
+    virtual bool LiveSaving() const = 0;
+    virtual void setLiveSaving(bool on) = 0;
+    virtual void cmdXsave_Click() = 0;
+    virtual bool liveFileOpen() const = 0;
+    virtual void closeLiveFile() = 0;
+    virtual bool DataSaved() const = 0;
+    virtual void setDataSaved(bool saved) = 0;
+    virtual void CheckForSave() = 0;
+    virtual void resetSaveRange() = 0;
+    virtual void clearLoadedFileName() = 0;
+    // The station's identity and channel count into FileHeader; notes of the run.
+    virtual void takeStationHeader(int16_t timeZone, const QString& notes) = 0;
+    // Days per sweep of a run.
+    virtual double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const = 0;
+};
+
+// Days per sweep: the measured period from ten sweeps on, a fixed one before.
+inline double runSweepPeriod(int32_t numSweeps, double startObTime, double endObTime) {
+    return numSweeps > 9 ? (endObTime - startObTime) / numSweeps : 1.075E-6;
+}
+
+// The waterfall charts.
+class RunCharts {
+public:
+    virtual ~RunCharts() = default;
+    virtual void SetUpCharts() = 0;
+    // Set-up, an empty screen buffer and no column drawn yet.
+    virtual void clearChartPictures() = 0;
+    virtual void DrawTic() = 0;
+    virtual QString bannerInUse(int which) const = 0;
+    virtual void setBannerInUse(int which, const QString& text) = 0;
+    virtual void setChannelCount(int32_t channels) = 0;
+};
+
+// The server's clients and the client's server.
+class RunNetwork {
+public:
+    virtual ~RunNetwork() = default;
+    virtual void CountClients() = 0;
+    virtual int NumClients() const = 0;
+    virtual void SendtoClients(const QString& code) = 0;
+    virtual bool clientConnected() const = 0;
+    virtual void SendParamsToServer() = 0;
+    virtual void writeToServer(const QString& code) = 0;
+    virtual void cmdConnect_Click() = 0;
+    virtual bool DisconnectingFromServer() const = 0;
+    virtual void disconnectClient() = 0;
+};
+
+// UT, the clock synchronisation and fixed waits.
+class RunClock {
+public:
+    virtual ~RunClock() = default;
+    virtual double TimeZoneOffsetHours() const = 0;
+    virtual void UpdateClock() = 0;
+    virtual void InitSyncOnRun() = 0;
+    virtual void keepClockAutoUpdate() = 0;
+    virtual void restoreClockAutoUpdate() = 0;
+    virtual double clockCorrectionMs() const = 0;
+    // A fixed short wait that ends only at its deadline or at program exit.
+    virtual void Pause(double seconds) = 0;
+};
+
+// Chart annotations, the slope notepad and the date-entry charts.
+class RunAnnotations {
+public:
+    virtual ~RunAnnotations() = default;
+    virtual void clearAnnotations() = 0;
+    virtual void UpdateSlopeNotePad() = 0;
+    virtual void UnLoadDateEntryCharts() = 0;
+    virtual bool ShowAnnotations() const = 0;
+    virtual void DrawAnnotations() = 0;
+    virtual void cancelSlopes() = 0;
+    virtual void LoadAnnotationFile(const QString& path) = 0;
+    virtual void updateAnnotationList() = 0;
+};
+
+// The banners drawn on the charts.
+class RunBanners {
+public:
+    virtual ~RunBanners() = default;
+    virtual void DrawBanner(int which) = 0;
+    virtual void clearBanners() = 0;
+    virtual bool bannersLocked() const = 0;
+};
+
+// Picture saves of the charts every chart width of sweeps.
+class RunPictures {
+public:
+    virtual ~RunPictures() = default;
+    virtual void DoPictureSaves() = 0;
+    // A picture of the charts: 1 top, 4 bottom, 3 both; negative when the user asked.
+    virtual void SaveAPicture(int chartCode) = 0;
+};
+
+// The controls of a two-receiver run: bottom charts, offset sliders, second receiver's panel.
+class RunDualControls {
+public:
+    virtual ~RunDualControls() = default;
+    virtual void showBottomCharts() = 0;
+    virtual void setOffsetSliderMaximum(int which, int maximum) = 0;
+    virtual void showDualControls() = 0;
+};
+
+// The planner's information stream.
+class RunInformationStream {
+public:
+    virtual ~RunInformationStream() = default;
+    virtual bool jisConnected() const = 0;
+    virtual void closeJis() = 0;
+    virtual void ConnectToJISstream() = 0;
+    virtual void writeJis(const QByteArray& request) = 0;
+};
+
+// The publisher of the server's address.
+class RunPublisher {
+public:
+    virtual ~RunPublisher() = default;
+    virtual bool PublisherLoaded() const = 0;
+    virtual void startPublisher() = 0;
+    virtual void preparePublication() = 0;
+    virtual bool IsPublished() const = 0;
+    virtual void ILSLogout() = 0;
+    virtual void GetInternetIP() = 0;
+    virtual void RefreshServer() = 0;
+    virtual void PublishServer() = 0;
+    virtual void setPublisherRefresh(bool enabled) = 0;
+};
+
+// Instruments, schedules, the calibrator, strip-chart links and the correction array.
+class RunInstruments {
+public:
+    virtual ~RunInstruments() = default;
+    virtual void cancelCalibration() = 0;
+    virtual void armDelayedCalibration() = 0;
+    virtual void Read8500() = 0;
+    virtual void stopScheduleTimer() = 0;
+    virtual void ConnectToHVM() = 0;
+    virtual void setStripChartReceivers(int count) = 0;
+    virtual bool LoadCorrectionArray(const QString& path) = 0;
+    virtual bool CorrectionLoaded() const = 0;
+    // The strip-chart recorder's value on channel 0 or 1, the voltmeter's labels and the step of
+    // the calibrator run in progress (16 when none).
+    virtual void GetSendData(double value, int channel) = 0;
+    virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
+    virtual int calibratorStep() const = 0;
+    // The correction arrays checked against a new geometry, and the radio's panel.
+    virtual void checkCorrection() = 0;
+    virtual void showIcomPanel() = 0;
+    // The calibrator's temperature table for a calibration point.
+    virtual void FillCalTemp(double calibrationPointK) = 0;
+    // The normalisation and correction-file switches of the charts.
+    virtual bool normalizeOn() const = 0;
+    virtual void mnuNormalizeClick() = 0;
+    virtual void mnuUseCorrectionFileClick() = 0;
+    virtual void LoadCalibrationFile(const QString& path) = 0;
+};
+
+// Everything run control reaches, by concern.
+struct RunNeighbours {
+    RunWindow& window;
+    SweepProcessor& pipeline;
+    RunFiles& files;
+    RunCharts& charts;
+    RunNetwork& network;
+    RunClock& clock;
+    RunAnnotations& annotations;
+    RunBanners& banners;
+    RunPictures& pictures;
+    RunDualControls& dualControls;
+    RunInformationStream& informationStream;
+    RunPublisher& publisher;
+    RunInstruments& instruments;
+};
+
+}  // namespace spectrograph::acquisition

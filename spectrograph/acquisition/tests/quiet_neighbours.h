@@ -1,0 +1,144 @@
+#pragma once
+// Every neighbour of run control in one test object, each answering as absent; a test derives
+// from it and overrides what it watches.
+
+#include "spectrograph/acquisition/run_neighbours.h"
+
+namespace spectrograph::acquisition::testing {
+
+class QuietNeighbours : public RunWindow,
+                        public SweepProcessor,
+                        public RunFiles,
+                        public RunCharts,
+                        public RunNetwork,
+                        public RunClock,
+                        public RunAnnotations,
+                        public RunBanners,
+                        public RunPictures,
+                        public RunDualControls,
+                        public RunInformationStream,
+                        public RunPublisher,
+                        public RunInstruments {
+public:
+    RunNeighbours refs() {
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this};
+    }
+
+    void setControlCaption(const QString&, const QString&) override {}
+    void setControlEnabled(const QString&, bool) override {}
+    void setControlVisible(const QString&, bool) override {}
+    void setControlChecked(const QString&, bool) override {}
+    void setWindowCaption(const QString&) override {}
+    QString frequencyBoxText(bool high) const override { return high ? m_hiFText : m_lowFText; }
+    void setFrequencyBoxText(bool high, const QString& text) override {
+        (high ? m_hiFText : m_lowFText) = text;
+    }
+
+    void ProcessScan(const QByteArray&) override {}
+    void resetPipelineForRun() override {}
+
+    bool CheckDataDirectory() override { return true; }
+    bool LoadedHeaderChanged() const override { return false; }
+    void clearLoadedHeaderChanged() override {}
+    void mnuSave_Click() override {}
+    bool saveOnConnectChecked() const override { return false; }
+    bool SaveOnDemand() const override { return false; }
+    void InitLiveSave() override {}
+    bool LiveSaving() const override { return false; }
+    void setLiveSaving(bool) override {}
+    void cmdXsave_Click() override {}
+    bool liveFileOpen() const override { return false; }
+    void closeLiveFile() override {}
+    bool DataSaved() const override { return false; }
+    void setDataSaved(bool) override {}
+    void CheckForSave() override {}
+    void resetSaveRange() override {}
+    void clearLoadedFileName() override {}
+    void takeStationHeader(int16_t, const QString&) override {}
+    double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const override {
+        return runSweepPeriod(numSweeps, startObTime, endObTime);
+    }
+
+    void SetUpCharts() override {}
+    void clearChartPictures() override {}
+    void DrawTic() override {}
+    QString bannerInUse(int) const override { return {}; }
+    void setBannerInUse(int, const QString&) override {}
+    void setChannelCount(int32_t) override {}
+
+    void CountClients() override {}
+    int NumClients() const override { return 0; }
+    void SendtoClients(const QString&) override {}
+    bool clientConnected() const override { return false; }
+    void SendParamsToServer() override {}
+    void writeToServer(const QString&) override {}
+    void cmdConnect_Click() override {}
+    bool DisconnectingFromServer() const override { return false; }
+    void disconnectClient() override {}
+
+    double TimeZoneOffsetHours() const override { return 0; }
+    void UpdateClock() override {}
+    void InitSyncOnRun() override {}
+    void keepClockAutoUpdate() override {}
+    void restoreClockAutoUpdate() override {}
+    double clockCorrectionMs() const override { return 0; }
+    void Pause(double) override {}
+
+    void clearAnnotations() override {}
+    void UpdateSlopeNotePad() override {}
+    void UnLoadDateEntryCharts() override {}
+    bool ShowAnnotations() const override { return false; }
+    void DrawAnnotations() override {}
+    void cancelSlopes() override {}
+    void LoadAnnotationFile(const QString&) override {}
+    void updateAnnotationList() override {}
+    void DrawBanner(int) override {}
+    void clearBanners() override {}
+    bool bannersLocked() const override { return false; }
+    void DoPictureSaves() override {}
+    void SaveAPicture(int) override {}
+    void showBottomCharts() override {}
+    void setOffsetSliderMaximum(int, int) override {}
+    void showDualControls() override {}
+
+    bool jisConnected() const override { return false; }
+    void closeJis() override {}
+    void ConnectToJISstream() override {}
+    void writeJis(const QByteArray&) override {}
+
+    bool PublisherLoaded() const override { return false; }
+    void startPublisher() override {}
+    void preparePublication() override {}
+    bool IsPublished() const override { return false; }
+    void ILSLogout() override {}
+    void GetInternetIP() override {}
+    void RefreshServer() override {}
+    void PublishServer() override {}
+    void setPublisherRefresh(bool) override {}
+
+    void cancelCalibration() override {}
+    void armDelayedCalibration() override {}
+    void Read8500() override {}
+    void stopScheduleTimer() override {}
+    void ConnectToHVM() override {}
+    void setStripChartReceivers(int) override {}
+    bool LoadCorrectionArray(const QString&) override { return false; }
+    bool CorrectionLoaded() const override { return false; }
+    void GetSendData(double, int) override {}
+    void setVoltmeterLabel(const QString&, int, const QString&) override {}
+    int calibratorStep() const override { return 16; }
+    void checkCorrection() override {}
+    void showIcomPanel() override {}
+    void FillCalTemp(double) override {}
+    bool normalizeOn() const override { return false; }
+    void mnuNormalizeClick() override {}
+    void mnuUseCorrectionFileClick() override {}
+    void LoadCalibrationFile(const QString&) override {}
+
+private:
+    QString m_hiFText = QStringLiteral("30");
+    QString m_lowFText = QStringLiteral("20");
+};
+
+}  // namespace spectrograph::acquisition::testing

@@ -1,0 +1,34 @@
+#pragma once
+// The Null objects of the features not built yet, as main.cpp lists them, for tests that compose
+// the whole program.
+
+#include "spectrograph/datafiles/file_tools.h"
+#include "spectrograph/display/ui/null_annotations.h"
+#include "spectrograph/display/ui/null_banners.h"
+#include "spectrograph/display/ui/null_dual_controls.h"
+#include "spectrograph/display/ui/null_picture_saves.h"
+#include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/null_information_stream.h"
+#include "spectrograph/network/publisher_link.h"
+#include "spectrograph/shell/wiring_core.h"
+
+namespace spectrograph::shell::testing {
+
+struct UnbuiltNulls {
+    network::NullPublisherLink publisher;
+    instruments::NullInstrumentServices instruments;
+    display::NullAnnotations annotations;
+    display::NullBanners banners;
+    display::NullPictureSaves pictureSaves;
+    display::NullDualControls dualControls;
+    network::NullInformationStream informationStream;
+    datafiles::NullFileTools fileTools;
+
+    UnbuiltFeatures features() {
+        return UnbuiltFeatures{annotations,  annotations,  banners,           banners,   pictureSaves,
+                               pictureSaves, dualControls, informationStream, publisher, publisher,
+                               instruments,  instruments,  fileTools};
+    }
+};
+
+}  // namespace spectrograph::shell::testing
