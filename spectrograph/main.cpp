@@ -1,7 +1,9 @@
 // The spectrograph: acquires sweeps and shows them as waterfall charts.
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
+#include <QListWidget>
 
 #include "common/process_priority.h"
 #include "common/window_search.h"
@@ -25,12 +27,15 @@
 #include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/bus_publisher_object.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/null_information_stream.h"
 #include "spectrograph/network/publisher_link.h"
+#include "spectrograph/network/ui/publisher_window.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/command_line.h"
+#include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/program_priority.h"
@@ -38,6 +43,7 @@
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/sntp_client.h"
 #include "spectrograph/shell/startup.h"
+#include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
@@ -72,7 +78,6 @@ int main(int argc, char** argv) {
 
     // Subsystems still waiting for their owners: each answers as absent, and its menu entries
     // stay disabled.
-    network::NullPublisherLink publisher;
     instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
@@ -87,6 +92,19 @@ int main(int argc, char** argv) {
     shell::UtTime ut(clock, shellState);
     shell::SessionLog log(shellState, run, ut, clock);
     log.setView(&form);
+
+    // The publisher program on the session bus, started from beside this program when absent.
+    shell::LogAndStatus logAndStatus(log, form, shellState);
+    state::UiReplyWait replyWait(uiWait);
+    network::BusPublisherObject publisherObject(
+        QDBusConnection::sessionBus(), *launcher,
+        QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"), replyWait);
+    network::ListPublisherWindow publisherWindow(form.findChild<QListWidget*>(QStringLiteral("List1")),
+                                                 form.action(QStringLiteral("mnuMakePublic")),
+                                                 form.action(QStringLiteral("mnuShowPublisher")));
+    network::BusPublisherLink publisher(
+        network::BusPublisherLink::Services{run, options, shellState, *settings, prompts, logAndStatus,
+                                            replyWait, publisherObject, publisherWindow});
 
     auto finder = platform::makeProcessFinder();
     common::NoWindowTitles windowTitles;
@@ -187,6 +205,11 @@ int main(int argc, char** argv) {
                                        {}},
             &form);
     });
+    QObject::connect(form.action(QStringLiteral("mnuMakePublic")), &QAction::triggered, &form,
+                     [&] { publisher.mnuMakePublic_Click(); });
+    QAction* showPublisher = form.action(QStringLiteral("mnuShowPublisher"));
+    showPublisher->setEnabled(true);
+    QObject::connect(showPublisher, &QAction::triggered, &form, [&] { publisher.mnuShowPublisher_Click(); });
     QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
                      [&] { clockSync.mnuAtomicClockClick(); });
     QObject::connect(form.action(QStringLiteral("mnuShowAtomicClock")), &QAction::triggered, &form,

@@ -164,6 +164,8 @@ public:
     virtual void ILSLogout() = 0;
     virtual bool IsPublished() const = 0;
     virtual void EnsurePublisher() = 0;
+    // Asks the publisher for the located servers; they reach List1 with its reply.
+    virtual void GetServerList() = 0;
     virtual std::optional<ServerChoice> selectedServer() const = 0;
 };
 

@@ -45,6 +45,7 @@
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 
@@ -56,7 +57,7 @@ public:
     explicit Adapters(SpectrographCore& core)
         : c(core),
           controls(core),
-          log(core),
+          log(core.m_s.log, core.m_s.controls, core.m_s.shell),
           displayHooks(core),
           displayNeighbours(core),
           runWindow(core),
@@ -77,17 +78,6 @@ public:
           datafileServices(core),
           waiter(core.m_s.uiWait),
           wait(core.m_s.uiWait) {}
-
-    // Session log and status line.
-    class Log final : public acquisition::SessionLog {
-    public:
-        explicit Log(SpectrographCore& core) : c(core) {}
-        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
-        void setStatusText(const QString& text) override { c.m_s.controls.setStatus(text); }
-        QString statusText() const override { return c.m_s.controls.status(); }
-        void setLastNamedRoutine(const QString& name) override { c.m_s.shell.LastNamedRoutine = name; }
-        SpectrographCore& c;
-    };
 
     class DisplayHooksImpl final : public acquisition::DisplayHooks {
     public:
@@ -721,7 +711,7 @@ public:
 
     SpectrographCore& c;
     Controls controls;
-    Log log;
+    LogAndStatus log;
     DisplayHooksImpl displayHooks;
     DisplayNeighboursImpl displayNeighbours;
     RunWindowImpl runWindow;

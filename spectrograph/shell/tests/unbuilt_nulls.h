@@ -1,6 +1,6 @@
 #pragma once
-// The Null objects of the features not built yet, as main.cpp lists them, for tests that compose
-// the whole program.
+// The Null objects of the features not built yet, as main.cpp lists them, and an absent publisher,
+// for tests that compose the whole program.
 
 #include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/display/ui/null_annotations.h"
@@ -14,8 +14,30 @@
 
 namespace spectrograph::shell::testing {
 
+// No publisher program: never loaded, never published, no server chosen.
+class AbsentPublisher final : public network::PublisherLink,
+                              public acquisition::RunPublisher,
+                              public network::NetPublisher {
+public:
+    void StartPublisher() override {}
+    bool PublisherLoaded() const override { return false; }
+    void ShutDown() override {}
+    void release() override {}
+    void startPublisher() override {}
+    void preparePublication() override {}
+    bool IsPublished() const override { return false; }
+    void ILSLogout() override {}
+    void GetInternetIP() override {}
+    void RefreshServer() override {}
+    void PublishServer() override {}
+    void setPublisherRefresh(bool) override {}
+    void EnsurePublisher() override {}
+    void GetServerList() override {}
+    std::optional<network::ServerChoice> selectedServer() const override { return std::nullopt; }
+};
+
 struct UnbuiltNulls {
-    network::NullPublisherLink publisher;
+    AbsentPublisher publisher;
     instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;

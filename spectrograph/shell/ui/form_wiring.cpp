@@ -216,8 +216,10 @@ void FormWiring::mnuListServersClick() {
         return;
     const bool show = list->isHidden();
     list->setVisible(show);
-    if (show)
+    if (show) {
         list->raise();
+        m_core.modes().GetServerList();
+    }
 }
 
 int FormWiring::runModal(QDialog& dialog) {
