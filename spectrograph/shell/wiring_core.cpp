@@ -405,7 +405,7 @@ public:
                 ui().setTimerEnabled(name, enabled);
         }
         void appendSessionLogText(const QString& text) override { c.m_s.shell.SessionLogText += text; }
-        void showClientList(const QString& text) override { c.m_s.log.addToLog(text); }
+        void showClientList(const QString& text) override { c.m_s.controls.showMessageWindow(text); }
         void GetServerList() override { c.m_modes->GetServerList(); }
         void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
         void Form_Resize() override { ui().relayout(); }
@@ -688,6 +688,7 @@ public:
         void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
         void focusMainWindow() override { ui().focusMainWindow(); }
         void popUpMenu(const QString& name) override { ui().popUpMenu(name); }
+        void showMessageWindow(const QString& text) override { ui().showMessageWindow(text); }
         bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
         void setTimerInterval(const QString& name, int ms) override {
             if (name == QLatin1String("Timer2") && ms > 0)

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -21,6 +22,7 @@
 
 #include <tuple>
 
+#include "spectrograph/shell/ui/form_about.h"
 #include "spectrograph/shell/ui/form_session_log.h"
 #include "spectrograph/shell/ui/wrapping_menu_bar.h"
 
@@ -655,6 +657,12 @@ void FormMain::focusMainWindow() {
 void FormMain::popUpMenu(const QString& name) {
     if (QMenu* m = menu(name))
         m->popup(QCursor::pos());
+}
+
+void FormMain::showMessageWindow(const QString& text) {
+    auto* window = new FormMsg(this);
+    window->txt()->setPlainText(text);
+    window->show();
 }
 
 bool FormMain::windowOpen(const QString& name) const {

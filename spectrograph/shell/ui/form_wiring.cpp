@@ -3,6 +3,7 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include "spectrograph/display/ui/image_view.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/network/net_client.h"
+#include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/network/server_list.h"
 #include "spectrograph/network/ui/form_manual_ip.h"
@@ -199,6 +201,8 @@ void FormWiring::connectMenus() {
 }
 
 void FormWiring::connectServerList() {
+    if (auto* clients = m_form.findChild<QWidget*>(QStringLiteral("LBLClients")))
+        clients->installEventFilter(this);
     auto* list = m_form.findChild<QListWidget*>(QStringLiteral("List1"));
     if (!list)
         return;
@@ -207,6 +211,19 @@ void FormWiring::connectServerList() {
             popup->popup(list->mapToGlobal(at));
     });
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { m_core.client().cmdConnectClick(); });
+}
+
+void FormWiring::LBLClientsDblClick() {
+    if (m_core.run().isClientMode())
+        m_core.client().requestClientList();
+    else
+        m_core.server().LBLClientsDblClick();
+}
+
+bool FormWiring::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("LBLClients"))
+        LBLClientsDblClick();
+    return QObject::eventFilter(watched, event);
 }
 
 void FormWiring::mnuListServersClick() {
