@@ -28,8 +28,8 @@
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/bus_publisher_object.h"
+#include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/network_services.h"
-#include "spectrograph/network/null_information_stream.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/ui/publisher_window.h"
 #include "spectrograph/shell/acquisition_hooks.h"
@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
     display::NullBanners banners;
     display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
-    network::NullInformationStream informationStream;
     datafiles::NullFileTools fileTools;
 
     shell::FormMain form;
@@ -105,6 +104,10 @@ int main(int argc, char** argv) {
     network::BusPublisherLink publisher(
         network::BusPublisherLink::Services{run, options, shellState, *settings, prompts, logAndStatus,
                                             replyWait, publisherObject, publisherWindow});
+    // The planner's information server.
+    network::JisReader informationStream(
+        network::JisReader::Services{run, options, shellState, *settings, clock, logAndStatus, replyWait,
+                                     [] { return platform::makeTcpSocket(); }, annotations, banners});
 
     auto finder = platform::makeProcessFinder();
     common::NoWindowTitles windowTitles;
@@ -210,6 +213,12 @@ int main(int argc, char** argv) {
     QAction* showPublisher = form.action(QStringLiteral("mnuShowPublisher"));
     showPublisher->setEnabled(true);
     QObject::connect(showPublisher, &QAction::triggered, &form, [&] { publisher.mnuShowPublisher_Click(); });
+    QAction* connectToDorvane = form.action(QStringLiteral("mnuConnectToDorvane"));
+    connectToDorvane->setEnabled(true);
+    QObject::connect(connectToDorvane, &QAction::triggered, &form, [&] {
+        informationStream.mnuConnectToDorvane_Click();
+        connectToDorvane->setChecked(options.JISstreamOn);
+    });
     QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
                      [&] { clockSync.mnuAtomicClockClick(); });
     QObject::connect(form.action(QStringLiteral("mnuShowAtomicClock")), &QAction::triggered, &form,

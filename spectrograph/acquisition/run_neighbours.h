@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include <cstdint>
 
@@ -155,6 +156,8 @@ public:
     virtual bool jisConnected() const = 0;
     virtual void closeJis() = 0;
     virtual void ConnectToJISstream() = 0;
+    // Starts connecting without waiting; onConnected runs once the link is up.
+    virtual void connectJisAsync(std::function<void()> onConnected) = 0;
     virtual void writeJis(const QByteArray& request) = 0;
 };
 

@@ -192,6 +192,10 @@ class NetAnnotations {
 public:
     virtual ~NetAnnotations() = default;
     virtual void UnLoadDateEntryCharts() = 0;
+    // A live annotation: text, start (UT date value), stop, two frequencies (Hz), slope
+    // (-99999 for none) and chart (0 top).
+    virtual void AddLiveAnnotation(const QString& text, double start, double stop, double frequency1,
+                                   double frequency2, double slope, int chart) = 0;
 };
 
 // Everything the server, the client and the mode switches reach, by concern.

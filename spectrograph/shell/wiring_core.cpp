@@ -266,7 +266,9 @@ public:
         void StopChart() override { c.m_runController->StopChart(); }
         void DoPictureSaves() override { c.m_s.unbuilt.pictures.DoPictureSaves(); }
         bool jisConnected() const override { return c.m_s.unbuilt.informationStream.jisConnected(); }
-        void connectJisAsync() override { c.m_s.unbuilt.informationStream.ConnectToJISstream(); }
+        void connectJisAsync() override {
+            c.m_s.unbuilt.informationStream.connectJisAsync([this] { c.m_pipeline->jisConnected(); });
+        }
         void writeJis(const QByteArray& request) override {
             c.m_s.unbuilt.informationStream.writeJis(request);
         }

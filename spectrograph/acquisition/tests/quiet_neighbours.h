@@ -104,6 +104,7 @@ public:
 
     bool jisConnected() const override { return false; }
     void closeJis() override {}
+    void connectJisAsync(std::function<void()>) override {}
     void ConnectToJISstream() override {}
     void writeJis(const QByteArray&) override {}
 

@@ -1,6 +1,6 @@
 #pragma once
-// The Null objects of the features not built yet, as main.cpp lists them, and an absent publisher,
-// for tests that compose the whole program.
+// The Null objects of the features not built yet, as main.cpp lists them, and an absent publisher
+// and information server, for tests that compose the whole program.
 
 #include "spectrograph/datafiles/file_tools.h"
 #include "spectrograph/display/ui/null_annotations.h"
@@ -8,11 +8,20 @@
 #include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/instruments/instrument_services.h"
-#include "spectrograph/network/null_information_stream.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/wiring_core.h"
 
 namespace spectrograph::shell::testing {
+
+// No information server: never connected, nothing written.
+class AbsentInformationStream final : public acquisition::RunInformationStream {
+public:
+    bool jisConnected() const override { return false; }
+    void closeJis() override {}
+    void ConnectToJISstream() override {}
+    void connectJisAsync(std::function<void()>) override {}
+    void writeJis(const QByteArray&) override {}
+};
 
 // No publisher program: never loaded, never published, no server chosen.
 class AbsentPublisher final : public network::PublisherLink,
@@ -43,7 +52,7 @@ struct UnbuiltNulls {
     display::NullBanners banners;
     display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
-    network::NullInformationStream informationStream;
+    AbsentInformationStream informationStream;
     datafiles::NullFileTools fileTools;
 
     UnbuiltFeatures features() {
