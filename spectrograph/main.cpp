@@ -8,6 +8,7 @@
 #include "common/process_priority.h"
 #include "common/window_search.h"
 #include "desktop/help_page.h"
+#include "desktop/os_services.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -31,6 +32,7 @@
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/publisher_link.h"
+#include "spectrograph/network/ui/form_local_connection.h"
 #include "spectrograph/network/ui/publisher_window.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
@@ -213,6 +215,13 @@ int main(int argc, char** argv) {
     QAction* showPublisher = form.action(QStringLiteral("mnuShowPublisher"));
     showPublisher->setEnabled(true);
     QObject::connect(showPublisher, &QAction::triggered, &form, [&] { publisher.mnuShowPublisher_Click(); });
+    QAction* localConnection = form.action(QStringLiteral("mnuLocalConnection"));
+    localConnection->setEnabled(true);
+    QObject::connect(localConnection, &QAction::triggered, &form, [&] {
+        auto* window = new network::FormLocalConnection(options, run.OpMode == 3, *settings, prompts,
+                                                        publisher, desktop::systemNetworkLinks(), &form);
+        window->show();
+    });
     QAction* connectToDorvane = form.action(QStringLiteral("mnuConnectToDorvane"));
     connectToDorvane->setEnabled(true);
     QObject::connect(connectToDorvane, &QAction::triggered, &form, [&] {

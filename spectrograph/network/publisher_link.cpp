@@ -187,6 +187,8 @@ void BusPublisherLink::takeInternetIp(const QString& text) {
         ILSLogout();
     }
     known = address;
+    if (m_ipListener)
+        m_ipListener(address);
 }
 
 void BusPublisherLink::ListServers(const QString& source) {

@@ -115,6 +115,10 @@ public:
     void mnuShowPublisher_Click();
 
     const QList<LocatedServer>& locatedServers() const { return m_servers; }
+    // Told each address the publisher reports and the link takes (empty function: nobody).
+    void setInternetIpListener(std::function<void(const QString&)> listener) {
+        m_ipListener = std::move(listener);
+    }
 
 private:
     void ListServers(const QString& source);
@@ -124,6 +128,7 @@ private:
     bool m_loaded = false;
     bool m_isPublished = false;
     QList<LocatedServer> m_servers;
+    std::function<void(const QString&)> m_ipListener;
 };
 
 }  // namespace spectrograph::network

@@ -237,6 +237,7 @@ void FormMain::buildMenus() {
     network->setObjectName(QStringLiteral("mnuNetwork"));
     addEntry(network, QStringLiteral("mnuMaxClients"), QStringLiteral("&Max Number of Clients"), off);
     addEntry(network, QStringLiteral("mnuMakePublic"), QStringLiteral("Make P&ublic"), off, true);
+    addEntry(network, QStringLiteral("mnuLocalConnection"), QStringLiteral("&Local Connection"), off);
 
     // A command of the menu bar itself, not a menu.
     QAction* listServers = menuBar()->addAction(QStringLiteral("&List Servers"));
