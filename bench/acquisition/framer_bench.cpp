@@ -54,7 +54,7 @@ void BM_FramerIntoRing(benchmark::State& state) {
     const int values = static_cast<int>(state.range(0));
     const QByteArray stream = recordedStream(values, 2000, false);
     spectrograph::state::RunState run;
-    spectrograph::acquisition::testing::RecordingLog log;
+    spectrograph::acquisition::testing::QuietLog log;
     spectrograph::acquisition::SweepRing ring(run, log);
     SweepFramer framer(2 * values + 2);
     for (auto _ : state) {

@@ -43,7 +43,7 @@ struct Charts {
     platform::fakes::ScriptedPrompts prompts;
     display::ControlModel controls;
     display::testing::RecordingNeighbours neighbours;
-    acquisition::testing::RecordingLog log;
+    acquisition::testing::QuietLog log;
     QuietLinks links;
     std::unique_ptr<display::Waterfall> waterfall;
     std::unique_ptr<acquisition::SweepPipeline> pipeline;

@@ -41,7 +41,7 @@ struct Rig {
     state::NetworkState net;
     platform::fakes::MemorySettingsStore settings;
     platform::SystemClock clock;
-    acquisition::testing::RecordingLog log;
+    acquisition::testing::QuietLog log;
     network::testing::QuietHost host;
     network::NullRunControl runControl{run};
     platform::UiWait uiWait{clock};

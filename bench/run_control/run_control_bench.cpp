@@ -57,7 +57,7 @@ void BM_BridgeFramesFromReads(benchmark::State& state) {
     const int readSize = static_cast<int>(state.range(0));
     RunState run;
     run.Scanning = true;
-    testing::RecordingLog log;
+    testing::QuietLog log;
     testing::RecordingHooks hooks{run};
     SweepRing ring(run, log);
     RunTrace trace;
@@ -85,7 +85,7 @@ void BM_SweepTimerTick(benchmark::State& state) {
     run.geometry = SweepGeometry::make(400, false);
     DisplayState display;
     ShellOptions options;
-    testing::RecordingLog log;
+    testing::QuietLog log;
     SweepRing ring(run, log);
     platform::fakes::ManualClock clock;
     NoWait wait;

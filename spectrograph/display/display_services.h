@@ -1,7 +1,7 @@
 #pragma once
 // What the shell and the acquisition engine call of the waterfall display: colour offsets and
 // processing, chart set-up and redraw, the lower display, the colour table, picture saves
-// and the view of a loaded chart. NullDisplayServices does nothing until the display lands.
+// and the view of a loaded chart.
 
 #include <QString>
 
@@ -31,29 +31,6 @@ public:
     // Columns of the charts and sweeps drawn in each column of a loaded file's view.
     virtual int ChartWidth() const = 0;
     virtual double SweepsPerColumn() const = 0;
-    // -1: no time selection in progress.
-    virtual void setViewSelectStart(double dateValue) = 0;
-};
-
-class NullDisplayServices : public DisplayServices {
-public:
-    void ResetColorOffset(int) override {}
-    void mnuNoMultiplyClick() override {}
-    void mnuColorMultiplyClick() override {}
-    void mnuNonLinearClick() override {}
-    void ClearScreenBuffer() override {}
-    void SetUpCharts() override {}
-    void ShowLowerDisplay() override {}
-    void HideLowerDisplay() override {}
-    void LoadColorFile(QString&) override {}
-    void SaveAPicture(int, int, int) override {}
-    void DrawScrn() override {}
-    long LeftSweep() const override { return 0; }
-    void setLeftSweep(long) override {}
-    long RightEdgeSweep() const override { return 0; }
-    int ChartWidth() const override { return 0; }
-    double SweepsPerColumn() const override { return 1.0; }
-    void setViewSelectStart(double) override {}
 };
 
 }  // namespace spectrograph::display

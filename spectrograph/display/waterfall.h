@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPolygonF>
 #include <QString>
+#include <functional>
 
 #include <array>
 #include <cstdint>
@@ -183,7 +184,10 @@ private:
 class ColourControls;
 class WaterfallServices : public DisplayServices {
 public:
-    WaterfallServices(Waterfall& waterfall, ColourControls& colours) : m_w(waterfall), m_c(colours) {}
+    // Picture saves are not the charts' own: savePicture is where they go.
+    using SavePicture = std::function<void(int selector, int a, int b)>;
+    WaterfallServices(Waterfall& waterfall, ColourControls& colours, SavePicture savePicture)
+        : m_w(waterfall), m_c(colours), m_savePicture(std::move(savePicture)) {}
     void ResetColorOffset(int which) override;
     void mnuNoMultiplyClick() override;
     void mnuColorMultiplyClick() override;
@@ -193,18 +197,18 @@ public:
     void ShowLowerDisplay() override { m_w.ShowLowerDisplay(); }
     void HideLowerDisplay() override { m_w.HideLowerDisplay(); }
     void LoadColorFile(QString& file) override;
-    void SaveAPicture(int, int, int) override {}
+    void SaveAPicture(int selector, int a, int b) override { m_savePicture(selector, a, b); }
     void DrawScrn() override { m_w.DrawScrn(); }
     long LeftSweep() const override { return m_w.state().LeftSweep; }
     void setLeftSweep(long sweep) override { m_w.state().LeftSweep = static_cast<std::int32_t>(sweep); }
     long RightEdgeSweep() const override { return m_w.state().RightSweep; }
     int ChartWidth() const override { return m_w.state().ChartWidth; }
     double SweepsPerColumn() const override { return m_w.state().SweepsPerColumn; }
-    void setViewSelectStart(double) override {}
 
 private:
     Waterfall& m_w;
     ColourControls& m_c;
+    SavePicture m_savePicture;
 };
 
 }  // namespace spectrograph::display

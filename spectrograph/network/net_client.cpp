@@ -491,6 +491,18 @@ void NetClient::applyCorrection(int code, const QByteArray& payload) {
 }
 
 void NetClient::dispatch(int code, const QByteArray& payload) {
+    if (code < 1020)
+        applyStationFrame(code, payload);
+    else if (code < 2000)
+        applyChartFrame(code, payload);
+    else if (code < 2041)
+        applyRunFrame(code, payload);
+    else
+        applyReceiverFrame(code, payload);  // 2031, 2032, 2048 and unknown codes do nothing
+}
+
+// The server's run state, station and header fields (1001-1019).
+void NetClient::applyStationFrame(int code, const QByteArray& payload) {
     const double value = payloadValue(payload);
     const QString text = state::printableText(common::fromWindows1252(payload), 200);
     auto& host = m_s.host;
@@ -576,6 +588,17 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             host.window.Form_Resize();
             break;
         }
+        default:
+            break;
+    }
+}
+
+// Colours, corrections, antenna and tuning reports (1020-1033).
+void NetClient::applyChartFrame(int code, const QByteArray& payload) {
+    const double value = payloadValue(payload);
+    const QString text = state::printableText(common::fromWindows1252(payload), 200);
+    auto& host = m_s.host;
+    switch (code) {
         case 1020:
             if (!frequencyAccepted(value / 1e6)) {
                 m_s.log.AddtoLog(QStringLiteral("Tuned frequency from the server ignored:") + num(value));
@@ -628,6 +651,17 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             host.instruments.setIcomFrequency(static_cast<long>(common::roundHalfEven(value)));
             status(QStringLiteral("R8500 Frequency Retrieved."), false);
             break;
+        default:
+            break;
+    }
+}
+
+// Banners, run starts and stops, channel counts (2001-2026).
+void NetClient::applyRunFrame(int code, const QByteArray& payload) {
+    const double value = payloadValue(payload);
+    const QString text = state::printableText(common::fromWindows1252(payload), 200);
+    auto& host = m_s.host;
+    switch (code) {
         case 2001:
             host.files.setBannerText(0, payload);
             break;
@@ -682,6 +716,17 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             host.charts.setADCres(adc);
             break;
         }
+        default:
+            break;
+    }
+}
+
+// The receiver's input and port states and the correction file name (2041 on).
+void NetClient::applyReceiverFrame(int code, const QByteArray& payload) {
+    const double value = payloadValue(payload);
+    const QString text = state::printableText(common::fromWindows1252(payload), 200);
+    auto& host = m_s.host;
+    switch (code) {
         case 2041:
             if (m_inputRequestPending) {
                 // The answer to our input-state request, not a colour offset.
@@ -709,7 +754,7 @@ void NetClient::dispatch(int code, const QByteArray& payload) {
             host.instruments.setCorrectionFileName(state::printableText(text, 260));
             break;
         default:
-            break;  // 2031, 2032, 2048 and unknown codes
+            break;
     }
 }
 

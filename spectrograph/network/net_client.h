@@ -93,6 +93,10 @@ private:
     void onDisconnected();
     void onData();
     void dispatch(int code, const QByteArray& payload);
+    void applyStationFrame(int code, const QByteArray& payload);
+    void applyChartFrame(int code, const QByteArray& payload);
+    void applyRunFrame(int code, const QByteArray& payload);
+    void applyReceiverFrame(int code, const QByteArray& payload);
     void applyColorOffset(int which, double value);
     void applyColorGain(int which, double value);
     void applyCorrection(int code, const QByteArray& payload);

@@ -237,6 +237,16 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
             return;
         }
     }
+    if (code >= 5003 && code <= 5006)
+        applyTuningRequest(slot, code, payload);
+    else if (code >= 5039)
+        applyReceiverRequest(slot, code, payload);
+    else
+        applyRunRequest(slot, code, payload);  // 5008, 5009, 5055, 6000-6002 and unknown codes do nothing
+}
+
+// A client tunes the radio or sets the chart's band (5003-5006).
+void NetServer::applyTuningRequest(int slot, int code, const QByteArray& payload) {
     const QString name = nameOf(slot);
     const QString text = state::printableText(common::fromWindows1252(payload), 80);
     const double value = payloadValue(payload);
@@ -282,6 +292,16 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
                              QStringLiteral(" by ") + name);
             break;
         }
+        default:
+            break;
+    }
+}
+
+// Run control, parameters, the client list and texts from a client.
+void NetServer::applyRunRequest(int slot, int code, const QByteArray& payload) {
+    const QString name = nameOf(slot);
+    const QString text = state::printableText(common::fromWindows1252(payload), 80);
+    switch (code) {
         case 5010:
             if (m_s.run.Scanning) {
                 SendTextToClients(QStringLiteral("The Server is Busy Scanning..."));
@@ -319,6 +339,17 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
                    true);
             break;
         }
+        default:
+            break;
+    }
+}
+
+// The serial receiver's port, input and DDS, and the calibration (5039 on).
+void NetServer::applyReceiverRequest(int slot, int code, const QByteArray& payload) {
+    const QString name = nameOf(slot);
+    const QString text = state::printableText(common::fromWindows1252(payload), 80);
+    const double value = payloadValue(payload);
+    switch (code) {
         case 5039:
             if (m_s.run.Scanning)
                 return;
@@ -349,7 +380,7 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
             m_s.host.instruments.RunCal();
             break;
         default:
-            break;  // 5008, 5009, 5055, 6000-6002 and unknown codes
+            break;
     }
 }
 

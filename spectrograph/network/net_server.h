@@ -125,6 +125,9 @@ private:
     void onSlotDisconnected(platform::TcpSocket* socket);
     void onSlotError(platform::TcpSocket* socket, int code, const QString& description);
     void dispatch(int slot, int code, const QByteArray& payload);
+    void applyTuningRequest(int slot, int code, const QByteArray& payload);
+    void applyRunRequest(int slot, int code, const QByteArray& payload);
+    void applyReceiverRequest(int slot, int code, const QByteArray& payload);
     void refuse(int slot, int code);
     int slotOf(const platform::TcpSocket* socket) const;
     // Frees the slot: flags cleared, socket released (deleted later).

@@ -757,7 +757,9 @@ void SpectrographCore::buildCharts() {
         display::WaterfallDeps{run, m_display, m_correction, options.HOME, m_s.settings, m_s.prompts,
                                *m_controlModel, a.displayNeighbours});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
-    m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
+    m_displayServices = std::make_unique<display::WaterfallServices>(
+        *m_waterfall, *m_colours,
+        [this](int selector, int, int) { m_s.unbuilt.pictures.SaveAPicture(selector); });
 }
 
 void SpectrographCore::buildReceivers() {

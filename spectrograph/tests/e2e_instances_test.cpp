@@ -78,6 +78,29 @@ bool writeGreyColourTable(const QString& path) {
     return file.commit();
 }
 
+// Support and data folders of a new instance, with a colour table and no news check.
+bool storeStartFolders(World& world, const QString& dir) {
+    const QString support = dir + QStringLiteral("/support");
+    if (!QDir().mkpath(support + QStringLiteral("/Color Files")) ||
+        !writeGreyColourTable(support + QStringLiteral("/Color Files/grey.txt")))
+        return false;
+    for (const auto& [key, value] :
+         {std::pair{QStringLiteral("SupportDir"), support}, std::pair{QStringLiteral("DataDirectory"), dir},
+          std::pair{QStringLiteral("ColorFileName"), support + QStringLiteral("/Color Files/grey.txt")},
+          std::pair{QStringLiteral("AutoNews"), QStringLiteral("False")}})
+        world.settings.setValue(kApp, kSettings, key, value);
+    return true;
+}
+
+// The start-up main.cpp runs, with the documents folder under dir.
+void startAsMainDoes(World& world, const QString& dir, const QString& commandLine) {
+    shell::ShellServices services = world.shellServices();
+    shell::OptionReader reader(world.settings);
+    shell::Startup startup(services, world.shell, world.options, world.log, reader);
+    startup.setDocumentsDir(dir);
+    startup.run(commandLine, shell::ProgramVersion{0, 1, 0});
+}
+
 }  // namespace
 
 // A server running a serial run and a client connected to it show the same waterfall; the
@@ -286,20 +309,8 @@ TEST(SpectrographStartup, DataFileOnTheCommandLineLoadsAtStart) {
     // A new instance with its own settings, started as main.cpp starts it.
     QTemporaryDir dir;
     World world(dir.path());
-    const QString support = dir.path() + QStringLiteral("/support");
-    ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
-    ASSERT_TRUE(writeGreyColourTable(support + QStringLiteral("/Color Files/grey.txt")));
-    for (const auto& [key, value] :
-         {std::pair{QStringLiteral("SupportDir"), support},
-          std::pair{QStringLiteral("DataDirectory"), dir.path()},
-          std::pair{QStringLiteral("ColorFileName"), support + QStringLiteral("/Color Files/grey.txt")},
-          std::pair{QStringLiteral("AutoNews"), QStringLiteral("False")}})
-        world.settings.setValue(kApp, kSettings, key, value);
-    shell::ShellServices services = world.shellServices();
-    shell::OptionReader reader(world.settings);
-    shell::Startup startup(services, world.shell, world.options, world.log, reader);
-    startup.setDocumentsDir(dir.path());
-    startup.run(QLatin1Char('"') + dataFile + QLatin1Char('"'), shell::ProgramVersion{0, 1, 0});
+    ASSERT_TRUE(storeStartFolders(world, dir.path()));
+    startAsMainDoes(world, dir.path(), QLatin1Char('"') + dataFile + QLatin1Char('"'));
 
     EXPECT_EQ(world.shell.CommandLinePath, dataFile);
     EXPECT_EQ(world.run.OpMode, 1);
@@ -359,23 +370,12 @@ TEST(SpectrographInstances, ClientKeepsQueuedSweepsThroughAChannelCountChange) {
 TEST(SpectrographStartup, StoredServerModeListensForClients) {
     QTemporaryDir dir;
     World world(dir.path());
-    const QString support = dir.path() + QStringLiteral("/support");
-    ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
-    ASSERT_TRUE(writeGreyColourTable(support + QStringLiteral("/Color Files/grey.txt")));
-    for (const auto& [key, value] :
-         {std::pair{QStringLiteral("SupportDir"), support},
-          std::pair{QStringLiteral("DataDirectory"), dir.path()},
-          std::pair{QStringLiteral("ColorFileName"), support + QStringLiteral("/Color Files/grey.txt")},
-          std::pair{QStringLiteral("AutoNews"), QStringLiteral("False")},
-          std::pair{QStringLiteral("OpMode"), QStringLiteral("3")},
-          std::pair{QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
-          std::pair{QStringLiteral("LocalServerPort"), QStringLiteral("0")}})
+    ASSERT_TRUE(storeStartFolders(world, dir.path()));
+    for (const auto& [key, value] : {std::pair{QStringLiteral("OpMode"), QStringLiteral("3")},
+                                     std::pair{QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
+                                     std::pair{QStringLiteral("LocalServerPort"), QStringLiteral("0")}})
         world.settings.setValue(kApp, kSettings, key, value);
-    shell::ShellServices services = world.shellServices();
-    shell::OptionReader reader(world.settings);
-    shell::Startup startup(services, world.shell, world.options, world.log, reader);
-    startup.setDocumentsDir(dir.path());
-    startup.run(QString(), shell::ProgramVersion{0, 1, 0});
+    startAsMainDoes(world, dir.path(), QString());
 
     EXPECT_EQ(world.run.OpMode, 3);
     ASSERT_TRUE(world.core.server().isListening());

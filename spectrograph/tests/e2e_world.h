@@ -156,21 +156,7 @@ struct World {
     shell::FormWiring wiring{form, core};
 
     // The services start-up and the frame are given, as main.cpp gives them.
-    shell::ShellServices shellServices() {
-        return shell::ShellServices{run,
-                                    settings,
-                                    prompts,
-                                    clock,
-                                    core.controls(),
-                                    core.acquisitionHooks(),
-                                    core.displayServices(),
-                                    core.datafileServices(),
-                                    core.networkServices(),
-                                    unbuilt.publisher,
-                                    unbuilt.instruments,
-                                    {},
-                                    {}};
-    }
+    shell::ShellServices shellServices() { return shell::testing::shellServicesOf(core, clock, unbuilt); }
 };
 
 }  // namespace spectrograph::e2e

@@ -27,6 +27,15 @@ public:
     QString lastRoutine;
 };
 
+// A log that keeps nothing, for benchmarks that measure only the code under it.
+class QuietLog : public SessionLog {
+public:
+    void AddtoLog(const QString&) override {}
+    void setStatusText(const QString&) override {}
+    QString statusText() const override { return {}; }
+    void setLastNamedRoutine(const QString&) override {}
+};
+
 // StopChart as the run control does it: clears Scanning.
 class RecordingHooks : public RunHooks {
 public:

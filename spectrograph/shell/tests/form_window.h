@@ -84,21 +84,7 @@ struct Window {
     FormWiring wiring{form, core};
 
     // The services start-up and the frame are given, as main.cpp gives them.
-    ShellServices shellServices() {
-        return ShellServices{run,
-                             settings,
-                             prompts,
-                             clock,
-                             core.controls(),
-                             core.acquisitionHooks(),
-                             core.displayServices(),
-                             core.datafileServices(),
-                             core.networkServices(),
-                             unbuilt.publisher,
-                             unbuilt.instruments,
-                             {},
-                             {}};
-    }
+    ShellServices shellServices() { return testing::shellServicesOf(core, clock, unbuilt); }
 };
 
 }  // namespace spectrograph::shell::testing

@@ -81,7 +81,28 @@ private:
     Journal& m_j;
 };
 
-class RecordingDisplay : public display::NullDisplayServices {
+// The charts answering as absent; a test fake overrides what it watches.
+class QuietDisplayServices : public display::DisplayServices {
+public:
+    void ResetColorOffset(int) override {}
+    void mnuNoMultiplyClick() override {}
+    void mnuColorMultiplyClick() override {}
+    void mnuNonLinearClick() override {}
+    void ClearScreenBuffer() override {}
+    void SetUpCharts() override {}
+    void ShowLowerDisplay() override {}
+    void HideLowerDisplay() override {}
+    void LoadColorFile(QString&) override {}
+    void SaveAPicture(int, int, int) override {}
+    void DrawScrn() override {}
+    long LeftSweep() const override { return 0; }
+    void setLeftSweep(long) override {}
+    long RightEdgeSweep() const override { return 0; }
+    int ChartWidth() const override { return 0; }
+    double SweepsPerColumn() const override { return 1.0; }
+};
+
+class RecordingDisplay : public QuietDisplayServices {
 public:
     explicit RecordingDisplay(Journal& j) : m_j(j) {}
     void ResetColorOffset(int w) override { m_j.add(QStringLiteral("ResetColorOffset %1").arg(w)); }

@@ -9,6 +9,7 @@
 #include "spectrograph/display/ui/null_picture_saves.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/publisher_link.h"
+#include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/wiring_core.h"
 
 namespace spectrograph::shell::testing {
@@ -61,5 +62,23 @@ struct UnbuiltNulls {
                                instruments,  instruments,  fileTools};
     }
 };
+
+// The services start-up and the frame are given, as main.cpp gives them.
+inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clock& clock,
+                                     UnbuiltNulls& unbuilt) {
+    return ShellServices{core.run(),
+                         core.settings(),
+                         core.prompts(),
+                         clock,
+                         core.controls(),
+                         core.acquisitionHooks(),
+                         core.displayServices(),
+                         core.datafileServices(),
+                         core.networkServices(),
+                         unbuilt.publisher,
+                         unbuilt.instruments,
+                         {},
+                         {}};
+}
 
 }  // namespace spectrograph::shell::testing
