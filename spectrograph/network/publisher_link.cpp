@@ -1,5 +1,8 @@
 #include "spectrograph/network/publisher_link.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/state/reply_wait.h"
@@ -59,8 +62,20 @@ void BusPublisherLink::preparePublication() {
 }
 
 void BusPublisherLink::ShutDown() {
-    if (m_loaded)
-        m_s.publisher.call(QStringLiteral("ShutDown"));
+    if (!m_loaded)
+        return;
+    // A published server is withdrawn before the publisher ends, or the locator would list it
+    // until its entry expires. The event loop has ended here, so the publisher is asked directly.
+    if (m_isPublished || m_s.publisher.get(QStringLiteral("IsPublished")).toBool()) {
+        m_s.publisher.call(QStringLiteral("UnPublish"));
+        m_isPublished = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (m_s.publisher.get(QStringLiteral("IsPublished")).toBool() &&
+               waited.elapsed() < kWithdrawWaitMs)
+            QThread::msleep(50);
+    }
+    m_s.publisher.call(QStringLiteral("ShutDown"));
 }
 
 void BusPublisherLink::GetInternetIP() {

@@ -74,6 +74,7 @@ public:
 class BusPublisherLink final : public PublisherLink, public acquisition::RunPublisher, public NetPublisher {
 public:
     static constexpr int kAddressWaitMs = 5000;
+    static constexpr int kWithdrawWaitMs = 3000;
 
     struct Services {
         state::RunState& run;
