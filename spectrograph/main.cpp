@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QListWidget>
+#include <QPointer>
 
 #include "common/process_priority.h"
 #include "common/window_search.h"
@@ -32,8 +33,10 @@
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/publisher_link.h"
+#include "spectrograph/network/strip_chart_source.h"
 #include "spectrograph/network/ui/form_local_connection.h"
 #include "spectrograph/network/ui/publisher_window.h"
+#include "spectrograph/network/ui/uds_form.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/command_line.h"
@@ -111,30 +114,40 @@ int main(int argc, char** argv) {
         network::JisReader::Services{run, options, shellState, *settings, clock, logAndStatus, replyWait,
                                      [] { return platform::makeTcpSocket(); }, annotations, banners});
 
+    // The strip-chart recorder's data source; its window serves while it is loaded.
+    network::StripChartSource stripChart(network::StripChartSource::Services{
+        options, *settings, [&] { return ut.correctedNow(); }, [] { return platform::makeTcpListener(); }});
+    QPointer<network::UDSForm> udsForm;
+    const auto showUdsForm = [&] {
+        if (!udsForm)
+            udsForm = new network::UDSForm(stripChart, options, &form);
+        udsForm->show();
+    };
+
     auto finder = platform::makeProcessFinder();
     common::NoWindowTitles windowTitles;
     const QString appName = spectrograph::display::kDisplayApp;
-    shell::SpectrographCore core(
-        shell::CoreServices{run,
-                            shellState,
-                            options,
-                            *settings,
-                            prompts,
-                            clock,
-                            uiWait,
-                            form,
-                            log,
-                            ut,
-                            *launcher,
-                            *finder,
-                            windowTitles,
-                            [&] { return platform::makeSerialPort(settings.get(), appName); },
-                            [] { return platform::makeTcpSocket(); },
-                            [] { return platform::makeTcpListener(); },
-                            {},
-                            shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves,
-                                                   pictureSaves, dualControls, informationStream, publisher,
-                                                   publisher, instruments, instruments, fileTools}});
+    shell::SpectrographCore core(shell::CoreServices{
+        run,
+        shellState,
+        options,
+        *settings,
+        prompts,
+        clock,
+        uiWait,
+        form,
+        log,
+        ut,
+        *launcher,
+        *finder,
+        windowTitles,
+        [&] { return platform::makeSerialPort(settings.get(), appName); },
+        [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); },
+        {},
+        shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves, pictureSaves,
+                               dualControls, informationStream, publisher, publisher, instruments, stripChart,
+                               instruments, fileTools}});
     shell::FormWiring wiring(form, core);
 
     shell::ShellServices services{run,
@@ -222,6 +235,19 @@ int main(int argc, char** argv) {
                                                         publisher, desktop::systemNetworkLinks(), &form);
         window->show();
     });
+    QAction* actAsUds = form.action(QStringLiteral("mnuActAsHalvikUDS"));
+    actAsUds->setEnabled(true);
+    QObject::connect(actAsUds, &QAction::triggered, &form, [&] {
+        options.ActAsHalvikUDS = !options.ActAsHalvikUDS;
+        actAsUds->setChecked(options.ActAsHalvikUDS);
+        if (options.ActAsHalvikUDS)
+            showUdsForm();
+        else if (udsForm)
+            udsForm->close();
+        settings->setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                           QStringLiteral("ActAsHalvikUDS"),
+                           options.ActAsHalvikUDS ? QStringLiteral("True") : QStringLiteral("False"));
+    });
     QAction* connectToDorvane = form.action(QStringLiteral("mnuConnectToDorvane"));
     connectToDorvane->setEnabled(true);
     QObject::connect(connectToDorvane, &QAction::triggered, &form, [&] {
@@ -238,6 +264,8 @@ int main(int argc, char** argv) {
 
     shell::Startup startup(services, shellState, options, log, reader);
     startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);
+    if (options.ActAsHalvikUDS)
+        showUdsForm();
     form.setDisplayedSweeps(options.SW);
     form.show();
     const int rc = platform::terminationRequested() ? 0 : app.exec();

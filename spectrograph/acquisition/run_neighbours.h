@@ -185,12 +185,9 @@ public:
     virtual void Read8500() = 0;
     virtual void stopScheduleTimer() = 0;
     virtual void ConnectToHVM() = 0;
-    virtual void setStripChartReceivers(int count) = 0;
     virtual bool LoadCorrectionArray(const QString& path) = 0;
     virtual bool CorrectionLoaded() const = 0;
-    // The strip-chart recorder's value on channel 0 or 1, the voltmeter's labels and the step of
-    // the calibrator run in progress (16 when none).
-    virtual void GetSendData(double value, int channel) = 0;
+    // The voltmeter's labels and the step of the calibrator run in progress (16 when none).
     virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
     virtual int calibratorStep() const = 0;
     // The correction arrays checked against a new geometry, and the radio's panel.
@@ -203,6 +200,16 @@ public:
     virtual void mnuNormalizeClick() = 0;
     virtual void mnuUseCorrectionFileClick() = 0;
     virtual void LoadCalibrationFile(const QString& path) = 0;
+};
+
+// The strip-chart recorder's data source: one value per receiver and sweep.
+class RunStripChart {
+public:
+    virtual ~RunStripChart() = default;
+    // The number of receivers in the sweeps, 1 or 2.
+    virtual void setStripChartReceivers(int count) = 0;
+    // The sweep's value for receiver 0 or 1.
+    virtual void GetSendData(double value, int channel) = 0;
 };
 
 // Everything run control reaches, by concern.
@@ -220,6 +227,7 @@ struct RunNeighbours {
     RunInformationStream& informationStream;
     RunPublisher& publisher;
     RunInstruments& instruments;
+    RunStripChart& stripChart;
 };
 
 }  // namespace spectrograph::acquisition

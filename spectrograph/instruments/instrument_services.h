@@ -35,10 +35,8 @@ public:
     void Read8500() override {}
     void stopScheduleTimer() override {}
     void ConnectToHVM() override {}
-    void setStripChartReceivers(int) override {}
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }
-    void GetSendData(double, int) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
     void checkCorrection() override {}

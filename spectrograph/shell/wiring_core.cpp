@@ -100,7 +100,7 @@ public:
         void checkCorrection() override { c.m_s.unbuilt.instruments.checkCorrection(); }
         void showIcomPanel() override { c.m_s.unbuilt.instruments.showIcomPanel(); }
         void setStripChartReceivers(int count) override {
-            c.m_s.unbuilt.instruments.setStripChartReceivers(count);
+            c.m_s.unbuilt.stripChart.setStripChartReceivers(count);
         }
         SpectrographCore& c;
     };
@@ -273,7 +273,7 @@ public:
             c.m_s.unbuilt.informationStream.writeJis(request);
         }
         void GetSendData(double value, int channel) override {
-            c.m_s.unbuilt.instruments.GetSendData(value, channel);
+            c.m_s.unbuilt.stripChart.GetSendData(value, channel);
         }
         void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
             c.m_s.unbuilt.instruments.setVoltmeterLabel(name, index, text);
@@ -785,7 +785,7 @@ void SpectrographCore::buildReceivers() {
             m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
             acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
                                        a.runClock, u.annotations, u.banners, u.pictures, u.dualControls,
-                                       u.informationStream, u.publisher, u.instruments},
+                                       u.informationStream, u.publisher, u.instruments, u.stripChart},
             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();

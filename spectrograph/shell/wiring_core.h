@@ -44,6 +44,7 @@ class RunBanners;
 class RunDualControls;
 class RunInformationStream;
 class RunInstruments;
+class RunStripChart;
 class RunPictures;
 class RunPublisher;
 class BridgeReceiver;
@@ -100,6 +101,7 @@ struct UnbuiltFeatures {
     acquisition::RunPublisher& publisher;
     network::NetPublisher& netPublisher;
     acquisition::RunInstruments& instruments;
+    acquisition::RunStripChart& stripChart;
     network::NetInstruments& netInstruments;
     datafiles::FileTools& fileTools;
 };

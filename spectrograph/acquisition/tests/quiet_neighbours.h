@@ -18,11 +18,12 @@ class QuietNeighbours : public RunWindow,
                         public RunDualControls,
                         public RunInformationStream,
                         public RunPublisher,
-                        public RunInstruments {
+                        public RunInstruments,
+                        public RunStripChart {
 public:
     RunNeighbours refs() {
         return RunNeighbours{*this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this};
+                             *this, *this, *this, *this, *this, *this, *this};
     }
 
     void setControlCaption(const QString&, const QString&) override {}

@@ -24,6 +24,13 @@ public:
     void writeJis(const QByteArray&) override {}
 };
 
+// No strip-chart recorder: the values go nowhere.
+class AbsentStripChart final : public acquisition::RunStripChart {
+public:
+    void setStripChartReceivers(int) override {}
+    void GetSendData(double, int) override {}
+};
+
 // No publisher program: never loaded, never published, no server chosen.
 class AbsentPublisher final : public network::PublisherLink,
                               public acquisition::RunPublisher,
@@ -54,12 +61,13 @@ struct UnbuiltNulls {
     display::NullPictureSaves pictureSaves;
     display::NullDualControls dualControls;
     AbsentInformationStream informationStream;
+    AbsentStripChart stripChart;
     datafiles::NullFileTools fileTools;
 
     UnbuiltFeatures features() {
         return UnbuiltFeatures{annotations,  annotations,  banners,           banners,   pictureSaves,
                                pictureSaves, dualControls, informationStream, publisher, publisher,
-                               instruments,  instruments,  fileTools};
+                               instruments,  stripChart,   instruments,       fileTools};
     }
 };
 
