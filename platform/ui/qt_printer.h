@@ -3,7 +3,6 @@
 
 #include "platform/printer.h"
 
-class QPrinter;
 class QWidget;
 
 namespace platform {
@@ -21,9 +20,8 @@ public:
     void setDialogParent(QWidget* parent) { m_parent = parent; }
 
 private:
-    // Points printer at the default printer, or at "<jobName>.pdf" in the PDF folder; returns the
-    // file's path, empty for a printer.
-    QString direct(QPrinter& printer, const QString& jobName, bool toFile) const;
+    // "<jobName>.pdf" in the PDF folder, made safe as a file name.
+    QString pdfFile(const QString& jobName) const;
     bool toFile() const;
 
     QString m_pdfFolder;
