@@ -6,6 +6,7 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/tcp_socket.h"
 #include "spectrograph/network/jis_reader.h"
+#include "spectrograph/network/tests/net_test_support.h"
 #include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/state/run_state.h"
@@ -48,27 +49,6 @@ TEST(FormatJisTest, RequestedItemsInTheirOrder) {
     EXPECT_EQ(FormatJIS(QString(), QStringLiteral("CML3")), QString());
 }
 
-class Log final : public state::SessionLog {
-public:
-    void AddtoLog(const QString& text) override { lines << text; }
-    void setStatusText(const QString& text) override { status = text; }
-    QString statusText() const override { return status; }
-    void setLastNamedRoutine(const QString&) override {}
-    QStringList lines;
-    QString status;
-};
-
-class Wait final : public state::ReplyWait {
-public:
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
-        if (!events)
-            return condition() ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
-        return support::waitUntil(condition, timeoutMs) ? platform::WaitEnd::Condition
-                                                        : platform::WaitEnd::Deadline;
-    }
-    bool events = true;
-};
-
 class Display final : public testing::QuietHost {
 public:
     void AddLiveAnnotation(const QString& text, double start, double, double f1, double, double slope,
@@ -108,8 +88,8 @@ protected:
     state::ShellState shell;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ManualClock clock;
-    Log log;
-    Wait wait;
+    testing::RecordingLog log;
+    testing::LoopWait wait;
     Display display;
 };
 

@@ -15,10 +15,12 @@
 #include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/state/network_state.h"
+#include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/session_log.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
+#include "tests/support/wait_until.h"
 
 #include <QStringList>
 
@@ -46,6 +48,16 @@ public:
     QString status;
     QStringList statusHistory;
     QString lastRoutine;
+};
+
+// A reply wait that keeps events running (or, with events off, looks once and gives up).
+class LoopWait final : public state::ReplyWait {
+public:
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
+        const bool met = events ? support::waitUntil(condition, timeoutMs) : condition();
+        return met ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
+    }
+    bool events = true;
 };
 
 class RecordingRunControl : public RunControl {

@@ -5,6 +5,7 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/publisher_replies.h"
+#include "spectrograph/network/tests/net_test_support.h"
 #include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/session_log.h"
@@ -92,23 +93,6 @@ public:
     std::function<void(const QString&)> reply;
 };
 
-class Log final : public state::SessionLog {
-public:
-    void AddtoLog(const QString& text) override { lines << text; }
-    void setStatusText(const QString& text) override { status = text; }
-    QString statusText() const override { return status; }
-    void setLastNamedRoutine(const QString&) override {}
-    QStringList lines;
-    QString status;
-};
-
-class NoWait final : public state::ReplyWait {
-public:
-    platform::WaitEnd wait(int, const std::function<bool()>& condition) override {
-        return condition() ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
-    }
-};
-
 class Window final : public PublisherWindow {
 public:
     void setServerRows(const QStringList& r) override { rows = r; }
@@ -130,8 +114,8 @@ protected:
     state::ShellState shell;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
-    Log log;
-    NoWait wait;
+    testing::RecordingLog log;
+    testing::LoopWait wait;
     FakePublisher publisher;
     Window window;
     BusPublisherLink link{

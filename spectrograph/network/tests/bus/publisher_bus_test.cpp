@@ -16,6 +16,7 @@
 #include "platform/process.h"
 #include "spectrograph/network/bus_publisher_object.h"
 #include "spectrograph/network/publisher_link.h"
+#include "spectrograph/network/tests/net_test_support.h"
 #include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/session_log.h"
@@ -64,24 +65,6 @@ private:
     std::map<QString, QString> m_servers;
 };
 
-class Log final : public state::SessionLog {
-public:
-    void AddtoLog(const QString& text) override { lines << text; }
-    void setStatusText(const QString& text) override { status = text; }
-    QString statusText() const override { return status; }
-    void setLastNamedRoutine(const QString&) override {}
-    QStringList lines;
-    QString status;
-};
-
-class Wait final : public state::ReplyWait {
-public:
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
-        return support::waitUntil(condition, timeoutMs) ? platform::WaitEnd::Condition
-                                                        : platform::WaitEnd::Deadline;
-    }
-};
-
 class ListWindow final : public PublisherWindow {
 public:
     void setServerRows(const QStringList& r) override { rows = r; }
@@ -106,8 +89,8 @@ struct Station {
     state::ShellState shell;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
-    Log log;
-    Wait wait;
+    testing::RecordingLog log;
+    testing::LoopWait wait;
     ListWindow window;
     BusPublisherObject object;
     BusPublisherLink link;
