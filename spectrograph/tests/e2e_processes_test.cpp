@@ -120,6 +120,25 @@ std::vector<QByteArray> sweepsOfDataFile(const QString& path) {
     return sweeps;
 }
 
+// A server that starts its run by itself on the simulated receiver of the pty pair.
+std::vector<std::pair<QString, QString>> serverSettings(quint16 port, const QString& support,
+                                                        const QString& data, const QString& colourTable,
+                                                        const QString& observatory) {
+    return {{QStringLiteral("OpMode"), QStringLiteral("3")},
+            {QStringLiteral("ServerAutoStart"), QStringLiteral("True")},
+            {QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("LocalServerPort"), QString::number(port)},
+            {QStringLiteral("Spec"), QStringLiteral("0")},
+            {QStringLiteral("NumChannels"), QString::number(kChannels)},
+            {QStringLiteral("ComPort2"), QString::number(kComPort)},
+            {QStringLiteral("UpdateInterval"), QStringLiteral("100")},
+            {QStringLiteral("Observatory"), observatory},
+            {QStringLiteral("SupportDir"), support},
+            {QStringLiteral("DataDirectory"), data},
+            {QStringLiteral("ColorFileName"), colourTable},
+            {QStringLiteral("AutoNews"), QStringLiteral("False")}};
+}
+
 // The program as a child process, its output kept for failure reports.
 class ServerProcess {
 public:
@@ -199,21 +218,9 @@ TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
     ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
     ASSERT_TRUE(QDir().mkpath(data));
     ASSERT_TRUE(writeGreyColourTable(colourTable));
-    ASSERT_TRUE(writeSettings(home.path() + QStringLiteral("/.config"),
-                              {{QStringLiteral("OpMode"), QStringLiteral("3")},
-                               {QStringLiteral("ServerAutoStart"), QStringLiteral("True")},
-                               {QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
-                               {QStringLiteral("LocalServerPort"), QString::number(port)},
-                               {QStringLiteral("Spec"), QStringLiteral("0")},
-                               {QStringLiteral("NumChannels"), QString::number(kChannels)},
-                               {QStringLiteral("ComPort2"), QString::number(kComPort)},
-                               {QStringLiteral("UpdateInterval"), QStringLiteral("100")},
-                               {QStringLiteral("Observatory"), QStringLiteral("ProcessServer")},
-                               {QStringLiteral("SupportDir"), support},
-                               {QStringLiteral("DataDirectory"), data},
-                               {QStringLiteral("ColorFileName"), colourTable},
-                               {QStringLiteral("AutoNews"), QStringLiteral("False")}},
-                              pair.nearEnd()));
+    ASSERT_TRUE(writeSettings(
+        home.path() + QStringLiteral("/.config"),
+        serverSettings(port, support, data, colourTable, QStringLiteral("ProcessServer")), pair.nearEnd()));
 
     ServerProcess server(program, home.path(), data);
     ASSERT_TRUE(server.started()) << server.report();
@@ -365,27 +372,16 @@ TEST(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
     ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
     ASSERT_TRUE(QDir().mkpath(data));
     ASSERT_TRUE(writeGreyColourTable(colourTable));
-    ASSERT_TRUE(writeSettings(home.path() + QStringLiteral("/.config"),
-                              {{QStringLiteral("OpMode"), QStringLiteral("3")},
-                               {QStringLiteral("ServerAutoStart"), QStringLiteral("True")},
-                               {QStringLiteral("MakePublic"), QStringLiteral("True")},
-                               {QStringLiteral("ShowPublisher"), QStringLiteral("False")},
-                               {QStringLiteral("ILS"), ils},
-                               {QStringLiteral("InternetIP"), QStringLiteral("127.0.0.1")},
-                               {QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
-                               {QStringLiteral("LocalServerPort"), QString::number(port)},
-                               {QStringLiteral("Spec"), QStringLiteral("0")},
-                               {QStringLiteral("NumChannels"), QString::number(kChannels)},
-                               {QStringLiteral("ComPort2"), QString::number(kComPort)},
-                               {QStringLiteral("UpdateInterval"), QStringLiteral("100")},
-                               {QStringLiteral("Observatory"), QStringLiteral("Public Server")},
-                               {QStringLiteral("Location"), QStringLiteral("Leeds")},
-                               {QStringLiteral("PubCaption"), QStringLiteral("<LOC>")},
-                               {QStringLiteral("SupportDir"), support},
-                               {QStringLiteral("DataDirectory"), data},
-                               {QStringLiteral("ColorFileName"), colourTable},
-                               {QStringLiteral("AutoNews"), QStringLiteral("False")}},
-                              pair.nearEnd()));
+    std::vector<std::pair<QString, QString>> settings =
+        serverSettings(port, support, data, colourTable, QStringLiteral("Public Server"));
+    for (const auto& entry : {std::pair{QStringLiteral("MakePublic"), QStringLiteral("True")},
+                              std::pair{QStringLiteral("ShowPublisher"), QStringLiteral("False")},
+                              std::pair{QStringLiteral("ILS"), ils},
+                              std::pair{QStringLiteral("InternetIP"), QStringLiteral("127.0.0.1")},
+                              std::pair{QStringLiteral("Location"), QStringLiteral("Leeds")},
+                              std::pair{QStringLiteral("PubCaption"), QStringLiteral("<LOC>")}})
+        settings.push_back(entry);
+    ASSERT_TRUE(writeSettings(home.path() + QStringLiteral("/.config"), settings, pair.nearEnd()));
     ServerProcess server(program, home.path(), data);
     ASSERT_TRUE(server.started()) << server.report();
     ASSERT_TRUE(

@@ -392,6 +392,18 @@ void expectSiteValues(const QMap<QString, QString>& b, const QString& siteFile) 
         << blockText(b);
 }
 
+namespace {
+
+// The planner's settings: its information server on the port, every group of values, the site file.
+QByteArray dorvaneServerSettings(quint16 port, const QString& site) {
+    return "[Settings]\nRunJIS=1\nPushJIS=0\nJISIP=127.0.0.1\nJISPort=" + QByteArray::number(port) +
+           "\nJISjupALTAZ=True\nJISjupCMLIO=True\nJISjupMODE=True\nJISsun=True\n"
+           "JIStime=True\n\n[Startup]\nObFileName=" +
+           site.toUtf8() + "\n";
+}
+
+}  // namespace
+
 // The planner with its information server on: the block holds the time and Jupiter's place for
 // the configured site, the time moves on from one request to the next, and SIGTERM ends it with 0.
 TEST_P(ProgramsTest, DorvaneServesTickingJupiterInformationForItsSite) {
@@ -403,12 +415,7 @@ TEST_P(ProgramsTest, DorvaneServesTickingJupiterInformationForItsSite) {
     const QString site = home() + QStringLiteral("/site.obs");
     ASSERT_TRUE(writeFile(site, "\"-33:52:00.0\"\r\n\"208:47:00.0\"\r\n\"10\"\r\n"));
     const QString settingsPath = configHome() + QStringLiteral("/radiosuite/Dorvane 3.ini");
-    ASSERT_TRUE(
-        writeFile(settingsPath,
-                  "[Settings]\nRunJIS=1\nPushJIS=0\nJISIP=127.0.0.1\nJISPort=" + QByteArray::number(port) +
-                      "\nJISjupALTAZ=True\nJISjupCMLIO=True\nJISjupMODE=True\nJISsun=True\n"
-                      "JIStime=True\n\n[Startup]\nObFileName=" +
-                      site.toUtf8() + "\n"));
+    ASSERT_TRUE(writeFile(settingsPath, dorvaneServerSettings(port, site)));
 
     Child dorvane;
     ASSERT_TRUE(dorvane.start(exe, {}, environment(), home())) << dorvane.report("dorvane");
@@ -522,12 +529,8 @@ TEST_P(ProgramsTest, SpectrographReaderTakesThePlannersCmlAndIoPhase) {
     ASSERT_GT(port, 0);
     const QString site = home() + QStringLiteral("/site.obs");
     ASSERT_TRUE(writeFile(site, "\"51:30:00.0\"\r\n\"0:07:00.0\"\r\n\"0\"\r\n"));
-    ASSERT_TRUE(
-        writeFile(configHome() + QStringLiteral("/radiosuite/Dorvane 3.ini"),
-                  "[Settings]\nRunJIS=1\nPushJIS=0\nJISIP=127.0.0.1\nJISPort=" + QByteArray::number(port) +
-                      "\nJISjupALTAZ=True\nJISjupCMLIO=True\nJISjupMODE=True\nJISsun=True\n"
-                      "JIStime=True\n\n[Startup]\nObFileName=" +
-                      site.toUtf8() + "\n"));
+    ASSERT_TRUE(writeFile(configHome() + QStringLiteral("/radiosuite/Dorvane 3.ini"),
+                          dorvaneServerSettings(port, site)));
     Child dorvane;
     ASSERT_TRUE(dorvane.start(exe, {}, environment(), home())) << dorvane.report("dorvane");
 
