@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/state/reply_wait.h"
@@ -118,7 +119,7 @@ void BusPublisherLink::PublishServer() {
 void BusPublisherLink::GetServerList() {
     m_s.run.EscPressed = false;
     m_servers.clear();
-    m_s.window.setServerRows({});
+    m_s.window.setServerRows({}, {});
     EnsurePublisher();
     m_s.publisher.set(QStringLiteral("Blocking"), true);
     m_s.publisher.call(QStringLiteral("GetServerList"));
@@ -213,7 +214,11 @@ void BusPublisherLink::ListServers(const QString& source) {
         m_s.log.AddtoLog(fault + QStringLiteral(" - ListServers"));
     }
     m_servers = located.servers;
-    m_s.window.setServerRows(located.rows);
+    QStringList tips;
+    for (qsizetype i = 0; i < m_servers.size(); ++i)
+        tips << located.rows.at(i) + QStringLiteral("  ") + m_servers.at(i).address + QStringLiteral(":") +
+                    common::strText(m_servers.at(i).port);
+    m_s.window.setServerRows(located.rows, tips);
     m_isPublished = false;
     for (const LocatedServer& s : m_servers) {
         if (s.address == m_s.options.InternetIP && s.port == static_cast<int>(m_s.options.LocalServerPort))

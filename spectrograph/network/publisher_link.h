@@ -63,7 +63,8 @@ public:
 class PublisherWindow {
 public:
     virtual ~PublisherWindow() = default;
-    virtual void setServerRows(const QStringList& rows) = 0;
+    // The rows, and for each the tooltip that names its address and port.
+    virtual void setServerRows(const QStringList& rows, const QStringList& tips) = 0;
     // -1 when no row is selected.
     virtual int selectedServerRow() const = 0;
     virtual void setMakePublic(bool checked) = 0;

@@ -401,7 +401,11 @@ TEST(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
                                        QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"),
                                        wait);
     struct Rows final : network::PublisherWindow {
-        void setServerRows(const QStringList& r) override { rows = r; }
+        void setServerRows(const QStringList& r, const QStringList& t) override {
+            rows = r;
+            tips = t;
+        }
+        QStringList tips;
         int selectedServerRow() const override { return rows.isEmpty() ? -1 : 0; }
         void setMakePublic(bool) override {}
         void enableMakePublic() override {}

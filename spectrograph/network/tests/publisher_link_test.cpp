@@ -95,7 +95,11 @@ public:
 
 class Window final : public PublisherWindow {
 public:
-    void setServerRows(const QStringList& r) override { rows = r; }
+    void setServerRows(const QStringList& r, const QStringList& t) override {
+        rows = r;
+        tips = t;
+    }
+    QStringList tips;
     int selectedServerRow() const override { return selected; }
     void setMakePublic(bool checked) override { makePublic = checked; }
     void enableMakePublic() override { makePublicEnabled = true; }
@@ -196,6 +200,7 @@ TEST_F(PublisherLinkTest, ListFillsTheRowsInClientModeOnly) {
     run.OpMode = static_cast<int32_t>(state::OperatingMode::Client);
     publisher.reply(reply);
     EXPECT_EQ(window.rows.size(), 2);
+    EXPECT_EQ(window.tips.value(1), QStringLiteral("  B  d  192.0.2.2: 80"));
     EXPECT_TRUE(link.IsPublished());  // this server is in the list
     EXPECT_EQ(log.status, QStringLiteral("Select Server"));
     window.selected = 1;

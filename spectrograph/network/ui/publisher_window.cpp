@@ -8,10 +8,12 @@ namespace spectrograph::network {
 ListPublisherWindow::ListPublisherWindow(QListWidget* list, QAction* makePublic, QAction* showPublisher)
     : m_list(list), m_makePublic(makePublic), m_showPublisher(showPublisher) {}
 
-void ListPublisherWindow::setServerRows(const QStringList& rows) {
+void ListPublisherWindow::setServerRows(const QStringList& rows, const QStringList& tips) {
     m_list->clear();
     m_list->setToolTip(rows.isEmpty() ? QString() : QStringLiteral("Select a Server for Connection"));
     m_list->addItems(rows);
+    for (int i = 0; i < rows.size() && i < tips.size(); ++i)
+        m_list->item(i)->setToolTip(tips.at(i));
     if (!rows.isEmpty()) {
         m_list->show();
         m_list->raise();

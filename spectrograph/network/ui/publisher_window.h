@@ -13,7 +13,7 @@ class ListPublisherWindow final : public PublisherWindow {
 public:
     ListPublisherWindow(QListWidget* list, QAction* makePublic, QAction* showPublisher);
 
-    void setServerRows(const QStringList& rows) override;
+    void setServerRows(const QStringList& rows, const QStringList& tips) override;
     int selectedServerRow() const override;
     void setMakePublic(bool checked) override;
     void enableMakePublic() override;

@@ -67,7 +67,11 @@ private:
 
 class ListWindow final : public PublisherWindow {
 public:
-    void setServerRows(const QStringList& r) override { rows = r; }
+    void setServerRows(const QStringList& r, const QStringList& t) override {
+        rows = r;
+        tips = t;
+    }
+    QStringList tips;
     int selectedServerRow() const override { return selected; }
     void setMakePublic(bool checked) override { makePublic = checked; }
     void enableMakePublic() override {}
