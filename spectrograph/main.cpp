@@ -31,6 +31,7 @@
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/bus_publisher_object.h"
 #include "spectrograph/network/jis_reader.h"
+#include "spectrograph/network/messenger_link.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/strip_chart_source.h"
@@ -117,6 +118,9 @@ int main(int argc, char** argv) {
     // The strip-chart recorder's data source; its window serves while it is loaded.
     network::StripChartSource stripChart(network::StripChartSource::Services{
         options, *settings, [&] { return ut.correctedNow(); }, [] { return platform::makeTcpListener(); }});
+    // The recorder's messenger, connected at run start when asked for.
+    network::MessengerLink messenger(network::MessengerLink::Services{
+        run, options, shellState, logAndStatus, replyWait, [] { return platform::makeTcpSocket(); }});
     QPointer<network::UDSForm> udsForm;
     const auto showUdsForm = [&] {
         if (!udsForm)
@@ -147,7 +151,7 @@ int main(int argc, char** argv) {
         {},
         shell::UnbuiltFeatures{annotations, annotations, banners, banners, pictureSaves, pictureSaves,
                                dualControls, informationStream, publisher, publisher, instruments, stripChart,
-                               instruments, fileTools}});
+                               messenger, instruments, fileTools}});
     shell::FormWiring wiring(form, core);
 
     shell::ShellServices services{run,

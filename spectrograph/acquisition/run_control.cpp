@@ -299,7 +299,7 @@ void RunController::startHalf() {
     if (n.informationStream.jisConnected() && m_options.JISstreamOn)
         n.informationStream.writeJis(QByteArrayLiteral("J"));
     if ((m_run.OpMode == 1 || m_run.isClientMode()) && m_options.SendFtoHV != 0)
-        n.instruments.ConnectToHVM();
+        (void)n.messenger.ConnectToHVM();
     if (m_run.isClientMode()) {
         clientStart();
         return;

@@ -184,7 +184,6 @@ public:
     virtual void armDelayedCalibration() = 0;
     virtual void Read8500() = 0;
     virtual void stopScheduleTimer() = 0;
-    virtual void ConnectToHVM() = 0;
     virtual bool LoadCorrectionArray(const QString& path) = 0;
     virtual bool CorrectionLoaded() const = 0;
     // The voltmeter's labels and the step of the calibrator run in progress (16 when none).
@@ -212,6 +211,14 @@ public:
     virtual void GetSendData(double value, int channel) = 0;
 };
 
+// The strip-chart recorder's messenger, told the receiver frequency.
+class RunMessenger {
+public:
+    virtual ~RunMessenger() = default;
+    // 1 connected (or already), 2 timed out, 0 failed.
+    virtual int ConnectToHVM() = 0;
+};
+
 // Everything run control reaches, by concern.
 struct RunNeighbours {
     RunWindow& window;
@@ -228,6 +235,7 @@ struct RunNeighbours {
     RunPublisher& publisher;
     RunInstruments& instruments;
     RunStripChart& stripChart;
+    RunMessenger& messenger;
 };
 
 }  // namespace spectrograph::acquisition

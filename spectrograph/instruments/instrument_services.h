@@ -34,7 +34,6 @@ public:
     void armDelayedCalibration() override {}
     void Read8500() override {}
     void stopScheduleTimer() override {}
-    void ConnectToHVM() override {}
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }
     void setVoltmeterLabel(const QString&, int, const QString&) override {}

@@ -785,7 +785,8 @@ void SpectrographCore::buildReceivers() {
             m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
             acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
                                        a.runClock, u.annotations, u.banners, u.pictures, u.dualControls,
-                                       u.informationStream, u.publisher, u.instruments, u.stripChart},
+                                       u.informationStream, u.publisher, u.instruments, u.stripChart,
+                                       u.messenger},
             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();

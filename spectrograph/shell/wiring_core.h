@@ -45,6 +45,7 @@ class RunDualControls;
 class RunInformationStream;
 class RunInstruments;
 class RunStripChart;
+class RunMessenger;
 class RunPictures;
 class RunPublisher;
 class BridgeReceiver;
@@ -102,6 +103,7 @@ struct UnbuiltFeatures {
     network::NetPublisher& netPublisher;
     acquisition::RunInstruments& instruments;
     acquisition::RunStripChart& stripChart;
+    acquisition::RunMessenger& messenger;
     network::NetInstruments& netInstruments;
     datafiles::FileTools& fileTools;
 };

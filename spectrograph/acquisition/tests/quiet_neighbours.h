@@ -19,10 +19,11 @@ class QuietNeighbours : public RunWindow,
                         public RunInformationStream,
                         public RunPublisher,
                         public RunInstruments,
-                        public RunStripChart {
+                        public RunStripChart,
+                        public RunMessenger {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this,
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this,
                              *this, *this, *this, *this, *this, *this, *this};
     }
 
@@ -123,7 +124,7 @@ public:
     void armDelayedCalibration() override {}
     void Read8500() override {}
     void stopScheduleTimer() override {}
-    void ConnectToHVM() override {}
+    int ConnectToHVM() override { return 0; }
     void setStripChartReceivers(int) override {}
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }

@@ -31,6 +31,12 @@ public:
     void GetSendData(double, int) override {}
 };
 
+// No messenger: never connected.
+class AbsentMessenger final : public acquisition::RunMessenger {
+public:
+    int ConnectToHVM() override { return 0; }
+};
+
 // No publisher program: never loaded, never published, no server chosen.
 class AbsentPublisher final : public network::PublisherLink,
                               public acquisition::RunPublisher,
@@ -62,12 +68,13 @@ struct UnbuiltNulls {
     display::NullDualControls dualControls;
     AbsentInformationStream informationStream;
     AbsentStripChart stripChart;
+    AbsentMessenger messenger;
     datafiles::NullFileTools fileTools;
 
     UnbuiltFeatures features() {
-        return UnbuiltFeatures{annotations,  annotations,  banners,           banners,   pictureSaves,
-                               pictureSaves, dualControls, informationStream, publisher, publisher,
-                               instruments,  stripChart,   instruments,       fileTools};
+        return UnbuiltFeatures{annotations,  annotations,  banners,           banners,     pictureSaves,
+                               pictureSaves, dualControls, informationStream, publisher,   publisher,
+                               instruments,  stripChart,   messenger,         instruments, fileTools};
     }
 };
 
