@@ -35,6 +35,7 @@
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/strip_chart_source.h"
+#include "spectrograph/network/ui/form_jis_options.h"
 #include "spectrograph/network/ui/form_local_connection.h"
 #include "spectrograph/network/ui/publisher_window.h"
 #include "spectrograph/network/ui/uds_form.h"
@@ -251,6 +252,15 @@ int main(int argc, char** argv) {
         settings->setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                            QStringLiteral("ActAsHalvikUDS"),
                            options.ActAsHalvikUDS ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    QAction* udsConnection = form.action(QStringLiteral("mnuHalvikUDSConnection"));
+    udsConnection->setEnabled(true);
+    QObject::connect(udsConnection, &QAction::triggered, &form, [&] { showUdsForm(); });
+    QAction* jisOptions = form.action(QStringLiteral("mnuDorvane_JIS_Options"));
+    jisOptions->setEnabled(true);
+    QObject::connect(jisOptions, &QAction::triggered, &form, [&] {
+        network::FormJISoptions window(options, *settings, &form);
+        window.exec();
     });
     QAction* connectToDorvane = form.action(QStringLiteral("mnuConnectToDorvane"));
     connectToDorvane->setEnabled(true);

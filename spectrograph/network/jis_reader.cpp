@@ -55,6 +55,15 @@ QString FormatJIS(const QString& jisData, const QString& jisRequest) {
     return result;
 }
 
+QString jisRequestText(const std::function<bool(const QString& word)>& chosen) {
+    QString request;
+    for (const char* word : kJisRequestWords) {
+        if (chosen(QLatin1String(word)))
+            request += QLatin1Char(' ') + QLatin1String(word) + QLatin1Char(' ');
+    }
+    return request;
+}
+
 QString jisBannerForm(const QString& answer) {
     return QString(answer).replace(QStringLiteral("\r\n"), kFourBlanks) + QStringLiteral("   ");
 }

@@ -29,6 +29,12 @@ namespace spectrograph::network {
 
 // The requested items of an answer in its banner form, for the banner token "<JIS>".
 QString FormatJIS(const QString& jisData, const QString& jisRequest);
+// The words of the items the options window offers, in the order it writes them.
+inline constexpr const char* kJisRequestWords[] = {"DATE",    "TIME",       "LMST",  "JUPALT",
+                                                   "JUPAZ",   "SUNALT",     "SUNAZ", "CML3",
+                                                   "IOPHASE", "ACTIVEMODE", "JHA",   "SHA"};
+// The request text of the chosen words: each with a blank before and after, in that order.
+QString jisRequestText(const std::function<bool(const QString& word)>& chosen);
 // An answer's banner form: each CR LF four blanks, three blanks at the end.
 QString jisBannerForm(const QString& answer);
 

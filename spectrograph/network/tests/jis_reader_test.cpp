@@ -68,6 +68,14 @@ public:
     int lastChart = -1;
 };
 
+TEST(FormatJisTest, OptionsWriteTheRequestInTheirOrder) {
+    const QStringList chosen{QStringLiteral("IOPHASE"), QStringLiteral("LMST"), QStringLiteral("CML3"),
+                             QStringLiteral("DATE")};
+    const QString request = jisRequestText([&](const QString& word) { return chosen.contains(word); });
+    EXPECT_EQ(request, QStringLiteral(" DATE  LMST  CML3  IOPHASE "));
+    EXPECT_EQ(jisRequestText([](const QString&) { return false; }), QString());
+}
+
 class JisReaderTest : public ::testing::Test {
 protected:
     JisReaderTest() {

@@ -183,6 +183,8 @@ void FormMain::buildMenus() {
     addEntry(mode, QStringLiteral("mnuConnectToDorvane"), QStringLiteral("Connect to Dorvane"), off, true);
     addEntry(mode, QStringLiteral("mnuActAsHalvikUDS"), QStringLiteral("Act as Halvik Data Source"), off,
              true);
+    addEntry(mode, QStringLiteral("mnuHalvikUDSConnection"), QStringLiteral("Halvik &UDS Connection"), off);
+    addEntry(mode, QStringLiteral("mnuDorvane_JIS_Options"), QStringLiteral("Dorvane JIS Options"), off);
     addEntry(mode, QStringLiteral("mnuHVMLink"), QStringLiteral("Halvik Messenger Link"), off)
         ->setVisible(false);
 
