@@ -221,7 +221,7 @@ void BusPublisherLink::ListServers(const QString& source) {
     m_s.window.setServerRows(located.rows, tips);
     m_isPublished = false;
     for (const LocatedServer& s : m_servers) {
-        if (s.address == m_s.options.InternetIP && s.port == static_cast<int>(m_s.options.LocalServerPort))
+        if (s.address == m_s.options.InternetIP && s.port == m_s.options.LocalServerPort)
             m_isPublished = true;
     }
     if (m_s.run.isClientMode())

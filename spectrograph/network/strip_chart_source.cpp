@@ -188,7 +188,11 @@ void StripChartSource::send(const QByteArray& message) {
 void StripChartSource::GetSendData(double value, int channel) {
     if (!m_recorder)
         return;
-    send(udsDataMessage(static_cast<long>(common::roundHalfEven(value)), channel));
+    // Values are sweep readings; anything outside 32 bits is no reading and is not sent.
+    const double rounded = common::roundHalfEven(value);
+    if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()))
+        return;
+    send(udsDataMessage(static_cast<long>(rounded), channel));
     if (m_receivers == 1 || (m_receivers == 2 && channel == 1))
         send(ended("^^3001"));
 }
