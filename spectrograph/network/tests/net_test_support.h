@@ -11,6 +11,7 @@
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
+#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/network/waiter.h"
@@ -48,6 +49,25 @@ public:
     QString status;
     QStringList statusHistory;
     QString lastRoutine;
+};
+
+// The server list and the publisher's menu entries as the link leaves them.
+class RecordingPublisherWindow final : public PublisherWindow {
+public:
+    void setServerRows(const QStringList& r, const QStringList& t) override {
+        rows = r;
+        tips = t;
+    }
+    int selectedServerRow() const override { return selected; }
+    void setMakePublic(bool checked) override { makePublic = checked; }
+    void enableMakePublic() override { makePublicEnabled = true; }
+    void setShowPublisher(bool checked) override { showPublisher = checked; }
+    QStringList rows;
+    QStringList tips;
+    int selected = -1;
+    bool makePublic = false;
+    bool makePublicEnabled = false;
+    bool showPublisher = false;
 };
 
 // A reply wait that keeps events running (or, with events off, looks once and gives up).

@@ -93,24 +93,6 @@ public:
     std::function<void(const QString&)> reply;
 };
 
-class Window final : public PublisherWindow {
-public:
-    void setServerRows(const QStringList& r, const QStringList& t) override {
-        rows = r;
-        tips = t;
-    }
-    QStringList tips;
-    int selectedServerRow() const override { return selected; }
-    void setMakePublic(bool checked) override { makePublic = checked; }
-    void enableMakePublic() override { makePublicEnabled = true; }
-    void setShowPublisher(bool checked) override { showPublisher = checked; }
-    QStringList rows;
-    int selected = -1;
-    bool makePublic = false;
-    bool makePublicEnabled = false;
-    bool showPublisher = false;
-};
-
 class PublisherLinkTest : public ::testing::Test {
 protected:
     state::RunState run;
@@ -121,7 +103,7 @@ protected:
     testing::RecordingLog log;
     testing::LoopWait wait;
     FakePublisher publisher;
-    Window window;
+    testing::RecordingPublisherWindow window;
     BusPublisherLink link{
         BusPublisherLink::Services{run, options, shell, settings, prompts, log, wait, publisher, window}};
 };

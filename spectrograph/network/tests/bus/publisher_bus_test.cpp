@@ -65,22 +65,6 @@ private:
     std::map<QString, QString> m_servers;
 };
 
-class ListWindow final : public PublisherWindow {
-public:
-    void setServerRows(const QStringList& r, const QStringList& t) override {
-        rows = r;
-        tips = t;
-    }
-    QStringList tips;
-    int selectedServerRow() const override { return selected; }
-    void setMakePublic(bool checked) override { makePublic = checked; }
-    void enableMakePublic() override {}
-    void setShowPublisher(bool) override {}
-    QStringList rows;
-    int selected = -1;
-    bool makePublic = false;
-};
-
 // One spectrograph's side of the publisher.
 struct Station {
     explicit Station(platform::ProcessLauncher& launcher)
@@ -95,7 +79,7 @@ struct Station {
     platform::fakes::ScriptedPrompts prompts;
     testing::RecordingLog log;
     testing::LoopWait wait;
-    ListWindow window;
+    testing::RecordingPublisherWindow window;
     BusPublisherObject object;
     BusPublisherLink link;
 };
