@@ -1,13 +1,17 @@
 // The spectrograph: acquires sweeps and shows them as waterfall charts.
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 
 #include "common/process_priority.h"
 #include "common/window_search.h"
 #include "desktop/help_page.h"
+#include "desktop/os_services.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/http_get.h"
@@ -29,12 +33,20 @@
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/instruments/ui/form_date_entry.h"
 #include "spectrograph/instruments/ui/form_run_from_sched_file.h"
+#include "spectrograph/network/bus_publisher_object.h"
+#include "spectrograph/network/jis_reader.h"
+#include "spectrograph/network/messenger_link.h"
 #include "spectrograph/network/network_services.h"
-#include "spectrograph/network/null_information_stream.h"
 #include "spectrograph/network/publisher_link.h"
+#include "spectrograph/network/strip_chart_source.h"
+#include "spectrograph/network/ui/form_jis_options.h"
+#include "spectrograph/network/ui/form_local_connection.h"
+#include "spectrograph/network/ui/publisher_window.h"
+#include "spectrograph/network/ui/uds_form.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/command_line.h"
+#include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/program_priority.h"
@@ -42,6 +54,7 @@
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/sntp_client.h"
 #include "spectrograph/shell/startup.h"
+#include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
@@ -81,12 +94,10 @@ int main(int argc, char** argv) {
 
     // Subsystems still waiting for their owners: each answers as absent, and its menu entries
     // stay disabled.
-    network::NullPublisherLink publisher;
     instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
     display::NullDualControls dualControls;
-    network::NullInformationStream informationStream;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -94,6 +105,36 @@ int main(int argc, char** argv) {
     shell::UtTime ut(clock, shellState);
     shell::SessionLog log(shellState, run, ut, clock);
     log.setView(&form);
+
+    // The publisher program on the session bus, started from beside this program when absent.
+    shell::LogAndStatus logAndStatus(log, form, shellState);
+    state::UiReplyWait replyWait(uiWait);
+    network::BusPublisherObject publisherObject(
+        QDBusConnection::sessionBus(), *launcher,
+        QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"), replyWait);
+    network::ListPublisherWindow publisherWindow(form.findChild<QListWidget*>(QStringLiteral("List1")),
+                                                 form.action(QStringLiteral("mnuMakePublic")),
+                                                 form.action(QStringLiteral("mnuShowPublisher")));
+    network::BusPublisherLink publisher(
+        network::BusPublisherLink::Services{run, options, shellState, *settings, prompts, logAndStatus,
+                                            replyWait, publisherObject, publisherWindow});
+    // The planner's information server.
+    network::JisReader informationStream(
+        network::JisReader::Services{run, options, shellState, *settings, clock, logAndStatus, replyWait,
+                                     [] { return platform::makeTcpSocket(); }, annotations, banners});
+
+    // The strip-chart recorder's data source; its window serves while it is loaded.
+    network::StripChartSource stripChart(network::StripChartSource::Services{
+        options, *settings, [&] { return ut.correctedNow(); }, [] { return platform::makeTcpListener(); }});
+    // The recorder's messenger, connected at run start when asked for.
+    network::MessengerLink messenger(network::MessengerLink::Services{
+        run, options, shellState, logAndStatus, replyWait, [] { return platform::makeTcpSocket(); }});
+    QPointer<network::UDSForm> udsForm;
+    const auto showUdsForm = [&] {
+        if (!udsForm)
+            udsForm = new network::UDSForm(stripChart, options, &form);
+        udsForm->show();
+    };
 
     auto finder = platform::makeProcessFinder();
     common::NoWindowTitles windowTitles;
@@ -117,7 +158,7 @@ int main(int argc, char** argv) {
         [] { return platform::makeTcpListener(); },
         {},
         shell::UnbuiltFeatures{annotations, annotations, banners, banners, dualControls, informationStream,
-                               publisher, publisher, instruments, instruments},
+                               publisher, publisher, instruments, stripChart, messenger, instruments},
         *clipboard});
     shell::FormWiring wiring(form, core);
     datafiles::DataFileForms dataFileForms(prompts, &form);
@@ -237,6 +278,46 @@ int main(int argc, char** argv) {
                                        {}},
             &form);
     });
+    QObject::connect(form.action(QStringLiteral("mnuMakePublic")), &QAction::triggered, &form,
+                     [&] { publisher.mnuMakePublic_Click(); });
+    QAction* showPublisher = form.action(QStringLiteral("mnuShowPublisher"));
+    showPublisher->setEnabled(true);
+    QObject::connect(showPublisher, &QAction::triggered, &form, [&] { publisher.mnuShowPublisher_Click(); });
+    QAction* localConnection = form.action(QStringLiteral("mnuLocalConnection"));
+    localConnection->setEnabled(true);
+    QObject::connect(localConnection, &QAction::triggered, &form, [&] {
+        auto* window = new network::FormLocalConnection(options, run.OpMode == 3, *settings, prompts,
+                                                        publisher, desktop::systemNetworkLinks(), &form);
+        window->show();
+    });
+    QAction* actAsUds = form.action(QStringLiteral("mnuActAsHalvikUDS"));
+    actAsUds->setEnabled(true);
+    QObject::connect(actAsUds, &QAction::triggered, &form, [&] {
+        options.ActAsHalvikUDS = !options.ActAsHalvikUDS;
+        actAsUds->setChecked(options.ActAsHalvikUDS);
+        if (options.ActAsHalvikUDS)
+            showUdsForm();
+        else if (udsForm)
+            udsForm->close();
+        settings->setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                           QStringLiteral("ActAsHalvikUDS"),
+                           options.ActAsHalvikUDS ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    QAction* udsConnection = form.action(QStringLiteral("mnuHalvikUDSConnection"));
+    udsConnection->setEnabled(true);
+    QObject::connect(udsConnection, &QAction::triggered, &form, [&] { showUdsForm(); });
+    QAction* jisOptions = form.action(QStringLiteral("mnuDorvane_JIS_Options"));
+    jisOptions->setEnabled(true);
+    QObject::connect(jisOptions, &QAction::triggered, &form, [&] {
+        network::FormJISoptions window(options, *settings, &form);
+        window.exec();
+    });
+    QAction* connectToDorvane = form.action(QStringLiteral("mnuConnectToDorvane"));
+    connectToDorvane->setEnabled(true);
+    QObject::connect(connectToDorvane, &QAction::triggered, &form, [&] {
+        informationStream.mnuConnectToDorvane_Click();
+        connectToDorvane->setChecked(options.JISstreamOn);
+    });
     QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
                      [&] { clockSync.mnuAtomicClockClick(); });
     QObject::connect(form.action(QStringLiteral("mnuShowAtomicClock")), &QAction::triggered, &form,
@@ -256,6 +337,8 @@ int main(int argc, char** argv) {
 
     shell::Startup startup(services, shellState, options, log, reader);
     startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);
+    if (options.ActAsHalvikUDS)
+        showUdsForm();
     form.setDisplayedSweeps(options.SW);
     form.show();
     const int rc = platform::terminationRequested() ? 0 : app.exec();

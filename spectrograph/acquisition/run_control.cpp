@@ -299,7 +299,7 @@ void RunController::startHalf() {
     if (n.informationStream.jisConnected() && m_options.JISstreamOn)
         n.informationStream.writeJis(QByteArrayLiteral("J"));
     if ((m_run.OpMode == 1 || m_run.isClientMode()) && m_options.SendFtoHV != 0)
-        n.instruments.ConnectToHVM();
+        (void)n.messenger.ConnectToHVM();
     if (m_run.isClientMode()) {
         clientStart();
         return;
@@ -550,7 +550,7 @@ void RunController::completeStart() {
 bool RunController::InitScanning() {
     RunNeighbours& n = m_s.neighbours;
     if (m_options.ActAsHalvikUDS)
-        n.instruments.setStripChartReceivers(isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual ? 2 : 1);
+        n.stripChart.setStripChartReceivers(isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual ? 2 : 1);
     m_s.log.setLastNamedRoutine(QStringLiteral("InitScanning"));
     n.dualControls.showBottomCharts();
     m_run.Stopping = false;

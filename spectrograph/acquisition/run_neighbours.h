@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include <cstdint>
 
@@ -155,6 +156,8 @@ public:
     virtual bool jisConnected() const = 0;
     virtual void closeJis() = 0;
     virtual void ConnectToJISstream() = 0;
+    // Starts connecting without waiting; onConnected runs once the link is up.
+    virtual void connectJisAsync(std::function<void()> onConnected) = 0;
     virtual void writeJis(const QByteArray& request) = 0;
 };
 
@@ -181,13 +184,9 @@ public:
     virtual void armDelayedCalibration() = 0;
     virtual void Read8500() = 0;
     virtual void stopScheduleTimer() = 0;
-    virtual void ConnectToHVM() = 0;
-    virtual void setStripChartReceivers(int count) = 0;
     virtual bool LoadCorrectionArray(const QString& path) = 0;
     virtual bool CorrectionLoaded() const = 0;
-    // The strip-chart recorder's value on channel 0 or 1 and the step of the calibrator run in
-    // progress (16 when none).
-    virtual void GetSendData(double value, int channel) = 0;
+    // The step of the calibrator run in progress (16 when none).
     virtual int calibratorStep() const = 0;
     // The correction arrays checked against a new geometry, and the radio's panel.
     virtual void checkCorrection() = 0;
@@ -199,6 +198,24 @@ public:
     virtual void mnuNormalizeClick() = 0;
     virtual void mnuUseCorrectionFileClick() = 0;
     virtual void LoadCalibrationFile(const QString& path) = 0;
+};
+
+// The strip-chart recorder's data source: one value per receiver and sweep.
+class RunStripChart {
+public:
+    virtual ~RunStripChart() = default;
+    // The number of receivers in the sweeps, 1 or 2.
+    virtual void setStripChartReceivers(int count) = 0;
+    // The sweep's value for receiver 0 or 1.
+    virtual void GetSendData(double value, int channel) = 0;
+};
+
+// The strip-chart recorder's messenger, told the receiver frequency.
+class RunMessenger {
+public:
+    virtual ~RunMessenger() = default;
+    // 1 connected (or already), 2 timed out, 0 failed.
+    virtual int ConnectToHVM() = 0;
 };
 
 // Everything run control reaches, by concern.
@@ -216,6 +233,8 @@ struct RunNeighbours {
     RunInformationStream& informationStream;
     RunPublisher& publisher;
     RunInstruments& instruments;
+    RunStripChart& stripChart;
+    RunMessenger& messenger;
 };
 
 }  // namespace spectrograph::acquisition

@@ -34,11 +34,8 @@ public:
     void armDelayedCalibration() override {}
     void Read8500() override {}
     void stopScheduleTimer() override {}
-    void ConnectToHVM() override {}
-    void setStripChartReceivers(int) override {}
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }
-    void GetSendData(double, int) override {}
     int calibratorStep() const override { return 16; }
     void checkCorrection() override {}
     void showIcomPanel() override {}

@@ -164,6 +164,8 @@ public:
     virtual void ILSLogout() = 0;
     virtual bool IsPublished() const = 0;
     virtual void EnsurePublisher() = 0;
+    // Asks the publisher for the located servers; they reach List1 with its reply.
+    virtual void GetServerList() = 0;
     virtual std::optional<ServerChoice> selectedServer() const = 0;
 };
 
@@ -190,6 +192,10 @@ class NetAnnotations {
 public:
     virtual ~NetAnnotations() = default;
     virtual void UnLoadDateEntryCharts() = 0;
+    // A live annotation: text, start (UT date value), stop, two frequencies (Hz), slope
+    // (-99999 for none) and chart (0 top).
+    virtual void AddLiveAnnotation(const QString& text, double start, double stop, double frequency1,
+                                   double frequency2, double slope, int chart) = 0;
 };
 
 // Everything the server, the client and the mode switches reach, by concern.

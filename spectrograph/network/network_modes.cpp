@@ -139,6 +139,7 @@ void NetworkModes::GetServerList() {
         m_s.log.setStatusText(QStringLiteral("Retrieving Server List - Please Wait"));
         m_s.log.AddtoLog(QStringLiteral("Requesting server list."));
     }
+    m_s.host.publisher.GetServerList();
 }
 
 void NetworkModes::mnuStandAloneClick() {

@@ -27,6 +27,8 @@ public:
     virtual void focusMainWindow() = 0;
     // Shows a pop-up menu of the window (mnuSnapShot ...) at the pointer.
     virtual void popUpMenu(const QString& name) = 0;
+    // The message window FormMsg with text, shown without blocking.
+    virtual void showMessageWindow(const QString& text) = 0;
     // A window of that object name is open over the main window.
     virtual bool windowOpen(const QString& name) const = 0;
     // Timers of the main window (Timer1, Timer2, TimerDate).

@@ -58,6 +58,7 @@
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 
@@ -69,7 +70,7 @@ public:
     explicit Adapters(SpectrographCore& core)
         : c(core),
           controls(core),
-          log(core),
+          log(core.m_s.log, core.m_s.controls, core.m_s.shell),
           displayHooks(core),
           displayNeighbours(core),
           runWindow(core),
@@ -95,17 +96,6 @@ public:
           waiter(core.m_s.uiWait),
           wait(core.m_s.uiWait) {}
 
-    // Session log and status line.
-    class Log final : public acquisition::SessionLog {
-    public:
-        explicit Log(SpectrographCore& core) : c(core) {}
-        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
-        void setStatusText(const QString& text) override { c.m_s.controls.setStatus(text); }
-        QString statusText() const override { return c.m_s.controls.status(); }
-        void setLastNamedRoutine(const QString& name) override { c.m_s.shell.LastNamedRoutine = name; }
-        SpectrographCore& c;
-    };
-
     class DisplayHooksImpl final : public acquisition::DisplayHooks {
     public:
         explicit DisplayHooksImpl(SpectrographCore& core) : c(core) {}
@@ -127,7 +117,7 @@ public:
         void checkCorrection() override { c.m_s.unbuilt.instruments.checkCorrection(); }
         void showIcomPanel() override { c.m_s.unbuilt.instruments.showIcomPanel(); }
         void setStripChartReceivers(int count) override {
-            c.m_s.unbuilt.instruments.setStripChartReceivers(count);
+            c.m_s.unbuilt.stripChart.setStripChartReceivers(count);
         }
         SpectrographCore& c;
     };
@@ -293,12 +283,14 @@ public:
         void StopChart() override { c.m_runController->StopChart(); }
         void DoPictureSaves() override { c.m_pictureSaver->DoPictureSaves(); }
         bool jisConnected() const override { return c.m_s.unbuilt.informationStream.jisConnected(); }
-        void connectJisAsync() override { c.m_s.unbuilt.informationStream.ConnectToJISstream(); }
+        void connectJisAsync() override {
+            c.m_s.unbuilt.informationStream.connectJisAsync([this] { c.m_pipeline->jisConnected(); });
+        }
         void writeJis(const QByteArray& request) override {
             c.m_s.unbuilt.informationStream.writeJis(request);
         }
         void GetSendData(double value, int channel) override {
-            c.m_s.unbuilt.instruments.GetSendData(value, channel);
+            c.m_s.unbuilt.stripChart.GetSendData(value, channel);
         }
         void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
             c.m_voltmeter->setVoltmeterLabel(name, index, text);
@@ -528,7 +520,7 @@ public:
                 ui().setTimerEnabled(name, enabled);
         }
         void appendSessionLogText(const QString& text) override { c.m_s.shell.SessionLogText += text; }
-        void showClientList(const QString& text) override { c.m_s.log.addToLog(text); }
+        void showClientList(const QString& text) override { c.m_s.controls.showMessageWindow(text); }
         void GetServerList() override { c.m_modes->GetServerList(); }
         void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
         void Form_Resize() override { ui().relayout(); }
@@ -811,6 +803,7 @@ public:
         void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
         void focusMainWindow() override { ui().focusMainWindow(); }
         void popUpMenu(const QString& name) override { ui().popUpMenu(name); }
+        void showMessageWindow(const QString& text) override { ui().showMessageWindow(text); }
         bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
         void setTimerInterval(const QString& name, int ms) override {
             if (name == QLatin1String("Timer2") && ms > 0)
@@ -834,7 +827,7 @@ public:
 
     SpectrographCore& c;
     Controls controls;
-    Log log;
+    LogAndStatus log;
     DisplayHooksImpl displayHooks;
     DisplayNeighboursImpl displayNeighbours;
     RunWindowImpl runWindow;
@@ -993,7 +986,8 @@ void SpectrographCore::buildReceivers() {
             m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
             acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
                                        a.runClock, u.annotations, u.banners, a.pictures, u.dualControls,
-                                       u.informationStream, u.publisher, u.instruments},
+                                       u.informationStream, u.publisher, u.instruments, u.stripChart,
+                                       u.messenger},
             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();

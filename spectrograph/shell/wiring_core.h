@@ -47,6 +47,8 @@ class RunBanners;
 class RunDualControls;
 class RunInformationStream;
 class RunInstruments;
+class RunStripChart;
+class RunMessenger;
 class RunPublisher;
 class BridgeReceiver;
 class CompanionPrograms;
@@ -107,6 +109,8 @@ struct UnbuiltFeatures {
     acquisition::RunPublisher& publisher;
     network::NetPublisher& netPublisher;
     acquisition::RunInstruments& instruments;
+    acquisition::RunStripChart& stripChart;
+    acquisition::RunMessenger& messenger;
     network::NetInstruments& netInstruments;
 };
 

@@ -2,12 +2,15 @@
 // recording cut off by SIGKILL and recovered by the next instance; a data file named on the
 // command line loaded at start.
 
+#include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -379,4 +382,42 @@ TEST(SpectrographStartup, StoredServerModeListensForClients) {
     support::LoopbackClient client;
     ASSERT_TRUE(client.connectTo(world.core.server().listeningPort()));
     EXPECT_TRUE(pumpUntil([&] { return world.core.net().NumClients == 1; }, 5000));
+}
+
+// A double-click on the client count lists the connected clients in a message window that does
+// not block: on the server from its own slots, on a client through the server's answer.
+TEST(SpectrographInstances, ClientCountDoubleClickListsTheClients) {
+    QTemporaryDir serverDir;
+    World server(serverDir.path());
+    server.options.LocalIP = QStringLiteral("127.0.0.1");
+    server.options.LocalServerPort = 0;
+    server.core.modes().mnuServerClick();
+    const quint16 port = server.core.server().listeningPort();
+    ASSERT_GT(port, 0) << server.form.status().toStdString();
+
+    QTemporaryDir clientDir;
+    World client(clientDir.path());
+    client.chooseServer(port);
+    client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"))->click();
+    ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return server.core.net().NumClients == 1; }, 10000));
+
+    const auto listed = [](World& w) -> QString {
+        for (auto* window : w.form.findChildren<QDialog*>(QStringLiteral("FormMsg"))) {
+            if (window->isVisible())
+                return window->findChild<QPlainTextEdit*>(QStringLiteral("txt"))->toPlainText();
+        }
+        return {};
+    };
+    server.form.show();
+    QTest::mouseDClick(server.form.findChild<QWidget*>(QStringLiteral("LBLClients")), Qt::LeftButton);
+    // The slot keeps its default name until the client has told its own.
+    ASSERT_TRUE(pumpUntil([&] { return listed(server) == QLatin1String("Client 1\n"); }, 10000))
+        << listed(server).toStdString();
+
+    QTest::mouseDClick(client.form.findChild<QWidget*>(QStringLiteral("LBLClients")), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return listed(client).contains(QLatin1String("\nClient 1")); }, 10000))
+        << listed(client).toStdString();
+    EXPECT_TRUE(listed(client).startsWith(client.options.HOME + QStringLiteral(" Client List  ")))
+        << listed(client).toStdString();
 }

@@ -2,6 +2,7 @@
 // simulator, started with its own home and settings, and a client in this process that shows
 // its live waterfall.
 
+#include <QDBusConnection>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTcpServer>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +22,14 @@
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_mapping.h"
+#include "spectrograph/network/bus_publisher_object.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/publisher_link.h"
+#include "spectrograph/shell/log_and_status.h"
+#include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/tests/e2e_world.h"
+#include "tests/support/http_server.h"
 #include "tests/support/receiver_simulator.h"
 
 using namespace spectrograph;
@@ -112,6 +120,25 @@ std::vector<QByteArray> sweepsOfDataFile(const QString& path) {
     return sweeps;
 }
 
+// A server that starts its run by itself on the simulated receiver of the pty pair.
+std::vector<std::pair<QString, QString>> serverSettings(quint16 port, const QString& support,
+                                                        const QString& data, const QString& colourTable,
+                                                        const QString& observatory) {
+    return {{QStringLiteral("OpMode"), QStringLiteral("3")},
+            {QStringLiteral("ServerAutoStart"), QStringLiteral("True")},
+            {QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("LocalServerPort"), QString::number(port)},
+            {QStringLiteral("Spec"), QStringLiteral("0")},
+            {QStringLiteral("NumChannels"), QString::number(kChannels)},
+            {QStringLiteral("ComPort2"), QString::number(kComPort)},
+            {QStringLiteral("UpdateInterval"), QStringLiteral("100")},
+            {QStringLiteral("Observatory"), observatory},
+            {QStringLiteral("SupportDir"), support},
+            {QStringLiteral("DataDirectory"), data},
+            {QStringLiteral("ColorFileName"), colourTable},
+            {QStringLiteral("AutoNews"), QStringLiteral("False")}};
+}
+
 // The program as a child process, its output kept for failure reports.
 class ServerProcess {
 public:
@@ -191,21 +218,9 @@ TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
     ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
     ASSERT_TRUE(QDir().mkpath(data));
     ASSERT_TRUE(writeGreyColourTable(colourTable));
-    ASSERT_TRUE(writeSettings(home.path() + QStringLiteral("/.config"),
-                              {{QStringLiteral("OpMode"), QStringLiteral("3")},
-                               {QStringLiteral("ServerAutoStart"), QStringLiteral("True")},
-                               {QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1")},
-                               {QStringLiteral("LocalServerPort"), QString::number(port)},
-                               {QStringLiteral("Spec"), QStringLiteral("0")},
-                               {QStringLiteral("NumChannels"), QString::number(kChannels)},
-                               {QStringLiteral("ComPort2"), QString::number(kComPort)},
-                               {QStringLiteral("UpdateInterval"), QStringLiteral("100")},
-                               {QStringLiteral("Observatory"), QStringLiteral("ProcessServer")},
-                               {QStringLiteral("SupportDir"), support},
-                               {QStringLiteral("DataDirectory"), data},
-                               {QStringLiteral("ColorFileName"), colourTable},
-                               {QStringLiteral("AutoNews"), QStringLiteral("False")}},
-                              pair.nearEnd()));
+    ASSERT_TRUE(writeSettings(
+        home.path() + QStringLiteral("/.config"),
+        serverSettings(port, support, data, colourTable, QStringLiteral("ProcessServer")), pair.nearEnd()));
 
     ServerProcess server(program, home.path(), data);
     ASSERT_TRUE(server.started()) << server.report();
@@ -307,4 +322,113 @@ TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
         if (sweeps[static_cast<size_t>(newestAt - x)].left(2 * kChannels) != shown[static_cast<size_t>(x)])
             ++differing;
     EXPECT_EQ(differing, 0) << "of " << drawn << " columns";
+}
+
+// A server process with "Make Public" on publishes itself through the real publisher program to
+// a locator on 127.0.0.1; another instance's list on the same session bus shows it, and its
+// address and port from that list reach the server. Needs a session bus of its own.
+TEST(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/spectrograph");
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the spectrograph program is not built next to this test: " << program.toStdString();
+    if (!QDBusConnection::sessionBus().isConnected() || qEnvironmentVariableIsEmpty("SUITE_OWN_SESSION_BUS"))
+        GTEST_SKIP() << "runs only on a session bus of its own";
+    testsupport::SocatPtyPair pair;
+    if (!pair.ok())
+        GTEST_SKIP() << "socat pty pair not available";
+    testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
+    ASSERT_TRUE(simulator.isOpen());
+    simulator.setRecordsPerSecond(40);
+    const quint16 port = freePort();
+
+    // The locator: logins are listed until their logout.
+    support::HttpTestServer locator;
+    QMap<QString, QString> published;
+    locator.answerOthers([&](const QString& target) -> QByteArray {
+        const QUrlQuery q{QUrl(target)};
+        const QString key = q.queryItemValue(QStringLiteral("port"));
+        const QString action = q.queryItemValue(QStringLiteral("action"));
+        if (action == QLatin1String("login")) {
+            published[key] = QStringLiteral("1|%1|%2|%3|%4<br>")
+                                 .arg(q.queryItemValue(QStringLiteral("calling_ip")), key,
+                                      q.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded),
+                                      q.queryItemValue(QStringLiteral("desc"), QUrl::FullyDecoded));
+            return "Server Registered Successfully";
+        }
+        if (action == QLatin1String("logout")) {
+            published.remove(key);
+            return "Logout Successful";
+        }
+        if (action == QLatin1String("refresh"))
+            return "Server refreshed successfully";
+        return published.values().join(QString()).toLatin1();
+    });
+    const QString ils = locator.url(QStringLiteral("/cgi-bin/quillet.cgi")).toString();
+
+    QTemporaryDir home;
+    const QString support = home.path() + QStringLiteral("/support");
+    const QString data = home.path() + QStringLiteral("/data");
+    const QString colourTable = support + QStringLiteral("/Color Files/grey.txt");
+    ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(writeGreyColourTable(colourTable));
+    std::vector<std::pair<QString, QString>> settings =
+        serverSettings(port, support, data, colourTable, QStringLiteral("Public Server"));
+    for (const auto& entry : {std::pair{QStringLiteral("MakePublic"), QStringLiteral("True")},
+                              std::pair{QStringLiteral("ShowPublisher"), QStringLiteral("False")},
+                              std::pair{QStringLiteral("ILS"), ils},
+                              std::pair{QStringLiteral("InternetIP"), QStringLiteral("127.0.0.1")},
+                              std::pair{QStringLiteral("Location"), QStringLiteral("Leeds")},
+                              std::pair{QStringLiteral("PubCaption"), QStringLiteral("<LOC>")}})
+        settings.push_back(entry);
+    ASSERT_TRUE(writeSettings(home.path() + QStringLiteral("/.config"), settings, pair.nearEnd()));
+    ServerProcess server(program, home.path(), data);
+    ASSERT_TRUE(server.started()) << server.report();
+    ASSERT_TRUE(
+        pumpUntil([&] { return published.contains(QString::number(port)) || !server.running(); }, 60000))
+        << server.report();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return sessionLogText(data).contains(QLatin1String("Successfully Published.")); }, 20000))
+        << server.report();
+
+    // Another instance in client mode lists it; the list's entry reaches the server.
+    QTemporaryDir clientDir;
+    World client(clientDir.path());
+    client.options.ILS = ils;
+    shell::LogAndStatus log(client.log, client.form, client.shell);
+    state::UiReplyWait wait(client.uiWait);
+    network::BusPublisherObject object(QDBusConnection::sessionBus(), client.launcher,
+                                       QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"),
+                                       wait);
+    struct Rows final : network::PublisherWindow {
+        void setServerRows(const QStringList& r, const QStringList& t) override {
+            rows = r;
+            tips = t;
+        }
+        QStringList tips;
+        int selectedServerRow() const override { return rows.isEmpty() ? -1 : 0; }
+        void setMakePublic(bool) override {}
+        void enableMakePublic() override {}
+        void setShowPublisher(bool) override {}
+        QStringList rows;
+    } rows;
+    network::BusPublisherLink link(network::BusPublisherLink::Services{
+        client.run, client.options, client.shell, client.settings, client.prompts, log, wait, object, rows});
+    client.run.OpMode = 2;
+    link.GetServerList();
+    ASSERT_TRUE(pumpUntil([&] { return !rows.rows.isEmpty(); }, 20000)) << server.report();
+    EXPECT_EQ(rows.rows, QStringList{QStringLiteral("  Public Server  Leeds")});
+    const auto chosen = link.selectedServer();
+    ASSERT_TRUE(chosen);
+    client.chooseServer(0);
+    client.options.ManualIP = chosen->address;
+    client.options.ManualPort = chosen->port;
+    client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"))->click();
+    ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString() << server.report();
+
+    server.terminate();
+    ASSERT_TRUE(pumpUntil([&] { return !server.running(); }, 20000)) << server.report();
+    // Its farewell withdrew the publication and ended the publisher program.
+    EXPECT_TRUE(pumpUntil([&] { return published.isEmpty(); }, 10000)) << server.report();
+    EXPECT_TRUE(pumpUntil([&] { return !object.programRunning(); }, 10000)) << server.report();
 }

@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -28,6 +29,15 @@
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/engine/planner_state.h"
 #include "dorvane/planner/observer_file.h"
+#include "platform/clock.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/tcp_socket.h"
+#include "spectrograph/network/jis_reader.h"
+#include "spectrograph/shell/state/reply_wait.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/session_log.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -382,6 +392,18 @@ void expectSiteValues(const QMap<QString, QString>& b, const QString& siteFile) 
         << blockText(b);
 }
 
+namespace {
+
+// The planner's settings: its information server on the port, every group of values, the site file.
+QByteArray dorvaneServerSettings(quint16 port, const QString& site) {
+    return "[Settings]\nRunJIS=1\nPushJIS=0\nJISIP=127.0.0.1\nJISPort=" + QByteArray::number(port) +
+           "\nJISjupALTAZ=True\nJISjupCMLIO=True\nJISjupMODE=True\nJISsun=True\n"
+           "JIStime=True\n\n[Startup]\nObFileName=" +
+           site.toUtf8() + "\n";
+}
+
+}  // namespace
+
 // The planner with its information server on: the block holds the time and Jupiter's place for
 // the configured site, the time moves on from one request to the next, and SIGTERM ends it with 0.
 TEST_P(ProgramsTest, DorvaneServesTickingJupiterInformationForItsSite) {
@@ -393,12 +415,7 @@ TEST_P(ProgramsTest, DorvaneServesTickingJupiterInformationForItsSite) {
     const QString site = home() + QStringLiteral("/site.obs");
     ASSERT_TRUE(writeFile(site, "\"-33:52:00.0\"\r\n\"208:47:00.0\"\r\n\"10\"\r\n"));
     const QString settingsPath = configHome() + QStringLiteral("/radiosuite/Dorvane 3.ini");
-    ASSERT_TRUE(
-        writeFile(settingsPath,
-                  "[Settings]\nRunJIS=1\nPushJIS=0\nJISIP=127.0.0.1\nJISPort=" + QByteArray::number(port) +
-                      "\nJISjupALTAZ=True\nJISjupCMLIO=True\nJISjupMODE=True\nJISsun=True\n"
-                      "JIStime=True\n\n[Startup]\nObFileName=" +
-                      site.toUtf8() + "\n"));
+    ASSERT_TRUE(writeFile(settingsPath, dorvaneServerSettings(port, site)));
 
     Child dorvane;
     ASSERT_TRUE(dorvane.start(exe, {}, environment(), home())) << dorvane.report("dorvane");
@@ -466,6 +483,99 @@ TEST_P(ProgramsTest, DorvaneServesTickingJupiterInformationForItsSite) {
     EXPECT_EQ(dorvane.exitCode(), 0) << dorvane.report("dorvane");
     EXPECT_TRUE(readText(settingsPath).contains(QStringLiteral("AppPath=")))
         << readText(settingsPath).toStdString();
+}
+
+// The spectrograph's reader of the planner's information server, against the real planner: an
+// answer during a run becomes a live annotation and the banner text of CML III and Io phase.
+namespace {
+
+class ReaderLog final : public spectrograph::state::SessionLog {
+public:
+    void AddtoLog(const QString& text) override { lines << text; }
+    void setStatusText(const QString& text) override { status = text; }
+    QString statusText() const override { return status; }
+    void setLastNamedRoutine(const QString&) override {}
+    QStringList lines;
+    QString status;
+};
+
+class ReaderWait final : public spectrograph::state::ReplyWait {
+public:
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
+        return support::waitUntil(condition, timeoutMs) ? platform::WaitEnd::Condition
+                                                        : platform::WaitEnd::Deadline;
+    }
+};
+
+class ReaderCharts final : public spectrograph::network::NetAnnotations,
+                           public spectrograph::network::NetBanners {
+public:
+    void UnLoadDateEntryCharts() override {}
+    void AddLiveAnnotation(const QString& text, double, double, double, double, double, int) override {
+        annotations << text;
+    }
+    void DrawBanner(int which) override { drawn << which; }
+    void clearBannerPictures() override {}
+    QStringList annotations;
+    QList<int> drawn;
+};
+
+}  // namespace
+
+TEST_P(ProgramsTest, SpectrographReaderTakesThePlannersCmlAndIoPhase) {
+    const QString exe = program("dorvane");
+    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
+    const quint16 port = freePort();
+    ASSERT_GT(port, 0);
+    const QString site = home() + QStringLiteral("/site.obs");
+    ASSERT_TRUE(writeFile(site, "\"51:30:00.0\"\r\n\"0:07:00.0\"\r\n\"0\"\r\n"));
+    ASSERT_TRUE(writeFile(configHome() + QStringLiteral("/radiosuite/Dorvane 3.ini"),
+                          dorvaneServerSettings(port, site)));
+    Child dorvane;
+    ASSERT_TRUE(dorvane.start(exe, {}, environment(), home())) << dorvane.report("dorvane");
+
+    spectrograph::state::RunState run;
+    spectrograph::state::ShellOptions options;
+    spectrograph::state::ShellState shell;
+    platform::fakes::MemorySettingsStore settings;
+    platform::SystemClock clock;
+    ReaderLog log;
+    ReaderWait wait;
+    ReaderCharts charts;
+    options.JISrequest = QStringLiteral("CML3    IOPHASE");
+    options.ShowJISinBanner = true;
+    options.AnnotateJISdata = true;
+    options.BannerInUse = {QStringLiteral("<JIS>"), QStringLiteral("<DATE>")};
+    run.Scanning = true;
+    spectrograph::network::JisReader reader(spectrograph::network::JisReader::Services{
+        run, options, shell, settings, clock, log, wait, [] { return platform::makeTcpSocket(); }, charts,
+        charts, port});
+    // The planner listens once its window has started.
+    ASSERT_TRUE(support::waitUntil(
+        [&] {
+            reader.ConnectToJISstream();
+            return reader.jisConnected() || !dorvane.running();
+        },
+        kStartMs))
+        << log.lines.join(QLatin1Char('\n')).toStdString() << dorvane.report("dorvane");
+    ASSERT_TRUE(reader.jisConnected()) << dorvane.report("dorvane");
+    reader.writeJis(QByteArrayLiteral("J"));
+    ASSERT_TRUE(support::waitUntil([&] { return !charts.annotations.isEmpty(); }, 20000))
+        << dorvane.report("dorvane");
+    support::pumpEvents(2 * spectrograph::network::JisReader::kJoinMs);
+    EXPECT_TRUE(charts.annotations.first().contains(QLatin1String("CML3 = ")))
+        << charts.annotations.first().toStdString();
+    EXPECT_EQ(charts.drawn.value(0, -1), 0);
+    const QString banner = spectrograph::network::FormatJIS(reader.JISText(), options.JISrequest);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^    \\sCML3 \\d{3}\\.\\d    \\sIOPHASE \\d{3}\\.\\d$"))
+                    .match(banner)
+                    .hasMatch())
+        << banner.toStdString();
+
+    dorvane.terminate();
+    ASSERT_TRUE(support::waitUntil([&] { return !dorvane.running(); }, kEndMs)) << dorvane.report("dorvane");
+    // The planner's leaving reaches the status line, not a modal box.
+    EXPECT_TRUE(support::waitUntil([&] { return log.status == QLatin1String("JIS Disconnected!"); }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ProgramsTest,

@@ -106,6 +106,12 @@ void HttpTestServer::answer(QTcpSocket* socket, const QByteArray& head) {
     ++m_counts[path];
 
     const auto it = m_routes.constFind(path);
+    if (it == m_routes.constEnd() && m_answerOthers) {
+        const QByteArray body = m_answerOthers(path);
+        socket->write(responseHead(200, body.size(), true, {}) + body);
+        socket->disconnectFromHost();
+        return;
+    }
     if (it == m_routes.constEnd()) {
         socket->write(responseHead(404, 9, true, {}) + "Not found");
         socket->disconnectFromHost();

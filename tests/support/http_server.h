@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <functional>
+
 namespace support {
 
 class HttpTestServer : public QObject {
@@ -26,6 +28,11 @@ public:
     // body ends when the connection closes).
     void route(const QString& path, int status, const QByteArray& body, const Headers& headers = {},
                bool withLength = true);
+    // Answers every target (path and query) that has no route of its own with 200 and the body
+    // the function gives.
+    void answerOthers(std::function<QByteArray(const QString& target)> body) {
+        m_answerOthers = std::move(body);
+    }
     // Accepts the request and never answers.
     void neverAnswer(const QString& path);
     // Sends the headers at once, then chunkBytes of body every intervalMs.
@@ -52,6 +59,7 @@ private:
 
     QTcpServer m_server;
     QHash<QString, Route> m_routes;
+    std::function<QByteArray(const QString&)> m_answerOthers;
     QHash<QString, int> m_counts;
     QByteArray m_lastHead;
     int m_total = 0;

@@ -18,11 +18,13 @@ class QuietNeighbours : public RunWindow,
                         public RunDualControls,
                         public RunInformationStream,
                         public RunPublisher,
-                        public RunInstruments {
+                        public RunInstruments,
+                        public RunStripChart,
+                        public RunMessenger {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this};
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this, *this};
     }
 
     void setControlCaption(const QString&, const QString&) override {}
@@ -104,6 +106,7 @@ public:
 
     bool jisConnected() const override { return false; }
     void closeJis() override {}
+    void connectJisAsync(std::function<void()>) override {}
     void ConnectToJISstream() override {}
     void writeJis(const QByteArray&) override {}
 
@@ -121,7 +124,7 @@ public:
     void armDelayedCalibration() override {}
     void Read8500() override {}
     void stopScheduleTimer() override {}
-    void ConnectToHVM() override {}
+    int ConnectToHVM() override { return 0; }
     void setStripChartReceivers(int) override {}
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }

@@ -12,6 +12,7 @@ public:
     void clearAnnotations() override {}
     void UpdateSlopeNotePad() override {}
     void UnLoadDateEntryCharts() override {}
+    void AddLiveAnnotation(const QString&, double, double, double, double, double, int) override {}
     bool ShowAnnotations() const override { return false; }
     void DrawAnnotations() override {}
     void cancelSlopes() override {}

@@ -11,14 +11,17 @@
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
+#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/state/network_state.h"
+#include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/session_log.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
+#include "tests/support/wait_until.h"
 
 #include <QStringList>
 
@@ -46,6 +49,35 @@ public:
     QString status;
     QStringList statusHistory;
     QString lastRoutine;
+};
+
+// The server list and the publisher's menu entries as the link leaves them.
+class RecordingPublisherWindow final : public PublisherWindow {
+public:
+    void setServerRows(const QStringList& r, const QStringList& t) override {
+        rows = r;
+        tips = t;
+    }
+    int selectedServerRow() const override { return selected; }
+    void setMakePublic(bool checked) override { makePublic = checked; }
+    void enableMakePublic() override { makePublicEnabled = true; }
+    void setShowPublisher(bool checked) override { showPublisher = checked; }
+    QStringList rows;
+    QStringList tips;
+    int selected = -1;
+    bool makePublic = false;
+    bool makePublicEnabled = false;
+    bool showPublisher = false;
+};
+
+// A reply wait that keeps events running (or, with events off, looks once and gives up).
+class LoopWait final : public state::ReplyWait {
+public:
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
+        const bool met = events ? support::waitUntil(condition, timeoutMs) : condition();
+        return met ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
+    }
+    bool events = true;
 };
 
 class RecordingRunControl : public RunControl {

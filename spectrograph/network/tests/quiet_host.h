@@ -99,6 +99,7 @@ public:
     void clearRunPictures() override {}
     void resetColumnSweepCount() override {}
     void UnLoadDateEntryCharts() override {}
+    void AddLiveAnnotation(const QString&, double, double, double, double, double, int) override {}
 };
 
 }  // namespace spectrograph::network::testing

@@ -39,6 +39,9 @@ public:
     void setBusyPointer(bool b) override { busy = b; }
     void focusMainWindow() override {}
     void popUpMenu(const QString& n) override { m_j.add(QStringLiteral("popUp ") + n); }
+    void showMessageWindow(const QString& text) override {
+        m_j.add(QStringLiteral("message window ") + text);
+    }
     bool windowOpen(const QString& n) const override { return openWindows.contains(n); }
     bool busy = false;
     QStringList openWindows;

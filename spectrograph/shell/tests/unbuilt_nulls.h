@@ -1,29 +1,76 @@
 #pragma once
-// The Null objects of the features not built yet, as main.cpp lists them, for tests that compose
-// the whole program.
+// The Null objects of the features not built yet, as main.cpp lists them, and an absent publisher
+// and information server, for tests that compose the whole program.
 
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/instruments/instrument_services.h"
-#include "spectrograph/network/null_information_stream.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/wiring_core.h"
 
 namespace spectrograph::shell::testing {
 
+// No information server: never connected, nothing written.
+class AbsentInformationStream final : public acquisition::RunInformationStream {
+public:
+    bool jisConnected() const override { return false; }
+    void closeJis() override {}
+    void ConnectToJISstream() override {}
+    void connectJisAsync(std::function<void()>) override {}
+    void writeJis(const QByteArray&) override {}
+};
+
+// No strip-chart recorder: the values go nowhere.
+class AbsentStripChart final : public acquisition::RunStripChart {
+public:
+    void setStripChartReceivers(int) override {}
+    void GetSendData(double, int) override {}
+};
+
+// No messenger: never connected.
+class AbsentMessenger final : public acquisition::RunMessenger {
+public:
+    int ConnectToHVM() override { return 0; }
+};
+
+// No publisher program: never loaded, never published, no server chosen.
+class AbsentPublisher final : public network::PublisherLink,
+                              public acquisition::RunPublisher,
+                              public network::NetPublisher {
+public:
+    void StartPublisher() override {}
+    bool PublisherLoaded() const override { return false; }
+    void ShutDown() override {}
+    void release() override {}
+    void startPublisher() override {}
+    void preparePublication() override {}
+    bool IsPublished() const override { return false; }
+    void ILSLogout() override {}
+    void GetInternetIP() override {}
+    void RefreshServer() override {}
+    void PublishServer() override {}
+    void setPublisherRefresh(bool) override {}
+    void EnsurePublisher() override {}
+    void GetServerList() override {}
+    std::optional<network::ServerChoice> selectedServer() const override { return std::nullopt; }
+};
+
 struct UnbuiltNulls {
-    network::NullPublisherLink publisher;
+    AbsentPublisher publisher;
     instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
     display::NullDualControls dualControls;
-    network::NullInformationStream informationStream;
+    AbsentInformationStream informationStream;
+    AbsentStripChart stripChart;
+    AbsentMessenger messenger;
 
     UnbuiltFeatures features() {
-        return UnbuiltFeatures{annotations,       annotations, banners,   banners,     dualControls,
-                               informationStream, publisher,   publisher, instruments, instruments};
+        return UnbuiltFeatures{annotations,  annotations,       banners,   banners,
+                               dualControls, informationStream, publisher, publisher,
+                               instruments,  stripChart,        messenger, instruments};
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -23,6 +24,7 @@
 
 #include <tuple>
 
+#include "spectrograph/shell/ui/form_about.h"
 #include "spectrograph/shell/ui/form_session_log.h"
 #include "spectrograph/shell/ui/wrapping_menu_bar.h"
 
@@ -202,6 +204,8 @@ void FormMain::buildMenus() {
     addEntry(mode, QStringLiteral("mnuConnectToDorvane"), QStringLiteral("Connect to Dorvane"), off, true);
     addEntry(mode, QStringLiteral("mnuActAsHalvikUDS"), QStringLiteral("Act as Halvik Data Source"), off,
              true);
+    addEntry(mode, QStringLiteral("mnuHalvikUDSConnection"), QStringLiteral("Halvik &UDS Connection"), off);
+    addEntry(mode, QStringLiteral("mnuDorvane_JIS_Options"), QStringLiteral("Dorvane JIS Options"), off);
     addEntry(mode, QStringLiteral("mnuHVMLink"), QStringLiteral("Halvik Messenger Link"), off)
         ->setVisible(false);
 
@@ -262,6 +266,7 @@ void FormMain::buildMenus() {
     network->setObjectName(QStringLiteral("mnuNetwork"));
     addEntry(network, QStringLiteral("mnuMaxClients"), QStringLiteral("&Max Number of Clients"), off);
     addEntry(network, QStringLiteral("mnuMakePublic"), QStringLiteral("Make P&ublic"), off, true);
+    addEntry(network, QStringLiteral("mnuLocalConnection"), QStringLiteral("&Local Connection"), off);
 
     // A command of the menu bar itself, not a menu.
     QAction* listServers = menuBar()->addAction(QStringLiteral("&List Servers"));
@@ -701,6 +706,12 @@ void FormMain::focusMainWindow() {
 void FormMain::popUpMenu(const QString& name) {
     if (QMenu* m = menu(name))
         m->popup(QCursor::pos());
+}
+
+void FormMain::showMessageWindow(const QString& text) {
+    auto* window = new FormMsg(this);
+    window->txt()->setPlainText(text);
+    window->show();
 }
 
 bool FormMain::windowOpen(const QString& name) const {

@@ -82,6 +82,7 @@ public:
     void setBusyPointer(bool busy) override;
     void focusMainWindow() override;
     void popUpMenu(const QString& name) override;
+    void showMessageWindow(const QString& text) override;
     bool windowOpen(const QString& name) const override;
     void setTimerInterval(const QString& name, int ms) override;
     void setTimerEnabled(const QString& name, bool enabled) override;

@@ -3,6 +3,7 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include "spectrograph/display/ui/image_view.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/network/net_client.h"
+#include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/network/server_list.h"
 #include "spectrograph/network/ui/form_manual_ip.h"
@@ -234,6 +236,8 @@ void FormWiring::connectMenus() {
 }
 
 void FormWiring::connectServerList() {
+    if (auto* clients = m_form.findChild<QWidget*>(QStringLiteral("LBLClients")))
+        clients->installEventFilter(this);
     auto* list = m_form.findChild<QListWidget*>(QStringLiteral("List1"));
     if (!list)
         return;
@@ -244,6 +248,19 @@ void FormWiring::connectServerList() {
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { m_core.client().cmdConnectClick(); });
 }
 
+void FormWiring::LBLClientsDblClick() {
+    if (m_core.run().isClientMode())
+        m_core.client().requestClientList();
+    else
+        m_core.server().LBLClientsDblClick();
+}
+
+bool FormWiring::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("LBLClients"))
+        LBLClientsDblClick();
+    return QObject::eventFilter(watched, event);
+}
+
 void FormWiring::mnuListServersClick() {
     m_core.net().ManualEntryChosen = false;
     auto* list = m_form.findChild<QListWidget*>(QStringLiteral("List1"));
@@ -251,8 +268,10 @@ void FormWiring::mnuListServersClick() {
         return;
     const bool show = list->isHidden();
     list->setVisible(show);
-    if (show)
+    if (show) {
         list->raise();
+        m_core.modes().GetServerList();
+    }
 }
 
 int FormWiring::runModal(QDialog& dialog) {

@@ -46,6 +46,8 @@ public:
     void mnuListServersClick();
     // "Enter IP Manually": the manual-entry window; on OK the server is remembered and connected to.
     void mnuManualClick();
+    // Double-click on the client count: the server lists its clients, a client asks its server.
+    void LBLClientsDblClick();
     // How modal windows are run (exec() unless a test answers them).
     void setModalRunner(std::function<int(QDialog&)> run) { m_runModal = std::move(run); }
 
@@ -79,6 +81,7 @@ private:
     void connectSdr14Panel();
     void mnuVoltmeterClick();
     void mnuView8500Click();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void relayoutIfChanged();
     bool twoReceivers() const;
 

@@ -1,0 +1,63 @@
+#include "spectrograph/network/messenger_link.h"
+
+#include "common/number_text.h"
+#include "common/text_1252.h"
+#include "platform/tcp_socket.h"
+#include "spectrograph/shell/state/reply_wait.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/session_log.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+namespace spectrograph::network {
+
+MessengerLink::MessengerLink(Services services, QObject* parent)
+    : QObject(parent), m_s(std::move(services)) {}
+
+MessengerLink::~MessengerLink() = default;
+
+bool MessengerLink::connected() const {
+    return m_socket && m_socket->isConnected();
+}
+
+int MessengerLink::ConnectToHVM() {
+    if (connected())
+        return 1;
+    // The socket binds any local address and port: the system picks a free one.
+    m_socket = m_s.makeSocket();
+    connect(m_socket.get(), &platform::TcpSocket::errorOccurred, this,
+            [this](int code, const QString& description) { SocketMsg_OnError(code, description); });
+    m_s.run.EscPressed = false;
+    m_s.log.setStatusText(QStringLiteral("Connecting to Message Server"));
+    m_socket->connectToHost(m_s.options.HVMIP, static_cast<std::uint16_t>(m_s.options.HVMPort));
+    const platform::WaitEnd end = m_s.wait.wait(kConnectWaitMs, [this] { return connected(); });
+    int result = 0;
+    QString outcome = QStringLiteral("Attempt to Connect to Halvik Messenger Failed.");
+    if (connected()) {
+        result = 1;
+        outcome = QStringLiteral("Connected to Halvik Messenger");
+    } else if (end == platform::WaitEnd::Deadline) {
+        result = 2;
+        outcome = QStringLiteral("Attempt to Connect to Halvik Messenger Timed Out.");
+    }
+    m_s.log.setStatusText(outcome);
+    m_s.log.AddtoLog(outcome);
+    m_s.run.EscPressed = false;
+    return result;
+}
+
+void MessengerLink::SendToHVM(const QString& text) {
+    m_s.log.setLastNamedRoutine(QStringLiteral("SendToHVM"));
+    if (connected())
+        (void)m_socket->write(common::toWindows1252(text));
+}
+
+void MessengerLink::SocketMsg_OnError(int code, const QString& description) {
+    const QString text = QStringLiteral("Msg Socket  Err") + common::strText(code) + QStringLiteral("  ") +
+                         description + QStringLiteral("\r\nLast Named Routine: ") +
+                         m_s.shell.LastNamedRoutine;
+    m_s.log.setStatusText(text);
+    m_s.log.AddtoLog(text);
+}
+
+}  // namespace spectrograph::network

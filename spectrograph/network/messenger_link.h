@@ -1,0 +1,53 @@
+#pragma once
+// The strip-chart recorder's messenger: a client socket that only sends short texts (the receiver
+// frequency), connected at run start when the user asked for it.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "spectrograph/acquisition/run_neighbours.h"
+
+namespace platform {
+class TcpSocket;
+}
+namespace spectrograph::state {
+struct RunState;
+struct ShellOptions;
+struct ShellState;
+class SessionLog;
+class ReplyWait;
+}  // namespace spectrograph::state
+
+namespace spectrograph::network {
+
+class MessengerLink final : public QObject, public acquisition::RunMessenger {
+public:
+    static constexpr int kConnectWaitMs = 4000;
+
+    struct Services {
+        state::RunState& run;
+        state::ShellOptions& options;
+        state::ShellState& shell;
+        state::SessionLog& log;
+        state::ReplyWait& wait;
+        std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket;
+    };
+    explicit MessengerLink(Services services, QObject* parent = nullptr);
+    ~MessengerLink() override;
+
+    int ConnectToHVM() override;
+    // Sends the text while connected; otherwise it is dropped.
+    void SendToHVM(const QString& text);
+    bool connected() const;
+
+private:
+    void SocketMsg_OnError(int code, const QString& description);
+
+    Services m_s;
+    std::unique_ptr<platform::TcpSocket> m_socket;
+};
+
+}  // namespace spectrograph::network

@@ -1,0 +1,91 @@
+#pragma once
+// The strip-chart recorder's data source: a listening socket that answers the recorder's
+// requests and sends one value per receiver for each sweep. Messages are 8-bit text ended by one
+// byte 255.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "spectrograph/acquisition/run_neighbours.h"
+
+namespace platform {
+class SettingsStore;
+class TcpListener;
+class TcpSocket;
+}  // namespace platform
+namespace spectrograph::state {
+struct ShellOptions;
+}
+
+namespace spectrograph::network {
+
+inline constexpr char kUdsEnd = '\xFF';
+// An unfinished request is kept up to this size for the next read; beyond it the link drops it.
+inline constexpr qsizetype kMaxUdsCarryBytes = 1024;
+
+// The complete messages at the front of carry, in order; an unfinished one stays in carry.
+QList<QByteArray> takeUdsMessages(QByteArray& carry);
+// One data message: "#", the receiver, the value with a leading blank or its minus sign.
+QByteArray udsDataMessage(long value, int receiver);
+
+class StripChartSource final : public QObject, public acquisition::RunStripChart {
+    Q_OBJECT
+public:
+    struct Services {
+        state::ShellOptions& options;
+        platform::SettingsStore& settings;
+        // The present UT time as a date value, with milliseconds.
+        std::function<double()> utNow;
+        std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
+    };
+    explicit StripChartSource(Services services, QObject* parent = nullptr);
+    ~StripChartSource() override;
+
+    // RunStripChart
+    void setStripChartReceivers(int count) override { m_receivers = count; }
+    void GetSendData(double value, int channel) override;
+
+    // The settings IP, Port and GenerateTimeStamps.
+    void LoadDefaults();
+    // Listens on the given address and port (a port text that is no 16-bit number keeps the port).
+    void GetParamsFromDisplay(const QString& address, const QString& portText, bool timeStamps);
+    void SaveDefaults(const QString& channelText, bool useAverage);
+    void disconnectRecorder();
+    // Stops listening and drops the recorder.
+    void KillMe();
+
+    bool listening() const;
+    bool recorderConnected() const;
+    const QString& ListenAddress() const { return m_address; }
+    quint16 ListenPort() const { return m_port; }
+    quint16 boundPort() const;
+    bool GenerateTimeStamps() const { return m_timeStamps; }
+    int uNumChannels() const { return m_receivers; }
+
+Q_SIGNALS:
+    // LBLstatus: the link's last event.
+    void statusChanged(const QString& text);
+
+private:
+    void onAccept();
+    void onData();
+    void handle(const QByteArray& message);
+    void send(const QByteArray& message);
+    void setStatus(const QString& text) { Q_EMIT statusChanged(text); }
+
+    Services m_s;
+    std::unique_ptr<platform::TcpListener> m_listener;
+    std::unique_ptr<platform::TcpSocket> m_recorder;
+    QByteArray m_carry;
+    QString m_address = QStringLiteral("127.0.0.1");
+    quint16 m_port = 1377;
+    bool m_timeStamps = false;
+    int m_receivers = 1;
+};
+
+}  // namespace spectrograph::network

@@ -1,0 +1,91 @@
+// The strip-chart data source over loopback: requests, split requests, data messages, takeover.
+#include <gtest/gtest.h>
+
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/tcp_socket.h"
+#include "spectrograph/network/strip_chart_source.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "tests/support/loopback.h"
+#include "tests/support/wait_until.h"
+
+namespace spectrograph::network {
+namespace {
+
+QByteArray msg(const char* text) {
+    return QByteArray(text) + kUdsEnd;
+}
+
+TEST(UdsMessagesTest, CompleteMessagesAndCarry) {
+    QByteArray carry = msg("INIT") + msg("GETC") + "ST";
+    EXPECT_EQ(takeUdsMessages(carry), (QList<QByteArray>{"INIT", "GETC"}));
+    EXPECT_EQ(carry, QByteArray("ST"));
+    carry += msg("AT");
+    EXPECT_EQ(takeUdsMessages(carry), QList<QByteArray>{"STAT"});  // a request split over two reads
+    EXPECT_TRUE(carry.isEmpty());
+    carry = QByteArray(kMaxUdsCarryBytes + 1, 'x');
+    EXPECT_TRUE(takeUdsMessages(carry).isEmpty());
+    EXPECT_TRUE(carry.isEmpty());  // bounded
+
+    EXPECT_EQ(udsDataMessage(1234, 0), msg("#0 1234"));
+    EXPECT_EQ(udsDataMessage(-7, 1), msg("#1-7"));
+}
+
+class StripChartSourceTest : public ::testing::Test {
+protected:
+    state::ShellOptions options;
+    platform::fakes::MemorySettingsStore settings;
+    StripChartSource source{StripChartSource::Services{options, settings, [] { return 46000.5; },
+                                                       [] { return platform::makeTcpListener(); }}};
+    QStringList statuses;
+
+    void SetUp() override {
+        QObject::connect(&source, &StripChartSource::statusChanged,
+                         [this](const QString& s) { statuses << s; });
+        source.GetParamsFromDisplay(QStringLiteral("127.0.0.1"), QStringLiteral("0"), true);
+        ASSERT_TRUE(source.listening());
+    }
+};
+
+TEST_F(StripChartSourceTest, RequestsAndSweeps) {
+    support::LoopbackClient recorder;
+    ASSERT_TRUE(recorder.connectTo(source.boundPort()));
+    ASSERT_TRUE(support::waitUntil([&] { return source.recorderConnected(); }));
+    source.setStripChartReceivers(2);
+    recorder.send(msg("INIT") + "GE");
+    ASSERT_TRUE(
+        support::waitUntil([&] { return statuses.contains(QStringLiteral("Init Request Received")); }));
+    recorder.send(msg("TC") + msg("STAT") + msg("PEAK 1 2"));  // the rest of the split request
+    ASSERT_TRUE(recorder.waitForBytes(msg("^^20132").size() + msg("^^1001").size() + 1));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return statuses.contains(QStringLiteral("Start Timestamp Sent")); }));
+    EXPECT_EQ(recorder.received(), msg("^^20132") + msg("^^1001") + msg("^^3002 46000.5"));
+
+    const qsizetype before = recorder.received().size();
+    source.GetSendData(1234, 0);
+    source.GetSendData(99.6, 1);
+    const QByteArray sweep = msg("#0 1234") + msg("#1 100") + msg("^^3001");
+    ASSERT_TRUE(recorder.waitForBytes(before + sweep.size()));
+    EXPECT_EQ(recorder.received().mid(before), sweep);
+}
+
+TEST_F(StripChartSourceTest, ASecondRecorderTakesOver) {
+    support::LoopbackClient first;
+    ASSERT_TRUE(first.connectTo(source.boundPort()));
+    ASSERT_TRUE(support::waitUntil([&] { return source.recorderConnected(); }));
+    support::LoopbackClient second;
+    ASSERT_TRUE(second.connectTo(source.boundPort()));
+    ASSERT_TRUE(first.waitForDisconnect());
+    source.setStripChartReceivers(1);
+    source.GetSendData(5, 0);
+    ASSERT_TRUE(second.waitForBytes(msg("#0 5").size() + msg("^^3001").size()));
+    EXPECT_EQ(second.received(), msg("#0 5") + msg("^^3001"));
+
+    second.close();
+    ASSERT_TRUE(support::waitUntil([&] { return statuses.last() == QLatin1String("Disconnected"); }));
+    source.GetSendData(5, 0);  // nobody listens: nothing happens
+    source.KillMe();
+    EXPECT_FALSE(source.listening());
+}
+
+}  // namespace
+}  // namespace spectrograph::network

@@ -1,0 +1,26 @@
+#pragma once
+// The session log and the status line as the subsystems report to them.
+
+#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/state/session_log.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+namespace spectrograph::shell {
+
+class LogAndStatus final : public state::SessionLog {
+public:
+    LogAndStatus(shell::SessionLog& log, ControlSurface& controls, state::ShellState& shell)
+        : m_log(log), m_controls(controls), m_shell(shell) {}
+    void AddtoLog(const QString& text) override { m_log.addToLog(text); }
+    void setStatusText(const QString& text) override { m_controls.setStatus(text); }
+    QString statusText() const override { return m_controls.status(); }
+    void setLastNamedRoutine(const QString& name) override { m_shell.LastNamedRoutine = name; }
+
+private:
+    shell::SessionLog& m_log;
+    ControlSurface& m_controls;
+    state::ShellState& m_shell;
+};
+
+}  // namespace spectrograph::shell
