@@ -2,6 +2,7 @@
 // large files measured beside `cat` joining the same two files, in the same run.
 // The files are made once in a temporary folder (SUITE_BENCH_DIR overrides it).
 
+#include "bench/datafiles/bench_folder.h"
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
@@ -30,15 +31,6 @@ namespace {
 constexpr int kChannels = 200;
 constexpr int kRecordBytes = 2 * kChannels + 2;
 constexpr double kDay = 45000.0;
-
-QString benchDir(const QString& sub) {
-    const char* dir = std::getenv("SUITE_BENCH_DIR");
-    const QString path =
-        (dir ? QString::fromLocal8Bit(dir) : QDir::tempPath() + QStringLiteral("/datafiles-bench")) + u'/' +
-        sub;
-    QDir().mkpath(path);
-    return path;
-}
 
 QByteArray fileStart(double start, double end, int64_t sweeps) {
     const QByteArray notes = "Bench notes*[[*SWEEPS" + QByteArray::number(qlonglong(sweeps)) +
@@ -100,7 +92,7 @@ struct Tool {
 
 void BM_HeaderScanAndSort10000Files(benchmark::State& state) {
     constexpr int kFiles = 10000;
-    const QString dir = benchDir(QStringLiteral("headers"));
+    const QString dir = bench_support::dataFileBenchFolder(QStringLiteral("headers"));
     QStringList paths;
     // Ten-minute files, each starting a little after the one before, all of one day; listed in
     // reverse so that every file lands at the front of the table.
@@ -126,7 +118,7 @@ void BM_CombineTwoFilesBesideCat(benchmark::State& state) {
     const int64_t sweeps = state.range(0) * 1'000'000 / kRecordBytes;
     // Both files lie within one day whatever their size.
     const double period = 0.4 / double(sweeps);
-    const QString dir = benchDir(QStringLiteral("combine"));
+    const QString dir = bench_support::dataFileBenchFolder(QStringLiteral("combine"));
     const QString a =
         makeFile(dir + QStringLiteral("/a%1.sps").arg(state.range(0)), kDay, sweeps, period, true);
     const QString b = makeFile(dir + QStringLiteral("/b%1.sps").arg(state.range(0)), kDay + sweeps * period,

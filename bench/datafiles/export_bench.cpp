@@ -3,6 +3,7 @@
 // at least 100 MB/s of input and half the speed of the copy). The files are made once in a
 // temporary folder (SUITE_BENCH_DIR overrides it).
 
+#include "bench/datafiles/bench_folder.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/csv_export.h"
@@ -27,18 +28,10 @@ constexpr int kChannels = 200;
 constexpr int kRecordBytes = 2 * kChannels + 2;
 constexpr int kDataStart = 156;
 
-QString benchDir() {
-    const char* dir = std::getenv("SUITE_BENCH_DIR");
-    const QString path =
-        (dir ? QString::fromLocal8Bit(dir) : QDir::tempPath() + QStringLiteral("/datafiles-bench")) +
-        QStringLiteral("/export");
-    QDir().mkpath(path);
-    return path;
-}
-
 // A data file of sweeps whose values change from channel to channel and sweep to sweep.
 QString makeFile(int64_t sweeps) {
-    const QString path = benchDir() + QStringLiteral("/source%1.sps").arg(sweeps);
+    const QString path = bench_support::dataFileBenchFolder(QStringLiteral("export")) +
+                         QStringLiteral("/source%1.sps").arg(sweeps);
     const int64_t size = kDataStart + sweeps * kRecordBytes;
     if (QFile(path).size() == size)
         return path;
@@ -71,7 +64,8 @@ void runUntil(const std::function<bool()>& running) {
 }
 
 double copySeconds(const QString& source) {
-    const QString copy = benchDir() + QStringLiteral("/copy.sps");
+    const QString copy =
+        bench_support::dataFileBenchFolder(QStringLiteral("export")) + QStringLiteral("/copy.sps");
     QFile::remove(copy);
     QElapsedTimer clock;
     clock.start();
@@ -97,7 +91,7 @@ public:
         c.channels[0] = ExportChannel{1, 10, false};
         c.channels[1] = ExportChannel{1, 150, false};
         c.channels[2] = ExportChannel{1, 0, true};
-        c.path = benchDir() + QStringLiteral("/out.hvd");
+        c.path = bench_support::dataFileBenchFolder(QStringLiteral("export")) + QStringLiteral("/out.hvd");
         return true;
     }
     void setStatus(const QString&) override {}
@@ -116,7 +110,8 @@ void report(benchmark::State& state, int64_t bytes, double exportSeconds, double
 void BM_CsvExportBesideCopy(benchmark::State& state) {
     const int64_t sweeps = state.range(0) * 1'000'000 / kRecordBytes;
     const QString source = makeFile(sweeps);
-    const QString target = benchDir() + QStringLiteral("/out.csv");
+    const QString target =
+        bench_support::dataFileBenchFolder(QStringLiteral("export")) + QStringLiteral("/out.csv");
     double exportSeconds = 0;
     double copyTotal = 0;
     for (auto _ : state) {

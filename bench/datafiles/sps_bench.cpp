@@ -2,6 +2,7 @@
 // 2 GB file from a live file beside `cp` then `sync FILE` (the same durability), timed in turn.
 // The files are made once in a temporary folder (SUITE_BENCH_DIR overrides it).
 
+#include "bench/datafiles/bench_folder.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/sps_file.h"
@@ -27,14 +28,6 @@ constexpr int kChannels = 200;
 constexpr int kRecordBytes = 2 * kChannels + 2;
 constexpr int kChartWidth = 601;
 
-QString benchDir() {
-    const char* dir = std::getenv("SUITE_BENCH_DIR");
-    const QString path =
-        dir ? QString::fromLocal8Bit(dir) : QDir::tempPath() + QStringLiteral("/datafiles-bench");
-    QDir().mkpath(path);
-    return path;
-}
-
 QByteArray someRecords(int count) {
     QByteArray out;
     out.reserve(count * kRecordBytes);
@@ -52,7 +45,7 @@ QByteArray someRecords(int count) {
 
 // Records up to about `bytes`, after `prefix`.
 QString makeFile(const QString& name, int64_t bytes, const QByteArray& prefix) {
-    const QString path = benchDir() + u'/' + name;
+    const QString path = bench_support::dataFileBenchFolder() + u'/' + name;
     const int64_t records = (bytes - prefix.size()) / kRecordBytes;
     if (QFile(path).size() == prefix.size() + records * kRecordBytes)
         return path;
@@ -156,9 +149,9 @@ BENCHMARK(BM_LoadAndDrawFullView1GB)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_SaveFromLiveFile2GB(benchmark::State& state) {
     const QString source = makeFile(QStringLiteral("live-2g.spt"), int64_t(2) << 30, QByteArray());
-    const QString live = benchDir() + QStringLiteral("/run.spt");
-    const QString out = benchDir() + QStringLiteral("/saved-2g.sps");
-    const QString copied = benchDir() + QStringLiteral("/copied-2g.sps");
+    const QString live = bench_support::dataFileBenchFolder() + QStringLiteral("/run.spt");
+    const QString out = bench_support::dataFileBenchFolder() + QStringLiteral("/saved-2g.sps");
+    const QString copied = bench_support::dataFileBenchFolder() + QStringLiteral("/copied-2g.sps");
     const int64_t liveBytes = QFile(source).size();
     double subjectSeconds = 0;
     double referenceSeconds = 0;
