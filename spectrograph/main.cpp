@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
         [] { return platform::makeTcpSocket(); },
         [] { return platform::makeTcpListener(); },
         {},
-        shell::UnbuiltFeatures{annotations, annotations, banners, banners, dualControls, informationStream,
-                               publisher, publisher, instruments, stripChart, messenger, instruments},
+        shell::FeatureLinks{annotations, annotations, banners, banners, dualControls, informationStream,
+                            publisher, publisher, instruments, stripChart, messenger, instruments},
         *clipboard});
     shell::FormWiring wiring(form, core);
     datafiles::DataFileForms dataFileForms(prompts, &form);

@@ -114,10 +114,10 @@ public:
         }
         double colorGain() const override { return c.m_display.ColorGain; }
         void resizeMainWindow() override { c.m_s.controls.relayout(); }
-        void checkCorrection() override { c.m_s.unbuilt.instruments.checkCorrection(); }
-        void showIcomPanel() override { c.m_s.unbuilt.instruments.showIcomPanel(); }
+        void checkCorrection() override { c.m_s.features.instruments.checkCorrection(); }
+        void showIcomPanel() override { c.m_s.features.instruments.showIcomPanel(); }
         void setStripChartReceivers(int count) override {
-            c.m_s.unbuilt.stripChart.setStripChartReceivers(count);
+            c.m_s.features.stripChart.setStripChartReceivers(count);
         }
         SpectrographCore& c;
     };
@@ -132,15 +132,15 @@ public:
         void chartsChanged() override { c.chartsChanged(); }
         void FormResize() override { c.m_s.controls.relayout(); }
         void lowerDisplayLayout(bool) override { c.m_s.controls.relayout(); }
-        bool ShowAnnotations() const override { return c.m_s.unbuilt.annotations.ShowAnnotations(); }
-        void DrawAnnotations() override { c.m_s.unbuilt.annotations.DrawAnnotations(); }
-        void cancelSlopes() override { c.m_s.unbuilt.annotations.cancelSlopes(); }
-        void UnLoadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
-        void clearBanners() override { c.m_s.unbuilt.banners.clearBanners(); }
-        bool bannersLocked() const override { return c.m_s.unbuilt.banners.bannersLocked(); }
-        bool normalizeOn() const override { return c.m_s.unbuilt.instruments.normalizeOn(); }
-        void mnuNormalizeClick() override { c.m_s.unbuilt.instruments.mnuNormalizeClick(); }
-        void mnuUseCorrectionFileClick() override { c.m_s.unbuilt.instruments.mnuUseCorrectionFileClick(); }
+        bool ShowAnnotations() const override { return c.m_s.features.annotations.ShowAnnotations(); }
+        void DrawAnnotations() override { c.m_s.features.annotations.DrawAnnotations(); }
+        void cancelSlopes() override { c.m_s.features.annotations.cancelSlopes(); }
+        void UnLoadDateEntryCharts() override { c.m_s.features.annotations.UnLoadDateEntryCharts(); }
+        void clearBanners() override { c.m_s.features.banners.clearBanners(); }
+        bool bannersLocked() const override { return c.m_s.features.banners.bannersLocked(); }
+        bool normalizeOn() const override { return c.m_s.features.instruments.normalizeOn(); }
+        void mnuNormalizeClick() override { c.m_s.features.instruments.mnuNormalizeClick(); }
+        void mnuUseCorrectionFileClick() override { c.m_s.features.instruments.mnuUseCorrectionFileClick(); }
         SpectrographCore& c;
     };
 
@@ -282,20 +282,20 @@ public:
         }
         void StopChart() override { c.m_runController->StopChart(); }
         void DoPictureSaves() override { c.m_pictureSaver->DoPictureSaves(); }
-        bool jisConnected() const override { return c.m_s.unbuilt.informationStream.jisConnected(); }
+        bool jisConnected() const override { return c.m_s.features.informationStream.jisConnected(); }
         void connectJisAsync() override {
-            c.m_s.unbuilt.informationStream.connectJisAsync([this] { c.m_pipeline->jisConnected(); });
+            c.m_s.features.informationStream.connectJisAsync([this] { c.m_pipeline->jisConnected(); });
         }
         void writeJis(const QByteArray& request) override {
-            c.m_s.unbuilt.informationStream.writeJis(request);
+            c.m_s.features.informationStream.writeJis(request);
         }
         void GetSendData(double value, int channel) override {
-            c.m_s.unbuilt.stripChart.GetSendData(value, channel);
+            c.m_s.features.stripChart.GetSendData(value, channel);
         }
         void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
             c.m_voltmeter->setVoltmeterLabel(name, index, text);
         }
-        int calibratorStep() const override { return c.m_s.unbuilt.instruments.calibratorStep(); }
+        int calibratorStep() const override { return c.m_s.features.instruments.calibratorStep(); }
         SpectrographCore& c;
     };
 
@@ -482,14 +482,14 @@ public:
         // The forms repaint at their next turn.
         void refresh() override { c.chartsChanged(); }
         datafiles::CorrectionArrays& correction() override { return m_correction; }
-        void unloadDateEntryCharts() override { c.m_s.unbuilt.annotations.UnLoadDateEntryCharts(); }
-        void clearAnnotations() override { c.m_s.unbuilt.annotations.clearAnnotations(); }
+        void unloadDateEntryCharts() override { c.m_s.features.annotations.UnLoadDateEntryCharts(); }
+        void clearAnnotations() override { c.m_s.features.annotations.clearAnnotations(); }
         void LoadAnnotationFile(const QString& path) override {
-            c.m_s.unbuilt.annotations.LoadAnnotationFile(path);
+            c.m_s.features.annotations.LoadAnnotationFile(path);
         }
-        void updateAnnotationList() override { c.m_s.unbuilt.annotations.updateAnnotationList(); }
+        void updateAnnotationList() override { c.m_s.features.annotations.updateAnnotationList(); }
         void LoadCalibrationFile(const QString& path) override {
-            c.m_s.unbuilt.instruments.LoadCalibrationFile(path);
+            c.m_s.features.instruments.LoadCalibrationFile(path);
         }
         void setSaveButton(const QString& tag, const QString& picture) override {
             (void)picture;
@@ -750,11 +750,11 @@ public:
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
         void StopChart() override { c.m_runController->StopChart(); }
         void FillCalTemp(double calibrationPointK) override {
-            c.m_s.unbuilt.instruments.FillCalTemp(calibrationPointK);
+            c.m_s.features.instruments.FillCalTemp(calibrationPointK);
         }
         void GetSDR14Defaults() override { c.m_sdr14->GetSDR14Defaults(); }
         void LoadCorrectionArray(const QString& file) override {
-            (void)c.m_s.unbuilt.instruments.LoadCorrectionArray(file);
+            (void)c.m_s.features.instruments.LoadCorrectionArray(file);
         }
         SpectrographCore& c;
     };
@@ -963,7 +963,7 @@ void SpectrographCore::setPicFormat(const QString& format) {
 
 void SpectrographCore::buildReceivers() {
     Adapters& a = *m_adapters;
-    const UnbuiltFeatures& u = m_s.unbuilt;
+    const FeatureLinks& u = m_s.features;
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
@@ -1086,7 +1086,7 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
 
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
-    const UnbuiltFeatures& u = m_s.unbuilt;
+    const FeatureLinks& u = m_s.features;
     const network::NetworkHost host{a.netWindow,    a.netCharts, a.netFiles,       a.netCorrections,
                                     a.netReceivers, a.netClock,  u.netInstruments, u.netPublisher,
                                     u.netBanners,   a.pictures,  u.netAnnotations};

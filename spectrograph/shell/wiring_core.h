@@ -97,9 +97,10 @@ class ControlSurface;
 class SessionLog;
 class UtTime;
 
-// Features whose subsystems are not built yet; main.cpp lists the Null object given for each.
-// Each is asked for by run control and, where it is, by the network code.
-struct UnbuiltFeatures {
+// Features whose objects main.cpp makes outside the core: the publisher, the information reader
+// and the strip-chart links, and the Null objects of the features not built yet. Each is asked
+// for by run control and, where it is, by the network code.
+struct FeatureLinks {
     acquisition::RunAnnotations& annotations;
     network::NetAnnotations& netAnnotations;
     acquisition::RunBanners& banners;
@@ -135,7 +136,7 @@ struct CoreServices {
     std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
     // The SDR-14 device; empty gives the platform's (none on this system).
     std::function<std::unique_ptr<acquisition::Sdr14Device>()> makeSdr14;
-    UnbuiltFeatures unbuilt;
+    FeatureLinks features;
     platform::Clipboard& clipboard;
 };
 

@@ -67,10 +67,10 @@ struct UnbuiltNulls {
     AbsentStripChart stripChart;
     AbsentMessenger messenger;
 
-    UnbuiltFeatures features() {
-        return UnbuiltFeatures{annotations,  annotations,       banners,   banners,
-                               dualControls, informationStream, publisher, publisher,
-                               instruments,  stripChart,        messenger, instruments};
+    FeatureLinks features() {
+        return FeatureLinks{annotations,  annotations,       banners,   banners,
+                            dualControls, informationStream, publisher, publisher,
+                            instruments,  stripChart,        messenger, instruments};
     }
 };
 
