@@ -34,11 +34,9 @@ std::vector<int> bytesOf(const QByteArray& bytes) {
 class SerialReceiverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pair = std::make_unique<testsupport::SocatPtyPair>();
+        freshPair();
         if (!pair->ok())
             GTEST_SKIP() << "socat pty pair not available";
-        settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM%1").arg(kPort),
-                          pair->nearEnd());
         msComm1 = platform::makeSerialPort(&settings, kApp);
         msComm2 = platform::makeSerialPort(&settings, kApp);
         run.ComPort2 = kPort;
@@ -47,6 +45,14 @@ protected:
         receiver = std::make_unique<SerialReceiver>(
             run, ring, *msComm1, *msComm2,
             SerialReceiver::Services{settings, clock, prompts, wait, log, hooks});
+    }
+
+    // A new pair for the port, so no byte of an earlier case still in flight reaches the next one.
+    void freshPair() {
+        simulator.reset();
+        pair = std::make_unique<testsupport::SocatPtyPair>();
+        settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM%1").arg(kPort),
+                          pair->nearEnd());
     }
 
     void useKind(int kind, int channels, bool fsx) {
@@ -184,6 +190,8 @@ TEST_F(SerialReceiverTest, SweepsArriveInTheRingInOrder) {
     };
     const Case cases[] = {{1, false, 402}, {5, true, 802}};
     for (const Case& c : cases) {
+        freshPair();
+        ASSERT_TRUE(pair->ok());
         useKind(c.kind, 200, true);
         simulator->setDualReceivers(c.dualSimulator);
         simulator->setRecordsPerSecond(200);
