@@ -17,6 +17,7 @@
 #include "platform/http_get.h"
 #include "platform/process.h"
 #include "platform/quit_on_signal.h"
+#include "platform/secret_store.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
@@ -33,12 +34,15 @@
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/instruments/ui/form_date_entry.h"
 #include "spectrograph/instruments/ui/form_run_from_sched_file.h"
+#include "spectrograph/network/antenna_link.h"
 #include "spectrograph/network/bus_publisher_object.h"
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/messenger_link.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/strip_chart_source.h"
+#include "spectrograph/network/ui/form_antenna_link.h"
+#include "spectrograph/network/ui/form_hvm.h"
 #include "spectrograph/network/ui/form_jis_options.h"
 #include "spectrograph/network/ui/form_local_connection.h"
 #include "spectrograph/network/ui/publisher_window.h"
@@ -318,6 +322,17 @@ int main(int argc, char** argv) {
         informationStream.mnuConnectToDorvane_Click();
         connectToDorvane->setChecked(options.JISstreamOn);
     });
+    QAction* messengerLink = form.action(QStringLiteral("mnuHVMLink"));
+    messengerLink->setEnabled(true);
+    QObject::connect(messengerLink, &QAction::triggered, &form,
+                     [&] { (new network::FormHVM(options, *settings, &form))->show(); });
+    // The antenna controller's password lives in the secret store, apart from the settings.
+    auto secrets = platform::makeSecretStore(QStringLiteral("Zidizedaduve"));
+    network::AntennaLink antennaLink(network::AntennaLink::Services{options, *settings, *secrets});
+    QAction* antennaEntry = form.action(QStringLiteral("mnuAntennaLink"));
+    antennaEntry->setEnabled(true);
+    QObject::connect(antennaEntry, &QAction::triggered, &form,
+                     [&] { (new network::FormAntennaLink(antennaLink, prompts, &form))->show(); });
     QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
                      [&] { clockSync.mnuAtomicClockClick(); });
     QObject::connect(form.action(QStringLiteral("mnuShowAtomicClock")), &QAction::triggered, &form,
@@ -337,6 +352,7 @@ int main(int argc, char** argv) {
 
     shell::Startup startup(services, shellState, options, log, reader);
     startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);
+    antennaLink.takeOverPlainPassword();
     if (options.ActAsHalvikUDS)
         showUdsForm();
     form.setDisplayedSweeps(options.SW);

@@ -206,8 +206,6 @@ void FormMain::buildMenus() {
              true);
     addEntry(mode, QStringLiteral("mnuHalvikUDSConnection"), QStringLiteral("Halvik &UDS Connection"), off);
     addEntry(mode, QStringLiteral("mnuDorvane_JIS_Options"), QStringLiteral("Dorvane JIS Options"), off);
-    addEntry(mode, QStringLiteral("mnuHVMLink"), QStringLiteral("Halvik Messenger Link"), off)
-        ->setVisible(false);
 
     QMenu* receiver = addMenu(QStringLiteral("mnuReceiver"), QStringLiteral("Receiver:"));
     receiver->menuAction()->setVisible(false);
@@ -267,6 +265,8 @@ void FormMain::buildMenus() {
     addEntry(network, QStringLiteral("mnuMaxClients"), QStringLiteral("&Max Number of Clients"), off);
     addEntry(network, QStringLiteral("mnuMakePublic"), QStringLiteral("Make P&ublic"), off, true);
     addEntry(network, QStringLiteral("mnuLocalConnection"), QStringLiteral("&Local Connection"), off);
+    addEntry(network, QStringLiteral("mnuHVMLink"), QStringLiteral("&Halvik Messenger Link"), off);
+    addEntry(network, QStringLiteral("mnuAntennaLink"), QStringLiteral("Antenna Control Link"), off);
 
     // A command of the menu bar itself, not a menu.
     QAction* listServers = menuBar()->addAction(QStringLiteral("&List Servers"));
