@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
                                                  form.action(QStringLiteral("mnuShowPublisher")));
     network::BusPublisherLink publisher(
         network::BusPublisherLink::Services{run, options, shellState, *settings, prompts, logAndStatus,
-                                            replyWait, publisherObject, publisherWindow});
+                                            replyWait, publisherObject, publisherWindow, clock});
     // The planner's information server.
     network::JisReader informationStream(
         network::JisReader::Services{run, options, shellState, *settings, clock, logAndStatus, replyWait,
