@@ -29,6 +29,7 @@
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
+#include "spectrograph/display/ui/null_chart_commands.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
@@ -39,6 +40,7 @@
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/messenger_link.h"
 #include "spectrograph/network/network_services.h"
+#include "spectrograph/network/null_chart_links.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/strip_chart_source.h"
 #include "spectrograph/network/ui/form_antenna_link.h"
@@ -62,6 +64,7 @@
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_about.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_session_log.h"
@@ -102,6 +105,12 @@ int main(int argc, char** argv) {
     display::NullAnnotations annotations;
     display::NullBanners banners;
     display::NullDualControls dualControls;
+    // The chart pop-up's annotation, slope and normalisation entries, the read-out's noise
+    // temperature, and the planner-chart and strip-chart channel entries.
+    display::NullChartAnnotationCommands chartAnnotations;
+    display::NullChartNormalisationCommands chartNormalisation;
+    display::NullChartNoiseTemperature noiseTemperature;
+    network::NullChartLinks chartLinks;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -165,6 +174,11 @@ int main(int argc, char** argv) {
                             publisher, publisher, instruments, stripChart, messenger, instruments},
         *clipboard});
     shell::FormWiring wiring(form, core);
+    shell::ChartWiring chartWiring(
+        form, core, wiring,
+        shell::ChartOwners{chartAnnotations, chartNormalisation, noiseTemperature, chartLinks, instruments,
+                           [&] { return messenger.connected(); },
+                           [&](const QString& text) { messenger.SendToHVM(text); }});
     datafiles::DataFileForms dataFileForms(prompts, &form);
     core.setDataFileWindows(dataFileForms);
 
@@ -353,6 +367,7 @@ int main(int argc, char** argv) {
     shell::Startup startup(services, shellState, options, log, reader);
     startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);
     antennaLink.takeOverPlainPassword();
+    chartWiring.useStoredBavg(options.Bavg);
     if (options.ActAsHalvikUDS)
         showUdsForm();
     form.setDisplayedSweeps(options.SW);
