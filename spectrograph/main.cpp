@@ -23,7 +23,9 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/ui/data_file_forms.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
@@ -37,10 +39,10 @@
 #include "spectrograph/instruments/ui/form_run_from_sched_file.h"
 #include "spectrograph/network/antenna_link.h"
 #include "spectrograph/network/bus_publisher_object.h"
+#include "spectrograph/network/chart_links.h"
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/messenger_link.h"
 #include "spectrograph/network/network_services.h"
-#include "spectrograph/network/null_chart_links.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/strip_chart_source.h"
 #include "spectrograph/network/ui/form_antenna_link.h"
@@ -105,12 +107,11 @@ int main(int argc, char** argv) {
     display::NullAnnotations annotations;
     display::NullBanners banners;
     display::NullDualControls dualControls;
-    // The chart pop-up's annotation, slope and normalisation entries, the read-out's noise
-    // temperature, and the planner-chart and strip-chart channel entries.
+    // The chart pop-up's annotation, slope and normalisation entries and the read-out's noise
+    // temperature.
     display::NullChartAnnotationCommands chartAnnotations;
     display::NullChartNormalisationCommands chartNormalisation;
     display::NullChartNoiseTemperature noiseTemperature;
-    network::NullChartLinks chartLinks;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -174,6 +175,11 @@ int main(int argc, char** argv) {
                             publisher, publisher, instruments, stripChart, messenger, instruments},
         *clipboard});
     shell::FormWiring wiring(form, core);
+    // The chart pop-up's planner-chart and strip-chart channel entries.
+    network::ChartLinks chartLinks(network::ChartLinks::Services{
+        core.display(), run, informationStream, stripChart,
+        [&](std::int32_t sweep) { return core.waterfall().GetSweepTime(sweep); },
+        [&] { return core.spsFile().CalcRate(); }, [&] { return double{core.runController().Finc()}; }});
     shell::ChartWiring chartWiring(
         form, core, wiring,
         shell::ChartOwners{chartAnnotations, chartNormalisation, noiseTemperature, chartLinks, instruments,

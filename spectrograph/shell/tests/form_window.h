@@ -18,7 +18,6 @@
 #include "spectrograph/display/ui/null_chart_commands.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
-#include "spectrograph/network/null_chart_links.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/session_log.h"
@@ -91,7 +90,12 @@ struct Window {
     display::NullChartAnnotationCommands chartAnnotations;
     display::NullChartNormalisationCommands chartNormalisation;
     display::NullChartNoiseTemperature noiseTemperature;
-    network::NullChartLinks chartLinks;
+    // The planner-chart and strip-chart channel entries, left out of these tests.
+    struct : display::ChartLinkCommands {
+        bool offered() const override { return false; }
+        void mnuGetDorvaneCharts_Click() override {}
+        void mnuSetHalvikUDSchannel_Click() override {}
+    } chartLinks;
     ChartWiring charts{form, core, wiring,
                        ChartOwners{chartAnnotations, chartNormalisation, noiseTemperature, chartLinks,
                                    unbuilt.instruments, [] { return false; }, [](const QString&) {}}};
