@@ -23,7 +23,6 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
-#include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/ui/data_file_forms.h"
@@ -179,7 +178,7 @@ int main(int argc, char** argv) {
     network::ChartLinks chartLinks(network::ChartLinks::Services{
         core.display(), run, informationStream, stripChart,
         [&](std::int32_t sweep) { return core.waterfall().GetSweepTime(sweep); },
-        [&] { return core.spsFile().CalcRate(); }, [&] { return double{core.runController().Finc()}; }});
+        [&] { return core.spsFile().CalcRate(); }});
     shell::ChartWiring chartWiring(
         form, core, wiring,
         shell::ChartOwners{chartAnnotations, chartNormalisation, noiseTemperature, chartLinks, instruments,
@@ -344,15 +343,26 @@ int main(int argc, char** argv) {
     });
     QAction* messengerLink = form.action(QStringLiteral("mnuHVMLink"));
     messengerLink->setEnabled(true);
-    QObject::connect(messengerLink, &QAction::triggered, &form,
-                     [&] { (new network::FormHVM(options, *settings, &form))->show(); });
+    // Each window is shown once: a second click raises the open one.
+    QPointer<network::FormHVM> messengerWindow;
+    QObject::connect(messengerLink, &QAction::triggered, &form, [&] {
+        if (!messengerWindow)
+            messengerWindow = new network::FormHVM(options, *settings, &form);
+        messengerWindow->show();
+        messengerWindow->raise();
+    });
     // The antenna controller's password lives in the secret store, apart from the settings.
     auto secrets = platform::makeSecretStore(QStringLiteral("Zidizedaduve"));
     network::AntennaLink antennaLink(network::AntennaLink::Services{options, *settings, *secrets});
     QAction* antennaEntry = form.action(QStringLiteral("mnuAntennaLink"));
     antennaEntry->setEnabled(true);
-    QObject::connect(antennaEntry, &QAction::triggered, &form,
-                     [&] { (new network::FormAntennaLink(antennaLink, prompts, &form))->show(); });
+    QPointer<network::FormAntennaLink> antennaWindow;
+    QObject::connect(antennaEntry, &QAction::triggered, &form, [&] {
+        if (!antennaWindow)
+            antennaWindow = new network::FormAntennaLink(antennaLink, prompts, &form);
+        antennaWindow->show();
+        antennaWindow->raise();
+    });
     QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
                      [&] { clockSync.mnuAtomicClockClick(); });
     QObject::connect(form.action(QStringLiteral("mnuShowAtomicClock")), &QAction::triggered, &form,

@@ -27,7 +27,6 @@ public:
         StripChartSource& stripChart;
         std::function<double(std::int32_t sweep)> sweepTime;  // GetSweepTime
         std::function<double()> sweepPeriodDays;              // CalcRate
-        std::function<double()> channelStepHz;                // Finc
     };
     explicit ChartLinks(Services services) : m_s(std::move(services)) {}
 

@@ -41,7 +41,7 @@ protected:
                                                               host, port});
         links = std::make_unique<ChartLinks>(ChartLinks::Services{
             display, run, *jis, stripChart, [](std::int32_t sweep) { return 46000.0 + sweep * kSweepDays; },
-            [] { return kSweepDays; }, [] { return 0.5e6; }});
+            [] { return kSweepDays; }});
     }
 
     state::DisplayState display;
