@@ -34,16 +34,6 @@ QRgb colourFromSetting(const QString& text, QRgb fallback) {
 
 }  // namespace
 
-std::optional<int> channelOfFrequency(double f, double lowF, double hiF, int numChannels) {
-    if (numChannels <= 0 || !(hiF > lowF) || !std::isfinite(f) || f < lowF || f > hiF)
-        return std::nullopt;
-    const double step = (hiF - lowF) / numChannels;
-    if (!(step > 0))
-        return std::nullopt;
-    const int channel = static_cast<int>(std::floor((f - lowF) / step));
-    return std::clamp(channel, 0, numChannels - 1);
-}
-
 std::optional<int> rawValueOf(const QByteArray& record, int channel, int numChannels, bool dual,
                               int receiver) {
     if (channel < 0 || channel >= numChannels)
