@@ -136,7 +136,8 @@ TEST(FormCharts, RightPressOnTheTopChartOpensThePopUpWithItsEntries) {
     for (const char* name : {"mnuAnnotate", "mnuAnnotateRegion", "mnuSlope", "mnuOffsetFromSweep",
                              "mnuNormalizeFrom10Scans", "mnuGetDorvaneCharts", "mnuSetHalvikUDSchannel"})
         EXPECT_FALSE(w.form.action(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"mnuScopeViewThisSweep", "mnuStartChartViewHere", "mnuExportThisFreq"})
+    for (const char* name :
+         {"mnuScopeViewThisSweep", "mnuStartChartViewHere", "mnuExportThisFreq", "mnuSaveImage"})
         EXPECT_TRUE(w.form.action(QString::fromLatin1(name))->isEnabled()) << name;
 
     QWidget* top = w.wiring.topChart();
