@@ -16,6 +16,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
+#include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/display/ui/image_view.h"
 #include "spectrograph/display/waterfall.h"
@@ -187,6 +188,7 @@ void ChartWiring::connectPopup() {
     display::ChartNavigation& nav = m_navigation;
     entry("mnuScopeViewThisSweep", true, [&nav] { nav.mnuScopeViewThisSweep_Click(); });
     entry("mnuStartChartViewHere", true, [&nav] { nav.mnuStartChartViewHere_Click(); });
+    entry("mnuSaveImage", true, [this] { m_core.pictures().mnuSaveImage_Click(); });
     entry("mnuExportThisFreq", true, [this] {
         const state::ClickState& c = m_core.display().Click;
         m_core.hvdExport().mnuExportThisFreq_Click(c.PopupChart == 1 ? c.BottomMouseY : c.TopMouseY);
