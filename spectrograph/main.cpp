@@ -17,28 +17,35 @@
 #include "platform/http_get.h"
 #include "platform/process.h"
 #include "platform/quit_on_signal.h"
+#include "platform/secret_store.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/ui/data_file_forms.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
+#include "spectrograph/display/ui/null_chart_commands.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/instruments/ui/form_date_entry.h"
 #include "spectrograph/instruments/ui/form_run_from_sched_file.h"
+#include "spectrograph/network/antenna_link.h"
 #include "spectrograph/network/bus_publisher_object.h"
+#include "spectrograph/network/chart_links.h"
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/messenger_link.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/strip_chart_source.h"
+#include "spectrograph/network/ui/form_antenna_link.h"
+#include "spectrograph/network/ui/form_hvm.h"
 #include "spectrograph/network/ui/form_jis_options.h"
 #include "spectrograph/network/ui/form_local_connection.h"
 #include "spectrograph/network/ui/publisher_window.h"
@@ -58,6 +65,7 @@
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_about.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_session_log.h"
@@ -98,6 +106,11 @@ int main(int argc, char** argv) {
     display::NullAnnotations annotations;
     display::NullBanners banners;
     display::NullDualControls dualControls;
+    // The chart pop-up's annotation, slope and normalisation entries and the read-out's noise
+    // temperature.
+    display::NullChartAnnotationCommands chartAnnotations;
+    display::NullChartNormalisationCommands chartNormalisation;
+    display::NullChartNoiseTemperature noiseTemperature;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -117,7 +130,7 @@ int main(int argc, char** argv) {
                                                  form.action(QStringLiteral("mnuShowPublisher")));
     network::BusPublisherLink publisher(
         network::BusPublisherLink::Services{run, options, shellState, *settings, prompts, logAndStatus,
-                                            replyWait, publisherObject, publisherWindow});
+                                            replyWait, publisherObject, publisherWindow, clock});
     // The planner's information server.
     network::JisReader informationStream(
         network::JisReader::Services{run, options, shellState, *settings, clock, logAndStatus, replyWait,
@@ -161,6 +174,16 @@ int main(int argc, char** argv) {
                             publisher, publisher, instruments, stripChart, messenger, instruments},
         *clipboard});
     shell::FormWiring wiring(form, core);
+    // The chart pop-up's planner-chart and strip-chart channel entries.
+    network::ChartLinks chartLinks(network::ChartLinks::Services{
+        core.display(), run, informationStream, stripChart,
+        [&](std::int32_t sweep) { return core.waterfall().GetSweepTime(sweep); },
+        [&] { return core.spsFile().CalcRate(); }});
+    shell::ChartWiring chartWiring(
+        form, core, wiring,
+        shell::ChartOwners{chartAnnotations, chartNormalisation, noiseTemperature, chartLinks, instruments,
+                           [&] { return messenger.connected(); },
+                           [&](const QString& text) { messenger.SendToHVM(text); }});
     datafiles::DataFileForms dataFileForms(prompts, &form);
     core.setDataFileWindows(dataFileForms);
 
@@ -318,6 +341,28 @@ int main(int argc, char** argv) {
         informationStream.mnuConnectToDorvane_Click();
         connectToDorvane->setChecked(options.JISstreamOn);
     });
+    QAction* messengerLink = form.action(QStringLiteral("mnuHVMLink"));
+    messengerLink->setEnabled(true);
+    // Each window is shown once: a second click raises the open one.
+    QPointer<network::FormHVM> messengerWindow;
+    QObject::connect(messengerLink, &QAction::triggered, &form, [&] {
+        if (!messengerWindow)
+            messengerWindow = new network::FormHVM(options, *settings, &form);
+        messengerWindow->show();
+        messengerWindow->raise();
+    });
+    // The antenna controller's password lives in the secret store, apart from the settings.
+    auto secrets = platform::makeSecretStore(QStringLiteral("Zidizedaduve"));
+    network::AntennaLink antennaLink(network::AntennaLink::Services{options, *settings, *secrets});
+    QAction* antennaEntry = form.action(QStringLiteral("mnuAntennaLink"));
+    antennaEntry->setEnabled(true);
+    QPointer<network::FormAntennaLink> antennaWindow;
+    QObject::connect(antennaEntry, &QAction::triggered, &form, [&] {
+        if (!antennaWindow)
+            antennaWindow = new network::FormAntennaLink(antennaLink, prompts, &form);
+        antennaWindow->show();
+        antennaWindow->raise();
+    });
     QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
                      [&] { clockSync.mnuAtomicClockClick(); });
     QObject::connect(form.action(QStringLiteral("mnuShowAtomicClock")), &QAction::triggered, &form,
@@ -337,6 +382,8 @@ int main(int argc, char** argv) {
 
     shell::Startup startup(services, shellState, options, log, reader);
     startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);
+    antennaLink.takeOverPlainPassword();
+    chartWiring.useStoredBavg(options.Bavg);
     if (options.ActAsHalvikUDS)
         showUdsForm();
     form.setDisplayedSweeps(options.SW);

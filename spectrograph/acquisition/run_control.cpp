@@ -225,7 +225,7 @@ void RunController::startHalf() {
         n.network.CountClients();
         if (n.publisher.PublisherLoaded() && m_options.MakePublic) {
             n.publisher.preparePublication();
-            m_timer->NextPublishTime = 0;
+            m_run.NextPublishTime = 0;
         }
     }
     n.informationStream.closeJis();

@@ -180,8 +180,8 @@ void SweepTimer::renewPublication() {
     if (!m_neighbours.publisher.PublisherLoaded())
         m_neighbours.publisher.startPublisher();
     const double now = localNowValue();
-    if (now > NextPublishTime && m_options.MakePublic) {
-        NextPublishTime = now + kPublishEveryMinutes / 1440.0;
+    if (now > m_run.NextPublishTime && m_options.MakePublic) {
+        m_run.NextPublishTime = now + kPublishEveryMinutes / 1440.0;
         if (m_options.CheckIP)
             m_neighbours.publisher.GetInternetIP();
         if (m_neighbours.publisher.IsPublished())

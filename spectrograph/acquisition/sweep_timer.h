@@ -60,8 +60,6 @@ public:
     void resetStall() { m_stallMs = 0; }
     // StallRestart seconds (0 = never); taken from the options at construction.
     double StallRestart = 0;
-    // Local date value of the next publication renewal; 0 renews at the next tick.
-    double NextPublishTime = 0;
 
     // Update interval: the tick interval and its menu.
     int interval() const { return m_timer2.interval(); }

@@ -1,6 +1,7 @@
 #include "spectrograph/network/jis_reader.h"
 
 #include "common/date_value.h"
+#include "common/number_text.h"
 #include "common/text_1252.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
@@ -10,6 +11,8 @@
 #include "spectrograph/shell/state/session_log.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -182,6 +185,25 @@ void JisReader::mnuConnectToDorvane_Click() {
     m_s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                           QStringLiteral("ConnectToJISstream"),
                           o.JISstreamOn ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void JisReader::mnuGetDorvaneCharts_Click(double start, double end, double t) {
+    if (!jisConnected())
+        ConnectToJISstream();
+    if (!jisConnected()) {
+        m_s.log.AddtoLog(
+            QStringLiteral("Could not connect to JIS server with msg: Could not connect to JIS"));
+        return;
+    }
+    (void)m_socket->write(QByteArrayLiteral("P ") + common::plainText(t).toLatin1());
+    // The moment goes out on its own before the chart's span.
+    m_socket->flush();
+    const QChar separator = QLocale().decimalPoint().front();
+    const auto local = [separator](double v) {
+        return common::plainText(v).replace(QLatin1Char('.'), separator);
+    };
+    (void)m_socket->write(
+        common::toWindows1252(QStringLiteral("U ") + local(start) + QLatin1Char(' ') + local(end)));
 }
 
 }  // namespace spectrograph::network

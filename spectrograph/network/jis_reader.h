@@ -72,6 +72,10 @@ public:
     // "Connect to Dorvane": keeps the link or stops the automatic requests.
     void mnuConnectToDorvane_Click();
 
+    // "Get Dorvane charts": asks the planner to show the moment t (date value) of the chart that
+    // runs from start to end, connecting first when needed.
+    void mnuGetDorvaneCharts_Click(double start, double end, double t);
+
     // The last answer, or its banner form.
     const QString& JISText() const { return m_jisText; }
     // One whole answer.

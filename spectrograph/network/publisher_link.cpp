@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "common/date_value.h"
 #include "common/number_text.h"
+#include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/state/reply_wait.h"
@@ -164,6 +166,8 @@ void BusPublisherLink::txtPublisher_Change(const QString& text) {
         case PublisherReply::Publish:
             if (text == QLatin1String("iPUBLISH = PUBLISHED")) {
                 m_isPublished = true;
+                m_s.run.NextPublishTime =
+                    common::fromQDateTime(m_s.clock.localNow()) + kRenewEveryMinutes / 1440.0;
                 m_s.log.AddtoLog(QStringLiteral("Successfully Published."));
             } else {
                 m_s.log.AddtoLog(QStringLiteral("Publication Error: ") + text);

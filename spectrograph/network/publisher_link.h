@@ -15,6 +15,7 @@
 #include "spectrograph/network/publisher_replies.h"
 
 namespace platform {
+class Clock;
 class SettingsStore;
 class UserPrompts;
 }  // namespace platform
@@ -76,6 +77,8 @@ class BusPublisherLink final : public PublisherLink, public acquisition::RunPubl
 public:
     static constexpr int kAddressWaitMs = 5000;
     static constexpr int kWithdrawWaitMs = 3000;
+    // A publication is renewed this long after it succeeded.
+    static constexpr int kRenewEveryMinutes = 3;
 
     struct Services {
         state::RunState& run;
@@ -87,6 +90,7 @@ public:
         state::ReplyWait& wait;
         PublisherObject& publisher;
         PublisherWindow& window;
+        const platform::Clock& clock;
     };
     explicit BusPublisherLink(Services services);
 

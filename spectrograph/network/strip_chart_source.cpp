@@ -111,6 +111,23 @@ void StripChartSource::SaveDefaults(const QString& channelText, bool useAverage)
                           useAverage ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
+int udsChannelAt(double frequencyHz, double lowF, double finc, int numChannels) {
+    for (int i = 0; i < numChannels; ++i) {
+        if (lowF + i * finc >= frequencyHz)
+            return i;
+    }
+    return numChannels;
+}
+
+void StripChartSource::mnuSetHalvikUDSchannel_Click(double frequencyHz, double lowF, double finc,
+                                                    int numChannels) {
+    const int channel = udsChannelAt(frequencyHz, lowF, finc, numChannels);
+    m_s.options.HalvikUDSchannel = static_cast<qint16>(channel);
+    const QString text = common::strText(channel);
+    m_s.settings.setValue(kApp, kSection, QStringLiteral("HalvikUDSchannel"), text);
+    Q_EMIT channelChosen(text);
+}
+
 void StripChartSource::disconnectRecorder() {
     if (recorderConnected())
         m_recorder->close();

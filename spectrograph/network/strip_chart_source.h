@@ -32,6 +32,9 @@ inline constexpr qsizetype kMaxUdsCarryBytes = 1024;
 QList<QByteArray> takeUdsMessages(QByteArray& carry);
 // One data message: "#", the receiver, the value with a leading blank or its minus sign.
 QByteArray udsDataMessage(long value, int receiver);
+// The first channel i (0 to numChannels - 1) whose frequency lowF + i * finc is at or above
+// frequencyHz; numChannels when there is none.
+int udsChannelAt(double frequencyHz, double lowF, double finc, int numChannels);
 
 class StripChartSource final : public QObject, public acquisition::RunStripChart {
     Q_OBJECT
@@ -55,6 +58,8 @@ public:
     // Listens on the given address and port (a port text that is no 16-bit number keeps the port).
     void GetParamsFromDisplay(const QString& address, const QString& portText, bool timeStamps);
     void SaveDefaults(const QString& channelText, bool useAverage);
+    // "Set Halvik UDS Channel": the channel at the frequency under the pointer is sent from now on.
+    void mnuSetHalvikUDSchannel_Click(double frequencyHz, double lowF, double finc, int numChannels);
     void disconnectRecorder();
     // Stops listening and drops the recorder.
     void KillMe();
@@ -70,6 +75,8 @@ public:
 Q_SIGNALS:
     // LBLstatus: the link's last event.
     void statusChanged(const QString& text);
+    // txtChannel of the data source's window: the channel chosen on the chart.
+    void channelChosen(const QString& text);
 
 private:
     void onAccept();

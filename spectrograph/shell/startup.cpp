@@ -238,7 +238,6 @@ void Startup::readCalibratorAndSchedules() {
     r.text(QStringLiteral("CAL_IP"), QString(), o.CAL_IP);
     r.int16(QStringLiteral("CAL_PORT"), QString(), o.CAL_PORT);
     r.text(QStringLiteral("ANT_IP"), QString(), o.ANT_IP);
-    r.text(QStringLiteral("ANT_PW"), QString(), o.ANT_PW);
     r.yesNo(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"), o.DorvaneDoSchedule);
     r.real(QStringLiteral("DorvaneStartOffset"), QStringLiteral("0"), o.DorvaneStartOffset);
     r.real(QStringLiteral("DorvaneEndOffset"), QStringLiteral("0"), o.DorvaneEndOffset);
@@ -373,7 +372,6 @@ QString Startup::resetControls(const QString& commandLine) {
     s.ClockMsgs = QStringList{QString()};
     ui.setVisible(QStringLiteral("mnuMaxClients"), true);
     run.LocalControl = false;
-    ui.setVisible(QStringLiteral("mnuHVMLink"), false);
 
     const QString dataFile = dataFileFromCommandLine(commandLine);
     if (!dataFile.isEmpty())

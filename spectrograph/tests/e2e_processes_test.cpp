@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_mapping.h"
@@ -412,8 +413,10 @@ TEST(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
         void setShowPublisher(bool) override {}
         QStringList rows;
     } rows;
-    network::BusPublisherLink link(network::BusPublisherLink::Services{
-        client.run, client.options, client.shell, client.settings, client.prompts, log, wait, object, rows});
+    platform::SystemClock clock;
+    network::BusPublisherLink link(
+        network::BusPublisherLink::Services{client.run, client.options, client.shell, client.settings,
+                                            client.prompts, log, wait, object, rows, clock});
     client.run.OpMode = 2;
     link.GetServerList();
     ASSERT_TRUE(pumpUntil([&] { return !rows.rows.isEmpty(); }, 20000)) << server.report();

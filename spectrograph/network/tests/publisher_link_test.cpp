@@ -1,11 +1,16 @@
 // The publisher's reply texts, the locator's server list and what the link does with each reply.
 #include <gtest/gtest.h>
 
+#include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
+#include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/acquisition/tests/quiet_neighbours.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/publisher_replies.h"
 #include "spectrograph/network/tests/net_test_support.h"
+#include "spectrograph/shell/state/display_state.h"
 #include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/session_log.h"
@@ -96,6 +101,7 @@ public:
 class PublisherLinkTest : public ::testing::Test {
 protected:
     state::RunState run;
+    platform::fakes::ManualClock clock;
     state::ShellOptions options;
     state::ShellState shell;
     platform::fakes::MemorySettingsStore settings;
@@ -104,8 +110,8 @@ protected:
     testing::LoopWait wait;
     FakePublisher publisher;
     testing::RecordingPublisherWindow window;
-    BusPublisherLink link{
-        BusPublisherLink::Services{run, options, shell, settings, prompts, log, wait, publisher, window}};
+    BusPublisherLink link{BusPublisherLink::Services{run, options, shell, settings, prompts, log, wait,
+                                                     publisher, window, clock}};
 };
 
 TEST_F(PublisherLinkTest, SetUpStartsTheProgramOnceAndTellsWhereToReply) {
@@ -119,7 +125,7 @@ TEST_F(PublisherLinkTest, SetUpStartsTheProgramOnceAndTellsWhereToReply) {
     FakePublisher absent;
     absent.startable = false;
     BusPublisherLink other{
-        BusPublisherLink::Services{run, options, shell, settings, prompts, log, wait, absent, window}};
+        BusPublisherLink::Services{run, options, shell, settings, prompts, log, wait, absent, window, clock}};
     prompts.expectMessage(platform::MsgResult::Ok);
     other.EnsurePublisher();
     EXPECT_TRUE(other.PublisherLoaded());  // set even when the creation failed
@@ -219,6 +225,88 @@ TEST_F(PublisherLinkTest, PublishingNeedsAnAddress) {
     publisher.calls.clear();
     link.mnuMakePublic_Click();
     EXPECT_FALSE(publisher.calls.contains(QStringLiteral("Publish")));
+}
+
+// The sweep timer's renewal with the real link: a successful publication pushes the next renewal
+// to three minutes after its reply; a refused one leaves the timer's own three minutes.
+class RenewalTest : public PublisherLinkTest {
+protected:
+    // The run's neighbours, with the publisher's members handed to the link.
+    class LinkNeighbours final : public acquisition::testing::QuietNeighbours {
+    public:
+        explicit LinkNeighbours(BusPublisherLink& link) : m_link(link) {}
+        bool PublisherLoaded() const override { return m_link.PublisherLoaded(); }
+        void startPublisher() override { m_link.startPublisher(); }
+        bool IsPublished() const override { return m_link.IsPublished(); }
+        void GetInternetIP() override { m_link.GetInternetIP(); }
+        void RefreshServer() override { m_link.RefreshServer(); }
+        void PublishServer() override { m_link.PublishServer(); }
+        void setPublisherRefresh(bool enabled) override { m_link.setPublisherRefresh(enabled); }
+
+    private:
+        BusPublisherLink& m_link;
+    };
+
+    RenewalTest() {
+        run.OpMode = static_cast<int32_t>(state::OperatingMode::Server);
+        run.Scanning = true;
+        options.MakePublic = true;
+        options.InternetIP = QStringLiteral("192.0.2.1");
+        ring.InitByteBuffers();
+    }
+
+    // Moves the clock on to `seconds` after the run start and runs one tick; returns the
+    // publisher members called by it.
+    QStringList tickAt(int seconds) {
+        clock.advanceMs(seconds * 1000LL - elapsedMs);
+        elapsedMs = seconds * 1000LL;
+        publisher.calls.clear();
+        timer.Timer2_Timer();
+        QStringList renewals;
+        for (const QString& call : publisher.calls)
+            if (call == QLatin1String("Publish") || call == QLatin1String("RefreshServer"))
+                renewals << call;
+        return renewals;
+    }
+
+    state::DisplayState display;
+    acquisition::SweepRing ring{run, log};
+    LinkNeighbours neighbours{link};
+    acquisition::SweepTimer timer{run,
+                                  display,
+                                  options,
+                                  ring,
+                                  log,
+                                  clock,
+                                  wait,
+                                  settings,
+                                  neighbours.refs(),
+                                  acquisition::SweepTimer::Actions{}};
+    std::int64_t elapsedMs = 0;
+};
+
+TEST_F(RenewalTest, ASuccessfulPublicationPushesTheNextRenewal) {
+    EXPECT_EQ(tickAt(0), QStringList{QStringLiteral("Publish")});  // the run's first tick publishes
+    EXPECT_EQ(tickAt(30), QStringList{});
+    clock.advanceMs(60'000 - 30'000);  // the publisher answers a minute after the run start
+    elapsedMs = 60'000;
+    publisher.reply(QStringLiteral("iPUBLISH = PUBLISHED"));
+    EXPECT_TRUE(link.IsPublished());
+    EXPECT_EQ(tickAt(181), QStringList{});  // past the tick's three minutes, not the reply's
+    EXPECT_EQ(tickAt(239), QStringList{});
+    EXPECT_EQ(tickAt(241), QStringList{QStringLiteral("RefreshServer")});
+    EXPECT_EQ(tickAt(300), QStringList{});
+    EXPECT_EQ(tickAt(422), QStringList{QStringLiteral("RefreshServer")});
+}
+
+TEST_F(RenewalTest, ARefusedPublicationIsTriedAgainThreeMinutesAfterTheAttempt) {
+    EXPECT_EQ(tickAt(0), QStringList{QStringLiteral("Publish")});
+    clock.advanceMs(60'000);
+    elapsedMs = 60'000;
+    publisher.reply(QStringLiteral("iPUBLISH = NOT PUBLISHED - TIMEOUT"));
+    EXPECT_FALSE(link.IsPublished());
+    EXPECT_EQ(tickAt(179), QStringList{});
+    EXPECT_EQ(tickAt(181), QStringList{QStringLiteral("Publish")});
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ UDSForm::UDSForm(StripChartSource& source, state::ShellOptions& options, QWidget
     grid->addWidget(m_status, 8, 0, 1, 2);
 
     connect(&m_source, &StripChartSource::statusChanged, m_status, &QLabel::setText);
+    connect(&m_source, &StripChartSource::channelChosen, m_channel, &QLineEdit::setText);
     connect(getDefaults, &QPushButton::clicked, this, [this] {
         m_source.LoadDefaults();
         UpdateOptionsDisplay();

@@ -78,6 +78,10 @@ struct RunState {
     // Receiver control panel shown in place of the first colour panel.
     bool ShowFS200 = false;
 
+    // Local date value after which the sweep timer renews the server's publication; 0 renews at the
+    // next tick. A successful publication pushes it on.
+    double NextPublishTime = 0;
+
     // UT moment the sweep command went out.
     QDateTime SweepCommandTime;
 

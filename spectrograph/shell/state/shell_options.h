@@ -140,7 +140,7 @@ struct ShellOptions {
     QString CAL_IP;
     std::int16_t CAL_PORT = 0;
     QString ANT_IP;
-    QString ANT_PW;
+    QString ANT_PW;  // from the secret store, never the settings file
 
     // News
     bool AutoNews = false;

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <map>
 
+#include "platform/clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/process.h"
@@ -70,9 +71,10 @@ struct Station {
     explicit Station(platform::ProcessLauncher& launcher)
         : object(QDBusConnection::sessionBus(), launcher,
                  qEnvironmentVariable("SUITE_BINARY_DIR") + QStringLiteral("/bin/velisto"), wait),
-          link(BusPublisherLink::Services{run, options, shell, settings, prompts, log, wait, object,
-                                          window}) {}
+          link(BusPublisherLink::Services{run, options, shell, settings, prompts, log, wait, object, window,
+                                          clock}) {}
     state::RunState run;
+    platform::SystemClock clock;
     state::ShellOptions options;
     state::ShellState shell;
     platform::fakes::MemorySettingsStore settings;

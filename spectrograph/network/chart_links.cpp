@@ -1,0 +1,28 @@
+#include "spectrograph/network/chart_links.h"
+
+#include "spectrograph/network/jis_reader.h"
+#include "spectrograph/network/strip_chart_source.h"
+#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/shell/state/run_state.h"
+
+namespace spectrograph::network {
+
+void ChartLinks::mnuGetDorvaneCharts_Click() {
+    const state::DisplayState& d = m_s.display;
+    const double start = d.RunStartTime;
+    const double end = start + d.ChartWidth * m_s.sweepPeriodDays() * d.SweepsPerColumn;
+    const double t = m_s.sweepTime(d.Click.MouseSweep);
+    m_s.jis.mnuGetDorvaneCharts_Click(start, end, t);
+}
+
+void ChartLinks::mnuSetHalvikUDSchannel_Click() {
+    const state::ClickState& c = m_s.display.Click;
+    const double frequencyHz = c.PopupChart == 1 ? c.BottomMouseY : c.TopMouseY;
+    // The channel step of the data on the chart, live or loaded, as a run start computes it.
+    const state::RunState& run = m_s.run;
+    const int channels = run.geometry.NumChannels;
+    const double finc = channels > 1 ? static_cast<float>((run.HiF - run.LowF) / (channels - 1)) : 0.0;
+    m_s.stripChart.mnuSetHalvikUDSchannel_Click(frequencyHz, run.LowF, finc, channels);
+}
+
+}  // namespace spectrograph::network
