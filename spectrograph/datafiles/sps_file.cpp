@@ -30,7 +30,7 @@ QString str(double value) {
 
 SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
                  state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
-                 platform::UserPrompts& prompts, DataFileHost& host)
+                 platform::UserPrompts& prompts, DataFileHost host)
     : m_run(run),
       m_shell(shell),
       m_chart(chart),
@@ -70,7 +70,7 @@ bool SpsFile::movieKeyUp(MovieKey key) {
 
 double SpsFile::CalcRate() const {
     if (m_data.NumSweeps <= 9)
-        return m_host.HOME() == u"TOVRA" ? 1.168e-6 : 1.075e-6;
+        return m_host.run.HOME() == u"TOVRA" ? 1.168e-6 : 1.075e-6;
     return (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
 }
 
@@ -99,7 +99,7 @@ common::Result<FileLayout> SpsFile::inspectFile(const QString& path, const state
 
 void SpsFile::refuse(const QString& text, const QString& title) {
     m_prompts.message(text, title);
-    m_host.setWindowCaption(m_shell.MainCaption);
+    m_host.window.setWindowCaption(m_shell.MainCaption);
 }
 
 void SpsFile::closeLoadedFile() {
@@ -116,12 +116,12 @@ void SpsFile::showOnChart() {
 }
 
 void SpsFile::closingSteps() {
-    m_host.setBusyPointer(false);
+    m_host.window.setBusyPointer(false);
     m_run.LoadingFile = false;
     m_save.LoadedHeaderChanged = false;
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
-    m_host.setCaption(QStringLiteral("txtSFactor"), common::formatNumber(1.0, u"####.##"));
+    m_host.window.setCaption(QStringLiteral("txtSFactor"), common::formatNumber(1.0, u"####.##"));
     if (m_movie.MovieMode())
         m_movie.finish();
 }
@@ -132,7 +132,7 @@ bool SpsFile::LoadData(QString& path) {
         m_prompts.message(QStringLiteral("Can't Find:") + kCrLf + path);
         return false;
     }
-    if (path.right(3).toUpper() == u"SPT" && !m_host.recoverLiveFile(path))
+    if (path.right(3).toUpper() == u"SPT" && !m_host.files.recoverLiveFile(path))
         return false;
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
@@ -173,9 +173,9 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     const bool oldVersion = common::val(m_data.FileHeader.Version) <= 202019;
     if (oldVersion && m_run.DualSpecFile)
         m_run.RCVR = 5;
-    m_host.SetNumChannels(m_run, layout->header.NumChannels);
+    m_host.run.SetNumChannels(m_run, layout->header.NumChannels);
     if (!m_movie.MovieMode())
-        m_host.setBusyPointer(true);
+        m_host.window.setBusyPointer(true);
     if (m_run.Quitting) {
         closingSteps();
         return false;
@@ -185,12 +185,12 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     if (oldVersion && m_run.DualSpecFile)
         m_run.RCVR = 5;
 
-    const DisplayValues colours = m_host.displayValues();
+    const DisplayValues colours = m_host.charts.displayValues();
     if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
-        m_host.setChecked(QStringLiteral("chkLinkControls"), false);
-    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), m_host.correction().CorrectionLoaded);
-    m_host.SelectSpecMenu(m_run.RCVR);
-    m_host.ClearScreenBuffer();
+        m_host.window.setChecked(QStringLiteral("chkLinkControls"), false);
+    m_host.window.setVisible(QStringLiteral("LBLCorrectionArray"), m_host.run.correction().CorrectionLoaded);
+    m_host.run.SelectSpecMenu(m_run.RCVR);
+    m_host.charts.ClearScreenBuffer();
 
     const int64_t sweepBytes = m_run.geometry.SweepBytes;
     m_data.NumSweeps = static_cast<int32_t>((m_loaded.length - m_loaded.dataStart) / sweepBytes);
@@ -208,7 +208,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
-    m_host.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
+    m_host.window.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
     LoadChunk(0);
     showLoaded(path);
     loadCompanionFiles(path);
@@ -219,35 +219,35 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 // What a previous file or run left is cleared before the new file's values come in.
 void SpsFile::resetForLoad() {
     m_run.NetworkRcvrIsDual = false;
-    m_host.unloadDateEntryCharts();
+    m_host.annotations.unloadDateEntryCharts();
     m_run.LoadingFile = true;
     getBlankHeaderInfo();
 
-    m_host.resetRemoteColors();
-    CorrectionArrays& corr = m_host.correction();
+    m_host.charts.resetRemoteColors();
+    CorrectionArrays& corr = m_host.run.correction();
     corr.CorrectionLoaded = false;
-    m_host.setVisible(QStringLiteral("LBLCorrectionArray"), false);
+    m_host.window.setVisible(QStringLiteral("LBLCorrectionArray"), false);
     m_data.TempNotesString.clear();
     m_run.DualSpecFile = false;
-    m_host.setVisible(QStringLiteral("chkAvg"), false);
-    m_host.setBanner(0, QString());
-    m_host.setBanner(1, QString());
+    m_host.window.setVisible(QStringLiteral("chkAvg"), false);
+    m_host.charts.setBanner(0, QString());
+    m_host.charts.setBanner(1, QString());
     m_run.ADCresOverRide = false;
-    m_host.setVisible(QStringLiteral("picAvgBottom"), true);
-    m_host.setVisible(QStringLiteral("picShowBottom"), true);
+    m_host.window.setVisible(QStringLiteral("picAvgBottom"), true);
+    m_host.window.setVisible(QStringLiteral("picShowBottom"), true);
 }
 
 void SpsFile::showLoading(const QString& path) {
     if (m_movie.MovieMode()) {
         m_movie.showStarting();
     } else {
-        m_host.setStatus(path + QStringLiteral(" Loading... Please Wait"));
+        m_host.log.setStatus(path + QStringLiteral(" Loading... Please Wait"));
     }
-    m_host.setVisible(QStringLiteral("cmdXsave"), false);
+    m_host.window.setVisible(QStringLiteral("cmdXsave"), false);
 }
 
 void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
-    CorrectionArrays& corr = m_host.correction();
+    CorrectionArrays& corr = m_host.run.correction();
     m_data.FileHeader = layout.header;
     m_loaded.dataStart = layout.dataStart;
     const int channels = layout.header.NumChannels;
@@ -258,18 +258,19 @@ void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
 }
 
 void SpsFile::showLoaded(const QString& path) {
-    m_host.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") + common::StripPath(path) +
-                            QStringLiteral("   ") + state::fieldText(m_data.FileHeader.Observatory));
+    m_host.window.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") +
+                                   common::StripPath(path) + QStringLiteral("   ") +
+                                   state::fieldText(m_data.FileHeader.Observatory));
     if (m_movie.MovieMode()) {
-        m_host.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_host.window.setEnabled(QStringLiteral("cmdConnect"), true);
     } else {
         if (m_data.NumSweeps > 1) {
-            m_host.setVisible(QStringLiteral("FrameView"), true);
-            m_host.setChecked(QStringLiteral("mnuChartNavigation"), true);
+            m_host.window.setVisible(QStringLiteral("FrameView"), true);
+            m_host.window.setChecked(QStringLiteral("mnuChartNavigation"), true);
         }
-        m_host.setStatus(path + QStringLiteral(" Loaded"));
-        m_host.AddtoLog(path + QStringLiteral(" Loaded"));
-        m_host.setEnabled(QStringLiteral("mnuChartNavigation"), true);
+        m_host.log.setStatus(path + QStringLiteral(" Loaded"));
+        m_host.log.AddtoLog(path + QStringLiteral(" Loaded"));
+        m_host.window.setEnabled(QStringLiteral("mnuChartNavigation"), true);
         m_loaded.name = path;
     }
     showOnChart();
@@ -281,16 +282,16 @@ void SpsFile::loadCompanionFiles(const QString& path) {
     const QString calFile = base + QStringLiteral("-Cal.csv");
     const bool calibration = QFileInfo(calFile).isFile();
     if (calibration)
-        m_host.LoadCalibrationFile(calFile);
-    m_host.clearAnnotations();
-    m_host.LoadAnnotationFile(base + QStringLiteral("-Annotations.csv"));
-    if (!m_host.combineWindowOpen()) {
-        m_host.updateAnnotationList();
-        m_host.focusMainWindow();
+        m_host.run.LoadCalibrationFile(calFile);
+    m_host.annotations.clearAnnotations();
+    m_host.annotations.LoadAnnotationFile(base + QStringLiteral("-Annotations.csv"));
+    if (!m_host.window.combineWindowOpen()) {
+        m_host.annotations.updateAnnotationList();
+        m_host.window.focusMainWindow();
     }
-    m_host.DrawScrn();
+    m_host.charts.DrawScrn();
     if (calibration)
-        m_host.setStatus(QStringLiteral("Calibration File Loaded: ") + common::StripPath(calFile));
+        m_host.log.setStatus(QStringLiteral("Calibration File Loaded: ") + common::StripPath(calFile));
 }
 
 void SpsFile::LoadDataFile() {
@@ -318,9 +319,9 @@ void SpsFile::mnuLoadDataFile_Click() {
 
 void SpsFile::mnuLoadMovie_Click() {
     m_movie.setMovieMode(true);
-    m_host.setEnabled(QStringLiteral("cmdStart"), false);
+    m_host.window.setEnabled(QStringLiteral("cmdStart"), false);
     LoadDataFile();
-    m_host.setEnabled(QStringLiteral("cmdStart"), true);
+    m_host.window.setEnabled(QStringLiteral("cmdStart"), true);
     m_movie.setMovieMode(false);
 }
 
@@ -332,7 +333,7 @@ void SpsFile::LoadChunk(int64_t firstSweep) {
         return;
     buildChunk(std::max<int64_t>(firstSweep, 0), firstSweep == 0);
     if (!m_movie.MovieMode())
-        m_host.showChunk(m_chunk);
+        m_host.charts.showChunk(m_chunk);
 }
 
 void SpsFile::buildChunk(int64_t start, bool searchSync) {
@@ -348,14 +349,14 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
     if (m_movie.MovieMode())
         m_movie.showSpeed();
     else
-        m_host.setStatus(QStringLiteral("Loading Data ...."));
-    m_host.setBusyPointer(true);
+        m_host.log.setStatus(QStringLiteral("Loading Data ...."));
+    m_host.window.setBusyPointer(true);
 
     auto fits = [this](int64_t pos) { return recordFits(pos); };
 
     const auto first = firstRecordAt(reader, start, searchSync);
     if (!first) {
-        m_host.setBusyPointer(false);
+        m_host.window.setBusyPointer(false);
         m_prompts.message(QStringLiteral("error loading file...bad file structure."));
         return;
     }
@@ -394,9 +395,10 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
             ++lastColumn;
             m_chunk.columns.append(record);
             if (lastColumn % 5 == 0) {
-                m_host.setStatus(QStringLiteral("Loading Sweep ") + str(std::floor(lastColumn * perColumn)) +
-                                 QStringLiteral(" of ") + str(std::floor(chartWidth * perColumn)) +
-                                 QStringLiteral("  Please wait.."));
+                m_host.log.setStatus(QStringLiteral("Loading Sweep ") +
+                                     str(std::floor(lastColumn * perColumn)) + QStringLiteral(" of ") +
+                                     str(std::floor(chartWidth * perColumn)) +
+                                     QStringLiteral("  Please wait.."));
             }
             // Columns fill the screen buffer from its first entry, so a file shorter than the
             // chart ends with its last sweep in column NumSweeps.
@@ -407,7 +409,7 @@ void SpsFile::buildChunk(int64_t start, bool searchSync) {
         }
     }
     m_chunk.LastColumn = lastColumn;
-    m_host.setBusyPointer(false);
+    m_host.window.setBusyPointer(false);
 }
 
 // Sums the synced records from p up to columnEnd, stepping byte by byte over broken ones; p

@@ -40,7 +40,7 @@ public:
 
     SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
             state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
-            platform::UserPrompts& prompts, DataFileHost& host);
+            platform::UserPrompts& prompts, DataFileHost host);
     ~SpsFile();
 
     // Notes
@@ -118,7 +118,7 @@ private:
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
-    DataFileHost& m_host;
+    DataFileHost m_host;
 
     LoadedSps m_loaded;
     SpsNotes m_notes;

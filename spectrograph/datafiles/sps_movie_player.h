@@ -20,7 +20,7 @@ enum class MovieKey { P, Left, Right, Other };
 class SpsMoviePlayer {
 public:
     SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-                   state::CurrentData& data, DataFileHost& host);
+                   state::CurrentData& data, DataFileHost host);
 
     bool MovieMode() const { return m_movieMode; }
     void setMovieMode(bool on) { m_movieMode = on; }
@@ -41,7 +41,7 @@ private:
     state::ShellState& m_shell;
     state::DisplayState& m_chart;
     state::CurrentData& m_data;
-    DataFileHost& m_host;
+    DataFileHost m_host;
     bool m_movieMode = false;
 };
 
