@@ -39,10 +39,10 @@ SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayS
       m_settings(settings),
       m_prompts(prompts),
       m_host(host),
-      m_notes(run, shell, data, save, host),
-      m_movie(run, shell, chart, data, host),
-      m_writer(run, shell, data, save, settings, host, m_notes, m_loaded,
-               [this](int64_t index) { return GetSweepTime(index); }) {}
+      m_notes(run, shell, data, save, host.window, host.run, host.charts),
+      m_movie(run, shell, chart, data, host.log, host.window, host.clock, host.run),
+      m_writer(run, shell, data, save, settings, host.log, host.window, host.files, host.network, m_notes,
+               m_loaded, [this](int64_t index) { return GetSweepTime(index); }) {}
 
 SpsFile::~SpsFile() = default;
 

@@ -16,43 +16,51 @@ QString speedText(int movieSpeed) {
 }  // namespace
 
 SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-                               state::CurrentData& data, DataFileHost host)
-    : m_run(run), m_shell(shell), m_chart(chart), m_data(data), m_host(host) {}
+                               state::CurrentData& data, DataFileLog& log, DataFileWindow& window,
+                               DataFileClock& clock, DataFileRun& runControl)
+    : m_run(run),
+      m_shell(shell),
+      m_chart(chart),
+      m_data(data),
+      m_log(log),
+      m_window(window),
+      m_clock(clock),
+      m_runControl(runControl) {}
 
 void SpsMoviePlayer::showStarting() {
-    m_host.window.setVisible(QStringLiteral("FrameView"), false);
-    m_host.log.setStatus(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
+    m_window.setVisible(QStringLiteral("FrameView"), false);
+    m_log.setStatus(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
     m_shell.MoviePaused = false;
-    m_host.window.setEnabled(QStringLiteral("mnuFile"), false);
-    m_host.window.setEnabled(QStringLiteral("mnuOptions"), false);
-    m_host.window.setEnabled(QStringLiteral("cmdConnect"), false);
-    m_host.window.setEnabled(QStringLiteral("mnuChartNavigation"), false);
-    m_host.window.setChecked(QStringLiteral("mnuChartNavigation"), false);
+    m_window.setEnabled(QStringLiteral("mnuFile"), false);
+    m_window.setEnabled(QStringLiteral("mnuOptions"), false);
+    m_window.setEnabled(QStringLiteral("cmdConnect"), false);
+    m_window.setEnabled(QStringLiteral("mnuChartNavigation"), false);
+    m_window.setChecked(QStringLiteral("mnuChartNavigation"), false);
     showSpeed();
 }
 
 void SpsMoviePlayer::showSpeed() {
-    m_host.log.setStatus(speedText(m_shell.MovieSpeed));
+    m_log.setStatus(speedText(m_shell.MovieSpeed));
 }
 
 bool SpsMoviePlayer::playSweep(const QByteArray& record) {
     if (m_run.EscPressed)
         return false;
     while (m_shell.MoviePaused && !m_run.EscPressed && !m_run.Quitting)
-        m_host.clock.waitMs(10);
-    m_host.run.replaySweep(record);
+        m_clock.waitMs(10);
+    m_runControl.replaySweep(record);
     ++m_data.NumSweeps;
-    m_host.clock.waitMs(m_shell.MovieSpeed * 10);
+    m_clock.waitMs(m_shell.MovieSpeed * 10);
     return true;
 }
 
 void SpsMoviePlayer::finish() {
-    m_host.log.setStatus(QStringLiteral("Movie Ended"));
+    m_log.setStatus(QStringLiteral("Movie Ended"));
     m_movieMode = false;
     m_chart.ChartHasData = false;
-    m_host.window.setEnabled(QStringLiteral("mnuFile"), true);
-    m_host.window.setEnabled(QStringLiteral("mnuOptions"), true);
-    m_host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+    m_window.setEnabled(QStringLiteral("mnuFile"), true);
+    m_window.setEnabled(QStringLiteral("mnuOptions"), true);
+    m_window.setEnabled(QStringLiteral("cmdConnect"), true);
 }
 
 bool SpsMoviePlayer::movieKeyUp(MovieKey key) {

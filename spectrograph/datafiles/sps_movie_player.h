@@ -20,7 +20,8 @@ enum class MovieKey { P, Left, Right, Other };
 class SpsMoviePlayer {
 public:
     SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-                   state::CurrentData& data, DataFileHost host);
+                   state::CurrentData& data, DataFileLog& log, DataFileWindow& window, DataFileClock& clock,
+                   DataFileRun& runControl);
 
     bool MovieMode() const { return m_movieMode; }
     void setMovieMode(bool on) { m_movieMode = on; }
@@ -41,7 +42,10 @@ private:
     state::ShellState& m_shell;
     state::DisplayState& m_chart;
     state::CurrentData& m_data;
-    DataFileHost m_host;
+    DataFileLog& m_log;
+    DataFileWindow& m_window;
+    DataFileClock& m_clock;
+    DataFileRun& m_runControl;
     bool m_movieMode = false;
 };
 

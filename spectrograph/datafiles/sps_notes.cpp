@@ -26,13 +26,22 @@ struct SpsNotes::NotesTargets {
     state::RunState& run;
     state::CurrentData& data;
     QStringList& clockMsgs;
-    DataFileHost host;
+    DataFileWindow& window;
+    DataFileRun& runControl;
+    DataFileCharts& charts;
     const SpsNotes* file;
 };
 
 SpsNotes::SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                   state::SaveState& save, DataFileHost host)
-    : m_run(run), m_shell(shell), m_data(data), m_save(save), m_host(host) {}
+                   state::SaveState& save, DataFileWindow& window, DataFileRun& runControl,
+                   DataFileCharts& charts)
+    : m_run(run),
+      m_shell(shell),
+      m_data(data),
+      m_save(save),
+      m_window(window),
+      m_runControl(runControl),
+      m_charts(charts) {}
 
 QByteArray SpsNotes::GetModifiedNotes() {
     if (isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual)
@@ -41,8 +50,8 @@ QByteArray SpsNotes::GetModifiedNotes() {
         m_data.TempNotesString.prepend(
             "Data received in client mode. May not be suitable for archiving.\r\n\r\n");
     }
-    const DisplayValues display = m_host.charts.displayValues();
-    const CorrectionArrays& corr = m_host.run.correction();
+    const DisplayValues display = m_charts.displayValues();
+    const CorrectionArrays& corr = m_runControl.correction();
     NotesSnapshot s;
     s.freeNotes = m_data.TempNotesString;
     s.sweeps = m_save.SaveView ? m_save.EndSave - m_save.StartSave + 1 : m_data.NumSweeps;
@@ -80,7 +89,7 @@ QByteArray SpsNotes::StripNotes(const QByteArray& notes) {
     if (!split.hasBlock)
         return split.freeNotes;
     m_run.RCVR = -1;
-    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_host, this};
+    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_window, m_runControl, m_charts, this};
     for (const QByteArray& raw : split.entries) {
         if (const auto e = matchEntry(raw, mainWindowKeys()))
             applyEntry(*e, t);
@@ -94,7 +103,7 @@ void SpsNotes::ApplyNoteEntry(const QByteArray& entry) {
         e.chop(1);
     if (e.isEmpty() || e == QByteArray(1, kEntryEnd))
         return;
-    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_host, this};
+    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_window, m_runControl, m_charts, this};
     if (const auto m = matchEntry(e, mainWindowKeys()))
         applyEntry(*m, t);
 }
@@ -127,13 +136,13 @@ void SpsNotes::applyEntry(const NoteEntry& entry, NotesTargets& t) {
         case NoteKey::LOWF:
             if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
                 t.run.LowF = *n;
-                t.host.window.setCaption(QStringLiteral("txtLowF"), str(t.run.LowF / 1e6));
+                t.window.setCaption(QStringLiteral("txtLowF"), str(t.run.LowF / 1e6));
             }
             break;
         case NoteKey::HIF:
             if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
                 t.run.HiF = *n;
-                t.host.window.setCaption(QStringLiteral("txtHiF"), str(t.run.HiF / 1e6));
+                t.window.setCaption(QStringLiteral("txtHiF"), str(t.run.HiF / 1e6));
             }
             break;
         case NoteKey::DUALSPECFILE:
@@ -142,16 +151,16 @@ void SpsNotes::applyEntry(const NoteEntry& entry, NotesTargets& t) {
         case NoteKey::ADCRES:
             if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
                 t.run.ADCres = *n;
-                t.host.window.setCaption(QStringLiteral("LBLADCres"),
-                                         QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+                t.window.setCaption(QStringLiteral("LBLADCres"),
+                                    QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
                 t.run.ADCresOverRide = true;
             }
             break;
         case NoteKey::BANNER0:
-            t.host.charts.setBanner(0, common::fromWindows1252(v));
+            t.charts.setBanner(0, common::fromWindows1252(v));
             break;
         case NoteKey::BANNER1:
-            t.host.charts.setBanner(1, common::fromWindows1252(v));
+            t.charts.setBanner(1, common::fromWindows1252(v));
             break;
         case NoteKey::ANTENNAPOLARIZATION0:
             t.data.AntennaPolarization0 = common::fromWindows1252(v);
@@ -177,7 +186,7 @@ void SpsNotes::applyEntry(const NoteEntry& entry, NotesTargets& t) {
         case NoteKey::COLORFILE: {
             const QString path = t.file->colorFilePath(v);
             if (!path.isEmpty() && QFileInfo(path).isFile())
-                t.host.charts.LoadColorFile(path);
+                t.charts.LoadColorFile(path);
             break;
         }
         case NoteKey::COLOROFFSET0:
@@ -200,8 +209,8 @@ void SpsNotes::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
         if (t.run.DualSpecFile) {
             t.run.RCVR = 5;
         } else if (t.run.ADCres == 1024) {
-            t.host.window.setCaption(QStringLiteral("LBLADCres"),
-                                     QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+            t.window.setCaption(QStringLiteral("LBLADCres"),
+                                QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
             t.run.RCVR = 0;
         } else if (t.run.ADCres == 4095) {
             t.run.RCVR = 6;
@@ -209,7 +218,7 @@ void SpsNotes::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
     } else if (const auto n = common::toInt32(noteNumber(v)); n.ok()) {
         t.run.RCVR = *n;
     }
-    t.host.run.SelectSpecMenu(t.run.RCVR);
+    t.runControl.SelectSpecMenu(t.run.RCVR);
 }
 
 void SpsNotes::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
@@ -222,23 +231,23 @@ void SpsNotes::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
         if (!remote.ok())
             return;
         const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
-        t.host.charts.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
+        t.charts.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
         if (which == 1)
-            t.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+            t.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
         return;
     }
     const double g = noteNumber(v);
     if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
         return;
-    t.host.charts.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+    t.charts.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
 }
 
 void SpsNotes::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
     const QByteArray& v = entry.value;
-    CorrectionArrays& corr = t.host.run.correction();
+    CorrectionArrays& corr = t.runControl.correction();
     if (entry.key == NoteKey::CAX1) {
         corr.CorrectionLoaded = true;
-        t.host.window.setVisible(QStringLiteral("LBLCorrectionArray"), true);
+        t.window.setVisible(QStringLiteral("LBLCorrectionArray"), true);
     }
     const auto pair = indexPair(v);
     if (!pair)

@@ -16,7 +16,7 @@ namespace spectrograph::datafiles {
 class SpsNotes {
 public:
     SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
-             DataFileHost host);
+             DataFileWindow& window, DataFileRun& runControl, DataFileCharts& charts);
 
     QByteArray GetModifiedNotes();
     // Applies the block through the main window's reader and returns the free notes.
@@ -36,7 +36,9 @@ private:
     state::ShellState& m_shell;
     state::CurrentData& m_data;
     state::SaveState& m_save;
-    DataFileHost m_host;
+    DataFileWindow& m_window;
+    DataFileRun& m_runControl;
+    DataFileCharts& m_charts;
 };
 
 }  // namespace spectrograph::datafiles

@@ -27,14 +27,18 @@ QString str(double value) {
 }  // namespace
 
 SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                     state::SaveState& save, platform::SettingsStore& settings, DataFileHost host,
-                     SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime)
+                     state::SaveState& save, platform::SettingsStore& settings, DataFileLog& log,
+                     DataFileWindow& window, DataFileFiles& files, DataFileNetwork& network, SpsNotes& notes,
+                     const LoadedSps& loaded, std::function<double(int64_t)> sweepTime)
     : m_run(run),
       m_shell(shell),
       m_data(data),
       m_save(save),
       m_settings(settings),
-      m_host(host),
+      m_log(log),
+      m_window(window),
+      m_files(files),
+      m_network(network),
       m_notes(notes),
       m_loaded(loaded),
       m_sweepTime(std::move(sweepTime)) {}
@@ -75,8 +79,8 @@ bool SpsWriter::copyFileInChunks(QIODevice& source, int64_t length, QIODevice& o
         case KernelCopy::Failed:
             if (error.isEmpty())
                 error = QStringLiteral("The source ended %1 bytes early.").arg(length - copied);
-            m_host.log.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf +
-                                QStringLiteral("LN = ") + str(copied));
+            m_log.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf +
+                           QStringLiteral("LN = ") + str(copied));
             return false;
         case KernelCopy::Refused:
             break;
@@ -97,8 +101,8 @@ bool SpsWriter::copyFileInChunks(QIODevice& source, int64_t length, QIODevice& o
             error = got < piece ? source.errorString() : out.errorString();
             if (error.isEmpty() || got < piece)
                 error = QStringLiteral("The source ended %1 bytes early.").arg(left - got);
-            m_host.log.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf +
-                                QStringLiteral("LN = ") + str(length - left));
+            m_log.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf +
+                           QStringLiteral("LN = ") + str(length - left));
             return false;
         }
         left -= piece;
@@ -128,23 +132,23 @@ bool SpsWriter::copyRecords(QIODevice& out, int64_t firstRecord, int64_t count, 
 
 void SpsWriter::SaveDataFile(const QString& path) {
     if (m_save.SaveInProgress) {
-        m_host.log.AddtoLog(QStringLiteral("Save Data was called while a data save was in progress."));
+        m_log.AddtoLog(QStringLiteral("Save Data was called while a data save was in progress."));
         return;
     }
-    m_host.log.AddtoLog(QStringLiteral("Saving: ") + path);
+    m_log.AddtoLog(QStringLiteral("Saving: ") + path);
     m_save.SaveInProgress = true;
     if (m_save.EndSave == 0)
         m_save.EndSave = m_data.NumSweeps;
     if (m_data.NumSweeps <= 1) {
-        m_host.log.setStatus(QStringLiteral("No sweeps to save."));
-        m_host.log.AddtoLog(QStringLiteral("No sweeps to save."));
+        m_log.setStatus(QStringLiteral("No sweeps to save."));
+        m_log.AddtoLog(QStringLiteral("No sweeps to save."));
         m_save.StartSave = 0;
         m_save.EndSave = 0;
         m_save.SaveInProgress = false;
         return;
     }
-    m_host.window.setBusyPointer(true);
-    m_host.log.setStatus(QStringLiteral(" Saving ") + path);
+    m_window.setBusyPointer(true);
+    m_log.setStatus(QStringLiteral(" Saving ") + path);
     const QByteArray notes = m_notes.GetModifiedNotes();
     const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()));
 
@@ -158,7 +162,7 @@ void SpsWriter::SaveDataFile(const QString& path) {
         out.write(notes) != notes.size()) {
         error = out.errorString();
     } else {
-        m_host.log.setStatus(QStringLiteral("Saving...."));
+        m_log.setStatus(QStringLiteral("Saving...."));
         step = 7;
         const bool ok = writeRecords(out, path, error, liveMissing);
         if (ok) {
@@ -180,10 +184,10 @@ void SpsWriter::SaveDataFile(const QString& path) {
     m_save.StartSave = 0;
     m_save.EndSave = 0;
     m_save.LoadedHeaderChanged = false;
-    m_host.files.closeLiveSaveFile();
+    m_files.closeLiveSaveFile();
     removeRecoveryFiles(path, written, header.NotesLength);
     m_save.SaveInProgress = false;
-    m_host.window.setBusyPointer(false);
+    m_window.setBusyPointer(false);
 }
 
 state::SpsHeader SpsWriter::headerForSave(int32_t notesLength) const {
@@ -221,7 +225,7 @@ bool SpsWriter::writeRecords(QIODevice& out, const QString& path, QString& error
         // New header and notes for the loaded file itself: its records follow them.
         ok = copyRecords(out, 0, m_data.NumSweeps, error);
     } else {
-        m_host.log.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
+        m_log.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
         liveMissing = true;
         ok = true;
     }
@@ -232,22 +236,22 @@ void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, 
                            const QString& error, int step) {
     if (written && !liveMissing) {
         m_save.DataSaved = true;
-        m_host.log.AddtoLog(QStringLiteral(" Saved ") + path + kCrLf);
+        m_log.AddtoLog(QStringLiteral(" Saved ") + path + kCrLf);
         if (m_save.OutOfSync)
-            m_host.log.AddtoLog(QStringLiteral(" Save due to Out of Sync error.") + kCrLf);
+            m_log.AddtoLog(QStringLiteral(" Save due to Out of Sync error.") + kCrLf);
         m_settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), common::StripFileName(path));
-        m_host.log.LogSavedFile(path);
-        m_host.log.setStatus(QStringLiteral(" Saved ") + common::StripPath(path));
-        m_host.log.AddtoLog(QStringLiteral("Saved: ") + path);
+        m_log.LogSavedFile(path);
+        m_log.setStatus(QStringLiteral(" Saved ") + common::StripPath(path));
+        m_log.AddtoLog(QStringLiteral("Saved: ") + path);
         if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server))
-            m_host.network.SendTextToClients(QStringLiteral("Server saved file."));
+            m_network.SendTextToClients(QStringLiteral("Server saved file."));
     } else if (!written) {
         m_save.DataSaved = false;
-        m_host.log.AddtoLog(QStringLiteral(" Error ") + str(errorCode) + QStringLiteral(" Saving ") + path +
-                            kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ") +
-                            m_shell.LastNamedRoutine + kCrLf + QStringLiteral("Line ") + str(step));
-        m_host.log.setStatus(QStringLiteral(" Save failed: ") + common::StripPath(path) +
-                             QStringLiteral("  (the old file is unchanged)"));
+        m_log.AddtoLog(QStringLiteral(" Error ") + str(errorCode) + QStringLiteral(" Saving ") + path +
+                       kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ") +
+                       m_shell.LastNamedRoutine + kCrLf + QStringLiteral("Line ") + str(step));
+        m_log.setStatus(QStringLiteral(" Save failed: ") + common::StripPath(path) +
+                        QStringLiteral("  (the old file is unchanged)"));
     }
 }
 
@@ -259,11 +263,11 @@ void SpsWriter::removeRecoveryFiles(const QString& path, bool written, int32_t n
         if (written && live.isFile() && saved.isFile() && saved.size() > live.size() &&
             saved.size() > int64_t(notesLength) + 166) {
             if (QFile::remove(m_save.LiveSaveFile))
-                m_host.log.AddtoLog(QStringLiteral("Deleted: ") + m_save.LiveSaveFile);
+                m_log.AddtoLog(QStringLiteral("Deleted: ") + m_save.LiveSaveFile);
             m_save.LiveSaveFile.clear();
             if (!m_save.LiveHeaderFile.isEmpty() && QFileInfo(m_save.LiveHeaderFile).isFile()) {
                 if (QFile::remove(m_save.LiveHeaderFile))
-                    m_host.log.AddtoLog(QStringLiteral("Deleted: ") + m_save.LiveHeaderFile);
+                    m_log.AddtoLog(QStringLiteral("Deleted: ") + m_save.LiveHeaderFile);
             }
             m_save.LiveHeaderFile.clear();
         }

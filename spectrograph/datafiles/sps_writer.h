@@ -29,7 +29,8 @@ public:
     static constexpr int64_t kCopyChunkBytes = 10'000'000;
 
     SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-              state::SaveState& save, platform::SettingsStore& settings, DataFileHost host, SpsNotes& notes,
+              state::SaveState& save, platform::SettingsStore& settings, DataFileLog& log,
+              DataFileWindow& window, DataFileFiles& files, DataFileNetwork& network, SpsNotes& notes,
               const LoadedSps& loaded, std::function<double(int64_t)> sweepTime);
 
     void SaveDataFile(const QString& path);
@@ -48,7 +49,10 @@ private:
     state::CurrentData& m_data;
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
-    DataFileHost m_host;
+    DataFileLog& m_log;
+    DataFileWindow& m_window;
+    DataFileFiles& m_files;
+    DataFileNetwork& m_network;
     SpsNotes& m_notes;
     const LoadedSps& m_loaded;
     std::function<double(int64_t)> m_sweepTime;
