@@ -1,7 +1,7 @@
 #pragma once
-// The .sps data file of the current data: loading with its checks (the bytes-in reader), the
-// screenfuls of a loaded file (LoadChunk), and the parts that share the loaded file: the notes
-// (SpsNotes), the writer (SpsWriter) and the movie replay (SpsMoviePlayer).
+// The .sps data file of the current data: loading it through the bytes-in reader, and what ties
+// the parts that share the loaded file: the notes (SpsNotes), the screenfuls (SpsScreenfuls),
+// the writer (SpsWriter) and the movie replay (SpsMoviePlayer).
 
 #include "common/result.h"
 #include "spectrograph/datafiles/datafile_host.h"
@@ -9,6 +9,7 @@
 #include "spectrograph/datafiles/sps_movie_player.h"
 #include "spectrograph/datafiles/sps_notes.h"
 #include "spectrograph/datafiles/sps_reader.h"
+#include "spectrograph/datafiles/sps_screenfuls.h"
 #include "spectrograph/datafiles/sps_writer.h"
 #include "spectrograph/shell/state/display_state.h"
 #include "spectrograph/shell/state/file_header.h"
@@ -21,8 +22,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace platform {
 class SettingsStore;
@@ -30,8 +29,6 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::datafiles {
-
-class RecordReader;
 
 class SpsFile {
 public:
@@ -81,27 +78,12 @@ public:
     int64_t LoadedFileLength() const { return m_loaded.length; }
     // 0-based offset of the first record (the 1-based DataStartPos less one).
     int64_t dataStart() const { return m_loaded.dataStart; }
-    const Chunk& lastChunk() const { return m_chunk; }
+    const Chunk& lastChunk() const { return m_screenfuls.lastChunk(); }
     void closeLoadedFile();
 
 private:
     void refuse(const QString& text, const QString& title = QString());
     void closingSteps();
-    void buildChunk(int64_t start, bool searchSync);
-    // A whole record with both sync bytes, and a record position wholly inside the loaded file.
-    bool recordSynced(const char* record) const;
-    bool recordFits(int64_t pos) const;
-    struct ColumnRead {
-        int64_t count = 0;  // synced records summed
-        uint8_t sync0 = 0;  // sync bytes of the last record read
-        uint8_t sync1 = 0;
-        bool failed = false;  // a read failed: the screenful ends here
-    };
-    ColumnRead sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
-                         std::vector<double>& sums);
-    std::optional<int64_t> firstRecordAt(RecordReader& reader, int64_t start, bool searchSync);
-    void averageRecord(const std::vector<double>& sums, int64_t count, uint8_t sync0, uint8_t sync1,
-                       QByteArray& record, QVector<double>& averages) const;
     bool loadDevice(std::unique_ptr<QIODevice> device, const QString& path);
     void resetForLoad();
     void showLoading(const QString& path);
@@ -123,9 +105,8 @@ private:
     LoadedSps m_loaded;
     SpsNotes m_notes;
     SpsMoviePlayer m_movie;
+    SpsScreenfuls m_screenfuls;
     SpsWriter m_writer;
-    std::vector<std::uint32_t> m_columnTotals;  // a column's sums, 65536 records at a time
-    Chunk m_chunk;
 };
 
 }  // namespace spectrograph::datafiles
