@@ -1,5 +1,6 @@
 // The frame reader fed arbitrary bytes in pieces: kept bytes stay bounded and every sweep
-// record handed on has the record length.
+// record handed on has the record length. Every command frame is decoded both ways; a refused
+// one names its own code.
 
 #include "spectrograph/network/frames.h"
 
@@ -24,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!record.isEmpty() && record.size() != sweepBytes)
                 std::abort();
             if (f.kind == Frame::Kind::Command && (f.code > 9999 || f.code < -1))
+                std::abort();
+            if (f.kind != Frame::Kind::Command)
+                continue;
+            const auto fromServer = decodeServerFrame(f.code, f.bytes);
+            const auto fromClient = decodeClientFrame(f.code, f.bytes);
+            if (const auto* r = std::get_if<FrameRejection>(&fromServer); r && r->code != f.code)
+                std::abort();
+            if (const auto* r = std::get_if<FrameRejection>(&fromClient); r && r->code != f.code)
                 std::abort();
         }
         if (reader.keptBytes() > 4096)

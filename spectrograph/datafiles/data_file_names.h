@@ -3,6 +3,7 @@
 // the data-folder test, the date and time texts of the CSV export and the data-folder menus.
 // Folders: <DataDirectory>/<observatory>/<yymm>/<yymmdd>/<stem>[letters].<ext>
 
+#include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
@@ -19,8 +20,6 @@ class SettingsStore;
 }  // namespace platform
 
 namespace spectrograph::datafiles {
-
-class DataFileHost;
 
 // A text fit to be one file or folder name: path separators, characters no file system takes
 // and control characters become "-"; a name of dots only becomes "".
@@ -59,7 +58,7 @@ public:
     // sweepTime gives the time of a sweep of the current data (for a view save).
     DataFileNames(state::ShellState& shell, state::ShellOptions& options, const state::CurrentData& data,
                   const state::SaveState& save, platform::SettingsStore& settings,
-                  const platform::Clock& clock, DataFileHost& host, std::function<double(int64_t)> sweepTime);
+                  const platform::Clock& clock, DataFileHost host, std::function<double(int64_t)> sweepTime);
 
     // The full path of a new file for the current data; name receives the bare file name.
     // extension "" gives ".sps". Empty (and a log line) when no free name is left. With
@@ -94,7 +93,7 @@ private:
     const state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     const platform::Clock& m_clock;
-    DataFileHost& m_host;
+    DataFileHost m_host;
     std::function<double(int64_t)> m_sweepTime;
     QString m_obsDirName;
     QString m_savedFileLogDir;

@@ -1,8 +1,7 @@
 #pragma once
-// What the data-file logic reaches of its neighbours: the shell (log, status line, controls,
-// window events), the run control (channel count, receiver menus, replay of one sweep, the
-// correction arrays, calibration file), the display (banners, colours, screen buffer, redraw,
-// annotations) and the network (texts to clients).
+// What the data-file logic reaches of its neighbours, one small interface per concern: the log
+// and status line, the main window's controls, the clock, the run control, the charts, the
+// annotations, the other files of a run and the network. DataFileHost bundles them.
 
 #include "spectrograph/shell/state/run_state.h"
 
@@ -10,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <concepts>
 #include <cstdint>
 
 namespace spectrograph::datafiles {
@@ -44,44 +44,68 @@ struct Chunk {
     QVector<QVector<double>> averages;  // per column, one average per value of the record
 };
 
-class DataFileHost {
+// The session log, the status line and the saved-files log.
+class DataFileLog {
 public:
-    virtual ~DataFileHost() = default;
-
-    // Shell
+    virtual ~DataFileLog() = default;
     virtual void AddtoLog(const QString& text) = 0;
     virtual void setStatus(const QString& text) = 0;
+    // The saved-files log (when the option LogSavedFiles is on).
+    virtual void LogSavedFile(const QString& path) = 0;
+};
+
+// The main window's controls, its other windows and its focus.
+class DataFileWindow {
+public:
+    virtual ~DataFileWindow() = default;
     virtual void setWindowCaption(const QString& caption) = 0;
     virtual void setCaption(const QString& control, const QString& caption) = 0;
     virtual void setVisible(const QString& control, bool visible) = 0;
     virtual void setEnabled(const QString& control, bool enabled) = 0;
     virtual void setChecked(const QString& control, bool checked) = 0;
     virtual void setBusyPointer(bool busy) = 0;
-    // Lets pending window events run once.
-    // Waits while window events run (the replay's per-sweep wait and its pause).
-    virtual void waitMs(int ms) = 0;
-    virtual QString HOME() const = 0;
-    // The saved-files log (when the option LogSavedFiles is on).
-    virtual void LogSavedFile(const QString& path) = 0;
-    virtual void unloadDateEntryCharts() = 0;
     // The combine tool's window is open (the loader then leaves the focus alone).
     virtual bool combineWindowOpen() const = 0;
     virtual void focusMainWindow() = 0;
+    // cmdXsave: its label text (held in its tag) and its picture file of the program folder.
+    virtual void setSaveButton(const QString& tag, const QString& picture) = 0;
+    // Shows mnuSnapShot as a pop-up menu at the pointer.
+    virtual void showSnapShotMenu() = 0;
+    // Redraws the main window after a dialog.
+    virtual void refresh() = 0;
+    // FormEditHeader on the working header (HeaderEditCopy) with fileLabel in LBLFile, shown
+    // modally; true when closed with OK.
+    virtual bool editHeader(const QString& fileLabel) = 0;
+};
 
-    // Run control.
+class DataFileClock {
+public:
+    virtual ~DataFileClock() = default;
+    // Waits while window events run (the replay's per-sweep wait and its pause).
+    virtual void waitMs(int ms) = 0;
+    // The PC's time-zone offset in hours, daylight saving included.
+    virtual double timeZoneOffsetHours() const = 0;
+};
+
+// The run control: channel count, receiver menus, the replay of one sweep, the correction
+// arrays and the calibration file.
+class DataFileRun {
+public:
+    virtual ~DataFileRun() = default;
+    // The station the data comes from (option HOME).
+    virtual QString HOME() const = 0;
     virtual void SetNumChannels(state::RunState& run, int32_t count) = 0;
     virtual void SelectSpecMenu(int32_t kind) = 0;
     virtual CorrectionArrays& correction() = 0;
     virtual void LoadCalibrationFile(const QString& path) = 0;
     // The replayed record goes to slot 0 of the sweep ring and through the per-sweep pipeline.
     virtual void replaySweep(const QByteArray& record) = 0;
-    // Rebuilds a data file from a live sweep file (.spt) and replaces path with it; false ends
-    // the load.
-    virtual bool recoverLiveFile(QString& path) = 0;
-    // Closes the run's live sweep file when it is open.
-    virtual void closeLiveSaveFile() = 0;
+};
 
-    // Display
+// The charts: banners, colours, the screen buffer, the redraw and the picture files.
+class DataFileCharts {
+public:
+    virtual ~DataFileCharts() = default;
     virtual DisplayValues displayValues() const = 0;
     // BannerInUse(which) = text, then DrawBanner.
     virtual void setBanner(int which, const QString& text) = 0;
@@ -95,12 +119,68 @@ public:
     virtual void ClearScreenBuffer() = 0;
     virtual void showChunk(const Chunk& chunk) = 0;
     virtual void DrawScrn() = 0;
+    // FormMain.SaveAPicture with a chart code: 1 top, 4 bottom, 3 both; negative when the user asked.
+    virtual void SaveAPicture(int chartCode) = 0;
+};
+
+class DataFileAnnotations {
+public:
+    virtual ~DataFileAnnotations() = default;
+    virtual void unloadDateEntryCharts() = 0;
     virtual void clearAnnotations() = 0;
     virtual void LoadAnnotationFile(const QString& path) = 0;
     virtual void updateAnnotationList() = 0;
+};
 
-    // Network
+// The other files of a run: the live sweep file and the CSV export.
+class DataFileFiles {
+public:
+    virtual ~DataFileFiles() = default;
+    // Rebuilds a data file from a live sweep file (.spt) and replaces path with it; false ends
+    // the load.
+    virtual bool recoverLiveFile(QString& path) = 0;
+    // Closes the run's live sweep file when it is open.
+    virtual void closeLiveSaveFile() = 0;
+    // FormMain.ExportDataFile: the CSV export of the loaded file.
+    virtual void ExportDataFile(const QString& path) = 0;
+};
+
+class DataFileNetwork {
+public:
+    virtual ~DataFileNetwork() = default;
     virtual void SendTextToClients(const QString& text) = 0;
+};
+
+// The neighbours of the data-file logic, as the program wires them.
+struct DataFileHost {
+    DataFileLog& log;
+    DataFileWindow& window;
+    DataFileClock& clock;
+    DataFileRun& run;
+    DataFileCharts& charts;
+    DataFileAnnotations& annotations;
+    DataFileFiles& files;
+    DataFileNetwork& network;
+
+    DataFileHost(DataFileLog& log_, DataFileWindow& window_, DataFileClock& clock_, DataFileRun& run_,
+                 DataFileCharts& charts_, DataFileAnnotations& annotations_, DataFileFiles& files_,
+                 DataFileNetwork& network_)
+        : log(log_),
+          window(window_),
+          clock(clock_),
+          run(run_),
+          charts(charts_),
+          annotations(annotations_),
+          files(files_),
+          network(network_) {}
+
+    // Every neighbour in one object, as the test hosts are.
+    template <typename All>
+    requires std::derived_from<All, DataFileLog> && std::derived_from<All, DataFileWindow> &&
+        std::derived_from<All, DataFileClock> && std::derived_from<All, DataFileRun> &&
+        std::derived_from<All, DataFileCharts> && std::derived_from<All, DataFileAnnotations> &&
+        std::derived_from<All, DataFileFiles> && std::derived_from<All, DataFileNetwork>
+        DataFileHost(All& all) : DataFileHost(all, all, all, all, all, all, all, all) {}
 };
 
 }  // namespace spectrograph::datafiles

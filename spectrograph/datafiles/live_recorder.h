@@ -4,6 +4,7 @@
 // It listens to the pipeline's announcement of each accepted sweep; the save commands stop it.
 
 #include "platform/ui_wait.h"
+#include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/live_files.h"
 #include "spectrograph/shell/state/accepted_sweep.h"
 #include "spectrograph/shell/state/file_header.h"
@@ -19,8 +20,6 @@
 
 namespace spectrograph::datafiles {
 
-class SaveHost;
-
 class LiveRecorder : public state::SweepListener {
 public:
     // Waits up to timeoutMs while window events run; ends early when done() holds.
@@ -35,7 +34,7 @@ public:
     static constexpr int kBusyWaitMs = 90'000;
 
     LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                 state::SaveState& save, const state::ShellOptions& options, SaveHost& host, Wait wait,
+                 state::SaveState& save, const state::ShellOptions& options, DataFileHost host, Wait wait,
                  Notes notes, Namer namer, Now now = {});
 
     void InitLiveSave();
@@ -60,7 +59,7 @@ private:
     state::CurrentData& m_data;
     state::SaveState& m_save;
     const state::ShellOptions& m_options;
-    SaveHost& m_host;
+    DataFileHost m_host;
     Wait m_wait;
     Notes m_notes;
     Namer m_namer;

@@ -4,6 +4,7 @@
 // the header the editor last held. The new .sps goes beside the live files, which stay.
 
 #include "common/result.h"
+#include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_state.h"
@@ -22,7 +23,6 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
-class SaveHost;
 class SpsFile;
 
 // The start time a live file's name gives (yymmddhhnnss...); none when the name does not
@@ -42,7 +42,7 @@ public:
     using SaveFileName = std::function<QString(const QString& proposedPath)>;
 
     LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                 platform::SettingsStore& settings, platform::UserPrompts& prompts, SaveHost& host,
+                 platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileHost host,
                  SpsFile& file, SaveFileName saveFileName);
 
     // From the loader with the path of a .spt: true with path replaced by the new .sps, false
@@ -59,7 +59,7 @@ private:
     state::CurrentData& m_data;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
-    SaveHost& m_host;
+    DataFileHost m_host;
     SpsFile& m_file;
     SaveFileName m_saveFileName;
 };

@@ -4,8 +4,8 @@
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/data_file_names.h"
+#include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/live_recorder.h"
-#include "spectrograph/datafiles/live_save_host.h"
 #include "spectrograph/datafiles/sps_file.h"
 
 #include <QFileInfo>
@@ -31,8 +31,8 @@ QString withDefaultExtension(const QString& path, const QString& ext) {
 SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            state::SaveState& save, state::ShellOptions& options,
                            const state::DisplayState& display, platform::SettingsStore& settings,
-                           platform::UserPrompts& prompts, SaveHost& host, SpsFile& file, LiveRecorder& live,
-                           DataFileNames& names)
+                           platform::UserPrompts& prompts, DataFileHost host, SpsFile& file,
+                           LiveRecorder& live, DataFileNames& names)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -53,14 +53,14 @@ bool SaveCommands::chartHasData() const {
 void SaveCommands::cmdXsave_Click() {
     m_shell.LastNamedRoutine = QStringLiteral("cmdXsave");
     if (m_shell.DetectTZ) {
-        m_shell.TZ = m_host.timeZoneOffsetHours();
+        m_shell.TZ = m_host.clock.timeZoneOffsetHours();
         m_shell.UTCorrection = -m_shell.TZ / 24.0;
     }
     if (!m_live.LiveSaving()) {
         m_live.InitLiveSave();
         return;
     }
-    m_host.AddtoLog(QStringLiteral("Closing LiveSaveFile: ") + m_save.LiveSaveFile);
+    m_host.log.AddtoLog(QStringLiteral("Closing LiveSaveFile: ") + m_save.LiveSaveFile);
     m_live.setLiveSaving(false);
     m_live.closeLiveSaveFile();
     // The live base name, unless a file took it meanwhile.
@@ -68,11 +68,11 @@ void SaveCommands::cmdXsave_Click() {
     if (QFileInfo::exists(target))
         target = m_names.freePath(target);
     if (target.isEmpty())
-        m_host.AddtoLog(QStringLiteral("No free data file name; the live files are kept: ") +
-                        m_save.LiveSaveFile);
+        m_host.log.AddtoLog(QStringLiteral("No free data file name; the live files are kept: ") +
+                            m_save.LiveSaveFile);
     else
         m_file.SaveDataFile(target);
-    m_host.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+    m_host.window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
 }
 
 QString SaveCommands::dataFileDialog(const QString& proposedPath) {
@@ -99,8 +99,8 @@ void SaveCommands::CheckForSave() {
         m_saveFileName = m_names.NameDataFile(QString(), m_save.RemoteSaveRequest || !m_save.SaveRequested);
     }
     if (m_saveFileName.isEmpty()) {
-        m_host.setStatus(QStringLiteral("No free data file name: nothing saved."));
-        m_host.AddtoLog(QStringLiteral("CheckForSave found no free data file name."));
+        m_host.log.setStatus(QStringLiteral("No free data file name: nothing saved."));
+        m_host.log.AddtoLog(QStringLiteral("CheckForSave found no free data file name."));
         return;
     }
     if (m_save.SaveRequested && !m_save.RemoteSaveRequest) {
@@ -110,17 +110,17 @@ void SaveCommands::CheckForSave() {
             return;
         }
         m_saveFileName = chosen;
-        m_host.refresh();
+        m_host.window.refresh();
     }
     m_names.makeFolderFor(m_saveFileName);
     m_file.SaveDataFile(m_saveFileName);
     if (QFileInfo::exists(m_saveFileName))
         return;
-    m_host.AddtoLog(QStringLiteral("CheckForSave failed to create: ") + m_saveFileName);
-    m_host.AddtoLog(QStringLiteral("Re-trying to save file."));
+    m_host.log.AddtoLog(QStringLiteral("CheckForSave failed to create: ") + m_saveFileName);
+    m_host.log.AddtoLog(QStringLiteral("Re-trying to save file."));
     m_file.SaveDataFile(m_saveFileName);
-    m_host.AddtoLog(QFileInfo::exists(m_saveFileName) ? QStringLiteral("Re-try succeeded.")
-                                                      : QStringLiteral("Re-try also failed."));
+    m_host.log.AddtoLog(QFileInfo::exists(m_saveFileName) ? QStringLiteral("Re-try succeeded.")
+                                                          : QStringLiteral("Re-try also failed."));
 }
 
 void SaveCommands::CheckForExport() {
@@ -133,8 +133,8 @@ void SaveCommands::CheckForExport() {
         return;
     m_saveFileName = withDefaultExtension(chosen, QStringLiteral("csv"));
     m_names.makeFolderFor(m_saveFileName);
-    m_host.refresh();
-    m_host.ExportDataFile(m_saveFileName);
+    m_host.window.refresh();
+    m_host.files.ExportDataFile(m_saveFileName);
 }
 
 void SaveCommands::cmdSaveView_Click() {
@@ -150,7 +150,7 @@ void SaveCommands::cmdSaveView_Click() {
 
 void SaveCommands::mnuSave_Click() {
     if (!chartHasData()) {
-        m_host.setStatus(QStringLiteral("No File Loaded!"));
+        m_host.log.setStatus(QStringLiteral("No File Loaded!"));
         return;
     }
     m_save.SaveRequested = true;
@@ -164,20 +164,20 @@ void SaveCommands::cmdSnapShot_Click() {
     const int choice = static_cast<int>(m_options.SnapShot);
     const int code = choice == 2 ? 4 : choice == 3 ? 3 : 1;
     if (chartHasData())
-        m_host.SaveAPicture(-code);
+        m_host.charts.SaveAPicture(-code);
     else if (m_run.Scanning)
-        m_host.SaveAPicture(code);
+        m_host.charts.SaveAPicture(code);
 }
 
 void SaveCommands::cmdSnapShot_MouseDown(int button) {
     if (button == 2)
-        m_host.showSnapShotMenu();
+        m_host.window.showSnapShotMenu();
 }
 
 void SaveCommands::snapChoice(int which) {
-    m_host.setChecked(QStringLiteral("mnuSnapSaveTop"), which == 1);
-    m_host.setChecked(QStringLiteral("mnuSnapSaveBottom"), which == 2);
-    m_host.setChecked(QStringLiteral("mnuSnapSaveBoth"), which == 3);
+    m_host.window.setChecked(QStringLiteral("mnuSnapSaveTop"), which == 1);
+    m_host.window.setChecked(QStringLiteral("mnuSnapSaveBottom"), which == 2);
+    m_host.window.setChecked(QStringLiteral("mnuSnapSaveBoth"), which == 3);
     m_options.SnapShot = which;
     m_settings.setValue(kApp, kSettings, QStringLiteral("SnapShot"), QString::number(which));
 }
@@ -194,24 +194,24 @@ void SaveCommands::mnuSnapSaveBoth_Click() {
 
 void SaveCommands::mnuSaveOnDemand_Click() {
     m_options.SaveOnDemand = !m_options.SaveOnDemand;
-    m_host.setChecked(QStringLiteral("mnuSaveOnDemand"), m_options.SaveOnDemand);
+    m_host.window.setChecked(QStringLiteral("mnuSaveOnDemand"), m_options.SaveOnDemand);
     if (m_options.SaveOnDemand) {
         // A live save already running keeps offering its stop.
         if (m_live.LiveSaving())
-            m_host.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
+            m_host.window.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
         else
-            m_host.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+            m_host.window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
         if (m_run.Scanning)
-            m_host.setVisible(QStringLiteral("cmdXsave"), true);
+            m_host.window.setVisible(QStringLiteral("cmdXsave"), true);
     } else {
-        m_host.setVisible(QStringLiteral("cmdXsave"), false);
+        m_host.window.setVisible(QStringLiteral("cmdXsave"), false);
     }
     m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnDemand"), boolText(m_options.SaveOnDemand));
 }
 
 void SaveCommands::mnuSaveOnConnect_Click() {
     m_options.SaveOnConnect = !m_options.SaveOnConnect;
-    m_host.setChecked(QStringLiteral("mnuSaveOnConnect"), m_options.SaveOnConnect);
+    m_host.window.setChecked(QStringLiteral("mnuSaveOnConnect"), m_options.SaveOnConnect);
     m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnConnect"), boolText(m_options.SaveOnConnect));
 }
 

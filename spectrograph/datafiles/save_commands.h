@@ -3,6 +3,7 @@
 // save, the snapshot button and its pop-up, the two live-saving options, and the file prompts
 // for data and CSV files.
 
+#include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/shell/state/display_state.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/state/run_state.h"
@@ -20,14 +21,13 @@ namespace spectrograph::datafiles {
 
 class DataFileNames;
 class LiveRecorder;
-class SaveHost;
 class SpsFile;
 
 class SaveCommands {
 public:
     SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, state::ShellOptions& options, const state::DisplayState& display,
-                 platform::SettingsStore& settings, platform::UserPrompts& prompts, SaveHost& host,
+                 platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileHost host,
                  SpsFile& file, LiveRecorder& live, DataFileNames& names);
 
     void cmdXsave_Click();
@@ -61,7 +61,7 @@ private:
     const state::DisplayState& m_display;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
-    SaveHost& m_host;
+    DataFileHost m_host;
     SpsFile& m_file;
     LiveRecorder& m_live;
     DataFileNames& m_names;

@@ -1,12 +1,16 @@
 #pragma once
-// The .sps data file of the current data: the notes (writer and the main window's reader),
-// saving from the live sweep file, the whole loaded file or a view, loading with its checks,
-// the screenfuls of a loaded file (LoadChunk) and the movie replay.
+// The .sps data file of the current data: loading it through the bytes-in reader, and what ties
+// the parts that share the loaded file: the notes (SpsNotes), the screenfuls (SpsScreenfuls),
+// the writer (SpsWriter) and the movie replay (SpsMoviePlayer).
 
 #include "common/result.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/notes_block.h"
+#include "spectrograph/datafiles/sps_movie_player.h"
+#include "spectrograph/datafiles/sps_notes.h"
 #include "spectrograph/datafiles/sps_reader.h"
+#include "spectrograph/datafiles/sps_screenfuls.h"
+#include "spectrograph/datafiles/sps_writer.h"
 #include "spectrograph/shell/state/display_state.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/state/run_state.h"
@@ -18,8 +22,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace platform {
 class SettingsStore;
@@ -28,20 +30,14 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
-class RecordReader;
-
-// Keys of the main window during a replay.
-enum class MovieKey { P, Left, Right, Other };
-
 class SpsFile {
 public:
     static constexpr int32_t kMaxNotesBytes = kMaxSpsNotesBytes;
-    // The live sweep file is copied in pieces of this size.
-    static constexpr int64_t kCopyChunkBytes = 10'000'000;
+    static constexpr int64_t kCopyChunkBytes = SpsWriter::kCopyChunkBytes;
 
     SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
             state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
-            platform::UserPrompts& prompts, DataFileHost& host);
+            platform::UserPrompts& prompts, DataFileHost host);
     ~SpsFile();
 
     // Notes
@@ -77,46 +73,18 @@ public:
 
     // Loaded-file state
     bool ChartHasData() const { return m_chart.ChartHasData; }
-    bool MovieMode() const { return m_movieMode; }
-    const QString& LoadedFileName() const { return m_loadedFileName; }
-    int64_t LoadedFileLength() const { return m_loadedFileLength; }
+    bool MovieMode() const { return m_movie.MovieMode(); }
+    const QString& LoadedFileName() const { return m_loaded.name; }
+    int64_t LoadedFileLength() const { return m_loaded.length; }
     // 0-based offset of the first record (the 1-based DataStartPos less one).
-    int64_t dataStart() const { return m_dataStart; }
-    const Chunk& lastChunk() const { return m_chunk; }
+    int64_t dataStart() const { return m_loaded.dataStart; }
+    const Chunk& lastChunk() const { return m_screenfuls.lastChunk(); }
     void closeLoadedFile();
 
 private:
-    struct NotesTargets;
-    static void applyEntry(const NoteEntry& entry, NotesTargets& t);
-    static void applyReceiverEntry(const QByteArray& value, NotesTargets& t);
-    static void applyColourEntry(const NoteEntry& entry, NotesTargets& t);
-    static void applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t);
-    QString colorFilePath(const QByteArray& name) const;
     void refuse(const QString& text, const QString& title = QString());
     void closingSteps();
-    bool copyRecords(QIODevice& out, int64_t firstRecord, int64_t count, QString& error);
-    bool copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error);
-    void buildChunk(int64_t start, bool searchSync);
-    // A whole record with both sync bytes, and a record position wholly inside the loaded file.
-    bool recordSynced(const char* record) const;
-    bool recordFits(int64_t pos) const;
-    struct ColumnRead {
-        int64_t count = 0;  // synced records summed
-        uint8_t sync0 = 0;  // sync bytes of the last record read
-        uint8_t sync1 = 0;
-        bool failed = false;  // a read failed: the screenful ends here
-    };
-    ColumnRead sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
-                         std::vector<double>& sums);
-    std::optional<int64_t> firstRecordAt(RecordReader& reader, int64_t start, bool searchSync);
-    void averageRecord(const std::vector<double>& sums, int64_t count, uint8_t sync0, uint8_t sync1,
-                       QByteArray& record, QVector<double>& averages) const;
     bool loadDevice(std::unique_ptr<QIODevice> device, const QString& path);
-    state::SpsHeader headerForSave(int32_t notesLength) const;
-    bool writeRecords(QIODevice& out, const QString& path, QString& error, bool& liveMissing);
-    void reportSave(const QString& path, bool written, bool liveMissing, int errorCode, const QString& error,
-                    int step);
-    void removeRecoveryFiles(const QString& path, bool written, int32_t notesLength);
     void resetForLoad();
     void showLoading(const QString& path);
     void takeHeaderAndNotes(const FileLayout& layout);
@@ -132,15 +100,13 @@ private:
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
-    DataFileHost& m_host;
+    DataFileHost m_host;
 
-    std::unique_ptr<QIODevice> m_loaded;
-    std::vector<std::uint32_t> m_columnTotals;  // a column's sums, 65536 records at a time
-    QString m_loadedFileName;
-    int64_t m_loadedFileLength = 0;
-    int64_t m_dataStart = 0;
-    bool m_movieMode = false;
-    Chunk m_chunk;
+    LoadedSps m_loaded;
+    SpsNotes m_notes;
+    SpsMoviePlayer m_movie;
+    SpsScreenfuls m_screenfuls;
+    SpsWriter m_writer;
 };
 
 }  // namespace spectrograph::datafiles

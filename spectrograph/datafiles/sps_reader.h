@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace spectrograph::datafiles {
 
@@ -29,6 +30,15 @@ struct FileLayout {
 constexpr int32_t kMaxSpsNotesBytes = 16 * 1024 * 1024;
 // The error code of a refusal shown under the "File Load Aborted" title.
 constexpr int kTitledRefusal = 1;
+
+// The data file shown in the charts, open for its screenfuls and its saves.
+struct LoadedSps {
+    std::unique_ptr<QIODevice> device;
+    QString name;  // empty for a replay or a file held in memory
+    int64_t length = 0;
+    int64_t dataStart = 0;  // 0-based offset of the first record
+    bool isOpen() const { return device && device->isOpen(); }
+};
 
 // Reads from the device's start; name is only for the messages.
 common::Result<FileLayout> readSpsLayout(QIODevice& device, const QString& name, const state::RunState& run);

@@ -4,6 +4,7 @@
 
 #include "common/number_text.h"
 #include "common/text_1252.h"
+#include "spectrograph/shell/state/network_state.h"
 
 namespace spectrograph::network {
 namespace {
@@ -170,6 +171,270 @@ QList<Frame> FrameReader::feed(QByteArrayView bytes) {
     }
     m_kept = rest;
     return frames;
+}
+
+namespace {
+
+int rounded(double v) {
+    return static_cast<int>(common::roundHalfEven(v));
+}
+
+QByteArray padded(QByteArrayView text, int width) {
+    QByteArray out = text.first(std::min<qsizetype>(text.size(), width)).toByteArray();
+    if (out.size() < width)
+        out.append(QByteArray(width - out.size(), ' '));
+    return out;
+}
+
+// A frequency box's text as the run start reads it: the leading number, "," taken as ".".
+double frequencyBoxValue(QString text) {
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return common::val(QStringView(text));
+}
+
+// A frequency in MHz a receiver can be on: above 0 and at most the high box's 3000 MHz. The
+// low box's 17-30 MHz is the FS200's tuning range only; a server's band may lie elsewhere.
+bool frequencyAccepted(double valueMHz) {
+    return valueMHz > 0.0 && valueMHz <= 3000.0;
+}
+
+// Line by line, so the line ends survive; at most maxChars characters besides the CR LF.
+QString printableLines(QString text, int maxChars) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QString out;
+    int left = maxChars;
+    for (qsizetype i = 0; i < lines.size() && left > 0; ++i) {
+        const QString line = state::printableText(lines[i], left);
+        left -= static_cast<int>(line.size());
+        out += line;
+        if (i + 1 < lines.size())
+            out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+FrameRejection refused(int code, const QString& what, double value) {
+    return FrameRejection{code, what, common::strText(value)};
+}
+FrameRejection dropped(int code) {
+    return FrameRejection{code, {}, {}};
+}
+
+std::optional<from_server::CorrectionValue> correctionOf(int code, QByteArrayView payload) {
+    const qsizetype bar = payload.indexOf('|');
+    if (bar < 0)
+        return std::nullopt;
+    from_server::CorrectionValue c;
+    c.position = payloadValue(payload.first(bar));
+    if (c.position < 0)
+        return std::nullopt;
+    const QByteArrayView rest = payload.sliced(bar + 1);
+    if (code == 2045) {
+        c.value = payloadValue(rest);
+        return c;
+    }
+    const qsizetype bar2 = rest.indexOf('|');
+    c.value = payloadValue(bar2 < 0 ? rest : rest.first(bar2));
+    c.value2 = bar2 < 0 ? 0.0 : payloadValue(rest.sliced(bar2 + 1));
+    return c;
+}
+
+}  // namespace
+
+std::optional<int> acceptedColorOffset(double value) {
+    const int offset = rounded(value);
+    if (offset < 0 || offset > 2500)
+        return std::nullopt;
+    return offset;
+}
+
+Decoded<ServerMessage> decodeServerFrame(int code, QByteArrayView payload) {
+    namespace m = from_server;
+    const double value = payloadValue(payload);
+    const QString text = state::printableText(common::fromWindows1252(payload.toByteArray()), 200);
+    switch (code) {
+        case 1001:
+            return m::RemoteSweeping{};
+        case 1002:
+            return m::RemoteSweepStopped{};
+        case 1005:
+            return m::ServerText{text};
+        case 1006:
+        case 1007:
+            return m::ReceiverBusy{code == 1006};
+        case 1010:
+            return m::HeaderText{HeaderField::Author, padded(payload, 20)};
+        case 1011:
+            return m::ObservatoryName{padded(payload, 20), state::safeNameComponent(text.trimmed())};
+        case 1012:
+            return m::HeaderText{HeaderField::Location, padded(payload, 40)};
+        case 1013:
+            if (value < -90 || value > 90)
+                return refused(code, QStringLiteral("Latitude"), value);
+            return m::HeaderValue{HeaderField::Latitude, value};
+        case 1014:
+            if (value < -180 || value > 360)
+                return refused(code, QStringLiteral("Longitude"), value);
+            return m::HeaderValue{HeaderField::Longitude, value};
+        case 1015:
+            return m::Notes{payload.toByteArray()};
+        case 1016:
+        case 1019: {
+            const int kind = rounded(value);
+            if (kind < -1 || kind > 10)
+                return refused(code, QStringLiteral("Receiver kind"), value);
+            return m::ReceiverKind{kind, code == 1016};
+        }
+        case 1017:
+            return m::HeaderText{HeaderField::Version, padded(payload, 10)};
+        case 1018: {
+            const int channels = rounded(value);
+            if (channels < 1 || channels > 32767)
+                return refused(code, QStringLiteral("Channel count"), value);
+            return m::ChannelCount{channels};
+        }
+        case 1020:
+            if (!frequencyAccepted(value / 1e6))
+                return refused(code, QStringLiteral("Tuned frequency"), value);
+            return m::TunedFrequency{value};
+        case 1021:
+            return m::ControllerReset{};
+        case 1022:
+            return m::AntennaText{AntennaField::Type, text};
+        case 1024:
+            return m::AntennaAngle{AntennaField::Azimuth, value};
+        case 1025:
+            return m::AntennaAngle{AntennaField::Elevation, value};
+        case 1026:
+            return m::AntennaText{AntennaField::Polarization0, text};
+        case 1027:
+            return m::AntennaText{AntennaField::Polarization1, text};
+        case 1030:
+            if (value != 0 && value != 1)
+                return dropped(code);
+            return m::NoiseBlanker{value == 1};
+        case 1031:
+            return m::ReceiverMode{text};
+        case 1032:
+            if (value < 0 || value > 255)
+                return dropped(code);
+            return m::ReceiverVolume{text, rounded(value)};
+        case 1033:
+            if (value <= 0 || value > 4e9)
+                return dropped(code);
+            return m::IcomFrequency{static_cast<long>(common::roundHalfEven(value))};
+        case 2001:
+        case 2002:
+            return m::Banner{code == 2001 ? 0 : 1, payload.toByteArray()};
+        case 2005:
+        case 2006: {
+            const bool high = code == 2006;
+            if (!frequencyAccepted(frequencyBoxValue(text)))
+                return FrameRejection{
+                    code, high ? QStringLiteral("High frequency") : QStringLiteral("Low frequency"),
+                    QLatin1Char(' ') + text};
+            return m::FrequencyBox{high, text};
+        }
+        case 2007:
+            return m::SetUpCharts{};
+        case 2010:
+            return m::RunStarted{};
+        case 2021:
+        case 2024:
+            return m::NameRequest{};
+        case 2023:
+            return m::ClientList{printableLines(common::fromWindows1252(payload.toByteArray()), 8000)};
+        case 2025:
+            return m::ClientCount{state::printableText(text, 8)};
+        case 2026: {
+            const int adc = rounded(value);
+            if (adc < 1 || adc > 65535)
+                return refused(code, QStringLiteral("ADC resolution"), value);
+            return m::AdcResolution{adc};
+        }
+        case 2041:
+            return m::InputStateOrColorOffset{text, value};
+        case 2042: {
+            const auto offset = acceptedColorOffset(value);
+            if (!offset)
+                return refused(code, QStringLiteral("Colour offset"), value);
+            return m::ColorOffset{2, *offset};
+        }
+        case 2043:
+        case 2044: {
+            const int which = code == 2043 ? 1 : 2;
+            if (!(value > 0 && (which == 1 ? value <= 10 : value < 10)))
+                return refused(code, QStringLiteral("Colour gain"), value);
+            return m::ColorGain{which, value};
+        }
+        case 2045:
+        case 2046:
+            if (auto c = correctionOf(code, payload))
+                return *c;
+            return dropped(code);
+        case 2047:
+            return m::CorrectionFileName{state::printableText(text, 260)};
+        default:
+            return dropped(code);  // 2031, 2032, 2048 and unknown codes
+    }
+}
+
+Decoded<ClientRequest> decodeClientFrame(int code, QByteArrayView payload) {
+    namespace m = from_client;
+    const QString text = state::printableText(common::fromWindows1252(payload.toByteArray()), 80);
+    const double value = payloadValue(payload);
+    const QString frequency = QStringLiteral("frequency");
+    switch (code) {
+        case 5003:
+            if (value < 0 || value > 255)
+                return FrameRejection{code, QStringLiteral("volume"), text};
+            return m::SetVolume{rounded(value), text};
+        case 5004:
+            if (value <= 0 || value > 4e9)
+                return FrameRejection{code, frequency, text};
+            return m::TuneOnce{static_cast<long>(common::roundHalfEven(value))};
+        case 5005:
+        case 5006: {
+            QString box = text;
+            const double hz = common::val(box.replace(QLatin1Char(','), QLatin1Char('.'))) * 1e6;
+            if (hz <= 0)
+                return FrameRejection{code, frequency, text};
+            return m::SetBand{code == 5006, text, hz};
+        }
+        case 5010:
+            return m::StartRun{};
+        case 5011:
+            return m::StopRun{};
+        case 5020:
+            return m::ParamsRequest{};
+        case 5021:
+            return m::ScanStateRequest{};
+        case 5022:
+            return m::IcomFrequencyRequest{};
+        case 5023:
+            return m::ClientListRequest{};
+        case 1005:
+            return m::ClientText{text};
+        case 5030:
+            return m::ClientName{state::printableText(common::fromWindows1252(payload.toByteArray()),
+                                                      40)};  // NetServer::kClientNameChars
+        case 5039:
+            if (value <= 0)
+                return FrameRejection{code, frequency, text};
+            return m::TuneDds{value, text};
+        case 5040:
+            return m::ResetDds{};
+        case 5041:
+            return m::InputStateRequest{};
+        case 5042:
+        case 5043:
+            return m::PortSwitch{code == 5042};
+        case 7000:
+            return m::Calibrate{};
+        default:
+            return dropped(code);  // 5008, 5009, 5055, 6000-6002 and unknown codes
+    }
 }
 
 }  // namespace spectrograph::network

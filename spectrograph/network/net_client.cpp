@@ -34,25 +34,6 @@ int rounded(double v) {
     return static_cast<int>(common::roundHalfEven(v));
 }
 
-// A frequency box's text as the run start reads it: the leading number, "," taken as ".".
-double frequencyBoxValue(QString text) {
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return common::val(QStringView(text));
-}
-
-// A frequency in MHz a receiver can be on: above 0 and at most the high box's 3000 MHz. The
-// low box's 17-30 MHz is the FS200's tuning range only; a server's band may lie elsewhere.
-bool frequencyAccepted(double valueMHz) {
-    return valueMHz > 0.0 && valueMHz <= 3000.0;
-}
-
-QByteArray padded(const QByteArray& text, int width) {
-    QByteArray out = text.left(width);
-    if (out.size() < width)
-        out.append(QByteArray(width - out.size(), ' '));
-    return out;
-}
-
 }  // namespace
 
 NetClient::NetClient(Services services, QObject* parent) : QObject(parent), m_s(std::move(services)) {}
@@ -448,314 +429,210 @@ void NetClient::onData() {
 }
 
 void NetClient::applyColorOffset(int which, double value) {
-    const int offset = rounded(value);
-    if (offset < 0 || offset > 2500) {
+    const auto offset = acceptedColorOffset(value);
+    if (!offset) {
         m_s.log.AddtoLog(QStringLiteral("Colour offset from the server ignored:") + num(value));
         return;
     }
-    m_remoteColorOffset[which - 1] = static_cast<std::int16_t>(offset);
-    m_s.host.charts.SetColorOffset(offset, which);
-    m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+    apply(from_server::ColorOffset{which, *offset});
 }
 
-void NetClient::applyColorGain(int which, double value) {
-    const bool ok = value > 0 && (which == 1 ? value <= 10 : value < 10);
-    if (!ok) {
-        m_s.log.AddtoLog(QStringLiteral("Colour gain from the server ignored:") + num(value));
+void NetClient::dispatch(int code, const QByteArray& payload) {
+    const Decoded<ServerMessage> decoded = decodeServerFrame(code, payload);
+    if (const auto* rejection = std::get_if<FrameRejection>(&decoded)) {
+        reject(*rejection);
         return;
     }
-    m_remoteColorGain[which - 1] = value;
-    m_s.host.charts.SetColorGain(value, which);
+    std::visit([this](const auto& message) { apply(message); }, std::get<ServerMessage>(decoded));
+}
+
+void NetClient::reject(const FrameRejection& rejection) {
+    if (rejection.what.isEmpty())
+        return;
+    const QString text = rejection.what + QStringLiteral(" from the server ignored:") + rejection.detail;
+    // A server repeats its station with every parameter block: log the first of a run only.
+    if (rejection.code == 1013)
+        logRefusalOnce(Refusal::Latitude, text);
+    else if (rejection.code == 1014)
+        logRefusalOnce(Refusal::Longitude, text);
+    else
+        m_s.log.AddtoLog(text);
+}
+
+void NetClient::apply(const from_server::RemoteSweeping&) {
+    status(QStringLiteral("Remote is Sweeping"), true);
+}
+
+void NetClient::apply(const from_server::RemoteSweepStopped&) {
+    status(QStringLiteral("Remote Sweep Stopped"), true);
+    if (m_s.run.Scanning)
+        m_s.runControl.StopChart();
+}
+
+void NetClient::apply(const from_server::ServerText& m) {
+    m_inputRequestPending = false;  // a refusal answers the input request too
+    m_s.log.setStatusText(m.text);
+    m_s.log.AddtoLog(QStringLiteral("Server Msg: ") + m.text);
+}
+
+void NetClient::apply(const from_server::ReceiverBusy& m) {
+    if (m.busy)
+        m_s.host.instruments.Set8500Busy();
+    else
+        m_s.host.instruments.Reset8500Busy();
+}
+
+void NetClient::apply(const from_server::HeaderText& m) {
+    m_s.host.files.setHeaderText(m.field, m.bytes);
+}
+
+void NetClient::apply(const from_server::ObservatoryName& m) {
+    m_s.host.files.setHeaderText(HeaderField::Observatory, m.bytes);
+    m_s.options.HOME = m.home;
+    m_s.host.window.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
+}
+
+void NetClient::apply(const from_server::HeaderValue& m) {
+    m_s.host.files.setHeaderValue(m.field, m.value);
+}
+
+void NetClient::apply(const from_server::Notes& m) {
+    m_s.host.files.setNotes(m.bytes);
+}
+
+void NetClient::apply(const from_server::ReceiverKind& m) {
+    m_s.run.RCVR = m.kind;
+    if (m.selectsMenu)
+        m_s.host.charts.SelectSpecMenu(m.kind);
+}
+
+void NetClient::apply(const from_server::ChannelCount& m) {
+    const int channels = m.channels;
+    if (const int used = state::SweepGeometry::clampChannels(channels); used != channels)
+        logRefusalOnce(Refusal::ClampedChannels, QStringLiteral("Channel count from the server clamped:") +
+                                                     num(channels) + QStringLiteral(" to") + num(used));
+    if (m_s.run.Scanning && channels != m_s.run.geometry.NumChannels)
+        m_s.runControl.drainSweeps();
+    m_s.host.files.setHeaderValue(HeaderField::NumChannels, channels);
+    m_s.host.charts.SetNumChannels(channels);
+    m_s.host.corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
+    m_s.host.window.Form_Resize();
+}
+
+void NetClient::apply(const from_server::TunedFrequency& m) {
+    status(QStringLiteral("Freq changed to: ") + common::formatNumber(m.hz / 1e6, u"#0.000") +
+               QStringLiteral(" MHz"),
+           true);
+}
+
+void NetClient::apply(const from_server::ControllerReset&) {
+    status(QStringLiteral("FS200 Controller Reset"), true);
+}
+
+void NetClient::apply(const from_server::AntennaText& m) {
+    m_s.host.files.setAntenna(m.field, m.text, 0);
+}
+
+void NetClient::apply(const from_server::AntennaAngle& m) {
+    m_s.host.files.setAntenna(m.field, {}, m.degrees);
+}
+
+void NetClient::apply(const from_server::NoiseBlanker& m) {
+    m_s.host.instruments.setIcomNoiseBlanker(m.on ? 1 : 0);
+    m_s.log.AddtoLog(m.on ? QStringLiteral("Noise Blanker Turned ON")
+                          : QStringLiteral("Noise Blanker Turned OFF"));
+}
+
+void NetClient::apply(const from_server::ReceiverMode& m) {
+    m_s.host.instruments.setIcomMode(m.text.trimmed());
+    m_s.log.AddtoLog(QStringLiteral("Rcvr Mode is ") + m.text);
+}
+
+void NetClient::apply(const from_server::ReceiverVolume& m) {
+    m_s.host.instruments.setIcomVolume(m.text.trimmed(), m.volume);
+    m_s.log.AddtoLog(QStringLiteral("Rcvr Vol is ") + m.text);
+}
+
+void NetClient::apply(const from_server::IcomFrequency& m) {
+    m_s.host.instruments.setIcomFrequency(m.hz);
+    status(QStringLiteral("R8500 Frequency Retrieved."), false);
+}
+
+void NetClient::apply(const from_server::Banner& m) {
+    m_s.host.files.setBannerText(m.which, m.text);
+}
+
+void NetClient::apply(const from_server::FrequencyBox& m) {
+    m_s.host.charts.setFrequencyBox(m.high, m.text);
+}
+
+void NetClient::apply(const from_server::SetUpCharts&) {
+    m_s.host.charts.SetUpCharts();
+    if (m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual)
+        m_s.host.charts.ShowLowerDisplay();
+}
+
+void NetClient::apply(const from_server::RunStarted&) {
+    m_refusalsLogged = 0;
+    m_s.runControl.InitScanning();
+    resumeLiveSave();
+}
+
+void NetClient::apply(const from_server::NameRequest&) {
+    SendToServer(QByteArrayLiteral("5030") + common::toWindows1252(m_s.options.Observer));
+}
+
+void NetClient::apply(const from_server::ClientList& m) {
+    m_s.host.window.showClientList(m_s.options.HOME + QStringLiteral(" Client List  ") +
+                                   m_s.clock.localNow().toString(QStringLiteral("HH:mm:ss")) +
+                                   QStringLiteral("\r\n") + m.text);
+}
+
+void NetClient::apply(const from_server::ClientCount& m) {
+    m_s.host.window.setCaption(QStringLiteral("LBLClients"), m.text);
+}
+
+void NetClient::apply(const from_server::AdcResolution& m) {
+    m_s.run.ADCres = m.adc;
+    m_s.run.ADCresOverRide = true;
+    m_s.host.charts.setADCres(m.adc);
+}
+
+void NetClient::apply(const from_server::InputStateOrColorOffset& m) {
+    if (!m_inputRequestPending) {
+        applyColorOffset(1, m.value);
+        return;
+    }
+    // The answer to our input-state request, not a colour offset.
+    m_inputRequestPending = false;
+    m_s.net.RemoteInputState = m.text.trimmed();
+    status(QStringLiteral("Remote Input: ") + m_s.net.RemoteInputState, false);
+}
+
+void NetClient::apply(const from_server::ColorOffset& m) {
+    m_remoteColorOffset[m.which - 1] = static_cast<std::int16_t>(m.offset);
+    m_s.host.charts.SetColorOffset(m.offset, m.which);
     m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
 }
 
-void NetClient::applyCorrection(int code, const QByteArray& payload) {
-    const int bar = payload.indexOf('|');
-    if (bar < 0)
-        return;
-    const double indexValue = payloadValue(payload.left(bar));
+void NetClient::apply(const from_server::ColorGain& m) {
+    m_remoteColorGain[m.which - 1] = m.gain;
+    m_s.host.charts.SetColorGain(m.gain, m.which);
+    m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+}
+
+void NetClient::apply(const from_server::CorrectionValue& m) {
     const int channels = m_s.run.geometry.NumChannels;
-    if (indexValue < 0 || indexValue > channels)
+    if (m.position > channels)
         return;
-    const int index = rounded(indexValue);
-    const QByteArray rest = payload.mid(bar + 1);
-    if (code == 2045) {
-        m_s.host.corrections.setCorrectionValue(index, payloadValue(rest), std::nullopt);
-    } else {
-        const int bar2 = rest.indexOf('|');
-        m_s.host.corrections.setCorrectionValue(index, payloadValue(bar2 < 0 ? rest : rest.left(bar2)),
-                                                bar2 < 0 ? 0.0 : payloadValue(rest.mid(bar2 + 1)));
-    }
+    const int index = rounded(m.position);
+    m_s.host.corrections.setCorrectionValue(index, m.value, m.value2);
     if (index == channels)
         m_s.host.corrections.correctionComplete();
 }
 
-void NetClient::dispatch(int code, const QByteArray& payload) {
-    if (code < 1020)
-        applyStationFrame(code, payload);
-    else if (code < 2000)
-        applyChartFrame(code, payload);
-    else if (code < 2041)
-        applyRunFrame(code, payload);
-    else
-        applyReceiverFrame(code, payload);  // 2031, 2032, 2048 and unknown codes do nothing
-}
-
-// The server's run state, station and header fields (1001-1019).
-void NetClient::applyStationFrame(int code, const QByteArray& payload) {
-    const double value = payloadValue(payload);
-    const QString text = state::printableText(common::fromWindows1252(payload), 200);
-    auto& host = m_s.host;
-    switch (code) {
-        case 1001:
-            status(QStringLiteral("Remote is Sweeping"), true);
-            break;
-        case 1002:
-            status(QStringLiteral("Remote Sweep Stopped"), true);
-            if (m_s.run.Scanning)
-                m_s.runControl.StopChart();
-            break;
-        case 1005:
-            m_inputRequestPending = false;  // a refusal answers the input request too
-            m_s.log.setStatusText(text);
-            m_s.log.AddtoLog(QStringLiteral("Server Msg: ") + text);
-            break;
-        case 1006:
-            host.instruments.Set8500Busy();
-            break;
-        case 1007:
-            host.instruments.Reset8500Busy();
-            break;
-        case 1010:
-            host.files.setHeaderText(HeaderField::Author, padded(payload, 20));
-            break;
-        case 1011: {
-            host.files.setHeaderText(HeaderField::Observatory, padded(payload, 20));
-            m_s.options.HOME = state::safeNameComponent(text.trimmed());
-            host.window.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
-            break;
-        }
-        case 1012:
-            host.files.setHeaderText(HeaderField::Location, padded(payload, 40));
-            break;
-        case 1013:
-            if (value >= -90 && value <= 90)
-                host.files.setHeaderValue(HeaderField::Latitude, value);
-            else
-                logRefusalOnce(Refusal::Latitude,
-                               QStringLiteral("Latitude from the server ignored:") + num(value));
-            break;
-        case 1014:
-            if (value >= -180 && value <= 360)
-                host.files.setHeaderValue(HeaderField::Longitude, value);
-            else
-                logRefusalOnce(Refusal::Longitude,
-                               QStringLiteral("Longitude from the server ignored:") + num(value));
-            break;
-        case 1015:
-            host.files.setNotes(payload);
-            break;
-        case 1016:
-        case 1019: {
-            const int kind = rounded(value);
-            if (kind < -1 || kind > 10) {
-                m_s.log.AddtoLog(QStringLiteral("Receiver kind from the server ignored:") + num(value));
-                break;
-            }
-            m_s.run.RCVR = kind;
-            if (code == 1016)
-                host.charts.SelectSpecMenu(kind);
-            break;
-        }
-        case 1017:
-            host.files.setHeaderText(HeaderField::Version, padded(payload, 10));
-            break;
-        case 1018: {
-            const int channels = rounded(value);
-            if (channels < 1 || channels > 32767) {
-                m_s.log.AddtoLog(QStringLiteral("Channel count from the server ignored:") + num(value));
-                break;
-            }
-            if (const int used = state::SweepGeometry::clampChannels(channels); used != channels)
-                logRefusalOnce(Refusal::ClampedChannels,
-                               QStringLiteral("Channel count from the server clamped:") + num(channels) +
-                                   QStringLiteral(" to") + num(used));
-            if (m_s.run.Scanning && channels != m_s.run.geometry.NumChannels)
-                m_s.runControl.drainSweeps();
-            host.files.setHeaderValue(HeaderField::NumChannels, channels);
-            host.charts.SetNumChannels(channels);
-            host.corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
-            host.window.Form_Resize();
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-// Colours, corrections, antenna and tuning reports (1020-1033).
-void NetClient::applyChartFrame(int code, const QByteArray& payload) {
-    const double value = payloadValue(payload);
-    const QString text = state::printableText(common::fromWindows1252(payload), 200);
-    auto& host = m_s.host;
-    switch (code) {
-        case 1020:
-            if (!frequencyAccepted(value / 1e6)) {
-                m_s.log.AddtoLog(QStringLiteral("Tuned frequency from the server ignored:") + num(value));
-                break;
-            }
-            status(QStringLiteral("Freq changed to: ") + common::formatNumber(value / 1e6, u"#0.000") +
-                       QStringLiteral(" MHz"),
-                   true);
-            break;
-        case 1021:
-            status(QStringLiteral("FS200 Controller Reset"), true);
-            break;
-        case 1022:
-            host.files.setAntenna(AntennaField::Type, text, 0);
-            break;
-        case 1024:
-            host.files.setAntenna(AntennaField::Azimuth, {}, value);
-            break;
-        case 1025:
-            host.files.setAntenna(AntennaField::Elevation, {}, value);
-            break;
-        case 1026:
-            host.files.setAntenna(AntennaField::Polarization0, text, 0);
-            break;
-        case 1027:
-            host.files.setAntenna(AntennaField::Polarization1, text, 0);
-            break;
-        case 1030:
-            if (value == 0) {
-                host.instruments.setIcomNoiseBlanker(0);
-                m_s.log.AddtoLog(QStringLiteral("Noise Blanker Turned OFF"));
-            } else if (value == 1) {
-                host.instruments.setIcomNoiseBlanker(1);
-                m_s.log.AddtoLog(QStringLiteral("Noise Blanker Turned ON"));
-            }
-            break;
-        case 1031:
-            host.instruments.setIcomMode(text.trimmed());
-            m_s.log.AddtoLog(QStringLiteral("Rcvr Mode is ") + text);
-            break;
-        case 1032:
-            if (value < 0 || value > 255)
-                break;
-            host.instruments.setIcomVolume(text.trimmed(), rounded(value));
-            m_s.log.AddtoLog(QStringLiteral("Rcvr Vol is ") + text);
-            break;
-        case 1033:
-            if (value <= 0 || value > 4e9)
-                break;
-            host.instruments.setIcomFrequency(static_cast<long>(common::roundHalfEven(value)));
-            status(QStringLiteral("R8500 Frequency Retrieved."), false);
-            break;
-        default:
-            break;
-    }
-}
-
-// Banners, run starts and stops, channel counts (2001-2026).
-void NetClient::applyRunFrame(int code, const QByteArray& payload) {
-    const double value = payloadValue(payload);
-    const QString text = state::printableText(common::fromWindows1252(payload), 200);
-    auto& host = m_s.host;
-    switch (code) {
-        case 2001:
-            host.files.setBannerText(0, payload);
-            break;
-        case 2002:
-            host.files.setBannerText(1, payload);
-            break;
-        case 2005:
-        case 2006: {
-            const bool high = code == 2006;
-            if (!frequencyAccepted(frequencyBoxValue(text))) {
-                m_s.log.AddtoLog((high ? QStringLiteral("High") : QStringLiteral("Low")) +
-                                 QStringLiteral(" frequency from the server ignored: ") + text);
-                break;
-            }
-            host.charts.setFrequencyBox(high, text);
-            break;
-        }
-        case 2007:
-            host.charts.SetUpCharts();
-            if (m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual)
-                host.charts.ShowLowerDisplay();
-            break;
-        case 2010:
-            m_refusalsLogged = 0;
-            m_s.runControl.InitScanning();
-            resumeLiveSave();
-            break;
-        case 2021:
-        case 2024:
-            SendToServer(QByteArrayLiteral("5030") + common::toWindows1252(m_s.options.Observer));
-            break;
-        case 2023:
-            host.window.showClientList(m_s.options.HOME + QStringLiteral(" Client List  ") +
-                                       m_s.clock.localNow().toString(QStringLiteral("HH:mm:ss")) +
-                                       QStringLiteral("\r\n") +
-                                       state::printableText(common::fromWindows1252(payload).replace(
-                                                                QStringLiteral("\r\n"), QStringLiteral("\n")),
-                                                            8000)
-                                           .replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
-            break;
-        case 2025:
-            host.window.setCaption(QStringLiteral("LBLClients"), state::printableText(text, 8));
-            break;
-        case 2026: {
-            const int adc = rounded(value);
-            if (adc < 1 || adc > 65535) {
-                m_s.log.AddtoLog(QStringLiteral("ADC resolution from the server ignored:") + num(value));
-                break;
-            }
-            m_s.run.ADCres = adc;
-            m_s.run.ADCresOverRide = true;
-            host.charts.setADCres(adc);
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-// The receiver's input and port states and the correction file name (2041 on).
-void NetClient::applyReceiverFrame(int code, const QByteArray& payload) {
-    const double value = payloadValue(payload);
-    const QString text = state::printableText(common::fromWindows1252(payload), 200);
-    auto& host = m_s.host;
-    switch (code) {
-        case 2041:
-            if (m_inputRequestPending) {
-                // The answer to our input-state request, not a colour offset.
-                m_inputRequestPending = false;
-                m_s.net.RemoteInputState = text.trimmed();
-                status(QStringLiteral("Remote Input: ") + m_s.net.RemoteInputState, false);
-                break;
-            }
-            applyColorOffset(1, value);
-            break;
-        case 2042:
-            applyColorOffset(2, value);
-            break;
-        case 2043:
-            applyColorGain(1, value);
-            break;
-        case 2044:
-            applyColorGain(2, value);
-            break;
-        case 2045:
-        case 2046:
-            applyCorrection(code, payload);
-            break;
-        case 2047:
-            host.instruments.setCorrectionFileName(state::printableText(text, 260));
-            break;
-        default:
-            break;
-    }
+void NetClient::apply(const from_server::CorrectionFileName& m) {
+    m_s.host.instruments.setCorrectionFileName(m.name);
 }
 
 }  // namespace spectrograph::network

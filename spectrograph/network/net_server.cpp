@@ -40,6 +40,10 @@ void closeAndForget(std::unique_ptr<platform::TcpSocket> socket) {
     QTimer::singleShot(10'000, raw, &QObject::deleteLater);
 }
 
+bool ignoredWhileScanning(int code) {
+    return code == 5005 || code == 5006 || code == 5039 || code == 5040;
+}
+
 bool isControlCode(int code) {
     switch (code) {
         case 5003:
@@ -237,151 +241,108 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
             return;
         }
     }
-    if (code >= 5003 && code <= 5006)
-        applyTuningRequest(slot, code, payload);
-    else if (code >= 5039)
-        applyReceiverRequest(slot, code, payload);
+    if (m_s.run.Scanning && ignoredWhileScanning(code))
+        return;
+    const Decoded<ClientRequest> decoded = decodeClientFrame(code, payload);
+    if (const auto* rejection = std::get_if<FrameRejection>(&decoded)) {
+        if (!rejection->what.isEmpty())
+            m_s.log.AddtoLog(QStringLiteral("Bad ") + rejection->what + QStringLiteral(" from ") +
+                             nameOf(slot) + QStringLiteral(" ignored: ") + rejection->detail);
+        return;
+    }
+    std::visit([this, slot](const auto& request) { apply(slot, request); }, std::get<ClientRequest>(decoded));
+}
+
+void NetServer::apply(int slot, const from_client::SetVolume& m) {
+    m_s.host.instruments.Set8500Vol(m.volume);
+    status(nameOf(slot) + QStringLiteral(" Set Vol to ") + m.text, true);
+}
+
+void NetServer::apply(int slot, const from_client::TuneOnce& m) {
+    m_s.host.instruments.Tune8500Once(m.hz);
+    status(nameOf(slot) + QStringLiteral(" Tuned Us to ") +
+               common::formatNumber(static_cast<double>(m.hz) / 1e6, u"##0.000") + QStringLiteral(" MHz"),
+           true);
+}
+
+void NetServer::apply(int slot, const from_client::SetBand& m) {
+    // The band must stay a band: low below high.
+    if (m.high ? m.hz <= m_s.run.LowF : m.hz >= m_s.run.HiF) {
+        m_s.log.AddtoLog(QStringLiteral("Bad frequency from ") + nameOf(slot) + QStringLiteral(" ignored: ") +
+                         m.text);
+        return;
+    }
+    m_s.host.charts.setFrequencyBox(m.high, m.text);
+    (m.high ? m_s.run.HiF : m_s.run.LowF) = m.hz;
+    m_s.log.AddtoLog((m.high ? QStringLiteral("HiF set to ") : QStringLiteral("LowF set to ")) + m.text +
+                     QStringLiteral(" by ") + nameOf(slot));
+}
+
+void NetServer::apply(int slot, const from_client::StartRun&) {
+    if (m_s.run.Scanning) {
+        SendTextToClients(QStringLiteral("The Server is Busy Scanning..."));
+        return;
+    }
+    m_s.net.RemoteSaveRequest = true;
+    m_s.log.AddtoLog(QStringLiteral("Chart Started by ") + nameOf(slot));
+    m_s.runControl.cmdStartClick();
+}
+
+void NetServer::apply(int slot, const from_client::StopRun&) {
+    m_s.net.RemoteSaveRequest = true;
+    m_s.log.AddtoLog(QStringLiteral("Chart Stopped by ") + nameOf(slot));
+    m_s.runControl.StopChart();
+}
+
+void NetServer::apply(int slot, const from_client::ParamsRequest&) {
+    SendParamsToClient(slot);
+}
+
+void NetServer::apply(int slot, const from_client::ScanStateRequest&) {
+    writeToSlot(slot, commandFrame(m_s.run.Scanning ? 2031 : 2032));
+}
+
+void NetServer::apply(int slot, const from_client::IcomFrequencyRequest&) {
+    writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.instruments.icomFrequencyHz())));
+}
+
+void NetServer::apply(int slot, const from_client::ClientListRequest&) {
+    SendClientList(slot);
+}
+
+void NetServer::apply(int, const from_client::ClientText& m) {
+    status(QStringLiteral("Text sent = ") + m.text, false);
+}
+
+void NetServer::apply(int slot, const from_client::ClientName& m) {
+    m_slots[slot].name = m.name;
+    status(QStringLiteral("Client Name: ") + m.name.trimmed() + QStringLiteral(" is Client #") + num(slot),
+           true);
+}
+
+void NetServer::apply(int slot, const from_client::TuneDds& m) {
+    m_s.host.receivers.TuneTestRadio(m.value);
+    m_s.log.AddtoLog(QStringLiteral("DDS Tuned to ") + m.text + QStringLiteral(" by ") + nameOf(slot));
+}
+
+void NetServer::apply(int slot, const from_client::ResetDds&) {
+    m_s.host.receivers.FS200_ResetDDS();
+    m_s.log.AddtoLog(QStringLiteral("DDS Reset by ") + nameOf(slot));
+}
+
+void NetServer::apply(int slot, const from_client::InputStateRequest&) {
+    writeToSlot(slot, commandFrame(2041, textPayload(m_s.host.receivers.FS200_GetInput())));
+}
+
+void NetServer::apply(int, const from_client::PortSwitch& m) {
+    if (m.on)
+        m_s.host.receivers.FS200_TurnOnPort();
     else
-        applyRunRequest(slot, code, payload);  // 5008, 5009, 5055, 6000-6002 and unknown codes do nothing
+        m_s.host.receivers.FS200_TurnOffPort();
 }
 
-// A client tunes the radio or sets the chart's band (5003-5006).
-void NetServer::applyTuningRequest(int slot, int code, const QByteArray& payload) {
-    const QString name = nameOf(slot);
-    const QString text = state::printableText(common::fromWindows1252(payload), 80);
-    const double value = payloadValue(payload);
-    switch (code) {
-        case 5003:
-            if (value < 0 || value > 255) {
-                m_s.log.AddtoLog(QStringLiteral("Bad volume from ") + name + QStringLiteral(" ignored: ") +
-                                 text);
-                return;
-            }
-            m_s.host.instruments.Set8500Vol(static_cast<int>(common::roundHalfEven(value)));
-            status(name + QStringLiteral(" Set Vol to ") + text, true);
-            break;
-        case 5004: {
-            if (value <= 0 || value > 4e9) {
-                m_s.log.AddtoLog(QStringLiteral("Bad frequency from ") + name + QStringLiteral(" ignored: ") +
-                                 text);
-                return;
-            }
-            const double hz = common::roundHalfEven(value);
-            m_s.host.instruments.Tune8500Once(static_cast<long>(hz));
-            status(name + QStringLiteral(" Tuned Us to ") + common::formatNumber(hz / 1e6, u"##0.000") +
-                       QStringLiteral(" MHz"),
-                   true);
-            break;
-        }
-        case 5005:
-        case 5006: {
-            if (m_s.run.Scanning)
-                return;
-            const bool high = code == 5006;
-            QString box = text;
-            const double hz = common::val(box.replace(QLatin1Char(','), QLatin1Char('.'))) * 1e6;
-            const bool ok = hz > 0 && (high ? hz > m_s.run.LowF : hz < m_s.run.HiF);
-            if (!ok) {
-                m_s.log.AddtoLog(QStringLiteral("Bad frequency from ") + name + QStringLiteral(" ignored: ") +
-                                 text);
-                return;
-            }
-            m_s.host.charts.setFrequencyBox(high, text);
-            (high ? m_s.run.HiF : m_s.run.LowF) = hz;
-            m_s.log.AddtoLog((high ? QStringLiteral("HiF set to ") : QStringLiteral("LowF set to ")) + text +
-                             QStringLiteral(" by ") + name);
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-// Run control, parameters, the client list and texts from a client.
-void NetServer::applyRunRequest(int slot, int code, const QByteArray& payload) {
-    const QString name = nameOf(slot);
-    const QString text = state::printableText(common::fromWindows1252(payload), 80);
-    switch (code) {
-        case 5010:
-            if (m_s.run.Scanning) {
-                SendTextToClients(QStringLiteral("The Server is Busy Scanning..."));
-                return;
-            }
-            m_s.net.RemoteSaveRequest = true;
-            m_s.log.AddtoLog(QStringLiteral("Chart Started by ") + name);
-            m_s.runControl.cmdStartClick();
-            break;
-        case 5011:
-            m_s.net.RemoteSaveRequest = true;
-            m_s.log.AddtoLog(QStringLiteral("Chart Stopped by ") + name);
-            m_s.runControl.StopChart();
-            break;
-        case 5020:
-            SendParamsToClient(slot);
-            break;
-        case 5021:
-            writeToSlot(slot, commandFrame(m_s.run.Scanning ? 2031 : 2032));
-            break;
-        case 5022:
-            writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.instruments.icomFrequencyHz())));
-            break;
-        case 5023:
-            SendClientList(slot);
-            break;
-        case 1005:
-            status(QStringLiteral("Text sent = ") + text, false);
-            break;
-        case 5030: {
-            const QString newName = state::printableText(common::fromWindows1252(payload), kClientNameChars);
-            m_slots[slot].name = newName;
-            status(QStringLiteral("Client Name: ") + newName.trimmed() + QStringLiteral(" is Client #") +
-                       num(slot),
-                   true);
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-// The serial receiver's port, input and DDS, and the calibration (5039 on).
-void NetServer::applyReceiverRequest(int slot, int code, const QByteArray& payload) {
-    const QString name = nameOf(slot);
-    const QString text = state::printableText(common::fromWindows1252(payload), 80);
-    const double value = payloadValue(payload);
-    switch (code) {
-        case 5039:
-            if (m_s.run.Scanning)
-                return;
-            if (value <= 0) {
-                m_s.log.AddtoLog(QStringLiteral("Bad frequency from ") + name + QStringLiteral(" ignored: ") +
-                                 text);
-                return;
-            }
-            m_s.host.receivers.TuneTestRadio(value);
-            m_s.log.AddtoLog(QStringLiteral("DDS Tuned to ") + text + QStringLiteral(" by ") + name);
-            break;
-        case 5040:
-            if (m_s.run.Scanning)
-                return;
-            m_s.host.receivers.FS200_ResetDDS();
-            m_s.log.AddtoLog(QStringLiteral("DDS Reset by ") + name);
-            break;
-        case 5041:
-            writeToSlot(slot, commandFrame(2041, textPayload(m_s.host.receivers.FS200_GetInput())));
-            break;
-        case 5042:
-            m_s.host.receivers.FS200_TurnOnPort();
-            break;
-        case 5043:
-            m_s.host.receivers.FS200_TurnOffPort();
-            break;
-        case 7000:
-            m_s.host.instruments.RunCal();
-            break;
-        default:
-            break;
-    }
+void NetServer::apply(int, const from_client::Calibrate&) {
+    m_s.host.instruments.RunCal();
 }
 
 bool NetServer::writeToSlot(int slot, const QByteArray& frame) {

@@ -35,6 +35,8 @@ class RunControl;
 // Codes that act on the run or the hardware: obeyed only from a slot with control level 1
 // (2 for the calibration).
 bool isControlCode(int code);
+// Codes that change the band or the receiver's tuning: a running sweep ignores them.
+bool ignoredWhileScanning(int code);
 
 // Closes a socket gracefully (queued bytes go out first) and deletes it once it is closed.
 void closeAndForget(std::unique_ptr<platform::TcpSocket> socket);
@@ -125,9 +127,23 @@ private:
     void onSlotDisconnected(platform::TcpSocket* socket);
     void onSlotError(platform::TcpSocket* socket, int code, const QString& description);
     void dispatch(int slot, int code, const QByteArray& payload);
-    void applyTuningRequest(int slot, int code, const QByteArray& payload);
-    void applyRunRequest(int slot, int code, const QByteArray& payload);
-    void applyReceiverRequest(int slot, int code, const QByteArray& payload);
+    // One handler per effect of a client's request.
+    void apply(int slot, const from_client::SetVolume& m);
+    void apply(int slot, const from_client::TuneOnce& m);
+    void apply(int slot, const from_client::SetBand& m);
+    void apply(int slot, const from_client::StartRun&);
+    void apply(int slot, const from_client::StopRun&);
+    void apply(int slot, const from_client::ParamsRequest&);
+    void apply(int slot, const from_client::ScanStateRequest&);
+    void apply(int slot, const from_client::IcomFrequencyRequest&);
+    void apply(int slot, const from_client::ClientListRequest&);
+    void apply(int slot, const from_client::ClientText& m);
+    void apply(int slot, const from_client::ClientName& m);
+    void apply(int slot, const from_client::TuneDds& m);
+    void apply(int slot, const from_client::ResetDds&);
+    void apply(int slot, const from_client::InputStateRequest&);
+    void apply(int slot, const from_client::PortSwitch& m);
+    void apply(int slot, const from_client::Calibrate&);
     void refuse(int slot, int code);
     int slotOf(const platform::TcpSocket* socket) const;
     // Frees the slot: flags cleared, socket released (deleted later).

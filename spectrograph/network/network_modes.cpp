@@ -26,6 +26,12 @@ constexpr int kServer = 3;
 
 NetworkModes::NetworkModes(Services services) : m_s(services) {}
 
+void NetworkModes::showModeMenu(const QString& caption, bool standAlone, bool client, bool server) {
+    m_modeMenu = ModeMenuView{caption, standAlone, client, server};
+    if (m_modeMenuListener)
+        m_modeMenuListener(m_modeMenu);
+}
+
 void NetworkModes::leaveServerMode() {
     if (m_s.run.OpMode != kServer)
         return;
@@ -45,9 +51,6 @@ void NetworkModes::mnuServerClick() {
     h.window.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
     h.window.setEnabled(QStringLiteral("mnuSpectrograph"), true);
     h.window.setVisible(QStringLiteral("mnuListServers"), false);
-    h.window.setChecked(QStringLiteral("mnuServer"), true);
-    h.window.setChecked(QStringLiteral("mnuClient"), false);
-    h.window.setChecked(QStringLiteral("mnuStandAlone"), false);
     h.window.setEnabled(QStringLiteral("cmdStart"), true);
     h.window.setVisible(QStringLiteral("cmdStart"), true);
     if (m_s.run.Scanning) {
@@ -86,7 +89,7 @@ void NetworkModes::mnuServerClick() {
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;
     h.charts.SelectSpecMenu(spec);
-    h.window.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Server    "));
+    showModeMenu(QStringLiteral("Mode: Server    "), false, false, true);
     m_s.log.AddtoLog(QStringLiteral("Changed to Server Mode"));
 }
 
@@ -117,9 +120,6 @@ void NetworkModes::mnuClientClick() {
     h.window.setEnabled(QStringLiteral("mnuListServers"), true);
     h.window.setChecked(QStringLiteral("mnuChartNavigation"), false);
     h.window.setEnabled(QStringLiteral("mnuChartNavigation"), false);
-    h.window.setChecked(QStringLiteral("mnuServer"), false);
-    h.window.setChecked(QStringLiteral("mnuStandAlone"), false);
-    h.window.setChecked(QStringLiteral("mnuClient"), true);
     h.window.setEnabled(QStringLiteral("mnuMaxClients"), false);
     h.window.setVisible(QStringLiteral("cmdStart"), false);
     h.window.setVisible(QStringLiteral("cmdConnect"), true);
@@ -129,7 +129,7 @@ void NetworkModes::mnuClientClick() {
     GetServerList();
     h.window.setEnabled(QStringLiteral("mnuMakePublic"), false);
     m_s.log.AddtoLog(QStringLiteral("Changed to Client Mode"));
-    h.window.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Client    "));
+    showModeMenu(QStringLiteral("Mode: Client    "), false, true, false);
 }
 
 void NetworkModes::GetServerList() {
@@ -160,9 +160,6 @@ void NetworkModes::mnuStandAloneClick() {
     h.charts.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     h.window.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
     h.window.setVisible(QStringLiteral("mnuListServers"), false);
-    h.window.setChecked(QStringLiteral("mnuServer"), false);
-    h.window.setChecked(QStringLiteral("mnuClient"), false);
-    h.window.setChecked(QStringLiteral("mnuStandAlone"), true);
     h.window.setEnabled(QStringLiteral("mnuChartNavigation"), true);
     h.window.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
     h.window.setVisible(QStringLiteral("cmdConnect"), false);
@@ -185,7 +182,7 @@ void NetworkModes::mnuStandAloneClick() {
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;
     h.charts.SelectSpecMenu(spec);
-    h.window.setCaption(QStringLiteral("mnuMode"), QStringLiteral("Mode: Stand Alone    "));
+    showModeMenu(QStringLiteral("Mode: Stand Alone    "), true, false, false);
     m_s.log.AddtoLog(QStringLiteral("Changed to Stand Alone Mode"));
 }
 

@@ -5,6 +5,10 @@
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/network_services.h"
 
+#include <QString>
+
+#include <functional>
+
 namespace platform {
 class SettingsStore;
 class UserPrompts;
@@ -22,6 +26,17 @@ namespace spectrograph::network {
 class NetClient;
 class NetServer;
 class RunControl;
+
+// What the "&Mode" menu shows: its title and the check mark of the mode in use. The form
+// binds it; the logic never names the menu's controls.
+struct ModeMenuView {
+    QString caption = QStringLiteral("&Mode");
+    bool standAloneChecked = false;
+    bool clientChecked = false;
+    bool serverChecked = false;
+
+    bool operator==(const ModeMenuView&) const = default;
+};
 
 class NetworkModes : public NetworkServices {
 public:
@@ -58,11 +73,20 @@ public:
     // "A&uto Start Server": toggles the check mark and stores it.
     void mnuServerAutoStartClick();
 
+    const ModeMenuView& modeMenuView() const { return m_modeMenu; }
+    // Called with each new view of the Mode menu.
+    void setModeMenuListener(std::function<void(const ModeMenuView&)> listener) {
+        m_modeMenuListener = std::move(listener);
+    }
+
 private:
+    void showModeMenu(const QString& caption, bool standAlone, bool client, bool server);
     // Leaving server mode: goodbye to the clients, and no listening outside server mode.
     void leaveServerMode();
 
     Services m_s;
+    ModeMenuView m_modeMenu;
+    std::function<void(const ModeMenuView&)> m_modeMenuListener;
 };
 
 }  // namespace spectrograph::network

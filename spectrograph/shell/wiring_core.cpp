@@ -30,13 +30,13 @@
 #include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/data_file_names.h"
 #include "spectrograph/datafiles/data_file_windows.h"
+#include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/file_info.h"
 #include "spectrograph/datafiles/header_editor.h"
 #include "spectrograph/datafiles/hvd_export.h"
 #include "spectrograph/datafiles/live_files.h"
 #include "spectrograph/datafiles/live_recorder.h"
-#include "spectrograph/datafiles/live_save_host.h"
 #include "spectrograph/datafiles/recovery.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
@@ -81,7 +81,14 @@ public:
           pipelineLinks(core),
           pictureNeighbours(core),
           pictures(core),
-          saveHost(core),
+          fileLog(core),
+          fileWindow(core),
+          fileClock(core),
+          fileRun(core),
+          fileCharts(core),
+          fileAnnotations(core),
+          fileFiles(core),
+          fileNetwork(core),
           csvHost(core),
           hvdHost(core),
           netWindow(core),
@@ -395,13 +402,20 @@ public:
         SpectrographCore& c;
     };
 
-    class SaveHostImpl final : public datafiles::SaveHost {
+    // The data-file logic's neighbours, one adapter per concern.
+    class FileLogImpl final : public datafiles::DataFileLog {
     public:
-        explicit SaveHostImpl(SpectrographCore& core) : c(core) {}
-        void SaveAPicture(int chartCode) override { c.m_pictureSaver->SaveAPicture(chartCode); }
-        ControlSurface& ui() const { return c.m_s.controls; }
+        explicit FileLogImpl(SpectrographCore& core) : c(core) {}
         void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
-        void setStatus(const QString& text) override { ui().setStatus(text); }
+        void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
+        void LogSavedFile(const QString& path) override { c.m_names->LogSavedFile(path); }
+        SpectrographCore& c;
+    };
+
+    class FileWindowImpl final : public datafiles::DataFileWindow {
+    public:
+        explicit FileWindowImpl(SpectrographCore& core) : c(core) {}
+        ControlSurface& ui() const { return c.m_s.controls; }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
         void setCaption(const QString& control, const QString& caption) override {
             c.setCaption(control, caption);
@@ -409,24 +423,59 @@ public:
         void setVisible(const QString& control, bool visible) override { ui().setVisible(control, visible); }
         void setEnabled(const QString& control, bool enabled) override { ui().setEnabled(control, enabled); }
         void setChecked(const QString& control, bool checked) override { ui().setChecked(control, checked); }
+        void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+        bool combineWindowOpen() const override {
+            return ui().windowOpen(QStringLiteral("FormCombineFiles"));
+        }
+        void focusMainWindow() override { ui().focusMainWindow(); }
+        void setSaveButton(const QString& tag, const QString& picture) override {
+            (void)picture;
+            c.setCaption(QStringLiteral("cmdXsave"), tag);
+        }
+        void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
+        // The forms repaint at their next turn.
+        void refresh() override { c.chartsChanged(); }
+        bool editHeader(const QString& fileLabel) override {
+            return c.m_fileInfo->editRecoveredHeader(fileLabel);
+        }
+        SpectrographCore& c;
+    };
+
+    class FileClockImpl final : public datafiles::DataFileClock {
+    public:
+        explicit FileClockImpl(SpectrographCore& core) : c(core) {}
         void waitMs(int ms) override { (void)c.m_s.uiWait.wait(ms, {}, 10); }
+        double timeZoneOffsetHours() const override { return shell::timeZoneOffsetHours(c.m_s.clock); }
+        SpectrographCore& c;
+    };
+
+    class FileRunImpl final : public datafiles::DataFileRun {
+    public:
+        explicit FileRunImpl(SpectrographCore& core) : c(core) {}
         QString HOME() const override { return c.m_s.options.HOME; }
-        void LogSavedFile(const QString& path) override { c.m_names->LogSavedFile(path); }
         void SetNumChannels(state::RunState& run, int32_t count) override {
             (void)run;
             c.m_selection->SetNumChannels(count);
         }
         void SelectSpecMenu(int32_t kind) override { c.m_selection->SelectSpecMenu(kind); }
+        datafiles::CorrectionArrays& correction() override { return m_correction; }
+        void LoadCalibrationFile(const QString& path) override {
+            c.m_s.features.instruments.LoadCalibrationFile(path);
+        }
         void replaySweep(const QByteArray& record) override {
             c.m_ring->putReplayRecord(record);
             c.processScan(c.m_ring->currentRecord());
         }
-        bool recoverLiveFile(QString& path) override { return c.m_recovery->recoverLiveFile(path); }
-        void ExportDataFile(const QString& path) override { c.m_csvExport->ExportDataFile(path); }
-        bool editHeader(const QString& fileLabel) override {
-            return c.m_fileInfo->editRecoveredHeader(fileLabel);
-        }
-        void closeLiveSaveFile() override { c.m_live->closeLiveSaveFile(); }
+        SpectrographCore& c;
+
+    private:
+        // The correction arrays as the data files read and write them.
+        datafiles::CorrectionArrays m_correction;
+    };
+
+    class FileChartsImpl final : public datafiles::DataFileCharts {
+    public:
+        explicit FileChartsImpl(SpectrographCore& core) : c(core) {}
         datafiles::DisplayValues displayValues() const override {
             datafiles::DisplayValues v;
             v.BannerInUse0 = c.m_s.options.BannerInUse[0];
@@ -472,36 +521,42 @@ public:
             c.m_waterfall->DrawScrn();
             c.chartsChanged();
         }
-        void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }
-        void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
-        void focusMainWindow() override { ui().focusMainWindow(); }
-        bool combineWindowOpen() const override {
-            return ui().windowOpen(QStringLiteral("FormCombineFiles"));
-        }
-        void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
-        // The forms repaint at their next turn.
-        void refresh() override { c.chartsChanged(); }
-        datafiles::CorrectionArrays& correction() override { return m_correction; }
+        void SaveAPicture(int chartCode) override { c.m_pictureSaver->SaveAPicture(chartCode); }
+        SpectrographCore& c;
+    };
+
+    class FileAnnotationsImpl final : public datafiles::DataFileAnnotations {
+    public:
+        explicit FileAnnotationsImpl(SpectrographCore& core) : c(core) {}
         void unloadDateEntryCharts() override { c.m_s.features.annotations.UnLoadDateEntryCharts(); }
         void clearAnnotations() override { c.m_s.features.annotations.clearAnnotations(); }
         void LoadAnnotationFile(const QString& path) override {
             c.m_s.features.annotations.LoadAnnotationFile(path);
         }
         void updateAnnotationList() override { c.m_s.features.annotations.updateAnnotationList(); }
-        void LoadCalibrationFile(const QString& path) override {
-            c.m_s.features.instruments.LoadCalibrationFile(path);
-        }
-        void setSaveButton(const QString& tag, const QString& picture) override {
-            (void)picture;
-            c.setCaption(QStringLiteral("cmdXsave"), tag);
-        }
-        double timeZoneOffsetHours() const override { return shell::timeZoneOffsetHours(c.m_s.clock); }
         SpectrographCore& c;
-
-    private:
-        // The correction arrays as the data files read and write them.
-        datafiles::CorrectionArrays m_correction;
     };
+
+    class FileFilesImpl final : public datafiles::DataFileFiles {
+    public:
+        explicit FileFilesImpl(SpectrographCore& core) : c(core) {}
+        bool recoverLiveFile(QString& path) override { return c.m_recovery->recoverLiveFile(path); }
+        void closeLiveSaveFile() override { c.m_live->closeLiveSaveFile(); }
+        void ExportDataFile(const QString& path) override { c.m_csvExport->ExportDataFile(path); }
+        SpectrographCore& c;
+    };
+
+    class FileNetworkImpl final : public datafiles::DataFileNetwork {
+    public:
+        explicit FileNetworkImpl(SpectrographCore& core) : c(core) {}
+        void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }
+        SpectrographCore& c;
+    };
+
+    datafiles::DataFileHost dataFileHost() {
+        return datafiles::DataFileHost{fileLog,    fileWindow,      fileClock, fileRun,
+                                       fileCharts, fileAnnotations, fileFiles, fileNetwork};
+    }
 
     class NetWindowImpl final : public network::NetWindow {
     public:
@@ -838,7 +893,14 @@ public:
     PipelineLinksImpl pipelineLinks;
     PictureNeighboursImpl pictureNeighbours;
     PicturesImpl pictures;
-    SaveHostImpl saveHost;
+    FileLogImpl fileLog;
+    FileWindowImpl fileWindow;
+    FileClockImpl fileClock;
+    FileRunImpl fileRun;
+    FileChartsImpl fileCharts;
+    FileAnnotationsImpl fileAnnotations;
+    FileFilesImpl fileFiles;
+    FileNetworkImpl fileNetwork;
     CsvHostImpl csvHost;
     HvdHostImpl hvdHost;
     NetWindowImpl netWindow;
@@ -1008,25 +1070,25 @@ void SpectrographCore::buildReceivers() {
 }
 
 void SpectrographCore::buildDataFiles() {
-    Adapters& a = *m_adapters;
+    const datafiles::DataFileHost host = m_adapters->dataFileHost();
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
-                                                     m_s.prompts, a.saveHost);
+                                                     m_s.prompts, host);
     m_names = std::make_unique<datafiles::DataFileNames>(
-        shell, options, m_data, m_save, m_s.settings, m_s.clock, a.saveHost,
+        shell, options, m_data, m_save, m_s.settings, m_s.clock, host,
         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_live = std::make_unique<datafiles::LiveRecorder>(
-        run, shell, m_data, m_save, options, a.saveHost,
+        run, shell, m_data, m_save, options, host,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
         [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); },
         [this] { return m_s.ut.correctedNow(); });
     m_saveCommands = std::make_unique<datafiles::SaveCommands>(run, shell, m_data, m_save, options, m_display,
-                                                               m_s.settings, m_s.prompts, a.saveHost,
-                                                               *m_spsFile, *m_live, *m_names);
+                                                               m_s.settings, m_s.prompts, host, *m_spsFile,
+                                                               *m_live, *m_names);
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
-        run, shell, m_data, m_s.settings, m_s.prompts, a.saveHost, *m_spsFile,
+        run, shell, m_data, m_s.settings, m_s.prompts, host, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
     buildExports();
 }

@@ -7,8 +7,8 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/live_recorder.h"
-#include "spectrograph/datafiles/live_save_host.h"
 #include "spectrograph/datafiles/tests/quiet_host.h"
 #include "spectrograph/display/tests/display_fixture.h"
 

@@ -2,11 +2,18 @@
 // Every neighbour of the data-file logic in one test object, each answering as absent; a test
 // derives from it and overrides what it watches.
 
-#include "spectrograph/datafiles/live_save_host.h"
+#include "spectrograph/datafiles/datafile_host.h"
 
 namespace spectrograph::datafiles::testing {
 
-class QuietSaveHost : public SaveHost {
+class QuietSaveHost : public DataFileLog,
+                      public DataFileWindow,
+                      public DataFileClock,
+                      public DataFileRun,
+                      public DataFileCharts,
+                      public DataFileAnnotations,
+                      public DataFileFiles,
+                      public DataFileNetwork {
 public:
     void AddtoLog(const QString&) override {}
     void setStatus(const QString&) override {}

@@ -202,3 +202,140 @@ TEST(Frames, KeptBytesAreBoundedAndTheReaderResyncs) {
 
 }  // namespace
 }  // namespace spectrograph::network
+
+namespace spectrograph::network {
+namespace {
+
+TEST(FrameMessages, ServerFramesDecodeToOneMessageEach) {
+    namespace m = from_server;
+    struct Case {
+        int code;
+        QByteArray payload;
+        ServerMessage expected;
+    } cases[] = {
+        {1001, {}, m::RemoteSweeping{}},
+        {1002, {}, m::RemoteSweepStopped{}},
+        {1005, "Busy\x01 now", m::ServerText{QStringLiteral("Busy now")}},
+        {1006, {}, m::ReceiverBusy{true}},
+        {1007, {}, m::ReceiverBusy{false}},
+        {1010, "Jo", m::HeaderText{HeaderField::Author, "Jo" + QByteArray(18, ' ')}},
+        {1011, "../Big Ear",
+         m::ObservatoryName{"../Big Ear" + QByteArray(10, ' '), QStringLiteral("Big Ear")}},
+        {1017, "V 2.10 long text", m::HeaderText{HeaderField::Version, "V 2.10 lon"}},
+        {1013, "-45.5", m::HeaderValue{HeaderField::Latitude, -45.5}},
+        {1014, " 360", m::HeaderValue{HeaderField::Longitude, 360}},
+        {1016, " 5", m::ReceiverKind{5, true}},
+        {1019, "-1", m::ReceiverKind{-1, false}},
+        {1018, " 400", m::ChannelCount{400}},
+        {1020, " 20100000", m::TunedFrequency{20.1e6}},
+        {1024, " 180.5", m::AntennaAngle{AntennaField::Azimuth, 180.5}},
+        {1026, "RCP", m::AntennaText{AntennaField::Polarization0, QStringLiteral("RCP")}},
+        {1030, "1", m::NoiseBlanker{true}},
+        {1032, " 128", m::ReceiverVolume{QStringLiteral(" 128"), 128}},
+        {1033, " 20100000.4", m::IcomFrequency{20100000}},
+        {2002, "<DATE> x", m::Banner{1, "<DATE> x"}},
+        {2005, "19,5", m::FrequencyBox{false, QStringLiteral("19,5")}},
+        {2010, {}, m::RunStarted{}},
+        {2024, {}, m::NameRequest{}},
+        {2023, "a\r\nb\x07\r\n", m::ClientList{QStringLiteral("a\r\nb\r\n")}},
+        {2025, "123456789", m::ClientCount{QStringLiteral("12345678")}},
+        {2026, "4096", m::AdcResolution{4096}},
+        {2041, "A2", m::InputStateOrColorOffset{QStringLiteral("A2"), 0}},
+        {2042, " 2500", m::ColorOffset{2, 2500}},
+        {2043, " 10", m::ColorGain{1, 10}},
+        {2045, " 3| 1.5", m::CorrectionValue{3, 1.5, std::nullopt}},
+        {2046, " 3| 1.5|-2", m::CorrectionValue{3, 1.5, -2.0}},
+        {2046, " 3| 1.5", m::CorrectionValue{3, 1.5, 0.0}},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = decodeServerFrame(c.code, c.payload);
+        ASSERT_TRUE(std::holds_alternative<ServerMessage>(decoded))
+            << c.code << " " << c.payload.toStdString();
+        EXPECT_TRUE(std::get<ServerMessage>(decoded) == c.expected)
+            << c.code << " " << c.payload.toStdString();
+    }
+}
+
+TEST(FrameMessages, MalformedServerFramesAreRejectedWithWhatTheLogSays) {
+    struct Case {
+        int code;
+        QByteArray payload;
+        const char* what;  // empty: dropped silently
+        const char* detail;
+    } cases[] = {
+        {1013, " 91", "Latitude", " 91"},
+        {1014, "-181", "Longitude", "-181"},
+        {1016, " 11", "Receiver kind", " 11"},
+        {1018, " 0", "Channel count", " 0"},
+        {1018, " 32768", "Channel count", " 32768"},
+        {1020, " 3000000001", "Tuned frequency", " 3000000001"},
+        {2006, "abc", "High frequency", " abc"},
+        {2005, "-1", "Low frequency", " -1"},
+        {2026, " 65536", "ADC resolution", " 65536"},
+        {2042, " 2501", "Colour offset", " 2501"},
+        {2044, " 10", "Colour gain", " 10"},
+        {2043, " 0", "Colour gain", " 0"},
+        {1030, " 2", "", ""},
+        {1032, " 256", "", ""},
+        {1033, " 0", "", ""},
+        {2045, " 3", "", ""},     // no bar
+        {2046, "-1| 2", "", ""},  // before the first entry
+        {2031, {}, "", ""},
+        {9999, "x", "", ""},
+        {-1, {}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = decodeServerFrame(c.code, c.payload);
+        ASSERT_TRUE(std::holds_alternative<FrameRejection>(decoded))
+            << c.code << " " << c.payload.toStdString();
+        const auto& r = std::get<FrameRejection>(decoded);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.what, QString::fromLatin1(c.what)) << c.code;
+        EXPECT_EQ(r.detail, QString::fromLatin1(c.detail)) << c.code;
+    }
+}
+
+TEST(FrameMessages, ClientFramesDecodeOrAreRejected) {
+    namespace m = from_client;
+    struct Good {
+        int code;
+        QByteArray payload;
+        ClientRequest expected;
+    } good[] = {
+        {5003, " 200", m::SetVolume{200, QStringLiteral(" 200")}},
+        {5004, "20100000.5", m::TuneOnce{20100000}},
+        {5006, "20,5", m::SetBand{true, QStringLiteral("20,5"), 20.5e6}},
+        {5010, {}, m::StartRun{}},
+        {5023, {}, m::ClientListRequest{}},
+        {1005, "hi\x1b", m::ClientText{QStringLiteral("hi")}},
+        {5030, QByteArray(50, 'n'), m::ClientName{QString(40, QLatin1Char('n'))}},
+        {5039, " 21", m::TuneDds{21, QStringLiteral(" 21")}},
+        {5043, {}, m::PortSwitch{false}},
+        {7000, {}, m::Calibrate{}},
+    };
+    for (const auto& c : good) {
+        const auto decoded = decodeClientFrame(c.code, c.payload);
+        ASSERT_TRUE(std::holds_alternative<ClientRequest>(decoded)) << c.code;
+        EXPECT_TRUE(std::get<ClientRequest>(decoded) == c.expected) << c.code;
+    }
+    struct Bad {
+        int code;
+        QByteArray payload;
+        const char* what;
+    } bad[] = {
+        {5003, " 256", "volume"}, {5004, " 0", "frequency"}, {5004, " 4000000001", "frequency"},
+        {5005, "x", "frequency"}, {5039, "-3", "frequency"}, {5008, {}, ""},
+        {6001, {}, ""},
+    };
+    for (const auto& c : bad) {
+        const auto decoded = decodeClientFrame(c.code, c.payload);
+        ASSERT_TRUE(std::holds_alternative<FrameRejection>(decoded)) << c.code;
+        EXPECT_EQ(std::get<FrameRejection>(decoded).what, QString::fromLatin1(c.what)) << c.code;
+        EXPECT_EQ(std::get<FrameRejection>(decoded).detail,
+                  c.what[0] ? QString::fromLatin1(c.payload) : QString())
+            << c.code;
+    }
+}
+
+}  // namespace
+}  // namespace spectrograph::network

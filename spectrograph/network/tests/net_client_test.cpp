@@ -105,6 +105,21 @@ TEST_F(LinkFixture, BadValuesFromTheServerAreIgnoredWithoutAPrompt) {
     EXPECT_TRUE(c.prompts.asked().isEmpty());
 }
 
+// The server's list keeps one client per line when the client shows it.
+TEST_F(LinkFixture, TheServersClientListArrivesLineByLine) {
+    connect();
+    server->SendtoClients(commandFrame(2021));  // the server asks for the observer's name
+    ASSERT_TRUE(
+        support::waitUntil([&] { return server->ClientName(1).trimmed() == QStringLiteral("Jo Observer"); }));
+    client->requestClientList();
+    ASSERT_TRUE(support::waitUntil([&] { return !c.host.clientList.isEmpty(); }));
+    const QStringList lines = c.host.clientList.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << c.host.clientList.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(" Client List  "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1].trimmed(), QStringLiteral("Jo Observer"));
+    EXPECT_EQ(lines[2], QString());
+}
+
 // Frequencies from the server are range-checked as the frequency boxes are: a refused one is
 // logged and the box keeps its last good text; a refused tuning report changes no status.
 TEST_F(LinkFixture, FrequenciesFromTheServerOutsideTheBoxRangeAreRefused) {

@@ -43,7 +43,7 @@ TEST_F(ModesFixture, ServerToClientSaysGoodbyeAndStopsListening) {
     EXPECT_EQ(st.settings.value(app, section, QStringLiteral("OpMode")),
               QStringLiteral(" 3"));  // not stored yet
     EXPECT_EQ(st.host.captions[QStringLiteral("cmdConnect")], QStringLiteral("&Connect"));
-    EXPECT_EQ(st.host.captions[QStringLiteral("mnuMode")], QStringLiteral("Mode: Client    "));
+    EXPECT_EQ(modes.modeMenuView().caption, QStringLiteral("Mode: Client    "));
     EXPECT_EQ(st.run.ADCres, 4095);
 
     support::LoopbackClient late;
@@ -66,7 +66,33 @@ TEST_F(ModesFixture, StandAloneOffersToSaveOnlyAnUnsavedChart) {
     EXPECT_EQ(st.settings.value(app, section, QStringLiteral("OpMode")), QStringLiteral(" 1"));
     EXPECT_TRUE(st.host.calls.contains(QStringLiteral("spec 2")));  // no stored Spec: kind 2
     EXPECT_TRUE(st.run.LocalControl);
-    EXPECT_EQ(st.host.captions[QStringLiteral("mnuMode")], QStringLiteral("Mode: Stand Alone    "));
+    EXPECT_EQ(modes.modeMenuView().caption, QStringLiteral("Mode: Stand Alone    "));
+}
+
+TEST_F(ModesFixture, EachModeGivesTheModeMenuItsTitleAndOneCheckMark) {
+    QList<ModeMenuView> shown;
+    modes.setModeMenuListener([&](const ModeMenuView& v) { shown << v; });
+    EXPECT_EQ(modes.modeMenuView(), ModeMenuView{});  // as the form starts it
+    struct Case {
+        void (NetworkModes::*click)();
+        ModeMenuView view;
+    } cases[] = {
+        {&NetworkModes::mnuServerClick, {QStringLiteral("Mode: Server    "), false, false, true}},
+        {&NetworkModes::mnuClientClick, {QStringLiteral("Mode: Client    "), false, true, false}},
+        {&NetworkModes::mnuStandAloneClick, {QStringLiteral("Mode: Stand Alone    "), true, false, false}},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        (modes.*c.click)();
+        EXPECT_EQ(modes.modeMenuView(), c.view) << c.view.caption.toStdString();
+        ASSERT_EQ(shown.size(), 1) << c.view.caption.toStdString();
+        EXPECT_EQ(shown.first(), c.view);
+    }
+    // The logic no longer names the menu's controls.
+    for (const char* name : {"mnuMode", "mnuServer", "mnuClient", "mnuStandAlone"}) {
+        EXPECT_FALSE(st.host.captions.contains(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(st.host.checked.contains(QString::fromLatin1(name))) << name;
+    }
 }
 
 TEST_F(ModesFixture, MaxClientsTakesOnlyAnAnswerFrom1To999) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -249,6 +250,31 @@ TEST(FormWiring, SnapshotButtonIsEnabledAndItsRightClickOffersTheChartChoice) {
         items << a->objectName();
     EXPECT_EQ(items, (QStringList{"mnuSnapSaveTop", "mnuSnapSaveBottom", "mnuSnapSaveBoth"}));
     popup->hide();
+}
+
+}  // namespace
+}  // namespace spectrograph::shell::testing
+
+namespace spectrograph::shell::testing {
+namespace {
+
+TEST(FormWiring, TheModeMenuShowsTheModeItsEntriesChoose) {
+    Window w;
+    QMenu* mode = w.form.menu(QStringLiteral("mnuMode"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->title(), QStringLiteral("&Mode"));
+    struct Case {
+        const char* entry;
+        const char* title;
+    } cases[] = {{"mnuClient", "Mode: Client    "}, {"mnuStandAlone", "Mode: Stand Alone    "}};
+    for (const auto& c : cases) {
+        w.form.action(QString::fromLatin1(c.entry))->trigger();
+        EXPECT_EQ(mode->title(), QString::fromLatin1(c.title)) << c.entry;
+        for (const char* entry : {"mnuStandAlone", "mnuClient", "mnuServer"})
+            EXPECT_EQ(w.form.action(QString::fromLatin1(entry))->isChecked(),
+                      std::strcmp(entry, c.entry) == 0)
+                << c.entry << " " << entry;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/network/server_list.h"
 #include "spectrograph/network/ui/form_manual_ip.h"
+#include "spectrograph/network/ui/mode_menu.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/wiring_core.h"
 
@@ -76,6 +77,10 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     connectBoxes();
     connectRunControls();
     connectServerList();
+    network::bindModeMenu(
+        m_core.modes(),
+        {m_form.menu(QStringLiteral("mnuMode")), m_form.action(QStringLiteral("mnuStandAlone")),
+         m_form.action(QStringLiteral("mnuClient")), m_form.action(QStringLiteral("mnuServer"))});
 }
 
 void FormWiring::repaintCharts() {

@@ -1,0 +1,81 @@
+#include "spectrograph/datafiles/sps_movie_player.h"
+
+#include "common/number_text.h"
+
+#include <algorithm>
+
+namespace spectrograph::datafiles {
+
+namespace {
+
+QString speedText(int movieSpeed) {
+    return QStringLiteral("Speed ") + common::strText(10 - movieSpeed) +
+           QStringLiteral("     Left Slow     Right Fast      P Pause     Esc Quit");
+}
+
+}  // namespace
+
+SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
+                               state::CurrentData& data, DataFileLog& log, DataFileWindow& window,
+                               DataFileClock& clock, DataFileRun& runControl)
+    : m_run(run),
+      m_shell(shell),
+      m_chart(chart),
+      m_data(data),
+      m_log(log),
+      m_window(window),
+      m_clock(clock),
+      m_runControl(runControl) {}
+
+void SpsMoviePlayer::showStarting() {
+    m_window.setVisible(QStringLiteral("FrameView"), false);
+    m_log.setStatus(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
+    m_shell.MoviePaused = false;
+    m_window.setEnabled(QStringLiteral("mnuFile"), false);
+    m_window.setEnabled(QStringLiteral("mnuOptions"), false);
+    m_window.setEnabled(QStringLiteral("cmdConnect"), false);
+    m_window.setEnabled(QStringLiteral("mnuChartNavigation"), false);
+    m_window.setChecked(QStringLiteral("mnuChartNavigation"), false);
+    showSpeed();
+}
+
+void SpsMoviePlayer::showSpeed() {
+    m_log.setStatus(speedText(m_shell.MovieSpeed));
+}
+
+bool SpsMoviePlayer::playSweep(const QByteArray& record) {
+    if (m_run.EscPressed)
+        return false;
+    while (m_shell.MoviePaused && !m_run.EscPressed && !m_run.Quitting)
+        m_clock.waitMs(10);
+    m_runControl.replaySweep(record);
+    ++m_data.NumSweeps;
+    m_clock.waitMs(m_shell.MovieSpeed * 10);
+    return true;
+}
+
+void SpsMoviePlayer::finish() {
+    m_log.setStatus(QStringLiteral("Movie Ended"));
+    m_movieMode = false;
+    m_chart.ChartHasData = false;
+    m_window.setEnabled(QStringLiteral("mnuFile"), true);
+    m_window.setEnabled(QStringLiteral("mnuOptions"), true);
+    m_window.setEnabled(QStringLiteral("cmdConnect"), true);
+}
+
+bool SpsMoviePlayer::movieKeyUp(MovieKey key) {
+    if (!m_movieMode)
+        return false;
+    if (m_shell.MoviePaused && !m_run.EscPressed)
+        m_shell.MoviePaused = false;
+    if (key == MovieKey::P) {
+        if (!m_run.EscPressed)
+            m_shell.MoviePaused = true;
+    } else if (key == MovieKey::Left || key == MovieKey::Right) {
+        m_shell.MovieSpeed = std::clamp(m_shell.MovieSpeed + (key == MovieKey::Left ? 1 : -1), 0, 9);
+        showSpeed();
+    }
+    return true;
+}
+
+}  // namespace spectrograph::datafiles

@@ -1,0 +1,281 @@
+#include "spectrograph/datafiles/sps_notes.h"
+
+#include "common/file_routines.h"
+#include "common/number_text.h"
+#include "common/text_1252.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace spectrograph::datafiles {
+
+namespace {
+
+bool isDualKind(int32_t kind) {
+    return kind == 5 || kind == 8;
+}
+
+QString str(double value) {
+    return common::strText(value);
+}
+
+}  // namespace
+
+struct SpsNotes::NotesTargets {
+    state::RunState& run;
+    state::CurrentData& data;
+    QStringList& clockMsgs;
+    DataFileWindow& window;
+    DataFileRun& runControl;
+    DataFileCharts& charts;
+    const SpsNotes* file;
+};
+
+SpsNotes::SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
+                   state::SaveState& save, DataFileWindow& window, DataFileRun& runControl,
+                   DataFileCharts& charts)
+    : m_run(run),
+      m_shell(shell),
+      m_data(data),
+      m_save(save),
+      m_window(window),
+      m_runControl(runControl),
+      m_charts(charts) {}
+
+QByteArray SpsNotes::GetModifiedNotes() {
+    if (isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual)
+        m_run.DualSpecFile = true;
+    if (m_run.isClientMode()) {
+        m_data.TempNotesString.prepend(
+            "Data received in client mode. May not be suitable for archiving.\r\n\r\n");
+    }
+    const DisplayValues display = m_charts.displayValues();
+    const CorrectionArrays& corr = m_runControl.correction();
+    NotesSnapshot s;
+    s.freeNotes = m_data.TempNotesString;
+    s.sweeps = m_save.SaveView ? m_save.EndSave - m_save.StartSave + 1 : m_data.NumSweeps;
+    s.lowF = m_run.LowF;
+    s.hiF = m_run.HiF;
+    s.numChannels = m_run.geometry.NumChannels;
+    s.dual = m_run.DualSpecFile;
+    s.adcRes = m_run.ADCres;
+    s.banner0 = display.BannerInUse0;
+    s.banner1 = display.BannerInUse1;
+    s.antennaType = m_data.AntennaType;
+    s.antennaAzimuth = m_data.AntennaAzimuth;
+    s.antennaElevation = m_data.AntennaElevation;
+    s.antennaPolarization0 = m_data.AntennaPolarization0;
+    s.antennaPolarization1 = m_data.AntennaPolarization1;
+    s.rcvr = m_run.RCVR;
+    s.colorFileName = common::StripPath(display.ColorFileName);
+    s.fixedColorOffset = display.FixedColorOffset;
+    s.fixedColorOffset2 = display.FixedColorOffset2;
+    s.colorGain = display.ColorGain;
+    s.colorGain2 = display.ColorGain2;
+    s.correctionLoaded = corr.CorrectionLoaded;
+    s.correctionFileName = m_run.isClientMode() ? QStringLiteral("Not Local") : corr.CorrectionFileName;
+    s.correctionFreqs = corr.CorrectionFreqs;
+    s.correctionArray = corr.CorrectionArray;
+    s.correctionArray2 = corr.CorrectionArray2;
+    s.writeCorrection2 = isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual;
+    s.clockMsgs = m_shell.ClockMsgs;
+    return buildNotes(s);
+}
+
+QByteArray SpsNotes::StripNotes(const QByteArray& notes) {
+    m_shell.LastNamedRoutine = QStringLiteral("StripNotes");
+    const SplitNotes split = splitNotes(notes);
+    if (!split.hasBlock)
+        return split.freeNotes;
+    m_run.RCVR = -1;
+    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_window, m_runControl, m_charts, this};
+    for (const QByteArray& raw : split.entries) {
+        if (const auto e = matchEntry(raw, mainWindowKeys()))
+            applyEntry(*e, t);
+    }
+    return split.freeNotes;
+}
+
+void SpsNotes::ApplyNoteEntry(const QByteArray& entry) {
+    QByteArray e = entry;
+    if (e.endsWith(kEntryEnd))
+        e.chop(1);
+    if (e.isEmpty() || e == QByteArray(1, kEntryEnd))
+        return;
+    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_window, m_runControl, m_charts, this};
+    if (const auto m = matchEntry(e, mainWindowKeys()))
+        applyEntry(*m, t);
+}
+
+QString SpsNotes::colorFilePath(const QByteArray& name) const {
+    // A name inside the colour-table folder, never a path out of it.
+    const QString file = common::fromWindows1252(name);
+    if (file.isEmpty() || file.contains(u'/') || file.contains(u'\\') || file == u"." || file == u"..")
+        return {};
+    QString dir = m_shell.ColorFilesDir;
+    if (dir.isEmpty())
+        dir = m_shell.SupportDir + QStringLiteral("/Color Files/");
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir + file;
+}
+
+void SpsNotes::applyEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    auto wholeNumber = [](double x) { return common::toInt32(x); };
+    switch (entry.key) {
+        case NoteKey::LoggedUsingUT:
+        case NoteKey::STEPS:
+        case NoteKey::CORRECTIONFILENAME:
+            break;
+        case NoteKey::SWEEPS:
+            if (const auto n = wholeNumber(noteNumber(v)); n.ok())
+                t.data.NumSweeps = *n;
+            break;
+        case NoteKey::LOWF:
+            if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
+                t.run.LowF = *n;
+                t.window.setCaption(QStringLiteral("txtLowF"), str(t.run.LowF / 1e6));
+            }
+            break;
+        case NoteKey::HIF:
+            if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
+                t.run.HiF = *n;
+                t.window.setCaption(QStringLiteral("txtHiF"), str(t.run.HiF / 1e6));
+            }
+            break;
+        case NoteKey::DUALSPECFILE:
+            t.run.DualSpecFile = v.trimmed().toUpper() == "TRUE";
+            break;
+        case NoteKey::ADCRES:
+            if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
+                t.run.ADCres = *n;
+                t.window.setCaption(QStringLiteral("LBLADCres"),
+                                    QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+                t.run.ADCresOverRide = true;
+            }
+            break;
+        case NoteKey::BANNER0:
+            t.charts.setBanner(0, common::fromWindows1252(v));
+            break;
+        case NoteKey::BANNER1:
+            t.charts.setBanner(1, common::fromWindows1252(v));
+            break;
+        case NoteKey::ANTENNAPOLARIZATION0:
+            t.data.AntennaPolarization0 = common::fromWindows1252(v);
+            break;
+        case NoteKey::ANTENNAPOLARIZATION1:
+            t.data.AntennaPolarization1 = common::fromWindows1252(v);
+            break;
+        case NoteKey::ANTENNAAZIMUTH:
+            t.data.AntennaAzimuth = noteNumber(v);
+            break;
+        case NoteKey::ANTENNAELEVATION:
+            t.data.AntennaElevation = noteNumber(v);
+            break;
+        case NoteKey::ANTENNATYPE:
+            t.data.AntennaType = common::fromWindows1252(v);
+            break;
+        case NoteKey::CLOCKMSG:
+            t.clockMsgs.append(common::fromWindows1252(clockMessage(v)));
+            break;
+        case NoteKey::RCVR:
+            applyReceiverEntry(v, t);
+            break;
+        case NoteKey::COLORFILE: {
+            const QString path = t.file->colorFilePath(v);
+            if (!path.isEmpty() && QFileInfo(path).isFile())
+                t.charts.LoadColorFile(path);
+            break;
+        }
+        case NoteKey::COLOROFFSET0:
+        case NoteKey::COLOROFFSET1:
+        case NoteKey::COLORGAIN0:
+        case NoteKey::COLORGAIN1:
+            applyColourEntry(entry, t);
+            break;
+        case NoteKey::CAXF:
+        case NoteKey::CAX1:
+        case NoteKey::CAX2:
+            applyCorrectionEntry(entry, t);
+            break;
+    }
+}
+
+// An empty receiver entry falls back on the dual mark and the ADC resolution read before it.
+void SpsNotes::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
+    if (v.isEmpty()) {
+        if (t.run.DualSpecFile) {
+            t.run.RCVR = 5;
+        } else if (t.run.ADCres == 1024) {
+            t.window.setCaption(QStringLiteral("LBLADCres"),
+                                QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+            t.run.RCVR = 0;
+        } else if (t.run.ADCres == 4095) {
+            t.run.RCVR = 6;
+        }
+    } else if (const auto n = common::toInt32(noteNumber(v)); n.ok()) {
+        t.run.RCVR = *n;
+    }
+    t.runControl.SelectSpecMenu(t.run.RCVR);
+}
+
+void SpsNotes::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    if (entry.key == NoteKey::COLOROFFSET0 || entry.key == NoteKey::COLOROFFSET1) {
+        QByteArray text = v;
+        while (text.startsWith(' '))
+            text.remove(0, 1);
+        const auto remote = common::toInt16(noteNumber(text));
+        if (!remote.ok())
+            return;
+        const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
+        t.charts.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
+        if (which == 1)
+            t.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+        return;
+    }
+    const double g = noteNumber(v);
+    if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
+        return;
+    t.charts.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+}
+
+void SpsNotes::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    CorrectionArrays& corr = t.runControl.correction();
+    if (entry.key == NoteKey::CAX1) {
+        corr.CorrectionLoaded = true;
+        t.window.setVisible(QStringLiteral("LBLCorrectionArray"), true);
+    }
+    const auto pair = indexPair(v);
+    if (!pair)
+        return;
+    const auto index = common::toInt32(pair->index);
+    if (!index.ok() || *index < 0)
+        return;
+    const int i = *index;
+    if (entry.key == NoteKey::CAXF) {
+        const auto f = common::toInt32(pair->value);
+        if (f.ok() && i < corr.CorrectionFreqs.size())
+            corr.CorrectionFreqs[i] = *f;
+    } else if (entry.key == NoteKey::CAX1) {
+        if (i < corr.CorrectionArray.size())
+            corr.CorrectionArray[i] = pair->value;
+    } else if (i < corr.CorrectionArray2.size()) {
+        corr.CorrectionArray2[i] = pair->value;
+    }
+}
+
+void SpsNotes::getBlankHeaderInfo() {
+    m_data.FileHeader = state::blankHeaderFrom(m_data.FileHeader);
+    m_data.TempNotesString = state::kNoAvailableInfo;
+    m_data.AntennaType = QStringLiteral("unspecified");
+    m_data.AntennaPolarization0 = QStringLiteral("unspecified");
+    m_data.AntennaPolarization1 = QStringLiteral("unspecified");
+    m_data.AntennaAzimuth = 0;
+    m_data.AntennaElevation = 0;
+}
+
+}  // namespace spectrograph::datafiles

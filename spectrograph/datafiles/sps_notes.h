@@ -1,0 +1,44 @@
+#pragma once
+// The notes of a data file: the block the writer records (GetModifiedNotes), the main window's
+// reader of a loaded file's block (StripNotes) and of single entries, and the blank header.
+
+#include "spectrograph/datafiles/datafile_host.h"
+#include "spectrograph/datafiles/notes_block.h"
+#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace spectrograph::datafiles {
+
+class SpsNotes {
+public:
+    SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
+             DataFileWindow& window, DataFileRun& runControl, DataFileCharts& charts);
+
+    QByteArray GetModifiedNotes();
+    // Applies the block through the main window's reader and returns the free notes.
+    QByteArray StripNotes(const QByteArray& notes);
+    void ApplyNoteEntry(const QByteArray& entry);
+    void getBlankHeaderInfo();
+
+private:
+    struct NotesTargets;
+    static void applyEntry(const NoteEntry& entry, NotesTargets& t);
+    static void applyReceiverEntry(const QByteArray& value, NotesTargets& t);
+    static void applyColourEntry(const NoteEntry& entry, NotesTargets& t);
+    static void applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t);
+    QString colorFilePath(const QByteArray& name) const;
+
+    state::RunState& m_run;
+    state::ShellState& m_shell;
+    state::CurrentData& m_data;
+    state::SaveState& m_save;
+    DataFileWindow& m_window;
+    DataFileRun& m_runControl;
+    DataFileCharts& m_charts;
+};
+
+}  // namespace spectrograph::datafiles

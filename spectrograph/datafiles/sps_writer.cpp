@@ -1,0 +1,277 @@
+#include "spectrograph/datafiles/sps_writer.h"
+
+#include "common/file_routines.h"
+#include "common/number_text.h"
+#include "platform/files/atomic_file.h"
+#include "platform/settings_store.h"
+#include "spectrograph/datafiles/sps_notes.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace spectrograph::datafiles {
+
+namespace {
+
+const QString kApp = QStringLiteral("Zidizedaduve");
+const QString kSettings = QStringLiteral("Settings");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString str(double value) {
+    return common::strText(value);
+}
+
+}  // namespace
+
+SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
+                     state::SaveState& save, platform::SettingsStore& settings, DataFileLog& log,
+                     DataFileWindow& window, DataFileFiles& files, DataFileNetwork& network, SpsNotes& notes,
+                     const LoadedSps& loaded, std::function<double(int64_t)> sweepTime)
+    : m_run(run),
+      m_shell(shell),
+      m_data(data),
+      m_save(save),
+      m_settings(settings),
+      m_log(log),
+      m_window(window),
+      m_files(files),
+      m_network(network),
+      m_notes(notes),
+      m_loaded(loaded),
+      m_sweepTime(std::move(sweepTime)) {}
+
+namespace {
+
+enum class KernelCopy { Done, Refused, Failed };
+
+// From a file into the new data file the kernel copies the bytes without a trip through this
+// process (on file systems that can, by sharing the blocks). Refused when the kernel cannot copy
+// between these files; then the caller copies through a buffer.
+KernelCopy copyInKernel(QIODevice& source, int64_t length, QIODevice& out, int64_t& copied, QString& error) {
+    auto* from = qobject_cast<QFileDevice*>(&source);
+    auto* to = dynamic_cast<platform::AtomicFile*>(&out);
+    if (!from || !to || from->handle() < 0)
+        return KernelCopy::Refused;
+    const qint64 start = source.pos();
+    const qint64 n = to->appendCopyOf(from->handle(), start, length);
+    if (n < 0)
+        return KernelCopy::Refused;
+    copied = n;
+    // The source goes on from where the copy left it.
+    source.seek(start + n);
+    if (n == length)
+        return KernelCopy::Done;
+    if (to->errorNumber() != 0)
+        error = to->errorString();
+    return KernelCopy::Failed;
+}
+
+}  // namespace
+
+bool SpsWriter::copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error) {
+    int64_t copied = 0;
+    switch (copyInKernel(source, length, out, copied, error)) {
+        case KernelCopy::Done:
+            return true;
+        case KernelCopy::Failed:
+            if (error.isEmpty())
+                error = QStringLiteral("The source ended %1 bytes early.").arg(length - copied);
+            m_log.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf +
+                           QStringLiteral("LN = ") + str(copied));
+            return false;
+        case KernelCopy::Refused:
+            break;
+    }
+    QByteArray buffer;
+    int64_t left = length;
+    while (left > 0) {
+        const int64_t piece = std::min(left, kCopyChunkBytes);
+        buffer.resize(static_cast<qsizetype>(piece));
+        int64_t got = 0;
+        while (got < piece) {
+            const qint64 r = source.read(buffer.data() + got, piece - got);
+            if (r <= 0)
+                break;
+            got += r;
+        }
+        if (got < piece || out.write(buffer.constData(), piece) != piece) {
+            error = got < piece ? source.errorString() : out.errorString();
+            if (error.isEmpty() || got < piece)
+                error = QStringLiteral("The source ended %1 bytes early.").arg(left - got);
+            m_log.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf +
+                           QStringLiteral("LN = ") + str(length - left));
+            return false;
+        }
+        left -= piece;
+    }
+    return true;
+}
+
+bool SpsWriter::copyRecords(QIODevice& out, int64_t firstRecord, int64_t count, QString& error) {
+    const int64_t bytes = m_run.geometry.SweepBytes;
+    if (!m_loaded.isOpen()) {
+        error = QStringLiteral("No data file is loaded.");
+        return false;
+    }
+    const int64_t available = (m_loaded.length - m_loaded.dataStart) / bytes;
+    if (firstRecord < 0 || count < 0 || firstRecord + count > available) {
+        error = QStringLiteral("Sweeps %1 to %2 are not in the loaded file.")
+                    .arg(firstRecord)
+                    .arg(firstRecord + count - 1);
+        return false;
+    }
+    if (!m_loaded.device->seek(m_loaded.dataStart + firstRecord * bytes)) {
+        error = m_loaded.device->errorString();
+        return false;
+    }
+    return copyFileInChunks(*m_loaded.device, count * bytes, out, error);
+}
+
+void SpsWriter::SaveDataFile(const QString& path) {
+    if (m_save.SaveInProgress) {
+        m_log.AddtoLog(QStringLiteral("Save Data was called while a data save was in progress."));
+        return;
+    }
+    m_log.AddtoLog(QStringLiteral("Saving: ") + path);
+    m_save.SaveInProgress = true;
+    if (m_save.EndSave == 0)
+        m_save.EndSave = m_data.NumSweeps;
+    if (m_data.NumSweeps <= 1) {
+        m_log.setStatus(QStringLiteral("No sweeps to save."));
+        m_log.AddtoLog(QStringLiteral("No sweeps to save."));
+        m_save.StartSave = 0;
+        m_save.EndSave = 0;
+        m_save.SaveInProgress = false;
+        return;
+    }
+    m_window.setBusyPointer(true);
+    m_log.setStatus(QStringLiteral(" Saving ") + path);
+    const QByteArray notes = m_notes.GetModifiedNotes();
+    const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()));
+
+    // The new file is written beside the old one and replaces it only when it is complete.
+    platform::AtomicFile out(path);
+    int step = 6;
+    QString error;
+    bool written = false;
+    bool liveMissing = false;
+    if (!out.open(QIODevice::WriteOnly) || out.write(header.encode()) != state::SpsHeader::kBytes ||
+        out.write(notes) != notes.size()) {
+        error = out.errorString();
+    } else {
+        m_log.setStatus(QStringLiteral("Saving...."));
+        step = 7;
+        const bool ok = writeRecords(out, path, error, liveMissing);
+        if (ok) {
+            step = 8;
+            if (out.commit())
+                written = true;
+            else
+                error = out.errorString();
+        }
+    }
+    if (!written)
+        out.cancel();
+    reportSave(path, written, liveMissing, out.errorNumber(), error, step);
+
+    // Clean-up
+    m_save.RemoteSaveRequest = false;
+    m_save.SaveRequested = false;
+    m_save.OutOfSync = false;
+    m_save.StartSave = 0;
+    m_save.EndSave = 0;
+    m_save.LoadedHeaderChanged = false;
+    m_files.closeLiveSaveFile();
+    removeRecoveryFiles(path, written, header.NotesLength);
+    m_save.SaveInProgress = false;
+    m_window.setBusyPointer(false);
+}
+
+state::SpsHeader SpsWriter::headerForSave(int32_t notesLength) const {
+    state::SpsHeader header;
+    header.NotesLength = notesLength;
+    header.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
+    header.StartObTime = m_sweepTime(m_save.StartSave);
+    header.EndObTime = m_sweepTime(m_save.EndSave);
+    header.Version = m_data.FileHeader.Version;
+    header.Latitude = m_data.FileHeader.Latitude;
+    header.Longitude = m_data.FileHeader.Longitude;
+    header.Author = m_data.FileHeader.Author;
+    header.Observatory = m_data.FileHeader.Observatory;
+    header.Location = m_data.FileHeader.Location;
+
+    return header;
+}
+
+// The records of the save: a view, the whole loaded file, the live sweep file or the loaded file
+// under a new header; false with error when they could not all be copied.
+bool SpsWriter::writeRecords(QIODevice& out, const QString& path, QString& error, bool& liveMissing) {
+    const bool loadedSource = m_loaded.isOpen();
+    bool ok = false;
+    if (m_save.SaveView) {
+        ok = copyRecords(out, m_save.StartSave, m_save.EndSave - m_save.StartSave + 1, error);
+    } else if (m_save.SaveWholeFile) {
+        ok = copyRecords(out, 0, m_data.NumSweeps, error);
+    } else if (!m_save.LiveSaveFile.isEmpty() && QFileInfo(m_save.LiveSaveFile).isFile()) {
+        QFile live(m_save.LiveSaveFile);
+        if (!live.open(QIODevice::ReadOnly))
+            error = live.errorString();
+        else
+            ok = copyFileInChunks(live, live.size(), out, error);
+    } else if (loadedSource && QFileInfo(path) == QFileInfo(m_loaded.name)) {
+        // New header and notes for the loaded file itself: its records follow them.
+        ok = copyRecords(out, 0, m_data.NumSweeps, error);
+    } else {
+        m_log.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
+        liveMissing = true;
+        ok = true;
+    }
+    return ok;
+}
+
+void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, int errorCode,
+                           const QString& error, int step) {
+    if (written && !liveMissing) {
+        m_save.DataSaved = true;
+        m_log.AddtoLog(QStringLiteral(" Saved ") + path + kCrLf);
+        if (m_save.OutOfSync)
+            m_log.AddtoLog(QStringLiteral(" Save due to Out of Sync error.") + kCrLf);
+        m_settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), common::StripFileName(path));
+        m_log.LogSavedFile(path);
+        m_log.setStatus(QStringLiteral(" Saved ") + common::StripPath(path));
+        m_log.AddtoLog(QStringLiteral("Saved: ") + path);
+        if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server))
+            m_network.SendTextToClients(QStringLiteral("Server saved file."));
+    } else if (!written) {
+        m_save.DataSaved = false;
+        m_log.AddtoLog(QStringLiteral(" Error ") + str(errorCode) + QStringLiteral(" Saving ") + path +
+                       kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ") +
+                       m_shell.LastNamedRoutine + kCrLf + QStringLiteral("Line ") + str(step));
+        m_log.setStatus(QStringLiteral(" Save failed: ") + common::StripPath(path) +
+                        QStringLiteral("  (the old file is unchanged)"));
+    }
+}
+
+// The recovery files go only when the new file holds more than they do.
+void SpsWriter::removeRecoveryFiles(const QString& path, bool written, int32_t notesLength) {
+    if (!m_save.LiveSaveFile.isEmpty()) {
+        const QFileInfo live(m_save.LiveSaveFile);
+        const QFileInfo saved(path);
+        if (written && live.isFile() && saved.isFile() && saved.size() > live.size() &&
+            saved.size() > int64_t(notesLength) + 166) {
+            if (QFile::remove(m_save.LiveSaveFile))
+                m_log.AddtoLog(QStringLiteral("Deleted: ") + m_save.LiveSaveFile);
+            m_save.LiveSaveFile.clear();
+            if (!m_save.LiveHeaderFile.isEmpty() && QFileInfo(m_save.LiveHeaderFile).isFile()) {
+                if (QFile::remove(m_save.LiveHeaderFile))
+                    m_log.AddtoLog(QStringLiteral("Deleted: ") + m_save.LiveHeaderFile);
+            }
+            m_save.LiveHeaderFile.clear();
+        }
+    }
+}
+
+}  // namespace spectrograph::datafiles
