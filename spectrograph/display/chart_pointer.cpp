@@ -92,8 +92,8 @@ QPointF ChartPointer::chartPoint(int chart, double px, double py, double widthPx
     const double h = heightPx > 0 ? heightPx : 1;
     if (chart == 1 && m_w.state().ScopeView)
         return {run.LowF + px / w * (run.HiF - run.LowF), run.ADCres * (1.0 - py / h)};
-    const double columns = m_w.state().ChartWidth;
-    return {px / w * columns, run.HiF - py / h * (run.HiF - run.LowF)};
+    // The chart shows one column per pixel from its left edge.
+    return {px, run.HiF - py / h * (run.HiF - run.LowF)};
 }
 
 void ChartPointer::MouseMove(int chart, double x, double y) {
