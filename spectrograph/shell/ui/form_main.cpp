@@ -173,7 +173,6 @@ void FormMain::buildMenus() {
         addEntry(interval, name, caption, off, true);
     addEntry(view, QStringLiteral("mnuSweepProcessBuffer"), QStringLiteral("Sweep Process Buffer"), off,
              true);
-    addEntry(view, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "), off);
     addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("&Manually Select View"), off);
     addEntry(view, QStringLiteral("mnuChartNavigation"), QStringLiteral("Chart Navigation"), off, true);
     addEntry(view, QStringLiteral("mnuScopeView"), QStringLiteral("Sco&pe View"), off, true);
@@ -246,6 +245,8 @@ void FormMain::buildMenus() {
     addEntry(spectro, QStringLiteral("mnuJPG"), QStringLiteral("JPG"), off, true);
     addEntry(spectro, QStringLiteral("mnuPNG"), QStringLiteral("PNG"), off, true);
     addEntry(spectro, QStringLiteral("mnuNumChannels"), QStringLiteral("Number of Channels: "), off);
+    addEntry(spectro, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "),
+             off);
     addEntry(spectro, QStringLiteral("mnuStartTrace"), QStringLiteral("Start Trace File"), off, true);
 
     QMenu* options = addMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options          "));
