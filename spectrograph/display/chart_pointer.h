@@ -75,7 +75,8 @@ public:
     ChartPointer(Waterfall& waterfall, state::ShellOptions& options, ChartPointerNeighbours& neighbours,
                  ChartAnnotationCommands& annotations, const ChartNoiseTemperature& temperature);
 
-    // Chart coordinates of a widget point (px, py) on a chart widthPx x heightPx pixels.
+    // Chart coordinates of a widget point (px, py) on a chart widthPx x heightPx pixels: x the
+    // column (one per pixel), y in Hz; in scope view the bottom chart's frequency and value.
     QPointF chartPoint(int chart, double px, double py, double widthPx, double heightPx) const;
 
     void MouseMove(int chart, double x, double y);

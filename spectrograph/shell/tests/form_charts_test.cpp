@@ -23,10 +23,9 @@ namespace spectrograph::shell::testing {
 namespace {
 
 // A window showing a loaded file of 1000 sweeps of 50 channels from 20 to 30 MHz.
-// A pointer event at chart column `column` of a chart widget, height share `down` (0 top, 1 bottom).
-void send(QWidget* chart, QEvent::Type type, Qt::MouseButton button, double column, int chartWidth,
-          double down = 0.5) {
-    const QPointF at(column * chart->width() / chartWidth, down * chart->height());
+// A pointer event at chart column `column` (one per pixel), height share `down` (0 top, 1 bottom).
+void send(QWidget* chart, QEvent::Type type, Qt::MouseButton button, double column, double down = 0.5) {
+    const QPointF at(column, down * chart->height());
     QMouseEvent event(type, at, chart->mapToGlobal(at), button,
                       type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
     QApplication::sendEvent(chart, &event);
@@ -94,16 +93,16 @@ TEST(FormCharts, PointerOverTheTopChartReadsOutAndADragSelectsASpan) {
     LoadedWindow w;
     ASSERT_TRUE(w.loaded);
     QWidget* top = w.wiring.topChart();
-    const int columns = w.core.display().ChartWidth;
-    send(top, QEvent::MouseMove, Qt::NoButton, 20, columns);
+    send(top, QEvent::MouseMove, Qt::NoButton, 20);
     const QString xy = w.form.findChild<QLabel*>(QStringLiteral("LBLXY"))->text();
     EXPECT_TRUE(xy.endsWith(QStringLiteral(" MHz"))) << xy.toStdString();
     EXPECT_TRUE(w.form.status().contains(QStringLiteral("  Raw Value = "))) << w.form.status().toStdString();
     EXPECT_EQ(w.form.findChild<QLabel*>(QStringLiteral("LBLSweeps"))->text(), QStringLiteral(" 20"));
 
     // Dragged from right to left: the span between the two columns, in time order.
-    send(top, QEvent::MouseButtonPress, Qt::LeftButton, 150, columns);
-    send(top, QEvent::MouseButtonRelease, Qt::LeftButton, 50, columns);
+    send(top, QEvent::MouseButtonPress, Qt::LeftButton, 150);
+    send(top, QEvent::MouseMove, Qt::NoButton, 100);
+    send(top, QEvent::MouseButtonRelease, Qt::LeftButton, 50);
     const state::DisplayState& d = w.core.display();
     EXPECT_EQ(d.LeftSweep, 50);
     ASSERT_TRUE(d.DateEntryStart && d.DateEntryEnd);
@@ -141,8 +140,7 @@ TEST(FormCharts, RightPressOnTheTopChartOpensThePopUpWithItsEntries) {
         EXPECT_TRUE(w.form.action(QString::fromLatin1(name))->isEnabled()) << name;
 
     QWidget* top = w.wiring.topChart();
-    const int columns = w.core.display().ChartWidth;
-    send(top, QEvent::MouseButtonPress, Qt::RightButton, 3, columns);
+    send(top, QEvent::MouseButtonPress, Qt::RightButton, 3);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(w.core.display().Click.PopupChart, 0);
     EXPECT_FALSE(w.form.action(QStringLiteral("mnuNormalizeFrom10Scans"))->isVisible());
@@ -153,11 +151,44 @@ TEST(FormCharts, RightPressOnTheTopChartOpensThePopUpWithItsEntries) {
     QTest::mouseClick(w.form.findChild<QPushButton*>(QStringLiteral("cmdFullView")), Qt::LeftButton);
     const state::DisplayState& d = w.core.display();
     const double perColumn = d.SweepsPerColumn;
-    send(top, QEvent::MouseButtonPress, Qt::RightButton, 30, columns);
+    send(top, QEvent::MouseButtonPress, Qt::RightButton, 30);
     popup->close();
     w.form.action(QStringLiteral("mnuStartChartViewHere"))->trigger();
     EXPECT_NEAR(d.LeftSweep, 30 * perColumn, perColumn);
     EXPECT_DOUBLE_EQ(d.SweepsPerColumn, 1.0);
+}
+
+TEST(FormCharts, ManualViewOpensTheDateEntryWindowOnTheViewAndAppliesASpan) {
+    LoadedWindow w;
+    ASSERT_TRUE(w.loaded);
+    QTest::mouseClick(w.button("cmdChartView"), Qt::LeftButton);
+    EXPECT_EQ(w.shell.LastNamedRoutine, QStringLiteral("cmdChartView"));
+    QDialog* entry = w.charts.dateEntryWindow();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_FALSE(entry->findChild<QWidget*>(QStringLiteral("chkDaily"))->isVisible());
+    EXPECT_EQ(entry->findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("&Apply"));
+    // The file runs from 00:00:00, 0.864 s a sweep: the caption shows the view's two times.
+    EXPECT_TRUE(entry->windowTitle().startsWith(QStringLiteral("00:00:00 - ")))
+        << entry->windowTitle().toStdString();
+
+    // A start after the end fails and says so; the window stays.
+    auto box = [&](const char* name) { return entry->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    box("txtMin_0")->setText(QStringLiteral("9"));
+    box("txtMin_1")->setText(QStringLiteral("5"));
+    w.prompts.expectMessage(platform::MsgResult::Ok);
+    QTest::mouseClick(entry->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_EQ(w.core.display().LeftSweep, 0);
+
+    // 00:05 to 00:09 is shown; the window stays open on the span applied.
+    box("txtMin_0")->setText(QStringLiteral("5"));
+    box("txtMin_1")->setText(QStringLiteral("9"));
+    QTest::mouseClick(entry->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_NEAR(w.core.display().LeftSweep, 300 / 0.864, 1.0);
+    EXPECT_TRUE(entry->windowTitle().startsWith(QStringLiteral("00:05:0")))
+        << entry->windowTitle().toStdString();
 }
 
 TEST(FormCharts, EnterInTheFrequencyBoxesLaysTheChartsOutAgainWhenAccepted) {
