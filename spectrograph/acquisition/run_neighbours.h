@@ -176,21 +176,42 @@ public:
     virtual void setPublisherRefresh(bool enabled) = 0;
 };
 
-// Instruments, schedules, the calibrator, strip-chart links and the correction array.
+// The noise calibrator around a run.
+class RunCalibrator {
+public:
+    virtual ~RunCalibrator() = default;
+    // Ends a measuring window in progress (the calibrator's Cancel).
+    virtual void cancelCalibration() = 0;
+    // Shows the calibrator and arms its delayed calibration.
+    virtual void armDelayedCalibration() = 0;
+    // The step of the calibrator run in progress (16 when none).
+    virtual int calibratorStep() const = 0;
+};
+
+// The Icom receiver beside the spectrograph's receiver.
+class RunIcom {
+public:
+    virtual ~RunIcom() = default;
+    // Reads the radio's frequency and passes it on (scales, clients, messenger).
+    virtual void Read8500() = 0;
+    virtual void showIcomPanel() = 0;
+};
+
+// The schedule timer (Timer1).
+class RunSchedules {
+public:
+    virtual ~RunSchedules() = default;
+    virtual void stopScheduleTimer() = 0;
+};
+
+// The correction arrays, normalisation and calibration file.
 class RunInstruments {
 public:
     virtual ~RunInstruments() = default;
-    virtual void cancelCalibration() = 0;
-    virtual void armDelayedCalibration() = 0;
-    virtual void Read8500() = 0;
-    virtual void stopScheduleTimer() = 0;
     virtual bool LoadCorrectionArray(const QString& path) = 0;
     virtual bool CorrectionLoaded() const = 0;
-    // The step of the calibrator run in progress (16 when none).
-    virtual int calibratorStep() const = 0;
-    // The correction arrays checked against a new geometry, and the radio's panel.
+    // The correction arrays checked against a new geometry.
     virtual void checkCorrection() = 0;
-    virtual void showIcomPanel() = 0;
     // The calibrator's temperature table for a calibration point.
     virtual void FillCalTemp(double calibrationPointK) = 0;
     // The normalisation and correction-file switches of the charts.
@@ -216,6 +237,8 @@ public:
     virtual ~RunMessenger() = default;
     // 1 connected (or already), 2 timed out, 0 failed.
     virtual int ConnectToHVM() = 0;
+    // A text to the messenger while it is connected.
+    virtual void SendToHVM(const QString& text) = 0;
 };
 
 // Everything run control reaches, by concern.
@@ -235,6 +258,9 @@ struct RunNeighbours {
     RunInstruments& instruments;
     RunStripChart& stripChart;
     RunMessenger& messenger;
+    RunCalibrator& calibrator;
+    RunIcom& icom;
+    RunSchedules& schedules;
 };
 
 }  // namespace spectrograph::acquisition

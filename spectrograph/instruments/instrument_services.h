@@ -1,7 +1,8 @@
 #pragma once
 // What the shell calls of the instrument and schedule subsystem: the planner-report schedule
-// window and reader, and the calibrator's cancel. NullInstrumentServices does nothing
-// (and reads no report) until the subsystem lands.
+// window and reader, and the calibrator's cancel. NullInstrumentServices stands for the
+// correction arrays, normalisation and calibration arrays until they land: nothing loads, no
+// calibration file is written.
 
 #include <QString>
 
@@ -21,41 +22,40 @@ public:
     virtual void calibratorCancel() = 0;
 };
 
-// Also what run control asks of instruments, schedules, the calibrator, strip-chart links and
-// the correction array: none runs, no correction loads.
-class NullInstrumentServices final : public InstrumentServices,
-                                     public acquisition::RunInstruments,
-                                     public network::NetInstruments {
+// The calibration arrays a calibrator run is handed to.
+class CalibrationArrays {
 public:
-    void showRunFromSchedFile() override {}
-    bool LoadReportSchedule(const QString&) override { return false; }
-    void calibratorCancel() override {}
-    void cancelCalibration() override {}
-    void armDelayedCalibration() override {}
-    void Read8500() override {}
-    void stopScheduleTimer() override {}
+    virtual ~CalibrationArrays() = default;
+    // CalTemp(step) := temperature (290 for step 0).
+    virtual void SetCalTemp(int step, double temperatureK) = 0;
+    virtual double CalTemp(int step) const = 0;
+    // The finished run's sums into the calibration file beside the live data file, plotted.
+    virtual void ProcessCal() = 0;
+    virtual void PlotCal() = 0;
+    virtual QString CalFileName() const = 0;
+    virtual double GetTempKelvin(double frequencyHz, double rawValue) const = 0;
+};
+
+class NullInstrumentServices final : public acquisition::RunInstruments,
+                                     public network::NetInstruments,
+                                     public CalibrationArrays {
+public:
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }
-    int calibratorStep() const override { return 16; }
     void checkCorrection() override {}
-    void showIcomPanel() override {}
     void FillCalTemp(double) override {}
     bool normalizeOn() const override { return false; }
     void mnuNormalizeClick() override {}
     void mnuUseCorrectionFileClick() override {}
     void LoadCalibrationFile(const QString&) override {}
-    void Set8500Vol(int) override {}
-    void Tune8500Once(long) override {}
-    double icomFrequencyHz() const override { return 0; }
-    void RunCal() override {}
-    void Set8500Busy() override {}
-    void Reset8500Busy() override {}
-    void setIcomNoiseBlanker(int) override {}
-    void setIcomMode(const QString&) override {}
-    void setIcomVolume(const QString&, int) override {}
-    void setIcomFrequency(long) override {}
     void clearCorrectionFile() override {}
     void setCorrectionFileName(const QString&) override {}
+    void SetCalTemp(int, double) override {}
+    double CalTemp(int) const override { return 0; }
+    void ProcessCal() override {}
+    void PlotCal() override {}
+    QString CalFileName() const override { return {}; }
+    double GetTempKelvin(double, double) const override { return 0; }
 };
 
 }  // namespace spectrograph::instruments

@@ -521,10 +521,10 @@ void NetClient::applyStationFrame(int code, const QByteArray& payload) {
             m_s.log.AddtoLog(QStringLiteral("Server Msg: ") + text);
             break;
         case 1006:
-            host.instruments.Set8500Busy();
+            host.icom.Set8500Busy();
             break;
         case 1007:
-            host.instruments.Reset8500Busy();
+            host.icom.Reset8500Busy();
             break;
         case 1010:
             host.files.setHeaderText(HeaderField::Author, padded(payload, 20));
@@ -628,27 +628,27 @@ void NetClient::applyChartFrame(int code, const QByteArray& payload) {
             break;
         case 1030:
             if (value == 0) {
-                host.instruments.setIcomNoiseBlanker(0);
+                host.icom.setIcomNoiseBlanker(0);
                 m_s.log.AddtoLog(QStringLiteral("Noise Blanker Turned OFF"));
             } else if (value == 1) {
-                host.instruments.setIcomNoiseBlanker(1);
+                host.icom.setIcomNoiseBlanker(1);
                 m_s.log.AddtoLog(QStringLiteral("Noise Blanker Turned ON"));
             }
             break;
         case 1031:
-            host.instruments.setIcomMode(text.trimmed());
+            host.icom.setIcomMode(text.trimmed());
             m_s.log.AddtoLog(QStringLiteral("Rcvr Mode is ") + text);
             break;
         case 1032:
             if (value < 0 || value > 255)
                 break;
-            host.instruments.setIcomVolume(text.trimmed(), rounded(value));
+            host.icom.setIcomVolume(text.trimmed(), rounded(value));
             m_s.log.AddtoLog(QStringLiteral("Rcvr Vol is ") + text);
             break;
         case 1033:
             if (value <= 0 || value > 4e9)
                 break;
-            host.instruments.setIcomFrequency(static_cast<long>(common::roundHalfEven(value)));
+            host.icom.setIcomFrequency(static_cast<long>(common::roundHalfEven(value)));
             status(QStringLiteral("R8500 Frequency Retrieved."), false);
             break;
         default:

@@ -257,7 +257,7 @@ void NetServer::applyTuningRequest(int slot, int code, const QByteArray& payload
                                  text);
                 return;
             }
-            m_s.host.instruments.Set8500Vol(static_cast<int>(common::roundHalfEven(value)));
+            m_s.host.icom.Set8500Vol(static_cast<int>(common::roundHalfEven(value)));
             status(name + QStringLiteral(" Set Vol to ") + text, true);
             break;
         case 5004: {
@@ -267,7 +267,7 @@ void NetServer::applyTuningRequest(int slot, int code, const QByteArray& payload
                 return;
             }
             const double hz = common::roundHalfEven(value);
-            m_s.host.instruments.Tune8500Once(static_cast<long>(hz));
+            m_s.host.icom.Tune8500Once(static_cast<long>(hz));
             status(name + QStringLiteral(" Tuned Us to ") + common::formatNumber(hz / 1e6, u"##0.000") +
                        QStringLiteral(" MHz"),
                    true);
@@ -323,7 +323,7 @@ void NetServer::applyRunRequest(int slot, int code, const QByteArray& payload) {
             writeToSlot(slot, commandFrame(m_s.run.Scanning ? 2031 : 2032));
             break;
         case 5022:
-            writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.instruments.icomFrequencyHz())));
+            writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.icom.icomFrequencyHz())));
             break;
         case 5023:
             SendClientList(slot);
@@ -377,7 +377,7 @@ void NetServer::applyReceiverRequest(int slot, int code, const QByteArray& paylo
             m_s.host.receivers.FS200_TurnOffPort();
             break;
         case 7000:
-            m_s.host.instruments.RunCal();
+            m_s.host.calibrator.RunCal();
             break;
         default:
             break;

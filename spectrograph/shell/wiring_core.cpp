@@ -47,6 +47,9 @@
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/calibrator_link.h"
+#include "spectrograph/instruments/icom_coupling.h"
+#include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
@@ -93,6 +96,9 @@ public:
           netRun(core),
           acq(core),
           datafileServices(core),
+          icomHost(core),
+          calibratorHost(core),
+          runSchedules(core),
           waiter(core.m_s.uiWait),
           wait(core.m_s.uiWait) {}
 
@@ -115,7 +121,7 @@ public:
         double colorGain() const override { return c.m_display.ColorGain; }
         void resizeMainWindow() override { c.m_s.controls.relayout(); }
         void checkCorrection() override { c.m_s.features.instruments.checkCorrection(); }
-        void showIcomPanel() override { c.m_s.features.instruments.showIcomPanel(); }
+        void showIcomPanel() override { c.m_icom->showIcomPanel(); }
         void setStripChartReceivers(int count) override {
             c.m_s.features.stripChart.setStripChartReceivers(count);
         }
@@ -295,7 +301,7 @@ public:
         void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
             c.m_voltmeter->setVoltmeterLabel(name, index, text);
         }
-        int calibratorStep() const override { return c.m_s.features.instruments.calibratorStep(); }
+        int calibratorStep() const override { return c.m_calibrator->calibratorStep(); }
         SpectrographCore& c;
     };
 
@@ -825,6 +831,68 @@ public:
         SpectrographCore& c;
     };
 
+    // The Icom coupling's neighbours: status line, clients, server, scales and messenger.
+    class IcomHostImpl final : public instruments::IcomHost {
+    public:
+        explicit IcomHostImpl(SpectrographCore& core) : c(core) {}
+        void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
+        void setLastNamedRoutine(const QString& name) override { c.m_s.shell.LastNamedRoutine = name; }
+        void SendtoClients(int code, const QString& payload) override {
+            c.m_server->SendtoClients(network::commandFrame(code, network::textPayload(payload)));
+        }
+        bool serverConnected() const override { return c.m_client->isConnected(); }
+        void sendToServer(int code) override { (void)c.m_client->sendRequest(code); }
+        void CopyVscale(double frequencyHz) override {
+            c.m_waterfall->CopyVscale(frequencyHz);
+            c.chartsChanged();
+        }
+        void SendToHVM(const QString& text) override { c.m_s.features.messenger.SendToHVM(text); }
+        void SendFtoClients(double frequencyHz) override {
+            c.m_server->SendFtoClients(c.m_s.run.TuneMode, frequencyHz);
+        }
+        void SendModeToClients(const QString& mode) override { c.m_server->SendModeToClients(mode); }
+        void SendVOLtoClients(double volume) override { c.m_server->SendVOLtoClients(volume); }
+        SpectrographCore& c;
+    };
+
+    // What a calibrator run hands over: the pipeline's step sums, the calibration arrays, the log.
+    class CalibratorHostImpl final : public instruments::CalibratorHost {
+    public:
+        explicit CalibratorHostImpl(SpectrographCore& core) : c(core) {}
+        instruments::CalibrationArrays& arrays() const { return c.m_s.features.calibration; }
+        void EraseCalArrays() override {
+            acquisition::SweepStatistics& sums = c.m_pipeline->statistics();
+            std::fill(sums.CalSums.begin(), sums.CalSums.end(), 0.0);
+            sums.CalCounts.fill(0);
+        }
+        void SetCalTemp(int step, double temperatureK) override { arrays().SetCalTemp(step, temperatureK); }
+        double CalTemp(int step) const override { return arrays().CalTemp(step); }
+        void FillCalTemp() override {
+            c.m_s.features.instruments.FillCalTemp(c.m_s.options.CalibrationPoint);
+        }
+        void ProcessCal() override { arrays().ProcessCal(); }
+        void PlotCal() override { arrays().PlotCal(); }
+        void LoadCalibrationFile(const QString& path) override {
+            c.m_s.features.instruments.LoadCalibrationFile(path);
+        }
+        QString CalFileName() const override { return arrays().CalFileName(); }
+        double GetTempKelvin(double frequencyHz, double rawValue) const override {
+            return arrays().GetTempKelvin(frequencyHz, rawValue);
+        }
+        bool liveSaving() const override { return c.m_live->LiveSaving(); }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        double utCorrectionDays() const override { return c.m_s.shell.UTCorrection; }
+        SpectrographCore& c;
+    };
+
+    // Run stop ends the schedule timer.
+    class RunSchedulesImpl final : public acquisition::RunSchedules {
+    public:
+        explicit RunSchedulesImpl(SpectrographCore& core) : c(core) {}
+        void stopScheduleTimer() override { c.m_s.controls.setTimerEnabled(QStringLiteral("Timer1"), false); }
+        SpectrographCore& c;
+    };
+
     SpectrographCore& c;
     Controls controls;
     LogAndStatus log;
@@ -850,6 +918,9 @@ public:
     NetRunControl netRun;
     AcquisitionHooksImpl acq;
     DatafileServicesImpl datafileServices;
+    IcomHostImpl icomHost;
+    CalibratorHostImpl calibratorHost;
+    RunSchedulesImpl runSchedules;
     network::UiWaiter waiter;
     acquisition::UiReplyWait wait;
 };
@@ -857,9 +928,21 @@ public:
 SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(services)) {
     m_adapters = std::make_unique<Adapters>(*this);
     buildCharts();
+    buildInstruments();
     buildReceivers();
     buildDataFiles();
     buildNetwork();
+}
+
+// The Icom receiver and the noise calibrator, each on a serial port of its own.
+void SpectrographCore::buildInstruments() {
+    Adapters& a = *m_adapters;
+    m_icom = std::make_unique<instruments::IcomCoupling>(instruments::IcomCoupling::Services{
+        m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.icomHost, m_s.makeSerialPort});
+    m_calibrator = std::make_unique<instruments::CalibratorLink>(
+        instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
+                                               m_s.options, a.calibratorHost},
+        m_s.makeSerialPort);
 }
 
 void SpectrographCore::buildCharts() {
@@ -987,7 +1070,7 @@ void SpectrographCore::buildReceivers() {
             acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
                                        a.runClock, u.annotations, u.banners, a.pictures, u.dualControls,
                                        u.informationStream, u.publisher, u.instruments, u.stripChart,
-                                       u.messenger},
+                                       u.messenger, *m_calibrator, *m_icom, a.runSchedules},
             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
@@ -1089,7 +1172,8 @@ void SpectrographCore::buildNetwork() {
     const FeatureLinks& u = m_s.features;
     const network::NetworkHost host{a.netWindow,    a.netCharts, a.netFiles,       a.netCorrections,
                                     a.netReceivers, a.netClock,  u.netInstruments, u.netPublisher,
-                                    u.netBanners,   a.pictures,  u.netAnnotations};
+                                    u.netBanners,   a.pictures,  u.netAnnotations, *m_icom,
+                                    *m_calibrator};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;

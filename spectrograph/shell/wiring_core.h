@@ -76,6 +76,9 @@ class SaveCommands;
 class SpsFile;
 }  // namespace spectrograph::datafiles
 namespace spectrograph::instruments {
+class CalibrationArrays;
+class CalibratorLink;
+class IcomCoupling;
 class Voltmeter;
 }  // namespace spectrograph::instruments
 namespace spectrograph::network {
@@ -113,6 +116,7 @@ struct FeatureLinks {
     acquisition::RunStripChart& stripChart;
     acquisition::RunMessenger& messenger;
     network::NetInstruments& netInstruments;
+    instruments::CalibrationArrays& calibration;
 };
 
 // Everything from outside the program's logic that the subsystems need.
@@ -180,6 +184,8 @@ public:
     acquisition::BridgeReceiver& bridge() { return *m_bridge; }
     acquisition::Sdr14Receiver& sdr14() { return *m_sdr14; }
     instruments::Voltmeter& voltmeter() { return *m_voltmeter; }
+    instruments::IcomCoupling& icom() { return *m_icom; }
+    instruments::CalibratorLink& calibrator() { return *m_calibrator; }
     datafiles::SpsFile& spsFile() { return *m_spsFile; }
     datafiles::DataFileNames& names() { return *m_names; }
     datafiles::LiveRecorder& live() { return *m_live; }
@@ -224,6 +230,7 @@ public:
 
 private:
     class Adapters;
+    void buildInstruments();
     void buildCharts();
     void buildReceivers();
     void buildDataFiles();
@@ -262,6 +269,8 @@ private:
     std::unique_ptr<acquisition::Sdr14Device> m_sdr14Device;
     std::unique_ptr<acquisition::Sdr14Receiver> m_sdr14;
     std::unique_ptr<instruments::Voltmeter> m_voltmeter;
+    std::unique_ptr<instruments::IcomCoupling> m_icom;
+    std::unique_ptr<instruments::CalibratorLink> m_calibrator;
     std::unique_ptr<datafiles::SpsFile> m_spsFile;
     std::unique_ptr<datafiles::DataFileNames> m_names;
     std::unique_ptr<datafiles::LiveRecorder> m_live;

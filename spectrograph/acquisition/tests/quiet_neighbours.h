@@ -20,11 +20,14 @@ class QuietNeighbours : public RunWindow,
                         public RunPublisher,
                         public RunInstruments,
                         public RunStripChart,
-                        public RunMessenger {
+                        public RunMessenger,
+                        public RunCalibrator,
+                        public RunIcom,
+                        public RunSchedules {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this};
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     void setControlCaption(const QString&, const QString&) override {}
@@ -125,6 +128,7 @@ public:
     void Read8500() override {}
     void stopScheduleTimer() override {}
     int ConnectToHVM() override { return 0; }
+    void SendToHVM(const QString&) override {}
     void setStripChartReceivers(int) override {}
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }

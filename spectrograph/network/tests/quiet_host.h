@@ -16,10 +16,13 @@ class QuietHost : public NetWindow,
                   public NetPublisher,
                   public NetBanners,
                   public NetPictures,
-                  public NetAnnotations {
+                  public NetAnnotations,
+                  public NetIcom,
+                  public NetCalibrator {
 public:
     NetworkHost refs() {
-        return NetworkHost{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+        return NetworkHost{*this, *this, *this, *this, *this, *this, *this,
+                           *this, *this, *this, *this, *this, *this};
     }
 
     void setVisible(const QString&, bool) override {}
