@@ -139,27 +139,28 @@ int main(int argc, char** argv) {
     auto finder = platform::makeProcessFinder();
     common::NoWindowTitles windowTitles;
     const QString appName = spectrograph::display::kDisplayApp;
-    shell::SpectrographCore core(shell::CoreServices{
-        run,
-        shellState,
-        options,
-        *settings,
-        prompts,
-        clock,
-        uiWait,
-        form,
-        log,
-        ut,
-        *launcher,
-        *finder,
-        windowTitles,
-        [&] { return platform::makeSerialPort(settings.get(), appName); },
-        [] { return platform::makeTcpSocket(); },
-        [] { return platform::makeTcpListener(); },
-        {},
-        shell::FeatureLinks{annotations, annotations, banners, banners, dualControls, informationStream,
-                            publisher, publisher, instruments, stripChart, messenger, instruments},
-        *clipboard});
+    shell::SpectrographCore core(
+        shell::CoreServices{run,
+                            shellState,
+                            options,
+                            *settings,
+                            prompts,
+                            clock,
+                            uiWait,
+                            form,
+                            log,
+                            ut,
+                            *launcher,
+                            *finder,
+                            windowTitles,
+                            [&] { return platform::makeSerialPort(settings.get(), appName); },
+                            [] { return platform::makeTcpSocket(); },
+                            [] { return platform::makeTcpListener(); },
+                            {},
+                            shell::FeatureLinks{annotations, annotations, banners, banners, dualControls,
+                                                informationStream, publisher, publisher, instruments,
+                                                stripChart, messenger, instruments, instruments},
+                            *clipboard});
     shell::FormWiring wiring(form, core);
     datafiles::DataFileForms dataFileForms(prompts, &form);
     core.setDataFileWindows(dataFileForms);

@@ -176,7 +176,7 @@ public:
     virtual void setPublisherRefresh(bool enabled) = 0;
 };
 
-// Instruments, schedules, the calibrator, strip-chart links and the correction array.
+// Instruments, schedules, the calibrator and strip-chart links.
 class RunInstruments {
 public:
     virtual ~RunInstruments() = default;
@@ -184,19 +184,31 @@ public:
     virtual void armDelayedCalibration() = 0;
     virtual void Read8500() = 0;
     virtual void stopScheduleTimer() = 0;
-    virtual bool LoadCorrectionArray(const QString& path) = 0;
-    virtual bool CorrectionLoaded() const = 0;
     // The step of the calibrator run in progress (16 when none).
     virtual int calibratorStep() const = 0;
-    // The correction arrays checked against a new geometry, and the radio's panel.
-    virtual void checkCorrection() = 0;
+    // The radio's panel.
     virtual void showIcomPanel() = 0;
-    // The calibrator's temperature table for a calibration point.
-    virtual void FillCalTemp(double calibrationPointK) = 0;
-    // The normalisation and correction-file switches of the charts.
+};
+
+// The correction arrays and the normalisation and correction-file switches of the charts.
+class RunCorrections {
+public:
+    virtual ~RunCorrections() = default;
+    virtual bool LoadCorrectionArray(const QString& path) = 0;
+    virtual bool CorrectionLoaded() const = 0;
+    // The correction arrays checked against a new geometry.
+    virtual void checkCorrection() = 0;
     virtual bool normalizeOn() const = 0;
     virtual void mnuNormalizeClick() = 0;
     virtual void mnuUseCorrectionFileClick() = 0;
+};
+
+// The calibration tables: step temperatures and the loaded calibration file.
+class RunCalibration {
+public:
+    virtual ~RunCalibration() = default;
+    // The calibrator's temperature table for a calibration point.
+    virtual void FillCalTemp(double calibrationPointK) = 0;
     virtual void LoadCalibrationFile(const QString& path) = 0;
 };
 
@@ -233,6 +245,7 @@ struct RunNeighbours {
     RunInformationStream& informationStream;
     RunPublisher& publisher;
     RunInstruments& instruments;
+    RunCorrections& corrections;
     RunStripChart& stripChart;
     RunMessenger& messenger;
 };

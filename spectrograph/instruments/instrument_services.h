@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/network/network_host.h"
 
@@ -21,10 +22,11 @@ public:
     virtual void calibratorCancel() = 0;
 };
 
-// Also what run control asks of instruments, schedules, the calibrator, strip-chart links and
-// the correction array: none runs, no correction loads.
+// Also what run control asks of instruments, schedules, the calibrator and strip-chart links,
+// and the calibrator window's curve: none runs.
 class NullInstrumentServices final : public InstrumentServices,
                                      public acquisition::RunInstruments,
+                                     public acquisition::CalibratorView,
                                      public network::NetInstruments {
 public:
     void showRunFromSchedFile() override {}
@@ -34,16 +36,8 @@ public:
     void armDelayedCalibration() override {}
     void Read8500() override {}
     void stopScheduleTimer() override {}
-    bool LoadCorrectionArray(const QString&) override { return false; }
-    bool CorrectionLoaded() const override { return false; }
     int calibratorStep() const override { return 16; }
-    void checkCorrection() override {}
     void showIcomPanel() override {}
-    void FillCalTemp(double) override {}
-    bool normalizeOn() const override { return false; }
-    void mnuNormalizeClick() override {}
-    void mnuUseCorrectionFileClick() override {}
-    void LoadCalibrationFile(const QString&) override {}
     void Set8500Vol(int) override {}
     void Tune8500Once(long) override {}
     double icomFrequencyHz() const override { return 0; }
@@ -54,8 +48,8 @@ public:
     void setIcomMode(const QString&) override {}
     void setIcomVolume(const QString&, int) override {}
     void setIcomFrequency(long) override {}
-    void clearCorrectionFile() override {}
-    void setCorrectionFileName(const QString&) override {}
+    void DrawCal(const std::array<double, acquisition::kCalSteps>&) override {}
+    void ClearLEDs() override {}
 };
 
 }  // namespace spectrograph::instruments

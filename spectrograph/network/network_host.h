@@ -119,6 +119,9 @@ public:
     virtual void setCorrectionValue(int index, double value, std::optional<double> value2) = 0;
     // The correction arrays are complete: CorrectionLoaded, "C" shown, corrections switched on.
     virtual void correctionComplete() = 0;
+    // The server's correction file: none (connecting), or its name.
+    virtual void clearCorrectionFile() = 0;
+    virtual void setCorrectionFileName(const QString& name) = 0;
 };
 
 // The serial receiver a control client may steer.
@@ -139,7 +142,7 @@ public:
     virtual void prepareClockForRun() = 0;
 };
 
-// Instruments, the calibrator and correction files.
+// Instruments and the calibrator.
 class NetInstruments {
 public:
     virtual ~NetInstruments() = default;
@@ -153,8 +156,6 @@ public:
     virtual void setIcomMode(const QString& mode) = 0;
     virtual void setIcomVolume(const QString& text, int volume) = 0;
     virtual void setIcomFrequency(long frequencyHz) = 0;
-    virtual void clearCorrectionFile() = 0;
-    virtual void setCorrectionFileName(const QString& name) = 0;
 };
 
 // The publisher: published servers, withdrawal, set-up and the chosen server.

@@ -18,6 +18,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/bridge_receiver.h"
 #include "spectrograph/acquisition/companion_programs.h"
+#include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/receiver_kinds.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
@@ -92,6 +93,7 @@ public:
           netClock(core),
           netRun(core),
           acq(core),
+          correctionLinks(core),
           datafileServices(core),
           waiter(core.m_s.uiWait),
           wait(core.m_s.uiWait) {}
@@ -111,10 +113,13 @@ public:
         void resizeChannelArrays(int channels) override {
             state::resizeNormalisation(c.m_display, channels);
             c.m_pipeline->statistics().resize(channels);
+            auto& correction = c.m_s.run.correction;
+            if (!correction.CorrectionLoaded || c.m_s.run.CollectingSeed)
+                correction.resize(channels);
         }
         double colorGain() const override { return c.m_display.ColorGain; }
         void resizeMainWindow() override { c.m_s.controls.relayout(); }
-        void checkCorrection() override { c.m_s.features.instruments.checkCorrection(); }
+        void checkCorrection() override { c.m_corrections->checkCorrection(); }
         void showIcomPanel() override { c.m_s.features.instruments.showIcomPanel(); }
         void setStripChartReceivers(int count) override {
             c.m_s.features.stripChart.setStripChartReceivers(count);
@@ -138,9 +143,9 @@ public:
         void UnLoadDateEntryCharts() override { c.m_s.features.annotations.UnLoadDateEntryCharts(); }
         void clearBanners() override { c.m_s.features.banners.clearBanners(); }
         bool bannersLocked() const override { return c.m_s.features.banners.bannersLocked(); }
-        bool normalizeOn() const override { return c.m_s.features.instruments.normalizeOn(); }
-        void mnuNormalizeClick() override { c.m_s.features.instruments.mnuNormalizeClick(); }
-        void mnuUseCorrectionFileClick() override { c.m_s.features.instruments.mnuUseCorrectionFileClick(); }
+        bool normalizeOn() const override { return c.m_corrections->normalizeOn(); }
+        void mnuNormalizeClick() override { c.m_corrections->mnuNormalizeClick(); }
+        void mnuUseCorrectionFileClick() override { c.m_corrections->mnuUseCorrectionFileClick(); }
         SpectrographCore& c;
     };
 
@@ -481,26 +486,20 @@ public:
         void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
         // The forms repaint at their next turn.
         void refresh() override { c.chartsChanged(); }
-        datafiles::CorrectionArrays& correction() override { return m_correction; }
+        state::CorrectionState& correction() override { return c.m_s.run.correction; }
         void unloadDateEntryCharts() override { c.m_s.features.annotations.UnLoadDateEntryCharts(); }
         void clearAnnotations() override { c.m_s.features.annotations.clearAnnotations(); }
         void LoadAnnotationFile(const QString& path) override {
             c.m_s.features.annotations.LoadAnnotationFile(path);
         }
         void updateAnnotationList() override { c.m_s.features.annotations.updateAnnotationList(); }
-        void LoadCalibrationFile(const QString& path) override {
-            c.m_s.features.instruments.LoadCalibrationFile(path);
-        }
+        void LoadCalibrationFile(const QString& path) override { c.m_corrections->LoadCalibrationFile(path); }
         void setSaveButton(const QString& tag, const QString& picture) override {
             (void)picture;
             c.setCaption(QStringLiteral("cmdXsave"), tag);
         }
         double timeZoneOffsetHours() const override { return shell::timeZoneOffsetHours(c.m_s.clock); }
         SpectrographCore& c;
-
-    private:
-        // The correction arrays as the data files read and write them.
-        datafiles::CorrectionArrays m_correction;
     };
 
     class NetWindowImpl final : public network::NetWindow {
@@ -578,10 +577,10 @@ public:
             p.colorOffset2 = c.m_display.FixedColorOffset2;
             p.colorGain = c.m_display.ColorGain;
             p.colorGain2 = c.m_display.ColorGain2;
-            p.correctionLoaded = c.m_correction.CorrectionLoaded;
-            p.applyCorrection = c.m_correction.ApplyCorrection;
-            p.correction = c.m_correction.CorrectionArray;
-            p.correction2 = c.m_correction.CorrectionArray2;
+            p.correctionLoaded = c.m_s.run.correction.CorrectionLoaded;
+            p.applyCorrection = c.m_s.run.correction.ApplyCorrection;
+            p.correction = c.m_s.run.correction.CorrectionArray;
+            p.correction2 = c.m_s.run.correction.CorrectionArray2;
             p.antennaType = c.m_data.AntennaType;
             p.antennaAzimuth = c.m_data.AntennaAzimuth;
             p.antennaElevation = c.m_data.AntennaElevation;
@@ -659,23 +658,24 @@ public:
     public:
         explicit NetCorrectionsImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
-        void markCorrectionAbsent() override { c.m_correction.CorrectionLoaded = false; }
-        void resetCorrectionArrays(int channels) override {
-            c.m_correction.CorrectionArray.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
-            c.m_correction.CorrectionArray2.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
-        }
+        void markCorrectionAbsent() override { c.m_s.run.correction.CorrectionLoaded = false; }
+        void resetCorrectionArrays(int channels) override { c.m_s.run.correction.resize(channels); }
         void setCorrectionValue(int index, double value, std::optional<double> value2) override {
-            auto& a = c.m_correction.CorrectionArray;
-            auto& b = c.m_correction.CorrectionArray2;
+            auto& a = c.m_s.run.correction.CorrectionArray;
+            auto& b = c.m_s.run.correction.CorrectionArray2;
             if (index < 0 || static_cast<size_t>(index) >= a.size())
                 return;
             a[static_cast<size_t>(index)] = value;
             if (value2 && static_cast<size_t>(index) < b.size())
                 b[static_cast<size_t>(index)] = *value2;
         }
+        void clearCorrectionFile() override { c.m_corrections->clearCorrectionFile(); }
+        void setCorrectionFileName(const QString& name) override {
+            c.m_corrections->setCorrectionFileName(name);
+        }
         void correctionComplete() override {
-            c.m_correction.CorrectionLoaded = true;
-            c.m_correction.ApplyCorrection = true;
+            c.m_s.run.correction.CorrectionLoaded = true;
+            c.m_s.run.correction.ApplyCorrection = true;
             ui().setVisible(QStringLiteral("LBLCorrectionArray"), true);
         }
         SpectrographCore& c;
@@ -733,6 +733,42 @@ public:
         SpectrographCore& c;
     };
 
+    class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
+    public:
+        explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
+        ControlSurface& ui() const { return c.m_s.controls; }
+        void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
+        void setChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
+        bool isChecked(const QString& name) const override { return ui().isChecked(name); }
+        void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
+        void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+            ui().setBackground(name, rgb);
+        }
+        void setStatus(const QString& text) override { ui().setStatus(text); }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void cmdStart_Click() override { c.m_runController->cmdStart_Click(); }
+        void waitWhile(const std::function<bool()>& condition) override {
+            // Escape does not end a collection: only the run's end or the program's.
+            while (condition()) {
+                if (c.m_s.uiWait.wait(
+                        -1, [&] { return !condition(); }, 10) == platform::WaitEnd::Quit)
+                    return;
+            }
+        }
+        void LoadChunk(long firstSweep) override { c.datafileServicesLoadChunk(firstSweep); }
+        bool readLoadedSweeps(std::int64_t first, std::int64_t count,
+                              const std::function<void(const QByteArray&)>& each) override {
+            return c.readLoadedSweeps(first, count, each);
+        }
+        void replaySweep(const QByteArray& record) override {
+            c.m_ring->putReplayRecord(record);
+            c.processScan(c.m_ring->currentRecord());
+        }
+        double utNow() const override { return c.m_s.ut.correctedNow(); }
+        QString LiveSaveFile() const override { return c.m_save.LiveSaveFile; }
+        SpectrographCore& c;
+    };
+
     class AcquisitionHooksImpl final : public AcquisitionHooks {
     public:
         explicit AcquisitionHooksImpl(SpectrographCore& core) : c(core) {}
@@ -750,11 +786,11 @@ public:
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
         void StopChart() override { c.m_runController->StopChart(); }
         void FillCalTemp(double calibrationPointK) override {
-            c.m_s.features.instruments.FillCalTemp(calibrationPointK);
+            c.m_corrections->FillCalTemp(calibrationPointK);
         }
         void GetSDR14Defaults() override { c.m_sdr14->GetSDR14Defaults(); }
         void LoadCorrectionArray(const QString& file) override {
-            (void)c.m_s.features.instruments.LoadCorrectionArray(file);
+            (void)c.m_corrections->LoadCorrectionArray(file);
         }
         SpectrographCore& c;
     };
@@ -799,6 +835,9 @@ public:
         QString status() const override { return ui().status(); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
         void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
+        void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+            ui().setBackground(name, rgb);
+        }
         void relayout() override { ui().relayout(); }
         void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
         void focusMainWindow() override { ui().focusMainWindow(); }
@@ -849,6 +888,7 @@ public:
     NetClockImpl netClock;
     NetRunControl netRun;
     AcquisitionHooksImpl acq;
+    CorrectionLinksImpl correctionLinks;
     DatafileServicesImpl datafileServices;
     network::UiWaiter waiter;
     acquisition::UiReplyWait wait;
@@ -871,7 +911,7 @@ void SpectrographCore::buildCharts() {
     m_controlModel->setCaption(QStringLiteral("txtLowF"), QStringLiteral("20"));
     m_controlModel->setCaption(QStringLiteral("txtHiF"), QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(
-        display::WaterfallDeps{run, m_display, m_correction, options.HOME, m_s.settings, m_s.prompts,
+        display::WaterfallDeps{run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts,
                                *m_controlModel, a.displayNeighbours});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_pictureSaver =
@@ -975,9 +1015,12 @@ void SpectrographCore::buildReceivers() {
                                                                    a.displayHooks);
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
-    m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, m_correction, a.log,
-                                                              a.pipelineLinks,
+    m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, run.correction,
+                                                              a.log, a.pipelineLinks,
                                                               [this] { return m_s.ut.correctedNow(); });
+    m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
+        run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
+        m_pipeline->statistics(), a.correctionLinks, u.calibratorView});
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
     m_runController = std::make_unique<acquisition::RunController>(
@@ -986,8 +1029,8 @@ void SpectrographCore::buildReceivers() {
             m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
             acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
                                        a.runClock, u.annotations, u.banners, a.pictures, u.dualControls,
-                                       u.informationStream, u.publisher, u.instruments, u.stripChart,
-                                       u.messenger},
+                                       u.informationStream, u.publisher, u.instruments, *m_corrections,
+                                       u.stripChart, u.messenger},
             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
@@ -1155,6 +1198,24 @@ void SpectrographCore::takeStationHeader() {
     m_data.AntennaElevation = o.sAntennaElevation;
     m_data.AntennaPolarization0 = o.sAntennaPolarization0;
     m_data.AntennaPolarization1 = o.sAntennaPolarization1;
+}
+
+bool SpectrographCore::readLoadedSweeps(std::int64_t first, std::int64_t count,
+                                        const std::function<void(const QByteArray&)>& each) {
+    const QString path = m_spsFile->LoadedFileName();
+    const int sweepBytes = m_s.run.geometry.SweepBytes;
+    if (path.isEmpty() || first < 0 || count <= 0 || sweepBytes <= 0)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_spsFile->dataStart() + first * sweepBytes))
+        return false;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const QByteArray record = file.read(sweepBytes);
+        if (record.size() != sweepBytes)
+            return false;
+        each(record);
+    }
+    return true;
 }
 
 void SpectrographCore::datafileServicesLoadChunk(long firstSweep) {

@@ -51,6 +51,8 @@ class RunStripChart;
 class RunMessenger;
 class RunPublisher;
 class BridgeReceiver;
+class CalibratorView;
+class CorrectionControls;
 class CompanionPrograms;
 class ReceiverSelection;
 class RunController;
@@ -113,6 +115,7 @@ struct FeatureLinks {
     acquisition::RunStripChart& stripChart;
     acquisition::RunMessenger& messenger;
     network::NetInstruments& netInstruments;
+    acquisition::CalibratorView& calibratorView;
 };
 
 // Everything from outside the program's logic that the subsystems need.
@@ -156,7 +159,7 @@ public:
 
     // State owned here.
     state::DisplayState& display() { return m_display; }
-    state::CorrectionState& correction() { return m_correction; }
+    state::CorrectionState& correction() { return m_s.run.correction; }
     state::CurrentData& data() { return m_data; }
     state::SaveState& save() { return m_save; }
     state::NetworkState& net() { return m_net; }
@@ -176,6 +179,7 @@ public:
     acquisition::ReceiverSelection& selection() { return *m_selection; }
     acquisition::RunController& runController() { return *m_runController; }
     acquisition::SweepPipeline& pipeline() { return *m_pipeline; }
+    acquisition::CorrectionControls& corrections() { return *m_corrections; }
     acquisition::SerialReceiver& serial() { return *m_serial; }
     acquisition::BridgeReceiver& bridge() { return *m_bridge; }
     acquisition::Sdr14Receiver& sdr14() { return *m_sdr14; }
@@ -231,12 +235,14 @@ private:
     void buildNetwork();
     void takeStationHeader();
     void datafileServicesLoadChunk(long firstSweep);
+    // The records of sweeps of the loaded data file, each handed on in order.
+    bool readLoadedSweeps(std::int64_t first, std::int64_t count,
+                          const std::function<void(const QByteArray&)>& each);
 
     friend class Adapters;
 
     CoreServices m_s;
     state::DisplayState m_display;
-    state::CorrectionState m_correction;
     state::CurrentData m_data;
     state::SaveState m_save;
     state::NetworkState m_net;
@@ -255,6 +261,7 @@ private:
     std::unique_ptr<acquisition::CompanionPrograms> m_companions;
     std::unique_ptr<acquisition::RunController> m_runController;
     std::unique_ptr<acquisition::SweepPipeline> m_pipeline;
+    std::unique_ptr<acquisition::CorrectionControls> m_corrections;
     std::unique_ptr<platform::SerialPort> m_msComm1, m_msComm2;
     std::unique_ptr<acquisition::SerialReceiver> m_serial;
     std::unique_ptr<platform::TcpSocket> m_bridgeSocket;

@@ -19,12 +19,13 @@ class QuietNeighbours : public RunWindow,
                         public RunInformationStream,
                         public RunPublisher,
                         public RunInstruments,
+                        public RunCorrections,
                         public RunStripChart,
                         public RunMessenger {
 public:
     RunNeighbours refs() {
         return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this};
+                             *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     void setControlCaption(const QString&, const QString&) override {}
@@ -132,11 +133,9 @@ public:
     int calibratorStep() const override { return 16; }
     void checkCorrection() override {}
     void showIcomPanel() override {}
-    void FillCalTemp(double) override {}
     bool normalizeOn() const override { return false; }
     void mnuNormalizeClick() override {}
     void mnuUseCorrectionFileClick() override {}
-    void LoadCalibrationFile(const QString&) override {}
 
 private:
     QString m_hiFText = QStringLiteral("30");

@@ -68,9 +68,9 @@ struct UnbuiltNulls {
     AbsentMessenger messenger;
 
     FeatureLinks features() {
-        return FeatureLinks{annotations,  annotations,       banners,   banners,
-                            dualControls, informationStream, publisher, publisher,
-                            instruments,  stripChart,        messenger, instruments};
+        return FeatureLinks{annotations,       annotations, banners,    banners,     dualControls,
+                            informationStream, publisher,   publisher,  instruments, stripChart,
+                            messenger,         instruments, instruments};
     }
 };
 
