@@ -15,6 +15,7 @@
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
+#include "spectrograph/display/chart_pointer.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/waterfall.h"
 
@@ -623,22 +624,19 @@ void CorrectionControls::LoadCalibrationFile(const QString& given) {
     m_s.links.AddtoLog(text);
 }
 
-int CorrectionControls::channelOfFrequency(double frequencyHz) const {
-    const int n = m_s.run.geometry.NumChannels;
-    const double step = n > 1 ? (m_s.run.HiF - m_s.run.LowF) / (n - 1) : 0.0;
-    if (!(step > 0))
-        return -1;
-    const double channel = common::roundHalfEven((frequencyHz - m_s.run.LowF) / step);
-    return channel >= 0 && channel < n && channel < kCalChannels ? static_cast<int>(channel) : -1;
+int CorrectionControls::popupColumn() const {
+    const state::ClickState& c = m_s.display.Click;
+    return static_cast<int>(std::floor(c.PopupChart == 1 ? c.BottomMouseX : c.TopMouseX));
 }
 
 double CorrectionControls::GetTempKelvin(double frequencyHz, double rawValue) const {
     if (m_s.run.Scanning || !m_calibrationFileLoaded || rawValue <= 0)
         return 0;
-    const int channel = channelOfFrequency(frequencyHz);
-    if (channel < 0)
+    const std::optional<int> channel =
+        display::channelOfFrequency(frequencyHz, m_s.run.LowF, m_s.run.HiF, m_s.run.geometry.NumChannels);
+    if (!channel)
         return 0;
-    return tempKelvin(m_s.statistics.CalSums, m_calTemp, m_s.options.CalLossFactor, channel, rawValue);
+    return tempKelvin(m_s.statistics.CalSums, m_calTemp, m_s.options.CalLossFactor, *channel, rawValue);
 }
 
 }  // namespace spectrograph::acquisition

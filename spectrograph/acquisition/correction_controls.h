@@ -13,7 +13,7 @@
 
 #include "spectrograph/acquisition/correction_files.h"
 #include "spectrograph/acquisition/run_neighbours.h"
-#include "spectrograph/display/noise_temperature.h"
+#include "spectrograph/display/chart_commands.h"
 #include "spectrograph/shell/state/display_state.h"
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
@@ -89,7 +89,8 @@ struct CorrectionServices {
 
 class CorrectionControls final : public RunCorrections,
                                  public RunCalibration,
-                                 public display::NoiseTemperature {
+                                 public display::ChartNormalisationCommands,
+                                 public display::ChartNoiseTemperature {
 public:
     explicit CorrectionControls(CorrectionServices services);
 
@@ -109,6 +110,10 @@ public:
     void LBLnormalize_Click() { mnuNormalizeClick(); }
     void mnuUseCorrectionFileClick() override;
     void LBLCorrectionArray_Click() { mnuUseCorrectionFileClick(); }
+    // The chart pop-up's entries, at the column where the pop-up opened.
+    bool offered() const override { return true; }
+    void mnuOffsetFromSweep_Click() override { mnuOffsetFromSweep_Click(popupColumn()); }
+    void mnuNormalizeFrom10Scans_Click() override { mnuNormalizeFrom10Scans_Click(popupColumn()); }
     void mnuOffsetFromSweep_Click(int column);
     void mnuNormalizeFrom10Scans_Click(int column);
     void mnuCorrectionFileDuration_Click();
@@ -125,8 +130,6 @@ public:
     void ProcessCal();
     void PlotCal();
     double GetTempKelvin(double frequencyHz, double rawValue) const override;
-    // The channel (0 at LowF) of a frequency, -1 outside the band.
-    int channelOfFrequency(double frequencyHz) const;
     const CalTemps& CalTemp() const { return m_calTemp; }
     bool CalibrationFileLoaded() const { return m_calibrationFileLoaded; }
     // A loaded data file drops the calibration in use.
@@ -134,6 +137,7 @@ public:
     const QString& CalFileName() const { return m_calFileName; }
 
 private:
+    int popupColumn() const;
     void showCorrectionLabel();
     void hideCorrectionLabel();
     void storeSetting(const QString& key, const QString& value);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "spectrograph/shell/state/click_state.h"
 #include "spectrograph/shell/state/correction_state.h"
 
 namespace spectrograph::state {
@@ -69,6 +70,9 @@ struct DisplayState {
     bool ChartHasData = false;
     bool MovieMode = false;
     double LoadedSweepPeriod = 0;
+
+    // The chart mouse handlers' click state.
+    ClickState Click;
 };
 
 }  // namespace spectrograph::state
