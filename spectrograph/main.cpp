@@ -22,21 +22,24 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/ui/data_file_forms.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
+#include "spectrograph/display/ui/null_chart_commands.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/display/waterfall.h"
-#include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/ui/form_date_entry.h"
 #include "spectrograph/instruments/ui/form_run_from_sched_file.h"
 #include "spectrograph/network/bus_publisher_object.h"
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/messenger_link.h"
 #include "spectrograph/network/network_services.h"
+#include "spectrograph/network/null_chart_links.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/strip_chart_source.h"
 #include "spectrograph/network/ui/form_jis_options.h"
@@ -58,6 +61,7 @@
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_about.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_session_log.h"
@@ -94,10 +98,13 @@ int main(int argc, char** argv) {
 
     // Subsystems still waiting for their owners: each answers as absent, and its menu entries
     // stay disabled.
-    instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
     display::NullDualControls dualControls;
+    // The chart pop-up's annotation and slope entries, and the planner-chart and strip-chart
+    // channel entries.
+    display::NullChartAnnotationCommands chartAnnotations;
+    network::NullChartLinks chartLinks;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -139,29 +146,33 @@ int main(int argc, char** argv) {
     auto finder = platform::makeProcessFinder();
     common::NoWindowTitles windowTitles;
     const QString appName = spectrograph::display::kDisplayApp;
-    shell::SpectrographCore core(
-        shell::CoreServices{run,
-                            shellState,
-                            options,
-                            *settings,
-                            prompts,
-                            clock,
-                            uiWait,
-                            form,
-                            log,
-                            ut,
-                            *launcher,
-                            *finder,
-                            windowTitles,
-                            [&] { return platform::makeSerialPort(settings.get(), appName); },
-                            [] { return platform::makeTcpSocket(); },
-                            [] { return platform::makeTcpListener(); },
-                            {},
-                            shell::FeatureLinks{annotations, annotations, banners, banners, dualControls,
-                                                informationStream, publisher, publisher, instruments,
-                                                stripChart, messenger, instruments, instruments},
-                            *clipboard});
+    shell::SpectrographCore core(shell::CoreServices{
+        run,
+        shellState,
+        options,
+        *settings,
+        prompts,
+        clock,
+        uiWait,
+        form,
+        log,
+        ut,
+        *launcher,
+        *finder,
+        windowTitles,
+        [&] { return platform::makeSerialPort(settings.get(), appName); },
+        [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); },
+        {},
+        shell::FeatureLinks{annotations, annotations, banners, banners, dualControls, informationStream,
+                            publisher, publisher, stripChart, messenger},
+        *clipboard});
     shell::FormWiring wiring(form, core);
+    shell::ChartWiring chartWiring(
+        form, core, wiring,
+        shell::ChartOwners{chartAnnotations, core.corrections(), core.corrections(), chartLinks, core.icom(),
+                           [&] { return messenger.connected(); },
+                           [&](const QString& text) { messenger.SendToHVM(text); }});
     datafiles::DataFileForms dataFileForms(prompts, &form);
     core.setDataFileWindows(dataFileForms);
 
@@ -338,6 +349,7 @@ int main(int argc, char** argv) {
 
     shell::Startup startup(services, shellState, options, log, reader);
     startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);
+    chartWiring.useStoredBavg(options.Bavg);
     if (options.ActAsHalvikUDS)
         showUdsForm();
     form.setDisplayedSweeps(options.SW);

@@ -209,8 +209,8 @@ void RunController::startHalf() {
     m_run.Spec = static_cast<int32_t>(
         common::roundHalfEven(common::val(QStringView(option(QStringLiteral("Spec"), QStringLiteral("2"))))));
     const QString correctionFile = option(QStringLiteral("CorrectionFile"), QString());
-    if (!correctionFile.isEmpty() && QFileInfo::exists(correctionFile) && m_options.ApplyCorrection) {
-        m_s.log.AddtoLog((n.instruments.LoadCorrectionArray(correctionFile)
+    if (!correctionFile.isEmpty() && QFileInfo::exists(correctionFile) && m_run.correction.ApplyCorrection) {
+        m_s.log.AddtoLog((n.corrections.LoadCorrectionArray(correctionFile)
                               ? QStringLiteral("Correction file loaded: ")
                               : QStringLiteral("Correction file load failed: ")) +
                          correctionFile);
@@ -236,7 +236,7 @@ void RunController::startHalf() {
         n.clock.UpdateClock();
     m_display.StartObTime = utNowValue();
     n.window.setControlVisible(QStringLiteral("LBLnormalize"), false);
-    n.window.setControlVisible(QStringLiteral("LBLCorrectionArray"), n.instruments.CorrectionLoaded());
+    n.window.setControlVisible(QStringLiteral("LBLCorrectionArray"), n.corrections.CorrectionLoaded());
     n.window.setControlChecked(QStringLiteral("mnuNormalize"), false);
     if (!n.informationStream.jisConnected() && m_options.JISstreamOn)
         n.informationStream.ConnectToJISstream();

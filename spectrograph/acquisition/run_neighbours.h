@@ -204,20 +204,25 @@ public:
     virtual void stopScheduleTimer() = 0;
 };
 
-// The correction arrays, normalisation and calibration file.
-class RunInstruments {
+// The correction arrays and the normalisation and correction-file switches of the charts.
+class RunCorrections {
 public:
-    virtual ~RunInstruments() = default;
+    virtual ~RunCorrections() = default;
     virtual bool LoadCorrectionArray(const QString& path) = 0;
     virtual bool CorrectionLoaded() const = 0;
     // The correction arrays checked against a new geometry.
     virtual void checkCorrection() = 0;
-    // The calibrator's temperature table for a calibration point.
-    virtual void FillCalTemp(double calibrationPointK) = 0;
-    // The normalisation and correction-file switches of the charts.
     virtual bool normalizeOn() const = 0;
     virtual void mnuNormalizeClick() = 0;
     virtual void mnuUseCorrectionFileClick() = 0;
+};
+
+// The calibration tables: step temperatures and the loaded calibration file.
+class RunCalibration {
+public:
+    virtual ~RunCalibration() = default;
+    // The calibrator's temperature table for a calibration point.
+    virtual void FillCalTemp(double calibrationPointK) = 0;
     virtual void LoadCalibrationFile(const QString& path) = 0;
 };
 
@@ -255,7 +260,7 @@ struct RunNeighbours {
     RunDualControls& dualControls;
     RunInformationStream& informationStream;
     RunPublisher& publisher;
-    RunInstruments& instruments;
+    RunCorrections& corrections;
     RunStripChart& stripChart;
     RunMessenger& messenger;
     RunCalibrator& calibrator;

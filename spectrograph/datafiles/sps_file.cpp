@@ -74,7 +74,7 @@ QByteArray SpsFile::GetModifiedNotes() {
             "Data received in client mode. May not be suitable for archiving.\r\n\r\n");
     }
     const DisplayValues display = m_host.displayValues();
-    const CorrectionArrays& corr = m_host.correction();
+    const state::CorrectionState& corr = m_host.correction();
     NotesSnapshot s;
     s.freeNotes = m_data.TempNotesString;
     s.sweeps = m_save.SaveView ? m_save.EndSave - m_save.StartSave + 1 : m_data.NumSweeps;
@@ -98,9 +98,9 @@ QByteArray SpsFile::GetModifiedNotes() {
     s.colorGain2 = display.ColorGain2;
     s.correctionLoaded = corr.CorrectionLoaded;
     s.correctionFileName = m_run.isClientMode() ? QStringLiteral("Not Local") : corr.CorrectionFileName;
-    s.correctionFreqs = corr.CorrectionFreqs;
-    s.correctionArray = corr.CorrectionArray;
-    s.correctionArray2 = corr.CorrectionArray2;
+    s.correctionFreqs = QVector<int32_t>(corr.CorrectionFreqs.begin(), corr.CorrectionFreqs.end());
+    s.correctionArray = QVector<double>(corr.CorrectionArray.begin(), corr.CorrectionArray.end());
+    s.correctionArray2 = QVector<double>(corr.CorrectionArray2.begin(), corr.CorrectionArray2.end());
     s.writeCorrection2 = isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual;
     s.clockMsgs = m_shell.ClockMsgs;
     return buildNotes(s);
@@ -267,7 +267,7 @@ void SpsFile::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
 
 void SpsFile::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
     const QByteArray& v = entry.value;
-    CorrectionArrays& corr = t.host.correction();
+    state::CorrectionState& corr = t.host.correction();
     if (entry.key == NoteKey::CAX1) {
         corr.CorrectionLoaded = true;
         t.host.setVisible(QStringLiteral("LBLCorrectionArray"), true);
@@ -281,12 +281,12 @@ void SpsFile::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
     const int i = *index;
     if (entry.key == NoteKey::CAXF) {
         const auto f = common::toInt32(pair->value);
-        if (f.ok() && i < corr.CorrectionFreqs.size())
+        if (f.ok() && static_cast<size_t>(i) < corr.CorrectionFreqs.size())
             corr.CorrectionFreqs[i] = *f;
     } else if (entry.key == NoteKey::CAX1) {
-        if (i < corr.CorrectionArray.size())
+        if (static_cast<size_t>(i) < corr.CorrectionArray.size())
             corr.CorrectionArray[i] = pair->value;
-    } else if (i < corr.CorrectionArray2.size()) {
+    } else if (static_cast<size_t>(i) < corr.CorrectionArray2.size()) {
         corr.CorrectionArray2[i] = pair->value;
     }
 }
@@ -700,7 +700,7 @@ void SpsFile::resetForLoad() {
     getBlankHeaderInfo();
 
     m_host.resetRemoteColors();
-    CorrectionArrays& corr = m_host.correction();
+    state::CorrectionState& corr = m_host.correction();
     corr.CorrectionLoaded = false;
     m_host.setVisible(QStringLiteral("LBLCorrectionArray"), false);
     m_data.TempNotesString.clear();
@@ -731,13 +731,11 @@ void SpsFile::showLoading(const QString& path) {
 }
 
 void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
-    CorrectionArrays& corr = m_host.correction();
+    state::CorrectionState& corr = m_host.correction();
     m_data.FileHeader = layout.header;
     m_dataStart = layout.dataStart;
     const int channels = layout.header.NumChannels;
-    corr.CorrectionFreqs = QVector<int32_t>(channels + 1, 0);
-    corr.CorrectionArray = QVector<double>(channels + 1, 0.0);
-    corr.CorrectionArray2 = QVector<double>(channels + 1, 0.0);
+    corr.resize(channels);
     m_data.TempNotesString = StripNotes(layout.notes);
 }
 

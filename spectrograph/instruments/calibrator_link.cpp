@@ -31,9 +31,9 @@ void CalibratorLink::windowClosed() {
     m_calibrator.release()->deleteLater();
 }
 
-void CalibratorLink::DrawCal(const std::vector<double>& calu) {
+void CalibratorLink::DrawCal(const std::array<double, acquisition::kCalSteps>& curve) {
     if (m_calibrator)
-        m_calibrator->DrawCal(calu);
+        m_calibrator->DrawCal(std::vector<double>(curve.begin(), curve.end()));
 }
 
 void CalibratorLink::ClearLEDs() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/instruments/noise_calibrator.h"
 #include "spectrograph/network/network_host.h"
@@ -24,6 +25,7 @@ public:
 
 class CalibratorLink final : public QObject,
                              public acquisition::RunCalibrator,
+                             public acquisition::CalibratorView,
                              public network::NetCalibrator {
     Q_OBJECT
 public:
@@ -41,9 +43,9 @@ public:
     // The window closed: the calibrator unloads and its port closes.
     void windowClosed();
 
-    // FormCalibrator.DrawCal and ClearLEDs for the calibration arrays (nothing when not loaded).
-    void DrawCal(const std::vector<double>& calu);
-    void ClearLEDs();
+    // FormCalibrator.DrawCal and ClearLEDs for the calibration tables (nothing when not loaded).
+    void DrawCal(const std::array<double, acquisition::kCalSteps>& curve) override;
+    void ClearLEDs() override;
 
     // The click handler of cmdCancel, from the Escape key that cancels a schedule.
     void calibratorCancel() { cancelCalibration(); }

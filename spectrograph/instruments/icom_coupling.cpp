@@ -135,16 +135,4 @@ bool IcomCoupling::mnu8500TuneModeClick() {
     return m_s.run.TuneMode;
 }
 
-void IcomCoupling::tuneFromChart(double frequencyHz) {
-    if (!m_s.run.TuneMode || m_s.run.isClientMode() || frequencyHz <= 0)
-        return;
-    const double hz = common::roundHalfEven(frequencyHz);
-    // A frequency beyond a 32-bit Hz value is refused, not wrapped.
-    if (hz > 2147483647.0)
-        return;
-    Tune8500Once(static_cast<long>(hz));
-    if (serverMode())
-        m_s.host.SendtoClients(1020, common::plainText(hz));
-}
-
 }  // namespace spectrograph::instruments

@@ -83,8 +83,6 @@ public:
 
     // "ICOM Tune Mode": the check mark it now has.
     bool mnu8500TuneModeClick();
-    // Shift-release on the top chart at a frequency, in tune mode.
-    void tuneFromChart(double frequencyHz);
 
     bool R8500Busy = false;
 

@@ -57,7 +57,7 @@ public:
 enum class Lamp { Grey, Black, Green };
 
 // What the window shows; the form mirrors it.
-struct CalibratorView {
+struct CalibratorPanelView {
     QString LBLCS;
     QString comm = QStringLiteral("Comm: ");
     QString firmware = QStringLiteral("Firmware version: 0");
@@ -140,7 +140,7 @@ public:
     void Timer1_Timer();
     void DelayTimer_Timer();
 
-    const CalibratorView& view() const { return m_view; }
+    const CalibratorPanelView& view() const { return m_view; }
     const std::vector<CalCurve>& curves() const { return m_curves; }
     platform::SerialPort& port() { return *m_port; }
 
@@ -186,7 +186,7 @@ private:
 
     std::unique_ptr<platform::SerialPort> m_port;
     Services m_s;
-    CalibratorView m_view;
+    CalibratorPanelView m_view;
     std::vector<CalCurve> m_curves;
     QTimer m_timer1;
     QTimer m_delayTimer;

@@ -751,7 +751,7 @@ void NetClient::applyReceiverFrame(int code, const QByteArray& payload) {
             applyCorrection(code, payload);
             break;
         case 2047:
-            host.instruments.setCorrectionFileName(state::printableText(text, 260));
+            host.corrections.setCorrectionFileName(state::printableText(text, 260));
             break;
         default:
             break;

@@ -119,6 +119,9 @@ public:
     virtual void setCorrectionValue(int index, double value, std::optional<double> value2) = 0;
     // The correction arrays are complete: CorrectionLoaded, "C" shown, corrections switched on.
     virtual void correctionComplete() = 0;
+    // The server's correction file: none (connecting), or its name.
+    virtual void clearCorrectionFile() = 0;
+    virtual void setCorrectionFileName(const QString& name) = 0;
 };
 
 // The serial receiver a control client may steer.
@@ -159,14 +162,6 @@ class NetCalibrator {
 public:
     virtual ~NetCalibrator() = default;
     virtual void RunCal() = 0;
-};
-
-// Correction files.
-class NetInstruments {
-public:
-    virtual ~NetInstruments() = default;
-    virtual void clearCorrectionFile() = 0;
-    virtual void setCorrectionFileName(const QString& name) = 0;
 };
 
 // The publisher: published servers, withdrawal, set-up and the chosen server.
@@ -218,7 +213,6 @@ struct NetworkHost {
     NetCorrections& corrections;
     NetReceivers& receivers;
     NetClock& clock;
-    NetInstruments& instruments;
     NetPublisher& publisher;
     NetBanners& banners;
     NetPictures& pictures;

@@ -350,12 +350,13 @@ void Startup::readChannelsAndCorrection() {
 
     r.int32(QStringLiteral("NumChannels"), QStringLiteral("200"), o.NumChannels);
     s.ChartHeight = o.NumChannels;
-    r.text(QStringLiteral("CorrectionFile"), QString(), o.CorrectionFile);
-    if (!o.CorrectionFile.isEmpty()) {
-        if (QFileInfo::exists(o.CorrectionFile) && o.ApplyCorrection)
-            acq.LoadCorrectionArray(o.CorrectionFile);
+    auto& correction = m_services.run.correction;
+    r.text(QStringLiteral("CorrectionFile"), QString(), correction.CorrectionFile);
+    if (!correction.CorrectionFile.isEmpty()) {
+        if (QFileInfo::exists(correction.CorrectionFile) && correction.ApplyCorrection)
+            acq.LoadCorrectionArray(correction.CorrectionFile);
         else
-            m_log.addToLog(QStringLiteral("Correction File Not Found. ") + o.CorrectionFile);
+            m_log.addToLog(QStringLiteral("Correction File Not Found. ") + correction.CorrectionFile);
     }
 }
 
@@ -522,8 +523,9 @@ void Startup::readEarlyOptions() {
     ui.setChecked(QStringLiteral("mnuShowMilliseconds"), o.ShowMilliseconds);
     s.TopPics = QStringList{QString()};
     s.BottomPics = QStringList{QString()};
-    r.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), o.ApplyCorrection);
-    ui.setChecked(QStringLiteral("mnuUseCorrectionFile"), o.ApplyCorrection);
+    bool& applyCorrection = m_services.run.correction.ApplyCorrection;
+    r.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), applyCorrection);
+    ui.setChecked(QStringLiteral("mnuUseCorrectionFile"), applyCorrection);
     r.real(QStringLiteral("CorrectionFileDuration"), QStringLiteral("60"), o.CorrectionFileDuration);
     ui.setCaption(QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: ") +
                                                                    num(o.CorrectionFileDuration) +

@@ -18,6 +18,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/bridge_receiver.h"
 #include "spectrograph/acquisition/companion_programs.h"
+#include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/receiver_kinds.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
@@ -95,6 +96,7 @@ public:
           netClock(core),
           netRun(core),
           acq(core),
+          correctionLinks(core),
           datafileServices(core),
           icomHost(core),
           calibratorHost(core),
@@ -117,10 +119,13 @@ public:
         void resizeChannelArrays(int channels) override {
             state::resizeNormalisation(c.m_display, channels);
             c.m_pipeline->statistics().resize(channels);
+            auto& correction = c.m_s.run.correction;
+            if (!correction.CorrectionLoaded || c.m_s.run.CollectingSeed)
+                correction.resize(channels);
         }
         double colorGain() const override { return c.m_display.ColorGain; }
         void resizeMainWindow() override { c.m_s.controls.relayout(); }
-        void checkCorrection() override { c.m_s.features.instruments.checkCorrection(); }
+        void checkCorrection() override { c.m_corrections->checkCorrection(); }
         void showIcomPanel() override { c.m_icom->showIcomPanel(); }
         void setStripChartReceivers(int count) override {
             c.m_s.features.stripChart.setStripChartReceivers(count);
@@ -144,9 +149,9 @@ public:
         void UnLoadDateEntryCharts() override { c.m_s.features.annotations.UnLoadDateEntryCharts(); }
         void clearBanners() override { c.m_s.features.banners.clearBanners(); }
         bool bannersLocked() const override { return c.m_s.features.banners.bannersLocked(); }
-        bool normalizeOn() const override { return c.m_s.features.instruments.normalizeOn(); }
-        void mnuNormalizeClick() override { c.m_s.features.instruments.mnuNormalizeClick(); }
-        void mnuUseCorrectionFileClick() override { c.m_s.features.instruments.mnuUseCorrectionFileClick(); }
+        bool normalizeOn() const override { return c.m_corrections->normalizeOn(); }
+        void mnuNormalizeClick() override { c.m_corrections->mnuNormalizeClick(); }
+        void mnuUseCorrectionFileClick() override { c.m_corrections->mnuUseCorrectionFileClick(); }
         SpectrographCore& c;
     };
 
@@ -487,26 +492,20 @@ public:
         void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
         // The forms repaint at their next turn.
         void refresh() override { c.chartsChanged(); }
-        datafiles::CorrectionArrays& correction() override { return m_correction; }
+        state::CorrectionState& correction() override { return c.m_s.run.correction; }
         void unloadDateEntryCharts() override { c.m_s.features.annotations.UnLoadDateEntryCharts(); }
         void clearAnnotations() override { c.m_s.features.annotations.clearAnnotations(); }
         void LoadAnnotationFile(const QString& path) override {
             c.m_s.features.annotations.LoadAnnotationFile(path);
         }
         void updateAnnotationList() override { c.m_s.features.annotations.updateAnnotationList(); }
-        void LoadCalibrationFile(const QString& path) override {
-            c.m_s.features.instruments.LoadCalibrationFile(path);
-        }
+        void LoadCalibrationFile(const QString& path) override { c.m_corrections->LoadCalibrationFile(path); }
         void setSaveButton(const QString& tag, const QString& picture) override {
             (void)picture;
             c.setCaption(QStringLiteral("cmdXsave"), tag);
         }
         double timeZoneOffsetHours() const override { return shell::timeZoneOffsetHours(c.m_s.clock); }
         SpectrographCore& c;
-
-    private:
-        // The correction arrays as the data files read and write them.
-        datafiles::CorrectionArrays m_correction;
     };
 
     class NetWindowImpl final : public network::NetWindow {
@@ -584,10 +583,10 @@ public:
             p.colorOffset2 = c.m_display.FixedColorOffset2;
             p.colorGain = c.m_display.ColorGain;
             p.colorGain2 = c.m_display.ColorGain2;
-            p.correctionLoaded = c.m_correction.CorrectionLoaded;
-            p.applyCorrection = c.m_correction.ApplyCorrection;
-            p.correction = c.m_correction.CorrectionArray;
-            p.correction2 = c.m_correction.CorrectionArray2;
+            p.correctionLoaded = c.m_s.run.correction.CorrectionLoaded;
+            p.applyCorrection = c.m_s.run.correction.ApplyCorrection;
+            p.correction = c.m_s.run.correction.CorrectionArray;
+            p.correction2 = c.m_s.run.correction.CorrectionArray2;
             p.antennaType = c.m_data.AntennaType;
             p.antennaAzimuth = c.m_data.AntennaAzimuth;
             p.antennaElevation = c.m_data.AntennaElevation;
@@ -665,23 +664,24 @@ public:
     public:
         explicit NetCorrectionsImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
-        void markCorrectionAbsent() override { c.m_correction.CorrectionLoaded = false; }
-        void resetCorrectionArrays(int channels) override {
-            c.m_correction.CorrectionArray.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
-            c.m_correction.CorrectionArray2.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
-        }
+        void markCorrectionAbsent() override { c.m_s.run.correction.CorrectionLoaded = false; }
+        void resetCorrectionArrays(int channels) override { c.m_s.run.correction.resize(channels); }
         void setCorrectionValue(int index, double value, std::optional<double> value2) override {
-            auto& a = c.m_correction.CorrectionArray;
-            auto& b = c.m_correction.CorrectionArray2;
+            auto& a = c.m_s.run.correction.CorrectionArray;
+            auto& b = c.m_s.run.correction.CorrectionArray2;
             if (index < 0 || static_cast<size_t>(index) >= a.size())
                 return;
             a[static_cast<size_t>(index)] = value;
             if (value2 && static_cast<size_t>(index) < b.size())
                 b[static_cast<size_t>(index)] = *value2;
         }
+        void clearCorrectionFile() override { c.m_corrections->clearCorrectionFile(); }
+        void setCorrectionFileName(const QString& name) override {
+            c.m_corrections->setCorrectionFileName(name);
+        }
         void correctionComplete() override {
-            c.m_correction.CorrectionLoaded = true;
-            c.m_correction.ApplyCorrection = true;
+            c.m_s.run.correction.CorrectionLoaded = true;
+            c.m_s.run.correction.ApplyCorrection = true;
             ui().setVisible(QStringLiteral("LBLCorrectionArray"), true);
         }
         SpectrographCore& c;
@@ -739,6 +739,42 @@ public:
         SpectrographCore& c;
     };
 
+    class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
+    public:
+        explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
+        ControlSurface& ui() const { return c.m_s.controls; }
+        void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
+        void setChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
+        bool isChecked(const QString& name) const override { return ui().isChecked(name); }
+        void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
+        void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+            ui().setBackground(name, rgb);
+        }
+        void setStatus(const QString& text) override { ui().setStatus(text); }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void cmdStart_Click() override { c.m_runController->cmdStart_Click(); }
+        void waitWhile(const std::function<bool()>& condition) override {
+            // Escape does not end a collection: only the run's end or the program's.
+            while (condition()) {
+                if (c.m_s.uiWait.wait(
+                        -1, [&] { return !condition(); }, 10) == platform::WaitEnd::Quit)
+                    return;
+            }
+        }
+        void LoadChunk(long firstSweep) override { c.datafileServicesLoadChunk(firstSweep); }
+        bool readLoadedSweeps(std::int64_t first, std::int64_t count,
+                              const std::function<void(const QByteArray&)>& each) override {
+            return c.readLoadedSweeps(first, count, each);
+        }
+        void replaySweep(const QByteArray& record) override {
+            c.m_ring->putReplayRecord(record);
+            c.processScan(c.m_ring->currentRecord());
+        }
+        double utNow() const override { return c.m_s.ut.correctedNow(); }
+        QString LiveSaveFile() const override { return c.m_save.LiveSaveFile; }
+        SpectrographCore& c;
+    };
+
     class AcquisitionHooksImpl final : public AcquisitionHooks {
     public:
         explicit AcquisitionHooksImpl(SpectrographCore& core) : c(core) {}
@@ -756,11 +792,11 @@ public:
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
         void StopChart() override { c.m_runController->StopChart(); }
         void FillCalTemp(double calibrationPointK) override {
-            c.m_s.features.instruments.FillCalTemp(calibrationPointK);
+            c.m_corrections->FillCalTemp(calibrationPointK);
         }
         void GetSDR14Defaults() override { c.m_sdr14->GetSDR14Defaults(); }
         void LoadCorrectionArray(const QString& file) override {
-            (void)c.m_s.features.instruments.LoadCorrectionArray(file);
+            (void)c.m_corrections->LoadCorrectionArray(file);
         }
         SpectrographCore& c;
     };
@@ -805,6 +841,9 @@ public:
         QString status() const override { return ui().status(); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
         void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
+        void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+            ui().setBackground(name, rgb);
+        }
         void relayout() override { ui().relayout(); }
         void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
         void focusMainWindow() override { ui().focusMainWindow(); }
@@ -855,29 +894,27 @@ public:
         SpectrographCore& c;
     };
 
-    // What a calibrator run hands over: the pipeline's step sums, the calibration arrays, the log.
+    // What a calibrator run hands over: the calibration tables and the step sums, the log.
     class CalibratorHostImpl final : public instruments::CalibratorHost {
     public:
         explicit CalibratorHostImpl(SpectrographCore& core) : c(core) {}
-        instruments::CalibrationArrays& arrays() const { return c.m_s.features.calibration; }
-        void EraseCalArrays() override {
-            acquisition::SweepStatistics& sums = c.m_pipeline->statistics();
-            std::fill(sums.CalSums.begin(), sums.CalSums.end(), 0.0);
-            sums.CalCounts.fill(0);
+        void EraseCalArrays() override { c.m_corrections->EraseCalArrays(); }
+        void SetCalTemp(int step, double temperatureK) override {
+            c.m_corrections->SetCalTemp(step, temperatureK);
         }
-        void SetCalTemp(int step, double temperatureK) override { arrays().SetCalTemp(step, temperatureK); }
-        double CalTemp(int step) const override { return arrays().CalTemp(step); }
-        void FillCalTemp() override {
-            c.m_s.features.instruments.FillCalTemp(c.m_s.options.CalibrationPoint);
+        double CalTemp(int step) const override {
+            const auto& temperatures = c.m_corrections->CalTemp();
+            return step >= 0 && static_cast<size_t>(step) < temperatures.size()
+                       ? temperatures[static_cast<size_t>(step)]
+                       : 0.0;
         }
-        void ProcessCal() override { arrays().ProcessCal(); }
-        void PlotCal() override { arrays().PlotCal(); }
-        void LoadCalibrationFile(const QString& path) override {
-            c.m_s.features.instruments.LoadCalibrationFile(path);
-        }
-        QString CalFileName() const override { return arrays().CalFileName(); }
+        void FillCalTemp() override { c.m_corrections->FillCalTemp(c.m_s.options.CalibrationPoint); }
+        void ProcessCal() override { c.m_corrections->ProcessCal(); }
+        void PlotCal() override { c.m_corrections->PlotCal(); }
+        void LoadCalibrationFile(const QString& path) override { c.m_corrections->LoadCalibrationFile(path); }
+        QString CalFileName() const override { return c.m_corrections->CalFileName(); }
         double GetTempKelvin(double frequencyHz, double rawValue) const override {
-            return arrays().GetTempKelvin(frequencyHz, rawValue);
+            return c.m_corrections->GetTempKelvin(frequencyHz, rawValue);
         }
         bool liveSaving() const override { return c.m_live->LiveSaving(); }
         void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
@@ -917,6 +954,7 @@ public:
     NetClockImpl netClock;
     NetRunControl netRun;
     AcquisitionHooksImpl acq;
+    CorrectionLinksImpl correctionLinks;
     DatafileServicesImpl datafileServices;
     IcomHostImpl icomHost;
     CalibratorHostImpl calibratorHost;
@@ -954,7 +992,7 @@ void SpectrographCore::buildCharts() {
     m_controlModel->setCaption(QStringLiteral("txtLowF"), QStringLiteral("20"));
     m_controlModel->setCaption(QStringLiteral("txtHiF"), QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(
-        display::WaterfallDeps{run, m_display, m_correction, options.HOME, m_s.settings, m_s.prompts,
+        display::WaterfallDeps{run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts,
                                *m_controlModel, a.displayNeighbours});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_pictureSaver =
@@ -1058,9 +1096,12 @@ void SpectrographCore::buildReceivers() {
                                                                    a.displayHooks);
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
-    m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, m_correction, a.log,
-                                                              a.pipelineLinks,
+    m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, run.correction,
+                                                              a.log, a.pipelineLinks,
                                                               [this] { return m_s.ut.correctedNow(); });
+    m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
+        run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
+        m_pipeline->statistics(), a.correctionLinks, *m_calibrator});
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
     m_runController = std::make_unique<acquisition::RunController>(
@@ -1069,7 +1110,7 @@ void SpectrographCore::buildReceivers() {
             m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
             acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
                                        a.runClock, u.annotations, u.banners, a.pictures, u.dualControls,
-                                       u.informationStream, u.publisher, u.instruments, u.stripChart,
+                                       u.informationStream, u.publisher, *m_corrections, u.stripChart,
                                        u.messenger, *m_calibrator, *m_icom, a.runSchedules},
             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
@@ -1170,10 +1211,9 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{a.netWindow,    a.netCharts, a.netFiles,       a.netCorrections,
-                                    a.netReceivers, a.netClock,  u.netInstruments, u.netPublisher,
-                                    u.netBanners,   a.pictures,  u.netAnnotations, *m_icom,
-                                    *m_calibrator};
+    const network::NetworkHost host{a.netWindow,    a.netCharts,      a.netFiles,     a.netCorrections,
+                                    a.netReceivers, a.netClock,       u.netPublisher, u.netBanners,
+                                    a.pictures,     u.netAnnotations, *m_icom,        *m_calibrator};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
@@ -1239,6 +1279,24 @@ void SpectrographCore::takeStationHeader() {
     m_data.AntennaElevation = o.sAntennaElevation;
     m_data.AntennaPolarization0 = o.sAntennaPolarization0;
     m_data.AntennaPolarization1 = o.sAntennaPolarization1;
+}
+
+bool SpectrographCore::readLoadedSweeps(std::int64_t first, std::int64_t count,
+                                        const std::function<void(const QByteArray&)>& each) {
+    const QString path = m_spsFile->LoadedFileName();
+    const int sweepBytes = m_s.run.geometry.SweepBytes;
+    if (path.isEmpty() || first < 0 || count <= 0 || sweepBytes <= 0)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_spsFile->dataStart() + first * sweepBytes))
+        return false;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const QByteArray record = file.read(sweepBytes);
+        if (record.size() != sweepBytes)
+            return false;
+        each(record);
+    }
+    return true;
 }
 
 void SpectrographCore::datafileServicesLoadChunk(long firstSweep) {

@@ -18,7 +18,7 @@ class QuietNeighbours : public RunWindow,
                         public RunDualControls,
                         public RunInformationStream,
                         public RunPublisher,
-                        public RunInstruments,
+                        public RunCorrections,
                         public RunStripChart,
                         public RunMessenger,
                         public RunCalibrator,
@@ -136,11 +136,9 @@ public:
     int calibratorStep() const override { return 16; }
     void checkCorrection() override {}
     void showIcomPanel() override {}
-    void FillCalTemp(double) override {}
     bool normalizeOn() const override { return false; }
     void mnuNormalizeClick() override {}
     void mnuUseCorrectionFileClick() override {}
-    void LoadCalibrationFile(const QString&) override {}
 
 private:
     QString m_hiFText = QStringLiteral("30");

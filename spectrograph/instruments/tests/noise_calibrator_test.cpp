@@ -127,7 +127,7 @@ TEST(NoiseCalibrator, ReplyLinesActByTheFirstMatchingRule) {
             b.calibrator.StepMarker = -1;
         }
         b.line(c.input);
-        const CalibratorView& v = b.calibrator.view();
+        const CalibratorPanelView& v = b.calibrator.view();
         EXPECT_EQ(v.LBLCS, c.status);
         EXPECT_EQ(v.cal, c.cal);
         EXPECT_EQ(v.ant, c.ant);

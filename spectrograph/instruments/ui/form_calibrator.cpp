@@ -263,7 +263,7 @@ FormCalibrator::FormCalibrator(NoiseCalibrator& calibrator, Hooks hooks, QWidget
 }
 
 void FormCalibrator::showView() {
-    const CalibratorView& v = m_calibrator.view();
+    const CalibratorPanelView& v = m_calibrator.view();
     for (size_t k = 0; k < 16; ++k) {
         m_lamps[k]->setStyleSheet(lampStyle(v.steps[k], true));
         m_temperatures[k]->setText(v.temperatures[k]);

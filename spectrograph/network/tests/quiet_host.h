@@ -12,7 +12,6 @@ class QuietHost : public NetWindow,
                   public NetCorrections,
                   public NetReceivers,
                   public NetClock,
-                  public NetInstruments,
                   public NetPublisher,
                   public NetBanners,
                   public NetPictures,
@@ -21,7 +20,7 @@ class QuietHost : public NetWindow,
                   public NetCalibrator {
 public:
     NetworkHost refs() {
-        return NetworkHost{*this, *this, *this, *this, *this, *this, *this,
+        return NetworkHost{*this, *this, *this, *this, *this, *this,
                            *this, *this, *this, *this, *this, *this};
     }
 

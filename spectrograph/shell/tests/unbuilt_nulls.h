@@ -74,7 +74,6 @@ public:
 struct UnbuiltNulls {
     AbsentSchedules schedules;
     AbsentPublisher publisher;
-    instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
     display::NullDualControls dualControls;
@@ -83,9 +82,8 @@ struct UnbuiltNulls {
     AbsentMessenger messenger;
 
     FeatureLinks features() {
-        return FeatureLinks{annotations,       annotations, banners,    banners,     dualControls,
-                            informationStream, publisher,   publisher,  instruments, stripChart,
-                            messenger,         instruments, instruments};
+        return FeatureLinks{annotations,       annotations, banners,   banners,    dualControls,
+                            informationStream, publisher,   publisher, stripChart, messenger};
     }
 };
 

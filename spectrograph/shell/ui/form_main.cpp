@@ -174,20 +174,24 @@ void FormMain::buildMenus() {
     addEntry(view, QStringLiteral("mnuSweepProcessBuffer"), QStringLiteral("Sweep Process Buffer"), off,
              true);
     addEntry(view, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "), off);
-    addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("Chart Period"), off);
+    addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("&Manually Select View"), off);
+    addEntry(view, QStringLiteral("mnuChartNavigation"), QStringLiteral("Chart Navigation"), off, true);
+    addEntry(view, QStringLiteral("mnuScopeView"), QStringLiteral("Sco&pe View"), off, true);
     addEntry(view, QStringLiteral("mnuShowPublisher"), QStringLiteral("Show Publisher"), off, true);
 
-    QMenu* cal = addMenu(QStringLiteral("mnuViewCalibrator"), QStringLiteral("Cali&brate"));
-    addEntry(cal, QStringLiteral("mnuUseCorrectionFile"), QStringLiteral("Use Correction File"), off, true)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    addEntry(cal, QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: "),
-             off);
+    // A command of the menu bar itself: it shows the calibrator window.
+    QAction* calibrate = menuBar()->addAction(QStringLiteral("Cali&brate"));
+    calibrate->setObjectName(QStringLiteral("mnuViewCalibrator"));
+    calibrate->setEnabled(false);
+    m_actions.insert(calibrate->objectName(), calibrate);
 
     QMenu* color = addMenu(QStringLiteral("mnuColor"), QStringLiteral("&Color"));
     addEntry(color, QStringLiteral("mnuResetColortoRemote"),
              QStringLiteral("Reset Color to Remote Server or File"), off)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     m_actions.value(QStringLiteral("mnuResetColortoRemote"))->setVisible(false);  // shown when colours arrive
+    addEntry(color, QStringLiteral("mnuNormalize"), QStringLiteral("Normalize"), off, true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     addEntry(color, QStringLiteral("mnuNoMultiply"), QStringLiteral("&No Multiplication"), off, true);
     addEntry(color, QStringLiteral("mnuColorMultiply"), QStringLiteral("&Multiply"), off, true);
     addEntry(color, QStringLiteral("mnuNonLinear"), QStringLiteral("Non-&Linear Multiply"), off, true);
@@ -262,6 +266,20 @@ void FormMain::buildMenus() {
     addEntry(options, QStringLiteral("mnu8500TuneMode"), QStringLiteral("Tune Mode"), off, true);
     addEntry(options, QStringLiteral("mnuTrack"), QStringLiteral("Track Rcvr Freq"), off, true);
     addEntry(options, QStringLiteral("mnuServerAutoStart"), QStringLiteral("A&uto Start Server"), off, true);
+    QMenu* corrections = options->addMenu(QStringLiteral("Correction Files"));
+    corrections->setObjectName(QStringLiteral("mnuCorrectionFileOptions"));
+    m_menus.insert(corrections->objectName(), corrections);
+    addEntry(corrections, QStringLiteral("mnuCorrectionFileDuration"),
+             QStringLiteral("Correction Seed File Sampling Duration"), off);
+    addEntry(corrections, QStringLiteral("mnuSaveCalibrationFile"),
+             QStringLiteral("Save Correction Seed File from Live Data"), off);
+    addEntry(corrections, QStringLiteral("mnuSaveSeedFromView"),
+             QStringLiteral("Save Correction Seed File from Loaded File View"), off);
+    addEntry(corrections, QStringLiteral("mnuLoadCorrectionFile"), QStringLiteral("Load Correction File"),
+             off);
+    addEntry(corrections, QStringLiteral("mnuUseCorrectionFile"), QStringLiteral("Use Correction File"), off,
+             true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     QMenu* network = options->addMenu(QStringLiteral("&Network"));
     network->setObjectName(QStringLiteral("mnuNetwork"));
     addEntry(network, QStringLiteral("mnuMaxClients"), QStringLiteral("&Max Number of Clients"), off);
@@ -288,6 +306,23 @@ void FormMain::buildMenus() {
         popup->setObjectName(name);
         m_menus.insert(name, popup);
     }
+    // The charts' pop-up menu; each entry is enabled where its command is built.
+    QMenu* chartPopup = m_menus.value(QStringLiteral("mnuPic1PopUp"));
+    for (const auto& [name, caption] :
+         {std::pair{QStringLiteral("mnuAnnotate"), QStringLiteral("Annotate")},
+          std::pair{QStringLiteral("mnuAnnotateRegion"), QStringLiteral("Annotate Region")},
+          std::pair{QStringLiteral("mnuSlope"), QStringLiteral("Find Slope between Points")},
+          std::pair{QStringLiteral("mnuGetDorvaneCharts"), QStringLiteral("Get Dorvane charts")},
+          std::pair{QStringLiteral("mnuSaveImage"), QStringLiteral("Save Image")},
+          std::pair{QStringLiteral("mnuOffsetFromSweep"), QStringLiteral("Normalize to this Scan")},
+          std::pair{QStringLiteral("mnuNormalizeFrom10Scans"),
+                    QStringLiteral("Normalize from these 10 scans")},
+          std::pair{QStringLiteral("mnuScopeViewThisSweep"), QStringLiteral("Scope View This Sweep")},
+          std::pair{QStringLiteral("mnuStartChartViewHere"), QStringLiteral("Start Chart View Here")},
+          std::pair{QStringLiteral("mnuTuneICOM"), QStringLiteral("Tune ICOM receiver to This Freq")},
+          std::pair{QStringLiteral("mnuSetHalvikUDSchannel"), QStringLiteral("Set Halvik UDS Channel")},
+          std::pair{QStringLiteral("mnuExportThisFreq"), QStringLiteral("Export This Freq to Halvik")}})
+        addEntry(chartPopup, name, caption, off);
     addEntry(m_menus.value(QStringLiteral("mnuListPopUp")), QStringLiteral("mnuManual"),
              QStringLiteral("Enter IP Manually"), off);
     QMenu* snap = m_menus.value(QStringLiteral("mnuSnapShot"));
@@ -327,8 +362,15 @@ void FormMain::buildControls() {
     auto* colours2 = make<QFrame>(controls, QStringLiteral("FrameColorControls2"));
     colours2->hide();
     make<QLabel>(controls, QStringLiteral("LBLColorFile"));
-    make<QLabel>(central, QStringLiteral("LBLnormalize"))->hide();
-    make<QLabel>(central, QStringLiteral("LBLCorrectionArray"), QStringLiteral("C"))->hide();
+    auto* normalize = make<QLabel>(central, QStringLiteral("LBLnormalize"), QStringLiteral("N"));
+    normalize->setAutoFillBackground(true);
+    normalize->setStyleSheet(QStringLiteral("background-color: rgb(128, 255, 128);"));
+    normalize->setToolTip(QStringLiteral("Normalization in use.  CTRL+N toggles."));
+    normalize->hide();
+    auto* correction = make<QLabel>(central, QStringLiteral("LBLCorrectionArray"), QStringLiteral("C"));
+    correction->setToolTip(
+        QStringLiteral("Correction file Available - applied background = green. CTRL+C toggles."));
+    correction->hide();
     make<QLabel>(colours1, QStringLiteral("LBLCO"), QStringLiteral("Color Offset "));
     make<QLabel>(colours2, QStringLiteral("LBLCO2"), QStringLiteral("Color Offset "));
     make<QLabel>(colours1, QStringLiteral("LBLColorGain"), QStringLiteral("Color Gain "))->hide();
@@ -410,10 +452,25 @@ void FormMain::buildControls() {
     snapShot->setEnabled(false);
     snapShot->setToolTip(QStringLiteral("Right click to configure."));
     snapShot->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The view-save button of the chart navigation controls.
-    auto* saveView = make<QPushButton>(controls, QStringLiteral("cmdSaveView"), QStringLiteral("Save View"));
-    saveView->setEnabled(false);
-    saveView->setToolTip(QStringLiteral("Save the visible portion of the spectrograph."));
+    // The chart navigation frame, shown for a loaded file of more than one sweep.
+    auto* frameView = make<QFrame>(central, QStringLiteral("FrameView"));
+    frameView->setFrameShape(QFrame::StyledPanel);
+    frameView->hide();
+    for (const auto& [name, caption, tip] :
+         {std::tuple{QStringLiteral("cmdFullLeft"), QStringLiteral("| <"), QString()},
+          std::tuple{QStringLiteral("cmdLeft"), QStringLiteral("<"), QString()},
+          std::tuple{QStringLiteral("cmdRight"), QStringLiteral(">"), QString()},
+          std::tuple{QStringLiteral("cmdFullRight"), QStringLiteral("> |"), QString()},
+          std::tuple{QStringLiteral("cmdFullView"), QStringLiteral("Full"),
+                     QStringLiteral("Show Entire observation at once.")},
+          std::tuple{QStringLiteral("cmdChartView"), QStringLiteral("View"),
+                     QStringLiteral("Manually enter end points of spectrograph. ")},
+          std::tuple{QStringLiteral("cmdSaveView"), QStringLiteral("Save View"),
+                     QStringLiteral("Save the visible portion of the spectrograph.")}}) {
+        auto* b = make<QPushButton>(frameView, name, caption);
+        b->setEnabled(false);
+        b->setToolTip(tip);
+    }
     for (const auto& [name, caption] :
          {std::pair{QStringLiteral("cmdStart"), QStringLiteral("&Start")},
           std::pair{QStringLiteral("cmdConnect"), QStringLiteral("&Connect")},
@@ -499,11 +556,21 @@ void FormMain::applyLayout() {
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
     place(QStringLiteral("cmdShowRTLWconfig"));
-    // The view-save button between the receiver's configure button and the colour controls.
-    if (auto* saveView = central->findChild<QWidget*>(QStringLiteral("cmdSaveView"))) {
-        const QRect above = layout.places.value(QStringLiteral("cmdShowRTLWconfig"));
-        const QRect below = layout.places.value(QStringLiteral("FrameColorControls1"));
-        saveView->setGeometry(above.x(), above.bottom() + 1, above.width(), below.top() - above.bottom() - 1);
+    // The navigation frame under the bottom chart's time strip, left of the "Avg" box.
+    if (auto* frameView = central->findChild<QWidget*>(QStringLiteral("FrameView"))) {
+        const QRect avg = layout.places.value(QStringLiteral("chkAvg"));
+        const QRect chart = layout.places.value(QStringLiteral("picShowTop"));
+        constexpr int kButtonWidth = 46;
+        constexpr int kButtonHeight = 20;
+        const QList<QWidget*> buttons = frameView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const int width = 4 + static_cast<int>(buttons.size()) * (kButtonWidth + 2) + 12;
+        frameView->setGeometry(chart.x(), avg.y() - 3, width, kButtonHeight + 6);
+        int x = 3;
+        for (QWidget* b : buttons) {
+            const int w = b->objectName() == QLatin1String("cmdSaveView") ? kButtonWidth + 12 : kButtonWidth;
+            b->setGeometry(x, 3, w, kButtonHeight);
+            x += w + 2;
+        }
     }
     // The typed offsets and gains over their sliders.
     const QHash<QString, QRect> extra{
@@ -597,13 +664,8 @@ bool FormMain::hasControl(const QString& name) const {
 }
 
 const QStringList& FormMain::namesNotOnTheFormYet() {
-    static const QStringList names{
-        // The navigation frame and its menu entries.
-        QStringLiteral("FrameView"), QStringLiteral("mnuChartNavigation"), QStringLiteral("mnuScopeView"),
-        // Normalisation and correction files.
-        QStringLiteral("mnuNormalize"), QStringLiteral("mnuLoadCorrectionFile"),
-        // The non-linear gain notice and the client's remote-control label.
-        QStringLiteral("LBLNLCG"), QStringLiteral("LBLRCPLCP")};
+    static const QStringList names{// The non-linear gain notice and the client's remote-control label.
+                                   QStringLiteral("LBLNLCG"), QStringLiteral("LBLRCPLCP")};
     return names;
 }
 
@@ -717,6 +779,14 @@ void FormMain::showMessageWindow(const QString& text) {
 bool FormMain::windowOpen(const QString& name) const {
     const auto* window = findChild<QWidget*>(name);
     return window && window->isVisible();
+}
+
+void FormMain::setBackground(const QString& name, std::optional<std::uint32_t> rgb) {
+    auto* w = qobject_cast<QWidget*>(control(name));
+    if (!w)
+        return;
+    w->setStyleSheet(rgb ? QStringLiteral("background-color: #%1;").arg(*rgb, 6, 16, QLatin1Char('0'))
+                         : QString());
 }
 
 void FormMain::setToolTip(const QString& name, const QString& tip) {

@@ -83,6 +83,8 @@ private:
     void applyReceiverView();
     void followReceiverView();
     void connectServerList();
+    // Normalisation, correction files and their labels.
+    void connectCorrections();
     int runModal(QDialog& dialog);
     void mnuSetFS200ComPortClick();
     void connectSdr14Panel();

@@ -376,25 +376,6 @@ void FormWiring::connectRunControls() {
         core.settings().setValue(display::kDisplayApp, QStringLiteral("Settings"), QStringLiteral("TrackF"),
                                  track ? QStringLiteral("True") : QStringLiteral("False"));
     });
-    // A plain release on the top chart picks the voltmeter's frequency (top row HiF, bottom LowF).
-    if (m_top)
-        new EventHook(m_top, [this, &core](QEvent* e) {
-            if (e->type() != QEvent::MouseButtonRelease)
-                return;
-            auto* mouse = static_cast<QMouseEvent*>(e);
-            const Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-            if (mouse->button() != Qt::LeftButton || m_top->height() <= 0)
-                return;
-            const state::RunState& run = core.run();
-            const double share = mouse->position().y() / m_top->height();
-            const double frequency = run.HiF - share * (run.HiF - run.LowF);
-            // Shift alone tunes the Icom receiver there in tune mode.
-            if ((mouse->modifiers() & held) == Qt::ShiftModifier)
-                core.icom().tuneFromChart(frequency);
-            if (mouse->modifiers() & held)
-                return;
-            core.voltmeter().pickFrequency(frequency);
-        });
     on("mnuRadioBridgeIP", [&core] { core.runController().mnuRadioBridgeIP_Click(); });
     on("mnuRadioBridgePort", [&core] { core.runController().mnuRadioBridgePort_Click(); });
     on("mnuDisplayedSweeps", [this] {
