@@ -36,6 +36,8 @@ public:
     ~CalibratorLink() override;
 
     void setWindows(CalibratorWindows* windows) { m_windows = windows; }
+    // False: the calibrator loaded next leaves its two timers to whoever ticks them.
+    void setTimersRun(bool run) { m_s.runTimers = run; }
 
     // The calibrator loaded and its window shown ("Cali&brate").
     NoiseCalibrator& show();
