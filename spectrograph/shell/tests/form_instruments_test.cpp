@@ -14,7 +14,10 @@
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/display/ui/chart_view.h"
+#include "spectrograph/instruments/calibrator_link.h"
+#include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/ui/form8500.h"
+#include "spectrograph/instruments/ui/form_calibrator.h"
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/shell/tests/form_window.h"
@@ -182,6 +185,67 @@ TEST(FormInstruments, IcomPanelTunesTheRadioAndReadsItBack) {
     EXPECT_EQ(txtF->text(), QStringLiteral("14.200000"));
     EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("LBLmode"))->text(), QStringLiteral("AM 5.5 kHz"));
     panel->close();
+}
+
+TEST(FormInstruments, CalibrateShowsTheCalibratorWhoseCloseUnloadsIt) {
+    Window w;
+    w.options.CalibrationPoint = 1e8;
+    w.form.show();
+    QAction* calibrate = entry(w, "mnuViewCalibrator");
+    ASSERT_TRUE(calibrate->isEnabled());
+    w.prompts.expectMessage(platform::MsgResult::Ok);  // "Com port not open.." at load
+    calibrate->trigger();
+    auto* window = w.form.findChild<instruments::FormCalibrator*>(QStringLiteral("FormCalibrator"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Calibrator Control"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLTemp15"))->text(), QStringLiteral("100.0 MK"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLTemp0"))->text(), QStringLiteral("290 K"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLAtten0"))->text(),
+              QStringLiteral("50 ohm term."));
+    ASSERT_NE(w.core.calibrator().loaded(), nullptr);
+    // A second click shows the same window.
+    calibrate->trigger();
+    EXPECT_EQ(w.form.findChildren<instruments::FormCalibrator*>().size(), 1);
+    // Run control's cancel reaches it while a step is measured.
+    w.run.CalibrationRunning = true;
+    w.core.calibrator().cancelCalibration();
+    EXPECT_FALSE(w.run.CalibrationRunning);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLCS"))->text(),
+              QStringLiteral("Calibration Canceled."));
+    window->close();
+    EXPECT_EQ(w.core.calibrator().loaded(), nullptr);
+    EXPECT_EQ(w.core.calibrator().calibratorStep(), 16);
+    EXPECT_TRUE(w.prompts.allAnswered());
+}
+
+TEST(FormInstruments, TuneModeShowsTheIcomPanelAndIsKept) {
+    SUITE_SKIP_WITHOUT_SOCAT();
+    testsupport::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    testsupport::CivRadioSimulator radio(pair.farEnd(), 0x5A);
+    Window w;
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
+                        QStringLiteral("COM4"), pair.nearEnd());
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("RcvrComPort"), QStringLiteral("4"));
+    w.form.show();
+    QAction* tuneMode = entry(w, "mnu8500TuneMode");
+    ASSERT_TRUE(tuneMode->isEnabled());
+    tuneMode->trigger();
+    EXPECT_TRUE(tuneMode->isChecked());
+    EXPECT_TRUE(w.run.TuneMode);
+    EXPECT_EQ(setting(w, "TuneMode"), QStringLiteral("True"));
+    auto* panel = w.form.findChild<instruments::Form8500*>(QStringLiteral("Form8500"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    // A client's tune request on the server reaches the radio through the panel.
+    w.core.icom().Tune8500Once(7'100'000);
+    EXPECT_EQ(radio.frequencyHz(), 7'100'000);
+    EXPECT_EQ(w.core.icom().icomFrequencyHz(), 7'100'000);
+    tuneMode->trigger();
+    EXPECT_FALSE(tuneMode->isChecked());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(setting(w, "TuneMode"), QStringLiteral("False"));
 }
 
 TEST(FormInstruments, TrackReceiverFrequencyIsAKeptOption) {

@@ -322,10 +322,9 @@ void FormWiring::connectInstruments() {
             m_form.setChecked(QStringLiteral("mnu8500TuneMode"), on);
         });
     }
-    // The menu title acts when it is opened, before its entries show.
-    if (auto* calibrate = m_form.findChild<QMenu*>(QStringLiteral("mnuViewCalibrator"))) {
-        calibrate->menuAction()->setEnabled(true);
-        connect(calibrate, &QMenu::aboutToShow, this, [&core] { (void)core.calibrator().show(); });
+    if (QAction* calibrate = m_form.action(QStringLiteral("mnuViewCalibrator"))) {
+        calibrate->setEnabled(true);
+        connect(calibrate, &QAction::triggered, this, [&core] { (void)core.calibrator().show(); });
     }
 }
 
