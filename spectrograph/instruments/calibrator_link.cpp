@@ -27,8 +27,9 @@ void CalibratorLink::windowClosed() {
     if (!m_calibrator)
         return;
     m_calibrator->unload();
-    // The closing window still refers to it until its close event is over.
-    m_calibrator.release()->deleteLater();
+    // Kept until the next close: the window closing, or a wait of the calibrator's own that let
+    // the close run, may still be using it.
+    m_retired = std::move(m_calibrator);
 }
 
 void CalibratorLink::DrawCal(const std::array<double, acquisition::kCalSteps>& curve) {

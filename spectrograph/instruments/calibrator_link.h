@@ -64,6 +64,7 @@ private:
     std::function<std::unique_ptr<platform::SerialPort>()> m_makePort;
     CalibratorWindows* m_windows = nullptr;
     std::unique_ptr<NoiseCalibrator> m_calibrator;
+    std::unique_ptr<NoiseCalibrator> m_retired;
 };
 
 }  // namespace spectrograph::instruments

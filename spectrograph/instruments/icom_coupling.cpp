@@ -42,8 +42,9 @@ IcomReceiver& IcomCoupling::panel() {
 void IcomCoupling::panelClosed() {
     if (!m_panel)
         return;
-    // The window that closed still refers to the panel until its close event is over.
-    m_panel.release()->deleteLater();
+    // Kept until the next close: the window closing, or a wait of the panel's own that let the
+    // close run, may still be using it.
+    m_retired = std::move(m_panel);
 }
 
 bool IcomCoupling::panelBusy() const {

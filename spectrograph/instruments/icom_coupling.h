@@ -107,6 +107,7 @@ private:
     Services m_s;
     IcomWindows* m_windows = nullptr;
     std::unique_ptr<IcomReceiver> m_panel;
+    std::unique_ptr<IcomReceiver> m_retired;
 };
 
 }  // namespace spectrograph::instruments

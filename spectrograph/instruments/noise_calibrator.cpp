@@ -128,6 +128,7 @@ void NoiseCalibrator::load() {
 }
 
 void NoiseCalibrator::unload() {
+    m_unloaded = true;
     m_s.run.CalibrationRunning = false;
     setTimer1(false);
     setDelayTimer(false);
@@ -136,7 +137,7 @@ void NoiseCalibrator::unload() {
 }
 
 bool NoiseCalibrator::send(const QByteArray& command) {
-    if (!m_port->isOpen())
+    if (m_unloaded || !m_port->isOpen())
         return false;
     return m_port->write(command) >= 0;
 }
@@ -144,7 +145,7 @@ bool NoiseCalibrator::send(const QByteArray& command) {
 void NoiseCalibrator::waitFor(int ms, const bool* flag) {
     QElapsedTimer elapsed;
     elapsed.start();
-    const auto done = [flag] { return flag && *flag; };
+    const auto done = [this, flag] { return m_unloaded || (flag && *flag); };
     for (;;) {
         const qint64 left = ms - elapsed.elapsed();
         // Escape does not end these waits; the reply, the deadline and program exit do.
@@ -156,7 +157,7 @@ void NoiseCalibrator::waitFor(int ms, const bool* flag) {
 
 void NoiseCalibrator::ConnectToCalibrator() {
     status(QStringLiteral("Connecting to Calibrator..."));
-    if (!m_port->isOpen()) {
+    if (!m_port->isOpen() && !m_unloaded) {
         m_port->setPortNumber(m_portNumber);
         m_port->setSettings(QStringLiteral("19200,n,8,1"));
         m_port->open();
@@ -425,7 +426,7 @@ void NoiseCalibrator::RunCal() {
     setTimer1(false);
     if (m_port->isOpen()) {
         m_port->flush();
-    } else {
+    } else if (!m_unloaded) {
         m_port->setPortNumber(m_portNumber);
         m_port->setSettings(QStringLiteral("19200,n,8,1"));
         m_port->open();

@@ -193,6 +193,8 @@ private:
     bool m_timer1On = false;
     bool m_delayOn = false;
     int m_portNumber = 1;
+    // The window closed: what is still running sends nothing and waits no more.
+    bool m_unloaded = false;
 };
 
 }  // namespace spectrograph::instruments

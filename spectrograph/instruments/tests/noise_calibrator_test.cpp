@@ -241,6 +241,39 @@ TEST(NoiseCalibrator, ManualCommandsAndTheirRefusals) {
     EXPECT_TRUE(b.prompts.allAnswered());
 }
 
+TEST(NoiseCalibrator, TestModeDiscardsRepliesUntilCancel) {
+    Bench b;
+    b.calibrator.mnuTestMode_Click();
+    EXPECT_TRUE(b.calibrator.TestMode);
+    // Cancel first (the port is open, so "C"), then the attenuator to 0 dB.
+    EXPECT_EQ(b.port.takeWritten(), QByteArray("CN0"));
+    EXPECT_EQ(b.calibrator.view().cal, Lamp::Green);
+    EXPECT_EQ(b.calibrator.view().ant, Lamp::Black);
+    EXPECT_EQ(b.calibrator.view().LBLCS, QStringLiteral("Hit Cancel to Stop Test Mode."));
+    b.line("Relays OFF\r");
+    EXPECT_EQ(b.calibrator.view().cal, Lamp::Green);
+    // A delayed calibration is not armed in test mode.
+    b.calibrator.InitDelayedCal();
+    EXPECT_FALSE(b.calibrator.delayTimerOn());
+    b.calibrator.cmdCancel_Click();
+    EXPECT_FALSE(b.calibrator.TestMode);
+    EXPECT_EQ(b.calibrator.view().LBLCS, QStringLiteral("Test Mode Canceled"));
+    EXPECT_EQ(b.calibrator.view().ant, Lamp::Green);
+    // With no firmware reported the relays stay as they are.
+    b.port.takeWritten();
+    b.calibrator.SetRelaysOFF();
+    EXPECT_TRUE(b.port.takeWritten().isEmpty());
+}
+
+TEST(NoiseCalibrator, UnloadedCalibratorSendsNothingMore) {
+    Bench b;
+    b.calibrator.unload();
+    EXPECT_FALSE(b.port.isOpen());
+    b.calibrator.RunCal();
+    b.port.open();
+    EXPECT_TRUE(b.port.takeWritten().isEmpty());
+}
+
 TEST(NoiseCalibrator, CancelWithThePortClosedSendsNothing) {
     Bench b;
     b.port.close();
