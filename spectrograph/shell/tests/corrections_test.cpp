@@ -26,9 +26,9 @@ constexpr int kSweeps = 100;
 // The value of record position p (0 at 28 MHz) in sweep n.
 using ValueOf = std::function<int(int p, int n)>;
 
-QByteArray fileOf(const ValueOf& value) {
+QByteArray fileOf(const ValueOf& value, int sweeps) {
     QByteArray records;
-    for (int n = 0; n < kSweeps; ++n) {
+    for (int n = 0; n < sweeps; ++n) {
         QByteArray r(2 * kChannels + 2, '\0');
         for (int p = 0; p < kChannels; ++p) {
             r[2 * p] = static_cast<char>(value(p, n) >> 8);
@@ -38,13 +38,13 @@ QByteArray fileOf(const ValueOf& value) {
         records += r;
     }
     const QByteArray notes = datafiles::testing::block(
-        {"SWEEPS100", "LOWF18000000", "HIF28000000", "STEPS200", "DUALSPECFILEFalse", "ADCRES4095", "RCVR6"});
+        {"LOWF18000000", "HIF28000000", "STEPS200", "DUALSPECFILEFalse", "ADCRES4095", "RCVR6"});
     return datafiles::testing::header(kChannels, static_cast<int>(notes.size())).encode() + notes + records;
 }
 
-// A window with a 200-channel file of 100 sweeps (18 to 28 MHz) loaded and a grey palette.
+// A window with a 200-channel file (18 to 28 MHz) loaded and a grey palette.
 struct Loaded : Window {
-    explicit Loaded(const ValueOf& value) {
+    explicit Loaded(const ValueOf& value, int sweeps = kSweeps) {
         setUp(kChannels, QStringLiteral("18"), QStringLiteral("28"));
         auto& palette = core.display().Palette;
         palette.clear();
@@ -52,7 +52,7 @@ struct Loaded : Window {
             palette.push_back(i * 0x010101);
         palette.push_back(0);
         const QString path = dir.filePath(QStringLiteral("quiet.sps"));
-        EXPECT_TRUE(datafiles::testing::writeFile(path, fileOf(value)));
+        EXPECT_TRUE(datafiles::testing::writeFile(path, fileOf(value, sweeps)));
         EXPECT_TRUE(core.loadDataFile(path)) << form.status().toStdString();
     }
     acquisition::CorrectionControls& corrections() { return core.corrections(); }
@@ -73,7 +73,9 @@ int slope(int p, int) {
 }
 
 TEST(Corrections, SeedFromAViewHoldsItsMeansAndItsInverseLoadedFromTheMenuFlattensIt) {
-    Loaded w(slope);
+    // More sweeps than the view shows: the means are over the view's sweeps alone.
+    Loaded w(slope, 3 * kSweeps);
+    ASSERT_LT(w.core.display().ChartWidth, 3 * kSweeps);
     ASSERT_GT(w.columnColours(10).size(), 50) << "the rows differ before";
 
     const QString seed = w.dir.filePath(QStringLiteral("view-seed.csv"));
@@ -89,7 +91,7 @@ TEST(Corrections, SeedFromAViewHoldsItsMeansAndItsInverseLoadedFromTheMenuFlatte
     // The seed is not applied, and the view and the file's count are as before.
     EXPECT_FALSE(w.run.correction.CorrectionLoaded);
     EXPECT_FALSE(w.labelShown("LBLCorrectionArray"));
-    EXPECT_EQ(w.core.display().NumSweeps, kSweeps);
+    EXPECT_EQ(w.core.display().NumSweeps, 3 * kSweeps);
     EXPECT_EQ(w.core.display().LeftSweep, 0);
     EXPECT_FALSE(w.run.CollectingSeed);
     EXPECT_EQ(w.form.status(), QStringLiteral("Finished Processing Seed Array"));
