@@ -170,7 +170,7 @@ std::optional<ChartPopup> ChartPointer::MouseDown(int chart, Button button, bool
         c.PopupChart = chart;
         ChartPopup p;
         p.exportThisFreqVisible = m_n.fileLoaded() && d.ChartHasData;
-        p.normalize10Visible = x > 5 && x < d.ChartWidth - 6;
+        p.normalize10Visible = x > 5 && x < 594;
         p.tuneIcomVisible = !top;
         return p;
     };
