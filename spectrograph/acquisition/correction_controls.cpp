@@ -206,7 +206,6 @@ void CorrectionControls::showNormalizeLabel() {
 void CorrectionControls::normalizeOff() {
     state::resizeNormalisation(m_s.display, m_s.run.geometry.NumChannels);
     m_s.links.setChecked(kNormalize, false);
-    m_s.links.setStatus(QStringLiteral("Normalization Off."));
     m_s.links.setVisible(kNormalizeLabel, false);
     const auto& c = m_s.run.correction;
     if (m_s.run.isClientMode()) {
@@ -219,6 +218,8 @@ void CorrectionControls::normalizeOff() {
         m_s.display.NoRedraw = false;
         m_s.waterfall.DrawScrn();
     }
+    // After the redraw, which reports on the status line itself.
+    m_s.links.setStatus(QStringLiteral("Normalization Off."));
 }
 
 void CorrectionControls::switchNormalizeOn() {

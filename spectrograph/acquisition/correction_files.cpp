@@ -128,8 +128,9 @@ QByteArray calibrationCsvBytes(const CalibrationCsvInput& in) {
         const QByteArray temperature = plain(std::floor(loss * in.calTemp[static_cast<size_t>(k)]));
         const QByteArray samples = QByteArray::number(count);
         for (int ch = 0; ch < channels; ++ch) {
-            // The sums are indexed from the low-frequency end.
-            const double frequency = std::floor(in.lowF + ch * step);
+            // The sums are indexed from the low-frequency end: channel ch is the channel
+            // channels - 1 - ch counted from hiF.
+            const double frequency = std::floor(in.hiF - (channels - 1 - ch) * step);
             out += plain(ch) + ',' + plain(frequency) + ',' + temperature + ',' +
                    common::formatNumber(calCell(in.means, k, ch), u"###0.0", QLatin1Char('.')).toLatin1() +
                    ',' + samples + "\r\n";

@@ -49,8 +49,9 @@ inline double calCell(const std::vector<double>& sums, int step, int channel) {
 // reference; a point of 0 changes nothing.
 void fillCalTemps(CalTemps& calTemp, double calibrationPointK);
 
-// One calibration CSV line per step 0..15 and channel: channel, its frequency (Hz, channel 0 at
-// lowF), the step temperature x loss factor, the mean "###0.0" and the step's count.
+// One calibration CSV line per step 0..15 and channel: channel, its frequency (Hz, channel 0 the
+// lowest, on the rounded step down from hiF), the step temperature x loss factor, the mean
+// "###0.0" and the step's count.
 struct CalibrationCsvInput {
     const std::vector<double>& means;
     const std::array<std::int32_t, kCalSteps>& counts;

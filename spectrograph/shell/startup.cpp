@@ -8,6 +8,7 @@
 
 #include "common/file_routines.h"
 #include "common/list_files.h"
+#include "common/number_text.h"
 #include "platform/clock.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/datafile_services.h"
@@ -527,8 +528,9 @@ void Startup::readEarlyOptions() {
     r.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), applyCorrection);
     ui.setChecked(QStringLiteral("mnuUseCorrectionFile"), applyCorrection);
     r.real(QStringLiteral("CorrectionFileDuration"), QStringLiteral("60"), o.CorrectionFileDuration);
+    // The seconds with their sign place, as the duration command writes them.
     ui.setCaption(QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: ") +
-                                                                   num(o.CorrectionFileDuration) +
+                                                                   common::strText(o.CorrectionFileDuration) +
                                                                    QStringLiteral(" secs."));
     r.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), o.ManualIP);
     r.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), o.ManualPort);

@@ -683,6 +683,8 @@ public:
             c.m_s.run.correction.CorrectionLoaded = true;
             c.m_s.run.correction.ApplyCorrection = true;
             ui().setVisible(QStringLiteral("LBLCorrectionArray"), true);
+            // Applied: the label's green.
+            ui().setBackground(QStringLiteral("LBLCorrectionArray"), 0x00FF00);
         }
         SpectrographCore& c;
     };
