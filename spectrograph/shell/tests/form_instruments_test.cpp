@@ -20,10 +20,14 @@
 #include "spectrograph/instruments/ui/form_calibrator.h"
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
+#include "spectrograph/network/frames.h"
+#include "spectrograph/network/net_server.h"
 #include "spectrograph/shell/tests/form_window.h"
 #include "tests/support/civ_radio_simulator.h"
+#include "tests/support/loopback.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/receiver_simulator.h"
+#include "tests/support/wait_until.h"
 
 namespace spectrograph::shell::testing {
 namespace {
@@ -246,6 +250,45 @@ TEST(FormInstruments, TuneModeShowsTheIcomPanelAndIsKept) {
     EXPECT_FALSE(tuneMode->isChecked());
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(setting(w, "TuneMode"), QStringLiteral("False"));
+}
+
+// A server's clients learn each tuning: busy, free, the panel's frequency, the tuned frequency.
+TEST(FormInstruments, ServerAnnouncesTheRadiosTuningToItsClients) {
+    SUITE_SKIP_WITHOUT_SOCAT();
+    testsupport::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    testsupport::CivRadioSimulator radio(pair.farEnd(), 0x5A);
+    Window w;
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
+                        QStringLiteral("COM4"), pair.nearEnd());
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("RcvrComPort"), QStringLiteral("4"));
+    w.run.OpMode = 3;
+    w.run.TuneMode = true;
+    w.core.icom().panel();
+    ASSERT_TRUE(w.core.server().startListening());
+    support::LoopbackClient client;
+    ASSERT_TRUE(client.connectTo(w.core.server().listeningPort()));
+    ASSERT_TRUE(support::waitUntil([&] { return w.core.net().NumClients == 1; }));
+    // The parameters a new client gets end with 2025.
+    ASSERT_TRUE(support::waitUntil([&] {
+        network::FrameReader reader;
+        const QList<network::Frame> got = reader.feed(client.received());
+        return !got.isEmpty() && got.last().code == 2025;
+    }));
+    const qsizetype before = client.received().size();
+    w.core.icom().Tune8500Once(14'250'000);
+    EXPECT_EQ(radio.frequencyHz(), 14'250'000);
+    QList<std::pair<int, QByteArray>> frames;
+    ASSERT_TRUE(support::waitUntil([&] {
+        frames.clear();
+        network::FrameReader reader;
+        for (const network::Frame& f : reader.feed(client.received().mid(before)))
+            frames.append({f.code, f.bytes});
+        return !frames.isEmpty() && frames.last().first == 1020;
+    }));
+    EXPECT_EQ(frames, (QList<std::pair<int, QByteArray>>{
+                          {1006, {}}, {1006, {}}, {1007, {}}, {1033, " 14250000"}, {1020, "14250000"}}));
 }
 
 TEST(FormInstruments, TrackReceiverFrequencyIsAKeptOption) {
