@@ -61,7 +61,7 @@ CalibrationPlot::CalibrationPlot(const NoiseCalibrator& calibrator, std::functio
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(255, 255, 225));
     setPalette(p);
-    setMinimumSize(420, 260);
+    setMinimumSize(500, 260);
 }
 
 double CalibrationPlot::adcAt(double y) const {
