@@ -26,25 +26,36 @@ constexpr int kSweeps = 100;
 // The value of record position p (0 at 28 MHz) in sweep n.
 using ValueOf = std::function<int(int p, int n)>;
 
-QByteArray fileOf(const ValueOf& value, int sweeps) {
+// Receiver 2 of a two-receiver file reads 500 above receiver 1.
+constexpr int kSecondReceiverAbove = 500;
+
+QByteArray fileOf(const ValueOf& value, int sweeps, bool dual = false) {
     QByteArray records;
+    const auto put = [](QByteArray& r, qsizetype at, int v) {
+        r[at] = static_cast<char>(v >> 8);
+        r[at + 1] = static_cast<char>(v & 0xFF);
+    };
+    const int bytesPerPosition = dual ? 4 : 2;
     for (int n = 0; n < sweeps; ++n) {
-        QByteArray r(2 * kChannels + 2, '\0');
+        QByteArray r(bytesPerPosition * kChannels + 2, '\0');
         for (int p = 0; p < kChannels; ++p) {
-            r[2 * p] = static_cast<char>(value(p, n) >> 8);
-            r[2 * p + 1] = static_cast<char>(value(p, n) & 0xFF);
+            // Two receivers: receiver 2's value first, then receiver 1's.
+            if (dual)
+                put(r, 4 * p, value(p, n) + kSecondReceiverAbove);
+            put(r, bytesPerPosition * p + (dual ? 2 : 0), value(p, n));
         }
-        r[2 * kChannels] = r[2 * kChannels + 1] = '\xFE';
+        r[r.size() - 2] = r[r.size() - 1] = '\xFE';
         records += r;
     }
-    const QByteArray notes = datafiles::testing::block(
-        {"LOWF18000000", "HIF28000000", "STEPS200", "DUALSPECFILEFalse", "ADCRES4095", "RCVR6"});
+    const QByteArray notes = datafiles::testing::block({"LOWF18000000", "HIF28000000", "STEPS200",
+                                                        dual ? "DUALSPECFILETrue" : "DUALSPECFILEFalse",
+                                                        "ADCRES4095", dual ? "RCVR5" : "RCVR6"});
     return datafiles::testing::header(kChannels, static_cast<int>(notes.size())).encode() + notes + records;
 }
 
 // A window with a 200-channel file (18 to 28 MHz) loaded and a grey palette.
 struct Loaded : Window {
-    explicit Loaded(const ValueOf& value, int sweeps = kSweeps) {
+    explicit Loaded(const ValueOf& value, int sweeps = kSweeps, bool dual = false) {
         setUp(kChannels, QStringLiteral("18"), QStringLiteral("28"));
         auto& palette = core.display().Palette;
         palette.clear();
@@ -52,7 +63,7 @@ struct Loaded : Window {
             palette.push_back(i * 0x010101);
         palette.push_back(0);
         const QString path = dir.filePath(QStringLiteral("quiet.sps"));
-        EXPECT_TRUE(datafiles::testing::writeFile(path, fileOf(value, sweeps)));
+        EXPECT_TRUE(datafiles::testing::writeFile(path, fileOf(value, sweeps, dual)));
         EXPECT_TRUE(core.loadDataFile(path)) << form.status().toStdString();
     }
     acquisition::CorrectionControls& corrections() { return core.corrections(); }
@@ -214,6 +225,22 @@ TEST(Corrections, NormalizeOnALoadedChartTakesTheChosenSweepsAndSwitchesOffAgain
     EXPECT_EQ(w.form.status(), QStringLiteral("Normalization Off."));
     EXPECT_FALSE(w.labelShown("LBLnormalize"));
     EXPECT_TRUE(std::all_of(d.NormalizeArray.begin(), d.NormalizeArray.end(), [](auto v) { return v == 0; }));
+}
+
+TEST(Corrections, NormalizeToThisScanOfTwoReceiversGivesEachChartItsOwnReceiver) {
+    for (int chart : {0, 1}) {
+        Loaded w(rising, kSweeps, true);
+        ASSERT_TRUE(w.run.DualSpecFile);
+        auto& click = w.core.display().Click;
+        click.PopupChart = chart;
+        (chart == 0 ? click.TopMouseX : click.BottomMouseX) = 30;
+        w.form.action(QStringLiteral("mnuOffsetFromSweep"))->trigger();
+        const auto& d = w.core.display();
+        EXPECT_EQ(d.NormalizeArray[5], rising(5, 30)) << "chart " << chart;
+        EXPECT_EQ(d.NormalizeArray2[5], rising(5, 30) + kSecondReceiverAbove) << "chart " << chart;
+        EXPECT_EQ(d.FixedColorOffset, 0);
+        EXPECT_EQ(d.FixedColorOffset2, 0);
+    }
 }
 
 TEST(Corrections, NormalizeDuringARunTakesEachPositionsOwnAverage) {
