@@ -23,6 +23,7 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui/qt_user_prompts.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/ui/data_file_forms.h"
@@ -33,7 +34,7 @@
 #include "spectrograph/display/ui/null_chart_commands.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/display/waterfall.h"
-#include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/ui/form_date_entry.h"
 #include "spectrograph/instruments/ui/form_run_from_sched_file.h"
 #include "spectrograph/network/antenna_link.h"
@@ -102,15 +103,11 @@ int main(int argc, char** argv) {
 
     // Subsystems still waiting for their owners: each answers as absent, and its menu entries
     // stay disabled.
-    instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
     display::NullDualControls dualControls;
-    // The chart pop-up's annotation, slope and normalisation entries and the read-out's noise
-    // temperature.
+    // The chart pop-up's annotation and slope entries.
     display::NullChartAnnotationCommands chartAnnotations;
-    display::NullChartNormalisationCommands chartNormalisation;
-    display::NullChartNoiseTemperature noiseTemperature;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -171,7 +168,7 @@ int main(int argc, char** argv) {
         [] { return platform::makeTcpListener(); },
         {},
         shell::FeatureLinks{annotations, annotations, banners, banners, dualControls, informationStream,
-                            publisher, publisher, instruments, stripChart, messenger, instruments},
+                            publisher, publisher, stripChart, messenger},
         *clipboard});
     shell::FormWiring wiring(form, core);
     // The chart pop-up's planner-chart and strip-chart channel entries.
@@ -181,7 +178,7 @@ int main(int argc, char** argv) {
         [&] { return core.spsFile().CalcRate(); }});
     shell::ChartWiring chartWiring(
         form, core, wiring,
-        shell::ChartOwners{chartAnnotations, chartNormalisation, noiseTemperature, chartLinks, instruments,
+        shell::ChartOwners{chartAnnotations, core.corrections(), core.corrections(), chartLinks, core.icom(),
                            [&] { return messenger.connected(); },
                            [&](const QString& text) { messenger.SendToHVM(text); }});
     datafiles::DataFileForms dataFileForms(prompts, &form);
@@ -190,7 +187,7 @@ int main(int argc, char** argv) {
     // Schedules: Timer1, the timed observation, schedule files and planner reports.
     shell::ScheduleWiring* schedule = nullptr;
     shell::ScheduleWiring schedules(shell::ScheduleWiringServices{
-        core, log, ut, *launcher, *finder, instruments,
+        core, log, ut, *launcher, *finder, core.calibrator(),
         [&] {
             auto* window = new instruments::FormRunFromSchedFile(
                 instruments::ReportWindowServices{options, schedule->loader(), schedule->timer(), prompts,

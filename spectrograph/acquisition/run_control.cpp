@@ -209,8 +209,8 @@ void RunController::startHalf() {
     m_run.Spec = static_cast<int32_t>(
         common::roundHalfEven(common::val(QStringView(option(QStringLiteral("Spec"), QStringLiteral("2"))))));
     const QString correctionFile = option(QStringLiteral("CorrectionFile"), QString());
-    if (!correctionFile.isEmpty() && QFileInfo::exists(correctionFile) && m_options.ApplyCorrection) {
-        m_s.log.AddtoLog((n.instruments.LoadCorrectionArray(correctionFile)
+    if (!correctionFile.isEmpty() && QFileInfo::exists(correctionFile) && m_run.correction.ApplyCorrection) {
+        m_s.log.AddtoLog((n.corrections.LoadCorrectionArray(correctionFile)
                               ? QStringLiteral("Correction file loaded: ")
                               : QStringLiteral("Correction file load failed: ")) +
                          correctionFile);
@@ -236,7 +236,7 @@ void RunController::startHalf() {
         n.clock.UpdateClock();
     m_display.StartObTime = utNowValue();
     n.window.setControlVisible(QStringLiteral("LBLnormalize"), false);
-    n.window.setControlVisible(QStringLiteral("LBLCorrectionArray"), n.instruments.CorrectionLoaded());
+    n.window.setControlVisible(QStringLiteral("LBLCorrectionArray"), n.corrections.CorrectionLoaded());
     n.window.setControlChecked(QStringLiteral("mnuNormalize"), false);
     if (!n.informationStream.jisConnected() && m_options.JISstreamOn)
         n.informationStream.ConnectToJISstream();
@@ -252,7 +252,7 @@ void RunController::startHalf() {
     if (m_shell.AtomicClockAlive)
         n.clock.keepClockAutoUpdate();
     if (m_options.CalDelay > 0 && m_options.RunDelayedCal)
-        n.instruments.armDelayedCalibration();
+        n.calibrator.armDelayedCalibration();
     m_trace.beginRun();
     if (m_trace.TraceMode()) {
         statusAndLog(QStringLiteral("Trace Mode turned ON!"));
@@ -556,7 +556,7 @@ bool RunController::InitScanning() {
     m_run.Stopping = false;
     m_display.LastColumn = -1;
     if (m_run.TuneMode && !m_run.isClientMode())
-        n.instruments.Read8500();
+        n.icom.Read8500();
     m_display.NumSweeps = 0;
     m_display.LeftSweep = -m_display.ChartWidth;
     m_display.SweepsPerColumn = 1.0;
@@ -620,7 +620,7 @@ void RunController::stopHalf() {
             m_s.log.AddtoLog(QStringLiteral("Trace file not saved: ") + written.errorText());
     }
     m_run.ScheduleState = 0;
-    m_s.neighbours.instruments.stopScheduleTimer();
+    m_s.neighbours.schedules.stopScheduleTimer();
     setStartButton(m_startCaption, true);
 }
 
@@ -638,7 +638,7 @@ void RunController::StopChart() {
             (void)port.readAll();
     }
     if (m_run.CalibrationRunning)
-        n.instruments.cancelCalibration();
+        n.calibrator.cancelCalibration();
     const bool server = m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server);
     if (!m_run.isClientMode()) {
         n.window.setControlEnabled(QStringLiteral("mnuSpectrograph"), true);

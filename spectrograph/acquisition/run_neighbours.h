@@ -176,27 +176,53 @@ public:
     virtual void setPublisherRefresh(bool enabled) = 0;
 };
 
-// Instruments, schedules, the calibrator, strip-chart links and the correction array.
-class RunInstruments {
+// The noise calibrator around a run.
+class RunCalibrator {
 public:
-    virtual ~RunInstruments() = default;
+    virtual ~RunCalibrator() = default;
+    // Ends a measuring window in progress (the calibrator's Cancel).
     virtual void cancelCalibration() = 0;
+    // Shows the calibrator and arms its delayed calibration.
     virtual void armDelayedCalibration() = 0;
-    virtual void Read8500() = 0;
-    virtual void stopScheduleTimer() = 0;
-    virtual bool LoadCorrectionArray(const QString& path) = 0;
-    virtual bool CorrectionLoaded() const = 0;
     // The step of the calibrator run in progress (16 when none).
     virtual int calibratorStep() const = 0;
-    // The correction arrays checked against a new geometry, and the radio's panel.
-    virtual void checkCorrection() = 0;
+};
+
+// The Icom receiver beside the spectrograph's receiver.
+class RunIcom {
+public:
+    virtual ~RunIcom() = default;
+    // Reads the radio's frequency and passes it on (scales, clients, messenger).
+    virtual void Read8500() = 0;
     virtual void showIcomPanel() = 0;
-    // The calibrator's temperature table for a calibration point.
-    virtual void FillCalTemp(double calibrationPointK) = 0;
-    // The normalisation and correction-file switches of the charts.
+};
+
+// The schedule timer (Timer1).
+class RunSchedules {
+public:
+    virtual ~RunSchedules() = default;
+    virtual void stopScheduleTimer() = 0;
+};
+
+// The correction arrays and the normalisation and correction-file switches of the charts.
+class RunCorrections {
+public:
+    virtual ~RunCorrections() = default;
+    virtual bool LoadCorrectionArray(const QString& path) = 0;
+    virtual bool CorrectionLoaded() const = 0;
+    // The correction arrays checked against a new geometry.
+    virtual void checkCorrection() = 0;
     virtual bool normalizeOn() const = 0;
     virtual void mnuNormalizeClick() = 0;
     virtual void mnuUseCorrectionFileClick() = 0;
+};
+
+// The calibration tables: step temperatures and the loaded calibration file.
+class RunCalibration {
+public:
+    virtual ~RunCalibration() = default;
+    // The calibrator's temperature table for a calibration point.
+    virtual void FillCalTemp(double calibrationPointK) = 0;
     virtual void LoadCalibrationFile(const QString& path) = 0;
 };
 
@@ -216,6 +242,8 @@ public:
     virtual ~RunMessenger() = default;
     // 1 connected (or already), 2 timed out, 0 failed.
     virtual int ConnectToHVM() = 0;
+    // A text to the messenger while it is connected.
+    virtual void SendToHVM(const QString& text) = 0;
 };
 
 // Everything run control reaches, by concern.
@@ -232,9 +260,12 @@ struct RunNeighbours {
     RunDualControls& dualControls;
     RunInformationStream& informationStream;
     RunPublisher& publisher;
-    RunInstruments& instruments;
+    RunCorrections& corrections;
     RunStripChart& stripChart;
     RunMessenger& messenger;
+    RunCalibrator& calibrator;
+    RunIcom& icom;
+    RunSchedules& schedules;
 };
 
 }  // namespace spectrograph::acquisition

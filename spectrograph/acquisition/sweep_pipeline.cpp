@@ -113,6 +113,11 @@ void SweepPipeline::resetPipelineForRun() {
     OutOfSyncCount = 0;
     UnsavedData = false;
     m_stats.resize(m_run.geometry.NumChannels);
+    m_stats.CalCounts.fill(0);
+    // A seed collected over this run ends after the sampling time.
+    m_stats.SeedEndTime = m_now() + m_options.CorrectionFileDuration / 86400.0;
+    if (m_run.CollectingSeed)
+        m_stats.SeedCount = 0;
 }
 
 void SweepPipeline::ProcessScan(const QByteArray& input) {

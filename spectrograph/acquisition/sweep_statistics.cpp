@@ -147,13 +147,14 @@ void SweepStatistics::seedEnd(double utNow) {
     m_run.CollectingSeed = false;
     if (m_run.Scanning)
         m_links.StopChart();
-    // Averages over the sweeps actually summed.
-    const double count = SeedCount > 0 ? SeedCount : 1;
+    // Averages over the sweeps actually summed (none summed: the sums stay 0).
+    if (SeedCount <= 0)
+        return;
+    const double count = SeedCount;
     for (double& value : m_correction.CorrectionArray)
         value /= count;
     for (double& value : m_correction.CorrectionArray2)
         value /= count;
-    SeedCount = 0;
 }
 
 }  // namespace spectrograph::acquisition

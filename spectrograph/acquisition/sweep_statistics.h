@@ -60,6 +60,7 @@ public:
     std::vector<std::int16_t> AvgLine, AvgLine2;
     std::vector<double> CalSums;  // kCalSteps x kCalChannels, step-major
     std::array<std::int32_t, kCalSteps> CalCounts{};
+    // Sweeps summed into the correction seed since it began.
     std::int32_t SeedCount = 0;
     double SeedEndTime = 0;
     bool ShowVoltmeter = false;

@@ -14,16 +14,6 @@
 
 namespace spectrograph::datafiles {
 
-// Correction arrays of the run control: entries 0..N, entry j for record position N - j.
-struct CorrectionArrays {
-    bool CorrectionLoaded = false;
-    bool ApplyCorrection = false;
-    QString CorrectionFileName;
-    QVector<int32_t> CorrectionFreqs;
-    QVector<double> CorrectionArray;
-    QVector<double> CorrectionArray2;
-};
-
 // Colour and banner values the notes writer records.
 struct DisplayValues {
     QString BannerInUse0;
@@ -96,7 +86,7 @@ public:
     virtual QString HOME() const = 0;
     virtual void SetNumChannels(state::RunState& run, int32_t count) = 0;
     virtual void SelectSpecMenu(int32_t kind) = 0;
-    virtual CorrectionArrays& correction() = 0;
+    virtual state::CorrectionState& correction() = 0;
     virtual void LoadCalibrationFile(const QString& path) = 0;
     // The replayed record goes to slot 0 of the sweep ring and through the per-sweep pipeline.
     virtual void replaySweep(const QByteArray& record) = 0;

@@ -223,7 +223,7 @@ void SpsFile::resetForLoad() {
     getBlankHeaderInfo();
 
     m_host.charts.resetRemoteColors();
-    CorrectionArrays& corr = m_host.run.correction();
+    state::CorrectionState& corr = m_host.run.correction();
     corr.CorrectionLoaded = false;
     m_host.window.setVisible(QStringLiteral("LBLCorrectionArray"), false);
     m_data.TempNotesString.clear();
@@ -246,13 +246,11 @@ void SpsFile::showLoading(const QString& path) {
 }
 
 void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
-    CorrectionArrays& corr = m_host.run.correction();
+    state::CorrectionState& corr = m_host.run.correction();
     m_data.FileHeader = layout.header;
     m_loaded.dataStart = layout.dataStart;
     const int channels = layout.header.NumChannels;
-    corr.CorrectionFreqs = QVector<int32_t>(channels + 1, 0);
-    corr.CorrectionArray = QVector<double>(channels + 1, 0.0);
-    corr.CorrectionArray2 = QVector<double>(channels + 1, 0.0);
+    corr.resize(channels);
     m_data.TempNotesString = StripNotes(layout.notes);
 }
 

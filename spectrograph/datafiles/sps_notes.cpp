@@ -51,7 +51,7 @@ QByteArray SpsNotes::GetModifiedNotes() {
             "Data received in client mode. May not be suitable for archiving.\r\n\r\n");
     }
     const DisplayValues display = m_charts.displayValues();
-    const CorrectionArrays& corr = m_runControl.correction();
+    const state::CorrectionState& corr = m_runControl.correction();
     NotesSnapshot s;
     s.freeNotes = m_data.TempNotesString;
     s.sweeps = m_save.SaveView ? m_save.EndSave - m_save.StartSave + 1 : m_data.NumSweeps;
@@ -75,9 +75,9 @@ QByteArray SpsNotes::GetModifiedNotes() {
     s.colorGain2 = display.ColorGain2;
     s.correctionLoaded = corr.CorrectionLoaded;
     s.correctionFileName = m_run.isClientMode() ? QStringLiteral("Not Local") : corr.CorrectionFileName;
-    s.correctionFreqs = corr.CorrectionFreqs;
-    s.correctionArray = corr.CorrectionArray;
-    s.correctionArray2 = corr.CorrectionArray2;
+    s.correctionFreqs = QVector<int32_t>(corr.CorrectionFreqs.begin(), corr.CorrectionFreqs.end());
+    s.correctionArray = QVector<double>(corr.CorrectionArray.begin(), corr.CorrectionArray.end());
+    s.correctionArray2 = QVector<double>(corr.CorrectionArray2.begin(), corr.CorrectionArray2.end());
     s.writeCorrection2 = isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual;
     s.clockMsgs = m_shell.ClockMsgs;
     return buildNotes(s);
@@ -244,7 +244,7 @@ void SpsNotes::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
 
 void SpsNotes::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
     const QByteArray& v = entry.value;
-    CorrectionArrays& corr = t.runControl.correction();
+    state::CorrectionState& corr = t.runControl.correction();
     if (entry.key == NoteKey::CAX1) {
         corr.CorrectionLoaded = true;
         t.window.setVisible(QStringLiteral("LBLCorrectionArray"), true);
@@ -258,12 +258,12 @@ void SpsNotes::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
     const int i = *index;
     if (entry.key == NoteKey::CAXF) {
         const auto f = common::toInt32(pair->value);
-        if (f.ok() && i < corr.CorrectionFreqs.size())
+        if (f.ok() && static_cast<size_t>(i) < corr.CorrectionFreqs.size())
             corr.CorrectionFreqs[i] = *f;
     } else if (entry.key == NoteKey::CAX1) {
-        if (i < corr.CorrectionArray.size())
+        if (static_cast<size_t>(i) < corr.CorrectionArray.size())
             corr.CorrectionArray[i] = pair->value;
-    } else if (i < corr.CorrectionArray2.size()) {
+    } else if (static_cast<size_t>(i) < corr.CorrectionArray2.size()) {
         corr.CorrectionArray2[i] = pair->value;
     }
 }

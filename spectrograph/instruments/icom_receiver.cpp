@@ -303,6 +303,29 @@ void IcomReceiver::Set8500NB(int state) {
     restorePort(wasOpen);
 }
 
+void IcomReceiver::showNoiseBlanker(int state) {
+    NB = static_cast<std::int16_t>(state);
+    m_view.LBLnbDisplay = state == 1 ? QStringLiteral("NB") : QString();
+    changed();
+}
+
+void IcomReceiver::showMode(const QString& mode) {
+    m_view.LBLmode = mode.trimmed();
+    R8500mode = mode;
+    changed();
+}
+
+void IcomReceiver::showVolume(const QString& text, int volume) {
+    m_view.txtVol = text.trimmed();
+    R8500Vol = static_cast<std::int16_t>(volume);
+    changed();
+}
+
+void IcomReceiver::showFrequency(std::int32_t hz) {
+    m_view.TxtF = common::formatNumber(hz / 1e6, u"##0.000000");
+    changed();
+}
+
 void IcomReceiver::tuneTo(double mhz, bool readBack) {
     m_view.TxtF = mhzText(mhz);
     changed();

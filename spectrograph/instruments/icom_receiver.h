@@ -85,6 +85,12 @@ public:
     void mnuR75_Click();
     void mnuComPort_Click();
 
+    // A server's reports shown in client mode: noise blanker, mode, volume, frequency.
+    void showNoiseBlanker(int state);
+    void showMode(const QString& mode);
+    void showVolume(const QString& text, int volume);
+    void showFrequency(std::int32_t hz);
+
     const IcomPanelView& view() const { return m_view; }
     char radio() const { return m_radio; }
     int portNumber() const { return m_comPort; }

@@ -1,12 +1,8 @@
 #pragma once
 // What the shell calls of the instrument and schedule subsystem: the planner-report schedule
-// window and reader, and the calibrator's cancel. NullInstrumentServices does nothing
-// (and reads no report) until the subsystem lands.
+// window and reader, and the calibrator's cancel.
 
 #include <QString>
-
-#include "spectrograph/acquisition/run_neighbours.h"
-#include "spectrograph/network/network_host.h"
 
 namespace spectrograph::instruments {
 
@@ -19,43 +15,6 @@ public:
     virtual bool LoadReportSchedule(const QString& path) = 0;
     // The click handler of FormCalibrator.cmdCancel.
     virtual void calibratorCancel() = 0;
-};
-
-// Also what run control asks of instruments, schedules, the calibrator, strip-chart links and
-// the correction array: none runs, no correction loads.
-class NullInstrumentServices final : public InstrumentServices,
-                                     public acquisition::RunInstruments,
-                                     public network::NetInstruments {
-public:
-    void showRunFromSchedFile() override {}
-    bool LoadReportSchedule(const QString&) override { return false; }
-    void calibratorCancel() override {}
-    void cancelCalibration() override {}
-    void armDelayedCalibration() override {}
-    void Read8500() override {}
-    void stopScheduleTimer() override {}
-    bool LoadCorrectionArray(const QString&) override { return false; }
-    bool CorrectionLoaded() const override { return false; }
-    int calibratorStep() const override { return 16; }
-    void checkCorrection() override {}
-    void showIcomPanel() override {}
-    void FillCalTemp(double) override {}
-    bool normalizeOn() const override { return false; }
-    void mnuNormalizeClick() override {}
-    void mnuUseCorrectionFileClick() override {}
-    void LoadCalibrationFile(const QString&) override {}
-    void Set8500Vol(int) override {}
-    void Tune8500Once(long) override {}
-    double icomFrequencyHz() const override { return 0; }
-    void RunCal() override {}
-    void Set8500Busy() override {}
-    void Reset8500Busy() override {}
-    void setIcomNoiseBlanker(int) override {}
-    void setIcomMode(const QString&) override {}
-    void setIcomVolume(const QString&, int) override {}
-    void setIcomFrequency(long) override {}
-    void clearCorrectionFile() override {}
-    void setCorrectionFileName(const QString&) override {}
 };
 
 }  // namespace spectrograph::instruments

@@ -40,7 +40,7 @@ public:
 
     int ConnectToHVM() override;
     // Sends the text while connected; otherwise it is dropped.
-    void SendToHVM(const QString& text);
+    void SendToHVM(const QString& text) override;
     bool connected() const;
 
 private:

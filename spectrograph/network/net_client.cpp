@@ -477,9 +477,9 @@ void NetClient::apply(const from_server::ServerText& m) {
 
 void NetClient::apply(const from_server::ReceiverBusy& m) {
     if (m.busy)
-        m_s.host.instruments.Set8500Busy();
+        m_s.host.icom.Set8500Busy();
     else
-        m_s.host.instruments.Reset8500Busy();
+        m_s.host.icom.Reset8500Busy();
 }
 
 void NetClient::apply(const from_server::HeaderText& m) {
@@ -538,23 +538,23 @@ void NetClient::apply(const from_server::AntennaAngle& m) {
 }
 
 void NetClient::apply(const from_server::NoiseBlanker& m) {
-    m_s.host.instruments.setIcomNoiseBlanker(m.on ? 1 : 0);
+    m_s.host.icom.setIcomNoiseBlanker(m.on ? 1 : 0);
     m_s.log.AddtoLog(m.on ? QStringLiteral("Noise Blanker Turned ON")
                           : QStringLiteral("Noise Blanker Turned OFF"));
 }
 
 void NetClient::apply(const from_server::ReceiverMode& m) {
-    m_s.host.instruments.setIcomMode(m.text.trimmed());
+    m_s.host.icom.setIcomMode(m.text.trimmed());
     m_s.log.AddtoLog(QStringLiteral("Rcvr Mode is ") + m.text);
 }
 
 void NetClient::apply(const from_server::ReceiverVolume& m) {
-    m_s.host.instruments.setIcomVolume(m.text.trimmed(), m.volume);
+    m_s.host.icom.setIcomVolume(m.text.trimmed(), m.volume);
     m_s.log.AddtoLog(QStringLiteral("Rcvr Vol is ") + m.text);
 }
 
 void NetClient::apply(const from_server::IcomFrequency& m) {
-    m_s.host.instruments.setIcomFrequency(m.hz);
+    m_s.host.icom.setIcomFrequency(m.hz);
     status(QStringLiteral("R8500 Frequency Retrieved."), false);
 }
 
@@ -632,7 +632,7 @@ void NetClient::apply(const from_server::CorrectionValue& m) {
 }
 
 void NetClient::apply(const from_server::CorrectionFileName& m) {
-    m_s.host.instruments.setCorrectionFileName(m.name);
+    m_s.host.corrections.setCorrectionFileName(m.name);
 }
 
 }  // namespace spectrograph::network

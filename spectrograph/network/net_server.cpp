@@ -254,12 +254,12 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
 }
 
 void NetServer::apply(int slot, const from_client::SetVolume& m) {
-    m_s.host.instruments.Set8500Vol(m.volume);
+    m_s.host.icom.Set8500Vol(m.volume);
     status(nameOf(slot) + QStringLiteral(" Set Vol to ") + m.text, true);
 }
 
 void NetServer::apply(int slot, const from_client::TuneOnce& m) {
-    m_s.host.instruments.Tune8500Once(m.hz);
+    m_s.host.icom.Tune8500Once(m.hz);
     status(nameOf(slot) + QStringLiteral(" Tuned Us to ") +
                common::formatNumber(static_cast<double>(m.hz) / 1e6, u"##0.000") + QStringLiteral(" MHz"),
            true);
@@ -303,7 +303,7 @@ void NetServer::apply(int slot, const from_client::ScanStateRequest&) {
 }
 
 void NetServer::apply(int slot, const from_client::IcomFrequencyRequest&) {
-    writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.instruments.icomFrequencyHz())));
+    writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.icom.icomFrequencyHz())));
 }
 
 void NetServer::apply(int slot, const from_client::ClientListRequest&) {
@@ -342,7 +342,7 @@ void NetServer::apply(int, const from_client::PortSwitch& m) {
 }
 
 void NetServer::apply(int, const from_client::Calibrate&) {
-    m_s.host.instruments.RunCal();
+    m_s.host.calibrator.RunCal();
 }
 
 bool NetServer::writeToSlot(int slot, const QByteArray& frame) {

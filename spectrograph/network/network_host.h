@@ -119,6 +119,9 @@ public:
     virtual void setCorrectionValue(int index, double value, std::optional<double> value2) = 0;
     // The correction arrays are complete: CorrectionLoaded, "C" shown, corrections switched on.
     virtual void correctionComplete() = 0;
+    // The server's correction file: none (connecting), or its name.
+    virtual void clearCorrectionFile() = 0;
+    virtual void setCorrectionFileName(const QString& name) = 0;
 };
 
 // The serial receiver a control client may steer.
@@ -139,22 +142,26 @@ public:
     virtual void prepareClockForRun() = 0;
 };
 
-// Instruments, the calibrator and correction files.
-class NetInstruments {
+// The Icom receiver: the server's tuning and volume requests, the client's reports.
+class NetIcom {
 public:
-    virtual ~NetInstruments() = default;
+    virtual ~NetIcom() = default;
     virtual void Set8500Vol(int volume) = 0;
     virtual void Tune8500Once(long frequencyHz) = 0;
     virtual double icomFrequencyHz() const = 0;
-    virtual void RunCal() = 0;
     virtual void Set8500Busy() = 0;
     virtual void Reset8500Busy() = 0;
     virtual void setIcomNoiseBlanker(int nb) = 0;
     virtual void setIcomMode(const QString& mode) = 0;
     virtual void setIcomVolume(const QString& text, int volume) = 0;
     virtual void setIcomFrequency(long frequencyHz) = 0;
-    virtual void clearCorrectionFile() = 0;
-    virtual void setCorrectionFileName(const QString& name) = 0;
+};
+
+// The noise calibrator's remote start.
+class NetCalibrator {
+public:
+    virtual ~NetCalibrator() = default;
+    virtual void RunCal() = 0;
 };
 
 // The publisher: published servers, withdrawal, set-up and the chosen server.
@@ -206,11 +213,12 @@ struct NetworkHost {
     NetCorrections& corrections;
     NetReceivers& receivers;
     NetClock& clock;
-    NetInstruments& instruments;
     NetPublisher& publisher;
     NetBanners& banners;
     NetPictures& pictures;
     NetAnnotations& annotations;
+    NetIcom& icom;
+    NetCalibrator& calibrator;
 };
 
 }  // namespace spectrograph::network

@@ -105,7 +105,7 @@ void NetworkModes::mnuClientClick() {
     h.charts.SetNumChannels(200);
     h.window.Form_Resize();
     h.window.setVisible(QStringLiteral("mnuListServers"), true);
-    h.instruments.clearCorrectionFile();
+    h.corrections.clearCorrectionFile();
     h.charts.setChartHasData(false);
     m_s.net.ManualEntryChosen = false;
     if (m_s.client.isConnected())

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 namespace spectrograph::shell {
 
 class ControlSurface {
@@ -20,6 +23,8 @@ public:
     virtual QString status() const = 0;
     virtual void setWindowCaption(const QString& caption) = 0;
     virtual void setToolTip(const QString& name, const QString& tip) = 0;
+    // A label's background: an RGB colour (0xRRGGBB), or the window's own (none).
+    virtual void setBackground(const QString& name, std::optional<std::uint32_t> rgb) = 0;
     // Lays the controls out again after some were shown or hidden.
     virtual void relayout() = 0;
     // The busy pointer over the program's windows while a long step runs.

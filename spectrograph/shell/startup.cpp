@@ -8,6 +8,7 @@
 
 #include "common/file_routines.h"
 #include "common/list_files.h"
+#include "common/number_text.h"
 #include "platform/clock.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/datafile_services.h"
@@ -349,12 +350,13 @@ void Startup::readChannelsAndCorrection() {
 
     r.int32(QStringLiteral("NumChannels"), QStringLiteral("200"), o.NumChannels);
     s.ChartHeight = o.NumChannels;
-    r.text(QStringLiteral("CorrectionFile"), QString(), o.CorrectionFile);
-    if (!o.CorrectionFile.isEmpty()) {
-        if (QFileInfo::exists(o.CorrectionFile) && o.ApplyCorrection)
-            acq.LoadCorrectionArray(o.CorrectionFile);
+    auto& correction = m_services.run.correction;
+    r.text(QStringLiteral("CorrectionFile"), QString(), correction.CorrectionFile);
+    if (!correction.CorrectionFile.isEmpty()) {
+        if (QFileInfo::exists(correction.CorrectionFile) && correction.ApplyCorrection)
+            acq.LoadCorrectionArray(correction.CorrectionFile);
         else
-            m_log.addToLog(QStringLiteral("Correction File Not Found. ") + o.CorrectionFile);
+            m_log.addToLog(QStringLiteral("Correction File Not Found. ") + correction.CorrectionFile);
     }
 }
 
@@ -520,11 +522,13 @@ void Startup::readEarlyOptions() {
     ui.setChecked(QStringLiteral("mnuShowMilliseconds"), o.ShowMilliseconds);
     s.TopPics = QStringList{QString()};
     s.BottomPics = QStringList{QString()};
-    r.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), o.ApplyCorrection);
-    ui.setChecked(QStringLiteral("mnuUseCorrectionFile"), o.ApplyCorrection);
+    bool& applyCorrection = m_services.run.correction.ApplyCorrection;
+    r.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), applyCorrection);
+    ui.setChecked(QStringLiteral("mnuUseCorrectionFile"), applyCorrection);
     r.real(QStringLiteral("CorrectionFileDuration"), QStringLiteral("60"), o.CorrectionFileDuration);
+    // The seconds with their sign place, as the duration command writes them.
     ui.setCaption(QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: ") +
-                                                                   num(o.CorrectionFileDuration) +
+                                                                   common::strText(o.CorrectionFileDuration) +
                                                                    QStringLiteral(" secs."));
     r.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), o.ManualIP);
     r.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), o.ManualPort);

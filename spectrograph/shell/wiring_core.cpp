@@ -18,6 +18,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/bridge_receiver.h"
 #include "spectrograph/acquisition/companion_programs.h"
+#include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/receiver_kinds.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
@@ -47,6 +48,9 @@
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/calibrator_link.h"
+#include "spectrograph/instruments/icom_coupling.h"
+#include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
@@ -99,7 +103,11 @@ public:
           netClock(core),
           netRun(core),
           acq(core),
+          correctionLinks(core),
           datafileServices(core),
+          icomHost(core),
+          calibratorHost(core),
+          runSchedules(core),
           waiter(core.m_s.uiWait),
           wait(core.m_s.uiWait) {}
 
@@ -118,11 +126,14 @@ public:
         void resizeChannelArrays(int channels) override {
             state::resizeNormalisation(c.m_display, channels);
             c.m_pipeline->statistics().resize(channels);
+            auto& correction = c.m_s.run.correction;
+            if (!correction.CorrectionLoaded || c.m_s.run.CollectingSeed)
+                correction.resize(channels);
         }
         double colorGain() const override { return c.m_display.ColorGain; }
         void resizeMainWindow() override { c.m_s.controls.relayout(); }
-        void checkCorrection() override { c.m_s.features.instruments.checkCorrection(); }
-        void showIcomPanel() override { c.m_s.features.instruments.showIcomPanel(); }
+        void checkCorrection() override { c.m_corrections->checkCorrection(); }
+        void showIcomPanel() override { c.m_icom->showIcomPanel(); }
         void setStripChartReceivers(int count) override {
             c.m_s.features.stripChart.setStripChartReceivers(count);
         }
@@ -145,9 +156,9 @@ public:
         void UnLoadDateEntryCharts() override { c.m_s.features.annotations.UnLoadDateEntryCharts(); }
         void clearBanners() override { c.m_s.features.banners.clearBanners(); }
         bool bannersLocked() const override { return c.m_s.features.banners.bannersLocked(); }
-        bool normalizeOn() const override { return c.m_s.features.instruments.normalizeOn(); }
-        void mnuNormalizeClick() override { c.m_s.features.instruments.mnuNormalizeClick(); }
-        void mnuUseCorrectionFileClick() override { c.m_s.features.instruments.mnuUseCorrectionFileClick(); }
+        bool normalizeOn() const override { return c.m_corrections->normalizeOn(); }
+        void mnuNormalizeClick() override { c.m_corrections->mnuNormalizeClick(); }
+        void mnuUseCorrectionFileClick() override { c.m_corrections->mnuUseCorrectionFileClick(); }
         SpectrographCore& c;
     };
 
@@ -302,7 +313,7 @@ public:
         void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
             c.m_voltmeter->setVoltmeterLabel(name, index, text);
         }
-        int calibratorStep() const override { return c.m_s.features.instruments.calibratorStep(); }
+        int calibratorStep() const override { return c.m_calibrator->calibratorStep(); }
         SpectrographCore& c;
     };
 
@@ -458,19 +469,13 @@ public:
             c.m_selection->SetNumChannels(count);
         }
         void SelectSpecMenu(int32_t kind) override { c.m_selection->SelectSpecMenu(kind); }
-        datafiles::CorrectionArrays& correction() override { return m_correction; }
-        void LoadCalibrationFile(const QString& path) override {
-            c.m_s.features.instruments.LoadCalibrationFile(path);
-        }
+        state::CorrectionState& correction() override { return c.m_s.run.correction; }
+        void LoadCalibrationFile(const QString& path) override { c.m_corrections->LoadCalibrationFile(path); }
         void replaySweep(const QByteArray& record) override {
             c.m_ring->putReplayRecord(record);
             c.processScan(c.m_ring->currentRecord());
         }
         SpectrographCore& c;
-
-    private:
-        // The correction arrays as the data files read and write them.
-        datafiles::CorrectionArrays m_correction;
     };
 
     class FileChartsImpl final : public datafiles::DataFileCharts {
@@ -633,10 +638,10 @@ public:
             p.colorOffset2 = c.m_display.FixedColorOffset2;
             p.colorGain = c.m_display.ColorGain;
             p.colorGain2 = c.m_display.ColorGain2;
-            p.correctionLoaded = c.m_correction.CorrectionLoaded;
-            p.applyCorrection = c.m_correction.ApplyCorrection;
-            p.correction = c.m_correction.CorrectionArray;
-            p.correction2 = c.m_correction.CorrectionArray2;
+            p.correctionLoaded = c.m_s.run.correction.CorrectionLoaded;
+            p.applyCorrection = c.m_s.run.correction.ApplyCorrection;
+            p.correction = c.m_s.run.correction.CorrectionArray;
+            p.correction2 = c.m_s.run.correction.CorrectionArray2;
             p.antennaType = c.m_data.AntennaType;
             p.antennaAzimuth = c.m_data.AntennaAzimuth;
             p.antennaElevation = c.m_data.AntennaElevation;
@@ -714,24 +719,27 @@ public:
     public:
         explicit NetCorrectionsImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
-        void markCorrectionAbsent() override { c.m_correction.CorrectionLoaded = false; }
-        void resetCorrectionArrays(int channels) override {
-            c.m_correction.CorrectionArray.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
-            c.m_correction.CorrectionArray2.assign(static_cast<size_t>(std::max(channels, 0) + 1), 0.0);
-        }
+        void markCorrectionAbsent() override { c.m_s.run.correction.CorrectionLoaded = false; }
+        void resetCorrectionArrays(int channels) override { c.m_s.run.correction.resize(channels); }
         void setCorrectionValue(int index, double value, std::optional<double> value2) override {
-            auto& a = c.m_correction.CorrectionArray;
-            auto& b = c.m_correction.CorrectionArray2;
+            auto& a = c.m_s.run.correction.CorrectionArray;
+            auto& b = c.m_s.run.correction.CorrectionArray2;
             if (index < 0 || static_cast<size_t>(index) >= a.size())
                 return;
             a[static_cast<size_t>(index)] = value;
             if (value2 && static_cast<size_t>(index) < b.size())
                 b[static_cast<size_t>(index)] = *value2;
         }
+        void clearCorrectionFile() override { c.m_corrections->clearCorrectionFile(); }
+        void setCorrectionFileName(const QString& name) override {
+            c.m_corrections->setCorrectionFileName(name);
+        }
         void correctionComplete() override {
-            c.m_correction.CorrectionLoaded = true;
-            c.m_correction.ApplyCorrection = true;
+            c.m_s.run.correction.CorrectionLoaded = true;
+            c.m_s.run.correction.ApplyCorrection = true;
             ui().setVisible(QStringLiteral("LBLCorrectionArray"), true);
+            // Applied: the label's green.
+            ui().setBackground(QStringLiteral("LBLCorrectionArray"), 0x00FF00);
         }
         SpectrographCore& c;
     };
@@ -788,6 +796,42 @@ public:
         SpectrographCore& c;
     };
 
+    class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
+    public:
+        explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
+        ControlSurface& ui() const { return c.m_s.controls; }
+        void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
+        void setChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
+        bool isChecked(const QString& name) const override { return ui().isChecked(name); }
+        void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
+        void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+            ui().setBackground(name, rgb);
+        }
+        void setStatus(const QString& text) override { ui().setStatus(text); }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        void cmdStart_Click() override { c.m_runController->cmdStart_Click(); }
+        void waitWhile(const std::function<bool()>& condition) override {
+            // Escape does not end a collection: only the run's end or the program's.
+            while (condition()) {
+                if (c.m_s.uiWait.wait(
+                        -1, [&] { return !condition(); }, 10) == platform::WaitEnd::Quit)
+                    return;
+            }
+        }
+        void LoadChunk(long firstSweep) override { c.datafileServicesLoadChunk(firstSweep); }
+        bool readLoadedSweeps(std::int64_t first, std::int64_t count,
+                              const std::function<void(const QByteArray&)>& each) override {
+            return c.readLoadedSweeps(first, count, each);
+        }
+        void replaySweep(const QByteArray& record) override {
+            c.m_ring->putReplayRecord(record);
+            c.processScan(c.m_ring->currentRecord());
+        }
+        double utNow() const override { return c.m_s.ut.correctedNow(); }
+        QString LiveSaveFile() const override { return c.m_save.LiveSaveFile; }
+        SpectrographCore& c;
+    };
+
     class AcquisitionHooksImpl final : public AcquisitionHooks {
     public:
         explicit AcquisitionHooksImpl(SpectrographCore& core) : c(core) {}
@@ -805,11 +849,11 @@ public:
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
         void StopChart() override { c.m_runController->StopChart(); }
         void FillCalTemp(double calibrationPointK) override {
-            c.m_s.features.instruments.FillCalTemp(calibrationPointK);
+            c.m_corrections->FillCalTemp(calibrationPointK);
         }
         void GetSDR14Defaults() override { c.m_sdr14->GetSDR14Defaults(); }
         void LoadCorrectionArray(const QString& file) override {
-            (void)c.m_s.features.instruments.LoadCorrectionArray(file);
+            (void)c.m_corrections->LoadCorrectionArray(file);
         }
         SpectrographCore& c;
     };
@@ -854,6 +898,9 @@ public:
         QString status() const override { return ui().status(); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
         void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
+        void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+            ui().setBackground(name, rgb);
+        }
         void relayout() override { ui().relayout(); }
         void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
         void focusMainWindow() override { ui().focusMainWindow(); }
@@ -877,6 +924,66 @@ public:
             return ui().isTimerEnabled(name);
         }
         void unloadWindows(const QString& tag) override { ui().unloadWindows(tag); }
+        SpectrographCore& c;
+    };
+
+    // The Icom coupling's neighbours: status line, clients, server, scales and messenger.
+    class IcomHostImpl final : public instruments::IcomHost {
+    public:
+        explicit IcomHostImpl(SpectrographCore& core) : c(core) {}
+        void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
+        void setLastNamedRoutine(const QString& name) override { c.m_s.shell.LastNamedRoutine = name; }
+        void SendtoClients(int code, const QString& payload) override {
+            c.m_server->SendtoClients(network::commandFrame(code, network::textPayload(payload)));
+        }
+        bool serverConnected() const override { return c.m_client->isConnected(); }
+        void sendToServer(int code) override { (void)c.m_client->sendRequest(code); }
+        void CopyVscale(double frequencyHz) override {
+            c.m_waterfall->CopyVscale(frequencyHz);
+            c.chartsChanged();
+        }
+        void SendToHVM(const QString& text) override { c.m_s.features.messenger.SendToHVM(text); }
+        void SendFtoClients(double frequencyHz) override {
+            c.m_server->SendFtoClients(c.m_s.run.TuneMode, frequencyHz);
+        }
+        void SendModeToClients(const QString& mode) override { c.m_server->SendModeToClients(mode); }
+        void SendVOLtoClients(double volume) override { c.m_server->SendVOLtoClients(volume); }
+        SpectrographCore& c;
+    };
+
+    // What a calibrator run hands over: the calibration tables and the step sums, the log.
+    class CalibratorHostImpl final : public instruments::CalibratorHost {
+    public:
+        explicit CalibratorHostImpl(SpectrographCore& core) : c(core) {}
+        void EraseCalArrays() override { c.m_corrections->EraseCalArrays(); }
+        void SetCalTemp(int step, double temperatureK) override {
+            c.m_corrections->SetCalTemp(step, temperatureK);
+        }
+        double CalTemp(int step) const override {
+            const auto& temperatures = c.m_corrections->CalTemp();
+            return step >= 0 && static_cast<size_t>(step) < temperatures.size()
+                       ? temperatures[static_cast<size_t>(step)]
+                       : 0.0;
+        }
+        void FillCalTemp() override { c.m_corrections->FillCalTemp(c.m_s.options.CalibrationPoint); }
+        void ProcessCal() override { c.m_corrections->ProcessCal(); }
+        void PlotCal() override { c.m_corrections->PlotCal(); }
+        void LoadCalibrationFile(const QString& path) override { c.m_corrections->LoadCalibrationFile(path); }
+        QString CalFileName() const override { return c.m_corrections->CalFileName(); }
+        double GetTempKelvin(double frequencyHz, double rawValue) const override {
+            return c.m_corrections->GetTempKelvin(frequencyHz, rawValue);
+        }
+        bool liveSaving() const override { return c.m_live->LiveSaving(); }
+        void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
+        double utCorrectionDays() const override { return c.m_s.shell.UTCorrection; }
+        SpectrographCore& c;
+    };
+
+    // Run stop ends the schedule timer.
+    class RunSchedulesImpl final : public acquisition::RunSchedules {
+    public:
+        explicit RunSchedulesImpl(SpectrographCore& core) : c(core) {}
+        void stopScheduleTimer() override { c.m_s.controls.setTimerEnabled(QStringLiteral("Timer1"), false); }
         SpectrographCore& c;
     };
 
@@ -911,7 +1018,11 @@ public:
     NetClockImpl netClock;
     NetRunControl netRun;
     AcquisitionHooksImpl acq;
+    CorrectionLinksImpl correctionLinks;
     DatafileServicesImpl datafileServices;
+    IcomHostImpl icomHost;
+    CalibratorHostImpl calibratorHost;
+    RunSchedulesImpl runSchedules;
     network::UiWaiter waiter;
     acquisition::UiReplyWait wait;
 };
@@ -919,9 +1030,21 @@ public:
 SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(services)) {
     m_adapters = std::make_unique<Adapters>(*this);
     buildCharts();
+    buildInstruments();
     buildReceivers();
     buildDataFiles();
     buildNetwork();
+}
+
+// The Icom receiver and the noise calibrator, each on a serial port of its own.
+void SpectrographCore::buildInstruments() {
+    Adapters& a = *m_adapters;
+    m_icom = std::make_unique<instruments::IcomCoupling>(instruments::IcomCoupling::Services{
+        m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.icomHost, m_s.makeSerialPort});
+    m_calibrator = std::make_unique<instruments::CalibratorLink>(
+        instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
+                                               m_s.options, a.calibratorHost},
+        m_s.makeSerialPort);
 }
 
 void SpectrographCore::buildCharts() {
@@ -933,7 +1056,7 @@ void SpectrographCore::buildCharts() {
     m_controlModel->setCaption(QStringLiteral("txtLowF"), QStringLiteral("20"));
     m_controlModel->setCaption(QStringLiteral("txtHiF"), QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(
-        display::WaterfallDeps{run, m_display, m_correction, options.HOME, m_s.settings, m_s.prompts,
+        display::WaterfallDeps{run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts,
                                *m_controlModel, a.displayNeighbours});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_pictureSaver =
@@ -1037,9 +1160,12 @@ void SpectrographCore::buildReceivers() {
                                                                    a.displayHooks);
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
-    m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, m_correction, a.log,
-                                                              a.pipelineLinks,
+    m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, run.correction,
+                                                              a.log, a.pipelineLinks,
                                                               [this] { return m_s.ut.correctedNow(); });
+    m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
+        run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
+        m_pipeline->statistics(), a.correctionLinks, *m_calibrator});
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
     m_runController = std::make_unique<acquisition::RunController>(
@@ -1048,8 +1174,8 @@ void SpectrographCore::buildReceivers() {
             m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
             acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
                                        a.runClock, u.annotations, u.banners, a.pictures, u.dualControls,
-                                       u.informationStream, u.publisher, u.instruments, u.stripChart,
-                                       u.messenger},
+                                       u.informationStream, u.publisher, *m_corrections, u.stripChart,
+                                       u.messenger, *m_calibrator, *m_icom, a.runSchedules},
             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
@@ -1149,9 +1275,9 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{a.netWindow,    a.netCharts, a.netFiles,       a.netCorrections,
-                                    a.netReceivers, a.netClock,  u.netInstruments, u.netPublisher,
-                                    u.netBanners,   a.pictures,  u.netAnnotations};
+    const network::NetworkHost host{a.netWindow,    a.netCharts,      a.netFiles,     a.netCorrections,
+                                    a.netReceivers, a.netClock,       u.netPublisher, u.netBanners,
+                                    a.pictures,     u.netAnnotations, *m_icom,        *m_calibrator};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
@@ -1217,6 +1343,24 @@ void SpectrographCore::takeStationHeader() {
     m_data.AntennaElevation = o.sAntennaElevation;
     m_data.AntennaPolarization0 = o.sAntennaPolarization0;
     m_data.AntennaPolarization1 = o.sAntennaPolarization1;
+}
+
+bool SpectrographCore::readLoadedSweeps(std::int64_t first, std::int64_t count,
+                                        const std::function<void(const QByteArray&)>& each) {
+    const QString path = m_spsFile->LoadedFileName();
+    const int sweepBytes = m_s.run.geometry.SweepBytes;
+    if (path.isEmpty() || first < 0 || count <= 0 || sweepBytes <= 0)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_spsFile->dataStart() + first * sweepBytes))
+        return false;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const QByteArray record = file.read(sweepBytes);
+        if (record.size() != sweepBytes)
+            return false;
+        each(record);
+    }
+    return true;
 }
 
 void SpectrographCore::datafileServicesLoadChunk(long firstSweep) {

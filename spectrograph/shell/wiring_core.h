@@ -46,11 +46,12 @@ class RunAnnotations;
 class RunBanners;
 class RunDualControls;
 class RunInformationStream;
-class RunInstruments;
 class RunStripChart;
 class RunMessenger;
 class RunPublisher;
 class BridgeReceiver;
+class CalibratorView;
+class CorrectionControls;
 class CompanionPrograms;
 class ReceiverSelection;
 class RunController;
@@ -76,12 +77,13 @@ class SaveCommands;
 class SpsFile;
 }  // namespace spectrograph::datafiles
 namespace spectrograph::instruments {
+class CalibratorLink;
+class IcomCoupling;
 class Voltmeter;
 }  // namespace spectrograph::instruments
 namespace spectrograph::network {
 class NetAnnotations;
 class NetBanners;
-class NetInstruments;
 class NetPublisher;
 class NetClient;
 class NetServer;
@@ -109,10 +111,8 @@ struct FeatureLinks {
     acquisition::RunInformationStream& informationStream;
     acquisition::RunPublisher& publisher;
     network::NetPublisher& netPublisher;
-    acquisition::RunInstruments& instruments;
     acquisition::RunStripChart& stripChart;
     acquisition::RunMessenger& messenger;
-    network::NetInstruments& netInstruments;
 };
 
 // Everything from outside the program's logic that the subsystems need.
@@ -156,7 +156,7 @@ public:
 
     // State owned here.
     state::DisplayState& display() { return m_display; }
-    state::CorrectionState& correction() { return m_correction; }
+    state::CorrectionState& correction() { return m_s.run.correction; }
     state::CurrentData& data() { return m_data; }
     state::SaveState& save() { return m_save; }
     state::NetworkState& net() { return m_net; }
@@ -176,10 +176,13 @@ public:
     acquisition::ReceiverSelection& selection() { return *m_selection; }
     acquisition::RunController& runController() { return *m_runController; }
     acquisition::SweepPipeline& pipeline() { return *m_pipeline; }
+    acquisition::CorrectionControls& corrections() { return *m_corrections; }
     acquisition::SerialReceiver& serial() { return *m_serial; }
     acquisition::BridgeReceiver& bridge() { return *m_bridge; }
     acquisition::Sdr14Receiver& sdr14() { return *m_sdr14; }
     instruments::Voltmeter& voltmeter() { return *m_voltmeter; }
+    instruments::IcomCoupling& icom() { return *m_icom; }
+    instruments::CalibratorLink& calibrator() { return *m_calibrator; }
     datafiles::SpsFile& spsFile() { return *m_spsFile; }
     datafiles::DataFileNames& names() { return *m_names; }
     datafiles::LiveRecorder& live() { return *m_live; }
@@ -224,6 +227,7 @@ public:
 
 private:
     class Adapters;
+    void buildInstruments();
     void buildCharts();
     void buildReceivers();
     void buildDataFiles();
@@ -231,12 +235,14 @@ private:
     void buildNetwork();
     void takeStationHeader();
     void datafileServicesLoadChunk(long firstSweep);
+    // The records of sweeps of the loaded data file, each handed on in order.
+    bool readLoadedSweeps(std::int64_t first, std::int64_t count,
+                          const std::function<void(const QByteArray&)>& each);
 
     friend class Adapters;
 
     CoreServices m_s;
     state::DisplayState m_display;
-    state::CorrectionState m_correction;
     state::CurrentData m_data;
     state::SaveState m_save;
     state::NetworkState m_net;
@@ -255,6 +261,7 @@ private:
     std::unique_ptr<acquisition::CompanionPrograms> m_companions;
     std::unique_ptr<acquisition::RunController> m_runController;
     std::unique_ptr<acquisition::SweepPipeline> m_pipeline;
+    std::unique_ptr<acquisition::CorrectionControls> m_corrections;
     std::unique_ptr<platform::SerialPort> m_msComm1, m_msComm2;
     std::unique_ptr<acquisition::SerialReceiver> m_serial;
     std::unique_ptr<platform::TcpSocket> m_bridgeSocket;
@@ -262,6 +269,8 @@ private:
     std::unique_ptr<acquisition::Sdr14Device> m_sdr14Device;
     std::unique_ptr<acquisition::Sdr14Receiver> m_sdr14;
     std::unique_ptr<instruments::Voltmeter> m_voltmeter;
+    std::unique_ptr<instruments::IcomCoupling> m_icom;
+    std::unique_ptr<instruments::CalibratorLink> m_calibrator;
     std::unique_ptr<datafiles::SpsFile> m_spsFile;
     std::unique_ptr<datafiles::DataFileNames> m_names;
     std::unique_ptr<datafiles::LiveRecorder> m_live;

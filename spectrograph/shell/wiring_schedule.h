@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "spectrograph/instruments/calibrator_link.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/instruments/schedule_commands.h"
 #include "spectrograph/instruments/schedule_loader.h"
@@ -30,8 +31,8 @@ struct ScheduleWiringServices {
     const UtTime& ut;
     platform::ProcessLauncher& launcher;
     platform::ProcessFinder& finder;
-    // The calibrator's cancel, until the calibrator panel lands.
-    instruments::InstrumentServices& calibrator;
+    // The calibrator, cancelled with an armed planner-report schedule.
+    instruments::CalibratorLink& calibrator;
     // Shows the report-schedule window without blocking.
     std::function<void()> showReportWindow;
     // Shows the timed-observation date entry modally.

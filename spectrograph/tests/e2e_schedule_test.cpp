@@ -51,11 +51,10 @@ struct ScheduledWorld {
     SimulatedReceiver receiver;
     QTemporaryDir dir;
     World world;
-    instruments::NullInstrumentServices calibrator;
     int expired = 0;
-    shell::ScheduleWiring schedules{shell::ScheduleWiringServices{world.core, world.log, world.ut,
-                                                                  world.launcher, world.finder, calibrator,
-                                                                  [] {}, [] {}, [this] { ++expired; }}};
+    shell::ScheduleWiring schedules{
+        shell::ScheduleWiringServices{world.core, world.log, world.ut, world.launcher, world.finder,
+                                      world.core.calibrator(), [] {}, [] {}, [this] { ++expired; }}};
 };
 
 // A UT moment a few whole seconds ahead.

@@ -18,13 +18,16 @@ class QuietNeighbours : public RunWindow,
                         public RunDualControls,
                         public RunInformationStream,
                         public RunPublisher,
-                        public RunInstruments,
+                        public RunCorrections,
                         public RunStripChart,
-                        public RunMessenger {
+                        public RunMessenger,
+                        public RunCalibrator,
+                        public RunIcom,
+                        public RunSchedules {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this};
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     void setControlCaption(const QString&, const QString&) override {}
@@ -125,6 +128,7 @@ public:
     void Read8500() override {}
     void stopScheduleTimer() override {}
     int ConnectToHVM() override { return 0; }
+    void SendToHVM(const QString&) override {}
     void setStripChartReceivers(int) override {}
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }
@@ -132,11 +136,9 @@ public:
     int calibratorStep() const override { return 16; }
     void checkCorrection() override {}
     void showIcomPanel() override {}
-    void FillCalTemp(double) override {}
     bool normalizeOn() const override { return false; }
     void mnuNormalizeClick() override {}
     void mnuUseCorrectionFileClick() override {}
-    void LoadCalibrationFile(const QString&) override {}
 
 private:
     QString m_hiFText = QStringLiteral("30");

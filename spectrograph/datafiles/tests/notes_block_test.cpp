@@ -218,11 +218,11 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
         {"correction entries, one out of range",
          "CAXF 1| 25000000~CAX1 1| 1.5~CAX2 2|-2~CAXF 600| 1~CAX1 9|7~",
          [](World& w) {
-             const CorrectionArrays& c = w.host.correction();
+             const spectrograph::state::CorrectionState& c = w.host.correction();
              EXPECT_TRUE(c.CorrectionLoaded);
-             EXPECT_EQ(c.CorrectionFreqs, QVector<int32_t>({0, 25000000, 0}));
-             EXPECT_EQ(c.CorrectionArray, QVector<double>({0, 1.5, 0}));
-             EXPECT_EQ(c.CorrectionArray2, QVector<double>({0, 0, -2}));
+             EXPECT_EQ(c.CorrectionFreqs, std::vector<int32_t>({0, 25000000, 0}));
+             EXPECT_EQ(c.CorrectionArray, std::vector<double>({0, 1.5, 0}));
+             EXPECT_EQ(c.CorrectionArray2, std::vector<double>({0, 0, -2}));
          }},
         {"unusable values are skipped", "SWEEPS1E30~LOWF~ADCRES4000~",
          [](World& w) {
@@ -237,9 +237,7 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
         w.run.HiF = 30e6;
         w.run.RCVR = 2;
         auto& corr = w.host.correction();
-        corr.CorrectionFreqs = QVector<int32_t>(3, 0);
-        corr.CorrectionArray = QVector<double>(3, 0.0);
-        corr.CorrectionArray2 = QVector<double>(3, 0.0);
+        corr.resize(2);
         QByteArray body(c.entries);
         body.replace('~', QByteArray(1, kFF));
         const QByteArray freeNotes = w.file.StripNotes("Notes. *[[*" + body + "*]]*");
@@ -305,9 +303,7 @@ TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState) {
 
     World r;
     auto& rc = r.host.correction();
-    rc.CorrectionFreqs = QVector<int32_t>(3, 0);
-    rc.CorrectionArray = QVector<double>(3, 0.0);
-    rc.CorrectionArray2 = QVector<double>(3, 0.0);
+    rc.resize(2);
     r.shell.ClockMsgs = {QString()};
     EXPECT_EQ(r.file.StripNotes(notes), QByteArray("Free text"));
     EXPECT_EQ(r.run.LowF, 18e6);

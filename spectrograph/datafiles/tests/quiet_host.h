@@ -34,7 +34,7 @@ public:
         run.geometry = state::SweepGeometry::make(count, run.twoReceivers());
     }
     void SelectSpecMenu(int32_t) override {}
-    CorrectionArrays& correction() override { return m_correction; }
+    state::CorrectionState& correction() override { return m_correction; }
     void LoadCalibrationFile(const QString&) override {}
     void replaySweep(const QByteArray&) override {}
     bool recoverLiveFile(QString&) override { return false; }
@@ -61,7 +61,7 @@ public:
     bool editHeader(const QString&) override { return true; }
 
 private:
-    CorrectionArrays m_correction;
+    state::CorrectionState m_correction;
 };
 
 }  // namespace spectrograph::datafiles::testing

@@ -12,14 +12,16 @@ class QuietHost : public NetWindow,
                   public NetCorrections,
                   public NetReceivers,
                   public NetClock,
-                  public NetInstruments,
                   public NetPublisher,
                   public NetBanners,
                   public NetPictures,
-                  public NetAnnotations {
+                  public NetAnnotations,
+                  public NetIcom,
+                  public NetCalibrator {
 public:
     NetworkHost refs() {
-        return NetworkHost{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+        return NetworkHost{*this, *this, *this, *this, *this, *this,
+                           *this, *this, *this, *this, *this, *this};
     }
 
     void setVisible(const QString&, bool) override {}

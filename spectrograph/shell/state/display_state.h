@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "spectrograph/shell/state/click_state.h"
+#include "spectrograph/shell/state/correction_state.h"
 
 namespace spectrograph::state {
 
@@ -77,16 +78,6 @@ struct DisplayState {
 }  // namespace spectrograph::state
 
 namespace spectrograph::state {
-
-// Correction arrays as the charts read them: entry j holds the correction of channel j - 1
-// counted from the low-frequency end (entry 0 unused). Kept here until the correction owner's
-// state carries them.
-struct CorrectionState {
-    bool ApplyCorrection = false;
-    bool CorrectionLoaded = false;
-    std::vector<double> CorrectionArray;
-    std::vector<double> CorrectionArray2;
-};
 
 // Normalisation lists sized to entries 0..channels, all 0.
 void resizeNormalisation(DisplayState& display, int channels);

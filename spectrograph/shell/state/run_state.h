@@ -1,5 +1,6 @@
 #pragma once
 
+#include "spectrograph/shell/state/correction_state.h"
 #include "spectrograph/shell/state/sweep_geometry.h"
 
 #include <QDateTime>
@@ -64,6 +65,8 @@ struct RunState {
     bool FormLoading = false;
     bool LoadingFile = false;
     bool CollectingSeed = false;
+    // The correction arrays, their switch and file.
+    CorrectionState correction;
     bool CalibrationRunning = false;
 
     // 0 idle, 1 waiting for the schedule window, 2 scheduled or timed run in progress.

@@ -33,8 +33,6 @@ struct ShellOptions {
     QString SupportDir;
     QString DataDirectory;
     QString ColorFileName;
-    QString CorrectionFile;
-    bool ApplyCorrection = false;
     double CorrectionFileDuration = 0;
     QString SchedFileName;
     bool AppendLocal = false;

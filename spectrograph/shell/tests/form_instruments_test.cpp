@@ -14,13 +14,20 @@
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/display/ui/chart_view.h"
+#include "spectrograph/instruments/calibrator_link.h"
+#include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/ui/form8500.h"
+#include "spectrograph/instruments/ui/form_calibrator.h"
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
+#include "spectrograph/network/frames.h"
+#include "spectrograph/network/net_server.h"
 #include "spectrograph/shell/tests/form_window.h"
 #include "tests/support/civ_radio_simulator.h"
+#include "tests/support/loopback.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/receiver_simulator.h"
+#include "tests/support/wait_until.h"
 
 namespace spectrograph::shell::testing {
 namespace {
@@ -182,6 +189,106 @@ TEST(FormInstruments, IcomPanelTunesTheRadioAndReadsItBack) {
     EXPECT_EQ(txtF->text(), QStringLiteral("14.200000"));
     EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("LBLmode"))->text(), QStringLiteral("AM 5.5 kHz"));
     panel->close();
+}
+
+TEST(FormInstruments, CalibrateShowsTheCalibratorWhoseCloseUnloadsIt) {
+    Window w;
+    w.options.CalibrationPoint = 1e8;
+    w.form.show();
+    QAction* calibrate = entry(w, "mnuViewCalibrator");
+    ASSERT_TRUE(calibrate->isEnabled());
+    w.prompts.expectMessage(platform::MsgResult::Ok);  // "Com port not open.." at load
+    calibrate->trigger();
+    auto* window = w.form.findChild<instruments::FormCalibrator*>(QStringLiteral("FormCalibrator"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Calibrator Control"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLTemp15"))->text(), QStringLiteral("100.0 MK"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLTemp0"))->text(), QStringLiteral("290 K"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLAtten0"))->text(),
+              QStringLiteral("50 ohm term."));
+    ASSERT_NE(w.core.calibrator().loaded(), nullptr);
+    // A second click shows the same window.
+    calibrate->trigger();
+    EXPECT_EQ(w.form.findChildren<instruments::FormCalibrator*>().size(), 1);
+    // Run control's cancel reaches it while a step is measured.
+    w.run.CalibrationRunning = true;
+    w.core.calibrator().cancelCalibration();
+    EXPECT_FALSE(w.run.CalibrationRunning);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLCS"))->text(),
+              QStringLiteral("Calibration Canceled."));
+    window->close();
+    EXPECT_EQ(w.core.calibrator().loaded(), nullptr);
+    EXPECT_EQ(w.core.calibrator().calibratorStep(), 16);
+    EXPECT_TRUE(w.prompts.allAnswered());
+}
+
+TEST(FormInstruments, TuneModeShowsTheIcomPanelAndIsKept) {
+    SUITE_SKIP_WITHOUT_SOCAT();
+    testsupport::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    testsupport::CivRadioSimulator radio(pair.farEnd(), 0x5A);
+    Window w;
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
+                        QStringLiteral("COM4"), pair.nearEnd());
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("RcvrComPort"), QStringLiteral("4"));
+    w.form.show();
+    QAction* tuneMode = entry(w, "mnu8500TuneMode");
+    ASSERT_TRUE(tuneMode->isEnabled());
+    tuneMode->trigger();
+    EXPECT_TRUE(tuneMode->isChecked());
+    EXPECT_TRUE(w.run.TuneMode);
+    EXPECT_EQ(setting(w, "TuneMode"), QStringLiteral("True"));
+    auto* panel = w.form.findChild<instruments::Form8500*>(QStringLiteral("Form8500"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    // A client's tune request on the server reaches the radio through the panel.
+    w.core.icom().Tune8500Once(7'100'000);
+    EXPECT_EQ(radio.frequencyHz(), 7'100'000);
+    EXPECT_EQ(w.core.icom().icomFrequencyHz(), 7'100'000);
+    tuneMode->trigger();
+    EXPECT_FALSE(tuneMode->isChecked());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(setting(w, "TuneMode"), QStringLiteral("False"));
+}
+
+// A server's clients learn each tuning: busy, free, the panel's frequency, the tuned frequency.
+TEST(FormInstruments, ServerAnnouncesTheRadiosTuningToItsClients) {
+    SUITE_SKIP_WITHOUT_SOCAT();
+    testsupport::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    testsupport::CivRadioSimulator radio(pair.farEnd(), 0x5A);
+    Window w;
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
+                        QStringLiteral("COM4"), pair.nearEnd());
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("RcvrComPort"), QStringLiteral("4"));
+    w.run.OpMode = 3;
+    w.run.TuneMode = true;
+    w.core.icom().panel();
+    ASSERT_TRUE(w.core.server().startListening());
+    support::LoopbackClient client;
+    ASSERT_TRUE(client.connectTo(w.core.server().listeningPort()));
+    ASSERT_TRUE(support::waitUntil([&] { return w.core.net().NumClients == 1; }));
+    // The parameters a new client gets end with 2025.
+    ASSERT_TRUE(support::waitUntil([&] {
+        network::FrameReader reader;
+        const QList<network::Frame> got = reader.feed(client.received());
+        return !got.isEmpty() && got.last().code == 2025;
+    }));
+    const qsizetype before = client.received().size();
+    w.core.icom().Tune8500Once(14'250'000);
+    EXPECT_EQ(radio.frequencyHz(), 14'250'000);
+    QList<std::pair<int, QByteArray>> frames;
+    ASSERT_TRUE(support::waitUntil([&] {
+        frames.clear();
+        network::FrameReader reader;
+        for (const network::Frame& f : reader.feed(client.received().mid(before)))
+            frames.append({f.code, f.bytes});
+        return !frames.isEmpty() && frames.last().first == 1020;
+    }));
+    EXPECT_EQ(frames, (QList<std::pair<int, QByteArray>>{
+                          {1006, {}}, {1006, {}}, {1007, {}}, {1033, " 14250000"}, {1020, "14250000"}}));
 }
 
 TEST(FormInstruments, TrackReceiverFrequencyIsAKeptOption) {

@@ -14,9 +14,11 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/null_chart_commands.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
@@ -88,8 +90,6 @@ struct Window {
                      clipboard}};
     FormWiring wiring{form, core};
     display::NullChartAnnotationCommands chartAnnotations;
-    display::NullChartNormalisationCommands chartNormalisation;
-    display::NullChartNoiseTemperature noiseTemperature;
     // The planner-chart and strip-chart channel entries, left out of these tests.
     struct : display::ChartLinkCommands {
         bool offered() const override { return false; }
@@ -97,8 +97,8 @@ struct Window {
         void mnuSetHalvikUDSchannel_Click() override {}
     } chartLinks;
     ChartWiring charts{form, core, wiring,
-                       ChartOwners{chartAnnotations, chartNormalisation, noiseTemperature, chartLinks,
-                                   unbuilt.instruments, [] { return false; }, [](const QString&) {}}};
+                       ChartOwners{chartAnnotations, core.corrections(), core.corrections(), chartLinks,
+                                   core.icom(), [] { return false; }, [](const QString&) {}}};
 
     // The services start-up and the frame are given, as main.cpp gives them.
     ShellServices shellServices() { return testing::shellServicesOf(core, clock, unbuilt); }

@@ -35,6 +35,10 @@ public:
     QString status() const override { return statusText; }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
     void setToolTip(const QString& n, const QString& t) override { toolTips[n] = t; }
+    void setBackground(const QString& n, std::optional<std::uint32_t> rgb) override {
+        backgrounds[n] = rgb ? static_cast<qint64>(*rgb) : -1;
+    }
+    QHash<QString, qint64> backgrounds;  // -1: the window's own
     void relayout() override { m_j.add(QStringLiteral("relayout")); }
     void setBusyPointer(bool b) override { busy = b; }
     void focusMainWindow() override {}

@@ -276,6 +276,9 @@ TEST(Startup, ScheduleAndCorrectionMessages) {
     EXPECT_FALSE(h.options.DorvaneDoSchedule);
     EXPECT_FALSE(h.controls.timers.value(QStringLiteral("Timer1")));
     EXPECT_FALSE(h.journal.calls.join(QLatin1Char('|')).contains(QStringLiteral("LoadCorrectionArray")));
+    // The default sampling time with its sign place: two blanks before 60.
+    EXPECT_EQ(h.controls.captions.value(QStringLiteral("mnuCorrectionFileDuration")),
+              QStringLiteral("Correction Test Duration:  60 secs."));
 }
 
 // The server's client count keeps to 1..999: a stored count outside is refused in the log and

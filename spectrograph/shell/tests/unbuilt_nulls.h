@@ -5,6 +5,7 @@
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
+#include "spectrograph/instruments/calibrator_link.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/shell_services.h"
@@ -33,6 +34,7 @@ public:
 class AbsentMessenger final : public acquisition::RunMessenger {
 public:
     int ConnectToHVM() override { return 0; }
+    void SendToHVM(const QString&) override {}
 };
 
 // No publisher program: never loaded, never published, no server chosen.
@@ -57,9 +59,21 @@ public:
     std::optional<network::ServerChoice> selectedServer() const override { return std::nullopt; }
 };
 
+// No schedule subsystem: no report window, no report read; the calibrator's own cancel.
+class AbsentSchedules final : public instruments::InstrumentServices {
+public:
+    void showRunFromSchedFile() override {}
+    bool LoadReportSchedule(const QString&) override { return false; }
+    void calibratorCancel() override {
+        if (calibrator)
+            calibrator->calibratorCancel();
+    }
+    instruments::CalibratorLink* calibrator = nullptr;
+};
+
 struct UnbuiltNulls {
+    AbsentSchedules schedules;
     AbsentPublisher publisher;
-    instruments::NullInstrumentServices instruments;
     display::NullAnnotations annotations;
     display::NullBanners banners;
     display::NullDualControls dualControls;
@@ -68,15 +82,15 @@ struct UnbuiltNulls {
     AbsentMessenger messenger;
 
     FeatureLinks features() {
-        return FeatureLinks{annotations,  annotations,       banners,   banners,
-                            dualControls, informationStream, publisher, publisher,
-                            instruments,  stripChart,        messenger, instruments};
+        return FeatureLinks{annotations,       annotations, banners,   banners,    dualControls,
+                            informationStream, publisher,   publisher, stripChart, messenger};
     }
 };
 
 // The services start-up and the frame are given, as main.cpp gives them.
 inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clock& clock,
                                      UnbuiltNulls& unbuilt) {
+    unbuilt.schedules.calibrator = &core.calibrator();
     return ShellServices{core.run(),
                          core.settings(),
                          core.prompts(),
@@ -87,7 +101,7 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          core.datafileServices(),
                          core.networkServices(),
                          unbuilt.publisher,
-                         unbuilt.instruments,
+                         unbuilt.schedules,
                          {},
                          {}};
 }

@@ -35,7 +35,7 @@ namespace spectrograph::shell {
 class ChartWiring::Neighbours final : public display::ChartPointerNeighbours {
 public:
     Neighbours(SpectrographCore& core, ChartOwners& owners) : m_core(core), m_owners(owners) {}
-    void Tune8500Once(long hz) override { m_owners.instruments.Tune8500Once(hz); }
+    void Tune8500Once(long hz) override { m_owners.icom.Tune8500Once(hz); }
     bool messengerConnected() const override {
         return m_owners.messengerConnected && m_owners.messengerConnected();
     }

@@ -18,7 +18,7 @@
 #include <QDialog>
 
 namespace spectrograph::network {
-class NetInstruments;
+class NetIcom;
 }  // namespace spectrograph::network
 
 namespace spectrograph::shell {
@@ -33,7 +33,7 @@ struct ChartOwners {
     display::ChartNormalisationCommands& normalisation;
     const display::ChartNoiseTemperature& temperature;
     display::ChartLinkCommands& links;
-    network::NetInstruments& instruments;  // Tune8500Once
+    network::NetIcom& icom;  // Tune8500Once
     // The strip-chart messenger link (SocketMsg): connected, and a text written to it.
     std::function<bool()> messengerConnected;
     std::function<void(const QString&)> writeToMessenger;

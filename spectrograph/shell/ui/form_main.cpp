@@ -178,17 +178,19 @@ void FormMain::buildMenus() {
     addEntry(view, QStringLiteral("mnuScopeView"), QStringLiteral("Sco&pe View"), off, true);
     addEntry(view, QStringLiteral("mnuShowPublisher"), QStringLiteral("Show Publisher"), off, true);
 
-    QMenu* cal = addMenu(QStringLiteral("mnuViewCalibrator"), QStringLiteral("Cali&brate"));
-    addEntry(cal, QStringLiteral("mnuUseCorrectionFile"), QStringLiteral("Use Correction File"), off, true)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    addEntry(cal, QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: "),
-             off);
+    // A command of the menu bar itself: it shows the calibrator window.
+    QAction* calibrate = menuBar()->addAction(QStringLiteral("Cali&brate"));
+    calibrate->setObjectName(QStringLiteral("mnuViewCalibrator"));
+    calibrate->setEnabled(false);
+    m_actions.insert(calibrate->objectName(), calibrate);
 
     QMenu* color = addMenu(QStringLiteral("mnuColor"), QStringLiteral("&Color"));
     addEntry(color, QStringLiteral("mnuResetColortoRemote"),
              QStringLiteral("Reset Color to Remote Server or File"), off)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     m_actions.value(QStringLiteral("mnuResetColortoRemote"))->setVisible(false);  // shown when colours arrive
+    addEntry(color, QStringLiteral("mnuNormalize"), QStringLiteral("Normalize"), off, true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     addEntry(color, QStringLiteral("mnuNoMultiply"), QStringLiteral("&No Multiplication"), off, true);
     addEntry(color, QStringLiteral("mnuColorMultiply"), QStringLiteral("&Multiply"), off, true);
     addEntry(color, QStringLiteral("mnuNonLinear"), QStringLiteral("Non-&Linear Multiply"), off, true);
@@ -263,6 +265,20 @@ void FormMain::buildMenus() {
     addEntry(options, QStringLiteral("mnu8500TuneMode"), QStringLiteral("Tune Mode"), off, true);
     addEntry(options, QStringLiteral("mnuTrack"), QStringLiteral("Track Rcvr Freq"), off, true);
     addEntry(options, QStringLiteral("mnuServerAutoStart"), QStringLiteral("A&uto Start Server"), off, true);
+    QMenu* corrections = options->addMenu(QStringLiteral("Correction Files"));
+    corrections->setObjectName(QStringLiteral("mnuCorrectionFileOptions"));
+    m_menus.insert(corrections->objectName(), corrections);
+    addEntry(corrections, QStringLiteral("mnuCorrectionFileDuration"),
+             QStringLiteral("Correction Seed File Sampling Duration"), off);
+    addEntry(corrections, QStringLiteral("mnuSaveCalibrationFile"),
+             QStringLiteral("Save Correction Seed File from Live Data"), off);
+    addEntry(corrections, QStringLiteral("mnuSaveSeedFromView"),
+             QStringLiteral("Save Correction Seed File from Loaded File View"), off);
+    addEntry(corrections, QStringLiteral("mnuLoadCorrectionFile"), QStringLiteral("Load Correction File"),
+             off);
+    addEntry(corrections, QStringLiteral("mnuUseCorrectionFile"), QStringLiteral("Use Correction File"), off,
+             true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     QMenu* network = options->addMenu(QStringLiteral("&Network"));
     network->setObjectName(QStringLiteral("mnuNetwork"));
     addEntry(network, QStringLiteral("mnuMaxClients"), QStringLiteral("&Max Number of Clients"), off);
@@ -347,8 +363,15 @@ void FormMain::buildControls() {
     auto* colours2 = make<QFrame>(controls, QStringLiteral("FrameColorControls2"));
     colours2->hide();
     make<QLabel>(controls, QStringLiteral("LBLColorFile"));
-    make<QLabel>(central, QStringLiteral("LBLnormalize"))->hide();
-    make<QLabel>(central, QStringLiteral("LBLCorrectionArray"), QStringLiteral("C"))->hide();
+    auto* normalize = make<QLabel>(central, QStringLiteral("LBLnormalize"), QStringLiteral("N"));
+    normalize->setAutoFillBackground(true);
+    normalize->setStyleSheet(QStringLiteral("background-color: rgb(128, 255, 128);"));
+    normalize->setToolTip(QStringLiteral("Normalization in use.  CTRL+N toggles."));
+    normalize->hide();
+    auto* correction = make<QLabel>(central, QStringLiteral("LBLCorrectionArray"), QStringLiteral("C"));
+    correction->setToolTip(
+        QStringLiteral("Correction file Available - applied background = green. CTRL+C toggles."));
+    correction->hide();
     make<QLabel>(colours1, QStringLiteral("LBLCO"), QStringLiteral("Color Offset "));
     make<QLabel>(colours2, QStringLiteral("LBLCO2"), QStringLiteral("Color Offset "));
     make<QLabel>(colours1, QStringLiteral("LBLColorGain"), QStringLiteral("Color Gain "))->hide();
@@ -645,9 +668,7 @@ bool FormMain::hasControl(const QString& name) const {
 }
 
 const QStringList& FormMain::namesNotOnTheFormYet() {
-    static const QStringList names{// Normalisation and correction files.
-                                   QStringLiteral("mnuNormalize"), QStringLiteral("mnuLoadCorrectionFile"),
-                                   // The non-linear gain notice and the client's remote-control label.
+    static const QStringList names{// The non-linear gain notice and the client's remote-control label.
                                    QStringLiteral("LBLNLCG"), QStringLiteral("LBLRCPLCP")};
     return names;
 }
@@ -762,6 +783,14 @@ void FormMain::showMessageWindow(const QString& text) {
 bool FormMain::windowOpen(const QString& name) const {
     const auto* window = findChild<QWidget*>(name);
     return window && window->isVisible();
+}
+
+void FormMain::setBackground(const QString& name, std::optional<std::uint32_t> rgb) {
+    auto* w = qobject_cast<QWidget*>(control(name));
+    if (!w)
+        return;
+    w->setStyleSheet(rgb ? QStringLiteral("background-color: #%1;").arg(*rgb, 6, 16, QLatin1Char('0'))
+                         : QString());
 }
 
 void FormMain::setToolTip(const QString& name, const QString& tip) {

@@ -78,6 +78,7 @@ public:
     QString status() const override;
     void setWindowCaption(const QString& caption) override;
     void setToolTip(const QString& name, const QString& tip) override;
+    void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override;
     void relayout() override { applyLayout(); }
     void setBusyPointer(bool busy) override;
     void focusMainWindow() override;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "desktop/ui/form_dir_list.h"
+#include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/datafiles/csv_export.h"
@@ -238,6 +239,34 @@ void FormWiring::connectMenus() {
     on("mnuExportToHalvik", [this] { m_core.hvdExport().mnuExportToHalvik_Click(); });
     on("mnuInfo", [this] { m_core.fileInfo().mnuInfo_Click(m_core.spsFile().ChartHasData()); });
     on("mnuManual", [this] { mnuManualClick(); });
+    connectCorrections();
+}
+
+void FormWiring::connectCorrections() {
+    acquisition::CorrectionControls& c = m_core.corrections();
+    for (const auto& [name, click] :
+         {std::pair<const char*, std::function<void()>>{"mnuNormalize", [&c] { c.mnuNormalizeClick(); }},
+          {"mnuUseCorrectionFile", [&c] { c.mnuUseCorrectionFileClick(); }},
+          {"mnuLoadCorrectionFile", [&c] { c.mnuLoadCorrectionFile_Click(); }},
+          {"mnuCorrectionFileDuration", [&c] { c.mnuCorrectionFileDuration_Click(); }},
+          {"mnuSaveCalibrationFile", [&c] { c.mnuSaveCalibrationFile_Click(); }},
+          {"mnuSaveSeedFromView", [&c] { c.mnuSaveSeedFromView_Click(); }}}) {
+        QAction* entry = m_form.action(QString::fromLatin1(name));
+        if (!entry)
+            continue;
+        entry->setEnabled(true);
+        connect(entry, &QAction::triggered, this, [this, entry, click = click](bool checked) {
+            // The command itself decides the check mark.
+            if (entry->isCheckable())
+                entry->setChecked(!checked);
+            click();
+            repaintCharts();
+        });
+    }
+    for (const char* label : {"LBLnormalize", "LBLCorrectionArray"}) {
+        if (auto* w = m_form.findChild<QWidget*>(QString::fromLatin1(label)))
+            w->installEventFilter(this);
+    }
 }
 
 void FormWiring::connectServerList() {
@@ -263,6 +292,15 @@ void FormWiring::LBLClientsDblClick() {
 bool FormWiring::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("LBLClients"))
         LBLClientsDblClick();
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched->objectName() == QLatin1String("LBLnormalize")) {
+            m_core.corrections().LBLnormalize_Click();
+            repaintCharts();
+        } else if (watched->objectName() == QLatin1String("LBLCorrectionArray")) {
+            m_core.corrections().LBLCorrectionArray_Click();
+            repaintCharts();
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

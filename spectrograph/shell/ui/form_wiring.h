@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/instruments/calibrator_link.h"
+#include "spectrograph/instruments/icom_coupling.h"
 
 class QDialog;
 class QWidget;
@@ -27,7 +29,7 @@ namespace spectrograph::shell {
 class FormMain;
 class SpectrographCore;
 
-class FormWiring : public QObject {
+class FormWiring : public QObject, public instruments::IcomWindows, public instruments::CalibratorWindows {
     Q_OBJECT
 public:
     FormWiring(FormMain& form, SpectrographCore& core, QObject* parent = nullptr);
@@ -50,6 +52,11 @@ public:
     void LBLClientsDblClick();
     // How modal windows are run (exec() unless a test answers them).
     void setModalRunner(std::function<int(QDialog&)> run) { m_runModal = std::move(run); }
+
+    // The Icom panel's and the calibrator's windows, made when their logic is loaded.
+    void showIcomWindow(instruments::IcomReceiver& panel) override;
+    void hideIcomWindow() override;
+    void showCalibratorWindow(instruments::NoiseCalibrator& calibrator) override;
 
 private:
     struct Mirrored {
@@ -76,11 +83,15 @@ private:
     void applyReceiverView();
     void followReceiverView();
     void connectServerList();
+    // Normalisation, correction files and their labels.
+    void connectCorrections();
     int runModal(QDialog& dialog);
     void mnuSetFS200ComPortClick();
     void connectSdr14Panel();
     void mnuVoltmeterClick();
     void mnuView8500Click();
+    void connectInstruments();
+    void chooseCalibratorPort(instruments::NoiseCalibrator& calibrator, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void relayoutIfChanged();
     bool twoReceivers() const;
@@ -94,6 +105,7 @@ private:
     std::function<int(QDialog&)> m_runModal;
     QPointer<QWidget> m_voltmeterWindow;
     QPointer<QWidget> m_icomWindow;
+    QPointer<QWidget> m_calibratorWindow;
     struct LaidOut {
         int channels = -1;
         bool two = false;

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include "common/number_text.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
+#include "platform/ui/qt_printer.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
@@ -28,8 +30,10 @@
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/com_port_chooser.h"
 #include "spectrograph/instruments/icom_receiver.h"
+#include "spectrograph/instruments/noise_calibrator.h"
 #include "spectrograph/instruments/rtlw_config.h"
 #include "spectrograph/instruments/ui/form8500.h"
+#include "spectrograph/instruments/ui/form_calibrator.h"
 #include "spectrograph/instruments/ui/form_rtlw.h"
 #include "spectrograph/instruments/ui/frm_select_com_port.h"
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
@@ -217,6 +221,9 @@ void FormWiring::connectSdr14Panel() {
 FormWiring::~FormWiring() {
     delete m_voltmeterWindow.data();
     delete m_icomWindow.data();
+    delete m_calibratorWindow.data();
+    m_core.icom().setWindows(nullptr);
+    m_core.calibrator().setWindows(nullptr);
 }
 
 // "Voltmeter": opens the window, or asks it to close at its next tick.
@@ -233,23 +240,92 @@ void FormWiring::mnuVoltmeterClick() {
     window->show();
 }
 
-// "ICOM Receiver": the panel on its own serial port, made on first use and again after a close
-// (which releases the port).
+// "&ICOM Receiver": the panel on its own serial port, loaded on first use and again after a
+// close (which releases the port).
 void FormWiring::mnuView8500Click() {
-    if (m_icomWindow) {
-        m_icomWindow->show();
-        m_icomWindow->raise();
-        return;
+    m_core.icom().showIcomPanel();
+}
+
+void FormWiring::showIcomWindow(instruments::IcomReceiver& panel) {
+    if (!m_icomWindow) {
+        auto* window = new instruments::Form8500(panel, &m_form);
+        instruments::IcomCoupling& icom = m_core.icom();
+        connect(window, &instruments::Form8500::closed, &icom, [&icom] { icom.panelClosed(); });
+        m_icomWindow = window;
     }
+    m_icomWindow->show();
+    m_icomWindow->raise();
+}
+
+void FormWiring::hideIcomWindow() {
+    if (m_icomWindow)
+        m_icomWindow->hide();
+}
+
+// "C&omPort" of the calibrator: the chooser calls its SetComPort; the port is stored after.
+void FormWiring::chooseCalibratorPort(instruments::NoiseCalibrator& calibrator, QWidget* parent) {
     SpectrographCore& core = m_core;
-    auto* icom = new instruments::IcomReceiver(
-        platform::makeSerialPort(&core.settings(), display::kDisplayApp), core.settings(), core.prompts(),
-        core.uiWait(), [&core] { return core.run().LocalControl; }, instruments::IcomNeighbours{});
-    auto* window = new instruments::Form8500(*icom, &m_form);
-    icom->setParent(window);
-    m_icomWindow = window;
-    window->show();
-    icom->load(core.run().ComPort2);
+    instruments::ComPortChooser chooser([&calibrator](int port) { return calibrator.SetComPort(port); },
+                                        nullptr, core.settings(), core.prompts());
+    instruments::FrmSelectComPort dialog(
+        chooser,
+        [&core](int port) { return platform::serialPortName(&core.settings(), display::kDisplayApp, port); },
+        calibrator.comPortChooserCaption(), parent);
+    runModal(dialog);
+    calibrator.afterComPortChosen();
+}
+
+void FormWiring::showCalibratorWindow(instruments::NoiseCalibrator& calibrator) {
+    if (!m_calibratorWindow) {
+        SpectrographCore& core = m_core;
+        auto* window = new instruments::FormCalibrator(
+            calibrator,
+            instruments::FormCalibrator::Hooks{
+                [&core] {
+                    return core.prompts().openFileName(QStringLiteral("Load Calibration File"),
+                                                       core.shell().ProgramDir,
+                                                       QStringLiteral("CSV file (*.csv);;Any (*.*)"));
+                },
+                [this, &calibrator] { chooseCalibratorPort(calibrator, m_calibratorWindow); },
+                [&core](QWidget& form) {
+                    platform::QtPrinter printer(core.shell().DataDirectory);
+                    printer.setDialogParent(&form);
+                    const auto printed =
+                        printer.printImage(form.grab().toImage(), QStringLiteral("Calibrator"));
+                    if (!printed)
+                        core.prompts().message(printed.errorText());
+                },
+                [this, &core] {
+                    instruments::FormCalConnection connection(core.options(), core.settings(),
+                                                              m_calibratorWindow);
+                    runModal(connection);
+                },
+                [&core] { return core.run().ADCres; }},
+            &m_form);
+        instruments::CalibratorLink& link = m_core.calibrator();
+        connect(window, &instruments::FormCalibrator::closed, &link, [&link] { link.windowClosed(); });
+        m_calibratorWindow = window;
+    }
+    m_calibratorWindow->show();
+    m_calibratorWindow->raise();
+}
+
+// The Icom coupling's and the calibrator's entries and windows.
+void FormWiring::connectInstruments() {
+    SpectrographCore& core = m_core;
+    core.icom().setWindows(this);
+    core.calibrator().setWindows(this);
+    if (QAction* tuneMode = m_form.action(QStringLiteral("mnu8500TuneMode"))) {
+        tuneMode->setEnabled(true);
+        connect(tuneMode, &QAction::triggered, this, [this, &core] {
+            const bool on = core.icom().mnu8500TuneModeClick();
+            m_form.setChecked(QStringLiteral("mnu8500TuneMode"), on);
+        });
+    }
+    if (QAction* calibrate = m_form.action(QStringLiteral("mnuViewCalibrator"))) {
+        calibrate->setEnabled(true);
+        connect(calibrate, &QAction::triggered, this, [&core] { (void)core.calibrator().show(); });
+    }
 }
 
 void FormWiring::connectRunControls() {
@@ -290,6 +366,7 @@ void FormWiring::connectRunControls() {
     on("mnuSetFS200ComPort", [this] { mnuSetFS200ComPortClick(); });
     on("mnuVoltmeter", [this] { mnuVoltmeterClick(); });
     on("mnuView8500", [this] { mnuView8500Click(); });
+    connectInstruments();
     // "Track Rcvr Freq": an option kept for the receiver coupling.
     on("mnuTrack", [this, &core] {
         bool& track = core.options().TrackF;

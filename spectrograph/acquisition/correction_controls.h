@@ -1,0 +1,161 @@
+#pragma once
+// Normalisation, correction arrays and calibration tables of the charts: the "Normalize" switch
+// and its pop-up commands, the correction files (load, use, save) and the correction seeds from
+// live data or from a view of the loaded file, the calibration CSV of a calibrator run, its
+// loader and the noise temperature of a raw value.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+#include <cstdint>
+#include <optional>
+
+#include "spectrograph/acquisition/correction_files.h"
+#include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/display/chart_commands.h"
+#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/shell/state/shell_state.h"
+
+namespace platform {
+class SettingsStore;
+class UserPrompts;
+}  // namespace platform
+
+namespace spectrograph::display {
+class ColourControls;
+class Waterfall;
+}  // namespace spectrograph::display
+
+namespace spectrograph::acquisition {
+
+class SweepStatistics;
+
+// What the controls reach of the main window, the run and the loaded file.
+class CorrectionLinks {
+public:
+    virtual ~CorrectionLinks() = default;
+    virtual void setVisible(const QString& name, bool visible) = 0;
+    virtual void setChecked(const QString& name, bool checked) = 0;
+    virtual bool isChecked(const QString& name) const = 0;
+    virtual void setCaption(const QString& name, const QString& caption) = 0;
+    // A label's background: an RGB colour, or the window's own (none).
+    virtual void setBackground(const QString& name, std::optional<std::uint32_t> rgb) = 0;
+    virtual void setStatus(const QString& text) = 0;
+    virtual void AddtoLog(const QString& text) = 0;
+    // The click handler of cmdStart.
+    virtual void cmdStart_Click() = 0;
+    // Keeps window events running while the condition holds.
+    virtual void waitWhile(const std::function<bool()>& condition) = 0;
+    // A view of the loaded file from that sweep, into the screen buffer.
+    virtual void LoadChunk(long firstSweep) = 0;
+    // Hands on the records of sweeps first .. first + count - 1 of the loaded data file;
+    // false when they cannot be read.
+    virtual bool readLoadedSweeps(std::int64_t first, std::int64_t count,
+                                  const std::function<void(const QByteArray&)>& each) = 0;
+    // One record through slot 0 of the sweep ring and the per-sweep pipeline.
+    virtual void replaySweep(const QByteArray& record) = 0;
+    // UT now as a date value.
+    virtual double utNow() const = 0;
+    // The live sweep file's path (empty when none).
+    virtual QString LiveSaveFile() const = 0;
+};
+
+// The calibrator window's side of an evaluation.
+class CalibratorView {
+public:
+    virtual ~CalibratorView() = default;
+    // The step curve: places 1..15 are drawn.
+    virtual void DrawCal(const std::array<double, kCalSteps>& curve) = 0;
+    // The step indicators reset.
+    virtual void ClearLEDs() = 0;
+};
+
+struct CorrectionServices {
+    state::RunState& run;
+    state::DisplayState& display;
+    state::ShellState& shell;
+    state::ShellOptions& options;
+    platform::SettingsStore& settings;
+    platform::UserPrompts& prompts;
+    display::Waterfall& waterfall;
+    display::ColourControls& colours;
+    SweepStatistics& statistics;
+    CorrectionLinks& links;
+    CalibratorView& calibrator;
+};
+
+class CorrectionControls final : public RunCorrections,
+                                 public RunCalibration,
+                                 public display::ChartNormalisationCommands,
+                                 public display::ChartNoiseTemperature {
+public:
+    explicit CorrectionControls(CorrectionServices services);
+
+    // Correction arrays.
+    bool LoadCorrectionArray(const QString& path) override;
+    bool CorrectionLoaded() const override { return m_s.run.correction.CorrectionLoaded; }
+    void checkCorrection() override;
+    bool SaveCorrectionArray(const QString& path);
+    // Connecting to a server: no local correction file.
+    void clearCorrectionFile();
+    // The server's correction file name.
+    void setCorrectionFileName(const QString& name);
+
+    // The menu entries and labels.
+    bool normalizeOn() const override;
+    void mnuNormalizeClick() override;
+    void LBLnormalize_Click() { mnuNormalizeClick(); }
+    void mnuUseCorrectionFileClick() override;
+    void LBLCorrectionArray_Click() { mnuUseCorrectionFileClick(); }
+    // The chart pop-up's entries, at the column where the pop-up opened.
+    bool offered() const override { return true; }
+    void mnuOffsetFromSweep_Click() override { mnuOffsetFromSweep_Click(popupColumn()); }
+    void mnuNormalizeFrom10Scans_Click() override { mnuNormalizeFrom10Scans_Click(popupColumn()); }
+    void mnuOffsetFromSweep_Click(int column);
+    void mnuNormalizeFrom10Scans_Click(int column);
+    void mnuCorrectionFileDuration_Click();
+    void mnuSaveCalibrationFile_Click();
+    void mnuSaveSeedFromView_Click();
+    void mnuLoadCorrectionFile_Click();
+
+    // Calibration.
+    void FillCalTemp(double calibrationPointK) override;
+    void LoadCalibrationFile(const QString& path) override;
+    // The calibrator's report of a step's temperature.
+    void SetCalTemp(int step, double kelvin);
+    void EraseCalArrays();
+    void ProcessCal();
+    void PlotCal();
+    double GetTempKelvin(double frequencyHz, double rawValue) const override;
+    const CalTemps& CalTemp() const { return m_calTemp; }
+    bool CalibrationFileLoaded() const { return m_calibrationFileLoaded; }
+    // A loaded data file drops the calibration in use.
+    void clearCalibrationFileLoaded() { m_calibrationFileLoaded = false; }
+    const QString& CalFileName() const { return m_calFileName; }
+
+private:
+    int popupColumn() const;
+    void showCorrectionLabel();
+    void hideCorrectionLabel();
+    void storeSetting(const QString& key, const QString& value);
+    bool finishedOrLoadedChart() const;
+    bool twoReceiverData() const;
+    void redrawIfLoaded();
+    void normalizeOff();
+    void switchNormalizeOn();
+    void showNormalizeLabel();
+    // Receiver 1 and 2 values at position p of a record.
+    int recordValue(const QByteArray& record, int position, int receiver) const;
+    void divideSeed();
+    void saveSeed(const QString& suggestedName, const QString& folder);
+
+    CorrectionServices m_s;
+    CalTemps m_calTemp{};
+    bool m_calibrationFileLoaded = false;
+    QString m_calFileName;
+};
+
+}  // namespace spectrograph::acquisition

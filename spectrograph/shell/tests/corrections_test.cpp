@@ -1,0 +1,385 @@
+// Normalisation, correction files and seeds, and the calibration CSV, as the running program
+// reaches them: the main window's menus and labels over a loaded data file.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSet>
+
+#include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/acquisition/correction_files.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/datafiles/tests/test_host.h"
+#include "spectrograph/shell/tests/form_window.h"
+
+namespace spectrograph::shell::testing {
+namespace {
+
+using platform::MsgResult;
+
+constexpr int kChannels = 200;
+constexpr int kSweeps = 100;
+
+// The value of record position p (0 at 28 MHz) in sweep n.
+using ValueOf = std::function<int(int p, int n)>;
+
+// Receiver 2 of a two-receiver file reads 500 above receiver 1.
+constexpr int kSecondReceiverAbove = 500;
+
+QByteArray fileOf(const ValueOf& value, int sweeps, bool dual = false) {
+    QByteArray records;
+    const auto put = [](QByteArray& r, qsizetype at, int v) {
+        r[at] = static_cast<char>(v >> 8);
+        r[at + 1] = static_cast<char>(v & 0xFF);
+    };
+    const int bytesPerPosition = dual ? 4 : 2;
+    for (int n = 0; n < sweeps; ++n) {
+        QByteArray r(bytesPerPosition * kChannels + 2, '\0');
+        for (int p = 0; p < kChannels; ++p) {
+            // Two receivers: receiver 2's value first, then receiver 1's.
+            if (dual)
+                put(r, 4 * p, value(p, n) + kSecondReceiverAbove);
+            put(r, bytesPerPosition * p + (dual ? 2 : 0), value(p, n));
+        }
+        r[r.size() - 2] = r[r.size() - 1] = '\xFE';
+        records += r;
+    }
+    const QByteArray notes = datafiles::testing::block({"LOWF18000000", "HIF28000000", "STEPS200",
+                                                        dual ? "DUALSPECFILETrue" : "DUALSPECFILEFalse",
+                                                        "ADCRES4095", dual ? "RCVR5" : "RCVR6"});
+    return datafiles::testing::header(kChannels, static_cast<int>(notes.size())).encode() + notes + records;
+}
+
+// A window with a 200-channel file (18 to 28 MHz) loaded and a grey palette.
+struct Loaded : Window {
+    explicit Loaded(const ValueOf& value, int sweeps = kSweeps, bool dual = false) {
+        setUp(kChannels, QStringLiteral("18"), QStringLiteral("28"));
+        auto& palette = core.display().Palette;
+        palette.clear();
+        for (std::uint32_t i = 0; i < 256; ++i)
+            palette.push_back(i * 0x010101);
+        palette.push_back(0);
+        const QString path = dir.filePath(QStringLiteral("quiet.sps"));
+        EXPECT_TRUE(datafiles::testing::writeFile(path, fileOf(value, sweeps, dual)));
+        EXPECT_TRUE(core.loadDataFile(path)) << form.status().toStdString();
+    }
+    acquisition::CorrectionControls& corrections() { return core.corrections(); }
+    // The colours of one column of the top chart.
+    QSet<QRgb> columnColours(int x) {
+        QSet<QRgb> colours;
+        for (int row = 0; row < kChannels; ++row)
+            colours.insert(core.waterfall().PicSpec().pixel(x, row));
+        return colours;
+    }
+    bool labelShown(const char* name) {
+        return form.findChild<QLabel*>(QString::fromLatin1(name))->isVisibleTo(&form);
+    }
+};
+
+int slope(int p, int) {
+    return 1000 + 10 * p;
+}
+
+TEST(Corrections, SeedFromAViewHoldsItsMeansAndItsInverseLoadedFromTheMenuFlattensIt) {
+    // More sweeps than the view shows: the means are over the view's sweeps alone.
+    Loaded w(slope, 3 * kSweeps);
+    ASSERT_LT(w.core.display().ChartWidth, 3 * kSweeps);
+    ASSERT_GT(w.columnColours(10).size(), 50) << "the rows differ before";
+
+    const QString seed = w.dir.filePath(QStringLiteral("view-seed.csv"));
+    w.prompts.expectSaveFile(seed);
+    w.prompts.expectMessage(MsgResult::Ok);
+    w.corrections().mnuSaveSeedFromView_Click();
+    ASSERT_TRUE(w.prompts.allAnswered());
+    EXPECT_EQ(w.prompts.asked().last().text, QStringLiteral("Correction Seed File Saved: \r\n") + seed);
+    const QList<QByteArray> lines = datafiles::testing::readFile(seed).split('\n');
+    ASSERT_EQ(lines.size(), kChannels + 1);
+    EXPECT_EQ(lines[0], QByteArray(" 1, 28000000, 1000\r"));
+    EXPECT_EQ(lines[199], QByteArray(" 200, 18000051, 2990\r"));
+    // The seed is not applied, and the view and the file's count are as before.
+    EXPECT_FALSE(w.run.correction.CorrectionLoaded);
+    EXPECT_FALSE(w.labelShown("LBLCorrectionArray"));
+    EXPECT_EQ(w.core.display().NumSweeps, 3 * kSweeps);
+    EXPECT_EQ(w.core.display().LeftSweep, 0);
+    EXPECT_FALSE(w.run.CollectingSeed);
+    EXPECT_EQ(w.form.status(), QStringLiteral("Finished Processing Seed Array"));
+    EXPECT_GT(w.columnColours(10).size(), 50) << "the view is shown again";
+
+    // A correction of 3000 minus each mean: every value of the view becomes 3000.
+    std::vector<double> inverse(kChannels + 1, 0.0);
+    for (int j = 1; j <= kChannels; ++j)
+        inverse[static_cast<size_t>(j)] = 3000 - slope(kChannels - j, 0);
+    const QString flat = w.dir.filePath(QStringLiteral("flat.csv"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        flat, acquisition::correctionFileBytes(inverse, {}, false, kChannels, 28e6, 18e6)));
+    // "Use Correction File" without an array asks for one.
+    w.prompts.expectOpenFile(flat);
+    w.form.action(QStringLiteral("mnuUseCorrectionFile"))->trigger();
+    ASSERT_TRUE(w.prompts.allAnswered());
+    EXPECT_TRUE(w.run.correction.CorrectionLoaded);
+    EXPECT_TRUE(w.run.correction.ApplyCorrection);
+    EXPECT_TRUE(w.form.action(QStringLiteral("mnuUseCorrectionFile"))->isChecked());
+    EXPECT_EQ(w.form.action(QStringLiteral("mnuLoadCorrectionFile"))->text(),
+              QStringLiteral("Correction File: flat.csv"));
+    EXPECT_TRUE(w.labelShown("LBLCorrectionArray"));
+    EXPECT_TRUE(w.form.findChild<QLabel*>(QStringLiteral("LBLCorrectionArray"))
+                    ->styleSheet()
+                    .contains(QStringLiteral("#00ff00")));
+    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                               QStringLiteral("ApplyCorrection")),
+              QStringLiteral("True"));
+    for (int x : {0, 10, 99})
+        EXPECT_EQ(w.columnColours(x).size(), 1) << "column " << x << " is flat";
+
+    // The "C" label switches the correction off again.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.form.findChild<QLabel*>(QStringLiteral("LBLCorrectionArray")), &release);
+    EXPECT_FALSE(w.run.correction.ApplyCorrection);
+    EXPECT_GT(w.columnColours(10).size(), 50);
+}
+
+TEST(Corrections, SeedOfAViewWithNothingSummedWritesNoFile) {
+    Loaded w(slope);
+    w.core.display().NoDisplay = true;  // records end before the statistics
+    w.prompts.expectMessage(MsgResult::Ok);
+    w.corrections().mnuSaveSeedFromView_Click();
+    EXPECT_EQ(w.prompts.asked().last().text,
+              QStringLiteral("No sweeps were collected. Correction seed file not saved."));
+    for (const auto& asked : w.prompts.asked())
+        EXPECT_NE(asked.kind, QStringLiteral("save"));
+}
+
+TEST(Corrections, SeedFromAViewIsRefusedWithoutALoadedChartOrOutsideStandAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(Window&)> arrange;
+        QString message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"during a run", [](Window& w) { w.run.Scanning = true; },
+              QStringLiteral("Stop scanning to use this feature.")},
+             {"in server mode", [](Window& w) { w.run.OpMode = 3; },
+              QStringLiteral(
+                  "Enter Stand Alone Mode and load a data file from which to extract the correct seed "
+                  "file.")},
+             {"with nothing loaded", [](Window&) {},
+              QStringLiteral("Load a data file from which to extract the correct seed file.")}}) {
+        Window w;
+        c.arrange(w);
+        w.prompts.expectMessage(MsgResult::Ok);
+        w.core.corrections().mnuSaveSeedFromView_Click();
+        ASSERT_EQ(w.prompts.asked().size(), 1) << c.name;
+        EXPECT_EQ(w.prompts.asked().first().text, c.message) << c.name;
+        w.run.Scanning = false;
+    }
+}
+
+int rising(int p, int n) {
+    return 1000 + 10 * p + n;
+}
+
+TEST(Corrections, NormalizeOnALoadedChartTakesTheChosenSweepsAndSwitchesOffAgain) {
+    Loaded w(rising);
+    auto& d = w.core.display();
+    QAction* normalize = w.form.action(QStringLiteral("mnuNormalize"));
+
+    // Nothing chosen yet: the hint, and normalisation stays off.
+    w.prompts.expectMessage(MsgResult::Ok);
+    normalize->trigger();
+    EXPECT_TRUE(w.prompts.asked().last().text.startsWith(
+        QStringLiteral("Right click on a scan on the loaded chart")));
+    EXPECT_FALSE(normalize->isChecked());
+    EXPECT_FALSE(w.labelShown("LBLnormalize"));
+
+    // One sweep: its values are subtracted, so its column is all the lowest colour.
+    w.corrections().mnuOffsetFromSweep_Click(20);
+    EXPECT_EQ(d.NormalizeArray[0], rising(0, 20));
+    EXPECT_EQ(d.NormalizeArray[199], rising(199, 20));
+    EXPECT_TRUE(normalize->isChecked());
+    EXPECT_TRUE(w.labelShown("LBLnormalize"));
+    EXPECT_EQ(w.columnColours(20).size(), 1);
+
+    // Ten sweeps c - 4 .. c + 5, halves to even; the divisor stays ten past the file's end.
+    struct Case {
+        int column;
+        bool taken;
+        std::int16_t position0;
+    };
+    const int width = d.ChartWidth;
+    for (const Case& c : {Case{50, true, 1050},  // 1000 + 50.5, to even
+                          Case{96, true, 876},   // 8 sweeps: (8000 + 764) / 10
+                          Case{3, false, 0}, Case{5, false, 0}, Case{width - 6, false, 0}}) {
+        std::fill(d.NormalizeArray.begin(), d.NormalizeArray.end(), std::int16_t{-1});
+        w.corrections().mnuNormalizeFrom10Scans_Click(c.column);
+        EXPECT_EQ(d.NormalizeArray[0], c.taken ? c.position0 : -1) << "column " << c.column;
+    }
+
+    // Chosen again: off, the values cleared.
+    std::fill(d.NormalizeArray.begin(), d.NormalizeArray.end(), std::int16_t{7});
+    normalize->trigger();
+    EXPECT_FALSE(normalize->isChecked());
+    EXPECT_EQ(w.form.status(), QStringLiteral("Normalization Off."));
+    EXPECT_FALSE(w.labelShown("LBLnormalize"));
+    EXPECT_TRUE(std::all_of(d.NormalizeArray.begin(), d.NormalizeArray.end(), [](auto v) { return v == 0; }));
+}
+
+TEST(Corrections, NormalizeToThisScanOfTwoReceiversGivesEachChartItsOwnReceiver) {
+    for (int chart : {0, 1}) {
+        Loaded w(rising, kSweeps, true);
+        ASSERT_TRUE(w.run.DualSpecFile);
+        auto& click = w.core.display().Click;
+        click.PopupChart = chart;
+        (chart == 0 ? click.TopMouseX : click.BottomMouseX) = 30;
+        w.form.action(QStringLiteral("mnuOffsetFromSweep"))->trigger();
+        const auto& d = w.core.display();
+        EXPECT_EQ(d.NormalizeArray[5], rising(5, 30)) << "chart " << chart;
+        EXPECT_EQ(d.NormalizeArray2[5], rising(5, 30) + kSecondReceiverAbove) << "chart " << chart;
+        EXPECT_EQ(d.FixedColorOffset, 0);
+        EXPECT_EQ(d.FixedColorOffset2, 0);
+    }
+}
+
+TEST(Corrections, NormalizeDuringARunTakesEachPositionsOwnAverage) {
+    Loaded w(slope);
+    auto& averages = w.core.pipeline().statistics().AvgLine;
+    for (size_t y = 0; y < averages.size(); ++y)
+        averages[y] = static_cast<std::int16_t>(y + 1);  // entry 0 is the lowest frequency
+    w.run.Scanning = true;
+    w.form.action(QStringLiteral("mnuNormalize"))->trigger();
+    w.run.Scanning = false;
+    const auto& n = w.core.display().NormalizeArray;
+    EXPECT_EQ(n[0], kChannels) << "the top row takes the highest frequency's average";
+    EXPECT_EQ(n[kChannels - 1], 1);
+    EXPECT_TRUE(w.form.action(QStringLiteral("mnuNormalize"))->isChecked());
+    EXPECT_EQ(w.form.status(), QStringLiteral("Normalization On"));
+}
+
+TEST(Corrections, ChannelCountAndBandAreCheckedAgainstAnAppliedCorrection) {
+    struct Case {
+        const char* name;
+        int lines;
+        double hiF;
+        double lowF;
+        bool stillLoaded;
+        bool stillApplied;
+        bool asked;
+    };
+    for (const Case& c : {Case{"matching", 200, 28e6, 18e6, true, true, false},
+                          Case{"other band", 200, 30e6, 20e6, true, false, true},
+                          Case{"300 lines for 200 channels", 300, 28e6, 18e6, false, false, false}}) {
+        Window w;
+        w.setUp(kChannels, QStringLiteral("18"), QStringLiteral("28"));
+        const QString path = w.dir.filePath(QStringLiteral("c.csv"));
+        ASSERT_TRUE(datafiles::testing::writeFile(
+            path, acquisition::correctionFileBytes({}, {}, false, c.lines, c.hiF, c.lowF)));
+        ASSERT_TRUE(w.core.corrections().LoadCorrectionArray(path)) << c.name;
+        w.run.correction.ApplyCorrection = true;
+        if (c.asked)
+            w.prompts.expectMessage(MsgResult::Ok);
+        w.core.acquisitionHooks().SetNumChannels(kChannels);
+        EXPECT_EQ(w.run.correction.CorrectionLoaded, c.stillLoaded) << c.name;
+        EXPECT_EQ(w.run.correction.ApplyCorrection, c.stillApplied) << c.name;
+        EXPECT_EQ(w.run.correction.CorrectionArray.size(),
+                  static_cast<size_t>(c.stillLoaded ? c.lines : kChannels) + 1)
+            << c.name;
+        EXPECT_EQ(w.prompts.asked().size(), c.asked ? 1 : 0) << c.name;
+        if (c.asked) {
+            EXPECT_TRUE(w.prompts.asked().first().text.startsWith(QStringLiteral(
+                "Your frequency range does not match the one in your correction file.\r\nLow F = ")));
+        }
+        EXPECT_EQ(w.shell.SessionLogText.contains(
+                      QStringLiteral("Num Channels not equal to Correction Array size.")),
+                  c.lines != kChannels)
+            << c.name;
+    }
+}
+
+TEST(Corrections, UnreadableCorrectionFileIsRefusedNotLoaded) {
+    Window w;
+    const QString path = w.dir.filePath(QStringLiteral("header-only.csv"));
+    ASSERT_TRUE(datafiles::testing::writeFile(path, "Channel Frequency Value\r\n1 2 3\r\n"));
+    w.prompts.expectMessage(MsgResult::Ok);
+    EXPECT_FALSE(w.core.corrections().LoadCorrectionArray(path));
+    EXPECT_TRUE(
+        w.prompts.asked().first().text.startsWith(QStringLiteral("Err Loading Correction File: ") + path));
+    EXPECT_FALSE(w.run.correction.CorrectionLoaded);
+    // A missing file is only logged.
+    EXPECT_FALSE(w.core.corrections().LoadCorrectionArray(w.dir.filePath(QStringLiteral("none.csv"))));
+    EXPECT_TRUE(w.shell.SessionLogText.contains(QStringLiteral(" not found.")));
+}
+
+TEST(Corrections, CalibrationRunIsWrittenBesideTheLiveFileAndLoadsBackForTemperatures) {
+    Window w;
+    w.setUp(kChannels, QStringLiteral("18"), QStringLiteral("28"));
+    w.options.CalLossFactor = 1;
+    w.core.corrections().FillCalTemp(100000000);
+    w.core.save().LiveSaveFile = w.dir.filePath(QStringLiteral("run.spt"));
+    auto& stats = w.core.pipeline().statistics();
+    const auto fill = [&](int countOfStep7) {
+        for (int k = 0; k < 16; ++k) {
+            stats.CalCounts[static_cast<size_t>(k)] = k == 7 ? countOfStep7 : 10;
+            for (int ch = 0; ch < kChannels; ++ch)
+                acquisition::calCell(stats.CalSums, k, ch) = 10.0 * (100 * k + ch);
+        }
+    };
+    const QString csv = w.dir.filePath(QStringLiteral("run-Cal.csv"));
+
+    fill(4);
+    w.core.corrections().ProcessCal();
+    EXPECT_EQ(w.form.status(), QStringLiteral("Calibration failed. Not enough data in channel  0 step  7."));
+    EXPECT_FALSE(QFile::exists(csv));
+
+    fill(10);
+    w.core.corrections().ProcessCal();
+    EXPECT_EQ(w.form.status(), QStringLiteral("Saved calibration file: run-Cal.csv"));
+    const QList<QByteArray> lines = datafiles::testing::readFile(csv).split('\n');
+    ASSERT_EQ(lines.size(), 1 + 16 * kChannels + 1);
+    EXPECT_EQ(lines[1], QByteArray(" 0, 18000051, 290,0.0,10\r"));
+    EXPECT_EQ(lines[kChannels], QByteArray(" 199, 28000000, 290,199.0,10\r"));
+    EXPECT_EQ(lines[kChannels + 1], QByteArray(" 0, 18000051, 6103,100.0,10\r"));
+    EXPECT_EQ(stats.CalCounts[7], 0) << "the counts start again";
+
+    // Loaded again: a raw value between steps 1 and 2 of the lowest channel.
+    std::fill(stats.CalSums.begin(), stats.CalSums.end(), 0.0);
+    w.core.corrections().LoadCalibrationFile(csv);
+    EXPECT_EQ(w.form.status(), QStringLiteral("Calibration File Loadedrun-Cal.csv"));
+    const double t1 = 100000000.0 / 16384;
+    EXPECT_EQ(w.core.corrections().GetTempKelvin(18e6, 150), std::floor(t1 + 50 * t1 / 100));
+    EXPECT_EQ(w.core.corrections().GetTempKelvin(17e6, 150), 0) << "below the band";
+    w.run.Scanning = true;
+    EXPECT_EQ(w.core.corrections().GetTempKelvin(18e6, 150), 0) << "not during a run";
+    w.run.Scanning = false;
+
+    const QString shortFile = w.dir.filePath(QStringLiteral("short-Cal.csv"));
+    ASSERT_TRUE(datafiles::testing::writeFile(shortFile, "Channel\r\n 0, 1, 290,5,9\r\n"));
+    w.prompts.expectMessage(MsgResult::Ok);
+    w.core.corrections().LoadCalibrationFile(shortFile);
+    EXPECT_EQ(w.prompts.asked().last().text,
+              QStringLiteral("Calibration file:\r\n") + shortFile + QStringLiteral("\r\nis too short."));
+}
+
+TEST(Corrections, SamplingDurationIsAskedStoredAndShown) {
+    Window w;
+    w.options.CorrectionFileDuration = 60;
+    w.prompts.expectInput(QStringLiteral("abc"));
+    w.form.action(QStringLiteral("mnuCorrectionFileDuration"))->trigger();
+    EXPECT_EQ(w.options.CorrectionFileDuration, 0);
+    w.prompts.expectInput(QStringLiteral("90"));
+    w.form.action(QStringLiteral("mnuCorrectionFileDuration"))->trigger();
+    EXPECT_EQ(w.options.CorrectionFileDuration, 90);
+    EXPECT_EQ(w.form.action(QStringLiteral("mnuCorrectionFileDuration"))->text(),
+              QStringLiteral("Correction Test Duration:  90 secs."));
+    EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                               QStringLiteral("CorrectionFileDuration")),
+              QStringLiteral(" 90"));
+    w.prompts.expectInput(std::nullopt);
+    w.form.action(QStringLiteral("mnuCorrectionFileDuration"))->trigger();
+    EXPECT_EQ(w.options.CorrectionFileDuration, 90) << "Cancel changes nothing";
+}
+
+}  // namespace
+}  // namespace spectrograph::shell::testing

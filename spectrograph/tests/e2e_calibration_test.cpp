@@ -1,0 +1,117 @@
+// A calibration run of the whole program: a receiver run recording live, the simulated noise
+// calibrator on a pty stepping through its sixteen steps, the calibration file written beside
+// the live file and read back by the calibration loader.
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/instruments/calibrator_link.h"
+#include "spectrograph/instruments/noise_calibrator.h"
+#include "spectrograph/tests/e2e_world.h"
+#include "tests/support/bridge_peer.h"
+#include "tests/support/calibrator_simulator.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/receiver_simulator.h"
+
+namespace spectrograph::e2e {
+namespace {
+
+constexpr int kChannels = 100;
+constexpr int kSweepsPerStep = 6;
+
+TEST(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileTheLoaderReads) {
+    SUITE_SKIP_WITHOUT_SOCAT();
+    testsupport::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    testsupport::CalibratorSimulator device(pair.farEnd());
+    QTemporaryDir dir;
+    support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
+    World world(dir.path());
+    world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM7"), pair.nearEnd());
+    world.settings.setValue(kApp, kSettings, QStringLiteral("BRASKCalComPort"), QStringLiteral("7"));
+    world.settings.setValue(kApp, kSettings, QStringLiteral("CalStepDuration"), QStringLiteral("4"));
+    world.options.CalibrationPoint = 1e8;
+    world.options.SaveOnConnect = true;  // the run records live
+    world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+    world.core.runController().RCVRremoteport = peer.port();
+    world.useReceiver(7, kChannels);
+    world.core.runController().cmdStart_Click();
+    ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
+    ASSERT_TRUE(world.core.live().LiveSaving());
+
+    // The test ticks the measuring window itself.
+    world.core.calibrator().setTimersRun(false);
+    world.prompts.expectMessage(platform::MsgResult::Ok);  // "Com port not open.." at load
+    instruments::NoiseCalibrator& calibrator = world.core.calibrator().show();
+    ASSERT_NE(world.form.findChild<QWidget*>(QStringLiteral("FormCalibrator")), nullptr);
+    calibrator.cmdRunCal_Click();
+    ASSERT_TRUE(pumpUntil([&] { return device.running(); }, 5000));
+
+    int frames = 0;
+    for (int step = 0; step < 16; ++step) {
+        ASSERT_TRUE(device.reportStep());
+        ASSERT_TRUE(pumpUntil([&] { return calibrator.StepMarker == step; }, 5000)) << step;
+        calibrator.Timer1_Timer();
+        calibrator.Timer1_Timer();
+        ASSERT_TRUE(world.run.CalibrationRunning);
+        ASSERT_EQ(world.core.calibrator().calibratorStep(), step);
+        // The step's sweeps: values 10 x step + channel.
+        std::vector<QByteArray> sweeps(kSweepsPerStep, support::BridgePeer::frame(kChannels, 10 * step));
+        peer.sendFrames(sweeps, 400, static_cast<std::uint32_t>(step + 1));
+        frames += kSweepsPerStep;
+        ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= frames; }, 10000)) << step;
+        calibrator.Timer1_Timer();
+        calibrator.Timer1_Timer();
+        ASSERT_FALSE(world.run.CalibrationRunning);
+    }
+    EXPECT_EQ(calibrator.view().LBLCS, QStringLiteral("finished calibration"));
+    EXPECT_FALSE(calibrator.SequenceActive);
+    EXPECT_EQ(calibrator.curves().size(), 1u);
+    world.core.runController().cmdStart_Click();
+    ASSERT_FALSE(world.run.Scanning);
+
+    QDirIterator it(dir.path(), {QStringLiteral("*-Cal.csv")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext()) << world.form.status().toStdString();
+    const QString path = it.next();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 1 + 16 * kChannels + 1);
+    EXPECT_EQ(lines[0], QByteArray("Channel,Frequency,Noise Temperature,Raw Value, Num Samples\r"));
+    const double temperatures[] = {290, 6103, 1e8};
+    for (int step = 0; step < 16; ++step) {
+        double sum = 0, lowest = 1e9, highest = -1;
+        for (int c = 0; c < kChannels; ++c) {
+            const QList<QByteArray> fields = lines[1 + step * kChannels + c].trimmed().split(',');
+            ASSERT_EQ(fields.size(), 5);
+            EXPECT_EQ(fields[0].trimmed().toInt(), c);
+            EXPECT_EQ(fields[4].toInt(), kSweepsPerStep);
+            if (step == 0 || step == 1 || step == 15) {
+                EXPECT_EQ(fields[2].trimmed().toDouble(), temperatures[step == 15 ? 2 : step]);
+            }
+            const double mean = fields[3].toDouble();
+            sum += mean;
+            lowest = std::min(lowest, mean);
+            highest = std::max(highest, mean);
+        }
+        EXPECT_EQ(lowest, 10 * step) << step;
+        EXPECT_EQ(highest, 10 * step + kChannels - 1) << step;
+        EXPECT_DOUBLE_EQ(sum / kChannels, 10 * step + (kChannels - 1) / 2.0) << step;
+    }
+
+    // The calibration loader takes the file back.
+    world.core.corrections().LoadCalibrationFile(path);
+    EXPECT_EQ(world.core.corrections().CalFileName(), path);
+    EXPECT_TRUE(world.core.corrections().CalibrationFileLoaded());
+    EXPECT_EQ(world.core.corrections().CalTemp()[1], 6103);
+    EXPECT_TRUE(world.prompts.allAnswered());
+}
+
+}  // namespace
+}  // namespace spectrograph::e2e
