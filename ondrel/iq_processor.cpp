@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ondrel {
 
 namespace {
@@ -16,19 +20,52 @@ double averagingCount(double value) {
     return value >= 1.0 ? value : 10.0;
 }
 
-// FFTW engine values in one pass: scaled magnitude, clipped to the frame, a spike replaced by
-// LastLevel (NaN and negatives become 0); the power sums are cleared on the way.
+// FFTW engine values of positions from..to - 1 in one pass: scaled magnitude, clipped to the
+// frame, a spike replaced by LastLevel (NaN and negatives become 0), each value's 16-bit form,
+// and the running sum s in position order; the power sums are cleared on the way. One loop, so
+// the in-order sum runs while the next values are being worked out.
 template <bool SpikeRule>
-void fftwAverage(double* sums, double* w, std::size_t n, double inverse, double scale, double spikeLimit,
-                 double last) {
-    for (std::size_t j = 0; j < n; ++j) {
+double fftwValues(double* sums, double* w, std::uint16_t* values, std::size_t from, std::size_t to,
+                  double inverse, double scale, double spikeLimit, double last, double s) {
+    std::size_t j = from;
+#if defined(__SSE2__)
+    // Two positions at a time without branches on the data; the sum still takes them in order.
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d frame = _mm_set1_pd(32767.0);
+    const __m128d vInverse = _mm_set1_pd(inverse);
+    const __m128d vScale = _mm_set1_pd(scale);
+    const __m128d vLimit = _mm_set1_pd(spikeLimit);
+    const __m128d vLast = _mm_set1_pd(last);
+    auto select = [](__m128d mask, __m128d yes, __m128d no) {
+        return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+    };
+    for (; j + 2 <= to; j += 2) {
+        __m128d v = _mm_mul_pd(vScale, _mm_sqrt_pd(_mm_mul_pd(_mm_loadu_pd(sums + j), vInverse)));
+        _mm_storeu_pd(sums + j, zero);
+        v = select(_mm_cmpgt_pd(v, frame), frame, v);
+        if constexpr (SpikeRule)
+            v = select(_mm_cmpgt_pd(v, vLimit), vLast, v);
+        v = _mm_and_pd(_mm_cmpge_pd(v, zero), select(_mm_cmple_pd(v, frame), v, frame));
+        _mm_storeu_pd(w + j, v);
+        const __m128i whole = _mm_cvttpd_epi32(v);  // within 0..32767: truncation is floor
+        values[j] = static_cast<std::uint16_t>(_mm_cvtsi128_si32(whole));
+        values[j + 1] = static_cast<std::uint16_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(whole, 1)));
+        s += _mm_cvtsd_f64(v);
+        s += _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
+    }
+#endif
+    for (; j < to; ++j) {
         double v = scale * std::sqrt(sums[j] * inverse);
         sums[j] = 0.0;
         v = v > 32767.0 ? 32767.0 : v;
         if constexpr (SpikeRule)
             v = v > spikeLimit ? last : v;
-        w[j] = v >= 0.0 ? (v <= 32767.0 ? v : 32767.0) : 0.0;
+        v = v >= 0.0 ? (v <= 32767.0 ? v : 32767.0) : 0.0;
+        w[j] = v;
+        s += v;
+        values[j] = static_cast<std::uint16_t>(v);  // non-negative: truncation is floor
     }
+    return s;
 }
 
 }  // namespace
@@ -110,6 +147,30 @@ int IqProcessor::offerToBlock(const std::uint8_t* data, std::size_t size) {
     return static_cast<int>(m_spectraCompleted - before);
 }
 
+std::size_t IqProcessor::offerReads(const std::uint8_t* data, std::size_t size, std::size_t readBytes) {
+    if (readBytes == 0)
+        readBytes = size;
+    std::size_t pos = 0;
+    while (pos < size) {
+        if (m_fillBytes < m_countOnlyBelow) {
+            // The whole reads that offer() would only count, counted at once.
+            const std::size_t whole = (size - pos) / readBytes;
+            const std::size_t below = (m_countOnlyBelow - m_fillBytes - 1) / readBytes;
+            const std::size_t counted = std::min(whole, below) * readBytes;
+            m_fillBytes += counted;
+            pos += counted;
+            if (pos == size)
+                break;
+        }
+        const std::size_t read = std::min(readBytes, size - pos);
+        const int spectra = offer(data + pos, read);
+        pos += read;
+        if (spectra > 0)
+            break;
+    }
+    return pos;
+}
+
 void IqProcessor::takeBytes(const std::uint8_t* data, std::size_t count) {
     const std::size_t inputBytes = 2 * std::size_t(m_n);
     if (m_fillBytes < inputBytes) {
@@ -169,31 +230,44 @@ void IqProcessor::outputAverage() {
     const std::size_t n = std::size_t(m_n);
     double* sums = m_powerSums.data();
     double* w = m_work.data();
-    // Plain loops without branches on the engine, so they vectorise.
+    auto& values = m_output.values;
+    double s = 0;
     if (m_engine == FftEngine::Fftw) {
         const double scale = m_settings.dataScaleFactor;
-        if (spikeRule)
-            fftwAverage<true>(sums, w, n, inverse, scale, spikeLimit, last);
-        else
-            fftwAverage<false>(sums, w, n, inverse, scale, spikeLimit, last);
-        // The centre bin and the two just below it carry the DC offset of the bytes.
-        if (removeSpikes)
-            for (std::size_t j = n / 2 - 2; j <= n / 2; ++j)
-                w[j] = std::clamp(last, 0.0, 32767.0);
+        // The centre bin and the two just below it carry the DC offset of the bytes: LastLevel.
+        std::size_t blankFrom = n, blankTo = n;
+        if (removeSpikes && n / 2 >= 2) {
+            blankFrom = n / 2 - 2;
+            blankTo = n / 2 + 1;
+        }
+        auto run = [&](std::size_t from, std::size_t to, double sum) {
+            return spikeRule ? fftwValues<true>(sums, w, values.data(), from, to, inverse, scale, spikeLimit,
+                                                last, sum)
+                             : fftwValues<false>(sums, w, values.data(), from, to, inverse, scale, spikeLimit,
+                                                 last, sum);
+        };
+        s = run(0, blankFrom, s);
+        const double blank = std::clamp(last, 0.0, 32767.0);
+        for (std::size_t j = blankFrom; j < blankTo; ++j) {
+            sums[j] = 0.0;
+            w[j] = blank;
+            s += blank;
+            values[j] = static_cast<std::uint16_t>(blank);
+        }
+        s = run(blankTo, n, s);
     } else {
+        // Plain loops without branches, so they vectorise.
         for (std::size_t j = 0; j < n; ++j)
             w[j] = std::nearbyint(std::sqrt(sums[j] * inverse) * vscale);
         for (std::size_t j = 0; j < n; ++j)
             w[j] = w[j] >= 0.0 ? (w[j] <= 65535.0 ? w[j] : 65535.0) : 0.0;
         std::fill(m_powerSums.begin(), m_powerSums.end(), 0.0);
+        for (std::size_t j = 0; j < n; ++j) {
+            s += w[j];
+            values[j] = static_cast<std::uint16_t>(w[j]);  // non-negative: truncation is floor
+        }
     }
 
-    double s = 0;
-    auto& values = m_output.values;
-    for (std::size_t j = 0; j < n; ++j) {
-        s += w[j];
-        values[j] = static_cast<std::uint16_t>(w[j]);  // non-negative: truncation is floor
-    }
     auto& heights = m_output.drawHeights;
     if (m_settings.draw) {
         heights.resize(n);

@@ -104,6 +104,67 @@ TEST(IqProcessorFill, SplitReadsGiveTheSpectraOfWholeBlocks) {
     }
 }
 
+// Wake-ups of many reads handed over in one call give what the same reads offered one by one
+// give: the same spectra bit for bit, the same block fill, and a stop right after each read that
+// completes a spectrum.
+TEST(IqProcessorFill, ReadsHandedOverTogetherActAsReadsOfferedOneByOne) {
+    ondrel_tools::IqSignal signal;
+    signal.toneEndHz = 250000;
+    struct Case {
+        FftEngine engine;
+        int n;
+        std::size_t readBytes;
+        std::vector<std::size_t> wakeUps;  // used in turn
+    };
+    const Case cases[] = {
+        {FftEngine::Fftw, 256, 512, {16384}},
+        {FftEngine::Fftw, 1024, 512, {4096, 777, 1, 100000, 513}},
+        {FftEngine::Fftw, 16384, 512, {65536, 3000}},
+        {FftEngine::Fftw, 64, 7, {1001, 12345, 6}},  // odd reads: the rest of a block-ending read is odd
+        {FftEngine::BuiltIn, 256, 512, {16384, 511}},
+        {FftEngine::BuiltIn, 2048, 3, {50000, 9}},
+    };
+    for (const Case& c : cases) {
+        const ProcessorSettings settings{2, 1.5, 2, 4, true, true};
+        Harness one(c.engine, c.n, settings);
+        Harness together(c.engine, c.n, settings);
+        const auto bytes = ondrel_tools::makeIq(signal, 9 * one.processor.blockBytes() / 2 + 1234);
+        const std::string what = std::string(name(c.engine)) + " n=" + std::to_string(c.n) +
+                                 " read=" + std::to_string(c.readBytes);
+        std::size_t pos = 0;
+        for (std::size_t w = 0; pos < bytes.size(); ++w) {
+            const std::size_t end = pos + std::min(c.wakeUps[w % c.wakeUps.size()], bytes.size() - pos);
+            // Where a call stops early: after a read that completes a spectrum.
+            std::vector<std::size_t> expectedStops, stops;
+            for (std::size_t at = pos; at < end;) {
+                const std::size_t read = std::min(c.readBytes, end - at);
+                const int spectra = one.processor.offer(bytes.data() + at, read);
+                at += read;
+                if (spectra > 0 && at < end)
+                    expectedStops.push_back(at);
+            }
+            for (std::size_t at = pos; at < end;) {
+                const std::size_t taken =
+                    together.processor.offerReads(bytes.data() + at, end - at, c.readBytes);
+                ASSERT_GT(taken, 0u) << what;
+                at += taken;
+                if (at < end)
+                    stops.push_back(at);
+            }
+            EXPECT_EQ(stops, expectedStops) << what << " wake-up " << w;
+            EXPECT_EQ(together.processor.blockFillBytes(), one.processor.blockFillBytes()) << what;
+            pos = end;
+        }
+        ASSERT_GE(one.spectra.size(), 2u) << what;
+        ASSERT_EQ(together.spectra.size(), one.spectra.size()) << what;
+        for (std::size_t i = 0; i < one.spectra.size(); ++i) {
+            EXPECT_EQ(together.spectra[i].values, one.spectra[i].values) << what;
+            EXPECT_EQ(together.spectra[i].drawHeights, one.spectra[i].drawHeights) << what;
+            EXPECT_EQ(together.spectra[i].level, one.spectra[i].level) << what;
+        }
+    }
+}
+
 TEST(IqProcessorFill, PairingSurvivesOddReadsAndOddDrops) {
     // A tone in bin 5 (I = cos, Q = sin): with swapped I and Q it would land in bin -5.
     const int n = 64;
