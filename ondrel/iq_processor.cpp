@@ -68,6 +68,27 @@ double fftwValues(double* sums, double* w, std::uint16_t* values, std::size_t fr
     return s;
 }
 
+// Where the machine allows, the plain loops below also run in a wider form (chosen once at load
+// time). The same operations lane for lane; none of these forms fuses a multiply and an add.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ONDREL_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define ONDREL_WIDE_LOOPS
+#endif
+
+// The power of count transform bins (interleaved re, im) added to sums.
+ONDREL_WIDE_LOOPS void addPower(const float* out, double* sums, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const double re = out[2 * k], im = out[2 * k + 1];
+        sums[k] += re * re + im * im;
+    }
+}
+
+ONDREL_WIDE_LOOPS void bytesToFloats(const std::uint8_t* data, float* in, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        in[i] = static_cast<float>(data[i]);
+}
+
 }  // namespace
 
 IqProcessor::IqProcessor() {
@@ -147,7 +168,7 @@ int IqProcessor::offerToBlock(const std::uint8_t* data, std::size_t size) {
     return static_cast<int>(m_spectraCompleted - before);
 }
 
-std::size_t IqProcessor::offerReads(const std::uint8_t* data, std::size_t size, std::size_t readBytes) {
+std::size_t IqProcessor::offerManyReads(const std::uint8_t* data, std::size_t size, std::size_t readBytes) {
     if (readBytes == 0)
         readBytes = size;
     std::size_t pos = 0;
@@ -176,9 +197,7 @@ void IqProcessor::takeBytes(const std::uint8_t* data, std::size_t count) {
     if (m_fillBytes < inputBytes) {
         const std::size_t copy = std::min(count, inputBytes - m_fillBytes);
         if (m_engine == FftEngine::Fftw) {
-            float* in = m_plan->input() + m_fillBytes;
-            for (std::size_t i = 0; i < copy; ++i)
-                in[i] = static_cast<float>(data[i]);
+            bytesToFloats(data, m_plan->input() + m_fillBytes, copy);
         } else {
             for (std::size_t i = 0; i < copy; ++i) {
                 const std::size_t b = m_fillBytes + i;
@@ -199,14 +218,8 @@ void IqProcessor::processBlock() {
     if (m_engine == FftEngine::Fftw) {
         m_plan->execute();
         const float* out = m_plan->output();
-        for (std::size_t k = 0; k < half; ++k) {
-            const double re = out[2 * k], im = out[2 * k + 1];
-            sums[k + half] += re * re + im * im;
-        }
-        for (std::size_t k = half; k < std::size_t(m_n); ++k) {
-            const double re = out[2 * k], im = out[2 * k + 1];
-            sums[k - half] += re * re + im * im;
-        }
+        addPower(out, sums + half, half);
+        addPower(out + 2 * half, sums, std::size_t(m_n) - half);
     } else {
         radixTwoFft(m_n, m_re.data(), m_im.data());
         for (std::size_t k = 0; k < std::size_t(m_n); ++k) {
