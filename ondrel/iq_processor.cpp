@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace ondrel {
 
@@ -67,6 +70,51 @@ double fftwValues(double* sums, double* w, std::uint16_t* values, std::size_t fr
     }
     return s;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ONDREL_WIDE_VALUES 1
+// fftwValues four positions at a time on machines with AVX2: the same steps lane for lane.
+template <bool SpikeRule>
+__attribute__((target("avx2"))) double fftwValuesWide(double* sums, double* w, std::uint16_t* values,
+                                                      std::size_t from, std::size_t to, double inverse,
+                                                      double scale, double spikeLimit, double last,
+                                                      double s) {
+    std::size_t j = from;
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d frame = _mm256_set1_pd(32767.0);
+    const __m256d vInverse = _mm256_set1_pd(inverse);
+    const __m256d vScale = _mm256_set1_pd(scale);
+    const __m256d vLimit = _mm256_set1_pd(spikeLimit);
+    const __m256d vLast = _mm256_set1_pd(last);
+    for (; j + 4 <= to; j += 4) {
+        __m256d v = _mm256_mul_pd(vScale, _mm256_sqrt_pd(_mm256_mul_pd(_mm256_loadu_pd(sums + j), vInverse)));
+        _mm256_storeu_pd(sums + j, zero);
+        v = _mm256_blendv_pd(v, frame, _mm256_cmp_pd(v, frame, _CMP_GT_OS));
+        if constexpr (SpikeRule)
+            v = _mm256_blendv_pd(v, vLast, _mm256_cmp_pd(v, vLimit, _CMP_GT_OS));
+        v = _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OS),
+                          _mm256_blendv_pd(frame, v, _mm256_cmp_pd(v, frame, _CMP_LE_OS)));
+        _mm256_storeu_pd(w + j, v);
+        const __m128i whole = _mm256_cvttpd_epi32(v);  // within 0..32767: truncation is floor
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(values + j), _mm_packs_epi32(whole, whole));
+        const __m128d low = _mm256_castpd256_pd128(v);
+        const __m128d high = _mm256_extractf128_pd(v, 1);
+        s += _mm_cvtsd_f64(low);
+        s += _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+        s += _mm_cvtsd_f64(high);
+        s += _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+    }
+    return fftwValues<SpikeRule>(sums, w, values, j, to, inverse, scale, spikeLimit, last, s);
+}
+
+bool wideValuesAvailable() {
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return available;
+}
+#endif
 
 // Where the machine allows, the plain loops below also run in a wider form (chosen once at load
 // time). The same operations lane for lane; none of these forms fuses a multiply and an add.
@@ -254,10 +302,16 @@ void IqProcessor::outputAverage() {
             blankTo = n / 2 + 1;
         }
         auto run = [&](std::size_t from, std::size_t to, double sum) {
-            return spikeRule ? fftwValues<true>(sums, w, values.data(), from, to, inverse, scale, spikeLimit,
-                                                last, sum)
-                             : fftwValues<false>(sums, w, values.data(), from, to, inverse, scale, spikeLimit,
-                                                 last, sum);
+            std::uint16_t* v = values.data();
+#if defined(ONDREL_WIDE_VALUES)
+            if (wideValuesAvailable())
+                return spikeRule
+                           ? fftwValuesWide<true>(sums, w, v, from, to, inverse, scale, spikeLimit, last, sum)
+                           : fftwValuesWide<false>(sums, w, v, from, to, inverse, scale, spikeLimit, last,
+                                                   sum);
+#endif
+            return spikeRule ? fftwValues<true>(sums, w, v, from, to, inverse, scale, spikeLimit, last, sum)
+                             : fftwValues<false>(sums, w, v, from, to, inverse, scale, spikeLimit, last, sum);
         };
         s = run(0, blankFrom, s);
         const double blank = std::clamp(last, 0.0, 32767.0);

@@ -198,6 +198,77 @@ TEST(IqProcessorFill, PairingSurvivesOddReadsAndOddDrops) {
     }
 }
 
+// The FFTW engine's spectra, bit for bit, against the plain steps worked out one value at a time
+// on the same plan's output: whatever wider form the machine runs, it must give these.
+TEST(IqProcessorOutput, FftwSpectraAreThoseOfThePlainSteps) {
+    auto lib = FftwLibrary::load();
+    ASSERT_TRUE(lib.ok());
+    struct Case {
+        int n;
+        ProcessorSettings settings;
+    };
+    const Case cases[] = {
+        {4, {1, 1, 1, 10, true, true}},       {64, {3, 1.5, 2, 1.2, true, true}},
+        {256, {2.5, 1, 1e6, 4, true, false}},  // clipped
+        {1024, {2, 0.5, 1, 10, false, true}}, {2, {1, 1, 1, 10, true, true}},
+    };
+    ondrel_tools::IqSignal signal;
+    signal.toneEndHz = 200000;
+    for (const Case& c : cases) {
+        Harness h(FftEngine::Fftw, c.n, c.settings);
+        const std::size_t block = h.processor.blockBytes();
+        const auto bytes = ondrel_tools::makeIq(signal, 8 * block / 2);
+        auto plan = lib.value()->createPlan(c.n);
+        ASSERT_TRUE(plan);
+        const auto n = std::size_t(c.n), half = n / 2;
+        const double average = c.settings.numSweepsToAvg;
+        std::vector<double> sums(n, 0.0);
+        std::vector<SpectrumOutput> expected;
+        double last = 1.0;
+        bool armed = false;
+        int blocks = 0;
+        for (std::size_t pos = 0; pos + block <= bytes.size(); pos += block) {
+            h.processor.offer(bytes.data() + pos, block);
+            for (std::size_t i = 0; i < 2 * n; ++i)
+                plan->input()[i] = float(bytes[pos + i]);
+            plan->execute();
+            for (std::size_t k = 0; k < n; ++k) {
+                const double re = plan->output()[2 * k], im = plan->output()[2 * k + 1];
+                sums[k < half ? k + half : k - half] += re * re + im * im;
+            }
+            if (++blocks < average)
+                continue;
+            SpectrumOutput out;
+            double s = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                double v = c.settings.dataScaleFactor * std::sqrt(sums[j] * (1.0 / average));
+                v = std::min(v, 32767.0);
+                if (c.settings.removeSpikes && armed && v > c.settings.spikeMulti * last)
+                    v = last;
+                if (c.settings.removeSpikes && n >= 4 && j + 2 >= half && j <= half)
+                    v = std::clamp(last, 0.0, 32767.0);
+                s += v;
+                out.values.push_back(std::uint16_t(v));
+                if (c.settings.draw)
+                    out.drawHeights.push_back(v * c.settings.vscaleFactor);
+            }
+            out.level = s / c.n;
+            expected.push_back(out);
+            last = out.level;
+            armed = true;
+            blocks = 0;
+            std::fill(sums.begin(), sums.end(), 0.0);
+        }
+        const std::string what = "n=" + std::to_string(c.n);
+        ASSERT_EQ(h.spectra.size(), expected.size()) << what;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(h.spectra[i].values, expected[i].values) << what << " spectrum " << i;
+            EXPECT_EQ(h.spectra[i].drawHeights, expected[i].drawHeights) << what << " spectrum " << i;
+            EXPECT_EQ(h.spectra[i].level, expected[i].level) << what << " spectrum " << i;
+        }
+    }
+}
+
 TEST(IqProcessorAverage, FractionalCountsCompleteAtTheFirstBlockThatReachesThem) {
     struct Case {
         double average;
