@@ -53,7 +53,10 @@ void RtlTcpLink::onData() {
         if (m_header.decided()) {
             // Everything waiting at once: cut into reads from its start, as reading it read by
             // read would cut it, without a call per read.
-            handOn(m_socket->readAll());
+            const QByteArray samples = m_socket->readAll();
+            if (samples.isEmpty())
+                break;
+            handOn(samples);
             continue;
         }
         const QByteArray chunk = m_socket->read(kReadChunkBytes);
