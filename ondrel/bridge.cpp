@@ -49,7 +49,7 @@ Bridge::Bridge(BridgeServices services, QObject* parent) : QObject(parent), m_se
     connect(m_levelServer.get(), &LevelServer::statusText, this, &Bridge::setStatus);
     connect(m_rtlLink.get(), &RtlTcpLink::connected, this, &Bridge::sendTuningCommands);
     connect(m_rtlLink.get(), &RtlTcpLink::failed, this, &Bridge::rtlLinkFailed);
-    m_rtlLink->setOnSamples([this](const QByteArray& bytes) { rtlSamples(bytes); });
+    m_rtlLink->setOnSamples([this](const char* data, std::size_t size) { return rtlSamples(data, size); });
     m_processor.setOnSpectrum([this](const SpectrumOutput& output) { onSpectrum(output); });
     m_replayTimer.setInterval(kReplayTickMs);
     connect(&m_replayTimer, &QTimer::timeout, this, &Bridge::onReplayTick);
@@ -428,13 +428,16 @@ void Bridge::pointerMoved(double x) {
     setStatus(m_state.BinLabels[static_cast<int>(index)]);
 }
 
-void Bridge::rtlSamples(const QByteArray& bytes) {
+std::size_t Bridge::rtlSamples(const char* data, std::size_t size) {
+    const auto readBytes = static_cast<std::size_t>(RtlTcpLink::kReadChunkBytes);
     if (m_processor.busy()) {
-        ++m_state.SkippedBuffers;
-        return;
+        m_state.SkippedBuffers += static_cast<int>((size + readBytes - 1) / readBytes);
+        return size;
     }
-    m_state.BytesReceived += static_cast<double>(bytes.size());
-    m_processor.offer(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    const std::size_t taken =
+        m_processor.offerReads(reinterpret_cast<const std::uint8_t*>(data), size, readBytes);
+    m_state.BytesReceived += static_cast<double>(taken);
+    return taken;
 }
 
 void Bridge::onSpectrum(const SpectrumOutput& output) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -126,8 +127,9 @@ public:
     // Help (F1): the help page, or a message where it is when nothing can open it.
     void showHelp();
 
-    // The bytes of one rtl_tcp read (after its header), as the link hands them on.
-    void rtlSamples(const QByteArray& bytes);
+    // rtl_tcp samples as the link hands them on: consecutive reads of the link's read size, the
+    // last one possibly shorter. Returns the bytes taken (see RtlTcpLink::setOnSamples).
+    std::size_t rtlSamples(const char* data, std::size_t size);
 
     FormState& form() { return m_form; }
     const BridgeState& state() const { return m_state; }

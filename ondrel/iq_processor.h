@@ -64,6 +64,17 @@ public:
         return offerToBlock(data, size);
     }
 
+    // The same as offering data in consecutive reads of readBytes (the last one may be shorter),
+    // without a call per read. Stops after a read that completes an averaged spectrum, as its
+    // callback may change what the rest should meet. Returns the bytes taken.
+    std::size_t offerReads(const std::uint8_t* data, std::size_t size, std::size_t readBytes) {
+        if (size <= readBytes) {  // a single read
+            offer(data, size);
+            return size;
+        }
+        return offerManyReads(data, size, readBytes);
+    }
+
     FftEngine engine() const { return m_engine; }
     int binCount() const { return m_n; }
     const ProcessorSettings& settings() const { return m_settings; }
@@ -78,6 +89,7 @@ public:
 
 private:
     int offerToBlock(const std::uint8_t* data, std::size_t size);
+    std::size_t offerManyReads(const std::uint8_t* data, std::size_t size, std::size_t readBytes);
     void takeBytes(const std::uint8_t* data, std::size_t count);
     void processBlock();
     void outputAverage();

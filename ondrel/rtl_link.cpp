@@ -50,6 +50,15 @@ void RtlTcpLink::send(const QList<QByteArray>& commands) {
 void RtlTcpLink::onData() {
     // The callback may drop the link: re-check the socket on every pass.
     while (m_socket && m_socket->bytesAvailable() > 0) {
+        if (m_header.decided()) {
+            // Everything waiting at once: cut into reads from its start, as reading it read by
+            // read would cut it, without a call per read.
+            const QByteArray samples = m_socket->readAll();
+            if (samples.isEmpty())
+                break;
+            handOn(samples);
+            continue;
+        }
         const QByteArray chunk = m_socket->read(kReadChunkBytes);
         if (chunk.isEmpty())
             break;
@@ -59,8 +68,20 @@ void RtlTcpLink::onData() {
             fail(peerName() + QStringLiteral(" is not rtl_tcp: its stream does not start with \"RTL0\""));
             return;
         }
-        if (!samples.isEmpty() && m_onSamples)
-            m_onSamples(samples);
+        handOn(samples);
+    }
+}
+
+void RtlTcpLink::handOn(const QByteArray& samples) {
+    if (!m_onSamples)
+        return;
+    const auto size = static_cast<std::size_t>(samples.size());
+    std::size_t pos = 0;
+    while (m_socket && pos < size) {
+        const std::size_t taken = m_onSamples(samples.constData() + pos, size - pos);
+        if (taken == 0)
+            break;
+        pos += taken;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The rtl_tcp connection: the dongle header is taken off, the samples leave in reads of at
-// most kReadChunkBytes, and tuning commands go the other way. A refused or broken connection,
+// The rtl_tcp connection: the dongle header is taken off, the samples leave cut into reads of
+// at most kReadChunkBytes, and tuning commands go the other way. A refused or broken connection,
 // or a peer that does not start with the dongle header, ends the link with failed(); it is
 // never retried.
 
@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,7 +30,12 @@ public:
                         QObject* parent = nullptr);
     ~RtlTcpLink() override;
 
-    void setOnSamples(std::function<void(const QByteArray&)> callback) { m_onSamples = std::move(callback); }
+    // The samples of a wake-up as consecutive reads of kReadChunkBytes, the last one possibly
+    // shorter (every read boundary lies a whole number of reads from data). The callback returns
+    // the bytes it took: all, or fewer after a read whose effects the rest must meet; the rest
+    // then comes in a further call while the link stands.
+    using SamplesCallback = std::function<std::size_t(const char* data, std::size_t size)>;
+    void setOnSamples(SamplesCallback callback) { m_onSamples = std::move(callback); }
 
     // Drops any earlier connection and starts a new one.
     void connectTo(const QString& host, std::uint16_t port);
@@ -46,6 +52,7 @@ Q_SIGNALS:
 
 private:
     void onData();
+    void handOn(const QByteArray& samples);
     void fail(const QString& reason);
     QString peerName() const;
 
@@ -54,7 +61,7 @@ private:
     DongleHeaderParser m_header;
     QString m_host;
     std::uint16_t m_port = 0;
-    std::function<void(const QByteArray&)> m_onSamples;
+    SamplesCallback m_onSamples;
 };
 
 }  // namespace ondrel

@@ -41,6 +41,24 @@ public:
             return -1;
         return m_socket->write(bytes);
     }
+    std::int64_t writeAtOnce(const QByteArray& bytes) override {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            return -1;
+        // What the system does not take now (or a failure, which the socket then reports itself)
+        // goes the queued way, behind which nothing is ever sent at once.
+        const qintptr fd = m_socket->socketDescriptor();
+        if (fd >= 0 && m_socket->bytesToWrite() == 0 && !bytes.isEmpty()) {
+            const ssize_t sent = ::send(static_cast<int>(fd), bytes.constData(),
+                                        static_cast<size_t>(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent == bytes.size())
+                return sent;
+            if (sent > 0) {
+                const qint64 queued = m_socket->write(bytes.constData() + sent, bytes.size() - sent);
+                return queued < 0 ? sent : sent + queued;
+            }
+        }
+        return m_socket->write(bytes);
+    }
     std::int64_t bytesAvailable() const override { return m_socket->bytesAvailable(); }
     QByteArray read(std::int64_t maxBytes) override {
         return maxBytes > 0 ? m_socket->read(maxBytes) : QByteArray();

@@ -21,6 +21,9 @@ public:
     virtual void connectToHost(const QString& host, std::uint16_t port) = 0;
     // Queues bytes for sending; returns the count accepted or -1 when not connected.
     virtual std::int64_t write(const QByteArray& bytes) = 0;
+    // As write(), but while nothing is queued the bytes go to the system at once rather than at
+    // the next pass of the event loop: one frame to many sockets without a write event for each.
+    virtual std::int64_t writeAtOnce(const QByteArray& bytes) = 0;
     virtual std::int64_t bytesAvailable() const = 0;
     // Reads at most maxBytes of what has arrived.
     virtual QByteArray read(std::int64_t maxBytes) = 0;

@@ -3,6 +3,7 @@
 // are complex samples.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -38,11 +39,15 @@ void setUpProcessor(ondrel::IqProcessor& processor, int n, ondrel::FftEngine eng
     processor.setOnSpectrum([&spectra](const ondrel::SpectrumOutput& out) { spectra += out.values.size(); });
 }
 
-// The whole stream through the processor in 512-byte reads.
-void bridgePass(ondrel::IqProcessor& processor) {
+// The whole stream through the processor in 512-byte reads, handed over as the bridge hands
+// them: everything a wake-up of the socket brings (wakeUpBytes) in calls of many reads.
+void bridgePass(ondrel::IqProcessor& processor, std::size_t wakeUpBytes = 16384) {
     const auto& bytes = stream();
-    for (std::size_t pos = 0; pos < bytes.size(); pos += 512)
-        processor.offer(bytes.data() + pos, 512);
+    for (std::size_t pos = 0; pos < bytes.size(); pos += wakeUpBytes) {
+        const std::size_t end = std::min(pos + wakeUpBytes, bytes.size());
+        for (std::size_t at = pos; at < end;)
+            at += processor.offerReads(bytes.data() + at, end - at, 512);
+    }
 }
 
 void runBridge(benchmark::State& state, ondrel::FftEngine engine) {
@@ -105,9 +110,11 @@ void BM_FftwReference(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate);
 }
 
-// The FFTW engine at the bridge's 512-byte reads beside the same-work plain loop.
+// The FFTW engine at the bridge's 512-byte reads beside the same-work plain loop. Second
+// argument: the bytes a wake-up of the socket brings (512: one read per wake-up).
 void BM_FftwEngineBesideReference(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    const auto wakeUpBytes = static_cast<std::size_t>(state.range(1));
     if (!fftw()) {
         state.SkipWithError("no FFTW");
         return;
@@ -120,7 +127,7 @@ void BM_FftwEngineBesideReference(benchmark::State& state) {
     bench_support::timeBesideReference(
         state,
         [&] {
-            bridgePass(processor);
+            bridgePass(processor, wakeUpBytes);
             benchmark::DoNotOptimize(spectra);
         },
         [&] {
@@ -135,10 +142,8 @@ BENCHMARK(BM_FftwReference)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(be
 BENCHMARK(BM_BridgeFftw)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BridgeBuiltIn)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FftwEngineBesideReference)
-    ->Arg(256)
-    ->Arg(1024)
-    ->Arg(4096)
-    ->Arg(16384)
+    ->ArgNames({"n", "wake_up_bytes"})
+    ->ArgsProduct({{256, 1024, 4096, 16384}, {512, 4096, 16384}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

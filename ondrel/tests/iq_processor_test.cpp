@@ -104,6 +104,67 @@ TEST(IqProcessorFill, SplitReadsGiveTheSpectraOfWholeBlocks) {
     }
 }
 
+// Wake-ups of many reads handed over in one call give what the same reads offered one by one
+// give: the same spectra bit for bit, the same block fill, and a stop right after each read that
+// completes a spectrum.
+TEST(IqProcessorFill, ReadsHandedOverTogetherActAsReadsOfferedOneByOne) {
+    ondrel_tools::IqSignal signal;
+    signal.toneEndHz = 250000;
+    struct Case {
+        FftEngine engine;
+        int n;
+        std::size_t readBytes;
+        std::vector<std::size_t> wakeUps;  // used in turn
+    };
+    const Case cases[] = {
+        {FftEngine::Fftw, 256, 512, {16384}},
+        {FftEngine::Fftw, 1024, 512, {4096, 777, 1, 100000, 513}},
+        {FftEngine::Fftw, 16384, 512, {65536, 3000}},
+        {FftEngine::Fftw, 64, 7, {1001, 12345, 6}},  // odd reads: the rest of a block-ending read is odd
+        {FftEngine::BuiltIn, 256, 512, {16384, 511}},
+        {FftEngine::BuiltIn, 2048, 3, {50000, 9}},
+    };
+    for (const Case& c : cases) {
+        const ProcessorSettings settings{2, 1.5, 2, 4, true, true};
+        Harness one(c.engine, c.n, settings);
+        Harness together(c.engine, c.n, settings);
+        const auto bytes = ondrel_tools::makeIq(signal, 9 * one.processor.blockBytes() / 2 + 1234);
+        const std::string what = std::string(name(c.engine)) + " n=" + std::to_string(c.n) +
+                                 " read=" + std::to_string(c.readBytes);
+        std::size_t pos = 0;
+        for (std::size_t w = 0; pos < bytes.size(); ++w) {
+            const std::size_t end = pos + std::min(c.wakeUps[w % c.wakeUps.size()], bytes.size() - pos);
+            // Where a call stops early: after a read that completes a spectrum.
+            std::vector<std::size_t> expectedStops, stops;
+            for (std::size_t at = pos; at < end;) {
+                const std::size_t read = std::min(c.readBytes, end - at);
+                const int spectra = one.processor.offer(bytes.data() + at, read);
+                at += read;
+                if (spectra > 0 && at < end)
+                    expectedStops.push_back(at);
+            }
+            for (std::size_t at = pos; at < end;) {
+                const std::size_t taken =
+                    together.processor.offerReads(bytes.data() + at, end - at, c.readBytes);
+                ASSERT_GT(taken, 0u) << what;
+                at += taken;
+                if (at < end)
+                    stops.push_back(at);
+            }
+            EXPECT_EQ(stops, expectedStops) << what << " wake-up " << w;
+            EXPECT_EQ(together.processor.blockFillBytes(), one.processor.blockFillBytes()) << what;
+            pos = end;
+        }
+        ASSERT_GE(one.spectra.size(), 2u) << what;
+        ASSERT_EQ(together.spectra.size(), one.spectra.size()) << what;
+        for (std::size_t i = 0; i < one.spectra.size(); ++i) {
+            EXPECT_EQ(together.spectra[i].values, one.spectra[i].values) << what;
+            EXPECT_EQ(together.spectra[i].drawHeights, one.spectra[i].drawHeights) << what;
+            EXPECT_EQ(together.spectra[i].level, one.spectra[i].level) << what;
+        }
+    }
+}
+
 TEST(IqProcessorFill, PairingSurvivesOddReadsAndOddDrops) {
     // A tone in bin 5 (I = cos, Q = sin): with swapped I and Q it would land in bin -5.
     const int n = 64;
@@ -134,6 +195,77 @@ TEST(IqProcessorFill, PairingSurvivesOddReadsAndOddDrops) {
         ASSERT_EQ(h.spectra.size(), 2u) << name(engine);
         for (const auto& s : h.spectra)
             EXPECT_EQ(peakBesideCentre(s.values), n / 2 + 5) << name(engine);
+    }
+}
+
+// The FFTW engine's spectra, bit for bit, against the plain steps worked out one value at a time
+// on the same plan's output: whatever wider form the machine runs, it must give these.
+TEST(IqProcessorOutput, FftwSpectraAreThoseOfThePlainSteps) {
+    auto lib = FftwLibrary::load();
+    ASSERT_TRUE(lib.ok());
+    struct Case {
+        int n;
+        ProcessorSettings settings;
+    };
+    const Case cases[] = {
+        {4, {1, 1, 1, 10, true, true}},       {64, {3, 1.5, 2, 1.2, true, true}},
+        {256, {2.5, 1, 1e6, 4, true, false}},  // clipped
+        {1024, {2, 0.5, 1, 10, false, true}}, {2, {1, 1, 1, 10, true, true}},
+    };
+    ondrel_tools::IqSignal signal;
+    signal.toneEndHz = 200000;
+    for (const Case& c : cases) {
+        Harness h(FftEngine::Fftw, c.n, c.settings);
+        const std::size_t block = h.processor.blockBytes();
+        const auto bytes = ondrel_tools::makeIq(signal, 8 * block / 2);
+        auto plan = lib.value()->createPlan(c.n);
+        ASSERT_TRUE(plan);
+        const auto n = std::size_t(c.n), half = n / 2;
+        const double average = c.settings.numSweepsToAvg;
+        std::vector<double> sums(n, 0.0);
+        std::vector<SpectrumOutput> expected;
+        double last = 1.0;
+        bool armed = false;
+        int blocks = 0;
+        for (std::size_t pos = 0; pos + block <= bytes.size(); pos += block) {
+            h.processor.offer(bytes.data() + pos, block);
+            for (std::size_t i = 0; i < 2 * n; ++i)
+                plan->input()[i] = float(bytes[pos + i]);
+            plan->execute();
+            for (std::size_t k = 0; k < n; ++k) {
+                const double re = plan->output()[2 * k], im = plan->output()[2 * k + 1];
+                sums[k < half ? k + half : k - half] += re * re + im * im;
+            }
+            if (++blocks < average)
+                continue;
+            SpectrumOutput out;
+            double s = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                double v = c.settings.dataScaleFactor * std::sqrt(sums[j] * (1.0 / average));
+                v = std::min(v, 32767.0);
+                if (c.settings.removeSpikes && armed && v > c.settings.spikeMulti * last)
+                    v = last;
+                if (c.settings.removeSpikes && n >= 4 && j + 2 >= half && j <= half)
+                    v = std::clamp(last, 0.0, 32767.0);
+                s += v;
+                out.values.push_back(std::uint16_t(v));
+                if (c.settings.draw)
+                    out.drawHeights.push_back(v * c.settings.vscaleFactor);
+            }
+            out.level = s / c.n;
+            expected.push_back(out);
+            last = out.level;
+            armed = true;
+            blocks = 0;
+            std::fill(sums.begin(), sums.end(), 0.0);
+        }
+        const std::string what = "n=" + std::to_string(c.n);
+        ASSERT_EQ(h.spectra.size(), expected.size()) << what;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(h.spectra[i].values, expected[i].values) << what << " spectrum " << i;
+            EXPECT_EQ(h.spectra[i].drawHeights, expected[i].drawHeights) << what << " spectrum " << i;
+            EXPECT_EQ(h.spectra[i].level, expected[i].level) << what << " spectrum " << i;
+        }
     }
 }
 

@@ -31,6 +31,7 @@ public:
         m_written += bytes;
         return bytes.size();
     }
+    std::int64_t writeAtOnce(const QByteArray& bytes) override { return write(bytes); }
     std::int64_t bytesAvailable() const override { return m_input.size(); }
     QByteArray read(std::int64_t maxBytes) override {
         if (maxBytes <= 0)

@@ -139,3 +139,33 @@ TEST(TcpSocket, ReadTakesAtMostWhatIsAsked) {
 }
 
 }  // namespace
+
+// Writes at once go to the system while nothing is queued and are queued behind anything that
+// is: whatever their sizes and mix with queued writes, the peer gets every byte in order.
+TEST(TcpSocket, WritesArriveInOrderWhetherSentAtOnceOrQueued) {
+    support::LoopbackServer server;
+    auto socket = platform::makeTcpSocket();
+    socket->connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(support::waitUntil([&] { return socket->isConnected(); }));
+    ASSERT_TRUE(server.waitForConnection());
+    QByteArray expected;
+    int counter = 0;
+    auto writeNumbered = [&](int size, bool atOnce = true) {
+        QByteArray chunk(size, '\0');
+        for (char& c : chunk)
+            c = static_cast<char>(counter++ % 251);
+        ASSERT_EQ(atOnce ? socket->writeAtOnce(chunk) : socket->write(chunk), size);
+        expected += chunk;
+    };
+    // A queued write with one at once behind it; then more than the system takes at once, and
+    // small ones behind the queued rest.
+    writeNumbered(100, false);
+    for (int size : {10, 2051, 32 * 1024 * 1024, 7, 3000, 1})
+        writeNumbered(size);
+    EXPECT_GT(socket->bytesToWrite(), 0);
+    ASSERT_TRUE(server.waitForBytes(expected.size(), 30000));
+    ASSERT_TRUE(support::waitUntil([&] { return socket->bytesToWrite() == 0; }));
+    writeNumbered(500);  // the queue is empty again
+    ASSERT_TRUE(server.waitForBytes(expected.size(), 10000));
+    EXPECT_TRUE(server.received() == expected);
+}

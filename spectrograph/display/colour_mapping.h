@@ -11,6 +11,9 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace spectrograph::display {
 
@@ -218,6 +221,79 @@ inline void redrawIndices(const std::int32_t* raw, const double* correction, con
                                                normalize[k], m, c);
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SPECTROGRAPH_WIDE_REDRAW 1
+// redrawIndices four values at a time on machines with AVX2: the same steps in the same double
+// arithmetic, lane for lane (no fused multiply-add: AVX2 alone has none). The rest, and every
+// value while the rounding mode is not to nearest, go through redrawIndices.
+template <int Receiver, ColourMode Mode>
+__attribute__((target("avx2"))) void redrawIndicesWide(const std::int32_t* raw, const double* correction,
+                                                       const double* normalize, int count,
+                                                       const ReceiverMapping& m, const MappingContext& c,
+                                                       std::int32_t* out) {
+    int k = 0;
+    const int vectorCount = (_mm_getcsr() & 0x6000u) == 0 ? count : 0;
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d adc = _mm256_set1_pd(c.adcRes);
+    const __m256d offset = _mm256_set1_pd(m.offset);
+    const __m256d gain = _mm256_set1_pd(static_cast<double>(m.gain));
+    const __m256d two = _mm256_set1_pd(2.0);
+    const __m256d scale = _mm256_set1_pd(c.paletteScale);
+    const __m256d lowest = _mm256_set1_pd(-0.5);
+    const __m256d size = _mm256_set1_pd(c.paletteSize);
+    const __m128i sizeIndex = _mm_set1_epi32(c.paletteSize);
+    const __m128i none = _mm_set1_epi32(-1);
+    const bool curved = c.adcRes > 0;
+    // clamp: v < 0 ? 0 : (adc < v ? adc : v), a NaN kept as it is (written out: a lambda would
+    // not carry the target).
+    for (; k + 4 <= vectorCount; k += 4) {
+        const __m256d value = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + k)));
+        __m256d v = _mm256_add_pd(value, _mm256_loadu_pd(correction + k));
+        const __m256d n = _mm256_loadu_pd(normalize + k);
+        if constexpr (Receiver == 1) {
+            v = _mm256_andnot_pd(_mm256_cmp_pd(v, zero, _CMP_LT_OS), _mm256_min_pd(adc, v));
+            v = _mm256_sub_pd(_mm256_sub_pd(v, n), offset);
+            v = _mm256_andnot_pd(_mm256_cmp_pd(v, zero, _CMP_LT_OS), v);
+        } else {
+            v = _mm256_sub_pd(_mm256_sub_pd(v, n), offset);
+            v = _mm256_andnot_pd(_mm256_cmp_pd(v, zero, _CMP_LT_OS), _mm256_min_pd(adc, v));
+        }
+        if constexpr (Mode == ColourMode::Multiply)
+            v = _mm256_mul_pd(v, gain);
+        if constexpr (Mode == ColourMode::NonLinear)
+            if (curved)
+                v = _mm256_sub_pd(_mm256_mul_pd(two, v), _mm256_div_pd(_mm256_mul_pd(v, v), adc));
+        if constexpr (Receiver == 1)
+            v = _mm256_min_pd(adc, v);
+        else
+            v = _mm256_andnot_pd(_mm256_cmp_pd(v, zero, _CMP_LT_OS), _mm256_min_pd(adc, v));
+
+        const __m256d x = _mm256_mul_pd(v, scale);
+        const __m256d inside =
+            _mm256_and_pd(_mm256_cmp_pd(x, lowest, _CMP_GE_OS), _mm256_cmp_pd(x, size, _CMP_LT_OS));
+        __m128i i = _mm256_cvtpd_epi32(_mm256_and_pd(inside, x));
+        // The four 64-bit lane masks as 32-bit ones.
+        const __m128 low = _mm_castpd_ps(_mm256_castpd256_pd128(inside));
+        const __m128 high = _mm_castpd_ps(_mm256_extractf128_pd(inside, 1));
+        const __m128i valid =
+            _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
+                          _mm_cmplt_epi32(i, sizeIndex));
+        i = _mm_or_si128(_mm_and_si128(valid, i), _mm_andnot_si128(valid, none));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), i);
+    }
+    redrawIndices<Receiver, Mode>(raw + k, correction + k, normalize + k, count - k, m, c, out + k);
+}
+
+// Whether redrawIndicesWide can run here.
+inline bool wideRedrawAvailable() {
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return available;
+}
+#endif
 
 }  // namespace detail
 

@@ -465,8 +465,14 @@ bool mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int l
             const std::int32_t hi = over ? 0 : p[0];
             raw[k] = (hi << 8) | p[1];
         }
-        detail::redrawIndices<Receiver, Mode>(raw, r.correction + row, r.normalize + row, count, *r.mapping,
-                                              *r.context, index);
+#if defined(SPECTROGRAPH_WIDE_REDRAW)
+        if (detail::wideRedrawAvailable())
+            detail::redrawIndicesWide<Receiver, Mode>(raw, r.correction + row, r.normalize + row, count,
+                                                      *r.mapping, *r.context, index);
+        else
+#endif
+            detail::redrawIndices<Receiver, Mode>(raw, r.correction + row, r.normalize + row, count,
+                                                  *r.mapping, *r.context, index);
         for (int k = 0; k < count; ++k)
             out[row + k] = r.colours[index[k] + 1];
     }

@@ -345,7 +345,7 @@ void NetServer::apply(int, const from_client::Calibrate&) {
     m_s.host.calibrator.RunCal();
 }
 
-bool NetServer::writeToSlot(int slot, const QByteArray& frame) {
+bool NetServer::writeToSlot(int slot, const QByteArray& frame, bool atOnce) {
     if (slot < 1 || slot >= static_cast<int>(m_slots.size()))
         return false;
     Slot& s = m_slots[slot];
@@ -360,7 +360,7 @@ bool NetServer::writeToSlot(int slot, const QByteArray& frame) {
         handleDisconnect(slot);
         return false;
     }
-    return s.socket->write(frame) == frame.size();
+    return (atOnce ? s.socket->writeAtOnce(frame) : s.socket->write(frame)) == frame.size();
 }
 
 void NetServer::freeSlot(int slot) {
@@ -496,7 +496,7 @@ void NetServer::SendScantoClients(QByteArrayView record) {
         return;
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i)
         if (m_slots[i].connected)
-            writeToSlot(i, frame);
+            writeToSlot(i, frame, true);
 }
 
 void NetServer::SendParamsToClient(int slot) {

@@ -149,7 +149,8 @@ private:
     // Frees the slot: flags cleared, socket released (deleted later).
     void freeSlot(int slot);
     void handleDisconnect(int slot);
-    bool writeToSlot(int slot, const QByteArray& frame);
+    // atOnce: to the system now while the client has nothing queued (the sweeps' fan-out).
+    bool writeToSlot(int slot, const QByteArray& frame, bool atOnce = false);
     void status(const QString& text, bool logged);
     QString nameOf(int slot) const;
     bool serverMode() const;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "spectrograph/display/colour_mapping.h"
@@ -118,6 +122,73 @@ TEST(ColourMappingTest, PaletteScaleKeepsItsValueWithoutAnAdcRange) {
     EXPECT_DOUBLE_EQ(paletteScaleFor(257, 0, 7), 7);
     EXPECT_DOUBLE_EQ(paletteScaleFor(1, 4095, 7), 0);
 }
+
+#if defined(SPECTROGRAPH_WIDE_REDRAW)
+// The four-at-a-time redraw gives every index the two-at-a-time one gives: values on palette
+// halves (round half to even), at and beyond the clamps, NaN and infinite corrections, and
+// counts that leave a tail.
+TEST(ColourMappingTest, WideRedrawGivesTheIndicesOfTheNarrowOne) {
+    if (!detail::wideRedrawAvailable())
+        GTEST_SKIP() << "no AVX2 here";
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> raw(0, 0xFFFF), small(-3, 4100), pick(0, 7), norm(-300, 300);
+    const double corrections[] = {0.5,
+                                  -0.5,
+                                  1.5,
+                                  -40.25,
+                                  1e6,
+                                  -1e6,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity()};
+    constexpr int kCount = 1003;
+    std::vector<std::int32_t> values(kCount);
+    std::vector<double> correction(kCount), normalize(kCount);
+    for (int k = 0; k < kCount; ++k) {
+        values[std::size_t(k)] = pick(rng) < 5 ? small(rng) & 0xFFFF : raw(rng);
+        correction[std::size_t(k)] = pick(rng) < 4 ? corrections[pick(rng)] : norm(rng) / 8.0;
+        normalize[std::size_t(k)] = pick(rng) < 2 ? 0.0 : double(norm(rng));
+    }
+    struct Setup {
+        int adcRes, paletteSize;
+        double offset;
+        float gain;
+    };
+    // A palette of ADCres + 2 entries: one entry per unit, so halves land on .5 exactly.
+    const Setup setups[] = {{4095, 257, 12.5, 1.5f},
+                            {4095, 4097, 0.5, 1.0f},
+                            {4095, 4097, -30, 0.75f},
+                            {0, 257, 3, 2.0f},
+                            {255, 17, 0, 1.25f}};
+    for (const Setup& setup : setups) {
+        for (ColourMode mode : {ColourMode::None, ColourMode::Multiply, ColourMode::NonLinear}) {
+            MappingContext c;
+            c.adcRes = setup.adcRes;
+            c.mode = mode;
+            c.paletteSize = setup.paletteSize;
+            c.paletteScale = paletteScaleFor(setup.paletteSize, setup.adcRes, 0.0625);
+            ReceiverMapping m;
+            m.offset = setup.offset;
+            m.gain = setup.gain;
+            for (int count : {kCount, 4, 3}) {
+                std::vector<std::int32_t> narrow(std::size_t(count), 99), wide(std::size_t(count), 99);
+                withCurve(mode, [&](auto curve) {
+                    constexpr ColourMode kMode = decltype(curve)::value;
+                    detail::redrawIndices<1, kMode>(values.data(), correction.data(), normalize.data(), count,
+                                                    m, c, narrow.data());
+                    detail::redrawIndicesWide<1, kMode>(values.data(), correction.data(), normalize.data(),
+                                                        count, m, c, wide.data());
+                    EXPECT_EQ(wide, narrow) << "receiver 1, adc " << setup.adcRes << ", mode " << int(mode);
+                    detail::redrawIndices<2, kMode>(values.data(), correction.data(), normalize.data(), count,
+                                                    m, c, narrow.data());
+                    detail::redrawIndicesWide<2, kMode>(values.data(), correction.data(), normalize.data(),
+                                                        count, m, c, wide.data());
+                    EXPECT_EQ(wide, narrow) << "receiver 2, adc " << setup.adcRes << ", mode " << int(mode);
+                });
+            }
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace spectrograph::display
