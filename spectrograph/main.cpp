@@ -32,7 +32,6 @@
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
 #include "spectrograph/display/ui/null_chart_commands.h"
-#include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/ui/form_date_entry.h"
@@ -105,7 +104,6 @@ int main(int argc, char** argv) {
     // stay disabled.
     display::NullAnnotations annotations;
     display::NullBanners banners;
-    display::NullDualControls dualControls;
     // The chart pop-up's annotation and slope entries.
     display::NullChartAnnotationCommands chartAnnotations;
 
@@ -149,27 +147,27 @@ int main(int argc, char** argv) {
     auto finder = platform::makeProcessFinder();
     common::NoWindowTitles windowTitles;
     const QString appName = spectrograph::display::kDisplayApp;
-    shell::SpectrographCore core(shell::CoreServices{
-        run,
-        shellState,
-        options,
-        *settings,
-        prompts,
-        clock,
-        uiWait,
-        form,
-        log,
-        ut,
-        *launcher,
-        *finder,
-        windowTitles,
-        [&] { return platform::makeSerialPort(settings.get(), appName); },
-        [] { return platform::makeTcpSocket(); },
-        [] { return platform::makeTcpListener(); },
-        {},
-        shell::FeatureLinks{annotations, annotations, banners, banners, dualControls, informationStream,
-                            publisher, publisher, stripChart, messenger},
-        *clipboard});
+    shell::SpectrographCore core(
+        shell::CoreServices{run,
+                            shellState,
+                            options,
+                            *settings,
+                            prompts,
+                            clock,
+                            uiWait,
+                            form,
+                            log,
+                            ut,
+                            *launcher,
+                            *finder,
+                            windowTitles,
+                            [&] { return platform::makeSerialPort(settings.get(), appName); },
+                            [] { return platform::makeTcpSocket(); },
+                            [] { return platform::makeTcpListener(); },
+                            {},
+                            shell::FeatureLinks{annotations, annotations, banners, banners, informationStream,
+                                                publisher, publisher, stripChart, messenger},
+                            *clipboard});
     shell::FormWiring wiring(form, core);
     // The chart pop-up's planner-chart and strip-chart channel entries.
     network::ChartLinks chartLinks(network::ChartLinks::Services{

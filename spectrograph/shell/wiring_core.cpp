@@ -19,6 +19,7 @@
 #include "spectrograph/acquisition/bridge_receiver.h"
 #include "spectrograph/acquisition/companion_programs.h"
 #include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/acquisition/dual_controls.h"
 #include "spectrograph/acquisition/receiver_kinds.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
@@ -1059,6 +1060,7 @@ void SpectrographCore::buildCharts() {
         display::WaterfallDeps{run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts,
                                *m_controlModel, a.displayNeighbours});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
+    m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel);
     m_pictureSaver =
         std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options, m_s.prompts,
                                                 m_s.clipboard, m_s.clock, a.pictureNeighbours);
@@ -1173,7 +1175,7 @@ void SpectrographCore::buildReceivers() {
         acquisition::RunController::Services{
             m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
             acquisition::RunNeighbours{a.runWindow, *m_pipeline, a.runFiles, a.runCharts, a.runNetwork,
-                                       a.runClock, u.annotations, u.banners, a.pictures, u.dualControls,
+                                       a.runClock, u.annotations, u.banners, a.pictures, *m_dualControls,
                                        u.informationStream, u.publisher, *m_corrections, u.stripChart,
                                        u.messenger, *m_calibrator, *m_icom, a.runSchedules},
             *m_companions});

@@ -44,7 +44,7 @@ class Waterfall;
 namespace spectrograph::acquisition {
 class RunAnnotations;
 class RunBanners;
-class RunDualControls;
+class DualControls;
 class RunInformationStream;
 class RunStripChart;
 class RunMessenger;
@@ -107,7 +107,6 @@ struct FeatureLinks {
     network::NetAnnotations& netAnnotations;
     acquisition::RunBanners& banners;
     network::NetBanners& netBanners;
-    acquisition::RunDualControls& dualControls;
     acquisition::RunInformationStream& informationStream;
     acquisition::RunPublisher& publisher;
     network::NetPublisher& netPublisher;
@@ -253,6 +252,7 @@ private:
     std::unique_ptr<display::ControlModel> m_controlModel;
     std::unique_ptr<display::Waterfall> m_waterfall;
     std::unique_ptr<display::ColourControls> m_colours;
+    std::unique_ptr<acquisition::DualControls> m_dualControls;
     std::unique_ptr<display::PictureSaver> m_pictureSaver;
     std::unique_ptr<display::DisplayServices> m_displayServices;
     std::unique_ptr<acquisition::SweepRing> m_ring;

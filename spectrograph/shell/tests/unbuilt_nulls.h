@@ -4,7 +4,6 @@
 
 #include "spectrograph/display/ui/null_annotations.h"
 #include "spectrograph/display/ui/null_banners.h"
-#include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/instruments/calibrator_link.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/publisher_link.h"
@@ -76,14 +75,13 @@ struct UnbuiltNulls {
     AbsentPublisher publisher;
     display::NullAnnotations annotations;
     display::NullBanners banners;
-    display::NullDualControls dualControls;
     AbsentInformationStream informationStream;
     AbsentStripChart stripChart;
     AbsentMessenger messenger;
 
     FeatureLinks features() {
-        return FeatureLinks{annotations,       annotations, banners,   banners,    dualControls,
-                            informationStream, publisher,   publisher, stripChart, messenger};
+        return FeatureLinks{annotations, annotations, banners,    banners,  informationStream,
+                            publisher,   publisher,   stripChart, messenger};
     }
 };
 

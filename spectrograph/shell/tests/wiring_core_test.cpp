@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSlider>
 
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
@@ -177,6 +178,41 @@ TEST(WiringCore, ClockIsSetAroundARunAndItsAutoUpdateKeptOffDuringIt) {
     EXPECT_TRUE(client->autoUpdate());
     // The manual clock stands still: the run's length is the correction alone.
     EXPECT_NEAR(w.core.display().EndObTime - w.core.display().StartObTime, 0.1, 1e-6);
+}
+
+// A receiver bridge that announces two receivers brings up the second receiver's controls and
+// the bottom charts, and a later channel count does not hide them; the run's full scale sets both
+// offset sliders' ranges.
+TEST(WiringCore, ATwoReceiverBridgeShowsTheSecondReceiversControls) {
+    struct Case {
+        QByteArray header;
+        int slider1Max;
+        int slider2Max;
+    };
+    const Case cases[] = {{QByteArrayLiteral("S 2048000|F 100000000|C 100|R 2|O 0|"), 2047, 2047},
+                          {QByteArrayLiteral("S 2048000|F 100000000|C 100|R 2|A 1001|O 0|"), 500, 500}};
+    for (const Case& c : cases) {
+        Window w;
+        support::BridgePeer peer(c.header);
+        ASSERT_TRUE(peer.isListening());
+        w.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+        w.core.runController().RCVRremoteport = peer.port();
+        w.run.Spec = 7;
+        w.core.acquisitionHooks().SelectSpecMenu(7);
+        w.setUp(100, QStringLiteral("99"), QStringLiteral("101"));
+        for (const char* name : {"FrameColorControls2", "chkAvg"})
+            EXPECT_TRUE(w.form.findChild<QWidget*>(QString::fromLatin1(name))->isHidden()) << name;
+
+        w.core.runController().cmdStart_Click();
+        ASSERT_TRUE(support::waitUntil([&] { return peer.connected() && w.run.Scanning; }, 10000));
+        EXPECT_TRUE(w.run.NetworkRcvrIsDual);
+        for (const char* name : {"FrameColorControls2", "chkLinkControls", "chkAvg", "picShowBottom"})
+            EXPECT_FALSE(w.form.findChild<QWidget*>(QString::fromLatin1(name))->isHidden()) << name;
+        EXPECT_EQ(w.form.findChild<QSlider*>(QStringLiteral("Slider1"))->maximum(), c.slider1Max);
+        EXPECT_EQ(w.form.findChild<QSlider*>(QStringLiteral("Slider2"))->maximum(), c.slider2Max);
+        w.core.runController().cmdStart_Click();
+        EXPECT_FALSE(w.run.Scanning);
+    }
 }
 
 // A first run that records live from its start names its files after the run's start, not

@@ -93,7 +93,9 @@ void showReceiverView(SpectrographCore& core) {
     ui.setEnabled(name("mnuNumChannels"), v.numChannelsEnabled);
     if (!v.numChannelsCaption.isEmpty())
         ui.setCaption(name("mnuNumChannels"), v.numChannelsCaption);
-    ui.setVisible(name("chkAvg"), v.avgVisible);
+    // A bridge that announced two receivers keeps the box the selection of its kind would hide.
+    const state::RunState& run = core.run();
+    ui.setVisible(name("chkAvg"), v.avgVisible || (run.NetworkRcvrIsDual && run.DualSpecFile));
     if (!v.avgChecked)
         ui.setChecked(name("chkAvg"), false);
     ui.setEnabled(name("txtHiF"), v.hiFEnabled);
