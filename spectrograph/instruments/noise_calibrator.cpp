@@ -165,22 +165,16 @@ void NoiseCalibrator::ConnectToCalibrator() {
 }
 
 void NoiseCalibrator::SetRelaysON() {
-    if (!m_port->isOpen())
-        ConnectToCalibrator();
-    if (!m_port->isOpen()) {
-        m_s.prompts.message(kPortNotOpen);
-        return;
-    }
-    RelaysReplied = false;
-    send("R1");
-    waitFor(kReplyWaitMs, &RelaysReplied);
-    if (!RelaysReplied)
-        m_s.prompts.message(QStringLiteral("Timed Out turning on relays."));
+    setRelays(true);
 }
 
 void NoiseCalibrator::SetRelaysOFF() {
     if (FirmwareVersion == 0)
         return;
+    setRelays(false);
+}
+
+void NoiseCalibrator::setRelays(bool on) {
     if (!m_port->isOpen())
         ConnectToCalibrator();
     if (!m_port->isOpen()) {
@@ -188,10 +182,11 @@ void NoiseCalibrator::SetRelaysOFF() {
         return;
     }
     RelaysReplied = false;
-    send("R0");
+    send(on ? QByteArrayLiteral("R1") : QByteArrayLiteral("R0"));
     waitFor(kReplyWaitMs, &RelaysReplied);
     if (!RelaysReplied)
-        m_s.prompts.message(QStringLiteral("Timed Out turning off relays."));
+        m_s.prompts.message(on ? QStringLiteral("Timed Out turning on relays.")
+                               : QStringLiteral("Timed Out turning off relays."));
 }
 
 void NoiseCalibrator::SetAttenuatorToStep(int step) {

@@ -170,6 +170,8 @@ private:
     void status(const QString& text);
     void changed() { Q_EMIT viewChanged(); }
     bool send(const QByteArray& command);
+    // Relays on or off, with its own time-out message.
+    void setRelays(bool on);
     // Waits up to ms for the flag, or the whole time with no flag.
     void waitFor(int ms, const bool* flag);
     void handleLine(const QByteArray& line);
