@@ -15,7 +15,7 @@
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
-#include "spectrograph/display/chart_pointer.h"
+#include "spectrograph/display/chart_layout.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/waterfall.h"
 

@@ -383,3 +383,48 @@ TEST(Corrections, SamplingDurationIsAskedStoredAndShown) {
 
 }  // namespace
 }  // namespace spectrograph::shell::testing
+
+namespace spectrograph::shell::testing {
+namespace {
+
+// Each entry is enabled and reaches its command: with nothing loaded and no receiver, each says so
+// or asks as its command does.
+TEST(Corrections, EveryEntryIsEnabledAndReachesItsCommand) {
+    Window w;
+    QList<platform::fakes::ScriptedPrompts::Asked> unexpected;
+    w.prompts.onUnexpected = [&](const platform::fakes::ScriptedPrompts::Asked& a) { unexpected << a; };
+    struct Case {
+        const char* name;
+        QString kind;  // the first question asked; empty: none
+        QString text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"mnuSaveSeedFromView", QStringLiteral("message"),
+              QStringLiteral("Load a data file from which to extract the correct seed file.")},
+             {"mnuLoadCorrectionFile", QStringLiteral("open"), QStringLiteral("Load Correction File")},
+             {"mnuCorrectionFileDuration", QStringLiteral("input"),
+              QStringLiteral("Enter the duration of time you want to sample when creating a correction "
+                             "file. ( seconds ) ")},
+             {"mnuSaveCalibrationFile", QStringLiteral("message"),
+              QStringLiteral(" Chart failed to start. Correction file not saved. ")},
+             {"mnuNormalize", QString(), QString()}}) {
+        unexpected.clear();
+        QAction* entry = w.form.action(QString::fromLatin1(c.name));
+        ASSERT_TRUE(entry) << c.name;
+        EXPECT_TRUE(entry->isEnabled()) << c.name;
+        entry->trigger();
+        if (c.kind.isEmpty()) {
+            EXPECT_TRUE(unexpected.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(unexpected.isEmpty()) << c.name;
+        // A failed run start may say why first; the command's own question comes last.
+        EXPECT_EQ(unexpected.last().kind, c.kind) << c.name;
+        EXPECT_EQ(unexpected.last().text, c.text) << c.name;
+    }
+    EXPECT_FALSE(w.run.CollectingSeed);
+    EXPECT_FALSE(w.run.Scanning);
+}
+
+}  // namespace
+}  // namespace spectrograph::shell::testing
