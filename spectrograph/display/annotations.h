@@ -102,6 +102,11 @@ public:
     explicit Annotations(AnnotationServices services);
 
     void setView(AnnotationView* view) { m_view = view; }
+    // Refills the notepad's list from the table.
+    void UpdateList() {
+        if (m_view)
+            m_view->UpdateList();
+    }
     AnnotationTable& table() { return m_table; }
     const AnnotationTable& table() const { return m_table; }
 

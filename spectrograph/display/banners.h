@@ -38,7 +38,14 @@ struct BannerServices {
     std::function<void()> changed;
 };
 
-class Banners {
+// The banner pictures as the image saver composes them.
+class BannerPictures {
+public:
+    virtual ~BannerPictures() = default;
+    virtual QImage bannerPicture(int which) const = 0;
+};
+
+class Banners final : public BannerPictures {
 public:
     static constexpr int kWidthPx = 1400;
     static constexpr int kHeightPx = 20;
@@ -50,6 +57,7 @@ public:
     void clearBanners();
     bool LockBanners = false;
     const QImage& PicBanner(int which) const { return m_pictures[which == 1 ? 1 : 0]; }
+    QImage bannerPicture(int which) const override { return PicBanner(which); }
     // The text last printed on a banner.
     const QString& printed(int which) const { return m_printed[which == 1 ? 1 : 0]; }
 

@@ -35,6 +35,7 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::display {
+class BannerPictures;
 class ColourControls;
 class ControlModel;
 class DisplayServices;
@@ -105,6 +106,7 @@ struct FeatureLinks {
     network::NetAnnotations& netAnnotations;
     acquisition::RunBanners& banners;
     network::NetBanners& netBanners;
+    const display::BannerPictures& bannerPictures;
     acquisition::RunDualControls& dualControls;
     acquisition::RunInformationStream& informationStream;
     acquisition::RunPublisher& publisher;
