@@ -35,6 +35,7 @@
 #include "spectrograph/display/ui/banner_view.h"
 #include "spectrograph/display/ui/feature_links.h"
 #include "spectrograph/display/ui/frm_banner.h"
+#include "spectrograph/display/ui/null_chart_commands.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
@@ -45,6 +46,7 @@
 #include "spectrograph/network/messenger_link.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_services.h"
+#include "spectrograph/network/null_chart_links.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/strip_chart_source.h"
 #include "spectrograph/network/ui/form_jis_options.h"
@@ -67,6 +69,7 @@
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_about.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_session_log.h"
@@ -105,6 +108,12 @@ int main(int argc, char** argv) {
     // stay disabled.
     instruments::NullInstrumentServices instruments;
     display::NullDualControls dualControls;
+    // The chart pop-up's annotation, slope and normalisation entries, the read-out's noise
+    // temperature, and the planner-chart and strip-chart channel entries.
+    display::NullChartAnnotationCommands chartAnnotations;
+    display::NullChartNormalisationCommands chartNormalisation;
+    display::NullChartNoiseTemperature noiseTemperature;
+    network::NullChartLinks chartLinks;
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -248,6 +257,11 @@ int main(int argc, char** argv) {
     QObject::connect(form.action(QStringLiteral("mnuLoadDataFile")), &QAction::triggered, &form,
                      [&] { annotationTable.CheckForAnnotationChange(); });
     shell::FormWiring wiring(form, core);
+    shell::ChartWiring chartWiring(
+        form, core, wiring,
+        shell::ChartOwners{chartAnnotations, chartNormalisation, noiseTemperature, chartLinks, instruments,
+                           [&] { return messenger.connected(); },
+                           [&](const QString& text) { messenger.SendToHVM(text); }});
 
     // Annotations: the notepad and label windows, the View menu entries.
     display::AnnotationWindows annotationWindows(
@@ -455,6 +469,7 @@ int main(int argc, char** argv) {
 
     shell::Startup startup(services, shellState, options, log, reader);
     startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);
+    chartWiring.useStoredBavg(options.Bavg);
     if (options.ActAsHalvikUDS)
         showUdsForm();
     form.setDisplayedSweeps(options.SW);

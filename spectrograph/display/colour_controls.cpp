@@ -166,6 +166,28 @@ void ColourControls::PicColorScaleMouseMove(double x) {
     const double value = std::floor(x / gain) - norm;
     m_controls.setCaption(QStringLiteral("LBLColorFile"),
                           common::strText(percent) + QStringLiteral("%    ") + common::strText(value));
+    // The strip holds kScaleStripWidthPx pixels for the values 0 to ADCres.
+    auto pixelOf = [adc](double v) {
+        return std::clamp(static_cast<int>(v * kScaleStripWidthPx / adc), 0, kScaleStripWidthPx - 1);
+    };
+    auto paintColumn = [this](int px, QRgb colour) {
+        if (px < 0 || px >= m_colorScale.width())
+            return;
+        for (int y = 0; y < m_colorScale.height(); ++y)
+            m_colorScale.setPixel(px, y, colour);
+    };
+    if (!m_colorScale.isNull()) {
+        if (x >= 0 && x <= adc)
+            paintColumn(pixelOf(x), kChartBackground);
+        if (m_d.ColorScaleMarker > adc)
+            m_d.ColorScaleMarker = static_cast<std::int16_t>(std::min(adc, 32767));
+        // The previous mark gets its palette colour back.
+        if (m_d.ColorScaleMarker >= 0) {
+            const int index = paletteIndex(m_d.ColorScaleMarker, m_w.mappingContext());
+            if (index >= 0)
+                paintColumn(pixelOf(m_d.ColorScaleMarker), m_w.paletteRgb(index));
+        }
+    }
     if (x > 0 && x <= adc)
         m_d.ColorScaleMarker = static_cast<std::int16_t>(common::roundHalfEven(x));
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/date_value.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/instruments/date_entry.h"
 #include "spectrograph/instruments/schedule_timer.h"
@@ -29,8 +30,12 @@ QLabel* heading(const QString& name, const QString& text, QWidget* parent) {
 }  // namespace
 
 FormDateEntry::FormDateEntry(ScheduleData& data, platform::UserPrompts& prompts,
-                             std::function<double()> utNow, QWidget* parent)
-    : QDialog(parent), m_data(data), m_prompts(prompts), m_utNow(std::move(utNow)) {
+                             std::function<double()> utNow, QWidget* parent, ChartView chartView)
+    : QDialog(parent),
+      m_data(data),
+      m_prompts(prompts),
+      m_utNow(std::move(utNow)),
+      m_chartView(std::move(chartView)) {
     setObjectName(QStringLiteral("FormDateEntry"));
     setProperty("tag", QStringLiteral("DateEntry"));
     setWindowTitle(QStringLiteral("Enter Start and End Dates and Times for Observations"));
@@ -73,6 +78,11 @@ FormDateEntry::FormDateEntry(ScheduleData& data, platform::UserPrompts& prompts,
     grid->addWidget(cancel, 6, 4);
     connect(ok, &QPushButton::clicked, this, &FormDateEntry::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &FormDateEntry::cmdCancel_Click);
+    if (m_chartView) {
+        ok->setText(QStringLiteral("&Apply"));
+        m_daily->hide();
+        hint->hide();
+    }
     SetBoxes();
 }
 
@@ -90,6 +100,9 @@ void FormDateEntry::SetBoxes() {
         r.minute->setText(b.minute);
         r.second->setText(b.second);
     }
+    if (m_chartView)
+        setWindowTitle(common::formatDate(start, u"HH:nn:ss") + QStringLiteral(" - ") +
+                       common::formatDate(end, u"HH:nn:ss"));
 }
 
 void FormDateEntry::cmdOK_Click() {
@@ -105,6 +118,16 @@ void FormDateEntry::cmdOK_Click() {
             return;
         }
         values[i] = *value;
+    }
+    if (m_chartView) {
+        if (!m_chartView(values[0], values[1])) {
+            m_prompts.message(QStringLiteral("Date Entry Failed."));
+            return;
+        }
+        m_data.DateEntryStart = values[0];
+        m_data.DateEntryEnd = values[1];
+        SetBoxes();
+        return;
     }
     m_data.skdStartDateTime = values[0];
     m_data.skdEndDateTime = values[1];

@@ -1,6 +1,8 @@
 #pragma once
 // FormDateEntry for a timed observation: start and end as UT day, month, year, hour, minute and
 // second; "&OK" stores them into the schedule, Cancel or the close box stores nothing.
+// For a chart view (a chart-view action given) the window opens on the view's span and
+// "&Apply" shows the entered span; the window stays open.
 
 #include <QDialog>
 
@@ -21,8 +23,11 @@ struct ScheduleData;
 class FormDateEntry : public QDialog {
     Q_OBJECT
 public:
+    // Shows a span on the charts: false when it cannot (start not before end); otherwise the two
+    // times become the span applied.
+    using ChartView = std::function<bool(double& start, double& end)>;
     FormDateEntry(ScheduleData& data, platform::UserPrompts& prompts, std::function<double()> utNow,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, ChartView chartView = {});
 
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -40,6 +45,7 @@ private:
     ScheduleData& m_data;
     platform::UserPrompts& m_prompts;
     std::function<double()> m_utNow;
+    ChartView m_chartView;
     std::array<Row, 2> m_rows{};
     QCheckBox* m_daily = nullptr;
 };

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "spectrograph/shell/state/click_state.h"
+
 namespace spectrograph::state {
 
 struct DisplayState {
@@ -67,6 +69,9 @@ struct DisplayState {
     bool ChartHasData = false;
     bool MovieMode = false;
     double LoadedSweepPeriod = 0;
+
+    // The chart mouse handlers' click state.
+    ClickState Click;
 };
 
 }  // namespace spectrograph::state

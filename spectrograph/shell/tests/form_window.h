@@ -15,13 +15,16 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/ui/null_chart_commands.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/null_chart_links.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/tests/unbuilt_nulls.h"
+#include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
@@ -85,6 +88,13 @@ struct Window {
                      unbuilt.features(),
                      clipboard}};
     FormWiring wiring{form, core};
+    display::NullChartAnnotationCommands chartAnnotations;
+    display::NullChartNormalisationCommands chartNormalisation;
+    display::NullChartNoiseTemperature noiseTemperature;
+    network::NullChartLinks chartLinks;
+    ChartWiring charts{form, core, wiring,
+                       ChartOwners{chartAnnotations, chartNormalisation, noiseTemperature, chartLinks,
+                                   unbuilt.instruments, [] { return false; }, [](const QString&) {}}};
 
     // The services start-up and the frame are given, as main.cpp gives them.
     ShellServices shellServices() { return testing::shellServicesOf(core, clock, unbuilt); }

@@ -175,7 +175,9 @@ void FormMain::buildMenus() {
     addEntry(view, QStringLiteral("mnuSweepProcessBuffer"), QStringLiteral("Sweep Process Buffer"), off,
              true);
     addEntry(view, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "), off);
-    addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("Chart Period"), off);
+    addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("&Manually Select View"), off);
+    addEntry(view, QStringLiteral("mnuChartNavigation"), QStringLiteral("Chart Navigation"), off, true);
+    addEntry(view, QStringLiteral("mnuScopeView"), QStringLiteral("Sco&pe View"), off, true);
     addEntry(view, QStringLiteral("mnuShowPublisher"), QStringLiteral("Show Publisher"), off, true);
 
     QMenu* cal = addMenu(QStringLiteral("mnuViewCalibrator"), QStringLiteral("Cali&brate"));
@@ -289,6 +291,23 @@ void FormMain::buildMenus() {
         popup->setObjectName(name);
         m_menus.insert(name, popup);
     }
+    // The charts' pop-up menu; each entry is enabled where its command is built.
+    QMenu* chartPopup = m_menus.value(QStringLiteral("mnuPic1PopUp"));
+    for (const auto& [name, caption] :
+         {std::pair{QStringLiteral("mnuAnnotate"), QStringLiteral("Annotate")},
+          std::pair{QStringLiteral("mnuAnnotateRegion"), QStringLiteral("Annotate Region")},
+          std::pair{QStringLiteral("mnuSlope"), QStringLiteral("Find Slope between Points")},
+          std::pair{QStringLiteral("mnuGetDorvaneCharts"), QStringLiteral("Get Dorvane charts")},
+          std::pair{QStringLiteral("mnuSaveImage"), QStringLiteral("Save Image")},
+          std::pair{QStringLiteral("mnuOffsetFromSweep"), QStringLiteral("Normalize to this Scan")},
+          std::pair{QStringLiteral("mnuNormalizeFrom10Scans"),
+                    QStringLiteral("Normalize from these 10 scans")},
+          std::pair{QStringLiteral("mnuScopeViewThisSweep"), QStringLiteral("Scope View This Sweep")},
+          std::pair{QStringLiteral("mnuStartChartViewHere"), QStringLiteral("Start Chart View Here")},
+          std::pair{QStringLiteral("mnuTuneICOM"), QStringLiteral("Tune ICOM receiver to This Freq")},
+          std::pair{QStringLiteral("mnuSetHalvikUDSchannel"), QStringLiteral("Set Halvik UDS Channel")},
+          std::pair{QStringLiteral("mnuExportThisFreq"), QStringLiteral("Export This Freq to Halvik")}})
+        addEntry(chartPopup, name, caption, off);
     addEntry(m_menus.value(QStringLiteral("mnuListPopUp")), QStringLiteral("mnuManual"),
              QStringLiteral("Enter IP Manually"), off);
     QMenu* snap = m_menus.value(QStringLiteral("mnuSnapShot"));
@@ -411,10 +430,25 @@ void FormMain::buildControls() {
     snapShot->setEnabled(false);
     snapShot->setToolTip(QStringLiteral("Right click to configure."));
     snapShot->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The view-save button of the chart navigation controls.
-    auto* saveView = make<QPushButton>(controls, QStringLiteral("cmdSaveView"), QStringLiteral("Save View"));
-    saveView->setEnabled(false);
-    saveView->setToolTip(QStringLiteral("Save the visible portion of the spectrograph."));
+    // The chart navigation frame, shown for a loaded file of more than one sweep.
+    auto* frameView = make<QFrame>(central, QStringLiteral("FrameView"));
+    frameView->setFrameShape(QFrame::StyledPanel);
+    frameView->hide();
+    for (const auto& [name, caption, tip] :
+         {std::tuple{QStringLiteral("cmdFullLeft"), QStringLiteral("| <"), QString()},
+          std::tuple{QStringLiteral("cmdLeft"), QStringLiteral("<"), QString()},
+          std::tuple{QStringLiteral("cmdRight"), QStringLiteral(">"), QString()},
+          std::tuple{QStringLiteral("cmdFullRight"), QStringLiteral("> |"), QString()},
+          std::tuple{QStringLiteral("cmdFullView"), QStringLiteral("Full"),
+                     QStringLiteral("Show Entire observation at once.")},
+          std::tuple{QStringLiteral("cmdChartView"), QStringLiteral("View"),
+                     QStringLiteral("Manually enter end points of spectrograph. ")},
+          std::tuple{QStringLiteral("cmdSaveView"), QStringLiteral("Save View"),
+                     QStringLiteral("Save the visible portion of the spectrograph.")}}) {
+        auto* b = make<QPushButton>(frameView, name, caption);
+        b->setEnabled(false);
+        b->setToolTip(tip);
+    }
     for (const auto& [name, caption] :
          {std::pair{QStringLiteral("cmdStart"), QStringLiteral("&Start")},
           std::pair{QStringLiteral("cmdConnect"), QStringLiteral("&Connect")},
@@ -500,11 +534,21 @@ void FormMain::applyLayout() {
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
     place(QStringLiteral("cmdShowRTLWconfig"));
-    // The view-save button between the receiver's configure button and the colour controls.
-    if (auto* saveView = central->findChild<QWidget*>(QStringLiteral("cmdSaveView"))) {
-        const QRect above = layout.places.value(QStringLiteral("cmdShowRTLWconfig"));
-        const QRect below = layout.places.value(QStringLiteral("FrameColorControls1"));
-        saveView->setGeometry(above.x(), above.bottom() + 1, above.width(), below.top() - above.bottom() - 1);
+    // The navigation frame under the bottom chart's time strip, left of the "Avg" box.
+    if (auto* frameView = central->findChild<QWidget*>(QStringLiteral("FrameView"))) {
+        const QRect avg = layout.places.value(QStringLiteral("chkAvg"));
+        const QRect chart = layout.places.value(QStringLiteral("picShowTop"));
+        constexpr int kButtonWidth = 46;
+        constexpr int kButtonHeight = 20;
+        const QList<QWidget*> buttons = frameView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const int width = 4 + static_cast<int>(buttons.size()) * (kButtonWidth + 2) + 12;
+        frameView->setGeometry(chart.x(), avg.y() - 3, width, kButtonHeight + 6);
+        int x = 3;
+        for (QWidget* b : buttons) {
+            const int w = b->objectName() == QLatin1String("cmdSaveView") ? kButtonWidth + 12 : kButtonWidth;
+            b->setGeometry(x, 3, w, kButtonHeight);
+            x += w + 2;
+        }
     }
     // The typed offsets and gains over their sliders.
     const QHash<QString, QRect> extra{
@@ -598,13 +642,10 @@ bool FormMain::hasControl(const QString& name) const {
 }
 
 const QStringList& FormMain::namesNotOnTheFormYet() {
-    static const QStringList names{
-        // The navigation frame and its menu entries.
-        QStringLiteral("FrameView"), QStringLiteral("mnuChartNavigation"), QStringLiteral("mnuScopeView"),
-        // Normalisation and correction files.
-        QStringLiteral("mnuNormalize"), QStringLiteral("mnuLoadCorrectionFile"),
-        // The non-linear gain notice and the client's remote-control label.
-        QStringLiteral("LBLNLCG"), QStringLiteral("LBLRCPLCP")};
+    static const QStringList names{// Normalisation and correction files.
+                                   QStringLiteral("mnuNormalize"), QStringLiteral("mnuLoadCorrectionFile"),
+                                   // The non-linear gain notice and the client's remote-control label.
+                                   QStringLiteral("LBLNLCG"), QStringLiteral("LBLRCPLCP")};
     return names;
 }
 

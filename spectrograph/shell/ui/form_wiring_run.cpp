@@ -298,19 +298,6 @@ void FormWiring::connectRunControls() {
         core.settings().setValue(display::kDisplayApp, QStringLiteral("Settings"), QStringLiteral("TrackF"),
                                  track ? QStringLiteral("True") : QStringLiteral("False"));
     });
-    // A plain release on the top chart picks the voltmeter's frequency (top row HiF, bottom LowF).
-    if (m_top)
-        new EventHook(m_top, [this, &core](QEvent* e) {
-            if (e->type() != QEvent::MouseButtonRelease)
-                return;
-            auto* mouse = static_cast<QMouseEvent*>(e);
-            const Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-            if (mouse->button() != Qt::LeftButton || (mouse->modifiers() & held) || m_top->height() <= 0)
-                return;
-            const state::RunState& run = core.run();
-            const double share = mouse->position().y() / m_top->height();
-            core.voltmeter().pickFrequency(run.HiF - share * (run.HiF - run.LowF));
-        });
     on("mnuRadioBridgeIP", [&core] { core.runController().mnuRadioBridgeIP_Click(); });
     on("mnuRadioBridgePort", [&core] { core.runController().mnuRadioBridgePort_Click(); });
     on("mnuDisplayedSweeps", [this] {

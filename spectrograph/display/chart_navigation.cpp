@@ -1,0 +1,204 @@
+#include "spectrograph/display/chart_navigation.h"
+
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/date_value.h"
+#include "common/number_text.h"
+#include "platform/settings_store.h"
+#include "platform/user_prompts.h"
+#include "spectrograph/display/waterfall.h"
+
+namespace spectrograph::display {
+
+namespace {
+
+std::int32_t rounded(double v) {
+    return static_cast<std::int32_t>(common::roundHalfEven(v));
+}
+
+}  // namespace
+
+ChartNavigation::ChartNavigation(Waterfall& waterfall) : m_w(waterfall) {}
+
+double ChartNavigation::viewSweeps() const {
+    return m_w.state().ChartWidth * m_w.state().SweepsPerColumn;
+}
+
+void ChartNavigation::reload() {
+    m_w.neighbours().LoadChunk(std::max<long>(m_w.state().LeftSweep, 0));
+    m_w.DrawScrn();
+}
+
+void ChartNavigation::cmdFullLeft_Click() {
+    state::DisplayState& d = m_w.state();
+    if (d.LeftSweep == 0)
+        return;
+    d.LeftSweep = 0;
+    d.RightSweep = rounded(viewSweeps());
+    reload();
+}
+
+void ChartNavigation::cmdLeft_Click() {
+    state::DisplayState& d = m_w.state();
+    // A view starting at sweep 1 moves to 0 only by "| <".
+    if (d.LeftSweep < 2)
+        return;
+    const double p = viewSweeps();
+    d.LeftSweep = std::max(rounded(d.LeftSweep - p), 0);
+    d.RightSweep = rounded(p + d.LeftSweep);
+    reload();
+}
+
+void ChartNavigation::cmdRight_Click() {
+    state::DisplayState& d = m_w.state();
+    const double p = viewSweeps();
+    if (d.RightSweep >= d.NumSweeps || p + d.LeftSweep >= d.NumSweeps)
+        return;
+    d.LeftSweep = d.RightSweep;
+    // The last view ends at the last sweep.
+    if (p + d.LeftSweep > d.NumSweeps)
+        d.LeftSweep = rounded(d.NumSweeps - p);
+    d.RightSweep = rounded(p + d.LeftSweep);
+    reload();
+}
+
+void ChartNavigation::cmdFullRight_Click() {
+    state::DisplayState& d = m_w.state();
+    if (d.RightSweep >= d.NumSweeps)
+        return;
+    const double p = viewSweeps();
+    d.LeftSweep = std::max(rounded(d.NumSweeps - 1 - p), 0);
+    d.RightSweep = rounded(p + d.LeftSweep);
+    reload();
+}
+
+void ChartNavigation::cmdFullView_Click() {
+    state::DisplayState& d = m_w.state();
+    d.LeftSweep = 0;
+    d.SweepsPerColumn =
+        d.ChartWidth > 0 ? std::max(1.0, static_cast<double>(d.NumSweeps) / d.ChartWidth) : 1.0;
+    m_w.controls().setCaption(QStringLiteral("txtSFactor"),
+                              common::formatNumber(d.SweepsPerColumn, u"####.##"));
+    reload();
+}
+
+void ChartNavigation::mnuStartChartViewHere_Click() {
+    state::DisplayState& d = m_w.state();
+    const state::ClickState& c = d.Click;
+    const double x = c.PopupChart == 1 ? c.BottomMouseX : c.TopMouseX;
+    const double s = d.SweepsPerColumn * x + d.LeftSweep;
+    if (s >= d.NumSweeps)
+        return;
+    d.LeftSweep = std::max(rounded(s), 0);
+    if (d.LeftSweep + d.ChartWidth > d.NumSweeps)
+        d.LeftSweep = std::max(d.NumSweeps - d.ChartWidth, 0);
+    d.SweepsPerColumn = 1.0;
+    m_w.controls().setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
+    reload();
+}
+
+bool ChartNavigation::mnuChartPeriod_Click(bool connectedToServer) {
+    state::DisplayState& d = m_w.state();
+    if (d.NumSweeps <= d.ChartWidth || m_w.run().Scanning || connectedToServer)
+        return false;
+    d.DateEntryStart = m_w.GetSweepTime(d.LeftSweep);
+    d.DateEntryEnd = m_w.GetSweepTime(d.RightSweep);
+    return true;
+}
+
+QString ChartNavigation::chartPeriodCaption() const {
+    const state::DisplayState& d = m_w.state();
+    return common::formatDate(d.DateEntryStart.value_or(0), u"HH:nn:ss") + QStringLiteral(" - ") +
+           common::formatDate(d.DateEntryEnd.value_or(0), u"HH:nn:ss");
+}
+
+void ChartNavigation::showBavg() {
+    const QString text = common::plainText(m_w.state().Bavg).trimmed();
+    m_w.controls().setCaption(QStringLiteral("mnuAverageBottom"),
+                              QStringLiteral("Number of Spectra to Average: ") + text);
+    m_w.controls().setCaption(QStringLiteral("chkAvg"), QStringLiteral("Avg ") + text);
+}
+
+void ChartNavigation::mnuAverageBottom_Click() {
+    state::DisplayState& d = m_w.state();
+    const std::optional<QString> answer = m_w.prompts().input(
+        QStringLiteral("Enter number of sweeps to average for bottom display. (2 or greater)"),
+        QStringLiteral("Sweeps to Average"), common::plainText(d.Bavg).trimmed());
+    if (!answer || answer->trimmed().isEmpty())
+        return;
+    const auto value = common::parseNumber(answer->trimmed());
+    // A whole number of sweeps: an average column never covers part of a sweep.
+    if (!value || *value < 2 || *value != std::floor(*value) || *value > 1e9)
+        return;
+    d.Bavg = *value;
+    m_w.settings().setValue(kDisplayApp, kDisplaySection, QStringLiteral("Bavg"),
+                            common::plainText(d.Bavg).trimmed());
+    showBavg();
+}
+
+void ChartNavigation::useStoredBavg(double bavg) {
+    if (bavg >= 2 && bavg == std::floor(bavg) && bavg <= 1e9)
+        m_w.state().Bavg = bavg;
+    showBavg();
+}
+
+void ChartNavigation::chkAvg_Click(bool ticked) {
+    m_w.state().ShowAvg = ticked;
+}
+
+void ChartNavigation::mnuScopeView_Click() {
+    state::DisplayState& d = m_w.state();
+    d.ScopeView = !d.ScopeView;
+    ControlModel& ui = m_w.controls();
+    ui.setChecked(QStringLiteral("mnuScopeView"), d.ScopeView);
+    const state::RunState& run = m_w.run();
+    const bool dual = run.RCVR == 5 || run.RCVR == 8 || run.NetworkRcvrIsDual;
+    ui.setVisible(QStringLiteral("PicVscale"), !d.ScopeView);
+    ui.setVisible(QStringLiteral("PicTic2"), !d.ScopeView);
+    if (!d.ScopeView || dual)
+        ui.setVisible(QStringLiteral("PicTic"), !d.ScopeView);
+}
+
+void ChartNavigation::mnuScopeViewThisSweep_Click() {
+    state::DisplayState& d = m_w.state();
+    const state::RunState& run = m_w.run();
+    ControlModel& ui = m_w.controls();
+    ui.setVisible(QStringLiteral("picShowBottom"), true);
+    ChartCanvas& scope = m_w.picScopeDraw1();
+    m_w.resetScope(scope);
+    d.ScopeSweepTime = m_w.GetSweepTime(d.Click.MouseSweep);
+    const double x = d.Click.PopupChart == 1 ? d.Click.BottomMouseX : d.Click.TopMouseX;
+    const int entry = m_w.entryForColumn(static_cast<int>(common::roundHalfEven(x)));
+    QByteArray record;
+    if (entry >= 0)
+        record = m_w.screenBufferEntry(entry);
+    const int step = run.DualSpecFile ? 4 : 2;
+    // Finc counts the values of both receivers.
+    const double finc = run.geometry.NumSteps > 0 ? (run.HiF - run.LowF) / run.geometry.NumSteps : 0.0;
+    const auto* b = reinterpret_cast<const unsigned char*>(record.constData());
+    QPolygonF points;
+    double sum = 0;
+    int count = 0;
+    // Pairs from the first byte up to the sync bytes; with two receivers the first pair of each
+    // group of four, receiver 2's value.
+    for (qsizetype i = 0; i + 1 < record.size() - 2; i += step) {
+        const int v = b[i] * 256 + b[i + 1];
+        const double f = run.HiF - std::floor(static_cast<double>(i) / 2 + 0.5) * finc;
+        points.append(QPointF(f, v + 3));
+        sum += v;
+        ++count;
+    }
+    m_w.scopeTrace(scope, points);
+    m_w.picShowBottom().show(scope);
+    d.ScopeSweepTaken = true;
+    const double mean = count > 0 ? sum / count : 0;
+    ui.setStatus(QStringLiteral("Time: ") + common::formatDate(d.ScopeSweepTime, u"HH:nn:ss") +
+                 QStringLiteral("  Avg value: ") + common::formatNumber(mean, u"00.0") +
+                 QStringLiteral("   ") + common::formatNumber(mean / 1024, u"00.0%"));
+    m_w.neighbours().chartsChanged();
+}
+
+}  // namespace spectrograph::display

@@ -1,0 +1,290 @@
+#include "spectrograph/shell/ui/chart_wiring.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "common/lat_lng.h"
+#include "common/number_text.h"
+#include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/datafiles/hvd_export.h"
+#include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/control_model.h"
+#include "spectrograph/display/ui/chart_view.h"
+#include "spectrograph/display/ui/image_view.h"
+#include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/ui/form_date_entry.h"
+#include "spectrograph/instruments/voltmeter.h"
+#include "spectrograph/network/frames.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/network/net_server.h"
+#include "spectrograph/network/network_host.h"
+#include "spectrograph/shell/ui/form_main.h"
+#include "spectrograph/shell/ui/form_wiring.h"
+#include "spectrograph/shell/wiring_core.h"
+
+namespace spectrograph::shell {
+
+class ChartWiring::Neighbours final : public display::ChartPointerNeighbours {
+public:
+    Neighbours(SpectrographCore& core, ChartOwners& owners) : m_core(core), m_owners(owners) {}
+    void Tune8500Once(long hz) override { m_owners.instruments.Tune8500Once(hz); }
+    bool messengerConnected() const override {
+        return m_owners.messengerConnected && m_owners.messengerConnected();
+    }
+    void writeToMessenger(const QString& text) override {
+        if (m_owners.writeToMessenger)
+            m_owners.writeToMessenger(text);
+    }
+    int clientCount() const override { return m_core.net().NumClients; }
+    void SendtoClients(int code, const QString& payload) override {
+        m_core.server().SendtoClients(network::commandFrame(code, payload.toLatin1()));
+    }
+    bool serverConnected() const override { return m_core.client().isConnected(); }
+    void sendToServer(int code, const QString& payload) override {
+        m_core.client().sendReceiverCommand(code, payload.toLatin1());
+    }
+    bool ShowVoltmeter() const override { return m_core.voltmeter().shown(); }
+    void pickVoltageFrequency(std::int32_t hz) override { m_core.voltmeter().pickFrequency(hz); }
+    const std::vector<std::int16_t>& LastAverage(int receiver) const override {
+        const acquisition::SweepStatistics& s = m_core.pipeline().statistics();
+        return receiver == 2 ? s.AvgLine2 : s.AvgLine;
+    }
+    bool fileLoaded() const override { return !m_core.spsFile().LoadedFileName().isEmpty(); }
+
+private:
+    SpectrographCore& m_core;
+    ChartOwners& m_owners;
+};
+
+ChartWiring::ChartWiring(FormMain& form, SpectrographCore& core, FormWiring& charts, ChartOwners owners,
+                         QObject* parent)
+    : QObject(parent),
+      m_form(form),
+      m_core(core),
+      m_charts(charts),
+      m_owners(owners),
+      m_neighbours(std::make_unique<Neighbours>(core, m_owners)),
+      m_navigation(core.waterfall()),
+      m_pointer(std::make_unique<display::ChartPointer>(core.waterfall(), core.options(), *m_neighbours,
+                                                        owners.annotations, owners.temperature)) {
+    for (QWidget* chart :
+         {static_cast<QWidget*>(charts.topChart()), static_cast<QWidget*>(charts.bottomChart())}) {
+        chart->setMouseTracking(true);
+        chart->setCursor(Qt::CrossCursor);
+        chart->installEventFilter(this);
+    }
+    if (QWidget* central = form.centralWidget())
+        central->installEventFilter(this);
+    if (QWidget* scale = charts.picture(QStringLiteral("PicColorScale"))) {
+        scale->setMouseTracking(true);
+        scale->setFocusPolicy(Qt::ClickFocus);
+        scale->installEventFilter(this);
+    }
+    connectNavigation();
+    connectPopup();
+    connectBoxes();
+}
+
+ChartWiring::~ChartWiring() {
+    delete m_dateEntry.data();
+}
+
+void ChartWiring::connectNavigation() {
+    auto button = [this](const char* name, std::function<void()> click) {
+        auto* b = m_form.findChild<QPushButton*>(QString::fromLatin1(name));
+        if (!b)
+            return;
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [this, click = std::move(click)] {
+            click();
+            m_charts.repaintCharts();
+        });
+    };
+    display::ChartNavigation& nav = m_navigation;
+    button("cmdFullLeft", [&nav] { nav.cmdFullLeft_Click(); });
+    button("cmdLeft", [&nav] { nav.cmdLeft_Click(); });
+    button("cmdRight", [&nav] { nav.cmdRight_Click(); });
+    button("cmdFullRight", [&nav] { nav.cmdFullRight_Click(); });
+    button("cmdFullView", [&nav] { nav.cmdFullView_Click(); });
+    button("cmdChartView", [this] {
+        m_core.shell().LastNamedRoutine = QStringLiteral("cmdChartView");
+        chartPeriod();
+    });
+    auto entry = [this](const char* name, std::function<void()> click) {
+        QAction* a = m_form.action(QString::fromLatin1(name));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, click = std::move(click)] {
+            click();
+            m_charts.repaintCharts();
+        });
+    };
+    entry("mnuChartPeriod", [this] {
+        m_core.shell().LastNamedRoutine = QStringLiteral("mnuChartPeriod");
+        chartPeriod();
+    });
+    entry("mnuChartNavigation", [this] {
+        auto* frame = m_form.findChild<QWidget*>(QStringLiteral("FrameView"));
+        const bool shown = frame->isHidden();
+        frame->setVisible(shown);
+        m_form.setChecked(QStringLiteral("mnuChartNavigation"), shown);
+        frame->raise();
+    });
+    entry("mnuAverageBottom", [&nav] { nav.mnuAverageBottom_Click(); });
+    entry("mnuScopeView", [&nav] { nav.mnuScopeView_Click(); });
+    // A run, a client or a server turns the frame's entry off again.
+    m_form.setEnabled(QStringLiteral("mnuChartNavigation"), !m_core.run().Scanning);
+}
+
+void ChartWiring::chartPeriod() {
+    if (!m_navigation.mnuChartPeriod_Click(m_core.client().isConnected()))
+        return;
+    const state::DisplayState& d = m_core.display();
+    m_dateEntryData.DateEntryStart = d.DateEntryStart.value_or(0);
+    m_dateEntryData.DateEntryEnd = d.DateEntryEnd.value_or(0);
+    auto* window = new instruments::FormDateEntry(
+        m_dateEntryData, m_core.prompts(), [] { return 0.0; }, &m_form,
+        [this](double& start, double& end) {
+            const bool applied = m_core.waterfall().SetChartTimes(start, &end);
+            m_charts.repaintCharts();
+            return applied;
+        });
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_dateEntry = window;
+    window->show();
+}
+
+void ChartWiring::connectPopup() {
+    auto entry = [this](const char* name, bool offered, std::function<void()> click) {
+        QAction* a = m_form.action(QString::fromLatin1(name));
+        a->setEnabled(offered);
+        if (!offered)
+            return;
+        connect(a, &QAction::triggered, this, [this, click = std::move(click)] {
+            click();
+            m_charts.repaintCharts();
+        });
+    };
+    display::ChartAnnotationCommands& annotations = m_owners.annotations;
+    entry("mnuAnnotate", annotations.offered(), [&annotations] { annotations.mnuAnnotate_Click(); });
+    entry("mnuAnnotateRegion", annotations.offered(),
+          [&annotations] { annotations.mnuAnnotateRegion_Click(); });
+    entry("mnuSlope", annotations.offered(), [&annotations] { annotations.mnuSlope_Click(); });
+    display::ChartNormalisationCommands& normalisation = m_owners.normalisation;
+    entry("mnuOffsetFromSweep", normalisation.offered(),
+          [&normalisation] { normalisation.mnuOffsetFromSweep_Click(); });
+    entry("mnuNormalizeFrom10Scans", normalisation.offered(),
+          [&normalisation] { normalisation.mnuNormalizeFrom10Scans_Click(); });
+    display::ChartLinkCommands& links = m_owners.links;
+    entry("mnuGetDorvaneCharts", links.offered(), [&links] { links.mnuGetDorvaneCharts_Click(); });
+    entry("mnuSetHalvikUDSchannel", links.offered(), [&links] { links.mnuSetHalvikUDSchannel_Click(); });
+    display::ChartNavigation& nav = m_navigation;
+    entry("mnuScopeViewThisSweep", true, [&nav] { nav.mnuScopeViewThisSweep_Click(); });
+    entry("mnuStartChartViewHere", true, [&nav] { nav.mnuStartChartViewHere_Click(); });
+    entry("mnuExportThisFreq", true, [this] {
+        const state::ClickState& c = m_core.display().Click;
+        m_core.hvdExport().mnuExportThisFreq_Click(c.PopupChart == 1 ? c.BottomMouseY : c.TopMouseY);
+    });
+    // The entry is offered in tune mode but has no command of its own.
+    m_form.action(QStringLiteral("mnuTuneICOM"))->setEnabled(true);
+    QMenu* popup = m_form.menu(QStringLiteral("mnuPic1PopUp"));
+    connect(popup, &QMenu::aboutToHide, this, [this] {
+        m_popupOpen = false;
+        m_form.setVisible(QStringLiteral("mnuNormalizeFrom10Scans"), true);
+    });
+}
+
+void ChartWiring::showPopup(const display::ChartPopup& p, const QPoint& globalPos) {
+    m_form.setVisible(QStringLiteral("mnuExportThisFreq"), p.exportThisFreqVisible);
+    m_form.setVisible(QStringLiteral("mnuNormalizeFrom10Scans"), p.normalize10Visible);
+    m_form.setVisible(QStringLiteral("mnuTuneICOM"), p.tuneIcomVisible && m_core.run().TuneMode);
+    m_popupOpen = true;
+    m_form.menu(QStringLiteral("mnuPic1PopUp"))->popup(globalPos);
+}
+
+void ChartWiring::connectBoxes() {
+    for (const char* name : {"txtHiF", "txtLowF"}) {
+        auto* box = m_form.findChild<QLineEdit*>(QString::fromLatin1(name));
+        if (!box)
+            continue;
+        const bool high = QLatin1String(name) == QLatin1String("txtHiF");
+        connect(box, &QLineEdit::returnPressed, this,
+                [this, high] { high ? txtHiFEnter() : txtLowFEnter(); });
+    }
+}
+
+void ChartWiring::txtHiFEnter() {
+    const double mhz = common::ValPoint(m_core.controlModel().caption(QStringLiteral("txtHiF")));
+    if (!m_core.selection().highFrequencyEnterAccepted(mhz))
+        return;
+    m_core.waterfall().SetUpCharts();
+    m_charts.repaintCharts();
+}
+
+void ChartWiring::txtLowFEnter() {
+    const double mhz = common::ValPoint(m_core.controlModel().caption(QStringLiteral("txtLowF")));
+    if (!m_core.selection().lowFrequencyEnterAccepted(mhz))
+        return;
+    m_core.waterfall().SetUpCharts();
+    m_charts.repaintCharts();
+}
+
+bool ChartWiring::chartMouse(int chart, QWidget* view, QEvent* event) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF at = m_pointer->chartPoint(chart, mouse->position().x(), mouse->position().y(),
+                                             view->width(), view->height());
+    using Button = display::ChartPointer::Button;
+    const Button button = mouse->button() == Qt::LeftButton    ? Button::Left
+                          : mouse->button() == Qt::RightButton ? Button::Right
+                                                               : Button::Other;
+    const bool shift =
+        (mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            m_pointer->MouseMove(chart, at.x(), at.y());
+            break;
+        case QEvent::MouseButtonPress:
+            if (const auto popup = m_pointer->MouseDown(chart, button, shift, at.x(), at.y()))
+                showPopup(*popup, mouse->globalPosition().toPoint());
+            break;
+        case QEvent::MouseButtonRelease:
+            m_pointer->MouseUp(chart, button, shift, at.x(), at.y(), m_popupOpen);
+            m_pointer->Click(chart);
+            break;
+        default:
+            return false;
+    }
+    m_charts.repaintCharts();
+    return false;
+}
+
+bool ChartWiring::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool mouse =
+        type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease;
+    if (mouse && watched == m_charts.topChart())
+        chartMouse(0, m_charts.topChart(), event);
+    else if (mouse && watched == m_charts.bottomChart())
+        chartMouse(1, m_charts.bottomChart(), event);
+    else if (type == QEvent::MouseMove && watched == m_form.centralWidget())
+        m_pointer->pointerLeftCharts();
+    else if (QWidget* scale = m_charts.picture(QStringLiteral("PicColorScale")); scale && watched == scale) {
+        if (type == QEvent::MouseMove && scale->width() > 0) {
+            const double x =
+                static_cast<QMouseEvent*>(event)->position().x() / scale->width() * m_core.run().ADCres;
+            m_core.colours().PicColorScaleMouseMove(x);
+            scale->update();
+        } else if (type == QEvent::FocusOut) {
+            m_core.colours().PicColorScaleLostFocus();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace spectrograph::shell
