@@ -108,9 +108,8 @@ int main(int argc, char** argv) {
     // stay disabled.
     instruments::NullInstrumentServices instruments;
     display::NullDualControls dualControls;
-    // The chart pop-up's annotation, slope and normalisation entries, the read-out's noise
-    // temperature, and the planner-chart and strip-chart channel entries.
-    display::NullChartAnnotationCommands chartAnnotations;
+    // The chart pop-up's normalisation entries, the read-out's noise temperature, and the
+    // planner-chart and strip-chart channel entries.
     display::NullChartNormalisationCommands chartNormalisation;
     display::NullChartNoiseTemperature noiseTemperature;
     network::NullChartLinks chartLinks;
@@ -136,6 +135,7 @@ int main(int argc, char** argv) {
                                             replyWait, publisherObject, publisherWindow});
     // The annotations and banners reach the charts once the core that owns them exists.
     shell::SpectrographCore* charts = nullptr;
+    display::ChartPointer* chartPointer = nullptr;
     network::JisReader* jis = nullptr;
     const QString dataFolder = shell::spectrographDataFolder(shellState.ProgramDir);
     class JisPeer final : public display::AnnotationPeer {
@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     display::Annotations annotationTable(display::AnnotationServices{
         run, options, *settings, prompts, replyWait, jisPeer,
         [&]() -> display::Waterfall* { return charts ? &charts->waterfall() : nullptr; },
+        [&]() -> display::ChartPointer* { return chartPointer; },
         [&](const QString& text) { form.setStatus(text); }, [&](const QString& text) { log.addToLog(text); },
         [&] { return charts ? charts->save().LiveSaveFile : QString(); },
         [&] { return charts ? charts->spsFile().LoadedFileName() : QString(); },
@@ -259,9 +260,10 @@ int main(int argc, char** argv) {
     shell::FormWiring wiring(form, core);
     shell::ChartWiring chartWiring(
         form, core, wiring,
-        shell::ChartOwners{chartAnnotations, chartNormalisation, noiseTemperature, chartLinks, instruments,
+        shell::ChartOwners{annotationTable, chartNormalisation, noiseTemperature, chartLinks, instruments,
                            [&] { return messenger.connected(); },
                            [&](const QString& text) { messenger.SendToHVM(text); }});
+    chartPointer = &chartWiring.pointer();
 
     // Annotations: the notepad and label windows, the View menu entries.
     display::AnnotationWindows annotationWindows(

@@ -10,6 +10,7 @@
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/display/chart_layout.h"
+#include "spectrograph/display/chart_pointer.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/state/run_state.h"
@@ -103,7 +104,20 @@ void Annotations::saveSetting(const QString& key, const QString& value) {
 
 // ---- pop-up commands -------------------------------------------------------------------------
 
-void Annotations::mnuAnnotate_Click(const ChartPoint& at) {
+Annotations::PopupPoint Annotations::popupPoint() const {
+    PopupPoint at;
+    Waterfall* w = m_s.waterfall();
+    if (!w)
+        return at;
+    const state::ClickState& c = w->state().Click;
+    at.chart = c.PopupChart == 1 ? 1 : 0;
+    at.x = at.chart == 1 ? c.BottomMouseX : c.TopMouseX;
+    at.frequencyHz = at.chart == 1 ? c.BottomMouseY : c.TopMouseY;
+    at.sweep = c.MouseSweep;
+    return at;
+}
+
+void Annotations::mnuAnnotate_Click() {
     AnnotatingPoint = true;
     Annotation.clear();
     if (m_view)
@@ -111,22 +125,26 @@ void Annotations::mnuAnnotate_Click(const ChartPoint& at) {
     if (Annotation.contains(QLatin1String("CANCEL")))
         Annotation.clear();
     else
-        AddAnnotation(Annotation, at);
+        AddAnnotation(Annotation);
     AnnotatingPoint = false;
 }
 
-void Annotations::mnuAnnotateRegion_Click(const ChartPoint& at) {
-    AnnotatingRegion = true;
+void Annotations::mnuAnnotateRegion_Click() {
+    Waterfall* w = m_s.waterfall();
+    if (!w)
+        return;
+    state::ClickState& c = w->state().Click;
+    c.AnnotatingRegion = true;
     Annotation.clear();
     if (m_view)
         Annotation = m_view->chooseLabel(Annotation);
     if (Annotation.contains(QLatin1String("CANCEL"))) {
         Annotation.clear();
-        AnnotatingRegion = false;
+        c.AnnotatingRegion = false;
         return;
     }
-    AddAnnotation(Annotation, at);
-    RegionBandOn = true;
+    AddAnnotation(Annotation);
+    c.RegionBandOn = true;
 }
 
 JisAngles Annotations::askPlanner(double t) {
@@ -144,42 +162,53 @@ JisAngles Annotations::askPlanner(double t) {
     return jisAngles(peer.JISreply());
 }
 
-void Annotations::AddAnnotation(const QString& label, const ChartPoint& at) {
+void Annotations::AddAnnotation(const QString& label) {
+    Waterfall* w = m_s.waterfall();
+    if (!w)
+        return;
+    const PopupPoint at = popupPoint();
     const double t = sweepTime(at.sweep);
     const JisAngles angles = askPlanner(t);
-    if (AnnotatingRegion) {
-        SlopeArmedBottom = at.chart == 1;
-        SlopeArmedTop = at.chart != 1;
-        mnuSlope_Click(at);
+    state::ClickState& c = w->state().Click;
+    if (c.AnnotatingRegion) {
+        c.SlopeArmedBottom = at.chart == 1;
+        c.SlopeArmedTop = at.chart != 1;
+        mnuSlope_Click();
         return;
     }
-    const int chart = at.chart == 1 ? 1 : 0;
-    (chart == 1 ? BottomSlopeT1 : TopSlopeT1) = t;
-    (chart == 1 ? BottomSlopeF1 : TopSlopeF1) = at.frequencyHz;
+    (at.chart == 1 ? c.BottomSlopeT1 : c.TopSlopeT1) = t;
+    (at.chart == 1 ? c.BottomSlopeF1 : c.TopSlopeF1) = at.frequencyHz;
     if (m_view)
         m_view->showNotePad();
-    AddSlope(t, 0, at.frequencyHz, 0, kNoSlope, chart, angles.cml, angles.ioPhase, label);
-    if (ChartCanvas* canvas = canvasOf(chart)) {
+    AddSlope(t, 0, at.frequencyHz, 0, kNoSlope, at.chart, angles.cml, angles.ioPhase, label);
+    if (ChartCanvas* canvas = canvasOf(at.chart)) {
         printLabel(*canvas, at.x, rowOf(at.frequencyHz), label, annotationColour());
         m_s.chartsChanged();
     }
     AnnotatingPoint = false;
 }
 
-void Annotations::mnuSlope_Click(const ChartPoint& at) {
-    SlopeEntryEnabled = false;
+void Annotations::mnuSlope_Click() {
+    Waterfall* w = m_s.waterfall();
+    if (!w)
+        return;
+    const PopupPoint at = popupPoint();
+    state::ClickState& c = w->state().Click;
+    w->controls().setEnabled(QStringLiteral("mnuSlope"), false);
     const bool bottom = at.chart == 1;
-    (bottom ? SlopeArmedBottom : SlopeArmedTop) = true;
-    (bottom ? BottomSlopeX1 : TopSlopeX1) = at.x;
-    RegionY2 = 0;
-    RegionX1 = at.x;
-    RegionY1 = at.frequencyHz;
-    (bottom ? BottomSlopeT1 : TopSlopeT1) = sweepTime(at.sweep);
-    (bottom ? BottomSlopeF1 : TopSlopeF1) = at.frequencyHz;
-    if (!AnnotatingRegion) {
-        if (ChartCanvas* canvas = canvasOf(bottom ? 1 : 0))
-            drawCross(*canvas, at.x, at.frequencyHz);
-        m_s.setStatus(QStringLiteral("Click on a second point to establish slope."));
+    (bottom ? c.SlopeArmedBottom : c.SlopeArmedTop) = true;
+    c.RegionY2 = 0;
+    c.RegionX1 = at.x;
+    c.RegionY1 = at.frequencyHz;
+    (bottom ? c.BottomSlopeT1 : c.TopSlopeT1) = sweepTime(at.sweep);
+    (bottom ? c.BottomSlopeF1 : c.TopSlopeF1) = at.frequencyHz;
+    if (ChartPointer* pointer = m_s.pointer()) {
+        // Drawn twice, a figure leaves the chart as it was.
+        pointer->setDrawMode(at.chart, ChartPointer::DrawMode::NotXor);
+        if (!c.AnnotatingRegion) {
+            pointer->drawCross(at.chart, QPointF(at.x, at.frequencyHz), annotationColour());
+            m_s.setStatus(QStringLiteral("Click on a second point to establish slope."));
+        }
     }
     m_s.chartsChanged();
     if (m_view) {
@@ -188,50 +217,34 @@ void Annotations::mnuSlope_Click(const ChartPoint& at) {
     }
 }
 
-bool Annotations::secondPoint(const ChartPoint& at) {
-    const bool bottom = at.chart == 1;
-    if (!slopeArmed(at.chart))
-        return false;
-    (bottom ? SlopeArmedBottom : SlopeArmedTop) = false;
-    SlopeEntryEnabled = true;
-    const double t1 = bottom ? BottomSlopeT1 : TopSlopeT1;
-    const double f1 = bottom ? BottomSlopeF1 : TopSlopeF1;
-    const double x1 = bottom ? BottomSlopeX1 : TopSlopeX1;
-    const double t2 = sweepTime(at.sweep);
-    const int chart = bottom ? 1 : 0;
-    ChartCanvas* canvas = canvasOf(chart);
-    const bool region = AnnotatingRegion;
-    // The first point's cross goes (drawn again with the inverting pen).
-    if (!region && canvas)
-        drawCross(*canvas, x1, f1);
-    const JisAngles angles = askPlanner(t1);
-    if (region) {
-        AnnotatingRegion = false;
-        RegionBandOn = false;
-        AddSlope(t1, t2, f1, at.frequencyHz, kNoSlope, chart, angles.cml, angles.ioPhase, Annotation);
-        if (canvas)
-            drawRegion(*canvas, x1, f1, at.x, at.frequencyHz);
-    } else {
-        const double slope = slopeKHzPerSecond(t1, f1, t2, at.frequencyHz);
-        AddSlope(t1, t2, f1, at.frequencyHz, slope, chart, angles.cml, angles.ioPhase);
-        if (canvas) {
-            drawLine(*canvas, x1, f1, at.x, at.frequencyHz, annotationColour());
-            printLabel(*canvas, at.x, rowOf(at.frequencyHz),
-                       QStringLiteral("Slope ") + common::formatNumber(slope, u"#0.0"),
-                       colourFromNumber(m_s.options.SlopeLabelColor, 0xFFFFFFFFu));
-        }
-        m_s.setStatus(QStringLiteral("Slope = ") + common::formatNumber(slope, u"#0.0") +
-                      QStringLiteral(" kHz/sec"));
+QString Annotations::selectionCompleted(const CompletedSelection& s) {
+    Waterfall* w = m_s.waterfall();
+    state::ClickState* c = w ? &w->state().Click : nullptr;
+    if (c)
+        c->JISwaiting = true;
+    const JisAngles angles = askPlanner(s.t1);
+    if (c)
+        c->JISwaiting = false;
+    if (s.record) {
+        if (s.region)
+            AddSlope(s.t1, s.t2, s.f1, s.f2, kNoSlope, s.chart, angles.cml, angles.ioPhase, Annotation);
+        else
+            AddSlope(s.t1, s.t2, s.f1, s.f2, s.slopeKHzPerSecond, s.chart, angles.cml, angles.ioPhase);
     }
-    m_s.chartsChanged();
-    return true;
+    return s.region ? Annotation : QString();
 }
 
 void Annotations::cancelSlopes() {
-    SlopeArmedTop = SlopeArmedBottom = false;
-    AnnotatingRegion = false;
-    RegionBandOn = false;
-    SlopeEntryEnabled = true;
+    Waterfall* w = m_s.waterfall();
+    if (!w)
+        return;
+    state::ClickState& c = w->state().Click;
+    if (!c.SlopeArmedTop && !c.SlopeArmedBottom && !c.AnnotatingRegion)
+        return;
+    c.SlopeArmedTop = c.SlopeArmedBottom = false;
+    c.AnnotatingRegion = false;
+    c.RegionBandOn = false;
+    w->controls().setEnabled(QStringLiteral("mnuSlope"), true);
 }
 
 // ---- entries ---------------------------------------------------------------------------------
@@ -486,21 +499,6 @@ void Annotations::drawRegion(ChartCanvas& canvas, double x1, double f1, double x
     drawLine(canvas, x2, f1, x2, f2, colour);
     drawLine(canvas, x2, f2, x1, f2, colour);
     drawLine(canvas, x1, f1, x1, f2, colour);
-}
-
-void Annotations::drawCross(ChartCanvas& canvas, double x, double f) {
-    const double half = (m_s.run.HiF - m_s.run.LowF) / 20.0;
-    QImage& image = canvas.image();
-    {
-        // Drawn twice the cross leaves the picture as it was.
-        QPainter p(&image);
-        p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-        p.setPen(QColor(Qt::black));
-        const double y = rowOf(f);
-        p.drawLine(QPointF(x - 10, y), QPointF(x + 10, y));
-        p.drawLine(QPointF(x, rowOf(f + half)), QPointF(x, rowOf(f - half)));
-    }
-    reshow(canvas);
 }
 
 void Annotations::reshow(ChartCanvas& canvas) {

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "spectrograph/display/annotation_table.h"
+#include "spectrograph/display/chart_commands.h"
 
 namespace platform {
 class SettingsStore;
@@ -29,6 +30,7 @@ class ReplyWait;
 namespace spectrograph::display {
 
 class ChartCanvas;
+class ChartPointer;
 class Waterfall;
 
 // The planner's information link as the annotation commands use it.
@@ -57,15 +59,6 @@ public:
     virtual QString chooseLabel(const QString& annotation) = 0;
 };
 
-// Where the chart pop-up menu was opened: chart 0 top or 1 bottom, the column and frequency under
-// the pointer and the sweep there.
-struct ChartPoint {
-    int chart = 0;
-    double x = 0;
-    double frequencyHz = 0;
-    std::int32_t sweep = 0;
-};
-
 struct AnnotationServices {
     state::RunState& run;
     state::ShellOptions& options;
@@ -73,8 +66,9 @@ struct AnnotationServices {
     platform::UserPrompts& prompts;
     state::ReplyWait& wait;
     AnnotationPeer& peer;
-    // The charts (null before they exist).
+    // The charts and their mouse handlers (null before they exist).
     std::function<Waterfall*()> waterfall;
+    std::function<ChartPointer*()> pointer;
     std::function<void(const QString&)> setStatus;
     std::function<void(const QString&)> log;
     // The live-save file of the run (empty when none) and the loaded data file.
@@ -96,7 +90,7 @@ LabelList loadLabelList(const QString& path, platform::UserPrompts& prompts);
 // The label a click on an entry gives, or nullopt to leave it unchanged ("CUSTOM" answered empty).
 std::optional<QString> labelForEntry(const QString& entry, platform::UserPrompts& prompts);
 
-class Annotations {
+class Annotations final : public ChartAnnotationCommands {
 public:
     static constexpr int kReplyWaitMs = 5000;
     explicit Annotations(AnnotationServices services);
@@ -110,19 +104,13 @@ public:
     AnnotationTable& table() { return m_table; }
     const AnnotationTable& table() const { return m_table; }
 
-    // The pop-up commands.
-    void mnuAnnotate_Click(const ChartPoint& at);
-    void mnuAnnotateRegion_Click(const ChartPoint& at);
-    void mnuSlope_Click(const ChartPoint& at);
-    void AddAnnotation(const QString& label, const ChartPoint& at);
-    // Armed: the next press on that chart completes a slope or a region.
-    bool slopeArmed(int chart) const { return chart == 1 ? SlopeArmedBottom : SlopeArmedTop; }
-    bool regionBandOn() const { return RegionBandOn; }
-    // The first corner of the region (chart x, Hz).
-    double regionX1() const { return RegionX1; }
-    double regionY1() const { return RegionY1; }
-    // The press that completes an armed slope or region; false when the chart was not armed.
-    bool secondPoint(const ChartPoint& at);
+    // The pop-up commands, at the press that opened the menu (the click state).
+    bool offered() const override { return true; }
+    void mnuAnnotate_Click() override;
+    void mnuAnnotateRegion_Click() override;
+    void mnuSlope_Click() override;
+    QString selectionCompleted(const CompletedSelection& selection) override;
+    void AddAnnotation(const QString& label);
     // Disarms both charts (a full redraw loses the first point's cross).
     void cancelSlopes();
 
@@ -159,15 +147,6 @@ public:
 
     QString Annotation;  // the label chosen in the label window
     bool AnnotatingPoint = false;
-    bool AnnotatingRegion = false;
-    bool RegionBandOn = false;
-    bool SlopeArmedTop = false;
-    bool SlopeArmedBottom = false;
-    double TopSlopeT1 = 0, TopSlopeF1 = 0, TopSlopeX1 = 0;
-    double BottomSlopeT1 = 0, BottomSlopeF1 = 0, BottomSlopeX1 = 0;
-    double RegionX1 = 0, RegionY1 = 0, RegionY2 = 0;
-    // "Find Slope between Points" is offered while no slope is being measured.
-    bool SlopeEntryEnabled = true;
 
 private:
     bool addEntry(const AnnotationRec& rec);
@@ -178,12 +157,19 @@ private:
     void printLabel(ChartCanvas& canvas, double x, double y, const QString& text, QRgb colour);
     void drawLine(ChartCanvas& canvas, double x1, double f1, double x2, double f2, QRgb colour);
     void drawRegion(ChartCanvas& canvas, double x1, double f1, double x2, double f2);
-    void drawCross(ChartCanvas& canvas, double x, double f);
     // The chart showing the canvas shows it again as drawn now.
     void reshow(ChartCanvas& canvas);
     // The canvas the chart shows (null when it shows none).
     ChartCanvas* canvasOf(int chart);
     double sweepTime(std::int32_t sweep) const;
+    // The pop-up's chart, its column and frequency and the sweep there.
+    struct PopupPoint {
+        int chart = 0;
+        double x = 0;
+        double frequencyHz = 0;
+        std::int32_t sweep = 0;
+    };
+    PopupPoint popupPoint() const;
 
     AnnotationServices m_s;
     AnnotationView* m_view = nullptr;

@@ -1,19 +1,10 @@
 #pragma once
-// Annotations, slopes, normalisation and noise temperatures are not built yet: their chart
+// Normalisation and noise temperatures are not built yet: their chart
 // pop-up entries stay disabled and the read-out shows no temperature.
 
 #include "spectrograph/display/chart_commands.h"
 
 namespace spectrograph::display {
-
-class NullChartAnnotationCommands final : public ChartAnnotationCommands {
-public:
-    bool offered() const override { return false; }
-    void mnuAnnotate_Click() override {}
-    void mnuAnnotateRegion_Click() override {}
-    void mnuSlope_Click() override {}
-    QString selectionCompleted(const CompletedSelection&) override { return {}; }
-};
 
 class NullChartNormalisationCommands final : public ChartNormalisationCommands {
 public:

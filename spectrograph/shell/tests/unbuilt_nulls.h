@@ -2,6 +2,7 @@
 // The Null objects of the features not built yet, as main.cpp lists them, quiet annotations and
 // banners, and an absent publisher and information server, for tests that compose the whole program.
 
+#include "spectrograph/display/annotations.h"
 #include "spectrograph/display/banners.h"
 #include "spectrograph/display/ui/null_dual_controls.h"
 #include "spectrograph/instruments/instrument_services.h"
@@ -40,6 +41,16 @@ public:
     void clearBanners() override {}
     bool bannersLocked() const override { return false; }
     QList<int> drawn;
+};
+
+// No planner for the annotation commands: never connected.
+class NoPlanner final : public display::AnnotationPeer {
+public:
+    bool jisConnected() const override { return false; }
+    void ConnectToJISstream() override {}
+    void writeJis(const QByteArray&) override {}
+    QString JISreply() const override { return {}; }
+    void clearJISreply() override {}
 };
 
 // No information server: never connected, nothing written.
