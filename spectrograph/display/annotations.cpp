@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QPainter>
 
+#include <cmath>
+
 #include "common/number_text.h"
 #include "common/text_1252.h"
 #include "platform/files/atomic_file.h"
@@ -524,7 +526,8 @@ void Annotations::DrawAnnotations() {
         return;
     const double left = d.RunStartTime;
     const double chartEnd = left + d.ChartWidth * daysPerColumn;
-    auto x = [&](double t) { return (t - left) / daysPerColumn; };
+    // Date values carry about a microsecond: the column is the nearest whole one.
+    auto x = [&](double t) { return std::round((t - left) / daysPerColumn); };
     const double channelRows = 1.0;  // one row per channel width
     const QRgb colour = annotationColour();
     for (const AnnotationRec& r : m_table.entries()) {
