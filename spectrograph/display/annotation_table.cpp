@@ -97,7 +97,10 @@ CsvRecord readRecord(const QByteArray& bytes, qsizetype& pos) {
         const char c = bytes[pos];
         if (c == '"') {
             if (!inQuote) {
-                inQuote = atFieldStart;
+                // Blanks before an opening quote are not part of the field.
+                inQuote = atFieldStart || field.count(' ') == field.size();
+                if (inQuote)
+                    field.clear();
                 ++pos;
                 continue;
             }
