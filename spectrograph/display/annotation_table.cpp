@@ -5,6 +5,7 @@
 #include "common/text_1252.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace spectrograph::display {
 
@@ -79,10 +80,11 @@ struct CsvRecord {
     bool hasComma = false;
 };
 
-// Reads the record at pos and moves pos past its line end. A quote inside a quoted field is a
-// character of the field when doubled, or (the older form, written unescaped) when it is not
-// followed by a comma or a line end.
-CsvRecord readRecord(const QByteArray& bytes, qsizetype& pos) {
+// Reads the record at pos and moves pos past its line end. Strict: a quote inside a quoted field
+// is doubled or ends the field, anything else fails the record. Not strict (the older form, which
+// wrote labels unescaped): a quote inside a quoted field is a character of the field unless a
+// comma or a line end follows it.
+std::optional<CsvRecord> readRecordAs(const QByteArray& bytes, qsizetype& pos, bool strict) {
     CsvRecord rec;
     QByteArray field;
     bool inQuote = false;
@@ -99,6 +101,8 @@ CsvRecord readRecord(const QByteArray& bytes, qsizetype& pos) {
             if (!inQuote) {
                 // Blanks before an opening quote are not part of the field.
                 inQuote = atFieldStart || field.count(' ') == field.size();
+                if (!inQuote && strict)
+                    return std::nullopt;
                 if (inQuote)
                     field.clear();
                 ++pos;
@@ -108,7 +112,7 @@ CsvRecord readRecord(const QByteArray& bytes, qsizetype& pos) {
                 field += '"';
                 pos += 2;
                 // An old-form quote right before the closing one.
-                if (endsField(bytes, pos))
+                if (!strict && endsField(bytes, pos))
                     inQuote = false;
                 continue;
             }
@@ -117,6 +121,8 @@ CsvRecord readRecord(const QByteArray& bytes, qsizetype& pos) {
                 ++pos;
                 continue;
             }
+            if (strict)
+                return std::nullopt;
             field += '"';
             ++pos;
             continue;
@@ -139,9 +145,20 @@ CsvRecord readRecord(const QByteArray& bytes, qsizetype& pos) {
         atFieldStart = false;
         ++pos;
     }
+    if (inQuote && strict)
+        return std::nullopt;
     rec.rawLength = pos - start;
     endField();
     return rec;
+}
+
+CsvRecord readRecord(const QByteArray& bytes, qsizetype& pos) {
+    qsizetype strictPos = pos;
+    if (std::optional<CsvRecord> rec = readRecordAs(bytes, strictPos, true)) {
+        pos = strictPos;
+        return *rec;
+    }
+    return *readRecordAs(bytes, pos, false);
 }
 
 AnnotationRec recordEntry(const QStringList& pieces) {

@@ -31,6 +31,8 @@ TEST(AnnotationFileTest, EveryKindOfLabelAndEntryReadsBackWhole) {
         point(QStringLiteral("the \"5 m\" dish"), 44481.28, 24e6),
         point(QStringLiteral("\"quoted\""), 44481.29, 24e6),
         point(QStringLiteral("ends in a quote\""), 44481.30, 24e6),
+        point(QStringLiteral("quote\", then comma"), 44481.30, 24e6),
+        point(QStringLiteral("\"\",\"\""), 44481.30, 24e6),
         point(QString(), 44481.31, 24e6),
         point(QStringLiteral("caf\u00e9"), 44481.32, 24e6),
         slope,
