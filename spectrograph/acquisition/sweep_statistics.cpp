@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/number_text.h"
+#include "spectrograph/display/chart_layout.h"
 #include "spectrograph/display/colour_mapping.h"
 
 namespace spectrograph::acquisition {
@@ -117,14 +118,18 @@ bool SweepStatistics::averageLine(bool two) {
     AvgCount = 0;
     m_d.ChartHasData = true;
     if (ShowVoltmeter) {
-        const int ch = m_w.Freq2Pixel(VoltageFreq);
-        const bool inside = ch >= 0 && static_cast<size_t>(ch) < AvgSum.size();
+        // The same frequency-to-channel mapping as the chart read-outs.
+        const std::optional<int> channel =
+            display::channelOfFrequency(VoltageFreq, m_run.LowF, m_run.HiF, m_run.geometry.NumChannels);
+        const int ch = channel.value_or(-1);
+        const bool inside = channel && static_cast<size_t>(ch) < AvgSum.size();
         const double v1 = inside ? static_cast<double>(AvgSum[static_cast<size_t>(ch)]) / count : 0;
         m_links.setVoltmeterLabel(
             QStringLiteral("LBLVoltFreq"), 0,
             common::formatNumber(VoltageFreq / 1e6, u"0.000000") + QStringLiteral(" MHz"));
         m_links.setVoltmeterLabel(QStringLiteral("LBLVolts"), 0, common::formatNumber(v1, u"0.00"));
-        m_links.setVoltmeterLabel(QStringLiteral("LBLch"), 0, QStringLiteral("CH ") + common::strText(ch));
+        m_links.setVoltmeterLabel(QStringLiteral("LBLch"), 0,
+                                  QStringLiteral("CH ") + (channel ? common::strText(ch) : QString()));
         if (two) {
             const double v2 = inside ? static_cast<double>(AvgSum2[static_cast<size_t>(ch)]) / count : 0;
             m_links.setVoltmeterLabel(QStringLiteral("LBLVolts"), 1, common::formatNumber(v2, u"0.00"));

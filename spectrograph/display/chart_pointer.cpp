@@ -34,16 +34,6 @@ QRgb colourFromSetting(const QString& text, QRgb fallback) {
 
 }  // namespace
 
-std::optional<int> channelOfFrequency(double f, double lowF, double hiF, int numChannels) {
-    if (numChannels <= 0 || !(hiF > lowF) || !std::isfinite(f) || f < lowF || f > hiF)
-        return std::nullopt;
-    const double step = (hiF - lowF) / numChannels;
-    if (!(step > 0))
-        return std::nullopt;
-    const int channel = static_cast<int>(std::floor((f - lowF) / step));
-    return std::clamp(channel, 0, numChannels - 1);
-}
-
 std::optional<int> rawValueOf(const QByteArray& record, int channel, int numChannels, bool dual,
                               int receiver) {
     if (channel < 0 || channel >= numChannels)
@@ -102,8 +92,8 @@ QPointF ChartPointer::chartPoint(int chart, double px, double py, double widthPx
     const double h = heightPx > 0 ? heightPx : 1;
     if (chart == 1 && m_w.state().ScopeView)
         return {run.LowF + px / w * (run.HiF - run.LowF), run.ADCres * (1.0 - py / h)};
-    const double columns = m_w.state().ChartWidth;
-    return {px / w * columns, run.HiF - py / h * (run.HiF - run.LowF)};
+    // The chart shows one column per pixel from its left edge.
+    return {px, run.HiF - py / h * (run.HiF - run.LowF)};
 }
 
 void ChartPointer::MouseMove(int chart, double x, double y) {
@@ -140,7 +130,7 @@ void ChartPointer::readOut(int chart, double x, double y) {
     const state::RunState& run = m_w.run();
     ControlModel& ui = m_w.controls();
     const double s = x * d.SweepsPerColumn + d.LeftSweep;
-    ui.setCaption(kLBLSweeps, common::plainText(s));
+    ui.setCaption(kLBLSweeps, common::strText(s));
     const double t = m_w.GetSweepTime(static_cast<std::int32_t>(common::roundHalfEven(s)));
     const QString timeText =
         d.ShowMilliseconds ? durationText(t) : common::formatDate(common::DateValue{t}, u"hh:nn:ss");
@@ -329,9 +319,9 @@ void ChartPointer::applyLatestAverages() {
                             static_cast<int>(common::roundHalfEven(d.FixedColorOffset)));
     if (!m_w.home().isEmpty()) {
         m_w.settings().setValue(kDisplayApp, m_w.home(), QStringLiteral("FixedColorOffset"),
-                                common::plainText(d.FixedColorOffset));
+                                common::strText(d.FixedColorOffset));
         m_w.settings().setValue(kDisplayApp, m_w.home(), QStringLiteral("FixedColorOffset2"),
-                                common::plainText(d.FixedColorOffset2));
+                                common::strText(d.FixedColorOffset2));
     }
 }
 

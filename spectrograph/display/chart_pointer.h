@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "spectrograph/display/chart_commands.h"
+#include "spectrograph/display/chart_layout.h"
 #include "spectrograph/shell/state/click_state.h"
 
 namespace platform {
@@ -59,9 +60,6 @@ struct ChartPopup {
     bool tuneIcomVisible = true;
 };
 
-// The one mapping from a frequency to a channel (0 at LowF); nullopt outside LowF..HiF or when
-// the step is degenerate (no channels, HiF not above LowF).
-std::optional<int> channelOfFrequency(double frequencyHz, double lowF, double hiF, int numChannels);
 // The raw value of a channel in a sweep record: receiver 1 or 2 (two receivers interleaved when
 // dual). nullopt when the record does not hold it.
 std::optional<int> rawValueOf(const QByteArray& record, int channel, int numChannels, bool dual,
@@ -77,7 +75,8 @@ public:
     ChartPointer(Waterfall& waterfall, state::ShellOptions& options, ChartPointerNeighbours& neighbours,
                  ChartAnnotationCommands& annotations, const ChartNoiseTemperature& temperature);
 
-    // Chart coordinates of a widget point (px, py) on a chart widthPx x heightPx pixels.
+    // Chart coordinates of a widget point (px, py) on a chart widthPx x heightPx pixels: x the
+    // column (one per pixel), y in Hz; in scope view the bottom chart's frequency and value.
     QPointF chartPoint(int chart, double px, double py, double widthPx, double heightPx) const;
 
     void MouseMove(int chart, double x, double y);

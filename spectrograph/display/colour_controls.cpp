@@ -170,11 +170,14 @@ void ColourControls::PicColorScaleMouseMove(double x) {
     auto pixelOf = [adc](double v) {
         return std::clamp(static_cast<int>(v * kScaleStripWidthPx / adc), 0, kScaleStripWidthPx - 1);
     };
+    // Two pixels wide, so the mark stays visible when the strip is shown narrower than it is.
     auto paintColumn = [this](int px, QRgb colour) {
-        if (px < 0 || px >= m_colorScale.width())
-            return;
-        for (int y = 0; y < m_colorScale.height(); ++y)
-            m_colorScale.setPixel(px, y, colour);
+        for (int column = px; column <= px + 1; ++column) {
+            if (column < 0 || column >= m_colorScale.width())
+                continue;
+            for (int y = 0; y < m_colorScale.height(); ++y)
+                m_colorScale.setPixel(column, y, colour);
+        }
     };
     if (!m_colorScale.isNull()) {
         if (x >= 0 && x <= adc)

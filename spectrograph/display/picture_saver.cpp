@@ -107,6 +107,49 @@ PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::Di
       m_clock(clock),
       m_n(neighbours) {}
 
+void PictureSaver::mnuSaveImage_Click() {
+    QStringList filters{QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("PNG Image File (*.png)"),
+                        QStringLiteral("BMP Image File (*.bmp)"), QStringLiteral("Any (*)")};
+    const QString& format = m_options.PicFormat;
+    const qsizetype first = format == QLatin1String("PNG")   ? 1
+                            : format == QLatin1String("JPG") ? 0
+                            : format == QLatin1String("BMP") ? 2
+                                                             : 3;
+    filters.move(first, 0);
+    const QString chosen = m_prompts.saveFileName(QStringLiteral("Save  to Image File"),
+                                                  m_shell.DataDirectory, filters.join(QStringLiteral(";;")));
+    if (chosen.isEmpty())
+        return;
+    const QImage top = m_w.picShowTop().image();
+    const QImage& scale = m_w.PicVscale();
+    const QImage& ticks = m_w.PicTic();
+    QImage picture(top.width() + scale.width(), top.height() + ticks.height(), QImage::Format_RGB32);
+    picture.fill(kChartBackground);
+    {
+        QPainter p(&picture);
+        copyPiece(p, top, 0, 0, top.width(), top.height());
+        copyPiece(p, scale, top.width(), 0, scale.width(), top.height());
+        copyPiece(p, ticks, 0, top.height(), ticks.width(), ticks.height());
+    }
+    // Any other extension writes nothing.
+    const QString extension = chosen.right(3).toUpper();
+    if (extension != QLatin1String("BMP") && extension != QLatin1String("JPG") &&
+        extension != QLatin1String("PNG"))
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, extension.toLatin1());
+    common::Status written = common::Status::success();
+    if (!writer.write(picture))
+        written = common::Status::failure(writer.errorString());
+    else
+        written = platform::writeFileAtomically(chosen, bytes);
+    if (!written.ok())
+        m_n.AddtoLog(chosen + QStringLiteral("  ") + written.errorText() +
+                     QStringLiteral("   Image Save Error"));
+}
+
 QImage PictureSaver::composePicture(int chart) const {
     const std::array<QImage, 2> banner = m_n.banners();
     const QImage top = m_w.picShowTop().image();

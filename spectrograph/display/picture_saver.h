@@ -82,6 +82,9 @@ public:
     void SaveAPicture(int& chart, std::optional<int> recentCopy = std::nullopt,
                       std::optional<int> toClipboard = std::nullopt);
     void DoPictureSaves();
+    // "Save Image" of the charts' pop-up: the top chart with its scale and tick strip, to a chosen
+    // BMP, JPG or PNG file, without banner or comment block.
+    void mnuSaveImage_Click();
     // "Review JPG/PNG Comment" on a chosen file.
     void reviewComment(const QString& path);
 

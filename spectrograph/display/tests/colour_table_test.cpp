@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/number_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,6 +74,26 @@ TEST_F(LoadColorFileTest, LoadsFromTheColourFolderAndStoresThePath) {
     // The colour-scale strip starts with the first entry and ends with the black one.
     EXPECT_EQ(f.colours->PicColorScale().pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(f.colours->PicColorScale().pixel(ColourControls::kScaleStripWidthPx - 1, 0), qRgb(0, 0, 0));
+}
+
+TEST_F(LoadColorFileTest, ColourScaleMarkerFollowsThePointerAndGivesBackThePreviousColumn) {
+    write(f.colorFilesDir + QStringLiteral("Two.txt"), "255\r\n65280\r\n");
+    QString name = QStringLiteral("Two.txt");
+    f.colours->LoadColorFile(name);
+    const QImage before = f.colours->PicColorScale();
+    const int adc = f.run.ADCres;
+    const auto column = [&](double x) {
+        return static_cast<int>(x * ColourControls::kScaleStripWidthPx / adc);
+    };
+    f.colours->PicColorScaleMouseMove(adc / 4.0);
+    EXPECT_EQ(f.colours->PicColorScale().pixel(column(adc / 4.0), 3), qRgb(0, 0, 0));
+    EXPECT_EQ(f.d.ColorScaleMarker, static_cast<int>(common::roundHalfEven(adc / 4.0)));
+    f.colours->PicColorScaleMouseMove(adc * 0.75);
+    EXPECT_EQ(f.colours->PicColorScale().pixel(column(adc * 0.75), 3), qRgb(0, 0, 0));
+    // The first mark has its colour back.
+    EXPECT_EQ(f.colours->PicColorScale().pixel(column(adc / 4.0), 3), before.pixel(column(adc / 4.0), 3));
+    f.colours->PicColorScaleLostFocus();
+    EXPECT_EQ(f.controls.caption(QStringLiteral("LBLColorFile")), QStringLiteral("Two"));
 }
 
 TEST_F(LoadColorFileTest, MissingAndEmptyTablesLeaveThePaletteAlone) {

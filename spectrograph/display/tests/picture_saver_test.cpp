@@ -142,6 +142,31 @@ TEST(PictureSaver, DialogNamesAreCheckedAndBitmapsGetTheUpperCaseExtension) {
     }
 }
 
+TEST(PictureSaver, QuickSaveWritesTheTopChartWithScaleAndTicksToTheChosenFormat) {
+    struct Case {
+        const char* name;
+        bool written;
+        const char* format;
+    };
+    for (const Case& c :
+         {Case{"quick.png", true, "PNG"}, Case{"quick.BMP", true, "BMP"}, Case{"quick.jpg", true, "JPG"},
+          Case{"quick.gif", false, ""}, Case{"", false, ""}}) {
+        SaverWorld w;
+        w.f.prompts.expectSaveFile(QString::fromLatin1(c.name).isEmpty() ? QString()
+                                                                         : w.dir.filePath(c.name));
+        w.saver.mnuSaveImage_Click();
+        EXPECT_EQ(w.files().size(), c.written ? 1 : 0) << c.name;
+        if (!c.written)
+            continue;
+        const QImage saved(w.dir.filePath(c.name), c.format);
+        ASSERT_FALSE(saved.isNull()) << c.name;
+        const QImage top = w.f.waterfall->picShowTop().image();
+        EXPECT_EQ(saved.width(), top.width() + w.f.waterfall->PicVscale().width()) << c.name;
+        EXPECT_EQ(saved.height(), top.height() + w.f.waterfall->PicTic().height()) << c.name;
+        EXPECT_TRUE(w.n.log.isEmpty());
+    }
+}
+
 TEST(PictureSaver, ComposedPicturesStackBannerChartScaleAndTicks) {
     SaverWorld w;
     Waterfall& wf = *w.f.waterfall;

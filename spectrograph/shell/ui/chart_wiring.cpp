@@ -16,6 +16,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
+#include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/display/ui/image_view.h"
 #include "spectrograph/display/waterfall.h"
@@ -187,6 +188,7 @@ void ChartWiring::connectPopup() {
     display::ChartNavigation& nav = m_navigation;
     entry("mnuScopeViewThisSweep", true, [&nav] { nav.mnuScopeViewThisSweep_Click(); });
     entry("mnuStartChartViewHere", true, [&nav] { nav.mnuStartChartViewHere_Click(); });
+    entry("mnuSaveImage", true, [this] { m_core.pictures().mnuSaveImage_Click(); });
     entry("mnuExportThisFreq", true, [this] {
         const state::ClickState& c = m_core.display().Click;
         m_core.hvdExport().mnuExportThisFreq_Click(c.PopupChart == 1 ? c.BottomMouseY : c.TopMouseY);
@@ -261,7 +263,8 @@ bool ChartWiring::chartMouse(int chart, QWidget* view, QEvent* event) {
             return false;
     }
     m_charts.repaintCharts();
-    return false;
+    // Taken here: the window behind the chart would read the pointer as outside the charts.
+    return true;
 }
 
 bool ChartWiring::eventFilter(QObject* watched, QEvent* event) {
@@ -269,10 +272,10 @@ bool ChartWiring::eventFilter(QObject* watched, QEvent* event) {
     const bool mouse =
         type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease;
     if (mouse && watched == m_charts.topChart())
-        chartMouse(0, m_charts.topChart(), event);
-    else if (mouse && watched == m_charts.bottomChart())
-        chartMouse(1, m_charts.bottomChart(), event);
-    else if (type == QEvent::MouseMove && watched == m_form.centralWidget())
+        return chartMouse(0, m_charts.topChart(), event);
+    if (mouse && watched == m_charts.bottomChart())
+        return chartMouse(1, m_charts.bottomChart(), event);
+    if (type == QEvent::MouseMove && watched == m_form.centralWidget())
         m_pointer->pointerLeftCharts();
     else if (QWidget* scale = m_charts.picture(QStringLiteral("PicColorScale")); scale && watched == scale) {
         if (type == QEvent::MouseMove && scale->width() > 0) {
