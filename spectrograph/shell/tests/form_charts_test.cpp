@@ -131,12 +131,13 @@ TEST(FormCharts, RightPressOnTheTopChartOpensThePopUpWithItsEntries) {
     for (QAction* a : popup->actions())
         captions << a->text();
     EXPECT_EQ(captions, entries);
-    // Entries of parts not built here stay disabled; the view, scope and export entries act.
-    for (const char* name : {"mnuAnnotate", "mnuAnnotateRegion", "mnuSlope", "mnuOffsetFromSweep",
-                             "mnuNormalizeFrom10Scans", "mnuGetDorvaneCharts", "mnuSetHalvikUDSchannel"})
-        EXPECT_FALSE(w.form.action(QString::fromLatin1(name))->isEnabled()) << name;
+    // Entries of parts not built here stay disabled; the annotation, view, scope and export
+    // entries act.
     for (const char* name :
-         {"mnuScopeViewThisSweep", "mnuStartChartViewHere", "mnuExportThisFreq", "mnuSaveImage"})
+         {"mnuOffsetFromSweep", "mnuNormalizeFrom10Scans", "mnuGetDorvaneCharts", "mnuSetHalvikUDSchannel"})
+        EXPECT_FALSE(w.form.action(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"mnuAnnotate", "mnuAnnotateRegion", "mnuSlope", "mnuScopeViewThisSweep",
+                             "mnuStartChartViewHere", "mnuExportThisFreq", "mnuSaveImage"})
         EXPECT_TRUE(w.form.action(QString::fromLatin1(name))->isEnabled()) << name;
 
     QWidget* top = w.wiring.topChart();
