@@ -181,20 +181,20 @@ int main(int argc, char** argv) {
             display::BannerValues v;
             if (!charts)
                 return v;
-            double& start = charts->data().FileHeader.StartObTime;
-            if (start == 0)
-                start = ut.correctedNow();
-            if (charts->display().RunStartTime == 0)
-                charts->display().RunStartTime = start;
             v.antennaType = charts->data().AntennaType;
             v.polarization0 = charts->data().AntennaPolarization0;
             v.polarization1 = charts->data().AntennaPolarization1;
             v.location = options.LocationName;
-            v.runStartTime = charts->display().RunStartTime;
             v.notes = options.Notes;
             v.jis = jis ? network::FormatJIS(jis->JISText(), options.JISrequest) : QString();
             return v;
         },
+        [&] {
+            return charts ? display::BannerTimes{&charts->data().FileHeader.StartObTime,
+                                                 &charts->display().RunStartTime}
+                          : display::BannerTimes{};
+        },
+        [&] { return ut.correctedNow(); },
         [&](int which, const QByteArray& text) {
             if (charts)
                 charts->server().sendBanner(which, text);

@@ -39,7 +39,17 @@ void Banners::DrawBanner(const QString& text, int which) {
     if (LockBanners)
         return;
     const int i = which == 1 ? 1 : 0;
-    const QString printed = expandBannerText(text, m_s.values());
+    BannerValues values = m_s.values();
+    // A banner drawn before any data exists dates the data and the chart from now.
+    const BannerTimes times = m_s.times();
+    if (times.startObTime && times.runStartTime) {
+        if (*times.startObTime == 0)
+            *times.startObTime = m_s.utNow();
+        if (*times.runStartTime == 0)
+            *times.runStartTime = *times.startObTime;
+        values.runStartTime = *times.runStartTime;
+    }
+    const QString printed = expandBannerText(text, values);
     QImage& picture = m_pictures[static_cast<size_t>(i)];
     picture.fill(Qt::white);
     {

@@ -23,6 +23,11 @@ struct ShellOptions;
 
 namespace spectrograph::display {
 
+struct BannerTimes {
+    double* startObTime = nullptr;
+    double* runStartTime = nullptr;
+};
+
 struct BannerServices {
     state::RunState& run;
     state::ShellOptions& options;
@@ -30,9 +35,13 @@ struct BannerServices {
     platform::UserPrompts& prompts;
     // "Banners.txt" in the program's data folder.
     QString bannerFilePath;
-    // Sets FileHeader.StartObTime to UT now when it is 0 and the chart's left-edge time to it when
-    // that is 0, then gives the token values.
+    // The token values (runStartTime is read from the times below).
     std::function<BannerValues()> values;
+    // The start of the current data (FileHeader.StartObTime) and the chart's left-edge time
+    // (RunStartTime); null before the charts exist.
+    std::function<BannerTimes()> times;
+    // UT now as a date value.
+    std::function<double()> utNow;
     // Server mode: the printed text to every client (2001 top, 2002 bottom).
     std::function<void(int which, const QByteArray& text)> sendToClients;
     std::function<void()> changed;

@@ -22,16 +22,21 @@ struct BannersFixture : ::testing::Test {
     state::ShellOptions options;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
+    double startObTime = 44481.25;
+    double runStartTime = 44481.5;  // 2021-10-12
     QList<QPair<int, QByteArray>> sent;
     int changes = 0;
     Banners banners{BannerServices{run, options, settings, prompts,
                                    dir.filePath(QStringLiteral("Banners.txt")),
                                    [] {
                                        BannerValues v;
-                                       v.runStartTime = 44481.5;
                                        v.location = QStringLiteral("Oakridge");
                                        return v;
                                    },
+                                   [this] {
+                                       return BannerTimes{&startObTime, &runStartTime};
+                                   },
+                                   [] { return 46374.75; },
                                    [this](int which, const QByteArray& text) {
                                        sent.append({which, text});
                                    },
@@ -104,6 +109,18 @@ TEST_F(BannersFixture, WindowOkDrawsOnceThenTheLockFreezesBothBanners) {
     EXPECT_FALSE(banners.LockBanners);
     EXPECT_EQ(settings.value(kDisplayApp, kDisplaySection, QStringLiteral("BannerText1")),
               QStringLiteral("<LOC>"));
+}
+
+TEST_F(BannersFixture, BannerBeforeAnyDataDatesTheDataAndTheChartFromNow) {
+    runStartTime = 0;
+    banners.DrawBanner(QStringLiteral("<DATE>"), 0);
+    EXPECT_EQ(runStartTime, startObTime);
+    EXPECT_EQ(banners.printed(0), QStringLiteral("10/12/2021"));
+    startObTime = runStartTime = 0;
+    banners.DrawBanner(QStringLiteral("<DATEFORMATYYYY-MM-DD hh:nn><DATE>"), 0);
+    EXPECT_EQ(startObTime, 46374.75);
+    EXPECT_EQ(runStartTime, 46374.75);
+    EXPECT_EQ(banners.printed(0), QStringLiteral("2026-12-18 18:00"));
 }
 
 TEST_F(BannersFixture, DeleteRemovesOnlyAnEqualEntry) {
