@@ -161,14 +161,14 @@ CsvRecord readRecord(const QByteArray& bytes, qsizetype& pos) {
     return *readRecordAs(bytes, pos, false);
 }
 
-AnnotationRec recordEntry(const QStringList& pieces) {
+AnnotationRec recordEntry(const QStringList& split) {
     // Eight fields end at the first eight commas; the ninth is the rest of the record.
     QStringList f(9);
-    const qsizetype commas = pieces.size() - 1;
+    const qsizetype commas = split.size() - 1;
     const qsizetype leading = std::min<qsizetype>(commas, 8);
     for (qsizetype i = 0; i < leading; ++i)
-        f[i] = pieces[i];
-    f[8] = pieces.mid(leading).join(u',').trimmed();
+        f[i] = split[i];
+    f[8] = split.mid(leading).join(u',').trimmed();
     AnnotationRec rec;
     rec.Text = f[0];
     rec.StartTime = common::val(f[1]);

@@ -76,7 +76,7 @@ TEST(AnnotationFileTest, ReaderCases) {
          "\"end\"\",\" 1\",\" 2\",\" 0\",\" 0\",\"-99999\",\" 0\",\" 0\",\" 0\"\r\n",
          {QStringLiteral("say \"hi\" now"), QStringLiteral("5\" dish"), QStringLiteral("end\"")},
          {0, 0, 0}},
-        {"fewer fields: the last piece is the ninth field",
+        {"fewer fields: what follows the last comma is the ninth field",
          "\"label\",\" 44481.5\",\" 20000000\",\" 9.5  \"\r\n",
          {QStringLiteral("label")},
          {9.5}},
