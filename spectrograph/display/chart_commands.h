@@ -2,7 +2,7 @@
 // The chart pop-up menu's commands that belong to other parts of the program, and what the
 // pointer read-out asks of them. Each is read with the click state (DisplayState::Click) that the
 // chart mouse handlers keep: the chart that opened the menu, its pressed column and frequency and
-// the sweep under it. A part not built yet is a Null object whose offered() is false: its
+// the sweep under it. A feature not built yet is a Null object whose offered() is false: its
 // entries stay disabled.
 
 #include <QString>
@@ -47,7 +47,8 @@ public:
     virtual void mnuNormalizeFrom10Scans_Click() = 0;
 };
 
-// The noise temperature of a raw value at a frequency (GetTempKelvin); 0 or less: none.
+// The noise temperature of a raw value at a frequency (GetTempKelvin); 0 or less: none. The
+// frequency's channel is channelOfFrequency's (chart_layout.h), the mapping the read-out uses.
 class ChartNoiseTemperature {
 public:
     virtual ~ChartNoiseTemperature() = default;

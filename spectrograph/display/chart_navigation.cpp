@@ -182,10 +182,12 @@ void ChartNavigation::mnuScopeViewThisSweep_Click() {
     QPolygonF points;
     double sum = 0;
     int count = 0;
-    // Pairs from the first byte up to the sync bytes; with two receivers the first pair of each
-    // group of four, receiver 2's value.
-    for (qsizetype i = 0; i + 1 < record.size() - 2; i += step) {
-        const int v = b[i] * 256 + b[i + 1];
+    // Pairs from the first byte up to the sync bytes. With two receivers each channel is a group of
+    // four bytes, receiver 2's value first: the clicked chart's receiver is plotted (receiver 1 on
+    // the top chart), each channel at its own frequency.
+    const qsizetype offset = run.DualSpecFile && d.Click.PopupChart == 0 ? 2 : 0;
+    for (qsizetype i = 0; i + offset + 1 < record.size() - 2; i += step) {
+        const int v = b[i + offset] * 256 + b[i + offset + 1];
         const double f = run.HiF - std::floor(static_cast<double>(i) / 2 + 0.5) * finc;
         points.append(QPointF(f, v + 3));
         sum += v;

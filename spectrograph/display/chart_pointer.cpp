@@ -338,12 +338,14 @@ void ChartPointer::band(int chart, double x, double y) {
     const QPointF first(c.RegionX1, c.RegionY1);
     const QPointF pointer(x, y);
     if (!c.AnnotatingRegion) {
-        // Drawn twice in the not-XOR mode of the first point, a line is gone again.
+        // In the not-XOR mode of the first point a black line inverts the chart under it, and
+        // drawn twice it is gone again.
+        constexpr QRgb kInverting = 0xFF000000u;
         if (c.RegionY2 > 0)
-            drawLine(chart, first, QPointF(c.RegionX2, c.RegionY2), slopeLabelColor());
+            drawLine(chart, first, QPointF(c.RegionX2, c.RegionY2), kInverting);
         c.RegionX2 = x;
         c.RegionY2 = y;
-        drawLine(chart, first, pointer, slopeLabelColor());
+        drawLine(chart, first, pointer, kInverting);
     } else if (top) {
         if (!c.RegionBandOn)
             return;

@@ -232,5 +232,30 @@ TEST(ChartNavigationTest, ScopeViewThisSweepReportsTheMeanOfTheClickedColumn) {
     }
 }
 
+TEST(ChartNavigationTest, ScopeViewThisSweepOfTwoReceiversPlotsTheClickedChartsReceiver) {
+    struct Case {
+        int chart;
+        const char* mean;
+    };
+    for (const Case& c : {Case{0, "Avg value: 100.0"}, Case{1, "Avg value: 900.0"}}) {
+        DisplayFixture f(50, 100, true);
+        f.run.DualSpecFile = true;
+        f.d.NumSweeps = 10;
+        std::vector<int> values;
+        for (int channel = 0; channel < 50; ++channel) {
+            values.push_back(900);  // receiver 2 first
+            values.push_back(100);
+        }
+        for (int i = 0; i < 10; ++i)
+            f.waterfall->storeInScreenBuffer(testing::record(values));
+        f.d.Click.PopupChart = c.chart;
+        f.d.Click.TopMouseX = 4;
+        f.d.Click.BottomMouseX = 4;
+        ChartNavigation(*f.waterfall).mnuScopeViewThisSweep_Click();
+        EXPECT_TRUE(f.controls.status().contains(QString::fromLatin1(c.mean)))
+            << f.controls.status().toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace spectrograph::display

@@ -286,6 +286,25 @@ TEST(ChartPointerTest, RegionWithoutMovementIsRecordedOnlyOnTheBottomChart) {
     }
 }
 
+TEST(ChartPointerTest, SlopeBandFollowsThePointerAndLeavesNoTrace) {
+    PointerFixture p;
+    p.f.waterfall->DrawScrn();
+    const QImage before = p.f.waterfall->picShowTop().image();
+    state::ClickState& c = p.f.d.Click;
+    c.SlopeArmedTop = true;
+    c.RegionX1 = 10;
+    c.RegionY1 = 28e6;
+    c.RegionY2 = 0;
+    p.pointer.setDrawMode(0, ChartPointer::DrawMode::NotXor);
+    p.pointer.MouseMove(0, 60, 22e6);
+    EXPECT_NE(p.f.waterfall->picShowTop().image(), before);
+    EXPECT_DOUBLE_EQ(c.RegionX2, 60);
+    p.pointer.MouseMove(0, 80, 21e6);
+    // Drawn twice, the first line is gone; taking the last one off leaves the chart as it was.
+    p.pointer.drawLine(0, QPointF(10, 28e6), QPointF(80, 21e6), 0xFF000000u);
+    EXPECT_EQ(p.f.waterfall->picShowTop().image(), before);
+}
+
 TEST(ChartPointerTest, ReleaseTunesTheReceiverAndPicksTheVoltmeterFrequency) {
     struct Case {
         int opMode;

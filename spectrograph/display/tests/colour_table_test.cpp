@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "common/number_text.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/number_text.h"
 #include "spectrograph/display/colour_table.h"
 #include "spectrograph/display/tests/display_fixture.h"
 

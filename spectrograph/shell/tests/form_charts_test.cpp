@@ -159,6 +159,39 @@ TEST(FormCharts, RightPressOnTheTopChartOpensThePopUpWithItsEntries) {
     EXPECT_DOUBLE_EQ(d.SweepsPerColumn, 1.0);
 }
 
+TEST(FormCharts, ManualViewOpensTheDateEntryWindowOnTheViewAndAppliesASpan) {
+    LoadedWindow w;
+    ASSERT_TRUE(w.loaded);
+    QTest::mouseClick(w.button("cmdChartView"), Qt::LeftButton);
+    EXPECT_EQ(w.shell.LastNamedRoutine, QStringLiteral("cmdChartView"));
+    QDialog* entry = w.charts.dateEntryWindow();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_FALSE(entry->findChild<QWidget*>(QStringLiteral("chkDaily"))->isVisible());
+    EXPECT_EQ(entry->findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("&Apply"));
+    // The file runs from 00:00:00, 0.864 s a sweep: the caption shows the view's two times.
+    EXPECT_TRUE(entry->windowTitle().startsWith(QStringLiteral("00:00:00 - ")))
+        << entry->windowTitle().toStdString();
+
+    // A start after the end fails and says so; the window stays.
+    auto box = [&](const char* name) { return entry->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    box("txtMin_0")->setText(QStringLiteral("9"));
+    box("txtMin_1")->setText(QStringLiteral("5"));
+    w.prompts.expectMessage(platform::MsgResult::Ok);
+    QTest::mouseClick(entry->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_EQ(w.core.display().LeftSweep, 0);
+
+    // 00:05 to 00:09 is shown; the window stays open on the span applied.
+    box("txtMin_0")->setText(QStringLiteral("5"));
+    box("txtMin_1")->setText(QStringLiteral("9"));
+    QTest::mouseClick(entry->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_NEAR(w.core.display().LeftSweep, 300 / 0.864, 1.0);
+    EXPECT_TRUE(entry->windowTitle().startsWith(QStringLiteral("00:05:0")))
+        << entry->windowTitle().toStdString();
+}
+
 TEST(FormCharts, EnterInTheFrequencyBoxesLaysTheChartsOutAgainWhenAccepted) {
     struct Case {
         const char* box;

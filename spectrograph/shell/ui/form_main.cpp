@@ -174,7 +174,6 @@ void FormMain::buildMenus() {
         addEntry(interval, name, caption, off, true);
     addEntry(view, QStringLiteral("mnuSweepProcessBuffer"), QStringLiteral("Sweep Process Buffer"), off,
              true);
-    addEntry(view, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "), off);
     addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("&Manually Select View"), off);
     addEntry(view, QStringLiteral("mnuChartNavigation"), QStringLiteral("Chart Navigation"), off, true);
     addEntry(view, QStringLiteral("mnuScopeView"), QStringLiteral("Sco&pe View"), off, true);
@@ -247,6 +246,8 @@ void FormMain::buildMenus() {
     addEntry(spectro, QStringLiteral("mnuJPG"), QStringLiteral("JPG"), off, true);
     addEntry(spectro, QStringLiteral("mnuPNG"), QStringLiteral("PNG"), off, true);
     addEntry(spectro, QStringLiteral("mnuNumChannels"), QStringLiteral("Number of Channels: "), off);
+    addEntry(spectro, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "),
+             off);
     addEntry(spectro, QStringLiteral("mnuStartTrace"), QStringLiteral("Start Trace File"), off, true);
 
     QMenu* options = addMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options          "));
@@ -534,15 +535,18 @@ void FormMain::applyLayout() {
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
     place(QStringLiteral("cmdShowRTLWconfig"));
-    // The navigation frame under the bottom chart's time strip, left of the "Avg" box.
+    // The navigation frame under the lowest time strip shown, left of the "Avg" box.
     if (auto* frameView = central->findChild<QWidget*>(QStringLiteral("FrameView"))) {
         const QRect avg = layout.places.value(QStringLiteral("chkAvg"));
         const QRect chart = layout.places.value(QStringLiteral("picShowTop"));
+        const auto* bottom = central->findChild<QWidget*>(QStringLiteral("picShowBottom"));
+        const bool lowerShown = bottom && !bottom->isHidden();
+        const int top = lowerShown ? avg.y() - 3 : layout.places.value(QStringLiteral("PicTic")).bottom() + 3;
         constexpr int kButtonWidth = 46;
         constexpr int kButtonHeight = 20;
         const QList<QWidget*> buttons = frameView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         const int width = 4 + static_cast<int>(buttons.size()) * (kButtonWidth + 2) + 12;
-        frameView->setGeometry(chart.x(), avg.y() - 3, width, kButtonHeight + 6);
+        frameView->setGeometry(chart.x(), top, width, kButtonHeight + 6);
         int x = 3;
         for (QWidget* b : buttons) {
             const int w = b->objectName() == QLatin1String("cmdSaveView") ? kButtonWidth + 12 : kButtonWidth;
