@@ -267,11 +267,12 @@ bool ChartPointer::dragView(int chart, Button button, double x) {
 }
 
 void ChartPointer::MouseUp(int chart, Button button, bool shift, double x, double y, bool popupShown) {
-    if (dragView(chart, button, x))
+    // The pop-up menu opened by the press takes its release.
+    if (popupShown || dragView(chart, button, x))
         return;
     const state::RunState& run = m_w.run();
     if (chart == 1) {
-        if (button == Button::Right && !popupShown)
+        if (button == Button::Right)
             applyLatestAverages();
         return;
     }

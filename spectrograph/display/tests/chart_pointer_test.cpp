@@ -305,6 +305,30 @@ TEST(ChartPointerTest, SlopeBandFollowsThePointerAndLeavesNoTrace) {
     EXPECT_EQ(p.f.waterfall->picShowTop().image(), before);
 }
 
+TEST(ChartPointerTest, RegionBandOnTheTopChartIsAnOutlineThatMovesWithThePointer) {
+    PointerFixture p;
+    p.f.waterfall->DrawScrn();
+    const QImage before = p.f.waterfall->picShowTop().image();
+    state::ClickState& c = p.f.d.Click;
+    c.SlopeArmedTop = true;
+    c.AnnotatingRegion = true;
+    c.RegionX1 = 10;
+    c.RegionY1 = 28e6;
+    c.RegionY2 = 0;
+    // No band until the region's label is chosen.
+    p.pointer.MouseMove(0, 40, 24e6);
+    EXPECT_EQ(p.f.waterfall->picShowTop().image(), before);
+    c.RegionBandOn = true;
+    p.pointer.MouseMove(0, 40, 24e6);
+    p.pointer.MouseMove(0, 70, 22e6);
+    EXPECT_DOUBLE_EQ(c.RegionX2, 70);
+    EXPECT_DOUBLE_EQ(c.RegionY2, 22e6);
+    // Only the last outline is on the chart: drawing it once more in XOR leaves the chart as it was.
+    p.pointer.setDrawMode(0, ChartPointer::DrawMode::Xor);
+    p.pointer.drawRectangle(0, QPointF(10, 28e6), QPointF(70, 22e6), 0xFFFFFFFFu);
+    EXPECT_EQ(p.f.waterfall->picShowTop().image(), before);
+}
+
 TEST(ChartPointerTest, ReleaseTunesTheReceiverAndPicksTheVoltmeterFrequency) {
     struct Case {
         int opMode;
