@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFrame>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "common/process_priority.h"
 #include "common/window_search.h"
@@ -28,10 +30,13 @@
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/ui/data_file_forms.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
+#include "spectrograph/display/annotations.h"
+#include "spectrograph/display/banners.h"
 #include "spectrograph/display/display_services.h"
-#include "spectrograph/display/ui/null_annotations.h"
-#include "spectrograph/display/ui/null_banners.h"
-#include "spectrograph/display/ui/null_chart_commands.h"
+#include "spectrograph/display/ui/annotation_windows.h"
+#include "spectrograph/display/ui/banner_view.h"
+#include "spectrograph/display/ui/feature_links.h"
+#include "spectrograph/display/ui/frm_banner.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/ui/form_date_entry.h"
@@ -41,6 +46,7 @@
 #include "spectrograph/network/chart_links.h"
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/messenger_link.h"
+#include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/strip_chart_source.h"
@@ -53,6 +59,7 @@
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/command_line.h"
+#include "spectrograph/shell/identity.h"
 #include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/option_reader.h"
@@ -100,13 +107,6 @@ int main(int argc, char** argv) {
     shellState.ProgramDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                             QStringLiteral("/../share/") + QStringLiteral(SUITE_SHARE_NAME));
 
-    // Subsystems still waiting for their owners: each answers as absent, and its menu entries
-    // stay disabled.
-    display::NullAnnotations annotations;
-    display::NullBanners banners;
-    // The chart pop-up's annotation and slope entries.
-    display::NullChartAnnotationCommands chartAnnotations;
-
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
     shell::OptionReader reader(*settings);
@@ -126,10 +126,86 @@ int main(int argc, char** argv) {
     network::BusPublisherLink publisher(
         network::BusPublisherLink::Services{run, options, shellState, *settings, prompts, logAndStatus,
                                             replyWait, publisherObject, publisherWindow, clock});
+    // The annotations and banners reach the charts once the core that owns them exists.
+    shell::SpectrographCore* charts = nullptr;
+    display::ChartPointer* chartPointer = nullptr;
+    network::JisReader* jis = nullptr;
+    const QString dataFolder = shell::spectrographDataFolder(shellState.ProgramDir);
+    class JisPeer final : public display::AnnotationPeer {
+    public:
+        explicit JisPeer(network::JisReader*& reader) : m_reader(reader) {}
+        bool jisConnected() const override { return m_reader && m_reader->jisConnected(); }
+        void ConnectToJISstream() override {
+            if (m_reader)
+                m_reader->ConnectToJISstream();
+        }
+        void writeJis(const QByteArray& request) override {
+            if (m_reader)
+                m_reader->writeJis(request);
+        }
+        QString JISreply() const override { return m_reader ? m_reader->JISText() : QString(); }
+        void clearJISreply() override {
+            if (m_reader)
+                m_reader->clearJISText();
+        }
+
+    private:
+        network::JisReader*& m_reader;
+    } jisPeer(jis);
+    display::Annotations annotationTable(display::AnnotationServices{
+        run, options, *settings, prompts, replyWait, jisPeer,
+        [&]() -> display::Waterfall* { return charts ? &charts->waterfall() : nullptr; },
+        [&]() -> display::ChartPointer* { return chartPointer; },
+        [&](const QString& text) { form.setStatus(text); }, [&](const QString& text) { log.addToLog(text); },
+        [&] { return charts ? charts->save().LiveSaveFile : QString(); },
+        [&] { return charts ? charts->spsFile().LoadedFileName() : QString(); },
+        [&](double start) {
+            if (charts && charts->waterfall().SetChartTimes(start))
+                charts->chartsChanged();
+        },
+        [&] {
+            if (charts)
+                charts->chartsChanged();
+        }});
+    QList<QPointer<QWidget>> bannerViews;
+    display::Banners bannerPictures(display::BannerServices{
+        run, options, *settings, prompts, QDir(dataFolder).filePath(QStringLiteral("Banners.txt")),
+        [&] {
+            display::BannerValues v;
+            if (!charts)
+                return v;
+            v.antennaType = charts->data().AntennaType;
+            v.polarization0 = charts->data().AntennaPolarization0;
+            v.polarization1 = charts->data().AntennaPolarization1;
+            v.location = options.LocationName;
+            v.notes = options.Notes;
+            v.jis = jis ? network::FormatJIS(jis->JISText(), options.JISrequest) : QString();
+            return v;
+        },
+        [&] {
+            return charts ? display::BannerTimes{&charts->data().FileHeader.StartObTime,
+                                                 &charts->display().RunStartTime}
+                          : display::BannerTimes{};
+        },
+        [&] { return ut.correctedNow(); },
+        [&](int which, const QByteArray& text) {
+            if (charts)
+                charts->server().sendBanner(which, text);
+        },
+        [&] {
+            for (const auto& view : std::as_const(bannerViews))
+                if (view)
+                    view->update();
+        }});
+    display::AnnotationLinks annotations(annotationTable,
+                                         [&] { form.unloadWindows(QStringLiteral("DateEntry")); });
+    display::BannerLinks banners(bannerPictures);
+
     // The planner's information server.
     network::JisReader informationStream(
         network::JisReader::Services{run, options, shellState, *settings, clock, logAndStatus, replyWait,
                                      [] { return platform::makeTcpSocket(); }, annotations, banners});
+    jis = &informationStream;
 
     // The strip-chart recorder's data source; its window serves while it is loaded.
     network::StripChartSource stripChart(network::StripChartSource::Services{
@@ -147,27 +223,32 @@ int main(int argc, char** argv) {
     auto finder = platform::makeProcessFinder();
     common::NoWindowTitles windowTitles;
     const QString appName = spectrograph::display::kDisplayApp;
-    shell::SpectrographCore core(
-        shell::CoreServices{run,
-                            shellState,
-                            options,
-                            *settings,
-                            prompts,
-                            clock,
-                            uiWait,
-                            form,
-                            log,
-                            ut,
-                            *launcher,
-                            *finder,
-                            windowTitles,
-                            [&] { return platform::makeSerialPort(settings.get(), appName); },
-                            [] { return platform::makeTcpSocket(); },
-                            [] { return platform::makeTcpListener(); },
-                            {},
-                            shell::FeatureLinks{annotations, annotations, banners, banners, informationStream,
-                                                publisher, publisher, stripChart, messenger},
-                            *clipboard});
+    shell::SpectrographCore core(shell::CoreServices{
+        run,
+        shellState,
+        options,
+        *settings,
+        prompts,
+        clock,
+        uiWait,
+        form,
+        log,
+        ut,
+        *launcher,
+        *finder,
+        windowTitles,
+        [&] { return platform::makeSerialPort(settings.get(), appName); },
+        [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); },
+        {},
+        shell::FeatureLinks{annotations, annotations, banners, banners, bannerPictures, informationStream,
+                            publisher, publisher, stripChart, messenger},
+        *clipboard});
+    charts = &core;
+    // Changed annotations are offered for saving before another data file is chosen (this
+    // connection runs before the loader's).
+    QObject::connect(form.action(QStringLiteral("mnuLoadDataFile")), &QAction::triggered, &form,
+                     [&] { annotationTable.CheckForAnnotationChange(); });
     shell::FormWiring wiring(form, core);
     // The chart pop-up's planner-chart and strip-chart channel entries.
     network::ChartLinks chartLinks(network::ChartLinks::Services{
@@ -176,9 +257,41 @@ int main(int argc, char** argv) {
         [&] { return core.spsFile().CalcRate(); }});
     shell::ChartWiring chartWiring(
         form, core, wiring,
-        shell::ChartOwners{chartAnnotations, core.corrections(), core.corrections(), chartLinks, core.icom(),
+        shell::ChartOwners{annotationTable, core.corrections(), core.corrections(), chartLinks, core.icom(),
                            [&] { return messenger.connected(); },
                            [&](const QString& text) { messenger.SendToHVM(text); }});
+    chartPointer = &chartWiring.pointer();
+
+    // Annotations: the notepad and label windows, the View menu entries.
+    display::AnnotationWindows annotationWindows(
+        annotationTable, prompts, QDir(dataFolder).filePath(QStringLiteral("Annotations.txt")), &form);
+    QAction* showAnnotations = form.action(QStringLiteral("mnuShowAnnotations"));
+    showAnnotations->setEnabled(true);
+    QObject::connect(showAnnotations, &QAction::triggered, &form, [&] {
+        annotationTable.mnuShowAnnotations_Click();
+        showAnnotations->setChecked(annotationTable.ShowAnnotations());
+    });
+    QAction* showAnnotationWindow = form.action(QStringLiteral("mnuShowAnnotationsWindow"));
+    showAnnotationWindow->setEnabled(true);
+    QObject::connect(showAnnotationWindow, &QAction::triggered, &form,
+                     [&] { annotationWindows.showNotePad(); });
+    // Banners: the two pictures, a click opens the banner window (not in client mode).
+    for (QFrame* frame : form.findChildren<QFrame*>(QStringLiteral("PicBanner"))) {
+        const int which = frame->property("index").toInt();
+        auto* view = new display::BannerView(bannerPictures.PicBanner(which), which, frame);
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        bannerViews << view;
+        QObject::connect(view, &display::BannerView::clicked, &form, [&] {
+            if (run.OpMode == 2)
+                return;
+            auto* window =
+                new display::frmBanner(bannerPictures, options.BannerText[0], options.BannerText[1], &form);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->show();
+        });
+    }
     datafiles::DataFileForms dataFileForms(prompts, &form);
     core.setDataFileWindows(dataFileForms);
 

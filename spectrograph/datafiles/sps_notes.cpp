@@ -12,6 +12,16 @@ namespace spectrograph::datafiles {
 
 namespace {
 
+// A banner in the notes: the characters written as bytes 0xFE and 0xFF, which end entries and
+// sweep records, become "?".
+QString bannerNoteText(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() == 0xFE || c.unicode() == 0xFF)
+            c = u'?';
+    }
+    return text;
+}
+
 bool isDualKind(int32_t kind) {
     return kind == 5 || kind == 8;
 }
@@ -60,8 +70,8 @@ QByteArray SpsNotes::GetModifiedNotes() {
     s.numChannels = m_run.geometry.NumChannels;
     s.dual = m_run.DualSpecFile;
     s.adcRes = m_run.ADCres;
-    s.banner0 = display.BannerInUse0;
-    s.banner1 = display.BannerInUse1;
+    s.banner0 = bannerNoteText(display.BannerInUse0);
+    s.banner1 = bannerNoteText(display.BannerInUse1);
     s.antennaType = m_data.AntennaType;
     s.antennaAzimuth = m_data.AntennaAzimuth;
     s.antennaElevation = m_data.AntennaElevation;

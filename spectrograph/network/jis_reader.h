@@ -78,6 +78,8 @@ public:
 
     // The last answer, or its banner form.
     const QString& JISText() const { return m_jisText; }
+    // Emptied by a requester before it waits for an answer.
+    void clearJISText() { m_jisText.clear(); }
     // One whole answer.
     void SocketJIS_OnDataArrived(const QByteArray& answer);
 

@@ -9,6 +9,7 @@
 #include "common/date_value.h"
 #include "common/file_routines.h"
 #include "common/number_text.h"
+#include "common/text_1252.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
@@ -43,6 +44,7 @@
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/web_index.h"
+#include "spectrograph/display/banners.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
@@ -355,8 +357,18 @@ public:
             v.clockMsgs = c.m_s.shell.ClockMsgs;
             return v;
         }
-        // Banners are drawn on the charts' banner pictures once they are built; none yet.
-        std::array<QImage, 2> banners() const override { return {}; }
+        // The banners as wide as a chart with its scale.
+        std::array<QImage, 2> banners() const override {
+            const int width = c.m_display.ChartWidth + c.m_waterfall->PicVscale().width();
+            std::array<QImage, 2> pictures;
+            for (int which : {0, 1}) {
+                const QImage picture = c.m_s.features.bannerPictures.bannerPicture(which);
+                pictures[static_cast<size_t>(which)] =
+                    picture.isNull() ? picture
+                                     : picture.copy(0, 0, std::min(width, picture.width()), picture.height());
+            }
+            return pictures;
+        }
         std::int32_t sweepsInRun() const override { return c.m_display.NumSweeps; }
         void AddtoLog(const QString& text) override { c.m_s.log.addToLog(text); }
         void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
@@ -495,6 +507,7 @@ public:
         }
         void setBanner(int which, const QString& text) override {
             c.m_s.options.BannerInUse[which == 1 ? 1 : 0] = text;
+            c.m_s.features.banners.DrawBanner(which);
         }
         void LoadColorFile(const QString& path) override {
             QString file = path;
@@ -692,7 +705,8 @@ public:
         }
         void setNotes(const QByteArray& notes) override { c.m_data.TempNotesString = notes; }
         void setBannerText(int which, const QByteArray& text) override {
-            c.m_s.options.BannerInUse[which == 1 ? 1 : 0] = QString::fromLatin1(text);
+            c.m_s.options.BannerInUse[which == 1 ? 1 : 0] = common::fromWindows1252(text);
+            c.m_s.features.netBanners.DrawBanner(which);
         }
         void setAntenna(network::AntennaField field, const QString& text, double value) override {
             switch (field) {

@@ -35,6 +35,7 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::display {
+class BannerPictures;
 class ColourControls;
 class ControlModel;
 class DisplayServices;
@@ -107,6 +108,7 @@ struct FeatureLinks {
     network::NetAnnotations& netAnnotations;
     acquisition::RunBanners& banners;
     network::NetBanners& netBanners;
+    const display::BannerPictures& bannerPictures;
     acquisition::RunInformationStream& informationStream;
     acquisition::RunPublisher& publisher;
     network::NetPublisher& netPublisher;

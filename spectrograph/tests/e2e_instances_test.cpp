@@ -421,3 +421,39 @@ TEST(SpectrographInstances, ClientCountDoubleClickListsTheClients) {
     EXPECT_TRUE(listed(client).startsWith(client.options.HOME + QStringLiteral(" Client List  ")))
         << listed(client).toStdString();
 }
+
+// Banners set in the server's banner window reach a connected client with their tokens replaced;
+// locked banners are neither redrawn nor sent.
+TEST(SpectrographInstances, ServerBannersReachTheClient) {
+    QTemporaryDir serverDir;
+    World server(serverDir.path());
+    server.options.LocalIP = QStringLiteral("127.0.0.1");
+    server.options.LocalServerPort = 0;
+    server.options.LocationName = QStringLiteral("Oakridge");
+    server.core.modes().mnuServerClick();
+    const quint16 port = server.core.server().listeningPort();
+    ASSERT_GT(port, 0) << server.form.status().toStdString();
+
+    QTemporaryDir clientDir;
+    World client(clientDir.path());
+    client.options.LocationName = QStringLiteral("Elsewhere");
+    client.chooseServer(port);
+    client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"))->click();
+    ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return server.core.net().NumClients == 1; }, 10000));
+
+    server.banners.OKButton_Click(QStringLiteral("Top at <LOC>"), QStringLiteral("Bottom \u00fe"), {}, false);
+    EXPECT_EQ(server.banners.printed(0), QStringLiteral("Top at Oakridge"));
+    ASSERT_TRUE(pumpUntil([&] { return client.banners.printed(1) == QLatin1String("Bottom ?"); }, 10000))
+        << client.banners.printed(1).toStdString();
+    EXPECT_EQ(client.banners.printed(0), QStringLiteral("Top at Oakridge"));
+    EXPECT_EQ(client.options.BannerInUse[0], QStringLiteral("Top at Oakridge"));
+
+    server.banners.OKButton_Click(QStringLiteral("locked"), QStringLiteral("locked"), {}, true);
+    server.banners.DrawBanner(QStringLiteral("after the lock"), 0);
+    EXPECT_EQ(server.banners.printed(0), QStringLiteral("locked"));
+    ASSERT_TRUE(pumpUntil([&] { return client.banners.printed(0) == QLatin1String("locked"); }, 10000));
+    server.banners.OKButton_Click(QStringLiteral("unlocked <LOC>"), QStringLiteral("unlocked"), {}, false);
+    ASSERT_TRUE(pumpUntil([&] { return client.banners.printed(1) == QLatin1String("unlocked"); }, 10000));
+    EXPECT_EQ(client.banners.printed(0), QStringLiteral("unlocked Oakridge"));
+}

@@ -24,11 +24,14 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/ui/data_file_forms.h"
+#include "spectrograph/display/banners.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/ui/feature_links.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
@@ -149,27 +152,45 @@ struct World {
     shell::UtTime ut{clock, shell};
     shell::SessionLog log{shell, run, ut, clock};
     shell::testing::UnbuiltNulls unbuilt;
+    // The banners as main.cpp makes them: drawn on the window's charts and, in server mode, sent
+    // to the clients.
+    QTemporaryDir bannerDir;
+    display::Banners banners{display::BannerServices{
+        run, options, settings, prompts, bannerDir.filePath(QStringLiteral("Banners.txt")),
+        [this] {
+            display::BannerValues v;
+            v.location = options.LocationName;
+            return v;
+        },
+        [this] {
+            return display::BannerTimes{&core.data().FileHeader.StartObTime, &core.display().RunStartTime};
+        },
+        [this] { return ut.correctedNow(); },
+        [this](int which, const QByteArray& text) { core.server().sendBanner(which, text); }, [] {}}};
+    display::BannerLinks bannerLinks{banners};
     platform::fakes::MemoryClipboard clipboard;
-    shell::SpectrographCore core{
-        shell::CoreServices{run,
-                            shell,
-                            options,
-                            settings,
-                            prompts,
-                            clock,
-                            uiWait,
-                            form,
-                            log,
-                            ut,
-                            launcher,
-                            finder,
-                            windows,
-                            [this] { return platform::makeSerialPort(&settings, kApp); },
-                            [] { return platform::makeTcpSocket(); },
-                            [] { return platform::makeTcpListener(); },
-                            {},
-                            unbuilt.features(),
-                            clipboard}};
+    shell::SpectrographCore core{shell::CoreServices{
+        run,
+        shell,
+        options,
+        settings,
+        prompts,
+        clock,
+        uiWait,
+        form,
+        log,
+        ut,
+        launcher,
+        finder,
+        windows,
+        [this] { return platform::makeSerialPort(&settings, kApp); },
+        [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); },
+        {},
+        shell::FeatureLinks{unbuilt.annotations, unbuilt.annotations, bannerLinks, bannerLinks, banners,
+                            unbuilt.informationStream, unbuilt.publisher, unbuilt.publisher,
+                            unbuilt.stripChart, unbuilt.messenger},
+        clipboard}};
     shell::FormWiring wiring{form, core};
     datafiles::DataFileForms dataFileForms{prompts, &form};
 

@@ -326,3 +326,11 @@ TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState) {
     r.run.geometry = w.run.geometry;
     EXPECT_EQ(r.file.GetModifiedNotes(), notes);
 }
+
+TEST(MainNotesReaderTest, BannerBytesThatEndEntriesAreWrittenAsQuestionMarks) {
+    World w;
+    w.host.display.BannerInUse0 = QStringLiteral("top \u00fe\u00ff end");
+    w.host.display.BannerInUse1 = QStringLiteral("caf\u00e9");
+    const QByteArray notes = w.file.GetModifiedNotes();
+    EXPECT_TRUE(notes.contains(ff("BANNER0top ?? end~BANNER1caf\xe9~")));
+}

@@ -131,13 +131,12 @@ TEST(FormCharts, RightPressOnTheTopChartOpensThePopUpWithItsEntries) {
     for (QAction* a : popup->actions())
         captions << a->text();
     EXPECT_EQ(captions, entries);
-    // Entries of parts not built here stay disabled; the view, scope, export and normalisation
-    // entries act.
-    for (const char* name :
-         {"mnuAnnotate", "mnuAnnotateRegion", "mnuSlope", "mnuGetDorvaneCharts", "mnuSetHalvikUDSchannel"})
+    // The planner-chart and strip-chart channel entries are left out of these tests; the others act.
+    for (const char* name : {"mnuGetDorvaneCharts", "mnuSetHalvikUDSchannel"})
         EXPECT_FALSE(w.form.action(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"mnuScopeViewThisSweep", "mnuStartChartViewHere", "mnuExportThisFreq",
-                             "mnuSaveImage", "mnuOffsetFromSweep", "mnuNormalizeFrom10Scans"})
+    for (const char* name :
+         {"mnuAnnotate", "mnuAnnotateRegion", "mnuSlope", "mnuScopeViewThisSweep", "mnuStartChartViewHere",
+          "mnuExportThisFreq", "mnuSaveImage", "mnuOffsetFromSweep", "mnuNormalizeFrom10Scans"})
         EXPECT_TRUE(w.form.action(QString::fromLatin1(name))->isEnabled()) << name;
 
     QWidget* top = w.wiring.topChart();

@@ -15,8 +15,8 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/display_services.h"
-#include "spectrograph/display/ui/null_chart_commands.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/instrument_services.h"
@@ -24,6 +24,7 @@
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/tests/unbuilt_nulls.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_main.h"
@@ -89,7 +90,15 @@ struct Window {
                      unbuilt.features(),
                      clipboard}};
     FormWiring wiring{form, core};
-    display::NullChartAnnotationCommands chartAnnotations;
+    state::UiReplyWait replyWait{uiWait};
+    NoPlanner planner;
+    display::Annotations chartAnnotations{display::AnnotationServices{
+        run, options, settings, prompts, replyWait, planner, [this] { return &core.waterfall(); },
+        [this] { return &charts.pointer(); }, [this](const QString& text) { form.setStatus(text); },
+        [this](const QString& text) { log.addToLog(text); }, [this] { return core.save().LiveSaveFile; },
+        [this] { return core.spsFile().LoadedFileName(); },
+        [this](double start) { (void)core.waterfall().SetChartTimes(start); },
+        [this] { core.chartsChanged(); }}};
     // The planner-chart and strip-chart channel entries, left out of these tests.
     struct : display::ChartLinkCommands {
         bool offered() const override { return false; }

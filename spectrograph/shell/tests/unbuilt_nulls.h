@@ -1,9 +1,9 @@
 #pragma once
-// The Null objects of the features not built yet, as main.cpp lists them, and an absent publisher
-// and information server, for tests that compose the whole program.
+// The Null objects of the features not built yet, as main.cpp lists them, quiet annotations and
+// banners, and an absent publisher and information server, for tests that compose the whole program.
 
-#include "spectrograph/display/ui/null_annotations.h"
-#include "spectrograph/display/ui/null_banners.h"
+#include "spectrograph/display/annotations.h"
+#include "spectrograph/display/banners.h"
 #include "spectrograph/instruments/calibrator_link.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/publisher_link.h"
@@ -11,6 +11,47 @@
 #include "spectrograph/shell/wiring_core.h"
 
 namespace spectrograph::shell::testing {
+
+// Annotations kept aside: the live ones are counted, nothing is drawn.
+class QuietAnnotations final : public acquisition::RunAnnotations, public network::NetAnnotations {
+public:
+    void clearAnnotations() override { live.clear(); }
+    void UpdateSlopeNotePad() override {}
+    void UnLoadDateEntryCharts() override {}
+    void AddLiveAnnotation(const QString& text, double, double, double, double, double, int) override {
+        live << text;
+    }
+    bool ShowAnnotations() const override { return false; }
+    void DrawAnnotations() override {}
+    void cancelSlopes() override {}
+    void LoadAnnotationFile(const QString& path) override { files << path; }
+    void updateAnnotationList() override {}
+    QStringList live;
+    QStringList files;
+};
+
+// Banners counted, not drawn.
+class QuietBanners final : public acquisition::RunBanners,
+                           public network::NetBanners,
+                           public display::BannerPictures {
+public:
+    QImage bannerPicture(int) const override { return {}; }
+    void DrawBanner(int which) override { drawn << which; }
+    void clearBannerPictures() override {}
+    void clearBanners() override {}
+    bool bannersLocked() const override { return false; }
+    QList<int> drawn;
+};
+
+// No planner for the annotation commands: never connected.
+class NoPlanner final : public display::AnnotationPeer {
+public:
+    bool jisConnected() const override { return false; }
+    void ConnectToJISstream() override {}
+    void writeJis(const QByteArray&) override {}
+    QString JISreply() const override { return {}; }
+    void clearJISreply() override {}
+};
 
 // No information server: never connected, nothing written.
 class AbsentInformationStream final : public acquisition::RunInformationStream {
@@ -73,15 +114,15 @@ public:
 struct UnbuiltNulls {
     AbsentSchedules schedules;
     AbsentPublisher publisher;
-    display::NullAnnotations annotations;
-    display::NullBanners banners;
+    QuietAnnotations annotations;
+    QuietBanners banners;
     AbsentInformationStream informationStream;
     AbsentStripChart stripChart;
     AbsentMessenger messenger;
 
     FeatureLinks features() {
-        return FeatureLinks{annotations, annotations, banners,    banners,  informationStream,
-                            publisher,   publisher,   stripChart, messenger};
+        return FeatureLinks{annotations,       annotations, banners,   banners,    banners,
+                            informationStream, publisher,   publisher, stripChart, messenger};
     }
 };
 

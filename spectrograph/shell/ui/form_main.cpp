@@ -156,6 +156,7 @@ void FormMain::buildMenus() {
         ->setVisible(false);
     addEntry(view, QStringLiteral("mnuVoltmeter"), QStringLiteral("Voltmeter"), off, true);
     addEntry(view, QStringLiteral("mnuShowAnnotations"), QStringLiteral("Show Annotations"), off, true);
+    addEntry(view, QStringLiteral("mnuShowAnnotationsWindow"), QStringLiteral("Show Annotation Window"), off);
     addEntry(view, QStringLiteral("mnuHideBottomDisplay"), QStringLiteral("&Hide Bottom Display"), off, true)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     addEntry(view, QStringLiteral("mnuNoDisplay"), QStringLiteral("No Display"), off, true);
