@@ -52,6 +52,19 @@ using namespace spectrograph;
 
 constexpr int kClients = 100;
 
+// The run as the clients' commands would move it; the benchmark sends none.
+class BenchRunControl final : public network::RunControl {
+public:
+    explicit BenchRunControl(state::RunState& run) : m_run(run) {}
+    void cmdStartClick() override { m_run.Scanning = true; }
+    void StopChart() override { m_run.Scanning = false; }
+    void InitScanning() override { m_run.Scanning = true; }
+    void drainSweeps() override {}
+
+private:
+    state::RunState& m_run;
+};
+
 // A listening server of two receivers of 512 channels and what it is built from.
 struct ServerParts {
     state::RunState run;
@@ -61,7 +74,7 @@ struct ServerParts {
     platform::SystemClock clock;
     acquisition::testing::QuietLog log;
     network::testing::QuietHost host;
-    network::NullRunControl runControl{run};
+    BenchRunControl runControl{run};
     platform::UiWait uiWait{clock};
     network::UiWaiter waiter{uiWait};
     std::unique_ptr<network::NetServer> server;

@@ -1,7 +1,6 @@
 #pragma once
 // What the shell calls of the data-file subsystem at start-up, in the keys and at shutdown:
 // loading a data file, reading a chunk of it, live-save state and saving the chart.
-// NullDatafileServices does nothing until the subsystem lands.
 
 #include <QString>
 
@@ -27,23 +26,6 @@ public:
     virtual QString LoadedFileName() const = 0;
     virtual bool MovieMode() const = 0;
     virtual long NumSweeps() const = 0;
-};
-
-class NullDatafileServices : public DatafileServices {
-public:
-    void LoadData(const QString&) override {}
-    void LoadChunk(long) override {}
-    QString NameDataFile(const QString&, const QString&) override { return {}; }
-    void SaveDataFile(const QString&) override {}
-    bool LiveSaving() const override { return false; }
-    void setLiveSaving(bool) override {}
-    int LiveSaveFileNum() const override { return -1; }
-    void closeLiveSaveFile() override {}
-    bool ChartHasData() const override { return false; }
-    bool LoadedHeaderChanged() const override { return false; }
-    QString LoadedFileName() const override { return {}; }
-    bool MovieMode() const override { return false; }
-    long NumSweeps() const override { return 0; }
 };
 
 }  // namespace spectrograph::datafiles

@@ -1,7 +1,6 @@
 #pragma once
 // What the shell calls of the network subsystem: the three mode entries, the strip-chart
 // data-source window, and closing the client and server connections at shutdown.
-// NullNetworkServices does nothing until the subsystem lands.
 
 namespace spectrograph::network {
 
@@ -19,19 +18,6 @@ public:
     virtual int NumClients() const = 0;
     // Disconnects SocketServer(1) .. SocketServer(maxClients).
     virtual void disconnectServerSockets(int maxClients) = 0;
-};
-
-class NullNetworkServices : public NetworkServices {
-public:
-    void mnuServerClick() override {}
-    void mnuStandAloneClick() override {}
-    void mnuClientClick() override {}
-    void showUDSForm() override {}
-    void SayGoodByeToClients() override {}
-    bool clientConnected() const override { return false; }
-    void disconnectClient() override {}
-    int NumClients() const override { return 0; }
-    void disconnectServerSockets(int) override {}
 };
 
 }  // namespace spectrograph::network

@@ -1,8 +1,6 @@
 #pragma once
 // The run control as the network code reaches it: start and stop a run, and the client's run
-// start on the server's 2010. NullRunControl only flips Scanning until the run control lands.
-
-#include "spectrograph/shell/state/run_state.h"
+// start on the server's 2010.
 
 namespace spectrograph::network {
 
@@ -19,18 +17,6 @@ public:
     // Client mode: the sweeps received so far are drawn and saved now, before the server's
     // new channel count changes the record length.
     virtual void drainSweeps() = 0;
-};
-
-class NullRunControl : public RunControl {
-public:
-    explicit NullRunControl(state::RunState& run) : m_run(run) {}
-    void cmdStartClick() override { m_run.Scanning = true; }
-    void StopChart() override { m_run.Scanning = false; }
-    void InitScanning() override { m_run.Scanning = true; }
-    void drainSweeps() override {}  // no ring without the run control
-
-private:
-    state::RunState& m_run;
 };
 
 }  // namespace spectrograph::network

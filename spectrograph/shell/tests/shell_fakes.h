@@ -134,7 +134,7 @@ private:
     Journal& m_j;
 };
 
-class RecordingDatafiles : public datafiles::NullDatafileServices {
+class RecordingDatafiles : public datafiles::DatafileServices {
 public:
     explicit RecordingDatafiles(Journal& j) : m_j(j) {}
     void LoadData(const QString& p) override { m_j.add(QStringLiteral("LoadData ") + p); }
