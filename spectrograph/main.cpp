@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
     state::ShellOptions options;
     shellState.ProgramDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                             QStringLiteral("/../share/") + QStringLiteral(SUITE_SHARE_NAME));
+    // The per-user folder of the station's lists (antennas, annotation labels, banners).
+    const QString dataFolder = shell::spectrographDataFolder(shellState.ProgramDir);
+    shellState.AntennaListPath = QDir(dataFolder).filePath(shell::kAntennaListName);
 
     shell::FormMain form;
     platform::QtUserPrompts prompts(&form);
@@ -130,7 +133,6 @@ int main(int argc, char** argv) {
     shell::SpectrographCore* charts = nullptr;
     display::ChartPointer* chartPointer = nullptr;
     network::JisReader* jis = nullptr;
-    const QString dataFolder = shell::spectrographDataFolder(shellState.ProgramDir);
     class JisPeer final : public display::AnnotationPeer {
     public:
         explicit JisPeer(network::JisReader*& reader) : m_reader(reader) {}
@@ -483,8 +485,7 @@ int main(int argc, char** argv) {
     auto http = platform::makeHttpGet();
     shell::StationWindows station(shell::StationServices{
         form, options, shellState, run, reader, prompts, clock, *launcher, *http, core,
-        QDir(shell::spectrographDataFolder(shellState.ProgramDir)).filePath(shell::kAntennaListName),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/updater"),
+        shellState.AntennaListPath, QCoreApplication::applicationDirPath() + QStringLiteral("/updater"),
         reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion});
     services.checkForNews = [&](int howto) { station.CheckForNews(howto); };
 

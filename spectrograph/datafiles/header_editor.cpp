@@ -1,5 +1,7 @@
 #include "spectrograph/datafiles/header_editor.h"
 
+#include "common/text_1252.h"
+
 #include "common/date_value.h"
 #include "common/file_routines.h"
 #include "common/lat_lng.h"
@@ -64,6 +66,13 @@ const char* const kDefaultAntennas[] = {"Dipole", "Dual Dipole", "TFD2", "TFD4",
 
 }  // namespace
 
+QByteArray defaultAntennaListBytes() {
+    QByteArray lines;
+    for (const char* name : kDefaultAntennas)
+        lines += QByteArray(name) + "\r\n";
+    return lines;
+}
+
 const QStringList& receiverNames() {
     static const QStringList names = [] {
         QStringList out;
@@ -110,25 +119,30 @@ double dateValueOf(const DateBoxes& row) {
 
 QStringList readAntennaList(const QByteArray& bytes) {
     QStringList out;
-    QByteArray field;
+    QString field;
     bool quoted = false;
-    auto flush = [&] {
-        const QByteArray trimmed = field.trimmed();
-        if (!trimmed.isEmpty())
-            out << QString::fromLatin1(trimmed);
+    auto endField = [&] {
+        if (!field.isEmpty())
+            out << field;
         field.clear();
+        quoted = false;
     };
-    for (const char c : bytes) {
-        if (c == '"') {
+    for (const QChar c : common::fromWindows1252(bytes)) {
+        if (c == u'"') {
             quoted = !quoted;
-        } else if (!quoted && (c == ',' || c == '\n' || c == '\r')) {
-            flush();
-        } else if (!(field.isEmpty() && c == ' ')) {
+        } else if (c == u'\n' || (c == u',' && !quoted)) {
+            endField();
+        } else if (c != u'\r') {
             field += c;
         }
     }
-    flush();
-    return out;
+    endField();
+    // A field is read without the blanks around it, as a list input reads it.
+    QStringList trimmed;
+    for (const QString& f : std::as_const(out))
+        if (!f.trimmed().isEmpty())
+            trimmed << f.trimmed();
+    return trimmed;
 }
 
 HeaderEditor::HeaderEditor(HeaderEditTargets targets, platform::SettingsStore& settings,
@@ -137,15 +151,12 @@ HeaderEditor::HeaderEditor(HeaderEditTargets targets, platform::SettingsStore& s
 
 void HeaderEditor::loadAntennaList() {
     m_antennas.clear();
-    const QString path = m_shell.SupportDir + QStringLiteral("/antennas.txt");
+    const QString& path = m_shell.AntennaListPath;
     QFile file(path);
     if (!file.exists()) {
         m_prompts.message(QStringLiteral("Could not find file ") + path + kCrLf +
                           QStringLiteral("Creating one..."));
-        QByteArray lines;
-        for (const char* name : kDefaultAntennas)
-            lines += QByteArray(name) + "\r\n";
-        if (!platform::writeFileAtomically(path, lines).ok())
+        if (!platform::writeFileAtomically(path, defaultAntennaListBytes()).ok())
             return;
     }
     if (file.open(QIODevice::ReadOnly))

@@ -53,17 +53,20 @@ struct HeaderEditTargets {
 
 // Receiver names of the list, in list order, and their kind codes.
 const QStringList& receiverNames();
+// The antenna list written when a station has none: one name a line, CR LF.
+QByteArray defaultAntennaListBytes();
 QString DisplayRcvr(int32_t code);
 int32_t ReadRcvr(const QString& name);
 // A date row from a date value, and back (fields rounded, carried over; seconds keep fractions).
 DateBoxes dateBoxesOf(double dateValue);
 double dateValueOf(const DateBoxes& row);
-// The antenna list file: fields separated by commas or line ends, quotes dropped.
+// The antenna list file (8-bit text): fields end at a comma or a line end, a comma inside quotes
+// stays, quotes and the blanks around a field go, empty fields are skipped.
 QStringList readAntennaList(const QByteArray& bytes);
 
 class HeaderEditor {
 public:
-    // The antenna list "antennas.txt" lives in the shell's SupportDir.
+    // The antenna list is the shell's AntennaListPath.
     HeaderEditor(HeaderEditTargets targets, platform::SettingsStore& settings, platform::UserPrompts& prompts,
                  const state::ShellState& shell);
 

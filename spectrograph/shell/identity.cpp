@@ -1,5 +1,7 @@
 #include "spectrograph/shell/identity.h"
 
+#include "spectrograph/datafiles/header_editor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -21,10 +23,6 @@ namespace spectrograph::shell {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-const QStringList kDefaultAntennas{
-    QStringLiteral("Dipole"), QStringLiteral("Dual Dipole"), QStringLiteral("TFD2"), QStringLiteral("TFD4"),
-    QStringLiteral("TFD8"),   QStringLiteral("LWA2"),        QStringLiteral("LWA4")};
 
 QString tokenValue(const QString& value) {
     return value.trimmed() + u' ';
@@ -53,34 +51,6 @@ QString ExpandBannerTokens(QString& caption, const state::ShellOptions& identity
     return caption;
 }
 
-QStringList readAntennaList(const QByteArray& bytes) {
-    QStringList out;
-    QString field;
-    bool quoted = false;
-    auto endField = [&] {
-        if (!field.isEmpty())
-            out << field;
-        field.clear();
-        quoted = false;
-    };
-    for (const QChar c : common::fromWindows1252(bytes)) {
-        if (c == u'"') {
-            quoted = !quoted;
-        } else if (c == u'\n' || (c == u',' && !quoted)) {
-            endField();
-        } else if (c != u'\r') {
-            field += c;
-        }
-    }
-    endField();
-    // A field is read without the blanks around it, as a list input reads it.
-    QStringList trimmed;
-    for (const QString& f : std::as_const(out))
-        if (!f.trimmed().isEmpty())
-            trimmed << f.trimmed();
-    return trimmed;
-}
-
 QByteArray antennaListBytes(const QStringList& entries, const QString& chosen) {
     QString text;
     for (const QString& entry : entries)
@@ -88,10 +58,6 @@ QByteArray antennaListBytes(const QStringList& entries, const QString& chosen) {
     if (!entries.contains(chosen))
         text += chosen + kCrLf;
     return common::toWindows1252(text);
-}
-
-QByteArray defaultAntennaListBytes() {
-    return common::toWindows1252(kDefaultAntennas.join(kCrLf) + kCrLf);
 }
 
 QString observerFileName(const QString& observatoryName) {

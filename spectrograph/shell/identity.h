@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "spectrograph/datafiles/header_editor.h"
+
 namespace platform {
 class Clock;
 class UserPrompts;
@@ -33,12 +35,11 @@ QString fixedWidth(const QString& text, int width);
 // identity values and removes the placeholder texts; caption is changed in place and returned.
 QString ExpandBannerTokens(QString& caption, const state::ShellOptions& identity, bool twoReceivers = false);
 
-// antennas.txt: fields end at a comma or a line end, surrounding quotes go, empty fields are
-// skipped (so a description holding a comma reads as two).
-QStringList readAntennaList(const QByteArray& bytes);
+// The antenna list's reader and default contents, shared with the header editor.
+using datafiles::readAntennaList;
 // One description per line (CR LF), then the chosen one when the list lacks it.
 QByteArray antennaListBytes(const QStringList& entries, const QString& chosen);
-QByteArray defaultAntennaListBytes();
+using datafiles::defaultAntennaListBytes;
 
 // The observer file's name for an observatory: blanks around removed, anything that is not a
 // letter, digit, blank, "-", "_" or "." replaced by "_", no leading "." (so it stays in its folder).

@@ -95,6 +95,7 @@ struct World {
         shell.DataDirectory = dataDirectory + QStringLiteral("/");
         shell.ColorFilesDir = dataDirectory + QStringLiteral("/");
         shell.SupportDir = dataDirectory;
+        shell.AntennaListPath = dataDirectory + QStringLiteral("/antennas.txt");
         QFile antennas(dataDirectory + QStringLiteral("/antennas.txt"));
         if (antennas.open(QIODevice::WriteOnly))
             antennas.write("Dipole\r\n");

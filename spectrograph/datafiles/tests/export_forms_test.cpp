@@ -96,6 +96,7 @@ TEST(FormEditHeader, EnterInTheRateBoxSetsTheFinishAndPressesNoButton) {
     std::array<QString, 2> banners;
     state::ShellState shell;
     shell.SupportDir = dir.path();
+    shell.AntennaListPath = dir.filePath(QStringLiteral("antennas.txt"));
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     const double start = common::dateSerial(2026, 3, 15) + 0.5;

@@ -80,6 +80,7 @@ protected:
     state::ShellState shell = [this] {
         state::ShellState s;
         s.SupportDir = dir.path();
+        s.AntennaListPath = dir.filePath(QStringLiteral("antennas.txt"));
         s.DataDirectory = dir.path();
         return s;
     }();

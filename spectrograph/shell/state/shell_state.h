@@ -28,6 +28,8 @@ struct ShellState {
     QString ScheduleFilesDir;
     QString DataDirectory;
     QString YearLogDir;
+    // The station's list of antenna types, read and extended by the identity and header windows.
+    QString AntennaListPath;
 
     // Command line: the data file to open at start, empty when none
     QString CommandLinePath;
