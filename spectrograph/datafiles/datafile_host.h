@@ -88,6 +88,8 @@ public:
     virtual void SelectSpecMenu(int32_t kind) = 0;
     virtual state::CorrectionState& correction() = 0;
     virtual void LoadCalibrationFile(const QString& path) = 0;
+    // A file being loaded brings its own calibration or none.
+    virtual void clearCalibrationFileLoaded() = 0;
     // The replayed record goes to slot 0 of the sweep ring and through the per-sweep pipeline.
     virtual void replaySweep(const QByteArray& record) = 0;
 };

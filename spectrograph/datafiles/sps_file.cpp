@@ -218,6 +218,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 // What a previous file or run left is cleared before the new file's values come in.
 void SpsFile::resetForLoad() {
     m_run.NetworkRcvrIsDual = false;
+    m_host.run.clearCalibrationFileLoaded();
     m_host.annotations.unloadDateEntryCharts();
     m_run.LoadingFile = true;
     getBlankHeaderInfo();

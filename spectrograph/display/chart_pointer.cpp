@@ -170,7 +170,8 @@ std::optional<ChartPopup> ChartPointer::MouseDown(int chart, Button button, bool
         c.PopupChart = chart;
         ChartPopup p;
         p.exportThisFreqVisible = m_n.fileLoaded() && d.ChartHasData;
-        p.normalize10Visible = x > 5 && x < 594;
+        // Offered wherever the command takes the column: ten sweeps need five columns each side.
+        p.normalize10Visible = x > 5 && x < d.ChartWidth - 6;
         p.tuneIcomVisible = !top;
         return p;
     };

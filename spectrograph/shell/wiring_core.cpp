@@ -484,6 +484,7 @@ public:
         void SelectSpecMenu(int32_t kind) override { c.m_selection->SelectSpecMenu(kind); }
         state::CorrectionState& correction() override { return c.m_s.run.correction; }
         void LoadCalibrationFile(const QString& path) override { c.m_corrections->LoadCalibrationFile(path); }
+        void clearCalibrationFileLoaded() override { c.m_corrections->clearCalibrationFileLoaded(); }
         void replaySweep(const QByteArray& record) override {
             c.m_ring->putReplayRecord(record);
             c.processScan(c.m_ring->currentRecord());

@@ -36,6 +36,7 @@ public:
     void SelectSpecMenu(int32_t) override {}
     state::CorrectionState& correction() override { return m_correction; }
     void LoadCalibrationFile(const QString&) override {}
+    void clearCalibrationFileLoaded() override {}
     void replaySweep(const QByteArray&) override {}
     bool recoverLiveFile(QString&) override { return false; }
     void closeLiveSaveFile() override {}

@@ -56,6 +56,7 @@ public:
     }
     void showChunk(const Chunk& chunk) override { chunks << chunk; }
     void LoadCalibrationFile(const QString& path) override { calibrationFiles << path; }
+    void clearCalibrationFileLoaded() override { ++calibrationClears; }
     void LoadAnnotationFile(const QString& path) override { annotationFiles << path; }
     void SendTextToClients(const QString& text) override { clientTexts << text; }
 
@@ -74,6 +75,7 @@ public:
     QList<int16_t> remoteOffsets;
     QList<Chunk> chunks;
     QStringList calibrationFiles;
+    int calibrationClears = 0;
     QStringList annotationFiles;
     QStringList clientTexts;
     platform::fakes::ManualClock clock;

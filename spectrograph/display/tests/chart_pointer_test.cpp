@@ -211,11 +211,12 @@ TEST(ChartPointerTest, PopupEntriesFollowThePressedColumnAndTheData) {
         bool export_;
         bool tune;
     };
-    const Case cases[] = {{0, 100, true, true, true, false},
-                          {0, 594, false, false, false, false},
+    // The chart is 100 columns wide.
+    const Case cases[] = {{0, 50, true, true, true, false},
+                          {0, 94, false, false, false, false},
                           {0, 5, true, false, true, false},
                           {0, 6, true, true, true, false},
-                          {1, 593, true, true, true, true}};
+                          {1, 93, true, true, true, true}};
     for (const Case& c : cases) {
         PointerFixture p(c.chart == 1);
         p.neighbours.loaded = c.loaded;

@@ -354,6 +354,13 @@ TEST(Corrections, CalibrationRunIsWrittenBesideTheLiveFileAndLoadsBackForTempera
     EXPECT_EQ(w.core.corrections().GetTempKelvin(18e6, 150), 0) << "not during a run";
     w.run.Scanning = false;
 
+    // A data file without a calibration beside it brings none: the temperatures stop.
+    const QString data = w.dir.filePath(QStringLiteral("other.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(data, fileOf([](int, int) { return 150; }, kSweeps)));
+    ASSERT_TRUE(w.core.loadDataFile(data));
+    EXPECT_FALSE(w.core.corrections().CalibrationFileLoaded());
+    EXPECT_EQ(w.core.corrections().GetTempKelvin(18e6, 150), 0);
+
     const QString shortFile = w.dir.filePath(QStringLiteral("short-Cal.csv"));
     ASSERT_TRUE(datafiles::testing::writeFile(shortFile, "Channel\r\n 0, 1, 290,5,9\r\n"));
     w.prompts.expectMessage(MsgResult::Ok);
