@@ -202,9 +202,9 @@ void SaveCommands::mnuSaveOnDemand_Click() {
         else
             m_host.window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
         if (m_run.Scanning)
-            m_host.window.setVisible(QStringLiteral("cmdXsave"), true);
+            m_host.window.setSaveButtonVisible(true);
     } else {
-        m_host.window.setVisible(QStringLiteral("cmdXsave"), false);
+        m_host.window.setSaveButtonVisible(false);
     }
     m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnDemand"), boolText(m_options.SaveOnDemand));
 }

@@ -454,7 +454,13 @@ public:
         void focusMainWindow() override { ui().focusMainWindow(); }
         void setSaveButton(const QString& tag, const QString& picture) override {
             (void)picture;
-            c.setCaption(QStringLiteral("cmdXsave"), tag);
+            c.m_runController->runButtons().setSaveCaption(tag);
+        }
+        void setSaveButtonVisible(bool visible) override {
+            c.m_runController->runButtons().setSaveVisible(visible);
+        }
+        void setStartButtonEnabled(bool enabled) override {
+            c.m_runController->runButtons().setStartEnabled(enabled);
         }
         void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
         // The forms repaint at their next turn.
@@ -862,6 +868,12 @@ public:
             c.m_waterfall->ClearScreenBuffer();
         }
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
+        void setStartButtonVisible(bool visible) override {
+            c.m_runController->runButtons().setStartVisible(visible);
+        }
+        void setSaveButtonVisible(bool visible) override {
+            c.m_runController->runButtons().setSaveVisible(visible);
+        }
         void StopChart() override { c.m_runController->StopChart(); }
         void FillCalTemp(double calibrationPointK) override {
             c.m_corrections->FillCalTemp(calibrationPointK);
@@ -1291,9 +1303,19 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{a.netWindow,    a.netCharts,      a.netFiles,     a.netCorrections,
-                                    a.netReceivers, a.netClock,       u.netPublisher, u.netBanners,
-                                    a.pictures,     u.netAnnotations, *m_icom,        *m_calibrator};
+    const network::NetworkHost host{a.netWindow,
+                                    a.netCharts,
+                                    a.netFiles,
+                                    a.netCorrections,
+                                    a.netReceivers,
+                                    a.netClock,
+                                    u.netPublisher,
+                                    u.netBanners,
+                                    a.pictures,
+                                    u.netAnnotations,
+                                    *m_icom,
+                                    *m_calibrator,
+                                    m_runController->runButtons()};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
