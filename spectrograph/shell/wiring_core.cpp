@@ -1231,18 +1231,18 @@ void SpectrographCore::buildDataFiles() {
     m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
                                                      m_s.prompts, host);
     m_names = std::make_unique<datafiles::DataFileNames>(
-        shell, options, m_data, m_save, m_s.settings, m_s.clock, host,
+        shell, options, m_data, m_save, m_s.settings, m_s.clock, host.log, host.window,
         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_live = std::make_unique<datafiles::LiveRecorder>(
-        run, shell, m_data, m_save, options, host,
+        run, shell, m_data, m_save, options, host.log, host.window,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
         [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); },
         [this] { return m_s.ut.correctedNow(); });
-    m_saveCommands = std::make_unique<datafiles::SaveCommands>(run, shell, m_data, m_save, options, m_display,
-                                                               m_s.settings, m_s.prompts, host, *m_spsFile,
-                                                               *m_live, *m_names);
+    m_saveCommands = std::make_unique<datafiles::SaveCommands>(
+        run, shell, m_data, m_save, options, m_display, m_s.settings, m_s.prompts, host.log, host.window,
+        host.clock, host.charts, host.files, *m_spsFile, *m_live, *m_names);
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
-        run, shell, m_data, m_s.settings, m_s.prompts, host, *m_spsFile,
+        run, shell, m_data, m_s.settings, m_s.prompts, host.log, host.window, host.run, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
     buildExports();
 }
