@@ -44,6 +44,7 @@
 #include "spectrograph/network/antenna_link.h"
 #include "spectrograph/network/bus_publisher_object.h"
 #include "spectrograph/network/chart_links.h"
+#include "spectrograph/network/jis_peer.h"
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/messenger_link.h"
 #include "spectrograph/network/net_server.h"
@@ -57,6 +58,7 @@
 #include "spectrograph/network/ui/publisher_window.h"
 #include "spectrograph/network/ui/uds_form.h"
 #include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/banner_sources.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/command_line.h"
 #include "spectrograph/shell/identity.h"
@@ -132,28 +134,7 @@ int main(int argc, char** argv) {
     // The annotations and banners reach the charts once the core that owns them exists.
     shell::SpectrographCore* charts = nullptr;
     display::ChartPointer* chartPointer = nullptr;
-    network::JisReader* jis = nullptr;
-    class JisPeer final : public display::AnnotationPeer {
-    public:
-        explicit JisPeer(network::JisReader*& reader) : m_reader(reader) {}
-        bool jisConnected() const override { return m_reader && m_reader->jisConnected(); }
-        void ConnectToJISstream() override {
-            if (m_reader)
-                m_reader->ConnectToJISstream();
-        }
-        void writeJis(const QByteArray& request) override {
-            if (m_reader)
-                m_reader->writeJis(request);
-        }
-        QString JISreply() const override { return m_reader ? m_reader->JISText() : QString(); }
-        void clearJISreply() override {
-            if (m_reader)
-                m_reader->clearJISText();
-        }
-
-    private:
-        network::JisReader*& m_reader;
-    } jisPeer(jis);
+    network::JisPeer jisPeer;
     display::Annotations annotationTable(display::AnnotationServices{
         run, options, *settings, prompts, replyWait, jisPeer,
         [&]() -> display::Waterfall* { return charts ? &charts->waterfall() : nullptr; },
@@ -172,24 +153,8 @@ int main(int argc, char** argv) {
     QList<QPointer<QWidget>> bannerViews;
     display::Banners bannerPictures(display::BannerServices{
         run, options, *settings, prompts, QDir(dataFolder).filePath(QStringLiteral("Banners.txt")),
-        [&] {
-            display::BannerValues v;
-            if (!charts)
-                return v;
-            v.antennaType = charts->data().AntennaType;
-            v.polarization0 = charts->data().AntennaPolarization0;
-            v.polarization1 = charts->data().AntennaPolarization1;
-            v.location = options.LocationName;
-            v.notes = options.Notes;
-            v.jis = jis ? network::FormatJIS(jis->JISText(), options.JISrequest) : QString();
-            return v;
-        },
-        [&] {
-            return charts ? display::BannerTimes{&charts->data().FileHeader.StartObTime,
-                                                 &charts->display().RunStartTime}
-                          : display::BannerTimes{};
-        },
-        [&] { return ut.correctedNow(); },
+        [&] { return shell::bannerValues(charts, options, jisPeer.bannerText(options.JISrequest)); },
+        [&] { return shell::bannerTimes(charts); }, [&] { return ut.correctedNow(); },
         [&](int which, const QByteArray& text) {
             if (charts)
                 charts->server().sendBanner(which, text);
@@ -207,7 +172,7 @@ int main(int argc, char** argv) {
     network::JisReader informationStream(
         network::JisReader::Services{run, options, shellState, *settings, clock, logAndStatus, replyWait,
                                      [] { return platform::makeTcpSocket(); }, annotations, banners});
-    jis = &informationStream;
+    jisPeer.setReader(&informationStream);
 
     // The strip-chart recorder's data source; its window serves while it is loaded.
     network::StripChartSource stripChart(network::StripChartSource::Services{

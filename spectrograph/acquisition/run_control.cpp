@@ -150,10 +150,8 @@ void RunController::statusAndLog(const QString& text) {
 }
 
 void RunController::setStartButton(const QString& caption, bool enabled) {
-    m_startCaption = caption;
-    m_startEnabled = enabled;
-    m_s.neighbours.window.setControlCaption(QStringLiteral("cmdStart"), caption);
-    m_s.neighbours.window.setControlEnabled(QStringLiteral("cmdStart"), enabled);
+    m_buttons.setStartCaption(caption);
+    m_buttons.setStartEnabled(enabled);
     Q_EMIT startButtonChanged(caption, enabled);
 }
 
@@ -168,14 +166,14 @@ void RunController::cmdStart_Click() {
     m_s.neighbours.window.setWindowCaption(m_shell.MainCaption);
     m_s.neighbours.window.setControlCaption(QStringLiteral("LBLClients"), QStringLiteral("0"));
     m_timer->resetStall();
-    if (m_startCaption == kStop)
+    if (cmdStartCaption() == kStop)
         stopHalf();
     else
         startHalf();
 }
 
 void RunController::startEnds() {
-    setStartButton(m_startCaption, true);
+    setStartButton(cmdStartCaption(), true);
     m_run.StartingRun = false;
 }
 
@@ -220,7 +218,7 @@ void RunController::startHalf() {
     m_run.RCVR = m_run.Spec;
     if (m_bridge && isBridgeKind(m_run.Spec))
         m_bridge->setHeaderPending(true);
-    setStartButton(m_startCaption, false);
+    setStartButton(cmdStartCaption(), false);
     if (server) {
         n.network.CountClients();
         if (n.publisher.PublisherLoaded() && m_options.MakePublic) {
@@ -575,10 +573,9 @@ bool RunController::InitScanning() {
         n.files.setLiveSaving(true);
         n.files.InitLiveSave();
     }
-    n.window.setControlVisible(QStringLiteral("cmdXsave"), n.files.SaveOnDemand());
-    n.window.setControlCaption(QStringLiteral("cmdXsave"), n.files.LiveSaving()
-                                                               ? QStringLiteral("&Stop Saving")
-                                                               : QStringLiteral("&Start Saving"));
+    m_buttons.setSaveVisible(n.files.SaveOnDemand());
+    m_buttons.setSaveCaption(n.files.LiveSaving() ? QStringLiteral("&Stop Saving")
+                                                  : QStringLiteral("&Start Saving"));
     for (const char* button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
         n.window.setControlEnabled(QString::fromLatin1(button), false);
     m_run.Scanning = true;
@@ -621,7 +618,7 @@ void RunController::stopHalf() {
     }
     m_run.ScheduleState = 0;
     m_s.neighbours.schedules.stopScheduleTimer();
-    setStartButton(m_startCaption, true);
+    setStartButton(cmdStartCaption(), true);
 }
 
 void RunController::StopChart() {
@@ -703,11 +700,11 @@ void RunController::StopChart() {
         n.window.setControlEnabled(QStringLiteral("txtHiF"), true);
         n.window.setControlEnabled(QStringLiteral("txtLowF"), true);
     }
-    setStartButton(kStart, m_startEnabled);
+    setStartButton(kStart, cmdStartEnabled());
     for (const char* control : {"mnuScopeView", "cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
         n.window.setControlEnabled(QString::fromLatin1(control), true);
     m_display.ChartHasData = false;
-    n.window.setControlVisible(QStringLiteral("cmdXsave"), false);
+    m_buttons.setSaveVisible(false);
     if (m_run.isClientMode() && !n.network.clientConnected()) {
         n.window.setControlEnabled(QStringLiteral("mnuChartNavigation"), true);
         n.window.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);

@@ -4,6 +4,7 @@
 // and server mode, the client's start request, StopChart with its rate report and the run trace.
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/acquisition/run_buttons.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/shell/state/display_state.h"
@@ -74,8 +75,10 @@ public:
     void mnuRadioBridgePort_Click();
     void mnuSDRPlay_Click();
 
-    QString cmdStartCaption() const { return m_startCaption; }
-    bool cmdStartEnabled() const { return m_startEnabled; }
+    QString cmdStartCaption() const { return m_buttons.view().startCaption; }
+    bool cmdStartEnabled() const { return m_buttons.view().startEnabled; }
+    // cmdStart and cmdXsave, which the data files and the network modes set too.
+    RunButtons& runButtons() { return m_buttons; }
     SweepTimer& sweepTimer() { return *m_timer; }
     RunTrace& trace() { return m_trace; }
 
@@ -128,8 +131,7 @@ private:
     Sdr14Receiver* m_sdr14 = nullptr;
     BridgeReceiver* m_bridge = nullptr;
 
-    QString m_startCaption = QStringLiteral("&Start");
-    bool m_startEnabled = true;
+    RunButtons m_buttons;
     bool m_inStopChart = false;
     bool m_kind10OpeningShown = false;
     float m_finc = 0;

@@ -177,14 +177,16 @@ QString freeBareName(const QString& bareName, const TakenNames& names) {
 DataFileNames::DataFileNames(state::ShellState& shell, state::ShellOptions& options,
                              const state::CurrentData& data, const state::SaveState& save,
                              platform::SettingsStore& settings, const platform::Clock& clock,
-                             DataFileHost host, std::function<double(int64_t)> sweepTime)
+                             DataFileLog& log, DataFileWindow& window,
+                             std::function<double(int64_t)> sweepTime)
     : m_shell(shell),
       m_options(options),
       m_data(data),
       m_save(save),
       m_settings(settings),
       m_clock(clock),
-      m_host(host),
+      m_log(log),
+      m_window(window),
       m_sweepTime(std::move(sweepTime)) {}
 
 double DataFileNames::utNow() const {
@@ -195,7 +197,7 @@ void DataFileNames::createFolder(const QString& path, const QString& logged) {
     if (QFileInfo(path).isDir())
         return;
     QDir().mkpath(path);
-    m_host.log.AddtoLog(QStringLiteral("Create directory: ") + logged);
+    m_log.AddtoLog(QStringLiteral("Create directory: ") + logged);
 }
 
 QString DataFileNames::NameDataFile(const QString& extension, bool makeFolders) {
@@ -235,7 +237,7 @@ QString DataFileNames::NameDataFile(QString& name, const QString& extension, boo
 
     const QString free = freeBareName(bare, TakenNames(dayFolder));
     if (free.isEmpty()) {
-        m_host.log.AddtoLog(QStringLiteral("No free file name left for: ") + dayFolder + u'/' + bare);
+        m_log.AddtoLog(QStringLiteral("No free file name left for: ") + dayFolder + u'/' + bare);
         name.clear();
         return {};
     }
@@ -267,8 +269,8 @@ void DataFileNames::LogSavedFile(const QString& path) {
             error = log.errorString();
     }
     if (!error.isEmpty())
-        m_host.log.AddtoLog(QStringLiteral("Error logging file save.  ") + error + kCrLf +
-                            QStringLiteral("Content: ") + path);
+        m_log.AddtoLog(QStringLiteral("Error logging file save.  ") + error + kCrLf +
+                       QStringLiteral("Content: ") + path);
 }
 
 bool DataFileNames::CheckDataDirectory() {
@@ -291,8 +293,8 @@ bool DataFileNames::CheckDataDirectory() {
     if (error.isEmpty() && !QFile::remove(path))
         error = QStringLiteral("The test file could not be deleted.");
     if (!error.isEmpty()) {
-        m_host.log.setStatus(error);
-        m_host.log.AddtoLog(QStringLiteral("Data Directory Check returned: ") + error);
+        m_log.setStatus(error);
+        m_log.AddtoLog(QStringLiteral("Data Directory Check returned: ") + error);
         return false;
     }
     return true;
@@ -344,13 +346,13 @@ QString DataFileNames::FormatThisTime(double dateValue, double startDateValue) c
 
 void DataFileNames::mnuAppendLocal_Click() {
     m_options.AppendLocal = !m_options.AppendLocal;
-    m_host.window.setChecked(QStringLiteral("mnuAppendLocal"), m_options.AppendLocal);
+    m_window.setChecked(QStringLiteral("mnuAppendLocal"), m_options.AppendLocal);
     m_settings.setValue(kApp, kSettings, QStringLiteral("AppendLocal"), boolText(m_options.AppendLocal));
 }
 
 void DataFileNames::mnuLogSavedFiles_Click() {
     m_options.LogSavedFiles = !m_options.LogSavedFiles;
-    m_host.window.setChecked(QStringLiteral("mnuLogSavedFiles"), m_options.LogSavedFiles);
+    m_window.setChecked(QStringLiteral("mnuLogSavedFiles"), m_options.LogSavedFiles);
     m_settings.setValue(kApp, kSettings, QStringLiteral("LogSavedFiles"), boolText(m_options.LogSavedFiles));
 }
 
@@ -358,7 +360,7 @@ void DataFileNames::useDataDirectory(const QString& chosen) {
     if (chosen.isEmpty())
         return;
     m_shell.DataDirectory = chosen;
-    m_host.window.setCaption(QStringLiteral("mnuDataDirectory"), QStringLiteral("Data Directory ") + chosen);
+    m_window.setCaption(QStringLiteral("mnuDataDirectory"), QStringLiteral("Data Directory ") + chosen);
     m_settings.setValue(kApp, kSettings, QStringLiteral("DataDirectory"), chosen);
 }
 

@@ -58,7 +58,8 @@ public:
     // sweepTime gives the time of a sweep of the current data (for a view save).
     DataFileNames(state::ShellState& shell, state::ShellOptions& options, const state::CurrentData& data,
                   const state::SaveState& save, platform::SettingsStore& settings,
-                  const platform::Clock& clock, DataFileHost host, std::function<double(int64_t)> sweepTime);
+                  const platform::Clock& clock, DataFileLog& log, DataFileWindow& window,
+                  std::function<double(int64_t)> sweepTime);
 
     // The full path of a new file for the current data; name receives the bare file name.
     // extension "" gives ".sps". Empty (and a log line) when no free name is left. With
@@ -93,7 +94,8 @@ private:
     const state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     const platform::Clock& m_clock;
-    DataFileHost m_host;
+    DataFileLog& m_log;
+    DataFileWindow& m_window;
     std::function<double(int64_t)> m_sweepTime;
     QString m_obsDirName;
     QString m_savedFileLogDir;

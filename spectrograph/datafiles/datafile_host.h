@@ -59,6 +59,9 @@ public:
     virtual void focusMainWindow() = 0;
     // cmdXsave: its label text (held in its tag) and its picture file of the program folder.
     virtual void setSaveButton(const QString& tag, const QString& picture) = 0;
+    virtual void setSaveButtonVisible(bool visible) = 0;
+    // cmdStart, off while a movie plays.
+    virtual void setStartButtonEnabled(bool enabled) = 0;
     // Shows mnuSnapShot as a pop-up menu at the pointer.
     virtual void showSnapShotMenu() = 0;
     // Redraws the main window after a dialog.

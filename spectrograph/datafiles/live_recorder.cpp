@@ -8,14 +8,15 @@
 namespace spectrograph::datafiles {
 
 LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                           state::SaveState& save, const state::ShellOptions& options, DataFileHost host,
-                           Wait wait, Notes notes, Namer namer, Now now)
+                           state::SaveState& save, const state::ShellOptions& options, DataFileLog& log,
+                           DataFileWindow& window, Wait wait, Notes notes, Namer namer, Now now)
     : m_run(run),
       m_shell(shell),
       m_data(data),
       m_save(save),
       m_options(options),
-      m_host(host),
+      m_log(log),
+      m_window(window),
       m_wait(std::move(wait)),
       m_notes(std::move(notes)),
       m_namer(std::move(namer)),
@@ -23,8 +24,8 @@ LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state
 
 void LiveRecorder::InitLiveSave() {
     if (m_save.SaveInProgress) {
-        m_host.log.AddtoLog(QStringLiteral("Live Save Init called while program is busy saving data."));
-        m_host.log.setStatus(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
+        m_log.AddtoLog(QStringLiteral("Live Save Init called while program is busy saving data."));
+        m_log.setStatus(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
         m_run.EscPressed = false;
         const platform::WaitEnd end =
             m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
@@ -32,14 +33,14 @@ void LiveRecorder::InitLiveSave() {
         if (end == platform::WaitEnd::Escape || m_run.EscPressed) {
             m_run.EscPressed = false;
             const QString text = QStringLiteral("Escape pressed waiting for Busy saving to clear.");
-            m_host.log.setStatus(text);
-            m_host.log.AddtoLog(text);
+            m_log.setStatus(text);
+            m_log.AddtoLog(text);
             return;
         }
         if (m_save.SaveInProgress) {
             const QString text = QStringLiteral("Timed out waiting for Busy Saving to clear.");
-            m_host.log.setStatus(text);
-            m_host.log.AddtoLog(text);
+            m_log.setStatus(text);
+            m_log.AddtoLog(text);
             return;
         }
     }
@@ -59,20 +60,20 @@ void LiveRecorder::InitLiveSave() {
         m_data.FileHeader.StartObTime = m_now();
     const QString spsPath = m_namer ? m_namer() : QString();
     if (spsPath.isEmpty()) {
-        m_host.log.AddtoLog(QStringLiteral("Live Save not started: no free data file name."));
-        m_host.log.setStatus(QStringLiteral("Live Save not started: no free data file name."));
+        m_log.AddtoLog(QStringLiteral("Live Save not started: no free data file name."));
+        m_log.setStatus(QStringLiteral("Live Save not started: no free data file name."));
         return;
     }
     m_save.LiveSaveFile = liveSweepPath(spsPath);
     m_save.LiveHeaderFile = liveHeaderPath(spsPath);
-    m_host.log.AddtoLog(QStringLiteral("Live Save File Started: ") + m_save.LiveSaveFile);
+    m_log.AddtoLog(QStringLiteral("Live Save File Started: ") + m_save.LiveSaveFile);
 
     const QByteArray notes = m_notes ? m_notes() : QByteArray();
     m_data.FileHeader.NotesLength = static_cast<int32_t>(notes.size());
     const common::Status created = m_files.create(spsPath, m_data.FileHeader, notes);
     if (!created.ok()) {
-        m_host.log.AddtoLog(QStringLiteral("Live Save File not started: ") + created.errorText());
-        m_host.log.setStatus(created.errorText());
+        m_log.AddtoLog(QStringLiteral("Live Save File not started: ") + created.errorText());
+        m_log.setStatus(created.errorText());
         m_save.LiveSaveFile.clear();
         m_save.LiveHeaderFile.clear();
         return;
@@ -86,9 +87,9 @@ void LiveRecorder::InitLiveSave() {
     const QString text = QStringLiteral("Saving Started at : ") +
                          common::formatDate(m_data.FileHeader.StartObTime, u"hh:nn:ss") +
                          QStringLiteral("   ");
-    m_host.log.setStatus(text);
-    m_host.log.AddtoLog(text);
-    m_host.window.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
+    m_log.setStatus(text);
+    m_log.AddtoLog(text);
+    m_window.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
 }
 
 void LiveRecorder::sweepAccepted(const state::AcceptedSweep& sweep) {
@@ -128,11 +129,11 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
 // in the live files for a save or a recovery.
 void LiveRecorder::stopOnWriteError(const QString& reason) {
     const QString text = QStringLiteral("Live Save append failed: ") + reason;
-    m_host.log.AddtoLog(text);
-    m_host.log.setStatus(text);
+    m_log.AddtoLog(text);
+    m_log.setStatus(text);
     m_liveSaving = false;
     closeLiveSaveFile();
-    m_host.window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+    m_window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
 }
 
 void LiveRecorder::closeLiveSaveFile() {
@@ -140,7 +141,7 @@ void LiveRecorder::closeLiveSaveFile() {
     const bool empty = m_files.isOpen() && m_files.bytesWritten() == 0;
     const QString syncError = m_files.close();
     if (!syncError.isEmpty())
-        m_host.log.AddtoLog(QStringLiteral("Live Save append failed: ") + syncError);
+        m_log.AddtoLog(QStringLiteral("Live Save append failed: ") + syncError);
     m_shell.LiveSaveFileNum = -1;
     if (empty) {
         QFile::remove(m_files.sweepPath());

@@ -34,8 +34,8 @@ public:
     static constexpr int kBusyWaitMs = 90'000;
 
     LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                 state::SaveState& save, const state::ShellOptions& options, DataFileHost host, Wait wait,
-                 Notes notes, Namer namer, Now now = {});
+                 state::SaveState& save, const state::ShellOptions& options, DataFileLog& log,
+                 DataFileWindow& window, Wait wait, Notes notes, Namer namer, Now now = {});
 
     void InitLiveSave();
     void sweepAccepted(const state::AcceptedSweep& sweep) override;
@@ -59,7 +59,8 @@ private:
     state::CurrentData& m_data;
     state::SaveState& m_save;
     const state::ShellOptions& m_options;
-    DataFileHost m_host;
+    DataFileLog& m_log;
+    DataFileWindow& m_window;
     Wait m_wait;
     Notes m_notes;
     Namer m_namer;

@@ -95,13 +95,16 @@ common::Result<int64_t> writeRecoveredFile(const QString& outPath, state::SpsHea
 
 LiveRecovery::LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                           DataFileHost host, SpsFile& file, SaveFileName saveFileName)
+                           DataFileLog& log, DataFileWindow& window, DataFileRun& runControl, SpsFile& file,
+                           SaveFileName saveFileName)
     : m_run(run),
       m_shell(shell),
       m_data(data),
       m_settings(settings),
       m_prompts(prompts),
-      m_host(host),
+      m_log(log),
+      m_window(window),
+      m_runControl(runControl),
       m_file(file),
       m_saveFileName(std::move(saveFileName)) {}
 
@@ -127,7 +130,7 @@ bool LiveRecovery::takeHeaderFile(const QString& headerPath, const QString& swee
     m_run.DualSpecFile = false;
     m_run.NetworkRcvrIsDual = false;
     m_data.TempNotesString = m_file.StripNotes(live->notes);
-    m_host.run.SetNumChannels(m_run, live->header.NumChannels);
+    m_runControl.SetNumChannels(m_run, live->header.NumChannels);
     m_data.NumSweeps = static_cast<int32_t>(
         std::min<int64_t>(wholeRecords(QFileInfo(sweepPath).size(), m_run.geometry.SweepBytes), INT32_MAX));
     return true;
@@ -175,13 +178,13 @@ bool LiveRecovery::recoverLiveFile(QString& path) {
     if (!ok)
         return endLoad();
 
-    if (!m_host.window.editHeader(common::StripPath(sweepPath)))
+    if (!m_window.editHeader(common::StripPath(sweepPath)))
         return endLoad();
     // The editor may have set another channel count or dual flag: the records follow them.
     const state::SweepGeometry& g = m_run.geometry;
     if (m_data.WorkHeader.NumChannels != g.NumChannels ||
         (g.NumSteps != g.NumChannels) != m_run.twoReceivers())
-        m_host.run.SetNumChannels(m_run, m_data.WorkHeader.NumChannels);
+        m_runControl.SetNumChannels(m_run, m_data.WorkHeader.NumChannels);
 
     m_data.FileHeader = m_data.WorkHeader;
     const QByteArray notes = m_file.GetModifiedNotes();
@@ -219,8 +222,8 @@ bool LiveRecovery::recoverLiveFile(QString& path) {
                           written.errorText());
         return endLoad();
     }
-    m_host.log.AddtoLog(QStringLiteral("Recovered ") + QString::number(*written) +
-                        QStringLiteral(" sweeps into ") + newPath);
+    m_log.AddtoLog(QStringLiteral("Recovered ") + QString::number(*written) +
+                   QStringLiteral(" sweeps into ") + newPath);
     path = newPath;
     return true;
 }

@@ -42,8 +42,8 @@ public:
     using SaveFileName = std::function<QString(const QString& proposedPath)>;
 
     LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                 platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileHost host,
-                 SpsFile& file, SaveFileName saveFileName);
+                 platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileLog& log,
+                 DataFileWindow& window, DataFileRun& runControl, SpsFile& file, SaveFileName saveFileName);
 
     // From the loader with the path of a .spt: true with path replaced by the new .sps, false
     // when the load ends.
@@ -59,7 +59,9 @@ private:
     state::CurrentData& m_data;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
-    DataFileHost m_host;
+    DataFileLog& m_log;
+    DataFileWindow& m_window;
+    DataFileRun& m_runControl;
     SpsFile& m_file;
     SaveFileName m_saveFileName;
 };

@@ -31,7 +31,8 @@ QString withDefaultExtension(const QString& path, const QString& ext) {
 SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            state::SaveState& save, state::ShellOptions& options,
                            const state::DisplayState& display, platform::SettingsStore& settings,
-                           platform::UserPrompts& prompts, DataFileHost host, SpsFile& file,
+                           platform::UserPrompts& prompts, DataFileLog& log, DataFileWindow& window,
+                           DataFileClock& clock, DataFileCharts& charts, DataFileFiles& files, SpsFile& file,
                            LiveRecorder& live, DataFileNames& names)
     : m_run(run),
       m_shell(shell),
@@ -41,7 +42,11 @@ SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state
       m_display(display),
       m_settings(settings),
       m_prompts(prompts),
-      m_host(host),
+      m_log(log),
+      m_window(window),
+      m_clock(clock),
+      m_charts(charts),
+      m_files(files),
       m_file(file),
       m_live(live),
       m_names(names) {}
@@ -53,14 +58,14 @@ bool SaveCommands::chartHasData() const {
 void SaveCommands::cmdXsave_Click() {
     m_shell.LastNamedRoutine = QStringLiteral("cmdXsave");
     if (m_shell.DetectTZ) {
-        m_shell.TZ = m_host.clock.timeZoneOffsetHours();
+        m_shell.TZ = m_clock.timeZoneOffsetHours();
         m_shell.UTCorrection = -m_shell.TZ / 24.0;
     }
     if (!m_live.LiveSaving()) {
         m_live.InitLiveSave();
         return;
     }
-    m_host.log.AddtoLog(QStringLiteral("Closing LiveSaveFile: ") + m_save.LiveSaveFile);
+    m_log.AddtoLog(QStringLiteral("Closing LiveSaveFile: ") + m_save.LiveSaveFile);
     m_live.setLiveSaving(false);
     m_live.closeLiveSaveFile();
     // The live base name, unless a file took it meanwhile.
@@ -68,11 +73,11 @@ void SaveCommands::cmdXsave_Click() {
     if (QFileInfo::exists(target))
         target = m_names.freePath(target);
     if (target.isEmpty())
-        m_host.log.AddtoLog(QStringLiteral("No free data file name; the live files are kept: ") +
-                            m_save.LiveSaveFile);
+        m_log.AddtoLog(QStringLiteral("No free data file name; the live files are kept: ") +
+                       m_save.LiveSaveFile);
     else
         m_file.SaveDataFile(target);
-    m_host.window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+    m_window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
 }
 
 QString SaveCommands::dataFileDialog(const QString& proposedPath) {
@@ -99,8 +104,8 @@ void SaveCommands::CheckForSave() {
         m_saveFileName = m_names.NameDataFile(QString(), m_save.RemoteSaveRequest || !m_save.SaveRequested);
     }
     if (m_saveFileName.isEmpty()) {
-        m_host.log.setStatus(QStringLiteral("No free data file name: nothing saved."));
-        m_host.log.AddtoLog(QStringLiteral("CheckForSave found no free data file name."));
+        m_log.setStatus(QStringLiteral("No free data file name: nothing saved."));
+        m_log.AddtoLog(QStringLiteral("CheckForSave found no free data file name."));
         return;
     }
     if (m_save.SaveRequested && !m_save.RemoteSaveRequest) {
@@ -110,17 +115,17 @@ void SaveCommands::CheckForSave() {
             return;
         }
         m_saveFileName = chosen;
-        m_host.window.refresh();
+        m_window.refresh();
     }
     m_names.makeFolderFor(m_saveFileName);
     m_file.SaveDataFile(m_saveFileName);
     if (QFileInfo::exists(m_saveFileName))
         return;
-    m_host.log.AddtoLog(QStringLiteral("CheckForSave failed to create: ") + m_saveFileName);
-    m_host.log.AddtoLog(QStringLiteral("Re-trying to save file."));
+    m_log.AddtoLog(QStringLiteral("CheckForSave failed to create: ") + m_saveFileName);
+    m_log.AddtoLog(QStringLiteral("Re-trying to save file."));
     m_file.SaveDataFile(m_saveFileName);
-    m_host.log.AddtoLog(QFileInfo::exists(m_saveFileName) ? QStringLiteral("Re-try succeeded.")
-                                                          : QStringLiteral("Re-try also failed."));
+    m_log.AddtoLog(QFileInfo::exists(m_saveFileName) ? QStringLiteral("Re-try succeeded.")
+                                                     : QStringLiteral("Re-try also failed."));
 }
 
 void SaveCommands::CheckForExport() {
@@ -133,8 +138,8 @@ void SaveCommands::CheckForExport() {
         return;
     m_saveFileName = withDefaultExtension(chosen, QStringLiteral("csv"));
     m_names.makeFolderFor(m_saveFileName);
-    m_host.window.refresh();
-    m_host.files.ExportDataFile(m_saveFileName);
+    m_window.refresh();
+    m_files.ExportDataFile(m_saveFileName);
 }
 
 void SaveCommands::cmdSaveView_Click() {
@@ -150,7 +155,7 @@ void SaveCommands::cmdSaveView_Click() {
 
 void SaveCommands::mnuSave_Click() {
     if (!chartHasData()) {
-        m_host.log.setStatus(QStringLiteral("No File Loaded!"));
+        m_log.setStatus(QStringLiteral("No File Loaded!"));
         return;
     }
     m_save.SaveRequested = true;
@@ -164,20 +169,20 @@ void SaveCommands::cmdSnapShot_Click() {
     const int choice = static_cast<int>(m_options.SnapShot);
     const int code = choice == 2 ? 4 : choice == 3 ? 3 : 1;
     if (chartHasData())
-        m_host.charts.SaveAPicture(-code);
+        m_charts.SaveAPicture(-code);
     else if (m_run.Scanning)
-        m_host.charts.SaveAPicture(code);
+        m_charts.SaveAPicture(code);
 }
 
 void SaveCommands::cmdSnapShot_MouseDown(int button) {
     if (button == 2)
-        m_host.window.showSnapShotMenu();
+        m_window.showSnapShotMenu();
 }
 
 void SaveCommands::snapChoice(int which) {
-    m_host.window.setChecked(QStringLiteral("mnuSnapSaveTop"), which == 1);
-    m_host.window.setChecked(QStringLiteral("mnuSnapSaveBottom"), which == 2);
-    m_host.window.setChecked(QStringLiteral("mnuSnapSaveBoth"), which == 3);
+    m_window.setChecked(QStringLiteral("mnuSnapSaveTop"), which == 1);
+    m_window.setChecked(QStringLiteral("mnuSnapSaveBottom"), which == 2);
+    m_window.setChecked(QStringLiteral("mnuSnapSaveBoth"), which == 3);
     m_options.SnapShot = which;
     m_settings.setValue(kApp, kSettings, QStringLiteral("SnapShot"), QString::number(which));
 }
@@ -194,24 +199,24 @@ void SaveCommands::mnuSnapSaveBoth_Click() {
 
 void SaveCommands::mnuSaveOnDemand_Click() {
     m_options.SaveOnDemand = !m_options.SaveOnDemand;
-    m_host.window.setChecked(QStringLiteral("mnuSaveOnDemand"), m_options.SaveOnDemand);
+    m_window.setChecked(QStringLiteral("mnuSaveOnDemand"), m_options.SaveOnDemand);
     if (m_options.SaveOnDemand) {
         // A live save already running keeps offering its stop.
         if (m_live.LiveSaving())
-            m_host.window.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
+            m_window.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
         else
-            m_host.window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+            m_window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
         if (m_run.Scanning)
-            m_host.window.setVisible(QStringLiteral("cmdXsave"), true);
+            m_window.setSaveButtonVisible(true);
     } else {
-        m_host.window.setVisible(QStringLiteral("cmdXsave"), false);
+        m_window.setSaveButtonVisible(false);
     }
     m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnDemand"), boolText(m_options.SaveOnDemand));
 }
 
 void SaveCommands::mnuSaveOnConnect_Click() {
     m_options.SaveOnConnect = !m_options.SaveOnConnect;
-    m_host.window.setChecked(QStringLiteral("mnuSaveOnConnect"), m_options.SaveOnConnect);
+    m_window.setChecked(QStringLiteral("mnuSaveOnConnect"), m_options.SaveOnConnect);
     m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnConnect"), boolText(m_options.SaveOnConnect));
 }
 

@@ -27,7 +27,8 @@ class SaveCommands {
 public:
     SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, state::ShellOptions& options, const state::DisplayState& display,
-                 platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileHost host,
+                 platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileLog& log,
+                 DataFileWindow& window, DataFileClock& clock, DataFileCharts& charts, DataFileFiles& files,
                  SpsFile& file, LiveRecorder& live, DataFileNames& names);
 
     void cmdXsave_Click();
@@ -61,7 +62,11 @@ private:
     const state::DisplayState& m_display;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
-    DataFileHost m_host;
+    DataFileLog& m_log;
+    DataFileWindow& m_window;
+    DataFileClock& m_clock;
+    DataFileCharts& m_charts;
+    DataFileFiles& m_files;
     SpsFile& m_file;
     LiveRecorder& m_live;
     DataFileNames& m_names;

@@ -243,7 +243,7 @@ void SpsFile::showLoading(const QString& path) {
     } else {
         m_host.log.setStatus(path + QStringLiteral(" Loading... Please Wait"));
     }
-    m_host.window.setVisible(QStringLiteral("cmdXsave"), false);
+    m_host.window.setSaveButtonVisible(false);
 }
 
 void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
@@ -317,9 +317,9 @@ void SpsFile::mnuLoadDataFile_Click() {
 
 void SpsFile::mnuLoadMovie_Click() {
     m_movie.setMovieMode(true);
-    m_host.window.setEnabled(QStringLiteral("cmdStart"), false);
+    m_host.window.setStartButtonEnabled(false);
     LoadDataFile();
-    m_host.window.setEnabled(QStringLiteral("cmdStart"), true);
+    m_host.window.setStartButtonEnabled(true);
     m_movie.setMovieMode(false);
 }
 

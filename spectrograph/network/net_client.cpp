@@ -127,7 +127,7 @@ void NetClient::cmdConnectClick() {
         }
         if (m_s.host.files.LiveSaving())
             m_s.host.files.stopLiveSave();
-        m_s.host.window.setVisible(QStringLiteral("cmdXsave"), false);
+        m_s.host.runButtons.setSaveVisible(false);
         m_s.host.window.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
         m_s.host.window.setCaption(QStringLiteral("LBLClients"), QString());
         m_s.net.DisconnectRequested = false;
@@ -146,7 +146,7 @@ void NetClient::cmdConnectClick() {
         return;
     }
     m_s.host.annotations.UnLoadDateEntryCharts();
-    m_s.host.window.setEnabled(QStringLiteral("cmdStart"), false);
+    m_s.host.runButtons.setStartEnabled(false);
     m_s.host.pictures.resetColumnSweepCount();
     m_reader.clear();
     m_s.host.window.setCaption(QStringLiteral("LBLClients"), QStringLiteral("Clients"));
@@ -302,7 +302,7 @@ void NetClient::DisconnectFromServer() {
     m_s.log.AddtoLog(QStringLiteral("Disconnected from Remote ") + m_s.net.RemoteAddressText +
                      QStringLiteral("  ") + state::printableText(m_s.options.HOME, 20));
     setConnectCaption(kConnect);
-    m_s.host.window.setEnabled(QStringLiteral("cmdStart"), false);
+    m_s.host.runButtons.setStartEnabled(false);
     m_s.host.window.setCaption(QStringLiteral("LBLClients"), QString());
     const bool wasLiveSaving = m_s.host.files.LiveSaving();
     if (m_s.run.Scanning)

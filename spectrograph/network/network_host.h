@@ -3,6 +3,8 @@
 // subsystems: controls by object name, the chart parameters a client is sent, the effects of
 // the server's frames, the instruments a client may steer; one small interface per concern.
 
+#include "spectrograph/acquisition/run_buttons.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -219,6 +221,7 @@ struct NetworkHost {
     NetAnnotations& annotations;
     NetIcom& icom;
     NetCalibrator& calibrator;
+    acquisition::RunButtons& runButtons;
 };
 
 }  // namespace spectrograph::network

@@ -51,12 +51,12 @@ void NetworkModes::mnuServerClick() {
     h.window.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
     h.window.setEnabled(QStringLiteral("mnuSpectrograph"), true);
     h.window.setVisible(QStringLiteral("mnuListServers"), false);
-    h.window.setEnabled(QStringLiteral("cmdStart"), true);
-    h.window.setVisible(QStringLiteral("cmdStart"), true);
+    h.runButtons.setStartEnabled(true);
+    h.runButtons.setStartVisible(true);
     if (m_s.run.Scanning) {
-        h.window.setCaption(QStringLiteral("cmdStart"), QStringLiteral("&Stop"));
+        h.runButtons.setStartCaption(QStringLiteral("&Stop"));
     } else {
-        h.window.setCaption(QStringLiteral("cmdStart"), QStringLiteral("&Start"));
+        h.runButtons.setStartCaption(QStringLiteral("&Start"));
         h.corrections.markCorrectionAbsent();
     }
     h.window.setVisible(QStringLiteral("cmdConnect"), false);
@@ -121,7 +121,7 @@ void NetworkModes::mnuClientClick() {
     h.window.setChecked(QStringLiteral("mnuChartNavigation"), false);
     h.window.setEnabled(QStringLiteral("mnuChartNavigation"), false);
     h.window.setEnabled(QStringLiteral("mnuMaxClients"), false);
-    h.window.setVisible(QStringLiteral("cmdStart"), false);
+    h.runButtons.setStartVisible(false);
     h.window.setVisible(QStringLiteral("cmdConnect"), true);
     h.window.setCaption(QStringLiteral("cmdConnect"), QStringLiteral("&Connect"));
     m_s.run.LocalControl = false;
@@ -164,12 +164,11 @@ void NetworkModes::mnuStandAloneClick() {
     h.window.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
     h.window.setVisible(QStringLiteral("cmdConnect"), false);
     m_s.run.LocalControl = true;
-    h.window.setVisible(QStringLiteral("cmdStart"), true);
-    h.window.setEnabled(QStringLiteral("cmdStart"), true);
+    h.runButtons.setStartVisible(true);
+    h.runButtons.setStartEnabled(true);
     if (h.publisher.IsPublished())
         h.publisher.ILSLogout();
-    h.window.setCaption(QStringLiteral("cmdStart"),
-                        m_s.run.Scanning ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
+    h.runButtons.setStartCaption(m_s.run.Scanning ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), common::strText(1));
     m_s.options.HOME = m_s.options.ObservatoryName;
     if (m_s.net.NumClients > 0)

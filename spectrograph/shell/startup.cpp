@@ -380,12 +380,12 @@ QString Startup::resetControls(const QString& commandLine) {
         run.OpMode = 1;
 
     ui.setVisible(QStringLiteral("cmdConnect"), run.OpMode == 2);
-    ui.setVisible(QStringLiteral("cmdStart"), run.OpMode != 2);
+    acq.setStartButtonVisible(run.OpMode != 2);
     ui.setVisible(QStringLiteral("mnuChartPeriod"), false);
 
     acq.InitByteBuffers();
     display.ClearScreenBuffer();
-    ui.setVisible(QStringLiteral("cmdXsave"), false);
+    acq.setSaveButtonVisible(false);
     display.SetUpCharts();
 
     s.CommandLinePath = dataFile;

@@ -454,7 +454,13 @@ public:
         void focusMainWindow() override { ui().focusMainWindow(); }
         void setSaveButton(const QString& tag, const QString& picture) override {
             (void)picture;
-            c.setCaption(QStringLiteral("cmdXsave"), tag);
+            c.m_runController->runButtons().setSaveCaption(tag);
+        }
+        void setSaveButtonVisible(bool visible) override {
+            c.m_runController->runButtons().setSaveVisible(visible);
+        }
+        void setStartButtonEnabled(bool enabled) override {
+            c.m_runController->runButtons().setStartEnabled(enabled);
         }
         void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
         // The forms repaint at their next turn.
@@ -863,6 +869,12 @@ public:
             c.m_waterfall->ClearScreenBuffer();
         }
         void cmdStartClick() override { c.m_runController->cmdStart_Click(); }
+        void setStartButtonVisible(bool visible) override {
+            c.m_runController->runButtons().setStartVisible(visible);
+        }
+        void setSaveButtonVisible(bool visible) override {
+            c.m_runController->runButtons().setSaveVisible(visible);
+        }
         void StopChart() override { c.m_runController->StopChart(); }
         void FillCalTemp(double calibrationPointK) override {
             c.m_corrections->FillCalTemp(calibrationPointK);
@@ -1220,18 +1232,18 @@ void SpectrographCore::buildDataFiles() {
     m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
                                                      m_s.prompts, host);
     m_names = std::make_unique<datafiles::DataFileNames>(
-        shell, options, m_data, m_save, m_s.settings, m_s.clock, host,
+        shell, options, m_data, m_save, m_s.settings, m_s.clock, host.log, host.window,
         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_live = std::make_unique<datafiles::LiveRecorder>(
-        run, shell, m_data, m_save, options, host,
+        run, shell, m_data, m_save, options, host.log, host.window,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
         [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); },
         [this] { return m_s.ut.correctedNow(); });
-    m_saveCommands = std::make_unique<datafiles::SaveCommands>(run, shell, m_data, m_save, options, m_display,
-                                                               m_s.settings, m_s.prompts, host, *m_spsFile,
-                                                               *m_live, *m_names);
+    m_saveCommands = std::make_unique<datafiles::SaveCommands>(
+        run, shell, m_data, m_save, options, m_display, m_s.settings, m_s.prompts, host.log, host.window,
+        host.clock, host.charts, host.files, *m_spsFile, *m_live, *m_names);
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
-        run, shell, m_data, m_s.settings, m_s.prompts, host, *m_spsFile,
+        run, shell, m_data, m_s.settings, m_s.prompts, host.log, host.window, host.run, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
     buildExports();
 }
@@ -1292,9 +1304,19 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{a.netWindow,    a.netCharts,      a.netFiles,     a.netCorrections,
-                                    a.netReceivers, a.netClock,       u.netPublisher, u.netBanners,
-                                    a.pictures,     u.netAnnotations, *m_icom,        *m_calibrator};
+    const network::NetworkHost host{a.netWindow,
+                                    a.netCharts,
+                                    a.netFiles,
+                                    a.netCorrections,
+                                    a.netReceivers,
+                                    a.netClock,
+                                    u.netPublisher,
+                                    u.netBanners,
+                                    a.pictures,
+                                    u.netAnnotations,
+                                    *m_icom,
+                                    *m_calibrator,
+                                    m_runController->runButtons()};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;

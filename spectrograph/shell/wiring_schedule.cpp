@@ -40,7 +40,7 @@ public:
     void enableSaveOnDemand() override {
         c.options().SaveOnDemand = true;
         ui().setChecked(QStringLiteral("mnuSaveOnDemand"), true);
-        ui().setVisible(QStringLiteral("cmdXsave"), true);
+        c.runController().runButtons().setSaveVisible(true);
     }
 
     // Entry settings.

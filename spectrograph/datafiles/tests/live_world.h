@@ -102,24 +102,26 @@ struct LiveWorld {
     LiveHost host;
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
     SpsFile file{run, shell, display, data, save, settings, prompts, host};
-    DataFileNames names{shell,    options, data, save,
-                        settings, clock,   host, [this](int64_t i) { return file.GetSweepTime(i); }};
+    DataFileNames names{shell, options,  data,
+                        save,  settings, clock,
+                        host,  host,     [this](int64_t i) { return file.GetSweepTime(i); }};
     LiveRecorder live{run,
                       shell,
                       data,
                       save,
                       options,
                       host,
+                      host,
                       [this](int ms, const std::function<bool()>& done) {
                           return wait ? wait(ms, done) : platform::WaitEnd::Deadline;
                       },
                       [this] { return file.GetModifiedNotes(); },
                       [this] { return names.NameDataFile(); }};
-    SaveCommands commands{run,      shell,   data, save, options, display,
-                          settings, prompts, host, file, live,    names};
+    SaveCommands commands{run,  shell, data, save, options, display, settings, prompts,
+                          host, host,  host, host, host,    file,    live,     names};
     LiveRecovery recovery{
-        run,     shell, data, settings,
-        prompts, host,  file, [this](const QString& p) { return commands.GetSaveFileName(p); }};
+        run,  shell, data, settings, prompts,
+        host, host,  host, file,     [this](const QString& p) { return commands.GetSaveFileName(p); }};
 };
 
 // A sweep record of `values` values: value v of sweep n is (n * 7 + v) % 4096, then FE FE.

@@ -54,6 +54,9 @@ public:
     void updateAnnotationList() override {}
     void SendTextToClients(const QString&) override {}
     void setSaveButton(const QString&, const QString&) override {}
+    // The run buttons are recorded as the named controls they are.
+    void setSaveButtonVisible(bool visible) override { setVisible(QStringLiteral("cmdXsave"), visible); }
+    void setStartButtonEnabled(bool enabled) override { setEnabled(QStringLiteral("cmdStart"), enabled); }
     void SaveAPicture(int) override {}
     void ExportDataFile(const QString&) override {}
     void showSnapShotMenu() override {}

@@ -5,6 +5,7 @@
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/tcp_socket.h"
+#include "spectrograph/network/jis_peer.h"
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/tests/net_test_support.h"
 #include "spectrograph/network/tests/quiet_host.h"
@@ -144,6 +145,28 @@ TEST_F(JisReaderTest, AnswersDuringARunReachAnnotationBannerAndLog) {
     planner.closeClients();
     ASSERT_TRUE(support::waitUntil([&] { return log.status == QLatin1String("JIS Disconnected!"); }, 5000));
     EXPECT_FALSE(reader.jisConnected());
+}
+
+// The annotations' view of the server: absent until the reader is set, then the reader's answer.
+TEST_F(JisReaderTest, PeerIsAbsentUntilTheReaderIsSetThenShowsItsAnswer) {
+    JisPeer peer;
+    EXPECT_FALSE(peer.jisConnected());
+    peer.ConnectToJISstream();
+    peer.writeJis(QByteArrayLiteral("J"));
+    peer.clearJISreply();
+    EXPECT_TRUE(peer.JISreply().isEmpty());
+    EXPECT_TRUE(peer.bannerText(options.JISrequest).isEmpty());
+
+    JisReader reader(services(1));
+    peer.setReader(&reader);
+    EXPECT_FALSE(peer.jisConnected());
+    run.Scanning = false;
+    reader.SocketJIS_OnDataArrived(kAnswer.toLatin1());
+    EXPECT_EQ(peer.JISreply(), kAnswer);
+    EXPECT_EQ(peer.bannerText(options.JISrequest), FormatJIS(kAnswer, options.JISrequest));
+    EXPECT_FALSE(peer.bannerText(options.JISrequest).isEmpty());
+    peer.clearJISreply();
+    EXPECT_TRUE(reader.JISText().isEmpty());
 }
 
 TEST_F(JisReaderTest, AsynchronousConnectionAsksOnceUp) {

@@ -69,6 +69,35 @@ TEST_F(ModesFixture, StandAloneOffersToSaveOnlyAnUnsavedChart) {
     EXPECT_EQ(modes.modeMenuView().caption, QStringLiteral("Mode: Stand Alone    "));
 }
 
+// The start button after each mode switch: hidden for a client, otherwise usable and naming what
+// a press does to the run in progress.
+TEST_F(ModesFixture, EachModeSetsTheStartButton) {
+    struct Case {
+        void (NetworkModes::*click)();
+        bool scanning;
+        bool visible;
+        const char* caption;  // nullptr: left as it was (a client also leaves it disabled)
+    } cases[] = {
+        {&NetworkModes::mnuServerClick, false, true, "&Start"},
+        {&NetworkModes::mnuClientClick, false, false, nullptr},
+        {&NetworkModes::mnuStandAloneClick, false, true, "&Start"},
+        {&NetworkModes::mnuStandAloneClick, true, true, "&Stop"},
+    };
+    acquisition::RunButtons& buttons = st.host.runButtons;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption ? c.caption : "client");
+        buttons.setStartEnabled(false);
+        buttons.setStartCaption(QStringLiteral("before"));
+        st.run.Scanning = c.scanning;
+        (modes.*c.click)();
+        EXPECT_EQ(buttons.view().startVisible, c.visible);
+        EXPECT_EQ(buttons.view().startEnabled, c.visible);
+        EXPECT_EQ(buttons.view().startCaption,
+                  c.caption ? QString::fromLatin1(c.caption) : QStringLiteral("before"));
+    }
+    st.run.Scanning = false;
+}
+
 TEST_F(ModesFixture, EachModeGivesTheModeMenuItsTitleAndOneCheckMark) {
     QList<ModeMenuView> shown;
     modes.setModeMenuListener([&](const ModeMenuView& v) { shown << v; });

@@ -19,9 +19,11 @@ class QuietHost : public NetWindow,
                   public NetIcom,
                   public NetCalibrator {
 public:
+    acquisition::RunButtons runButtons;
+
     NetworkHost refs() {
-        return NetworkHost{*this, *this, *this, *this, *this, *this,
-                           *this, *this, *this, *this, *this, *this};
+        return NetworkHost{*this, *this, *this, *this, *this, *this,     *this,
+                           *this, *this, *this, *this, *this, runButtons};
     }
 
     void setVisible(const QString&, bool) override {}

@@ -277,5 +277,31 @@ TEST(FormWiring, TheModeMenuShowsTheModeItsEntriesChoose) {
     }
 }
 
+// The run buttons show what the modes and the save commands set for them.
+TEST(FormWiring, TheRunButtonsFollowTheModesAndTheSaveCommands) {
+    Window w;
+    w.form.show();
+    auto* start = w.form.findChild<QPushButton*>(QStringLiteral("cmdStart"));
+    auto* save = w.form.findChild<QPushButton*>(QStringLiteral("cmdXsave"));
+    ASSERT_TRUE(start && save);
+    auto act = [&w](const char* entry) { w.form.action(QString::fromLatin1(entry))->trigger(); };
+
+    act("mnuClient");
+    EXPECT_FALSE(start->isVisible());
+    act("mnuStandAlone");
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(start->text(), QStringLiteral("&Start"));
+
+    // Save on Demand during a run offers the toggle; turned off it goes again.
+    w.run.Scanning = true;
+    act("mnuSaveOnDemand");
+    EXPECT_TRUE(save->isVisible());
+    EXPECT_EQ(save->text(), QStringLiteral("&Start Saving"));
+    act("mnuSaveOnDemand");
+    EXPECT_FALSE(save->isVisible());
+    w.run.Scanning = false;
+}
+
 }  // namespace
 }  // namespace spectrograph::shell::testing

@@ -68,7 +68,7 @@ private:
 
 class RecordingAcquisition : public AcquisitionHooks {
 public:
-    explicit RecordingAcquisition(Journal& j) : m_j(j) {}
+    RecordingAcquisition(Journal& j, RecordingControls& controls) : m_j(j), m_controls(controls) {}
     void SelectSpecMenu(int spec) override { m_j.add(QStringLiteral("SelectSpecMenu %1").arg(spec)); }
     void SetNumChannels(int n) override { m_j.add(QStringLiteral("SetNumChannels %1").arg(n)); }
     void LoadCorrectionArray(const QString& f) override {
@@ -80,9 +80,17 @@ public:
     void UpdateIntervalChecks(int) override {}
     void GetSDR14Defaults() override {}
     void InitByteBuffers() override {}
+    // Recorded as the named controls they are.
+    void setStartButtonVisible(bool visible) override {
+        m_controls.setVisible(QStringLiteral("cmdStart"), visible);
+    }
+    void setSaveButtonVisible(bool visible) override {
+        m_controls.setVisible(QStringLiteral("cmdXsave"), visible);
+    }
 
 private:
     Journal& m_j;
+    RecordingControls& m_controls;
 };
 
 // The charts answering as absent; a test fake overrides what it watches.

@@ -28,7 +28,7 @@ struct ShellHarness {
     platform::fakes::ManualClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC)};
     Journal journal;
     RecordingControls controls{journal};
-    RecordingAcquisition acquisition{journal};
+    RecordingAcquisition acquisition{journal, controls};
     RecordingDisplay display{journal};
     RecordingDatafiles datafiles{journal};
     RecordingNetwork network{journal};

@@ -16,6 +16,7 @@
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/acquisition/ui/run_buttons_form.h"
 #include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/data_file_names.h"
 #include "spectrograph/datafiles/file_info.h"
@@ -68,16 +69,14 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     core.controlModel().setOnChange([this](const QString& name) { mirror(name); });
     // Each drain of the sweep ring may have painted new columns.
     connect(&core.runController().sweepTimer().Timer2(), &QTimer::timeout, this, &FormWiring::repaintCharts);
-    connect(&core.runController(), &acquisition::RunController::startButtonChanged, this,
-            [this](const QString& caption, bool enabled) {
-                m_form.setCaption(QStringLiteral("cmdStart"), caption);
-                m_form.setEnabled(QStringLiteral("cmdStart"), enabled);
-            });
     connectButtons();
     connectMenus();
     connectBoxes();
     connectRunControls();
     connectServerList();
+    acquisition::bindRunButtons(core.runController().runButtons(),
+                                {m_form.findChild<QPushButton*>(QStringLiteral("cmdStart")),
+                                 m_form.findChild<QPushButton*>(QStringLiteral("cmdXsave"))});
     network::bindModeMenu(
         m_core.modes(),
         {m_form.menu(QStringLiteral("mnuMode")), m_form.action(QStringLiteral("mnuStandAlone")),

@@ -1,0 +1,20 @@
+#pragma once
+// The run buttons bound to their view: captions, enabled and shown states follow every
+// RunButtonsView the logic gives.
+
+#include "spectrograph/acquisition/run_buttons.h"
+
+class QPushButton;
+
+namespace spectrograph::acquisition {
+
+struct RunButtonControls {
+    QPushButton* start = nullptr;  // cmdStart
+    QPushButton* save = nullptr;   // cmdXsave
+};
+
+void showRunButtons(const RunButtonControls& controls, const RunButtonsView& view);
+// Shows the current view now and each new one; the binding ends when the start button goes.
+void bindRunButtons(RunButtons& buttons, const RunButtonControls& controls);
+
+}  // namespace spectrograph::acquisition
