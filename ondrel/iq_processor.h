@@ -52,7 +52,7 @@ public:
     }
 
     // True when the selected engine can run (FFTW needs a plan of N points).
-    bool ready() const;
+    bool ready() const { return m_engine == FftEngine::BuiltIn || m_plan != nullptr; }
     // Offers bytes to the block; the rest of a read that completes a block is dropped (keeping the
     // I/Q pairing). Returns the number of averaged spectra completed (0 or 1).
     int offer(const std::uint8_t* data, std::size_t size) {
