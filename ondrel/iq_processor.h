@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "ondrel/fft_engines.h"
@@ -14,6 +15,22 @@
 namespace ondrel {
 
 enum class FftEngine { Fftw, BuiltIn };
+
+// Storage on 64-byte boundaries, so wide loads and stores do not straddle cache lines.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), kAlignment)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, kAlignment); }
+    template <class U>
+    bool operator==(const CacheLineAllocator<U>&) const {
+        return true;
+    }
+};
 
 struct ProcessorSettings {
     double numSweepsToAvg = 10;
@@ -98,9 +115,9 @@ private:
     ProcessorSettings m_settings;
     int m_n = 256;
     std::unique_ptr<FftwPlan> m_plan;
-    std::vector<double> m_re, m_im;   // built-in engine input, transformed in place
-    std::vector<double> m_powerSums;  // per display position
-    std::vector<double> m_work;       // the values of the average being output
+    std::vector<double> m_re, m_im;  // built-in engine input, transformed in place
+    std::vector<double, CacheLineAllocator<double>> m_powerSums;  // per display position
+    std::vector<double, CacheLineAllocator<double>> m_work;       // the values of the average being output
     std::size_t m_fillBytes = 0;
     // While the block's input is complete and nothing else is pending, fills below this are
     // only counted; 0 sends every read through offerToBlock.
