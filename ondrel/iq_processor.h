@@ -85,8 +85,13 @@ public:
     // without a call per read. Stops after a read that completes an averaged spectrum, as its
     // callback may change what the rest should meet. Returns the bytes taken.
     std::size_t offerReads(const std::uint8_t* data, std::size_t size, std::size_t readBytes) {
+        // Reads that all stay below the count-only mark are only counted, however they split.
+        if (m_fillBytes + size < m_countOnlyBelow) [[likely]] {
+            m_fillBytes += size;
+            return size;
+        }
         if (size <= readBytes) {  // a single read
-            offer(data, size);
+            offerToBlock(data, size);
             return size;
         }
         return offerManyReads(data, size, readBytes);
