@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace ondrel {
 
@@ -60,8 +61,8 @@ FftwPlan::~FftwPlan() {
         return;
     if (m_plan)
         m_library->m_destroyPlan(m_plan);
-    m_library->m_free(m_in);
-    m_library->m_free(m_out);
+    m_library->m_free(m_inBlock);
+    m_library->m_free(m_outBlock);
 }
 
 void FftwPlan::execute() {
@@ -99,10 +100,17 @@ std::unique_ptr<FftwPlan> FftwLibrary::createPlan(int n) const {
     std::unique_ptr<FftwPlan> plan(new FftwPlan);
     plan->m_library = shared_from_this();
     plan->m_n = n;
-    plan->m_in = static_cast<float*>(m_malloc(sizeof(float) * (2 * std::size_t(n))));
-    plan->m_out = static_cast<float*>(m_malloc(sizeof(float) * (2 * std::size_t(n) + 2)));
-    if (!plan->m_in || !plan->m_out)
+    // FFTW's own allocations are only 16 or 32-byte aligned; whole cache lines suit wide loops.
+    constexpr std::size_t kLine = 64;
+    auto lineAligned = [](void* block) {
+        return reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(block) + kLine - 1) & ~(kLine - 1));
+    };
+    plan->m_inBlock = m_malloc(sizeof(float) * (2 * std::size_t(n)) + kLine);
+    plan->m_outBlock = m_malloc(sizeof(float) * (2 * std::size_t(n) + 2) + kLine);
+    if (!plan->m_inBlock || !plan->m_outBlock)
         return nullptr;
+    plan->m_in = lineAligned(plan->m_inBlock);
+    plan->m_out = lineAligned(plan->m_outBlock);
     constexpr int kForward = -1;
     constexpr unsigned kMeasure = 0;
     plan->m_plan = m_planDft1d(n, plan->m_in, plan->m_out, kForward, kMeasure);

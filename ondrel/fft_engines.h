@@ -38,8 +38,10 @@ private:
 
     std::shared_ptr<const FftwLibrary> m_library;
     void* m_plan = nullptr;
-    float* m_in = nullptr;   // 2n floats
-    float* m_out = nullptr;  // 2n + 2 floats
+    float* m_in = nullptr;      // 2n floats, on a 64-byte boundary
+    float* m_out = nullptr;     // 2n + 2 floats, on a 64-byte boundary
+    void* m_inBlock = nullptr;  // the allocations holding them
+    void* m_outBlock = nullptr;
     int m_n = 0;
 };
 

@@ -117,19 +117,28 @@ bool wideValuesAvailable() {
 #endif
 
 // Where the machine allows, the plain loops below also run in a wider form (chosen once at load
-// time). The same operations lane for lane; none of these forms fuses a multiply and an add.
+// time): the same operations lane for lane. A wider form may fuse re * re + im * im; that gives
+// the same bits, as the square of a float is exact in double.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ONDREL_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#define ONDREL_WIDE_LOOPS __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define ONDREL_WIDE_LOOPS
 #endif
 
 // The power of count transform bins (interleaved re, im) added to sums.
-ONDREL_WIDE_LOOPS void addPower(const float* out, double* sums, std::size_t count) {
+inline __attribute__((always_inline)) void addPower(const float* out, double* sums, std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
         const double re = out[2 * k], im = out[2 * k + 1];
         sums[k] += re * re + im * im;
     }
+}
+
+// A transform's power added to the sums in display order: bin k to position k + n/2 below n/2,
+// k - n/2 from there on. One call per block.
+ONDREL_WIDE_LOOPS void addBlockPower(const float* out, double* sums, std::size_t n) {
+    const std::size_t half = n / 2;
+    addPower(out, sums + half, half);
+    addPower(out + 2 * half, sums, n - half);
 }
 
 ONDREL_WIDE_LOOPS void bytesToFloats(const std::uint8_t* data, float* in, std::size_t count) {
@@ -185,10 +194,6 @@ void IqProcessor::setFftwPlan(std::unique_ptr<FftwPlan> plan) {
 
 void IqProcessor::setSettings(const ProcessorSettings& settings) {
     m_settings = settings;
-}
-
-bool IqProcessor::ready() const {
-    return m_engine == FftEngine::BuiltIn || m_plan != nullptr;
 }
 
 int IqProcessor::offerToBlock(const std::uint8_t* data, std::size_t size) {
@@ -265,9 +270,7 @@ void IqProcessor::processBlock() {
     // Transform bin k goes to display position k + N/2 below N/2, k - N/2 from there on.
     if (m_engine == FftEngine::Fftw) {
         m_plan->execute();
-        const float* out = m_plan->output();
-        addPower(out, sums + half, half);
-        addPower(out + 2 * half, sums, std::size_t(m_n) - half);
+        addBlockPower(m_plan->output(), sums, std::size_t(m_n));
     } else {
         radixTwoFft(m_n, m_re.data(), m_im.data());
         for (std::size_t k = 0; k < std::size_t(m_n); ++k) {

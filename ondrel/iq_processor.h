@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "ondrel/fft_engines.h"
@@ -14,6 +15,22 @@
 namespace ondrel {
 
 enum class FftEngine { Fftw, BuiltIn };
+
+// Storage on 64-byte boundaries, so wide loads and stores do not straddle cache lines.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), kAlignment)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, kAlignment); }
+    template <class U>
+    bool operator==(const CacheLineAllocator<U>&) const {
+        return true;
+    }
+};
 
 struct ProcessorSettings {
     double numSweepsToAvg = 10;
@@ -52,7 +69,7 @@ public:
     }
 
     // True when the selected engine can run (FFTW needs a plan of N points).
-    bool ready() const;
+    bool ready() const { return m_engine == FftEngine::BuiltIn || m_plan != nullptr; }
     // Offers bytes to the block; the rest of a read that completes a block is dropped (keeping the
     // I/Q pairing). Returns the number of averaged spectra completed (0 or 1).
     int offer(const std::uint8_t* data, std::size_t size) {
@@ -68,8 +85,13 @@ public:
     // without a call per read. Stops after a read that completes an averaged spectrum, as its
     // callback may change what the rest should meet. Returns the bytes taken.
     std::size_t offerReads(const std::uint8_t* data, std::size_t size, std::size_t readBytes) {
+        // Reads that all stay below the count-only mark are only counted, however they split.
+        if (m_fillBytes + size < m_countOnlyBelow) [[likely]] {
+            m_fillBytes += size;
+            return size;
+        }
         if (size <= readBytes) {  // a single read
-            offer(data, size);
+            offerToBlock(data, size);
             return size;
         }
         return offerManyReads(data, size, readBytes);
@@ -98,9 +120,9 @@ private:
     ProcessorSettings m_settings;
     int m_n = 256;
     std::unique_ptr<FftwPlan> m_plan;
-    std::vector<double> m_re, m_im;   // built-in engine input, transformed in place
-    std::vector<double> m_powerSums;  // per display position
-    std::vector<double> m_work;       // the values of the average being output
+    std::vector<double> m_re, m_im;  // built-in engine input, transformed in place
+    std::vector<double, CacheLineAllocator<double>> m_powerSums;  // per display position
+    std::vector<double, CacheLineAllocator<double>> m_work;       // the values of the average being output
     std::size_t m_fillBytes = 0;
     // While the block's input is complete and nothing else is pending, fills below this are
     // only counted; 0 sends every read through offerToBlock.

@@ -118,6 +118,7 @@ TEST(IqProcessorFill, ReadsHandedOverTogetherActAsReadsOfferedOneByOne) {
     };
     const Case cases[] = {
         {FftEngine::Fftw, 256, 512, {16384}},
+        {FftEngine::Fftw, 256, 512, {512, 32255, 1, 512, 32256, 1000}},  // up to one byte short of the block
         {FftEngine::Fftw, 1024, 512, {4096, 777, 1, 100000, 513}},
         {FftEngine::Fftw, 16384, 512, {65536, 3000}},
         {FftEngine::Fftw, 64, 7, {1001, 12345, 6}},  // odd reads: the rest of a block-ending read is odd
