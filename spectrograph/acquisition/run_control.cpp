@@ -177,6 +177,12 @@ void RunController::startEnds() {
     m_run.StartingRun = false;
 }
 
+// A start refused before any run began gives the receiver menus back.
+void RunController::startRefused() {
+    m_s.neighbours.window.setControlEnabled(QStringLiteral("mnuSpectrograph"), true);
+    startEnds();
+}
+
 void RunController::startHalf() {
     RunNeighbours& n = m_s.neighbours;
     const QString notWritable = QStringLiteral("Your specified data directory:\r\n") + m_shell.DataDirectory +
@@ -243,7 +249,7 @@ void RunController::startHalf() {
     n.annotations.UnLoadDateEntryCharts();
     if (!n.files.CheckDataDirectory()) {
         m_s.prompts.message(notWritable);
-        startEnds();
+        startRefused();
         return;
     }
     n.clock.InitSyncOnRun();
@@ -274,13 +280,13 @@ void RunController::startHalf() {
                     m_s.log.AddtoLog(refusal);
                     status(refusal);
                     m_s.prompts.message(refusal);
-                    startEnds();
+                    startRefused();
                     return;
                 }
             }
             if (!InitScanning()) {
                 m_s.log.AddtoLog(QStringLiteral("Could not initialize scanning."));
-                startEnds();
+                startRefused();
                 return;
             }
         }

@@ -102,6 +102,7 @@ private:
     void startHalf();
     void stopHalf();
     void startEnds();
+    void startRefused();
     bool startReceiver();
     bool startSerial();
     bool startBridge();

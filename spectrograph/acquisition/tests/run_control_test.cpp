@@ -52,6 +52,7 @@ public:
     void writeToServer(const QString& code) override { serverFrames << code; }
     void Pause(double seconds) override { pauses.push_back(seconds); }
     void setControlCaption(const QString& name, const QString& caption) override { captions[name] = caption; }
+    void setControlEnabled(const QString& name, bool on) override { enabled[name] = on; }
 
     bool writable = true;
     bool connectedToServer = false;
@@ -59,6 +60,7 @@ public:
     std::vector<double> pauses;
     QByteArray lastRecord;
     QHash<QString, QString> captions;
+    QHash<QString, bool> enabled;
 
 private:
     DisplayState& m_d;
@@ -190,6 +192,10 @@ TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun) {
         EXPECT_FALSE(run.StartingRun);
         EXPECT_TRUE(controller->cmdStartEnabled());
         EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
+        // A client's receiver menus stay with its mode (disabled).
+        if (c.mode != 2)
+            EXPECT_TRUE(neighbours.enabled.value(QStringLiteral("mnuSpectrograph"), true))
+                << "receiver menus";
     }
     EXPECT_TRUE(sdr.calls().isEmpty());
 }
