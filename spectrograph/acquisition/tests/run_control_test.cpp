@@ -193,9 +193,10 @@ TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun) {
         EXPECT_TRUE(controller->cmdStartEnabled());
         EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
         // A client's receiver menus stay with its mode (disabled).
-        if (c.mode != 2)
+        if (c.mode != 2) {
             EXPECT_TRUE(neighbours.enabled.value(QStringLiteral("mnuSpectrograph"), true))
                 << "receiver menus";
+        }
     }
     EXPECT_TRUE(sdr.calls().isEmpty());
 }
