@@ -22,6 +22,20 @@ namespace spectrograph::display {
 
 namespace {
 
+// A point, region or slope entry; a slope is labelled "Slope" whatever text it came with.
+AnnotationRec entryOf(const QString& text, double startTime, double stopTime, double f1, double f2,
+                      double slope, int chartNum) {
+    AnnotationRec rec;
+    rec.Text = slope != kNoSlope ? QStringLiteral("Slope") : text;
+    rec.StartTime = startTime;
+    rec.StopTime = stopTime;
+    rec.Freq1 = f1;
+    rec.Freq2 = f2;
+    rec.Slope = slope;
+    rec.ChartNum = static_cast<std::int16_t>(chartNum);
+    return rec;
+}
+
 // Files read here are small; a larger one is not an annotation or label file.
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
@@ -278,14 +292,7 @@ void Annotations::AddSlope(double startTime, double stopTime, double f1, double 
     }
     if (startTime == 0)
         return;
-    AnnotationRec rec;
-    rec.Text = slope != kNoSlope ? QStringLiteral("Slope") : typeText;
-    rec.StartTime = startTime;
-    rec.StopTime = stopTime;
-    rec.Freq1 = f1;
-    rec.Freq2 = f2;
-    rec.Slope = slope;
-    rec.ChartNum = static_cast<std::int16_t>(chartNum);
+    AnnotationRec rec = entryOf(typeText, startTime, stopTime, f1, f2, slope, chartNum);
     rec.CML = cml;
     rec.IoPhase = ioPhase;
     if (addEntry(rec) && m_view)
@@ -296,15 +303,7 @@ void Annotations::AddLiveAnnotation(const QString& text, double startTime, doubl
                                     double f2, double slope, int chartNum) {
     if (startTime == 0)
         return;
-    AnnotationRec rec;
-    rec.Text = slope != kNoSlope ? QStringLiteral("Slope") : streamTextLabel(text);
-    rec.StartTime = startTime;
-    rec.StopTime = stopTime;
-    rec.Freq1 = f1;
-    rec.Freq2 = f2;
-    rec.Slope = slope;
-    rec.ChartNum = static_cast<std::int16_t>(chartNum);
-    (void)addEntry(rec);
+    (void)addEntry(entryOf(streamTextLabel(text), startTime, stopTime, f1, f2, slope, chartNum));
 }
 
 void Annotations::clearAnnotations() {
