@@ -229,18 +229,24 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
         ASSERT_TRUE(child.start(QStringLiteral("SpectrographCrashChild.RecordsLiveUntilKilled"), env));
         // The simulator runs here: pump its events while the child records. A child that ended
         // makes waitForLine return at once; the simulator must then stop (nobody drains the pty).
-        bool ready = false;
-        for (QDeadlineTimer deadline(60000); !ready && !deadline.hasExpired();) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QElapsedTimer waited;
-            waited.start();
-            ready = child.waitForLine("ready", 20);
-            if (!ready && waited.elapsed() < 15)
-                break;
-        }
+        // Starting a large test executable on a loaded machine can take long: the child gets its
+        // own bound for starting, then one for the recording.
+        const auto pumpUntilLine = [&](const QByteArray& prefix, int timeoutMs) {
+            for (QDeadlineTimer deadline(timeoutMs); !deadline.hasExpired();) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                QElapsedTimer waited;
+                waited.start();
+                if (child.waitForLine(prefix, 20))
+                    return true;
+                if (waited.elapsed() < 15)
+                    return false;
+            }
+            return false;
+        };
+        const bool ready = pumpUntilLine("[ RUN", 180000) && pumpUntilLine("ready", 60000);
         if (!ready)
             simulator.reset();
-        ASSERT_TRUE(ready) << child.output().constData();
+        ASSERT_TRUE(ready) << child.report().constData();
         EXPECT_TRUE(child.killHard());
         simulator.reset();  // nobody reads the pty any more
         report = child.output();

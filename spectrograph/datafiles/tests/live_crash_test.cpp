@@ -4,6 +4,8 @@
 #include "spectrograph/datafiles/tests/live_world.h"
 #include "tests/support/crash_recorder.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -72,6 +74,30 @@ TEST(LiveCrashChild, StreamsUntilKilled) {
     FAIL() << "was not killed";
 }
 
+// The child of the harness case: says "ready" at once and waits to be killed.
+TEST(LiveCrashChild, SaysReadyAtOnce) {
+    if (support::crashChildValue("CRASH_HARNESS").isEmpty())
+        GTEST_SKIP() << "runs only as the child of CrashRecorder";
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int s = 0; s < 120; ++s)
+        QThread::sleep(1);
+    FAIL() << "was not killed";
+}
+
+// A parent that processes events while its child runs (as one driving a simulator does) lets
+// QProcess read the child's last line there; the wait for that line must still see it.
+TEST(CrashRecorder, SeesALineReadWhileEventsWereProcessed) {
+    support::CrashRecorder child;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("CRASH_HARNESS"), QStringLiteral("1"));
+    ASSERT_TRUE(child.start(QStringLiteral("LiveCrashChild.SaysReadyAtOnce"), env));
+    for (QDeadlineTimer pumping(3000); !pumping.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(child.waitForLine("ready", 30'000)) << child.report().constData();
+    EXPECT_TRUE(child.killHard());
+}
+
 // Killed in the middle of a run: every sweep reported as appended is recovered, in order.
 TEST(LiveCrash, KilledWhileStreamingKeepsEveryAppendedSweep) {
     QTemporaryDir dir;
@@ -81,7 +107,7 @@ TEST(LiveCrash, KilledWhileStreamingKeepsEveryAppendedSweep) {
         QProcessEnvironment env;
         env.insert(QStringLiteral("LIVE_STREAM_DIR"), dir.path());
         ASSERT_TRUE(child.start(QStringLiteral("LiveCrashChild.StreamsUntilKilled"), env));
-        ASSERT_TRUE(child.waitForLine("sweep 150", 60'000)) << child.output().constData();
+        ASSERT_TRUE(child.waitForLine("sweep 150", 60'000)) << child.report().constData();
         EXPECT_TRUE(child.killHard());
         reported = child.output();
     }
@@ -117,7 +143,7 @@ TEST(LiveCrash, KilledRecordingIsRecoveredWithEverySweepWritten) {
             if (torn)
                 env.insert(QStringLiteral("LIVE_CRASH_TORN"), QStringLiteral("1"));
             ASSERT_TRUE(child.start(QStringLiteral("LiveCrashChild.RecordsUntilKilled"), env));
-            ASSERT_TRUE(child.waitForLine("ready", 60'000)) << child.output().constData();
+            ASSERT_TRUE(child.waitForLine("ready", 60'000)) << child.report().constData();
             EXPECT_TRUE(child.killHard());
         }
         const QStringList spt = filesEndingWith(dir.path(), QStringLiteral(".spt"));
