@@ -84,6 +84,10 @@ void Bridge::setStatus(const QString& text) {
 }
 
 void Bridge::message(const QString& text) {
+    if (m_closing) {
+        qWarning("ondrel: %s", qPrintable(text));
+        return;
+    }
     if (m_services.prompts)
         m_services.prompts->message(text, QString::fromLatin1(kAppTitle), platform::MsgButtons::Ok);
 }
@@ -131,9 +135,10 @@ void Bridge::formLoad() {
     m_form.txtRTL_Port = setting(QStringLiteral("RTL_Port"), QStringLiteral("1234"));
     m_form.txtRTL_IP = setting(QStringLiteral("RTL_IP"), QStringLiteral("127.0.0.1"));
 
-    const QString scaleText = setting(QStringLiteral("DataScaleFactor"), QStringLiteral("1"));
-    m_state.DataScaleFactor = common::val(scaleText);
-    m_form.txtDataScaleFactor = scaleText;
+    const QString storedScale = setting(QStringLiteral("DataScaleFactor"), QStringLiteral("1"));
+    m_lastGoodScaleText = goodDataScale(storedScale) ? storedScale : QStringLiteral("1");
+    m_state.DataScaleFactor = common::val(m_lastGoodScaleText);
+    m_form.txtDataScaleFactor = m_lastGoodScaleText;
 
     m_state.RTL_SampleRate = settingNumber(QStringLiteral("RTL_SampleRate"), QStringLiteral("2048000"));
     const QStringList rates = sampleRateEntries();
@@ -311,12 +316,28 @@ void Bridge::connectClicked() {
     applyChanges();
 }
 
+bool Bridge::goodDataScale(const QString& text) {
+    return common::val(text) > 0;
+}
+
+bool Bridge::dataScaleEdited() {
+    if (goodDataScale(m_form.txtDataScaleFactor)) {
+        m_lastGoodScaleText = m_form.txtDataScaleFactor;
+        return true;
+    }
+    m_form.txtDataScaleFactor = m_lastGoodScaleText;
+    Q_EMIT formChanged();
+    message(QStringLiteral("Data scaling factor must be >0 ."));
+    return false;
+}
+
 bool Bridge::applyChanges() {
     const double dataScale = common::val(m_form.txtDataScaleFactor);
     if (!(dataScale > 0)) {
         message(QStringLiteral("Data scaling factor must be >0 ."));
         return false;
     }
+    m_lastGoodScaleText = m_form.txtDataScaleFactor;
     const auto udsPort = portNumber(m_form.txtPort);
     if (!udsPort) {
         message(QStringLiteral("The Halvik UDS port must be a number from 1 to 65535."));
@@ -413,8 +434,12 @@ void Bridge::disconnectClicked() {
 }
 
 void Bridge::unload() {
+    m_closing = true;
     finishReplay();
     m_rtlLink->disconnectLink();
+    // A scale factor still being typed is not worth a question: the last good one is kept.
+    if (!goodDataScale(m_form.txtDataScaleFactor))
+        m_form.txtDataScaleFactor = m_lastGoodScaleText;
     applyChanges();
     m_services.settings->sync();
 }

@@ -109,6 +109,10 @@ public:
     // Takes the settings from the form; false when the data scale factor or a port is refused
     // (nothing taken), or when the frequency is refused (the rest taken, the frequency kept).
     bool applyChanges();
+    // The data scale factor's box was left: a value that is not above 0 is refused at once and
+    // the box shows the last good one again. False when refused.
+    bool dataScaleEdited();
+    // Window closing (also on a termination signal): takes what it can and never asks anything.
     void unload();
 
     void tunerSelected(int position);
@@ -156,6 +160,7 @@ private:
     void store(const QString& key, const QString& text);
     void setStatus(const QString& text);
     void message(const QString& text);
+    static bool goodDataScale(const QString& text);
     void updateGainCombo(int tuner);
     void syncProcessorSettings();
     bool ensureEngine();
@@ -172,6 +177,9 @@ private:
     BridgeServices m_services;
     FormState m_form;
     BridgeState m_state;
+    QString m_lastGoodScaleText = QStringLiteral("1");
+    // Closing: messages go to the log instead of a box nobody may be there to answer.
+    bool m_closing = false;
     DisplayScale m_scale;
     IqProcessor m_processor;
     std::shared_ptr<FftwLibrary> m_fftw;

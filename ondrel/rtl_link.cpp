@@ -2,8 +2,19 @@
 
 namespace ondrel {
 
-RtlTcpLink::RtlTcpLink(std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket, QObject* parent)
-    : QObject(parent), m_makeSocket(std::move(makeSocket)) {}
+RtlTcpLink::RtlTcpLink(std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket, QObject* parent,
+                       int headerWaitMs)
+    : QObject(parent), m_makeSocket(std::move(makeSocket)) {
+    m_headerWait.setSingleShot(true);
+    m_headerWait.setInterval(headerWaitMs);
+    connect(&m_headerWait, &QTimer::timeout, this, [this] {
+        if (m_header.decided())
+            return;
+        fail(peerName() + QStringLiteral(" sent no \"RTL0\" header within ") +
+             QString::number(m_headerWait.interval() / 1000.0) +
+             QStringLiteral(" s: it is not rtl_tcp, or it is stuck. Connection closed."));
+    });
+}
 
 RtlTcpLink::~RtlTcpLink() = default;
 
@@ -15,7 +26,10 @@ void RtlTcpLink::connectTo(const QString& host, std::uint16_t port) {
     m_socket = m_makeSocket();
     if (!m_socket)
         return;
-    connect(m_socket.get(), &platform::TcpSocket::connected, this, &RtlTcpLink::connected);
+    connect(m_socket.get(), &platform::TcpSocket::connected, this, [this] {
+        m_headerWait.start();
+        Q_EMIT connected();
+    });
     connect(m_socket.get(), &platform::TcpSocket::dataArrived, this, &RtlTcpLink::onData);
     connect(m_socket.get(), &platform::TcpSocket::errorOccurred, this,
             [this](int, const QString& description) {
@@ -29,6 +43,7 @@ void RtlTcpLink::connectTo(const QString& host, std::uint16_t port) {
 }
 
 void RtlTcpLink::disconnectLink() {
+    m_headerWait.stop();
     if (!m_socket)
         return;
     m_socket->disconnect(this);
@@ -63,6 +78,8 @@ void RtlTcpLink::onData() {
         if (chunk.isEmpty())
             break;
         const QByteArray samples = m_header.feed(chunk);
+        if (m_header.decided())
+            m_headerWait.stop();
         // Anything else on that port would be read as IQ samples and shown as a spectrum.
         if (m_header.decided() && !m_header.headerSeen()) {
             fail(peerName() + QStringLiteral(" is not rtl_tcp: its stream does not start with \"RTL0\""));

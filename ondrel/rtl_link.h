@@ -1,13 +1,14 @@
 #pragma once
 // The rtl_tcp connection: the dongle header is taken off, the samples leave cut into reads of
 // at most kReadChunkBytes, and tuning commands go the other way. A refused or broken connection,
-// or a peer that does not start with the dongle header, ends the link with failed(); it is
-// never retried.
+// a peer that does not start with the dongle header, or one that sends no header within the
+// header wait, ends the link with failed(); it is never retried.
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,11 @@ public:
     // Reads are cut to this size, so how the system batches the stream never changes how much
     // of it a full block drops.
     static constexpr std::int64_t kReadChunkBytes = 512;
+    // rtl_tcp sends its header as soon as it accepts; a peer silent this long is not rtl_tcp.
+    static constexpr int kHeaderWaitMs = 5000;
 
     explicit RtlTcpLink(std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket,
-                        QObject* parent = nullptr);
+                        QObject* parent = nullptr, int headerWaitMs = kHeaderWaitMs);
     ~RtlTcpLink() override;
 
     // The samples of a wake-up as consecutive reads of kReadChunkBytes, the last one possibly
@@ -62,6 +65,7 @@ private:
     QString m_host;
     std::uint16_t m_port = 0;
     SamplesCallback m_onSamples;
+    QTimer m_headerWait;
 };
 
 }  // namespace ondrel

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,45 @@ bool siteInRange(double lngWest, double latNorth) {
     return true;
 }
 
+// The class answers a date it cannot read with a bare type mismatch: name the field instead.
+bool dateFieldsInRange(const std::string& date) {
+    static const std::regex form(R"(\s*(-?\d+)-(\d+)-(\d+)(?:[ T](\d+):(\d+)(?::(\d+))?)?\s*)");
+    std::smatch m;
+    if (!std::regex_match(date, m, form)) {
+        std::fprintf(stderr, "vostra-cli: date \"%s\" is not yyyy-mm-dd [hh:mm[:ss]]\n", date.c_str());
+        return false;
+    }
+    const auto field = [&m](int i) {
+        // Long runs of digits stay out of range without overflowing.
+        return m[i].matched ? std::strtol(m[i].str().substr(0, 9).c_str(), nullptr, 10) : 0L;
+    };
+    const long year = field(1), month = field(2), day = field(3);
+    const auto refuse = [&date](const char* name, const std::string& value, const std::string& range) {
+        std::fprintf(stderr, "vostra-cli: %s %s in %s is out of range: give %s\n", name, value.c_str(),
+                     date.c_str(), range.c_str());
+        return false;
+    };
+    if (year < 100 || year > 9999 || m[1].length() != 4)
+        return refuse("year", m[1].str(), "0100 to 9999, four digits");
+    if (month < 1 || month > 12 || m[2].length() > 2)
+        return refuse("month", m[2].str(), "1 to 12");
+    static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const long lastDay = kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    if (day < 1 || day > lastDay || m[3].length() > 2) {
+        char range[48];
+        std::snprintf(range, sizeof range, "1 to %ld for %04ld-%02ld", lastDay, year, month);
+        return refuse("day", m[3].str(), range);
+    }
+    if (m[4].matched && (field(4) > 23 || m[4].length() > 2))
+        return refuse("hour", m[4].str(), "0 to 23");
+    if (m[5].matched && (field(5) > 59 || m[5].length() != 2))
+        return refuse("minute", m[5].str(), "00 to 59, two digits");
+    if (m[6].matched && (field(6) > 59 || m[6].length() != 2))
+        return refuse("second", m[6].str(), "00 to 59, two digits");
+    return true;
+}
+
 bool dateOutsideReformGap(const std::string& date) {
     int year = 0, month = 0, day = 0;
     if (std::sscanf(date.c_str(), "%d-%d-%d", &year, &month, &day) == 3 && year == 1582 && month == 10 &&
@@ -120,7 +160,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!siteInRange(lngWest, latNorth) || !dateOutsideReformGap(date))
+    if (!siteInRange(lngWest, latNorth) || (!date.empty() && !dateFieldsInRange(date)) ||
+        !dateOutsideReformGap(date))
         return 2;
     if (date.empty()) {
         const std::time_t now = std::time(nullptr);

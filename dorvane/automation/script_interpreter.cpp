@@ -18,6 +18,8 @@ Q_LOGGING_CATEGORY(lcScript, "dorvane.script")
 
 namespace {
 
+const QString kNoIoPortText = QStringLiteral("No I/O port address set");
+
 bool has(const QString& line, const char* keyword) {
     return line.contains(QLatin1String(keyword));
 }
@@ -68,6 +70,7 @@ void ScriptInterpreter::resetRunState() {
     m_exitRequested = false;
     m_errorCode = 0;
     m_errorText.clear();
+    m_errorLine = -1;
     m_ddeTopic.clear();
     m_ddeApp.clear();
     m_ddeItem.clear();
@@ -113,8 +116,9 @@ void ScriptInterpreter::finishRun(const QString& name) {
     if (m_errorCode == 0 || m_errorCode == kCodeExit)
         m_s.host.showStatus(QStringLiteral("Script ") + name + QStringLiteral("   Finished"));
     else
+        // The line that failed, not the last one run: without stop on error the run goes on.
         m_s.host.showStatus(QStringLiteral("Script Error: ") + m_errorText + QStringLiteral("  Line ") +
-                            decimal(m_index - 1));
+                            decimal(m_errorLine >= 0 ? m_errorLine : m_index - 1));
     m_stepMode = false;
     m_lines.clear();
 }
@@ -235,7 +239,7 @@ bool ScriptInterpreter::extractArgument() {
     const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
     // Positions counted from 1: "(" somewhere, ")" at position 3 or later and after the "(".
     if (open < 0 || close < 2 || close <= open) {
-        m_errorCode = kCodeNoArgument;
+        logFailure(kCodeNoArgument, QStringLiteral("Syntax error: no argument in parentheses"));
         return false;
     }
     QString text = line.mid(open + 1, close - open - 1);
@@ -313,6 +317,7 @@ QString ScriptInterpreter::replaceVariables(QString text) {
 }
 
 void ScriptInterpreter::logFailure(int number, const QString& description) {
+    m_errorLine = m_index;
     const std::size_t i = static_cast<std::size_t>(m_index);
     const QString stored = i < m_lines.size() ? m_lines[i].text : QString();
     const QString record = common::formatDate(m_s.host.pcClockNow(), u"yyyy/mm/dd hh:nn:ss") +
@@ -366,8 +371,7 @@ bool ScriptInterpreter::ddeCommand() {
         m_ddeItem = m_argument;
     } else if (has(line, "SEND")) {
         if (m_ddeTopic.isEmpty() || m_ddeApp.isEmpty() || m_ddeItem.isEmpty()) {
-            m_errorCode = kCodeNotReady;
-            m_errorText = QStringLiteral("All DDE parameters not specified.");
+            logFailure(kCodeNotReady, QStringLiteral("All DDE parameters not specified."));
             return true;
         }
         extractArgument();
@@ -518,7 +522,7 @@ void ScriptInterpreter::comSetCommand() {
     if (m_s.serial.isOpen())
         m_s.serial.close();
     if (!openSerialPort()) {
-        m_errorCode = kCodeNotReady;
+        m_errorCode = kCodeNotReady;  // the port's own failure has been logged
         return;
     }
     if (!m_s.serial.setSettings(m_argument))
@@ -544,8 +548,7 @@ void ScriptInterpreter::comSendCommand(const QByteArray& bytes, bool closeWhenSt
         if (!m_s.serial.isOpen())
             return logFailure(failure::kInvalidPort, m_s.serial.errorString());
         if (m_s.host.monotonicMs() - start > limitMs) {
-            m_errorCode = kCodeSendTimeout;
-            return;
+            return logFailure(kCodeSendTimeout, QStringLiteral("Time limit reached sending to the COM port"));
         }
         if (!m_running || !m_s.host.wait(50)) {
             m_running = false;
@@ -564,12 +567,12 @@ void ScriptInterpreter::ioPortCommand() {
         return logFailure(failure::kOverflow, QStringLiteral("Overflow"));
     m_ioPortAddress = static_cast<std::uint16_t>(address);
     if (address == 0)
-        m_errorCode = kCodeNoIoPort;
+        logFailure(kCodeNoIoPort, kNoIoPortText);
 }
 
 void ScriptInterpreter::ioOutCommand() {
     if (m_ioPortAddress == 0) {
-        m_errorCode = kCodeNoIoPort;
+        logFailure(kCodeNoIoPort, kNoIoPortText);
         return;
     }
     const common::Status written = m_s.ioPorts.write16(
@@ -592,7 +595,7 @@ bool ScriptInterpreter::ioRead() {
 
 void ScriptInterpreter::ioInpCommand() {
     if (m_ioPortAddress == 0) {
-        m_errorCode = kCodeNoIoPort;
+        logFailure(kCodeNoIoPort, kNoIoPortText);
         return;
     }
     if (ioRead() && !m_s.host.wait(0))
@@ -607,7 +610,7 @@ void ScriptInterpreter::ioWhileCommand() {
     if (!(mask >= 1.0 && mask <= 32768.0))
         return logFailure(failure::kInvalidCall, QStringLiteral("Invalid procedure call or argument"));
     if (m_ioPortAddress == 0) {
-        m_errorCode = kCodeNoIoPort;
+        logFailure(kCodeNoIoPort, kNoIoPortText);
         return;
     }
     if (!has(m_commandLine, "INP"))

@@ -118,6 +118,7 @@ private:
     bool m_exitRequested = false;
     int m_errorCode = 0;
     QString m_errorText;
+    int m_errorLine = -1;  // index of the line that failed last; -1 when none did
     QString m_ddeTopic, m_ddeApp, m_ddeItem;
     int m_sendTimeLimitSeconds = 120;
     int m_pauseCount = 0;

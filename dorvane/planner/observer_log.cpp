@@ -94,7 +94,12 @@ bool isTrue(const QString& text) {
 
 LogReadings plannerReadings(PlannerCore& core) {
     const engine::MomentValues& m = core.moment();
-    return {m.jupiter.altitudeDegrees, m.jupiter.azimuthDegrees, m.cmlIII, m.ioPhase};
+    return {m.moment,
+            !core.state().clock.RealTimeMode,
+            m.jupiter.altitudeDegrees,
+            m.jupiter.azimuthDegrees,
+            m.cmlIII,
+            m.ioPhase};
 }
 
 ObserverLog::ObserverLog(LogText& text, PlannerCore& core, FolderChooser chooseFolder)
@@ -123,7 +128,11 @@ double ObserverLog::now() const {
 }
 
 QString ObserverLog::GetTimeStamp() const {
-    const double t = now();
+    return timeStampFor(common::fromQDateTime(m_core.clock().utcNow().toUTC()));
+}
+
+QString ObserverLog::timeStampFor(double gmt) const {
+    const double t = m_useUT ? gmt : gmt + m_core.state().observer.ObserverTZ / 24.0;
     const QString date = QLocale().toString(common::toQDate(t), QLocale::ShortFormat);
     return QLatin1Char('<') + common::formatDate(t, u"hh:nn:ss") + QStringLiteral("  ") + date +
            (m_useUT ? QStringLiteral(" UT>") : QStringLiteral(">"));
@@ -149,17 +158,21 @@ void ObserverLog::mnuTimeStamp_Click() {
     addEntry(QLatin1Char('\n') + GetTimeStamp() + QLatin1Char('\n'));
 }
 
+QString ObserverLog::readingsStamp(const LogReadings& r) const {
+    return timeStampFor(r.moment) + (r.fixedTime ? QStringLiteral(" Fixed Time") : QString());
+}
+
 void ObserverLog::mnuJupAltAz_Click() {
     const LogReadings r = plannerReadings(m_core);
     const QChar point = localeDecimalPoint();
-    addEntry(QLatin1Char('\n') + GetTimeStamp() + QStringLiteral("     Jup Alt: ") +
+    addEntry(QLatin1Char('\n') + readingsStamp(r) + QStringLiteral("     Jup Alt: ") +
              common::formatNumber(r.JupAltitude, u"00.0", point) + QStringLiteral("   Az: ") +
              common::formatNumber(r.JupAzimuth, u"000.0", point) + QLatin1Char('\n'));
 }
 
 void ObserverLog::mnuCMLIoPhase_Click() {
     const LogReadings r = plannerReadings(m_core);
-    addEntry(QLatin1Char('\n') + GetTimeStamp() + QStringLiteral("     CML: ") +
+    addEntry(QLatin1Char('\n') + readingsStamp(r) + QStringLiteral("     CML: ") +
              common::strTextSingle(r.CmlIII) + QStringLiteral("   Io Phase: ") +
              common::formatNumber(r.IoPhase, u"000.00", localeDecimalPoint()) + QLatin1Char('\n'));
 }

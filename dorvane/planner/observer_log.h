@@ -12,8 +12,10 @@ namespace dorvane::planner {
 
 class PlannerCore;
 
-// Jupiter's values for the planner's moment, as the log's inserts show them.
+// Jupiter's values for the planner's moment, as the log's inserts show them, and that moment.
 struct LogReadings {
+    double moment = 0.0;       // GMT date value the values are for
+    bool fixedTime = false;    // the planner shows a fixed moment, not the clock's
     double JupAltitude = 0.0;  // degrees
     double JupAzimuth = 0.0;   // degrees
     float CmlIII = 0.0f;       // degrees
@@ -49,8 +51,10 @@ public:
     // Run at each layout: "OLogUT" and "DefaultLogDirectory".
     void readLayoutSettings();
 
-    // "<hh:nn:ss  short date UT>", or without " UT" in the observer's zone.
+    // "<hh:nn:ss  short date UT>", or without " UT" in the observer's zone, for now.
     QString GetTimeStamp() const;
+    // The same stamp for a GMT moment.
+    QString timeStampFor(double gmt) const;
     // The name a log begun at start gets: yymmddhhnn + "JupLog.txt".
     static QString defaultLogName(double start);
 
@@ -87,6 +91,9 @@ private:
     // Now as a date value: UTC, or the observer's local time.
     double now() const;
     void addEntry(const QString& entry);
+    // The stamp of an entry carrying the planner's values: their moment, marked when it is a
+    // fixed one rather than the clock's.
+    QString readingsStamp(const LogReadings& r) const;
     // The unsaved-log question of New and Load; false ends the command.
     bool askToSaveFirst();
     void storeSetting(const QString& key, const QString& value);

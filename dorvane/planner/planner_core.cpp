@@ -455,12 +455,12 @@ void PlannerCore::applyObserver(float latitude, float longitudeWest, double obse
     s.observer.ObserverTZ = observerTZ;
     s.zones.SystemClockTZ = systemClockTZ;
     m_astro.ComputeClockZoneOffset();
-    if (s.clock.RealTimeMode) {
-        s.clock.ProgramTime = currentGmt();
-        m_astro.BuildTrackTables(s.clock.ProgramTime);
-    } else {
-        m_astro.BuildTrackTables(s.clock.FixedTime);
-    }
+    // The moment shown stays the same instant; its sidereal time, positions and rise/set are
+    // those of the new site, on screen and in the information server's replies.
+    s.clock.ProgramTime = s.clock.RealTimeMode ? currentGmt() : s.clock.FixedTime;
+    m_astro.BuildTrackTables(s.clock.ProgramTime);
+    ShowPresentMoment();
+    FillObLabel();
     Q_EMIT closeFormsRequested();
 }
 

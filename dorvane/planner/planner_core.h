@@ -135,7 +135,8 @@ public:
     // Puts an edited mode table in force; the day's activity and the alert follow it at once.
     void applyModeTable(const engine::ModeTable& table);
 
-    // Puts a new site in force: zones, track tables, and the chart windows close.
+    // Puts a new site in force: zones, track tables, the moment shown recomputed for the site,
+    // and the chart windows close.
     void applyObserver(float latitude, float longitudeWest, double observerTZ, double systemClockTZ,
                        bool useDetectedTZ);
 

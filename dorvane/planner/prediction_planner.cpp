@@ -236,9 +236,14 @@ void PredictionPlanner::endReport(bool cancelled) {
     if (cancelled)
         prompts.message(QStringLiteral("Report ") + m_reportPath + QStringLiteral(" Canceled by User."));
     if (prompts.message(QStringLiteral(" View Event Report ") + m_reportPath + QStringLiteral(" ?"),
-                        QString(), platform::MsgButtons::YesNo) == platform::MsgResult::Yes &&
-        openViewer)
-        openViewer(m_reportPath);
+                        QString(), platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
+        return;
+    if (!openViewer || !openViewer(m_reportPath)) {
+        prompts.message(QStringLiteral("There was a problem opening ") + m_reportPath +
+                            QStringLiteral(" with your default text viewer, please open it yourself."),
+                        QStringLiteral("Viewer Error"), platform::MsgButtons::Ok,
+                        platform::MsgIcon::Critical);
+    }
 }
 
 }  // namespace dorvane::planner

@@ -61,8 +61,8 @@ public:
     // Runs a started report to its end at once (tests and benchmarks).
     void finishReportNow();
 
-    // The program that shows a written report, started with the path as its one argument.
-    std::function<void(const QString& path)> openViewer;
+    // Opens a written report with the desktop's viewer; false when it could not be opened.
+    std::function<bool(const QString& path)> openViewer;
 
 Q_SIGNALS:
     void changed();

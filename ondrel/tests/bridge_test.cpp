@@ -147,6 +147,63 @@ TEST_F(BridgeTest, ApplyChangesStoresTheFormAndRefusesANonPositiveDataScale) {
     EXPECT_EQ(next.form().txtDataScaleFactor, QStringLiteral("2"));
 }
 
+// A scale factor that is not above 0 is refused as soon as the box is left, and the box shows
+// the last good one again; a good one becomes the last good one.
+TEST_F(BridgeTest, BadDataScaleIsRefusedWhenTypedAndTheLastGoodKept) {
+    Bridge bridge(services());
+    bridge.formLoad();
+    int formChanges = 0;
+    QObject::connect(&bridge, &Bridge::formChanged, [&] { ++formChanges; });
+    const struct {
+        const char* typed;
+        bool accepted;
+        const char* shown;
+    } steps[] = {{"3", true, "3"},    {"0", false, "3"},    {"-2", false, "3"},
+                 {"abc", false, "3"}, {"0.5", true, "0.5"}, {"", false, "0.5"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        bridge.form().txtDataScaleFactor = QString::fromLatin1(step.typed);
+        const int before = formChanges;
+        if (!step.accepted)
+            prompts.expectMessage(platform::MsgResult::Ok);
+        EXPECT_EQ(bridge.dataScaleEdited(), step.accepted);
+        EXPECT_TRUE(prompts.allAnswered());
+        EXPECT_EQ(bridge.form().txtDataScaleFactor, QString::fromLatin1(step.shown));
+        EXPECT_EQ(formChanges > before, !step.accepted);
+        if (!step.accepted) {
+            EXPECT_EQ(prompts.messages().last(), QStringLiteral("Data scaling factor must be >0 ."));
+        }
+    }
+}
+
+// Closing (a termination signal, a logout) with a bad value in the box asks nothing: the last
+// good scale factor and the other settings are stored.
+TEST_F(BridgeTest, ClosingNeverAsksAndKeepsTheLastGoodScale) {
+    put("DataScaleFactor", QStringLiteral("0"));  // a bad stored value is not taken either
+    {
+        Bridge bridge(services());
+        bridge.formLoad();
+        EXPECT_EQ(bridge.form().txtDataScaleFactor, QStringLiteral("1"));
+        bridge.form().txtDataScaleFactor = QStringLiteral("4");
+        ASSERT_TRUE(bridge.applyChanges());
+        bridge.form().txtDataScaleFactor = QStringLiteral("0");
+        bridge.form().txtF = QStringLiteral("147");
+        bridge.form().txtPort = QStringLiteral("0");  // a refused port: nothing of the form is taken
+        bridge.unload();
+        EXPECT_EQ(stored("DataScaleFactor"), QStringLiteral("4"));
+    }
+    {
+        Bridge bridge(services());
+        bridge.formLoad();
+        bridge.form().txtDataScaleFactor = QStringLiteral("-1");
+        bridge.form().txtF = QStringLiteral("146");
+        bridge.unload();
+        EXPECT_EQ(stored("DataScaleFactor"), QStringLiteral("4"));
+        EXPECT_EQ(stored("RTL_Frequency"), QStringLiteral(" 146000000"));
+    }
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join(u'|').toStdString();
+}
+
 TEST_F(BridgeTest, TypedSampleRateIsStoredAtOnceAndSurvivesARestart) {
     Bridge bridge(services());
     bridge.formLoad();
@@ -259,7 +316,7 @@ TEST_F(BridgeTest, LevelServerAnswersAndSendsTheLevelOnlyWhileTheLinkIsUp) {
 }
 
 TEST_F(BridgeTest, RtlTcpFailuresAreReportedAndEndTheLiveSpectrum) {
-    enum class Peer { Refused, ClosesAfterASpectrum, NotRtlTcp };
+    enum class Peer { Refused, ClosesAfterASpectrum, NotRtlTcp, Silent };
     struct Case {
         Peer peer;
         const char* statusStart;
@@ -269,11 +326,15 @@ TEST_F(BridgeTest, RtlTcpFailuresAreReportedAndEndTheLiveSpectrum) {
         {Peer::Refused, "rtl_tcp connection to 127.0.0.1:", " failed: Connection refused"},
         {Peer::ClosesAfterASpectrum, "rtl_tcp at 127.0.0.1:", " closed the connection"},
         {Peer::NotRtlTcp, "127.0.0.1:", " is not rtl_tcp: its stream does not start with \"RTL0\""},
+        // Accepts and never sends a byte: after the header wait the link says so and closes.
+        {Peer::Silent, "127.0.0.1:",
+         " sent no \"RTL0\" header within 5 s: it is not rtl_tcp, or it is stuck. Connection closed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.peer));
         std::unique_ptr<FakeRtlTcp> rtl;
-        QTcpServer other;  // answers like a web server
+        QTcpServer other;  // answers like a web server, or not at all
+        QTcpSocket* accepted = nullptr;
         quint16 port = 0;
         if (c.peer == Peer::Refused) {
             other.listen(QHostAddress::LocalHost, 0);
@@ -286,6 +347,11 @@ TEST_F(BridgeTest, RtlTcpFailuresAreReportedAndEndTheLiveSpectrum) {
                 other.nextPendingConnection()->write("HTTP/1.1 400 Bad Request\r\n\r\n" +
                                                      QByteArray(70000, 'x'));
             });
+        } else if (c.peer == Peer::Silent) {
+            other.listen(QHostAddress::LocalHost, 0);
+            port = other.serverPort();
+            QObject::connect(&other, &QTcpServer::newConnection,
+                             [&] { accepted = other.nextPendingConnection(); });
         } else {
             rtl = std::make_unique<FakeRtlTcp>(QByteArray(32768 * 2, char(140)));
             port = rtl->port();
@@ -303,7 +369,7 @@ TEST_F(BridgeTest, RtlTcpFailuresAreReportedAndEndTheLiveSpectrum) {
             ASSERT_TRUE(waitUntil([&] { return spectra >= 1; }, 10000));
             rtl.reset();  // the peer goes away mid-stream
         }
-        ASSERT_TRUE(waitUntil([&] { return ended > 0; }, 10000)) << bridge.form().LBLstatus.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return ended > 0; }, 30000)) << bridge.form().LBLstatus.toStdString();
         EXPECT_TRUE(bridge.form().LBLstatus.startsWith(QLatin1String(c.statusStart)))
             << bridge.form().LBLstatus.toStdString();
         EXPECT_TRUE(bridge.form().LBLstatus.endsWith(QLatin1String(c.statusEnd)))
@@ -312,6 +378,11 @@ TEST_F(BridgeTest, RtlTcpFailuresAreReportedAndEndTheLiveSpectrum) {
         EXPECT_EQ(ended, 1);
         if (c.peer == Peer::NotRtlTcp) {
             EXPECT_EQ(spectra, 0);  // its bytes are never taken as samples
+        }
+        if (c.peer == Peer::Silent) {
+            ASSERT_NE(accepted, nullptr);
+            EXPECT_TRUE(waitUntil([&] { return accepted->state() != QAbstractSocket::ConnectedState; }))
+                << "the peer's connection stays open";
         }
         const double received = bridge.state().BytesReceived;
         support::pumpEvents(50);  // nothing reconnects by itself

@@ -9,6 +9,7 @@
 
 #include "ondrel/rtl_link.h"
 #include "platform/fakes/fake_tcp_socket.h"
+#include "tests/support/wait_until.h"
 
 namespace ondrel {
 namespace {
@@ -114,6 +115,43 @@ TEST(RtlTcpLinkSamples, AStreamWithoutTheHeaderFailsBeforeAnySample) {
     EXPECT_TRUE(rig.reads.isEmpty());
     ASSERT_EQ(reasons.size(), 1);
     EXPECT_TRUE(reasons[0].contains(QStringLiteral("is not rtl_tcp"))) << reasons[0].toStdString();
+}
+
+// A peer that accepts and says nothing is reported and closed after the header wait; one whose
+// header came is never closed by it, whenever its samples follow.
+TEST(RtlTcpLinkHeaderWait, ASilentPeerIsClosedAndAnAnsweringOneKept) {
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "header sent" : "silent");
+        FakeTcpSocket* socket = nullptr;
+        RtlTcpLink link(
+            [&socket] {
+                auto s = std::make_unique<FakeTcpSocket>();
+                s->autoConnect = true;
+                socket = s.get();
+                return s;
+            },
+            nullptr, 50);
+        QList<QString> reasons;
+        QObject::connect(&link, &RtlTcpLink::failed, [&](const QString& r) { reasons.append(r); });
+        link.connectTo(QStringLiteral("127.0.0.1"), 1234);
+        ASSERT_TRUE(link.isConnected());
+        if (answers) {
+            socket->pushIncoming(dongleHeader());
+            ASSERT_TRUE(link.header().headerSeen());
+            support::pumpEvents(300);
+            EXPECT_TRUE(link.isConnected());
+            EXPECT_TRUE(reasons.isEmpty());
+        } else {
+            ASSERT_TRUE(support::waitUntil([&] { return !reasons.isEmpty(); }, 10000));
+            EXPECT_FALSE(link.isConnected());
+            EXPECT_EQ(
+                reasons.value(0),
+                QStringLiteral("127.0.0.1:1234 sent no \"RTL0\" header within 0.05 s: it is not rtl_tcp, or "
+                               "it is stuck. Connection closed."));
+            support::pumpEvents(100);
+            EXPECT_EQ(reasons.size(), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ FrmMain::FrmMain(Bridge& bridge, QWidget* parent) : QMainWindow(parent), m_bridg
         checkBox("chkRemoveSpikes", QStringLiteral("Remove Spikes >"), &FormState::chkRemoveSpikes);
     m_txtSpike = lineEdit("txtSpike", &FormState::txtSpike);
     m_txtDataScaleFactor = lineEdit("txtDataScaleFactor", &FormState::txtDataScaleFactor);
+    connect(m_txtDataScaleFactor, &QLineEdit::editingFinished, this, [this] { m_bridge.dataScaleEdited(); });
 
     left->addRow(cmdConnect, cmdDisconnect);
     left->addRow(QStringLiteral("Center Frequency (MHz)"), m_txtF);

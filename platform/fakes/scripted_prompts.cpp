@@ -16,14 +16,15 @@ void ScriptedPrompts::setDefaultUnexpectedHandler(std::function<void(const Asked
     defaultHandler() = std::move(handler);
 }
 
-const ScriptedPrompts::Answer* ScriptedPrompts::next(const QString& kind, const QString& text) {
-    m_asked.append({kind, text});
+const ScriptedPrompts::Answer* ScriptedPrompts::next(const QString& kind, const QString& text,
+                                                     const QString& where) {
+    m_asked.append({kind, text, where});
     if (!m_answers.empty() && m_answers.front().kind == kind) {
         m_current = std::move(m_answers.front());
         m_answers.pop_front();
         return &m_current.answer;
     }
-    Asked asked{kind, text};
+    Asked asked{kind, text, where};
     if (onUnexpected)
         onUnexpected(asked);
     else if (defaultHandler())
@@ -54,16 +55,16 @@ QString pathOf(const ScriptedPrompts::Answer* a) {
 }
 }  // namespace
 
-QString ScriptedPrompts::openFileName(const QString& caption, const QString&, const QString&) {
-    return pathOf(next(QStringLiteral("open"), caption));
+QString ScriptedPrompts::openFileName(const QString& caption, const QString& dir, const QString&) {
+    return pathOf(next(QStringLiteral("open"), caption, dir));
 }
 
-QString ScriptedPrompts::saveFileName(const QString& caption, const QString&, const QString&) {
-    return pathOf(next(QStringLiteral("save"), caption));
+QString ScriptedPrompts::saveFileName(const QString& caption, const QString& dir, const QString&) {
+    return pathOf(next(QStringLiteral("save"), caption, dir));
 }
 
-QString ScriptedPrompts::existingDirectory(const QString& caption, const QString&) {
-    return pathOf(next(QStringLiteral("folder"), caption));
+QString ScriptedPrompts::existingDirectory(const QString& caption, const QString& dir) {
+    return pathOf(next(QStringLiteral("folder"), caption, dir));
 }
 
 std::optional<QColor> ScriptedPrompts::color(const QColor&, const QString& title) {

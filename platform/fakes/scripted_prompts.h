@@ -14,8 +14,9 @@ namespace platform::fakes {
 class ScriptedPrompts : public UserPrompts {
 public:
     struct Asked {
-        QString kind;  // "message", "input", "open", "save", "folder", "color", "font"
-        QString text;  // the prompt text or caption
+        QString kind;   // "message", "input", "open", "save", "folder", "color", "font"
+        QString text;   // the prompt text or caption
+        QString where;  // for file and folder dialogs: the folder or file they start at
     };
     using Answer =
         std::variant<MsgResult, std::optional<QString>, std::optional<QColor>, std::optional<QFont>>;
@@ -60,7 +61,7 @@ private:
         Answer answer;
     };
     // Pops the next answer of that kind, or reports an unexpected question.
-    const Answer* next(const QString& kind, const QString& text);
+    const Answer* next(const QString& kind, const QString& text, const QString& where = QString());
 
     std::deque<Queued> m_answers;
     Queued m_current;

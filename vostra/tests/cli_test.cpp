@@ -48,11 +48,45 @@ TEST(VostraCli, RefusesASiteOrDayItCannotCompute) {
     }
 }
 
+// An impossible date names the field and the range it must be in, like the other refusals.
+TEST(VostraCli, ImpossibleDatesNameTheFieldAndItsRange) {
+    const struct {
+        const char* date;
+        const char* message;
+    } cases[] = {
+        {"2024-02-30", "day 30 in 2024-02-30 is out of range: give 1 to 29 for 2024-02"},
+        {"2023-02-29", "day 29 in 2023-02-29 is out of range: give 1 to 28 for 2023-02"},
+        {"1900-02-29", "day 29 in 1900-02-29 is out of range: give 1 to 28 for 1900-02"},
+        {"2024-04-31", "day 31 in 2024-04-31 is out of range: give 1 to 30 for 2024-04"},
+        {"2024-01-00", "day 00 in 2024-01-00 is out of range: give 1 to 31 for 2024-01"},
+        {"2024-13-01", "month 13 in 2024-13-01 is out of range: give 1 to 12"},
+        {"2024-0-01", "month 0 in 2024-0-01 is out of range: give 1 to 12"},
+        {"99999-01-01", "year 99999 in 99999-01-01 is out of range: give 0100 to 9999, four digits"},
+        {"0099-12-31", "year 0099 in 0099-12-31 is out of range: give 0100 to 9999, four digits"},
+        {"2024-06-21 24:00", "hour 24 in 2024-06-21 24:00 is out of range: give 0 to 23"},
+        {"2024-06-21 12:60", "minute 60 in 2024-06-21 12:60 is out of range: give 00 to 59, two digits"},
+        {"2024-06-21 12:00:61",
+         "second 61 in 2024-06-21 12:00:61 is out of range: give 00 to 59, two digits"},
+        {"21/06/2024", "date \"21/06/2024\" is not yyyy-mm-dd [hh:mm[:ss]]"},
+        {"tomorrow", "date \"tomorrow\" is not yyyy-mm-dd [hh:mm[:ss]]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        const CliRun r = runCli({QStringLiteral("--date"), QString::fromLatin1(c.date)});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QLatin1String("Type mismatch"))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}
+
 TEST(VostraCli, EdgesOfTheRangesAndTheReformAreComputed) {
     const QStringList accepted[] = {
         {"--lat", "90", "--lng", "360", "--date", "2024-03-05"},
         {"--lat", "-90", "--lng", "0", "--date", "1582-10-04"},
         {"--lat", "51.5", "--lng", "0.5", "--date", "1582-10-15"},
+        {"--date", "2024-02-29"},
+        {"--date", "2000-02-29 23:59:59"},
     };
     for (const QStringList& arguments : accepted) {
         const CliRun r = runCli(arguments);

@@ -20,7 +20,8 @@ TEST(ScriptInterpreter, RunsRegisterAndControlCommandsInOrder) {
     const RunCase cases[] = {
         {"comments only", "\\\\ a comment\r\nAB\r\n\r\n", std::nullopt, 0,
          "Can't Run Script : No Script Loaded or First Line Blank!"},
-        {"no parentheses", "A=1\r\n", kCodeNoArgument, 0, "Script Error:   Line 0"},
+        {"no parentheses", "A=1\r\n", kCodeNoArgument, 0,
+         "Script Error: Syntax error: no argument in parentheses  Line 0"},
         {"if equal holds", "A = (5)\r\nIF A = (5)\r\nA = (9)\r\n", 0, 9, "FINISHED"},
         {"if equal skips one line", "A = (4)\r\nIF A = (5)\r\nA = (9)\r\nOR A WITH (16)\r\n", 0, 20, ""},
         {"if greater at equal skips", "A = (5)\r\nIF A > (5)\r\nA = (9)\r\n", 0, 5, ""},
@@ -33,7 +34,10 @@ TEST(ScriptInterpreter, RunsRegisterAndControlCommandsInOrder) {
         {"dde_ without sub-keyword goes on", "A = (3)\r\nDDE_ EXIT\r\nA = (4)\r\n", kCodeExit, 3, ""},
         {"free text does nothing", "hello there\r\nA = (8)\r\n", 0, 8, ""},
         {"no stop on error goes on", "NOSTOPONERR\r\nA=1\r\nA = (3)\r\n", kCodeNoArgument, 3,
-         "Script Error:   Line 4"},
+         "Script Error: Syntax error: no argument in parentheses  Line 1"},
+        {"no stop on error names the failing line, not the exit",
+         "NOSTOPONERR\r\nA = (1)\r\nIO_OUT\r\nA = (3)\r\nEXIT\r\nA = (4)\r\n", kCodeNoIoPort, 3,
+         "Script Error: No I/O port address set  Line 2"},
         {"overflow is a failure", "A = (1E12)\r\nA = (3)\r\n", failure::kOverflow, 0, ""},
     };
     for (const RunCase& c : cases) {
@@ -49,6 +53,34 @@ TEST(ScriptInterpreter, RunsRegisterAndControlCommandsInOrder) {
             EXPECT_EQ(rig.host.status(), expected);
         }
         EXPECT_FALSE(rig.interpreter->ScriptRunning());
+    }
+}
+
+// The interpreter's own failures give a reason and are logged like every other failure.
+TEST(ScriptInterpreter, InterpreterFailuresAreLoggedWithTheirReason) {
+    const struct {
+        const char* name;
+        QByteArray script;
+        int code;
+        const char* reason;
+        const char* lineRecord;
+    } cases[] = {
+        {"syntax", "A = (1)\r\nA=1\r\n", kCodeNoArgument, "Syntax error: no argument in parentheses",
+         "Script Line: 1  A=1\r\n"},
+        {"no port", "IO_INP\r\n", kCodeNoIoPort, "No I/O port address set", "Script Line: 0  IO_INP\r\n"},
+        {"dde", "DDE_SEND (1)\r\n", kCodeNotReady, "All DDE parameters not specified.",
+         "Script Line: 0  DDE_SEND (1)\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptRig rig;
+        EXPECT_EQ(rig.run(c.script), c.code);
+        const QByteArray log = rig.errorLog();
+        EXPECT_TRUE(
+            log.contains("   Script Error #" + QByteArray::number(c.code) + "\r\n" + c.reason + "\r\n"))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(c.lineRecord)) << log.toStdString();
+        EXPECT_EQ(rig.interpreter->ScriptErrorText(), QString::fromLatin1(c.reason));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "dorvane/planner/ui/form1.h"
 #include "dorvane/planner/ui/form_report_options.h"
 #include "dorvane/planner/ui/planner_outputs.h"
+#include "platform/fakes/fake_processes.h"
 #include "tests/support/wait_until.h"
 
 #include <QAction>
@@ -160,6 +161,42 @@ TEST(PredictionWindow, ReportIsWrittenDayByDayWithTheOtherButtonsWaiting) {
     EXPECT_DOUBLE_EQ(w.form->planner().PredictTime(), common::dateSerial(2017, 10, 30));
     EXPECT_EQ(w.f.settings.value(kAppTitle, kStartupSection, QStringLiteral("ReportDir")),
               w.f.folder() + '/');
+}
+
+// Answering Yes to viewing the report opens it with the desktop's viewer, or says it could not.
+TEST(PredictionWindow, ViewingTheReportSaysWhenTheViewerFails) {
+    const struct {
+        bool haveLauncher;
+        bool opens;
+        bool told;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.haveLauncher ? (c.opens ? "opens" : "fails") : "no launcher");
+        PredictWindow w;
+        platform::fakes::RecordingProcessLauncher launcher;
+        launcher.openUrlResult = c.opens;
+        if (c.haveLauncher)
+            w.main->outputs().setServices(nullptr, &launcher);
+        w.open();
+        w.main->runModal = optionsAnswer("1", "2");
+        const QString path = w.f.path("view.TXT");
+        w.f.prompts.expectSaveFile(path);
+        w.f.prompts.expectMessage(platform::MsgResult::Yes);
+        if (c.told)
+            w.f.prompts.expectMessage(platform::MsgResult::Ok);
+        w.click("CmdReport");
+        ASSERT_TRUE(support::waitUntil([&] { return !w.button("CmdCancelReport")->isEnabled(); }, 20000));
+        EXPECT_TRUE(w.f.prompts.allAnswered());
+        EXPECT_EQ(launcher.opened(), c.haveLauncher ? QStringList{path} : QStringList{});
+        const QStringList messages = w.f.prompts.messages();
+        ASSERT_FALSE(messages.isEmpty());
+        if (c.told) {
+            EXPECT_TRUE(messages.last().contains(QStringLiteral("problem opening ") + path))
+                << messages.last().toStdString();
+        } else {
+            EXPECT_EQ(messages.last(), QStringLiteral(" View Event Report ") + path + QStringLiteral(" ?"));
+        }
+    }
 }
 
 TEST(PredictionWindow, ReportCancelledAndRefusedWrites) {

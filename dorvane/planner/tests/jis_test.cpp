@@ -202,21 +202,12 @@ QMap<QByteArray, QByteArray> blockLines(const QByteArray& block) {
     return lines;
 }
 
-// The answer to "P" for 2017-09-22 06:00 GMT at 40 N, 75 W, checked against ERFA's figures with
-// the tolerances the engine's reference tests establish, plus the rounding of each line.
-TEST_F(JisLoopback, PAnswersTheMomentAsErfaPlacesIt) {
+// Checks an information block against ERFA's figures for a GMT moment and a site, with the
+// tolerances the engine's reference tests establish, plus the rounding of each line.
+void expectErfaPlaces(const QMap<QByteArray, QByteArray>& got, double moment, double latitude,
+                      double longitudeWest) {
     namespace ref = engine::reference;
-    constexpr double kMoment = 43000.25;
-    constexpr double kLatitude = 40.0;
-    constexpr double kLongitudeWest = 75.0;
-    support::LoopbackClient client;
-    ASSERT_TRUE(connect(client));
-    core->Timer1_Timer();  // the live values of another moment, then the request
-    client.send("P43000.25\r\n");
-    ASSERT_TRUE(support::waitUntil([&] { return client.received().count("\r\n") >= 14; }));
-    const QMap<QByteArray, QByteArray> got = blockLines(client.received());
-
-    const double lmstHours = std::fmod(ref::gmstHours(kMoment) - kLongitudeWest / 15.0 + 24.0, 24.0);
+    const double lmstHours = std::fmod(ref::gmstHours(moment) - longitudeWest / 15.0 + 48.0, 24.0);
     const QList<QByteArray> hms = got.value("LMSTTIME").trimmed().mid(6).split(':');
     ASSERT_EQ(hms.size(), 3) << got.value("LMSTTIME").constData();
     ASSERT_TRUE(got.value("LMSTTIME").startsWith(" LMST: "));
@@ -227,10 +218,10 @@ TEST_F(JisLoopback, PAnswersTheMomentAsErfaPlacesIt) {
     EXPECT_LT(lateBy, 1.0 + ref::kSiderealSeconds);
 
     const double cml = got.value("CML3").toDouble();
-    EXPECT_LT(std::fabs(ref::wrap180(cml - ref::cmlSystemIII(kMoment) - ref::kCmlOffsetDegrees)),
+    EXPECT_LT(std::fabs(ref::wrap180(cml - ref::cmlSystemIII(moment) - ref::kCmlOffsetDegrees)),
               ref::kCmlDegrees + 0.05);
 
-    const ref::SunJupiterPlaces places = ref::sunJupiterPlaces(kMoment);
+    const ref::SunJupiterPlaces places = ref::sunJupiterPlaces(moment);
     const struct {
         const char* altKey;
         const char* azKey;
@@ -239,7 +230,7 @@ TEST_F(JisLoopback, PAnswersTheMomentAsErfaPlacesIt) {
     } bodies[] = {{"JUP ALT", "JUP AZ", places.jupiter, ref::kJupiterDegrees},
                   {"SUN ALT", "SUNAZ", places.sun, ref::kSunDegrees}};
     for (const auto& b : bodies) {
-        const ref::AltAz expected = ref::altAz(b.place, lmstHours, kLatitude);
+        const ref::AltAz expected = ref::altAz(b.place, lmstHours, latitude);
         // Whole degrees on the line; an azimuth moves by the place's error over the altitude's cosine.
         EXPECT_NEAR(got.value(b.altKey).toDouble(), expected.altitudeDegrees, b.tolerance + 0.5) << b.altKey;
         const double azTolerance = b.tolerance / std::cos(expected.altitudeDegrees * M_PI / 180.0) + 0.5;
@@ -247,7 +238,70 @@ TEST_F(JisLoopback, PAnswersTheMomentAsErfaPlacesIt) {
                   azTolerance)
             << b.azKey;
     }
+}
+
+// The answer to "P" for 2017-09-22 06:00 GMT at 40 N, 75 W, checked against ERFA.
+TEST_F(JisLoopback, PAnswersTheMomentAsErfaPlacesIt) {
+    support::LoopbackClient client;
+    ASSERT_TRUE(connect(client));
+    core->Timer1_Timer();  // the live values of another moment, then the request
+    client.send("P43000.25\r\n");
+    ASSERT_TRUE(support::waitUntil([&] { return client.received().count("\r\n") >= 14; }));
+    const QMap<QByteArray, QByteArray> got = blockLines(client.received());
+    expectErfaPlaces(got, 43000.25, 40.0, 75.0);
     EXPECT_EQ(got.value("MODE"), QByteArray("   A"));
+}
+
+// A fixed moment at Greenwich, then a new site applied: the screen, "J" and "P" give the new
+// site's sidereal time and positions at once, as ERFA places them there.
+TEST(JisSiteChange, FixedMomentIsRecomputedForTheAppliedSite) {
+    constexpr double kMoment = 43000.0;  // 2017-09-22 00:00 GMT
+    constexpr double kLatitude = 28.0 + 41.0 / 60.0;
+    constexpr double kLongitudeWest = 81.0 + 33.0 / 60.0 + 45.0 / 3600.0;
+    PlannerFixture f;
+    f.writeObserver("51:28:38.0", "0:00:00.0", "0");
+    f.writeModes();
+    PlannerCore& core = f.make();
+    core.startUp();
+    core.jisSettings().JISPort = 0;
+    ASSERT_TRUE(core.StartJIS().ok());
+    support::LoopbackClient client;
+    ASSERT_TRUE(client.connectTo(static_cast<quint16>(core.jisServer().listeningPort())));
+    ASSERT_TRUE(support::waitUntil([&] { return core.jisServer().clientConnected(); }));
+
+    core.MnuRealTime_Click();
+    core.cmdUpdateTime_Click({"2017", "9", "22"}, {"0", "0", "0"});
+    ASSERT_NEAR(f.state.clock.FixedTime, kMoment, 1e-9);
+    const PositionLabels atGreenwich = core.view().positions;
+    const auto ask = [&](const QByteArray& request) {
+        const qsizetype from = client.received().size();
+        client.send(request);
+        const bool answered =
+            support::waitUntil([&] { return client.received().mid(from).count("\r\n") >= 14; });
+        EXPECT_TRUE(answered) << request.constData();
+        return blockLines(client.received().mid(from));
+    };
+    {
+        SCOPED_TRACE("Greenwich");
+        expectErfaPlaces(ask("J"), kMoment, 51.0 + 28.0 / 60.0 + 38.0 / 3600.0, 0.0);
+    }
+
+    core.applyObserver(static_cast<float>(kLatitude), static_cast<float>(kLongitudeWest), -4.0, 0.0, false);
+    EXPECT_FALSE(f.state.clock.RealTimeMode);
+    EXPECT_NEAR(f.state.clock.FixedTime, kMoment, 1e-9);
+    EXPECT_EQ(core.view().LBLOB, QStringLiteral("Lat : 28:41:00.0\nLong: 81:33:45.0 W"));
+    EXPECT_NE(core.view().positions[2], atGreenwich[2]);  // Jupiter's rise
+    EXPECT_NE(core.view().positions[4], atGreenwich[4]);  // Jupiter's hour angle
+    {
+        SCOPED_TRACE("J after the site change");
+        const QMap<QByteArray, QByteArray> got = ask("J");
+        expectErfaPlaces(got, kMoment, kLatitude, kLongitudeWest);
+        EXPECT_EQ(core.view().Label3.toLatin1(), got.value("LMSTTIME"));
+    }
+    {
+        SCOPED_TRACE("P after the site change");
+        expectErfaPlaces(ask("P43000\r\n"), kMoment, kLatitude, kLongitudeWest);
+    }
 }
 
 TEST_F(JisLoopback, CommaStopsTheNumberAndOutOfRangeIsIgnored) {

@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "common/text_1252.h"
 
+#include "dorvane/engine/tests/erfa_reference.h"
 #include "dorvane/planner/planner_settings.h"
 #include "dorvane/planner/tests/planner_fixture.h"
 
@@ -12,6 +13,8 @@
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace dorvane::planner {
 namespace {
@@ -123,6 +126,60 @@ TEST(ObserverLog, InFixedTimeInsertsShowTheFixedMoment) {
     EXPECT_TRUE(f.box.m_text.contains(QStringLiteral("CML: ") + common::strTextSingle(fixed.cmlIII)));
     EXPECT_TRUE(f.box.m_text.contains(QStringLiteral("Jup Alt: ") +
                                       common::formatNumber(fixed.jupiter.altitudeDegrees, u"00.0")));
+}
+
+// An entry with the planner's values is stamped with the moment they are for, marked when that
+// moment is a fixed one; a burst heard keeps the clock's stamp.
+TEST(ObserverLog, ValueEntriesAreStampedWithTheirMoment) {
+    namespace ref = engine::reference;
+    const double fixedMoment = common::dateSerial(2026, 12, 19) + common::timeSerial(3, 0, 0);
+    const struct {
+        bool useUT;
+        QString time;
+        QDate date;
+        const char* suffix;
+    } cases[] = {
+        {true, QStringLiteral("03:00:00"), QDate(2026, 12, 19), " UT>"},
+        {false, QStringLiteral("22:00:00"), QDate(2026, 12, 18), ">"},  // observer at -5
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.useUT ? "UT" : "observer's zone");
+        LogFixture f;
+        if (!c.useUT)
+            f.log->mnuUseUT_Click();
+        f.core->MnuRealTime_Click();
+        f.core->cmdUpdateTime_Click({"2026", "12", "19"}, {"3", "0", "0"});
+        f.log->mnuCMLIoPhase_Click();
+        f.log->mnuJupAltAz_Click();
+        f.log->burst(BurstType::L, BurstStrength::Weak);
+        const QStringList lines = f.box.m_text.split(u'\n');
+        ASSERT_EQ(lines.size(), 6) << f.box.m_text.toStdString();
+        const QString stamp = QLatin1Char('<') + c.time + QStringLiteral("  ") +
+                              shortDate(c.date.year(), c.date.month(), c.date.day()) +
+                              QLatin1String(c.suffix) + QStringLiteral(" Fixed Time");
+        EXPECT_TRUE(lines[1].startsWith(stamp + QStringLiteral("     CML: "))) << lines[1].toStdString();
+        EXPECT_TRUE(lines[3].startsWith(stamp + QStringLiteral("     Jup Alt: "))) << lines[3].toStdString();
+        // The CML shown is ERFA's for that moment, not for the clock's three days earlier.
+        const double cml =
+            lines[1].section(QStringLiteral("CML:"), 1).section(QStringLiteral("Io"), 0, 0).toDouble();
+        EXPECT_LT(std::fabs(ref::wrap180(cml - ref::cmlSystemIII(fixedMoment) - ref::kCmlOffsetDegrees)),
+                  ref::kCmlDegrees + 0.05)
+            << cml;
+        const QString clockStamp = QLatin1Char('<') +
+                                   (c.useUT ? QStringLiteral("14:05:09  ") : QStringLiteral("09:05:09  ")) +
+                                   shortDate(2026, 12, 16) + QLatin1String(c.useUT ? " UT>" : ">");
+        EXPECT_EQ(lines[4], clockStamp + QStringLiteral("   Weak  L-Burst"));
+    }
+}
+
+TEST(ObserverLog, InRealTimeValueEntriesCarryTheShownMomentUnmarked) {
+    LogFixture f;
+    f.core->Timer1_Timer();
+    f.clock.setUtc(QDateTime(QDate(2026, 12, 16), QTime(14, 5, 40), Qt::UTC));  // no tick since
+    f.log->mnuCMLIoPhase_Click();
+    EXPECT_TRUE(f.box.m_text.startsWith(QStringLiteral("\n<14:05:09  ") + shortDate(2026, 12, 16) +
+                                        QStringLiteral(" UT>     CML: ")))
+        << f.box.m_text.toStdString();
 }
 
 TEST(ObserverLog, SavesLoadsAndAppendsByteForByte) {

@@ -176,10 +176,7 @@ Form3::Form3(PlannerCore& core, QWidget* parent)
             printDay();
     });
     connect(m_planner, &PredictionPlanner::changed, this, &Form3::render);
-    m_planner->openViewer = [this](const QString& path) {
-        if (openViewer)
-            openViewer(path);
-    };
+    m_planner->openViewer = [this](const QString& path) { return openViewer && openViewer(path); };
 }
 
 Form3::~Form3() = default;

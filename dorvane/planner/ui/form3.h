@@ -32,8 +32,8 @@ public:
 
     // Modal windows are run through this, so tests can answer them.
     std::function<int(QDialog&)> runModal;
-    // Starts the viewer of a written report.
-    std::function<void(const QString& path)> openViewer;
+    // Opens a written report with the desktop's viewer; false when it could not be opened.
+    std::function<bool(const QString& path)> openViewer;
     // Prints the day shown; null: printing is not available.
     std::function<void()> printDay;
 

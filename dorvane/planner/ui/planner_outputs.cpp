@@ -145,9 +145,7 @@ void PlannerOutputs::MnuPrediction_Click() {
     m_form3->runModal = m_runModal;
     if (m_launcher) {
         platform::ProcessLauncher* launcher = m_launcher;
-        m_form3->openViewer = [launcher](const QString& path) {
-            (void)launcher->startDetached(QStringLiteral("xdg-open"), {path});
-        };
+        m_form3->openViewer = [launcher](const QString& path) { return launcher->openUrl(path); };
     }
     Q_EMIT windowOpened(m_form3);
     m_form3->show();

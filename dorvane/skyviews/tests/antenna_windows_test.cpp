@@ -121,6 +121,34 @@ TEST(SkyMapAntenna, ChosenAntennaIsDrawnAndACorruptOneChangesNothing) {
     EXPECT_FALSE(anyPixel(map.PicSkyMap().image(), qRgb(0, 255, 0)));
 }
 
+// The dialog opens in the folder horizon files are kept in, or at the file in use; never in
+// the process's working folder.
+TEST(SkyMapHorizon, DialogStartsWhereHorizonFilesAreKept) {
+    ChartFixture f;
+    const QString good = f.dir.filePath(QStringLiteral("garden.txt"));
+    write(good, "90 10\r\n270 30\r\n");
+    FormSkyMap map(f.services);
+    const auto startOfNextDialog = [&] {
+        f.prompts.expectOpenFile(QString());  // cancelled
+        map.cmdHorizon_Click();
+        return f.prompts.asked().last().where;
+    };
+    EXPECT_EQ(startOfNextDialog(), f.dir.path());
+
+    f.prompts.expectOpenFile(good);
+    map.cmdHorizon_Click();
+    EXPECT_EQ(startOfNextDialog(), good);
+
+    // A stored name whose folder is gone: that name in the horizon files' folder.
+    f.settings.setValue(kChartSettingsTitle, QStringLiteral("Skymap"), QStringLiteral("HorizonFileName"),
+                        QStringLiteral("/gone/away/garden.txt"));
+    f.prompts.expectMessage(MsgResult::Ok);  // not found at load
+    FormSkyMap moved(f.services);
+    f.prompts.expectOpenFile(QString());
+    moved.cmdHorizon_Click();
+    EXPECT_EQ(f.prompts.asked().last().where, good);
+}
+
 TEST(SkyMapHorizon, AFileShapesTheHorizonAndABadOneKeepsIt) {
     ChartFixture f;
     const QString good = f.dir.filePath(QStringLiteral("garden.txt"));

@@ -12,6 +12,7 @@
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -258,9 +259,20 @@ bool FormSkyMap::LoadHorizonFile(const QString& name) {
     return true;
 }
 
+QString FormSkyMap::horizonDialogStart() const {
+    // Horizon files are kept in the planner's own folder, which the example one is copied to.
+    const QString folder = m_services.dataFolders.isEmpty() ? QString() : m_services.dataFolders.front();
+    if (m_horizonFileName.isEmpty())
+        return folder;
+    const QFileInfo current(m_horizonFileName);
+    if (current.isAbsolute() && current.dir().exists())
+        return m_horizonFileName;
+    return folder.isEmpty() ? m_horizonFileName : folder + QLatin1Char('/') + current.fileName();
+}
+
 void FormSkyMap::cmdHorizon_Click() {
     const QString chosen =
-        m_services.prompts.openFileName(QStringLiteral("Load Horizon File"), m_horizonFileName,
+        m_services.prompts.openFileName(QStringLiteral("Load Horizon File"), horizonDialogStart(),
                                         QStringLiteral("Horizon File (*.txt);;Any (*)"));
     if (chosen.isEmpty())
         return;

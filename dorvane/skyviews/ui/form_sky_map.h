@@ -54,6 +54,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Where the horizon file dialog opens: the current file, else the folder horizon files are kept in.
+    QString horizonDialogStart() const;
     QCheckBox* checkBox(const char* name, const QString& caption, const QString& tip, const char* key,
                         bool SkyMapOptions::*option);
     void CmdMag_Click();
