@@ -4,10 +4,12 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -83,7 +85,25 @@ BusClassServer::BusClassServer(QDBusConnection connection, QString programmaticI
       m_id(std::move(programmaticId)),
       m_root(busClassFactoryPath(m_id)),
       m_factory(std::move(factory)),
-      m_handler(std::make_unique<Handler>(*this)) {}
+      m_handler(std::make_unique<Handler>(*this)) {
+    m_creators = new QDBusServiceWatcher(this);
+    m_creators->setConnection(m_connection);
+    m_creators->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(m_creators, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& name) {
+        m_creators->removeWatchedService(name);
+        if (m_creators->watchedServices().isEmpty())
+            Q_EMIT creatorsGone();
+    });
+    // The bus library tells no one when its connection drops: look now and then.
+    m_busCheck = new QTimer(this);
+    m_busCheck->setInterval(1000);
+    connect(m_busCheck, &QTimer::timeout, this, [this] {
+        if (!m_connection.isConnected()) {
+            m_busCheck->stop();
+            Q_EMIT creatorsGone();
+        }
+    });
+}
 
 BusClassServer::~BusClassServer() {
     if (m_registered)
@@ -96,6 +116,7 @@ common::Status BusClassServer::start() {
     if (!m_connection.registerVirtualObject(m_root, m_handler.get(), QDBusConnection::SubPath))
         return common::Status::failure(QStringLiteral("cannot register %1").arg(m_root));
     m_registered = true;
+    m_busCheck->start();
     if (!m_connection.registerService(m_id))
         return common::Status::failure(QStringLiteral("cannot own the bus name %1").arg(m_id));
     return {};
@@ -122,6 +143,8 @@ bool BusClassServer::handle(const QDBusMessage& message, const QDBusConnection& 
             return replyError(QStringLiteral("CreateFailed"), m_id);
         const int id = m_nextId++;
         m_objects.emplace(id, std::move(object));
+        if (!message.service().isEmpty() && !m_creators->watchedServices().contains(message.service()))
+            m_creators->addWatchedService(message.service());
         connection.send(message.createReply(
             QVariant::fromValue(QDBusObjectPath(m_root + QLatin1Char('/') + QString::number(id)))));
         return true;

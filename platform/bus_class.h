@@ -24,6 +24,9 @@
 
 #include "common/result.h"
 
+class QDBusServiceWatcher;
+class QTimer;
+
 namespace platform {
 
 class ProcessLauncher;
@@ -55,6 +58,10 @@ public:
     common::Status start();
     int objectCount() const { return static_cast<int>(m_objects.size()); }
 
+Q_SIGNALS:
+    // Every peer that created an object has left the bus, or the bus itself is gone.
+    void creatorsGone();
+
 private:
     class Handler;
     friend class Handler;
@@ -69,6 +76,8 @@ private:
     std::map<int, std::unique_ptr<BusClassObject>> m_objects;
     int m_nextId = 1;
     bool m_registered = false;
+    QDBusServiceWatcher* m_creators = nullptr;  // the unique names that created objects
+    QTimer* m_busCheck = nullptr;
 };
 
 // Sends one text to the receiver a report handle names; the call is asynchronous and calls on

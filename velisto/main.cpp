@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     platform::BusClassServer server(bus, QString::fromLatin1(velisto::kProgrammaticId),
                                     [&] { return std::make_unique<PublisherObject>(clock, config, bus); });
+    // A publisher nobody can reach or ask any more ends: its owners left, or its bus is gone.
+    QObject::connect(&server, &platform::BusClassServer::creatorsGone, &app,
+                     [] { QCoreApplication::exit(0); });
     if (const auto started = server.start(); !started) {
         QTextStream(stderr) << "velisto: " << started.errorText() << '\n';
         return 1;

@@ -15,6 +15,17 @@ QString bodyText(const platform::HttpResult& r) {
     return common::fromWindows1252(r.body);
 }
 
+const QString kNoConnection = QStringLiteral("no Internet connection");
+
+// The transfer's own reason, never empty.
+QString reasonOf(const platform::HttpResult& r) {
+    if (!r.error.trimmed().isEmpty())
+        return r.error.trimmed();
+    if (r.status != 0)
+        return QStringLiteral("HTTP status ") + QString::number(r.status);
+    return QStringLiteral("transfer failed");
+}
+
 }  // namespace
 
 PublisherWorker::PublisherWorker(platform::HttpGet& http, const platform::Clock& clock,
@@ -36,6 +47,9 @@ PublisherWorker::PublisherWorker(platform::HttpGet& http, const platform::Clock&
 }
 
 PublisherWorker::~PublisherWorker() {
+    // Going away: nobody is answered any more.
+    QObject::disconnect(&m_http, nullptr, this, nullptr);
+    m_caller = nullptr;
     if (m_running)
         m_http.cancel();
 }
@@ -123,14 +137,14 @@ void PublisherWorker::begin(const Job& job) {
                 iFindIPurl.trimmed().isEmpty() ? m_config.defaultFindIpUrl : iFindIPurl.trimmed();
             url = QUrl::fromEncoded(base.toLatin1() + "?");
             if (!m_isConnected(url))
-                return finish();
+                return fail(job, kNoConnection);
             busyText = QStringLiteral("iGETINTERNETIP = FAILED - STILL EXECUTING");
             break;
         }
         case Command::GetServerList:
             url = locatorAddress(job.command);
             if (!m_isConnected(url))
-                return finish();
+                return fail(job, kNoConnection);
             showTime();
             setText1(QStringLiteral("   Getting Server List"));
             busyText = QStringLiteral("iGETSERVERLIST = FAILED");
@@ -140,7 +154,7 @@ void PublisherWorker::begin(const Job& job) {
             const bool refresh = job.command == Command::Refresh;
             url = locatorAddress(job.command);
             if (!m_isConnected(url))
-                return finish();
+                return fail(job, kNoConnection);
             limits.totalTimeoutMs = m_config.loginTimeoutMs;
             busyText = refresh ? QStringLiteral("iREFRESH = FAILED") : QStringLiteral("iPUBLISH = FAILED");
             showTime();
@@ -153,8 +167,10 @@ void PublisherWorker::begin(const Job& job) {
             break;
         case Command::WebPage:
             url = QUrl::fromEncoded(job.webPageUrl.trimmed().toLatin1());
-            if (job.webPageUrl.trimmed().isEmpty() || !m_isConnected(url))
-                return finish();
+            if (job.webPageUrl.trimmed().isEmpty())
+                return fail(job, QStringLiteral("no address"));
+            if (!m_isConnected(url))
+                return fail(job, kNoConnection);
             busyText = QStringLiteral("iWEBPAGE = FAILED");
             break;
     }
@@ -189,7 +205,8 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
                 const QString known = iInternetIP.trimmed();
                 reply(QStringLiteral("iGETINTERNETIP = ") +
                       (!known.isEmpty() ? known
-                                        : (timedOut ? QStringLiteral("TIMEOUT") : QStringLiteral("FAILED"))));
+                                        : (timedOut ? QStringLiteral("TIMEOUT")
+                                                    : QStringLiteral("FAILED - ") + reasonOf(result))));
                 break;
             }
             const QString address = extractEchoAddress(bodyText(result));
@@ -208,7 +225,8 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
                 reply(QStringLiteral("iGETSERVERLIST = TIMEOUT"));
                 setText1(QStringLiteral("   Timed out getting list "));
             } else if (!result.ok()) {
-                setText1(QStringLiteral("   ") + result.error);
+                reply(QStringLiteral("iGETSERVERLIST = FAILED - ") + reasonOf(result));
+                setText1(QStringLiteral("   ") + reasonOf(result));
             } else if (result.body.isEmpty()) {
                 reply(QStringLiteral("iGETSERVERLIST = NONE PUBLISHED"));
                 setText1(QStringLiteral("   No Servers Published."));
@@ -229,7 +247,7 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
             else if (result.ok())
                 answer = bodyText(result);
             else
-                answer = QStringLiteral("FAILED");  // never an empty answer for a failed transfer
+                answer = QStringLiteral("FAILED - ") + reasonOf(result);  // never an empty answer
             showTime();
             setText1(result.ok() || timedOut ? answer : result.error);
             QString text;
@@ -258,6 +276,9 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
         case Command::Logout: {
             if (!result.ok()) {
                 setText1(result.error);
+                reply(
+                    QStringLiteral("iUNPUBLISH = ") +
+                    (timedOut ? QStringLiteral("TIMEOUT") : QStringLiteral("FAILED - ") + reasonOf(result)));
                 break;
             }
             const QString body = bodyText(result);
@@ -277,6 +298,9 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
         case Command::WebPage: {
             if (!result.ok()) {
                 setText1(result.error);
+                reply(
+                    QStringLiteral("iWEBPAGE = ") + m_running->tag + kCrLf +
+                    (timedOut ? QStringLiteral("TIMEOUT") : QStringLiteral("FAILED - ") + reasonOf(result)));
                 break;
             }
             const QString page = bodyText(result).trimmed();
@@ -286,6 +310,36 @@ void PublisherWorker::onFinished(const platform::HttpResult& result) {
             break;
         }
     }
+    finish();
+}
+
+void PublisherWorker::fail(const Job& job, const QString& reason) {
+    // Each request is answered: the caller's wait ends with the reason.
+    QString text;
+    switch (job.command) {
+        case Command::GetInternetIP:
+            text = QStringLiteral("iGETINTERNETIP = ") + (iInternetIP.trimmed().isEmpty()
+                                                              ? QStringLiteral("FAILED - ") + reason
+                                                              : iInternetIP.trimmed());
+            break;
+        case Command::GetServerList:
+            text = QStringLiteral("iGETSERVERLIST = FAILED - ") + reason;
+            break;
+        case Command::Login:
+            text = QStringLiteral("iPUBLISH = FAILED - ") + reason;
+            break;
+        case Command::Refresh:
+            text = QStringLiteral("iREFRESH = FAILED - ") + reason;
+            break;
+        case Command::Logout:
+            text = QStringLiteral("iUNPUBLISH = FAILED - ") + reason;
+            break;
+        case Command::WebPage:
+            text = QStringLiteral("iWEBPAGE = ") + job.tag + kCrLf + QStringLiteral("FAILED - ") + reason;
+            break;
+    }
+    setText1(stampedText(text));
+    reply(text);
     finish();
 }
 

@@ -114,6 +114,8 @@ private:
     void startNext();
     void begin(const Job& job);
     void onFinished(const platform::HttpResult& result);
+    // Answers a request that cannot be made, with the reason.
+    void fail(const Job& job, const QString& reason);
     void finish();
     void reply(const QString& text);
     void showTime();

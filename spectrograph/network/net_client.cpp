@@ -19,6 +19,10 @@
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
 
+#include <QTimer>
+
+#include <iterator>
+
 namespace spectrograph::network {
 namespace {
 
@@ -36,7 +40,19 @@ int rounded(double v) {
 
 }  // namespace
 
-NetClient::NetClient(Services services, QObject* parent) : QObject(parent), m_s(std::move(services)) {}
+NetClient::NetClient(Services services, QObject* parent) : QObject(parent), m_s(std::move(services)) {
+    m_silence.setSingleShot(true);
+    connect(&m_silence, &QTimer::timeout, this, &NetClient::serverSilent);
+}
+
+void NetClient::serverSilent() {
+    if (!isConnected())
+        return;
+    status(QStringLiteral("Connected to ") + m_s.options.HOME +
+               QStringLiteral(", but the server has sent nothing in ") +
+               common::plainText(m_s.parametersTimeoutMs / 1000.0) + QStringLiteral(" s."),
+           true);
+}
 
 NetClient::~NetClient() {
     if (m_socket) {
@@ -80,6 +96,7 @@ void NetClient::replaceSocket() {
 }
 
 void NetClient::disconnectSocket() {
+    m_silence.stop();
     if (!m_socket)
         return;
     QObject::disconnect(m_socket.get(), nullptr, this, nullptr);
@@ -106,6 +123,7 @@ void NetClient::cmdConnectClick() {
     m_s.host.window.setWindowCaption(m_s.shell.MainCaption);
 
     if (disconnecting) {
+        logRefusalCounts();
         m_resumeLiveSave = false;
         m_s.net.DisconnectRequested = true;
         m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), false);
@@ -145,6 +163,8 @@ void NetClient::cmdConnectClick() {
             QStringLiteral("You must supply your observer name\r\n\r\nSee Identity / Antenna "));
         return;
     }
+    if (!m_s.net.DisconnectInProgress)
+        m_reconnectsWithoutData = 0;  // the user's own attempt
     m_s.host.annotations.UnLoadDateEntryCharts();
     m_s.host.runButtons.setStartEnabled(false);
     m_s.host.pictures.resetColumnSweepCount();
@@ -234,13 +254,18 @@ void NetClient::ConnectToServer() {
 
     status(QStringLiteral("Attempting Connection to: ") + home + QStringLiteral("  Escape Cancels"), true);
     m_errorRaised = false;
-    m_refusalsLogged = 0;
+    m_lossPending = false;
+    m_receivedSinceConnect = false;
+    m_silence.stop();
+    logRefusalCounts();
     m_socket->connectToHost(address, static_cast<std::uint16_t>(port));
     platform::TcpSocket* socket = m_socket.get();
+    m_connecting = true;
     const platform::WaitEnd end = m_s.waiter.wait(kConnectTimeoutMs, [this, socket] {
-        return m_socket.get() != socket || socket->isConnected() || m_errorRaised || m_s.run.EscPressed ||
-               m_s.run.Quitting;
+        return m_socket.get() != socket || socket->isConnected() || m_lossPending || m_errorRaised ||
+               m_s.run.EscPressed || m_s.run.Quitting;
     });
+    m_connecting = false;
     const bool escaped = end == platform::WaitEnd::Escape || m_s.run.EscPressed || m_errorRaised;
     if (end == platform::WaitEnd::Quit || escaped || end == platform::WaitEnd::Deadline) {
         if (!m_s.log.statusText().contains(QLatin1String("Socket Error: ")) && escaped)
@@ -250,6 +275,7 @@ void NetClient::ConnectToServer() {
             status(QStringLiteral("Connection Attempt to ") + home + QStringLiteral(" Timed Out."), true);
         if (m_socket.get() == socket && !socket->isConnected())
             socket->abort();
+        setConnectCaption(kConnect);
         m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
         m_s.run.EscPressed = false;
     } else if (isConnected()) {
@@ -261,14 +287,18 @@ void NetClient::ConnectToServer() {
         setConnectCaption(kDisconnect);
         m_s.host.charts.setChartHasData(false);
         m_s.host.window.setTimerEnabled(QStringLiteral("Timer2"), true);
+        if (!m_receivedSinceConnect)
+            m_silence.start(m_s.parametersTimeoutMs);
         m_s.host.pictures.clearRunPictures();
         m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
     } else {
         status(QStringLiteral("Not Connected"), false);
+        setConnectCaption(kConnect);
         m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
     }
     m_s.net.ManualEntryChosen = false;
     m_s.run.StartingRun = false;
+    handlePendingLoss();
 }
 
 void NetClient::onConnected() {
@@ -290,28 +320,50 @@ void NetClient::onError(int code, const QString& description) {
 
 void NetClient::onDisconnected() {
     m_s.net.ServerClosedLink = true;
-    DisconnectFromServer();
+    // Handled after the socket's own event, and after a connect attempt or a loss handling that
+    // is running now, so no loss is passed over.
+    m_lossPending = true;
+    handlePendingLoss();
+}
+
+void NetClient::handlePendingLoss() {
+    if (!m_lossPending || m_connecting || m_s.net.DisconnectInProgress)
+        return;
+    m_lossPending = false;
+    // Handled outside the waits that may be running now.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_connecting && !m_s.net.DisconnectInProgress && !isConnected())
+            DisconnectFromServer();
+    });
 }
 
 void NetClient::DisconnectFromServer() {
-    if (m_s.net.DisconnectInProgress)
-        return;  // one loss handling at a time
+    if (m_s.net.DisconnectInProgress) {
+        m_lossPending = true;
+        return;  // one loss handling at a time; this one follows it
+    }
     m_s.net.DisconnectInProgress = true;
     m_s.log.setLastNamedRoutine(QStringLiteral("DisconnectFromServer"));
+    logRefusalCounts();
     status(QStringLiteral("Disconnected from Remote"), false);
     m_s.log.AddtoLog(QStringLiteral("Disconnected from Remote ") + m_s.net.RemoteAddressText +
                      QStringLiteral("  ") + state::printableText(m_s.options.HOME, 20));
     setConnectCaption(kConnect);
     m_s.host.runButtons.setStartEnabled(false);
     m_s.host.window.setCaption(QStringLiteral("LBLClients"), QString());
-    const bool wasLiveSaving = m_s.host.files.LiveSaving();
+    const bool wasLiveSaving = m_s.host.files.LiveSaving() || m_resumeLiveSave;
     if (m_s.run.Scanning)
         m_s.runControl.StopChart();
     m_s.host.window.setEnabled(QStringLiteral("mnuChartNavigation"), true);
     m_s.host.window.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
     m_s.host.window.setVisible(QStringLiteral("LBLRCPLCP"), false);
 
-    if (!m_s.net.DisconnectRequested && clientMode()) {
+    const bool giveUp = m_reconnectsWithoutData >= kMaxReconnectsWithoutData;
+    if (!m_s.net.DisconnectRequested && clientMode() && giveUp) {
+        status(QStringLiteral("The server closed ") + common::plainText(m_reconnectsWithoutData) +
+                   QStringLiteral(" connections without sending anything: not reconnecting."),
+               true);
+    } else if (!m_s.net.DisconnectRequested && clientMode()) {
         status(QStringLiteral("Recovering"), true);
         m_s.run.EscPressed = false;
         const platform::WaitEnd end = m_s.waiter.wait(kRecoverWaitMs, [this] {
@@ -324,6 +376,7 @@ void NetClient::DisconnectFromServer() {
             // A manually entered server is reconnected as well, not only a listed one.
             if (m_s.net.LastWasManual)
                 m_s.net.ManualEntryChosen = true;
+            ++m_reconnectsWithoutData;
             cmdConnectClick();
             m_resumeLiveSave = wasLiveSaving && isConnected();
             resumeLiveSave();
@@ -332,14 +385,32 @@ void NetClient::DisconnectFromServer() {
         m_s.run.EscPressed = false;
     }
     m_s.net.DisconnectInProgress = false;
+    // Whatever ran meanwhile, the client ends idle or connected, its button saying which.
+    if (!isConnected()) {
+        setConnectCaption(kConnect);
+        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+    }
+    handlePendingLoss();
 }
 
 void NetClient::logRefusalOnce(Refusal kind, const QString& text) {
-    const unsigned bit = 1u << static_cast<unsigned>(kind);
-    if (m_refusalsLogged & bit)
-        return;
-    m_refusalsLogged |= bit;
-    m_s.log.AddtoLog(text + QStringLiteral(" (logged once per run)"));
+    if (m_refusals[static_cast<int>(kind)]++ == 0)
+        m_s.log.AddtoLog(text + QStringLiteral(" (logged once per run)"));
+}
+
+void NetClient::logRefusalCounts() {
+    static const char* const kWhat[] = {
+        "Sweeps from the server ignored",           "Channel counts from the server clamped",
+        "Latitudes from the server ignored",        "Longitudes from the server ignored",
+        "Frames from the server dropped",           "Low frequencies from the server ignored",
+        "High frequencies from the server ignored", "Tuned frequencies from the server ignored"};
+    static_assert(std::size(kWhat) == static_cast<size_t>(Refusal::Count));
+    for (size_t k = 0; k < std::size(kWhat); ++k) {
+        if (m_refusals[k] > 0)
+            m_s.log.AddtoLog(QString::fromLatin1(kWhat[k]) + QStringLiteral(" in this run: ") +
+                             common::plainText(static_cast<double>(m_refusals[k])));
+        m_refusals[k] = 0;
+    }
 }
 
 void NetClient::resumeLiveSave() {
@@ -393,7 +464,13 @@ void NetClient::onData() {
     platform::TcpSocket* socket = m_socket.get();
     m_reader.setSweepBytes(m_s.run.geometry.SweepBytes);
     // Frame everything first, so a nested data event sees the kept bytes already stored.
-    QList<Frame> frames = m_reader.feed(socket->readAll());
+    const QByteArray bytes = socket->readAll();
+    if (!bytes.isEmpty()) {
+        m_reconnectsWithoutData = 0;
+        m_receivedSinceConnect = true;
+        m_silence.stop();
+    }
+    QList<Frame> frames = m_reader.feed(bytes);
     if (m_reader.resyncs() != m_readerResyncs) {
         m_readerResyncs = m_reader.resyncs();
         logRefusalOnce(Refusal::OversizedFrame, QStringLiteral("Frame from the server dropped: more than ") +
@@ -451,12 +528,20 @@ void NetClient::reject(const FrameRejection& rejection) {
         return;
     const QString text = rejection.what + QStringLiteral(" from the server ignored:") + rejection.detail;
     // A server repeats its station with every parameter block: log the first of a run only.
-    if (rejection.code == 1013)
-        logRefusalOnce(Refusal::Latitude, text);
-    else if (rejection.code == 1014)
-        logRefusalOnce(Refusal::Longitude, text);
-    else
-        m_s.log.AddtoLog(text);
+    switch (rejection.code) {
+        case 1013:
+            return logRefusalOnce(Refusal::Latitude, text);
+        case 1014:
+            return logRefusalOnce(Refusal::Longitude, text);
+        case 2005:
+            return logRefusalOnce(Refusal::LowFrequency, text);
+        case 2006:
+            return logRefusalOnce(Refusal::HighFrequency, text);
+        case 1020:
+            return logRefusalOnce(Refusal::TunedFrequency, text);
+        default:
+            m_s.log.AddtoLog(text);
+    }
 }
 
 void NetClient::apply(const from_server::RemoteSweeping&) {
@@ -465,6 +550,7 @@ void NetClient::apply(const from_server::RemoteSweeping&) {
 
 void NetClient::apply(const from_server::RemoteSweepStopped&) {
     status(QStringLiteral("Remote Sweep Stopped"), true);
+    logRefusalCounts();
     if (m_s.run.Scanning)
         m_s.runControl.StopChart();
 }
@@ -511,12 +597,25 @@ void NetClient::apply(const from_server::ChannelCount& m) {
     if (const int used = state::SweepGeometry::clampChannels(channels); used != channels)
         logRefusalOnce(Refusal::ClampedChannels, QStringLiteral("Channel count from the server clamped:") +
                                                      num(channels) + QStringLiteral(" to") + num(used));
-    if (m_s.run.Scanning && channels != m_s.run.geometry.NumChannels)
+    const int before = m_s.run.geometry.NumChannels;
+    if (m_s.run.Scanning && channels != before)
         m_s.runControl.drainSweeps();
+    // One data file holds records of one length: the recording so far ends as a whole file at
+    // the old count, and a new pair takes the sweeps of the new count.
+    const bool splitLiveSave = m_s.run.Scanning && m_s.host.files.LiveSaving() &&
+                               state::SweepGeometry::clampChannels(channels) != before;
+    if (splitLiveSave) {
+        m_s.log.AddtoLog(QStringLiteral("Channel count changed by the server from") + num(before) +
+                         QStringLiteral(" to") + num(channels) +
+                         QStringLiteral(": live save file ended, a new one follows."));
+        m_s.host.files.stopLiveSave();
+    }
     m_s.host.files.setHeaderValue(HeaderField::NumChannels, channels);
     m_s.host.charts.SetNumChannels(channels);
     m_s.host.corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
     m_s.host.window.Form_Resize();
+    if (splitLiveSave && !m_s.host.files.LiveSaving())
+        m_s.host.files.startLiveSave();
 }
 
 void NetClient::apply(const from_server::TunedFrequency& m) {
@@ -573,7 +672,7 @@ void NetClient::apply(const from_server::SetUpCharts&) {
 }
 
 void NetClient::apply(const from_server::RunStarted&) {
-    m_refusalsLogged = 0;
+    logRefusalCounts();
     m_s.runControl.InitScanning();
     resumeLiveSave();
 }

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,8 @@ class Waiter;
 
 class NetClient : public QObject {
 public:
+    static constexpr int kConnectTimeoutMs = 10'000;
+    static constexpr int kParametersTimeoutMs = 10'000;
     struct Services {
         state::RunState& run;
         state::ShellOptions& options;
@@ -49,10 +52,14 @@ public:
         std::function<void(QByteArrayView record)> storeSweep;
         Waiter& waiter;
         std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket;
+        // A connected server sends its parameters at once; after this long without a byte the
+        // client says the server is silent.
+        int parametersTimeoutMs = kParametersTimeoutMs;
     };
 
-    static constexpr int kConnectTimeoutMs = 10'000;
     static constexpr int kRecoverWaitMs = 10'000;
+    // Reconnections in a row whose server sent nothing before closing: then the client stays idle.
+    static constexpr int kMaxReconnectsWithoutData = 3;
 
     explicit NetClient(Services services, QObject* parent = nullptr);
     ~NetClient() override;
@@ -132,19 +139,40 @@ private:
     void setConnectCaption(const QString& caption);
     bool clientMode() const;
     void resumeLiveSave();
+    // A loss seen while a connect attempt or the loss handling ran: handled once they end.
+    void handlePendingLoss();
     // Refusals a server can repeat with every frame: the first of each kind in a run is logged.
-    enum class Refusal { WrongLengthSweep, ClampedChannels, Latitude, Longitude, OversizedFrame };
+    // Each kind is counted, and the counts are logged when the run or the connection ends.
+    enum class Refusal {
+        WrongLengthSweep,
+        ClampedChannels,
+        Latitude,
+        Longitude,
+        OversizedFrame,
+        LowFrequency,
+        HighFrequency,
+        TunedFrequency,
+        Count
+    };
     void logRefusalOnce(Refusal kind, const QString& text);
+    void logRefusalCounts();
+
+    void serverSilent();
 
     Services m_s;
+    QTimer m_silence;  // from the connection to the server's first byte
     std::unique_ptr<platform::TcpSocket> m_socket;
     FrameReader m_reader;
     QString m_connectCaption = QStringLiteral("&Connect");
     bool m_errorRaised = false;
     bool m_inputRequestPending = false;
+    bool m_connecting = false;
+    bool m_lossPending = false;
+    bool m_receivedSinceConnect = false;
+    int m_reconnectsWithoutData = 0;
     // A live save ran when the link dropped: it goes on with the next run start.
     bool m_resumeLiveSave = false;
-    unsigned m_refusalsLogged = 0;  // one bit per Refusal, cleared at each run start
+    std::int64_t m_refusals[static_cast<int>(Refusal::Count)] = {};  // this run's, by kind
     std::int64_t m_readerResyncs = 0;
     std::int16_t m_remoteColorOffset[2] = {-999, -999};
     double m_remoteColorGain[2] = {-999.0, -999.0};

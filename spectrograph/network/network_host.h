@@ -100,6 +100,8 @@ public:
     virtual bool LiveSaving() const = 0;
     virtual void stopLiveSave() = 0;
     virtual void restartLiveSave() = 0;
+    // Records the running run live into a new pair from now on.
+    virtual void startLiveSave() = 0;
     virtual ServerParameters serverParameters() const = 0;
     // The station's identity into FileHeader (observatory, author, location, latitude,
     // longitude, time zone), when server mode is entered.

@@ -29,6 +29,11 @@ QString trueFalse(bool on) {
 
 BusPublisherLink::BusPublisherLink(Services services) : m_s(services) {
     m_s.publisher.setReplyHandler([this](const QString& text) { txtPublisher_Change(text); });
+    m_listAnswer.setSingleShot(true);
+    QObject::connect(&m_listAnswer, &QTimer::timeout, [this] {
+        if (m_s.run.isClientMode())
+            listNotRetrieved(QStringLiteral("no answer from the publisher"));
+    });
 }
 
 void BusPublisherLink::StartPublisher() {
@@ -125,6 +130,7 @@ void BusPublisherLink::GetServerList() {
     EnsurePublisher();
     m_s.publisher.set(QStringLiteral("Blocking"), true);
     m_s.publisher.call(QStringLiteral("GetServerList"));
+    m_listAnswer.start(m_s.listAnswerWaitMs);
     m_isPublished = m_s.publisher.get(QStringLiteral("IsPublished")).toBool();
 }
 
@@ -155,9 +161,17 @@ void BusPublisherLink::txtPublisher_Change(const QString& text) {
     }
     switch (classifyReply(text)) {
         case PublisherReply::ServerList:
+            m_listAnswer.stop();
             if (m_s.run.isClientMode()) {
                 QString rest = text;
-                ListServers(rest.remove(QStringLiteral("iGETSERVERLIST = \r\n")));
+                rest.remove(QStringLiteral("iGETSERVERLIST = \r\n"));
+                const QString word = QString(rest).remove(QStringLiteral("iGETSERVERLIST = ")).trimmed();
+                // A failed or timed-out request is no list: say so, where the wait was shown.
+                if (word.startsWith(QLatin1String("FAILED")) || word.startsWith(QLatin1String("TIMEOUT"))) {
+                    listNotRetrieved(word);
+                } else {
+                    ListServers(rest);
+                }
             }
             break;
         case PublisherReply::InternetIp:
@@ -209,6 +223,14 @@ void BusPublisherLink::takeInternetIp(const QString& text) {
     known = address;
     if (m_ipListener)
         m_ipListener(address);
+}
+
+void BusPublisherLink::listNotRetrieved(const QString& reason) {
+    m_servers.clear();
+    m_s.window.setServerRows({}, {});
+    const QString failure = QStringLiteral("Server list not retrieved: ") + reason;
+    m_s.log.setStatusText(failure);
+    m_s.log.AddtoLog(failure);
 }
 
 void BusPublisherLink::ListServers(const QString& source) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <functional>
@@ -77,6 +78,7 @@ class BusPublisherLink final : public PublisherLink, public acquisition::RunPubl
 public:
     static constexpr int kAddressWaitMs = 5000;
     static constexpr int kWithdrawWaitMs = 3000;
+    static constexpr int kListAnswerWaitMs = 20'000;
     // A publication is renewed this long after it succeeded.
     static constexpr int kRenewEveryMinutes = 3;
 
@@ -91,6 +93,9 @@ public:
         PublisherObject& publisher;
         PublisherWindow& window;
         const platform::Clock& clock;
+        // The publisher answers a list request within its 15 s deadline; after this long without
+        // an answer the client says the list was not retrieved.
+        int listAnswerWaitMs = kListAnswerWaitMs;
     };
     explicit BusPublisherLink(Services services);
 
@@ -128,6 +133,7 @@ public:
 
 private:
     void ListServers(const QString& source);
+    void listNotRetrieved(const QString& reason);
     void takeInternetIp(const QString& text);
 
     Services m_s;
@@ -135,6 +141,7 @@ private:
     bool m_isPublished = false;
     QList<LocatedServer> m_servers;
     std::function<void(const QString&)> m_ipListener;
+    QTimer m_listAnswer;  // from a list request to its answer
 };
 
 }  // namespace spectrograph::network

@@ -682,6 +682,10 @@ public:
         bool LiveSaving() const override { return c.m_live->LiveSaving(); }
         void stopLiveSave() override { c.m_saveCommands->cmdXsave_Click(); }
         void restartLiveSave() override { c.m_saveCommands->cmdXsave_Click(); }
+        void startLiveSave() override {
+            c.m_live->setLiveSaving(true);
+            c.m_live->InitLiveSave();
+        }
         void setHeaderText(network::HeaderField field, const QByteArray& text) override {
             state::SpsHeader& h = c.m_data.FileHeader;
             switch (field) {

@@ -18,6 +18,8 @@
 
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/run_trace.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/net_client.h"
@@ -369,6 +371,79 @@ TEST(SpectrographInstances, ClientKeepsQueuedSweepsThroughAChannelCountChange) {
     EXPECT_EQ(client.core.display().NumSweeps, 20);
     EXPECT_FALSE(client.shell.SessionLogText.contains(QStringLiteral("Bad scan line")));
     client.core.client().cmdConnectClick();
+}
+
+// A client recording live when its server changes from 200 to 201 channels: the recording so far
+// ends as a whole data file of 200 channels, the rest goes to a new file of 201 channels, each
+// holding exactly the records sent at its count; no live pair is left behind.
+TEST(SpectrographInstances, ClientLiveSaveStartsANewFileAtAChannelCountChange) {
+    support::LoopbackServer server;
+    ASSERT_TRUE(server.isListening());
+    QTemporaryDir dir;
+    World client(dir.path());
+    client.options.SaveOnConnect = true;
+    client.chooseServer(server.port());
+    client.core.client().cmdConnectClick();
+    ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString();
+    ASSERT_TRUE(server.waitForConnection());
+
+    auto record = [](int channels, int n) {
+        QByteArray r;
+        for (int i = 0; i < channels; ++i) {
+            const int v = (n * 37 + i * 11) & 0x0FFF;
+            r.append(char(v >> 8)).append(char(v & 0xFF));
+        }
+        return r.append("\xFE\xFE", 2);
+    };
+    ASSERT_TRUE(
+        server.send(network::commandFrame(1018, network::numberPayload(200)) + network::commandFrame(2010)));
+    ASSERT_TRUE(pumpUntil([&] { return client.run.Scanning && client.core.live().LiveSaving(); }, 10000));
+    QByteArray burst;
+    std::vector<QByteArray> sent200, sent201;
+    for (int n = 0; n < 12; ++n) {
+        sent200.push_back(record(200, n));
+        burst += network::sweepFrame(sent200.back(), 402);
+    }
+    burst += network::commandFrame(1018, network::numberPayload(201));
+    for (int n = 12; n < 21; ++n) {
+        sent201.push_back(record(201, n));
+        burst += network::sweepFrame(sent201.back(), 404);
+    }
+    ASSERT_TRUE(server.send(burst));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return client.core.data().NumSweeps >= 9 && client.run.geometry.NumChannels == 201; }, 10000))
+        << client.core.data().NumSweeps << " sweeps";
+    EXPECT_TRUE(client.core.live().LiveSaving());
+    EXPECT_TRUE(
+        client.shell.SessionLogText.contains(QStringLiteral("live save file ended, a new one follows")));
+    client.core.client().cmdConnectClick();  // Disconnect ends the recording as a data file
+    ASSERT_FALSE(client.core.live().LiveSaving());
+
+    QStringList files;
+    QDirIterator it(dir.path(), {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    ASSERT_EQ(files.size(), 2) << files.join(QLatin1Char(' ')).toStdString();
+    const std::vector<QByteArray>* expected[] = {&sent200, &sent201};
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(files[f].toStdString());
+        const auto layout = datafiles::SpsFile::inspectFile(files[f], state::RunState{});
+        ASSERT_TRUE(layout.ok());
+        const std::vector<QByteArray>& want = *expected[f];
+        const int channels = want.front().size() / 2 - 1;
+        EXPECT_EQ(layout.value().header.NumChannels, channels);
+        EXPECT_EQ(layout.value().numSweeps, static_cast<int64_t>(want.size()));
+        EXPECT_EQ(layout.value().fileLength,
+                  layout.value().dataStart + static_cast<int64_t>(want.size()) * (2 * channels + 2));
+        QFile file(files[f]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly) && file.seek(layout.value().dataStart));
+        for (size_t k = 0; k < want.size(); ++k)
+            EXPECT_EQ(file.read(want[k].size()), want[k]) << "record " << k;
+    }
+    QDirIterator live(dir.path(), {QStringLiteral("*.spt"), QStringLiteral("*.sph")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    EXPECT_FALSE(live.hasNext()) << live.next().toStdString();
 }
 
 // A program whose stored mode is server mode listens on its stored address when it starts, and

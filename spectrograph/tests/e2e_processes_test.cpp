@@ -21,6 +21,8 @@
 
 #include "platform/clock.h"
 #include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/network/bus_publisher_object.h"
@@ -171,6 +173,7 @@ public:
     bool started() { return m_process.waitForStarted(10000); }
     bool running() const { return m_process.state() == QProcess::Running; }
     void terminate() { m_process.terminate(); }
+    void kill() { m_process.kill(); }
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
 
@@ -323,6 +326,140 @@ TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
         if (sweeps[static_cast<size_t>(newestAt - x)].left(2 * kChannels) != shown[static_cast<size_t>(x)])
             ++differing;
     EXPECT_EQ(differing, 0) << "of " << drawn << " columns";
+}
+
+// Every sweep the client's run accepts, in order.
+struct ReceivedSweeps final : state::SweepListener {
+    void sweepAccepted(const state::AcceptedSweep& sweep) override {
+        if (!sweep.replayed)
+            records.push_back(sweep.record);
+    }
+    std::vector<QByteArray> records;
+};
+
+// A client records the live run of a server process that is killed (SIGKILL) and then stopped
+// (SIGTERM), each time restarted on the same port: after each loss the client ends idle or
+// reconnecting, never stuck; it connects to each new server, and its data files hold every
+// sweep it received, in order, with no live pair (.spt/.sph) left behind.
+TEST(SpectrographProcesses, ClientLiveSaveKeepsEverySweepThroughTwoServerRestarts) {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/spectrograph");
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the spectrograph program is not built next to this test: " << program.toStdString();
+    testsupport::SocatPtyPair pair;
+    if (!pair.ok())
+        GTEST_SKIP() << "socat pty pair not available";
+    testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
+    ASSERT_TRUE(simulator.isOpen());
+    simulator.setRecordsPerSecond(40);
+    const quint16 port = freePort();
+    ASSERT_GT(port, 0);
+
+    // Each server process has a home of its own, so none finds another's live files.
+    std::vector<std::unique_ptr<QTemporaryDir>> homes;
+    std::unique_ptr<ServerProcess> server;
+    auto startServer = [&]() -> bool {
+        homes.push_back(std::make_unique<QTemporaryDir>());
+        const QString home = homes.back()->path();
+        const QString support = home + QStringLiteral("/support");
+        const QString data = home + QStringLiteral("/data");
+        const QString colourTable = support + QStringLiteral("/Color Files/grey.txt");
+        if (!QDir().mkpath(support + QStringLiteral("/Color Files")) || !QDir().mkpath(data) ||
+            !writeGreyColourTable(colourTable) ||
+            !writeSettings(home + QStringLiteral("/.config"),
+                           serverSettings(port, support, data, colourTable, QStringLiteral("RestartServer")),
+                           pair.nearEnd()))
+            return false;
+        server = std::make_unique<ServerProcess>(program, home, data);
+        return server->started();
+    };
+
+    QTemporaryDir clientDir;
+    World client(clientDir.path());
+    client.options.SaveOnConnect = true;
+    ReceivedSweeps received;
+    client.core.pipeline().addListener(received);
+    client.chooseServer(port);
+    auto* connectButton = client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
+    ASSERT_TRUE(connectButton);
+    const auto clientReport = [&] {
+        return "\n--- client status ---\n" + client.form.status().toStdString() +
+               "\n--- client session log ---\n" + client.shell.SessionLogText.toStdString();
+    };
+    // Connects as a user does, pressing Connect again while the new server is still starting.
+    auto connectAndRecord = [&] {
+        const bool connected = pumpUntil(
+            [&] {
+                if (client.core.client().isConnected())
+                    return true;
+                if (!client.core.net().DisconnectInProgress &&
+                    client.core.client().connectCaption() == QStringLiteral("&Connect")) {
+                    client.core.net().ManualEntryChosen = true;
+                    connectButton->click();
+                }
+                return client.core.client().isConnected();
+            },
+            30000);
+        return connected &&
+               pumpUntil(
+                   [&] { return client.core.live().LiveSaving() && client.core.data().NumSweeps >= 20; },
+                   30000);
+    };
+
+    ASSERT_TRUE(startServer()) << server->report();
+    ASSERT_TRUE(pumpUntil([&] { return simulator.recordsSent() >= 5 || !server->running(); }, 30000))
+        << server->report();
+    ASSERT_TRUE(connectAndRecord()) << clientReport() << server->report();
+
+    for (const bool hardKill : {true, false}) {
+        SCOPED_TRACE(hardKill ? "SIGKILL" : "SIGTERM");
+        if (hardKill)
+            server->kill();
+        else
+            server->terminate();
+        ASSERT_TRUE(pumpUntil([&] { return !server->running(); }, 30000)) << server->report();
+        // The client settles idle: no server to reconnect to.
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return !client.core.net().DisconnectInProgress && !client.core.client().isConnected() &&
+                       !client.core.live().LiveSaving();
+            },
+            30000))
+            << clientReport();
+        pumpUntil([] { return false; }, 500);
+        EXPECT_FALSE(client.core.client().isConnected());
+        EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Connect")) << clientReport();
+        ASSERT_TRUE(startServer()) << server->report();
+        ASSERT_TRUE(connectAndRecord()) << clientReport() << server->report();
+    }
+    connectButton->click();  // Disconnect: the last recording ends as a data file
+    ASSERT_FALSE(client.core.client().isConnected());
+    ASSERT_FALSE(client.core.live().LiveSaving());
+    server->terminate();
+    pumpUntil([&] { return !server->running(); }, 30000);
+
+    EXPECT_TRUE(filesUnder(clientDir.path(), QStringLiteral("*.spt")).isEmpty()) << clientReport();
+    EXPECT_TRUE(filesUnder(clientDir.path(), QStringLiteral("*.sph")).isEmpty()) << clientReport();
+    QStringList saved = filesUnder(clientDir.path(), QStringLiteral("*.sps"));
+    saved.sort();  // named after their start times
+    ASSERT_GE(saved.size(), 3) << clientReport();
+    std::vector<QByteArray> inFiles;
+    for (const QString& path : saved) {
+        const std::vector<QByteArray> sweeps = sweepsOfDataFile(path);
+        EXPECT_FALSE(sweeps.empty()) << path.toStdString();
+        inFiles.insert(inFiles.end(), sweeps.begin(), sweeps.end());
+    }
+    ASSERT_GE(received.records.size(), 60u);
+    EXPECT_EQ(inFiles.size(), received.records.size());
+    int differing = 0;
+    for (size_t k = 0; k < std::min(inFiles.size(), received.records.size()); ++k)
+        differing += inFiles[k] != received.records[k] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // What was received is the simulator's records in the order it sent them; each new server
+    // starts the simulator's numbering again, so the numbers fall exactly at the two restarts.
+    int falls = 0;
+    for (size_t k = 1; k < received.records.size(); ++k)
+        falls += valueAt(received.records[k], 0) <= valueAt(received.records[k - 1], 0) ? 1 : 0;
+    EXPECT_EQ(falls, 2);
 }
 
 // A server process with "Make Public" on publishes itself through the real publisher program to

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -145,7 +146,9 @@ TEST_F(PublisherBusTest, FailedIpEchoStillAnswers) {
 
     ASSERT_TRUE(client.call(QStringLiteral("GetInternetIP")).ok());
     ASSERT_TRUE(QTest::qWaitFor([&] { return texts.size() >= 1; }, 20000));
-    EXPECT_EQ(texts.at(0).at(0).toString(), QStringLiteral("iGETINTERNETIP = FAILED"));
+    // The refusal is named with its reason.
+    EXPECT_TRUE(texts.at(0).at(0).toString().startsWith(QStringLiteral("iGETINTERNETIP = FAILED - ")))
+        << texts.at(0).at(0).toString().toStdString();
 
     set("FindIPurl", http.url(QStringLiteral("/ip")));
     ASSERT_TRUE(client.call(QStringLiteral("GetInternetIP")).ok());
@@ -208,15 +211,49 @@ TEST_F(PublisherBusTest, IntrospectionListsTheFactoryObjectsAndMembers) {
     EXPECT_FALSE(values.contains(QStringLiteral("ReportHandle")));  // written only
 }
 
-// The worker with the real transfer against the local locator: deadlines and the size cap.
-TEST(PublisherWorkerHttp, DeadlinesAndSizeCap) {
+// The publisher program ends when the peer that created its object leaves the bus (a
+// spectrograph killed without its ShutDown).
+TEST(PublisherLifetime, EndsWhenItsOwnerLeavesTheBus) {
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs a session bus";
+    const QString name = QStringLiteral("velisto-owner");
+    TrackingLauncher launcher;
+    {
+        QDBusConnection owner = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        ASSERT_TRUE(owner.isConnected());
+        platform::BusClassClient client{owner, kId};
+        const QString program = qEnvironmentVariable("SUITE_BINARY_DIR") + QStringLiteral("/bin/velisto");
+        ASSERT_TRUE(client.ensureServer(launcher, program, {}, 10000).ok());
+        ASSERT_TRUE(client.createObject().ok());
+        ASSERT_GT(launcher.pid, 0);
+        QTest::qWait(300);
+        EXPECT_EQ(::kill(static_cast<pid_t>(launcher.pid), 0), 0);  // still serving its owner
+    }
+    QDBusConnection::disconnectFromBus(name);
+    platform::BusClassClient observer{QDBusConnection::sessionBus(), kId};
+    const bool ended = QTest::qWaitFor([&] { return !observer.serverPresent(); }, 10000);
+    if (!ended)
+        ::kill(static_cast<pid_t>(launcher.pid), SIGTERM);
+    EXPECT_TRUE(ended);
+}
+
+// The worker with the real transfer against a local locator: a list, deadlines, the size cap and
+// a refused connection; every request gets its answer, a failure with its reason.
+TEST(PublisherWorkerHttp, EveryRequestIsAnsweredWithinItsDeadline) {
     LocalHttpServer http([](const QByteArray& target) -> LocalHttpServer::Response {
         if (target.startsWith("/silent"))
             return {200, {}, true};
         if (target.startsWith("/huge"))
             return {200, QByteArray((1 << 20) + 10, 'x')};
+        if (target.startsWith("/list"))
+            return {200, "1|192.0.2.9|3627|Gamma|dish<br>"};
         return {503, "Server Registered Successfully"};
     });
+    QString refusedUrl;
+    {
+        QTcpServer probe;  // a port nobody listens on once it is closed
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        refusedUrl = QStringLiteral("http://127.0.0.1:%1/cgi-bin/quillet.cgi").arg(probe.serverPort());
+    }
     struct Sink : velisto::PublisherCaller {
         QStringList texts;
         bool RefreshEnabled() const override { return false; }
@@ -234,25 +271,37 @@ TEST(PublisherWorkerHttp, DeadlinesAndSizeCap) {
         *transfer, clock, [](const QUrl&) { return true; }, config);
     worker.SetCaller(&sink);
     struct Case {
-        const char* path;
+        const char* path;  // empty: the refused address
         bool login;
-        const char* text;  // empty: no reply
+        const char* text;
+        bool whole;  // the text is the whole answer, not only its start
     } cases[] = {
-        {"/silent", false, "iGETSERVERLIST = TIMEOUT"},
-        {"/silent", true, "iPUBLISH = TIMEOUT"},
-        {"/huge", false, ""},
-        {"/error", true, "iPUBLISH = FAILED"},  // an error page is not a locator answer
+        {"/list", false, "1|192.0.2.9|3627|Gamma|dish<br>", true},
+        {"/silent", false, "iGETSERVERLIST = TIMEOUT", true},
+        {"/silent", true, "iPUBLISH = TIMEOUT", true},
+        {"/huge", false, "iGETSERVERLIST = FAILED - ", false},
+        {"/error", true, "iPUBLISH = FAILED - ", false},  // an error page is not a locator answer
+        {"", false, "iGETSERVERLIST = FAILED - ", false},
+        {"", true, "iPUBLISH = FAILED - ", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(*c.path ? c.path : "refused");
         sink.texts.clear();
-        worker.iURL = http.url(QString::fromLatin1(c.path));
+        worker.iURL = *c.path ? http.url(QString::fromLatin1(c.path)) : refusedUrl;
         QSignalSpy done(&worker, &velisto::PublisherWorker::requestDone);
         if (c.login)
             worker.uPublish(false);
         else
             worker.uGetServerList();
-        ASSERT_TRUE(done.wait(5000)) << c.path;
-        EXPECT_EQ(sink.texts, *c.text ? QStringList{QString::fromLatin1(c.text)} : QStringList()) << c.path;
+        ASSERT_TRUE(done.wait(5000));
+        ASSERT_EQ(sink.texts.size(), 1);
+        const QString text = QString::fromLatin1(c.text);
+        if (c.whole) {
+            EXPECT_EQ(sink.texts.front(), text);
+        } else {
+            EXPECT_TRUE(sink.texts.front().startsWith(text)) << sink.texts.front().toStdString();
+            EXPECT_GT(sink.texts.front().size(), text.size()) << "a reason follows";
+        }
     }
 }
 

@@ -149,13 +149,13 @@ TEST_F(WorkerTest, LoginAndRefreshReplies) {
          false},
         {false, body("Something else"), true, "iPUBLISH = Something else", true},
         {false, outcome(Outcome::TimedOut), true, "iPUBLISH = TIMEOUT", true},
-        {false, outcome(Outcome::NetworkError), true, "iPUBLISH = FAILED", true},
-        {false, outcome(Outcome::TooLarge), false, "iPUBLISH = FAILED", false},
+        {false, outcome(Outcome::NetworkError), true, "iPUBLISH = FAILED - transfer failed", true},
+        {false, outcome(Outcome::TooLarge), false, "iPUBLISH = FAILED - transfer failed", false},
         {true, body("Refreshed successfully"), false, "iREFRESH = Refreshed successfully", true},
         {true, body("Refresh failed"), true, "iREFRESH = Refresh failed", false},
         {true, body("ILS Busy"), true, "iREFRESH = ILS Busy", true},
         {true, outcome(Outcome::TimedOut), true, "iREFRESH = TIMEOUT", true},
-        {true, outcome(Outcome::HttpError), false, "iREFRESH = FAILED", false},
+        {true, outcome(Outcome::HttpError), false, "iREFRESH = FAILED - transfer failed", false},
     };
     for (const auto& c : cases) {
         caller.texts.clear();
@@ -181,8 +181,8 @@ TEST_F(WorkerTest, LogoutReplies) {
         {body("Logout Successful"), {QStringLiteral("iUNPUBLISH = UNPUBLISHED")}, false},
         {body("ILS Busy, try later"), {QStringLiteral("iUNPUBLISH = BUSY\"")}, true},
         {body("who are you"), {QStringLiteral("iUNPUBLISH = FAILED")}, true},
-        {outcome(Outcome::TimedOut), {}, true},
-        {outcome(Outcome::NetworkError), {}, true},
+        {outcome(Outcome::TimedOut), {QStringLiteral("iUNPUBLISH = TIMEOUT")}, true},
+        {outcome(Outcome::NetworkError), {QStringLiteral("iUNPUBLISH = FAILED - transfer failed")}, true},
     };
     connected = false;  // a logout does not ask
     for (const auto& c : cases) {
@@ -208,7 +208,9 @@ TEST_F(WorkerTest, ServerListReplies) {
         {outcome(Outcome::TimedOut),
          {QStringLiteral("iGETSERVERLIST = TIMEOUT")},
          "   Timed out getting list "},
-        {outcome(Outcome::NetworkError), {}, "   transfer failed"},
+        {outcome(Outcome::NetworkError),
+         {QStringLiteral("iGETSERVERLIST = FAILED - transfer failed")},
+         "   transfer failed"},
         {body("1|192.0.2.9|3627|Gamma|dish<br>"),
          {QStringLiteral("iGETSERVERLIST = \r\n1|192.0.2.9|3627|Gamma|dish<br>")},
          "iGETSERVERLIST = \r\n1  |  192.0.2.9  |  3627  |  Gamma  |  dish\r\n"},
@@ -254,8 +256,9 @@ TEST_F(WorkerTest, EchoRepliesSetOnlyValidAddresses) {
     EXPECT_EQ(worker.display().LBLwanIP, QStringLiteral("WAN IP: nobody"));
 
     // With no address known yet, the failure is named as the other requests name theirs.
-    const std::pair<Outcome, const char*> unknown[] = {{Outcome::TimedOut, "iGETINTERNETIP = TIMEOUT"},
-                                                       {Outcome::NetworkError, "iGETINTERNETIP = FAILED"}};
+    const std::pair<Outcome, const char*> unknown[] = {
+        {Outcome::TimedOut, "iGETINTERNETIP = TIMEOUT"},
+        {Outcome::NetworkError, "iGETINTERNETIP = FAILED - transfer failed"}};
     for (const auto& [failure, text] : unknown) {
         worker.iInternetIP.clear();
         caller.texts.clear();
@@ -281,17 +284,27 @@ TEST_F(WorkerTest, EmptyAddressesFallBackToTheSettings) {
     EXPECT_EQ(http.requested()[1].toString(), QStringLiteral("http://127.0.0.1:9/default-ip?"));
 }
 
-TEST_F(WorkerTest, NoConnectionSendsNothing) {
+// Without a connection nothing is requested, and every request is still answered, with the reason.
+TEST_F(WorkerTest, NoConnectionRequestsNothingAndAnswersEveryRequest) {
     connected = false;
+    worker.iInternetIP.clear();
+    worker.iWebPageURL = QStringLiteral("http://127.0.0.1:9/page");
+    worker.iTag = QStringLiteral("news");
     worker.uGetInternetIP();
     worker.uGetServerList();
     worker.uPublish(false);
     worker.uRefreshServer();
+    worker.uGetWebPage();
     ticks(2);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(http.requested().isEmpty());
-    EXPECT_TRUE(caller.texts.isEmpty());
+    EXPECT_EQ(caller.texts,
+              (QStringList{QStringLiteral("iGETINTERNETIP = FAILED - no Internet connection"),
+                           QStringLiteral("iGETSERVERLIST = FAILED - no Internet connection"),
+                           QStringLiteral("iPUBLISH = FAILED - no Internet connection"),
+                           QStringLiteral("iREFRESH = FAILED - no Internet connection"),
+                           QStringLiteral("iWEBPAGE = news\r\nFAILED - no Internet connection")}));
     EXPECT_FALSE(worker.busy());
     EXPECT_EQ(worker.pendingCount(), 0);
 }

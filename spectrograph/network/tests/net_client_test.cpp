@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTimer>
 
 namespace spectrograph::network {
@@ -146,10 +148,19 @@ TEST_F(LinkFixture, FrequenciesFromTheServerOutsideTheBoxRangeAreRefused) {
     EXPECT_EQ(c.host.lowFBox, QStringLiteral(" 20.5"));
     EXPECT_EQ(c.host.hiFBox, QStringLiteral(" 30.25"));
     EXPECT_FALSE(c.log.statusHistory.contains(QStringLiteral("Freq changed to: 4290000000.000 MHz")));
+    // Each kind is logged once, and counted when the run ends.
     int refusals = 0;
     for (int i = linesBefore; i < c.log.lines.size(); ++i)
         refusals += c.log.lines[i].contains(QStringLiteral("from the server ignored")) ? 1 : 0;
-    EXPECT_EQ(refusals, 8);
+    EXPECT_EQ(refusals, 3);
+    server->SendtoClients(commandFrame(1002));
+    ASSERT_TRUE(support::waitUntil([&] { return c.log.status == QStringLiteral("Remote Sweep Stopped"); }));
+    EXPECT_TRUE(
+        c.log.lines.contains(QStringLiteral("Low frequencies from the server ignored in this run: 3")));
+    EXPECT_TRUE(
+        c.log.lines.contains(QStringLiteral("High frequencies from the server ignored in this run: 3")));
+    EXPECT_TRUE(
+        c.log.lines.contains(QStringLiteral("Tuned frequencies from the server ignored in this run: 2")));
 }
 
 // Refusals a server can repeat with every frame are logged once per run: the first of each kind.
@@ -238,6 +249,69 @@ TEST(Link, LiveSaveResumesOnceAfterAReconnection) {
         support::pumpEvents(100);
         EXPECT_EQ(c.host.liveSaving, k.savingAfter);
         EXPECT_EQ(c.host.liveSaveToggles, k.toggles);
+    }
+}
+
+// The server drops the link again while the client's reconnection is under way: that loss is
+// handled as well, and the client ends connected again or idle, its button saying which.
+TEST(Link, ALossDuringTheReconnectionEndsConnectedOrIdle) {
+    for (const bool serverStays : {true, false}) {
+        SCOPED_TRACE(serverStays ? "server stays" : "server gone");
+        Link link;
+        auto& s = link.s;
+        auto& c = link.c;
+        link.start();
+        link.connect();
+        bool cut = false;
+        // The reconnected client's sweep timer is switched on inside the loss handling.
+        c.host.onTimer = [&](const QString& name, bool on) {
+            if (cut || name != QStringLiteral("Timer2") || !on || !c.net.DisconnectInProgress)
+                return;
+            cut = true;
+            if (!serverStays)
+                link.server->stopListening();
+            link.server->KillClients();
+            EXPECT_TRUE(support::waitUntil([&] { return !link.client->isConnected(); }));
+        };
+        link.server->KillClients();
+        ASSERT_TRUE(support::waitUntil([&] { return cut; }));
+        ASSERT_TRUE(support::waitUntil([&] {
+            return !c.net.DisconnectInProgress &&
+                   (serverStays ? link.client->isConnected() && s.net.NumClients == 1
+                                : c.log.status.startsWith(QStringLiteral("Socket Error: ")));
+        })) << c.log.status.toStdString();
+        support::pumpEvents(200);
+        EXPECT_EQ(link.client->isConnected(), serverStays);
+        EXPECT_EQ(link.client->connectCaption(),
+                  serverStays ? QStringLiteral("&Disconnect") : QStringLiteral("&Connect"));
+        EXPECT_TRUE(c.host.enabled[QStringLiteral("cmdConnect")]);
+        EXPECT_FALSE(c.net.DisconnectInProgress);
+    }
+}
+
+// A server that accepts the connection and sends nothing is reported after the parameters'
+// time-out; one that sends its parameters is not.
+TEST(Link, ASilentServerIsReportedAfterTheParametersTimeOut) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    for (const bool talks : {false, true}) {
+        SCOPED_TRACE(talks ? "server sends its parameters" : "silent server");
+        Link link;
+        link.start();
+        link.client = link.c.makeClient(300);
+        if (!talks)
+            link.c.options.ManualPort = silent.serverPort();
+        link.client->cmdConnectClick();
+        ASSERT_TRUE(link.client->isConnected()) << link.c.log.status.toStdString();
+        const QString report = QStringLiteral("but the server has sent nothing in 0.3 s.");
+        if (!talks) {
+            ASSERT_TRUE(support::waitUntil([&] { return link.c.log.status.contains(report); }));
+            EXPECT_TRUE(link.c.log.logged(report));
+        } else {
+            ASSERT_TRUE(support::waitUntil([&] { return link.s.net.NumClients == 1; }));
+            support::pumpEvents(900);
+            EXPECT_FALSE(link.c.log.logged(report));
+        }
     }
 }
 

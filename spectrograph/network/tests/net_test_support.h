@@ -125,7 +125,12 @@ public:
         return captions.count(name) ? captions.at(name) : QString();
     }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
-    void setTimerEnabled(const QString& name, bool v) override { timers[name] = v; }
+    void setTimerEnabled(const QString& name, bool v) override {
+        timers[name] = v;
+        if (onTimer)
+            onTimer(name, v);
+    }
+    std::function<void(const QString&, bool)> onTimer;
     void appendSessionLogText(const QString& t) override { rawLog += t; }
     ServerParameters serverParameters() const override { return params; }
     void DrawBanner(int which) override {
@@ -159,6 +164,10 @@ public:
         liveSaving = !liveSaving;
     }
     void stopLiveSave() override { restartLiveSave(); }
+    void startLiveSave() override {
+        ++liveSaveStarts;
+        liveSaving = true;
+    }
     void setHeaderText(HeaderField f, const QByteArray& t) override { headerTexts[int(f)] = t; }
     void setHeaderValue(HeaderField f, double v) override { headerValues[int(f)] = v; }
     void setBannerText(int which, const QByteArray& t) override { bannerShown[which] = t; }
@@ -178,6 +187,7 @@ public:
     bool dataSaved = true;
     bool liveSaving = false;
     int liveSaveToggles = 0;
+    int liveSaveStarts = 0;
     std::map<int, QByteArray> headerTexts;
     std::map<int, double> headerValues;
     QByteArray bannerShown[2];
@@ -250,11 +260,11 @@ struct Station {
         return server;
     }
 
-    std::unique_ptr<NetClient> makeClient() {
+    std::unique_ptr<NetClient> makeClient(int parametersTimeoutMs = NetClient::kParametersTimeoutMs) {
         return std::make_unique<NetClient>(
             NetClient::Services{run, options, shell, net, settings, prompts, clock, log, host.refs(),
                                 runControl, [this](QByteArrayView r) { ring.append(r.toByteArray()); },
-                                waiter, [] { return platform::makeTcpSocket(); }});
+                                waiter, [] { return platform::makeTcpSocket(); }, parametersTimeoutMs});
     }
 };
 

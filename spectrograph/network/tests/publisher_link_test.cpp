@@ -202,6 +202,40 @@ TEST_F(PublisherLinkTest, ListFillsTheRowsInClientModeOnly) {
     EXPECT_TRUE(log.lines.contains(QStringLiteral("Record has 6 fields - ListServers")));
 }
 
+// A list request ends, in client mode, with the list or a visible, logged failure: the
+// publisher's failure with its reason, its time-out, or no answer from the publisher at all.
+TEST_F(PublisherLinkTest, AListRequestEndsWithTheListOrAFailure) {
+    run.OpMode = static_cast<int32_t>(state::OperatingMode::Client);
+    struct Case {
+        const char* reply;  // empty: the publisher does not answer
+        const char* status;
+    } cases[] = {
+        {"iGETSERVERLIST = \r\n1|192.0.2.2|80|B|d<br>", "Select Server"},
+        {"iGETSERVERLIST = FAILED - Connection refused",
+         "Server list not retrieved: FAILED - Connection refused"},
+        {"iGETSERVERLIST = TIMEOUT", "Server list not retrieved: TIMEOUT"},
+        {"", "Server list not retrieved: no answer from the publisher"},
+    };
+    BusPublisherLink quick{BusPublisherLink::Services{run, options, shell, settings, prompts, log, wait,
+                                                      publisher, window, clock, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        window.rows = QStringList{QStringLiteral("stale")};
+        log.lines.clear();
+        log.status = QStringLiteral("Retrieving Server List - Please Wait");
+        quick.GetServerList();
+        if (*c.reply)
+            publisher.reply(QString::fromLatin1(c.reply));
+        ASSERT_TRUE(support::waitUntil([&] { return log.status == QString::fromLatin1(c.status); }, 5000))
+            << log.status.toStdString();
+        support::pumpEvents(400);  // an answered request is not reported again
+        EXPECT_EQ(log.status, QString::fromLatin1(c.status));
+        const bool failed = QString::fromLatin1(c.status).startsWith(QStringLiteral("Server list not"));
+        EXPECT_EQ(log.lines.contains(QString::fromLatin1(c.status)), failed);
+        EXPECT_EQ(window.rows.size(), failed ? 0 : 1);
+    }
+}
+
 TEST_F(PublisherLinkTest, PublishingNeedsAnAddress) {
     run.OpMode = static_cast<int32_t>(state::OperatingMode::Server);
     run.Scanning = true;

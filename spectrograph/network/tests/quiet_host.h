@@ -57,6 +57,7 @@ public:
     bool LiveSaving() const override { return false; }
     void stopLiveSave() override {}
     void restartLiveSave() override {}
+    void startLiveSave() override {}
     ServerParameters serverParameters() const override { return {}; }
     void takeStationHeader() override {}
     void getBlankHeaderInfo() override {}

@@ -149,5 +149,43 @@ TEST(PublisherBusTest, PublishedServerIsListedByAnotherInstanceAndReachable) {
     EXPECT_TRUE(support::waitUntil([&] { return !server.object.programRunning(); }, 10000));
 }
 
+// A client's list request through the real publisher ends within the request's time-out: with
+// the list from a locator that answers, with a logged failure from one that refuses.
+TEST(PublisherBusTest, AListRequestEndsWithTheListOrALoggedFailure) {
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs a session bus";
+    Locator locator;
+    QString refused;
+    {
+        QTcpServer probe;  // nobody listens here once it is closed
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        refused = QStringLiteral("http://127.0.0.1:%1/cgi-bin/quillet.cgi").arg(probe.serverPort());
+    }
+    auto launcher = platform::makeProcessLauncher();
+    Station client(*launcher);
+    client.run.OpMode = static_cast<int32_t>(state::OperatingMode::Client);
+    struct Case {
+        QString url;
+        const char* status;
+    } cases[] = {{locator.url(), "No Servers Available"}, {refused, "Server list not retrieved: FAILED - "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        client.options.ILS = c.url;
+        client.link.EnsurePublisher();
+        client.object.set(QStringLiteral("URL"), c.url);  // the set-up gives it only once
+        client.log.status = QStringLiteral("Retrieving Server List - Please Wait");
+        client.log.lines.clear();
+        client.link.GetServerList();
+        ASSERT_TRUE(support::waitUntil(
+            [&] { return client.log.status != QLatin1String("Retrieving Server List - Please Wait"); },
+            16000))
+            << client.log.lines.join('\n').toStdString();
+        EXPECT_TRUE(client.log.status.startsWith(QString::fromLatin1(c.status)))
+            << client.log.status.toStdString();
+    }
+    EXPECT_TRUE(client.log.logged(QStringLiteral("Server list not retrieved: FAILED - ")));
+    client.link.ShutDown();
+    EXPECT_TRUE(support::waitUntil([&] { return !client.object.programRunning(); }, 10000));
+}
+
 }  // namespace
 }  // namespace spectrograph::network
