@@ -308,6 +308,8 @@ void CsvExport::ExportDataFile(const QString& path) {
         count = std::clamp<int64_t>(m_save.EndSave - m_save.StartSave + 1, 0, source.numSweeps - first);
     }
     m_lines = 0;
+    // Escape pressed while idle or during an earlier export does not cut this one short.
+    m_run.EscPressed = false;
     m_routine = write(source, options, path, first, count);
     m_driver.start();
 }
@@ -395,7 +397,7 @@ StepRoutine CsvExport::write(CsvSource source, ExportOptions options, QString pa
         }
         done += n;
         m_lines = done;
-        if (m_run.EscPressed) {
+        if (m_run.EscPressed && done < count) {
             escaped = true;
             break;
         }

@@ -112,6 +112,8 @@ void HvdExport::mnuExportToHalvik_Click() {
     m_host.setStatus(QStringLiteral("Exporting to Halvik - Please Wait"));
     m_host.setBusyPointer(true);
     m_sweeps = 0;
+    // Escape pressed while idle or during an earlier export does not cut this one short.
+    m_run.EscPressed = false;
     m_routine = write(source, m_choice);
     m_driver.start();
 }
@@ -186,7 +188,8 @@ StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
                 break;
             }
             text.clear();
-            if (m_run.EscPressed) {
+            // Once the last piece is read the rest is converted at once: nothing is left to cancel.
+            if (m_run.EscPressed && !atEnd) {
                 escaped = true;
                 break;
             }

@@ -56,10 +56,12 @@ SpsNotes::SpsNotes(state::RunState& run, state::ShellState& shell, state::Curren
 QByteArray SpsNotes::GetModifiedNotes() {
     if (isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual)
         m_run.DualSpecFile = true;
-    if (m_run.isClientMode()) {
-        m_data.TempNotesString.prepend(
-            "Data received in client mode. May not be suitable for archiving.\r\n\r\n");
-    }
+    // Every build of the notes (live header, export, saved file) passes here: the notice is put
+    // ahead of the notes once.
+    static const QByteArray kClientNotice =
+        "Data received in client mode. May not be suitable for archiving.\r\n\r\n";
+    if (m_run.isClientMode() && !m_data.TempNotesString.startsWith(kClientNotice))
+        m_data.TempNotesString.prepend(kClientNotice);
     const DisplayValues display = m_charts.displayValues();
     const state::CorrectionState& corr = m_runControl.correction();
     NotesSnapshot s;

@@ -48,9 +48,17 @@ QStringList images(const QStringList& list) {
     return out;
 }
 
-QString imageBlock(const QString& name) {
+// An image's link from a page in folder: its path relative to that folder, so images in
+// sub-folders are found from the page.
+QString linkTo(const QString& folder, const QString& name) {
+    if (folder.isEmpty())
+        return name;
+    return QDir(folder).relativeFilePath(pathOf(folder, name));
+}
+
+QString imageBlock(const QString& link) {
     return kCrLf + QStringLiteral(" <p><img border=") + kQ + u'0' + kQ + QStringLiteral(" src=") + kQ +
-           href(common::StripPath(name)) + kQ + QStringLiteral(" width=") + kQ + QStringLiteral("640") + kQ +
+           href(link) + kQ + QStringLiteral(" width=") + kQ + QStringLiteral("640") + kQ +
            QStringLiteral(" height=") + kQ + QStringLiteral("217") + kQ + QStringLiteral("></p>") + kCrLf;
 }
 
@@ -99,7 +107,7 @@ QByteArray webIndexPage(const QString& folder, const QStringList& topPics, const
     QString body;
     if (tops.isEmpty() != bottoms.isEmpty()) {
         for (const QString& name : tops.isEmpty() ? bottoms : tops) {
-            body += imageBlock(name);
+            body += imageBlock(linkTo(folder, name));
             const double t = DateFromFileName(common::StripPath(name));
             if (t != 0)
                 earliest = std::min(earliest, t);
@@ -129,7 +137,7 @@ QByteArray webIndexPage(const QString& folder, const QStringList& topPics, const
                     earliest = std::min(earliest, middle);
                     const double x1 = std::floor(wt + 1 - k * wt / a);
                     const double x2 = x1 + wb / a - 1;
-                    body += QStringLiteral("<area href=") + kQ + href(common::StripPath(tops[i])) + kQ +
+                    body += QStringLiteral("<area href=") + kQ + href(linkTo(folder, tops[i])) + kQ +
                             QStringLiteral(" shape=") + kQ + QStringLiteral("rect") + kQ +
                             QStringLiteral(" coords=") + kQ + common::strText(x1) + QStringLiteral(", 1,") +
                             common::strText(x2) + QStringLiteral(", 216") + kQ + u'>' + kCrLf;
@@ -141,9 +149,10 @@ QByteArray webIndexPage(const QString& folder, const QStringList& topPics, const
                                common::strText(static_cast<double>(bottoms.size())));
             }
             body += QStringLiteral("</map> <p><img border=") + kQ + u'0' + kQ + QStringLiteral(" src=") + kQ +
-                    href(bottomName) + kQ + QStringLiteral(" usemap=") + kQ + u'#' + html(mapName) + kQ +
-                    QStringLiteral(" width=") + kQ + QStringLiteral("640") + kQ + QStringLiteral(" height=") +
-                    kQ + QStringLiteral("217") + kQ + QStringLiteral("></p>") + kCrLf;
+                    href(linkTo(folder, bottoms[b])) + kQ + QStringLiteral(" usemap=") + kQ + u'#' +
+                    html(mapName) + kQ + QStringLiteral(" width=") + kQ + QStringLiteral("640") + kQ +
+                    QStringLiteral(" height=") + kQ + QStringLiteral("217") + kQ + QStringLiteral("></p>") +
+                    kCrLf;
         }
     } else {
         body = QStringLiteral("Sorry, no data available.");
@@ -169,8 +178,9 @@ QByteArray masterIndexPage(const QString& homeName, const QString& base, const Q
     for (const QString& path : files) {
         if (!path.contains(kImageIndexName) || path.size() < 26)
             continue;
-        const QString relative = path.startsWith(baseDir) ? path.mid(baseDir.size()) : path;
-        page += QStringLiteral("<a href=") + kQ + u'.' + href(relative) + kQ + u'>' +
+        // Relative to the folder the master page is written into.
+        const QString relative = QDir(baseDir.isEmpty() ? base : baseDir).relativeFilePath(path);
+        page += QStringLiteral("<a href=") + kQ + QStringLiteral("./") + href(relative) + kQ + u'>' +
                 html(path.mid(path.size() - 25, 6)) + QStringLiteral("</a> <br>") + kCrLf;
     }
     return common::toWindows1252(page);

@@ -17,6 +17,8 @@ public:
     virtual void DrawAnnotations() = 0;
     virtual void cancelSlopes() = 0;
     virtual void clearBanners() = 0;
+    // Both banners drawn again from their texts in use (unless locked).
+    virtual void redrawBanners() = 0;
     virtual bool bannersLocked() const = 0;
     virtual void FormResize() = 0;
     // Window height for the lower display shown or hidden.

@@ -143,12 +143,17 @@ int field(const QString& text, qsizetype from, qsizetype length) {
 
 }  // namespace
 
-int commentScans(int chartWidth, int leftSweep) {
-    return leftSweep > 0 ? chartWidth : leftSweep + chartWidth;
+int commentScans(int chartWidth, int leftSweep, double sweepsPerColumn, int numSweeps) {
+    const int columns = leftSweep > 0 ? chartWidth : leftSweep + chartWidth;
+    // Column k holds the sweeps from floor(k * perColumn) up to floor((k + 1) * perColumn).
+    double sweeps = std::floor(columns * std::max(sweepsPerColumn, 1.0));
+    if (numSweeps > 0)
+        sweeps = std::min(sweeps, static_cast<double>(numSweeps - std::max(leftSweep, 0)));
+    return static_cast<int>(std::clamp(sweeps, 0.0, 2.0e9));
 }
 
 QString GetCommentString(const CommentValues& v) {
-    const double end = v.start + v.scans * v.sweepPeriodDays;
+    const double end = v.start + std::max(v.scans - 1, 0) * v.sweepPeriodDays;
     const double rate = v.sweepPeriodDays > 0 ? 1.0 / (v.sweepPeriodDays * 86400.0) : 0.0;
     const auto when = [](double t) {
         return common::formatDate(t, u"yyyy/mm/dd") + QStringLiteral("  ") +

@@ -22,7 +22,7 @@ struct CommentValues {
     double longitude = 0;
     double start = 0;            // date value of the first column's sweep
     double sweepPeriodDays = 0;  // CalcRate
-    int scans = 0;               // commentScans
+    int scans = 0;               // commentScans: the sweeps from the first column's to the last's
     double highHz = 0;
     double lowHz = 0;
     int channels = 0;
@@ -38,10 +38,12 @@ struct CommentValues {
 };
 
 // Sweeps a chart of chartWidth columns shows: all of them once the first column holds a sweep,
-// else only the filled columns.
-int commentScans(int chartWidth, int leftSweep);
+// else only the filled columns; each column holds sweepsPerColumn sweeps, and no column reaches
+// past the last of the numSweeps sweeps in hand (0: no limit).
+int commentScans(int chartWidth, int leftSweep, double sweepsPerColumn = 1.0, int numSweeps = 0);
 
-// The block: lines joined by CR LF; the notes line has no line end of its own.
+// The block: lines joined by CR LF; the notes line has no line end of its own. END is the time of
+// the last sweep shown, scans - 1 sweep periods after START.
 QString GetCommentString(const CommentValues& values);
 
 // The PNG as written by an encoder, with a tIME chunk (the given UTC moment) right after IHDR.

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryFile>
@@ -254,10 +255,19 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
         folder = common::StripFileName(chosen);
         chosenInDialog = true;
     }
-    const QString checkedName = clipboard ? QStringLiteral("TempPic.") + format : name;
-    const qsizetype dot = checkedName.indexOf(u'.');
+    QString checkedName = clipboard ? QStringLiteral("TempPic.") + format : name;
+    // A typed name keeps its case and extension; the format's extension is added only to a name
+    // without one.
+    if (chosenInDialog && QFileInfo(checkedName).suffix().isEmpty() && knownFormat(format)) {
+        if (!checkedName.endsWith(u'.'))
+            checkedName += u'.';
+        checkedName += format;
+        name = checkedName;
+    }
+    const qsizetype dot = checkedName.lastIndexOf(u'.');
     const QString base = dot < 0 ? checkedName : checkedName.left(dot + 1);
-    const QString extension = dot < 0 ? QString() : checkedName.mid(dot + 1).trimmed().toUpper();
+    const QString typedExtension = dot < 0 ? QString() : checkedName.mid(dot + 1).trimmed();
+    const QString extension = typedExtension.toUpper();
     if (!knownFormat(extension)) {
         if (chosenInDialog) {
             const QString text = kNotSaved + QStringLiteral(": ") + name +
@@ -275,7 +285,7 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
         return;
     }
     QString savedName;
-    if (!writePicture(picture, folder, base, extension, savedName))
+    if (!writePicture(picture, folder, base, typedExtension, savedName))
         return;
     m_n.LogSavedFile(folder + savedName);
     m_n.setStatus(QStringLiteral("Picture Saved: ") + savedName);
@@ -288,8 +298,9 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
 // The picture is written first as a bitmap under a unique temporary name beside the target;
 // the JPG or PNG replaces its target only when complete, and then the bitmap goes.
 bool PictureSaver::writePicture(const QImage& picture, const QString& folder, const QString& base,
-                                const QString& extension, QString& savedName) {
-    const QString bitmapName = base + QStringLiteral("BMP");
+                                const QString& typedExtension, QString& savedName) {
+    const QString extension = typedExtension.toUpper();
+    const QString bitmapName = base + typedExtension;
     const auto fail = [&](const QString& reason) {
         const QString text =
             kNotSaved + QStringLiteral(": ") + folder + savedName + QStringLiteral("  ") + reason;
@@ -305,7 +316,7 @@ bool PictureSaver::writePicture(const QImage& picture, const QString& folder, co
         const common::Status written = platform::writeFileAtomically(folder + savedName, *bytes);
         return written.ok() || fail(written.errorText());
     }
-    savedName = base + extension;
+    savedName = base + typedExtension;
     const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
     QTemporaryFile bitmap(dir + u'/' + base + QStringLiteral("XXXXXX.BMP"));
     bitmap.setAutoRemove(false);

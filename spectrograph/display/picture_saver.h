@@ -98,7 +98,7 @@ public:
 private:
     bool isBottomCode(int chart) const { return chart != 1 && chart != 3; }
     bool writePicture(const QImage& picture, const QString& folder, const QString& base,
-                      const QString& extension, QString& savedName);
+                      const QString& typedExtension, QString& savedName);
 
     Waterfall& m_w;
     state::RunState& m_run;

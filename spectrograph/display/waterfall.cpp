@@ -730,6 +730,10 @@ void Waterfall::DrawScrn() {
     drawTickStrip(m_picTic, m_ticLabels, t0, m_d.SweepsPerColumn * rate);
     if (two)
         drawTickStrip(m_picTic2, m_tic2Labels, t0, m_d.SweepsPerColumn * rate);
+    // The set-up above cleared the banners; the data's own banners come back dated at the new
+    // left edge (a client shows what its server sends).
+    if (m_d.ChartHasData && !m_run.isClientMode())
+        m_neighbours.redrawBanners();
     m_controls.setStatus(QString());
     if (m_neighbours.ShowAnnotations())
         m_neighbours.DrawAnnotations();

@@ -158,6 +158,10 @@ public:
         void cancelSlopes() override { c.m_s.features.annotations.cancelSlopes(); }
         void UnLoadDateEntryCharts() override { c.m_s.features.annotations.UnLoadDateEntryCharts(); }
         void clearBanners() override { c.m_s.features.banners.clearBanners(); }
+        void redrawBanners() override {
+            c.m_s.features.banners.DrawBanner(0);
+            c.m_s.features.banners.DrawBanner(1);
+        }
         bool bannersLocked() const override { return c.m_s.features.banners.bannersLocked(); }
         bool normalizeOn() const override { return c.m_corrections->normalizeOn(); }
         void mnuNormalizeClick() override { c.m_corrections->mnuNormalizeClick(); }
@@ -343,7 +347,7 @@ public:
             v.longitude = h.Longitude;
             v.start = c.m_waterfall->GetSweepTime(d.LeftSweep);
             v.sweepPeriodDays = acquisition::runSweepPeriod(d.NumSweeps, d.StartObTime, d.EndObTime);
-            v.scans = display::commentScans(d.ChartWidth, d.LeftSweep);
+            v.scans = display::commentScans(d.ChartWidth, d.LeftSweep, d.SweepsPerColumn, d.NumSweeps);
             v.highHz = c.m_s.run.HiF;
             v.lowHz = c.m_s.run.LowF;
             v.channels = h.NumChannels;

@@ -403,6 +403,22 @@ TEST_F(CsvExportRun, EscapeKeepsTheLinesWritten) {
     EXPECT_FALSE(run.EscPressed);
 }
 
+// Escape pressed while no export runs belongs to nothing: the next export, of a file of many
+// pieces or of one piece, writes every sweep and says so.
+TEST_F(CsvExportRun, EscapeBeforeAnExportDoesNotCutItShort) {
+    for (const int64_t piece : {int64_t{10}, int64_t{kSweeps * 2}}) {
+        SCOPED_TRACE(piece);
+        exporter.setPieceBytes(piece * layout(false).sweepBytes());
+        run.EscPressed = true;
+        exporter.ExportDataFile(target);
+        ASSERT_TRUE(support::waitUntil([&] { return !exporter.running(); }));
+        EXPECT_TRUE(prompts.messages().isEmpty());
+        EXPECT_EQ(lines().size(), 1 + kSweeps);
+        EXPECT_EQ(exporter.linesWritten(), kSweeps);
+        EXPECT_EQ(host.status, QStringLiteral(" Exported out.csv"));
+    }
+}
+
 TEST_F(CsvExportRun, AFailedWriteKeepsTheOldFileAndSaysSo) {
     {
         QFile old(target);

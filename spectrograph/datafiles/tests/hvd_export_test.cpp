@@ -242,6 +242,26 @@ TEST_F(HvdExportRun, EscapeKeepsNoFile) {
     EXPECT_FALSE(run.EscPressed);
 }
 
+// Escape pressed while no export runs belongs to nothing: an export of many pieces or of one
+// piece keeps every sweep.
+TEST_F(HvdExportRun, EscapeBeforeAnExportDoesNotCutItShort) {
+    QByteArray records;
+    for (int k = 0; k < 100; ++k)
+        records += record({1, 2, 3 + k});
+    writeSource(records);
+    for (const int piece : {80, 1 << 20}) {
+        SCOPED_TRACE(piece);
+        exporter.setPieceBytes(piece);
+        run.EscPressed = true;
+        exportWith({{1, 0, false}});
+        EXPECT_TRUE(prompts.messages().isEmpty());
+        EXPECT_EQ(host.status, QStringLiteral(" Finished Exporting Halvik File"));
+        const QByteArray out = output();
+        const int32_t notesLength = state::SpsHeader::decode(out)->NotesLength;
+        EXPECT_EQ(littleEndianValues(out.mid(156 + notesLength)).size(), 100u);
+    }
+}
+
 TEST_F(HvdExportRun, ThisFrequencyChoosesTheChannelAtOrAbove) {
     writeSource(record({1, 2, 3}) + record({4, 5, 6}));
     host.answer.reset();

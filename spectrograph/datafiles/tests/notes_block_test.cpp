@@ -269,14 +269,18 @@ TEST(MainNotesReaderTest, ColourFileOnlyFromTheColourFolder) {
     EXPECT_EQ(w.host.colorFilesLoaded, QStringList({w.shell.ColorFilesDir + "Rainbow.txt"}));
 }
 
-TEST(MainNotesReaderTest, ClientModeNoticeIsPutAheadOnEveryBuild) {
+// The live header, an export and the saved file each build the notes: the notice stands once.
+TEST(MainNotesReaderTest, ClientModeNoticeIsPutAheadOnce) {
     World w;
     w.run.OpMode = 2;
     w.data.TempNotesString = "Server notes";
-    w.file.GetModifiedNotes();
-    const QByteArray second = w.file.GetModifiedNotes();
     const QByteArray notice = "Data received in client mode. May not be suitable for archiving.\r\n\r\n";
-    EXPECT_TRUE(second.startsWith(notice + notice + "Server notes*[[*"));
+    for (int build = 1; build <= 3; ++build) {
+        SCOPED_TRACE(build);
+        EXPECT_TRUE(w.file.GetModifiedNotes().startsWith(notice + "Server notes*[[*"));
+    }
+    w.run.OpMode = 1;
+    EXPECT_TRUE(w.file.GetModifiedNotes().startsWith(notice + "Server notes*[[*"));
 }
 
 TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState) {

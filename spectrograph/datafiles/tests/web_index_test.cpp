@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "common/date_value.h"
 #include "spectrograph/datafiles/web_index.h"
@@ -97,6 +100,78 @@ TEST(WebIndex, MasterPageLinksEveryDayPageRelativeToItsFolder) {
     EXPECT_FALSE(
         masterIndexPage(QStringLiteral("H"), QStringLiteral("/"), {QStringLiteral("/SpecImageIndex.htm")})
             .contains("<a href"));
+}
+
+// Every src and href of a page, resolved against the page's own folder.
+QStringList unresolvedLinks(const QString& pagePath) {
+    QFile page(pagePath);
+    if (!page.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no page")};
+    const QString text = QString::fromLatin1(page.readAll());
+    const QDir folder = QFileInfo(pagePath).dir();
+    QStringList missing;
+    int links = 0;
+    const QRegularExpression link(QStringLiteral("(?:src|href)=\"([^\"#]*)\""));
+    for (auto it = link.globalMatch(text); it.hasNext();) {
+        const QString target = QUrl::fromPercentEncoding(it.next().captured(1).toLatin1());
+        ++links;
+        if (!QFileInfo(folder.filePath(target)).isFile())
+            missing << target;
+    }
+    if (links == 0)
+        missing << QStringLiteral("no links");
+    return missing;
+}
+
+// A folder tree of day folders: the page at its top, and the master page, link only files that
+// are there.
+TEST(WebIndex, EveryLinkOfAPageOverAFolderTreeResolves) {
+    const double span = 600.0 / 86400.0;
+    ImageInfoReader info = [&](const QString& path) -> std::optional<ImageInfo> {
+        if (path.contains(QStringLiteral("-B."), Qt::CaseInsensitive))
+            return ImageInfo{0, 0, QString(), QStringLiteral(" 10")};
+        return ImageInfo{0, span, QString(), QStringLiteral(" 1")};
+    };
+    struct Case {
+        const char* what;
+        QStringList files;
+    };
+    const std::vector<Case> cases{
+        {"top images only",
+         {QStringLiteral("Hill/2401/240115/240115120000Hill.JPG"),
+          QStringLiteral("Hill/2401/240116/240116120000Hill.jpg")}},
+        {"bottom images with maps",
+         {QStringLiteral("Hill/2401/240115/240115134000Hill.JPG"),
+          QStringLiteral("Hill/2401/240115/240115133500Hill.JPG"),
+          QStringLiteral("Hill/2401/240115/240115134000Hill-B.JPG"),
+          QStringLiteral("Hill/2401/240116/sub dir/240116134000Hill-b.jpg")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        for (const QString& f : c.files) {
+            ASSERT_TRUE(QDir(dir.path()).mkpath(QFileInfo(f).path()));
+            QFile image(dir.filePath(f));
+            ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        }
+        QStringList tops, bottoms;
+        listImagesForIndex(dir.path(), tops, bottoms);
+        ASSERT_TRUE(CreateWebIndex(dir.path(), tops, bottoms, info).ok());
+        EXPECT_EQ(unresolvedLinks(dir.filePath(kImageIndexName)), QStringList());
+
+        // The same images listed by bare name from their own day folder.
+        const QString day = dir.filePath(QStringLiteral("Hill/2401/240115"));
+        ASSERT_TRUE(CreateWebIndex(day, QStringList{QString(), QFileInfo(c.files[0]).fileName()},
+                                   QStringList{QString()}, info)
+                        .ok());
+        EXPECT_EQ(unresolvedLinks(day + u'/' + kImageIndexName), QStringList());
+
+        ASSERT_TRUE(
+            CreateMasterWebIndex(QStringLiteral("Hill"), dir.path(), dir.filePath(QStringLiteral("Hill")))
+                .ok());
+        EXPECT_EQ(unresolvedLinks(dir.filePath(QStringLiteral("HillSpecMasterImageIndex.htm"))),
+                  QStringList());
+    }
 }
 
 TEST(WebIndex, APageThatCannotBeWrittenIsReported) {

@@ -23,6 +23,7 @@ public:
     void DrawAnnotations() override {}
     void cancelSlopes() override {}
     void clearBanners() override {}
+    void redrawBanners() override { ++bannerRedraws; }
     bool bannersLocked() const override { return false; }
     void FormResize() override {}
     void lowerDisplayLayout(bool) override {}
@@ -34,6 +35,7 @@ public:
     QStringList log;
     QList<long> chunks;
     QList<int> selectedKinds;
+    int bannerRedraws = 0;
 };
 
 struct DisplayFixture {

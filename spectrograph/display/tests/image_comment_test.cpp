@@ -84,7 +84,8 @@ TEST(CommentBlock, LinesCarryTheChartValuesInOrder) {
     EXPECT_EQ(lines[4], QStringLiteral("LATITUDE: -33.5"));
     EXPECT_EQ(lines[5], QStringLiteral("LONGITUDE:  151.25"));
     EXPECT_EQ(lines[6], QStringLiteral("START: 2024/01/05  12:34:56.789"));
-    EXPECT_EQ(lines[7], QStringLiteral("END: 2024/01/05  12:44:57.789"));
+    // The last of 601 sweeps a second apart is 600 s after the first.
+    EXPECT_EQ(lines[7], QStringLiteral("END: 2024/01/05  12:44:56.789"));
     EXPECT_EQ(lines[8], QStringLiteral("HIGH FREQ:  40000000"));
     EXPECT_EQ(lines[10], QStringLiteral("RATE:  1"));
     EXPECT_EQ(lines[11], QStringLiteral("SCANS:  601"));
@@ -103,11 +104,27 @@ TEST(CommentBlock, ScansCountOnlyFilledColumnsWhileTheChartFills) {
     EXPECT_EQ(commentScans(601, 5), 601);
 }
 
+// Column k holds the sweeps from floor(k * perColumn) on: the picture spans every sweep of its
+// columns, and none past the data's last.
+TEST(CommentBlock, ScansCountTheSweepsOfCompressedColumns) {
+    struct Case {
+        int width, left;
+        double perColumn;
+        int numSweeps, scans;
+    };
+    for (const Case& c :
+         {Case{600, 0, 5.0, 10000, 3000}, Case{600, 500, 2.5, 10000, 1500}, Case{600, 0, 1.0, 150, 150},
+          Case{600, 9000, 5.0, 10000, 1000}, Case{600, -100, 1.0, 500, 500}, Case{600, 0, 0.5, 0, 600}}) {
+        EXPECT_EQ(commentScans(c.width, c.left, c.perColumn, c.numSweeps), c.scans)
+            << c.width << " " << c.left << " " << c.perColumn << " " << c.numSweeps;
+    }
+}
+
 TEST(CommentBlock, TimeLinesReadBackToTheMillisecond) {
     const QString block = GetCommentString(sampleValues());
     const double start = commentTime(block, QStringLiteral("START: "));
     EXPECT_NEAR(start, sampleValues().start, 0.0005 / 86400.0);
-    EXPECT_NEAR(commentTime(block, QStringLiteral("END: ")) - start, 601.0 / 86400.0, 0.001 / 86400.0);
+    EXPECT_NEAR(commentTime(block, QStringLiteral("END: ")) - start, 600.0 / 86400.0, 0.001 / 86400.0);
     // Missing lines give the date value of empty fields, as date values roll over.
     EXPECT_EQ(commentTime(QStringLiteral("nothing"), QStringLiteral("START: ")), common::dateSerial(0, 0, 0));
 }
@@ -224,7 +241,7 @@ TEST(ImageComment, PicInfoFindsTheBlockOfBothWriters) {
         EXPECT_EQ(info.pScans, QStringLiteral("  601"));
         EXPECT_TRUE(info.pPixWide.isEmpty());
         EXPECT_TRUE(info.pNotes.startsWith(QStringLiteral("NOTES: quiet sky")));
-        EXPECT_NEAR(info.pStop - info.pStart, 601.0 / 86400.0, 0.001 / 86400.0);
+        EXPECT_NEAR(info.pStop - info.pStart, 600.0 / 86400.0, 0.001 / 86400.0);  // 601 sweeps
     }
     PicInfo untouched;
     untouched.pVer = QStringLiteral("kept");

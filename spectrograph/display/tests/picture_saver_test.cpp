@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -119,13 +120,20 @@ TEST(PictureSaver, RunSavesNameFilesAndFillTheListsOnlyWhenAllowed) {
     EXPECT_EQ(w.shell.BottomPics.size(), 2);
 }
 
-TEST(PictureSaver, DialogNamesAreCheckedAndBitmapsGetTheUpperCaseExtension) {
+// A typed name is kept as typed; only a name without an extension gets the picture format's.
+TEST(PictureSaver, DialogNamesKeepTheirCaseAndExtension) {
     struct Case {
         const char* typed;
         const char* written;  // nullptr: nothing written, and the user is told
     } cases[] = {
-        {"chart.bmp", "chart.BMP"}, {"chart.png", "chart.PNG"}, {"chart.old.png", nullptr},
-        {"chart", nullptr},         {"chart.gif", nullptr},
+        {"chart.bmp", "chart.bmp"},
+        {"top1.png", "top1.png"},
+        {"Top1.Png", "Top1.Png"},
+        {"chart.JPG", "chart.JPG"},
+        {"chart.old.png", "chart.old.png"},
+        {"chart", "chart.JPG"},
+        {"chart.", "chart.JPG"},
+        {"chart.gif", nullptr},
     };
     for (const Case& c : cases) {
         SaverWorld w;
@@ -135,6 +143,9 @@ TEST(PictureSaver, DialogNamesAreCheckedAndBitmapsGetTheUpperCaseExtension) {
         w.saver.SaveAPicture(code);
         if (c.written) {
             EXPECT_EQ(w.files(), QStringList{QString::fromLatin1(c.written)}) << c.typed;
+            const QString written = QString::fromLatin1(c.written);
+            const QByteArray format = QFileInfo(written).suffix().toUpper().toLatin1();
+            EXPECT_FALSE(QImage(w.dir.filePath(written), format.constData()).isNull()) << c.typed;
         } else {
             EXPECT_TRUE(w.files().isEmpty()) << c.typed;
             EXPECT_TRUE(w.n.status.startsWith(QStringLiteral("Picture not saved"))) << c.typed;
@@ -251,7 +262,8 @@ TEST(PictureSaver, ReviewingACommentJumpsToTheImageSpan) {
     w.saver.reviewComment(path);
     ASSERT_TRUE(w.n.shown.has_value());
     EXPECT_NEAR(w.n.shown->first, kRunStart, 0.001 / 86400);
-    EXPECT_NEAR(w.n.shown->second - w.n.shown->first, 100.0 / 86400, 0.001 / 86400);
+    // 100 sweeps a second apart: the last is 99 s after the first.
+    EXPECT_NEAR(w.n.shown->second - w.n.shown->first, 99.0 / 86400, 0.001 / 86400);
     EXPECT_TRUE(w.clipboard.text().startsWith(QStringLiteral("FENLOWE ZARAVAVEDA")));
 
     // An image without a block says so and moves nothing.

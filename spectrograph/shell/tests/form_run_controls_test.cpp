@@ -264,8 +264,8 @@ std::vector<Row> rows() {
              entry(w, "mnuSaveBothImages")->trigger();
          },
          [](Window& w) {
-             EXPECT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("both.PNG"))));
-             EXPECT_EQ(w.shell.TopPics.last(), QStringLiteral("both.PNG"));
+             EXPECT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("both.png"))));
+             EXPECT_EQ(w.shell.TopPics.last(), QStringLiteral("both.png"));
          }},
         {"picShowBottom",
          [](Window& w) {
@@ -273,8 +273,8 @@ std::vector<Row> rows() {
              QTest::mouseDClick(child<QWidget>(w, "picShowBottom"), Qt::LeftButton);
          },
          [](Window& w) {
-             EXPECT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("bottom.BMP"))));
-             EXPECT_EQ(w.shell.BottomPics.last(), QStringLiteral("bottom.BMP"));
+             EXPECT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("bottom.bmp"))));
+             EXPECT_EQ(w.shell.BottomPics.last(), QStringLiteral("bottom.bmp"));
          }},
         {"mnuCreateWebImageIndex",
          [](Window& w) {

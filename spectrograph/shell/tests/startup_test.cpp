@@ -207,14 +207,32 @@ TEST(Startup, SpsOnTheCommandLineGivesStandAloneAndKeepsTheSchedulerOff) {
     EXPECT_FALSE(h.controls.timers.value(QStringLiteral("Timer1")));
 }
 
-TEST(Startup, CommandLineWithoutSpsIsIgnored) {
-    platform::fakes::MemorySettingsStore s;
-    store(s, QStringLiteral("SupportDir"), QDir::tempPath());
-    store(s, QStringLiteral("OpMode"), QStringLiteral("2"));
-    ShellHarness h(s);
-    h.start(QStringLiteral("/data/230101.spt"));
-    EXPECT_EQ(h.run.OpMode, 2);
-    EXPECT_FALSE(h.journal.calls.join(QLatin1Char('|')).contains(QStringLiteral("LoadData")));
+// A live sweep file goes to the loader, which recovers it as File > Load does; other names are
+// not data files.
+TEST(Startup, CommandLineDataAndLiveFilesLoadOthersAreIgnored) {
+    struct Case {
+        const char* line;
+        const char* loaded;  // nullptr: nothing loaded, the stored mode entered
+    };
+    for (const Case& c : {Case{"/data/230101.spt", "/data/230101.spt"},
+                          Case{"\"/data/Run 2/230101.SPT\"", "/data/Run 2/230101.SPT"},
+                          Case{"/data/notes.txt", nullptr}, Case{"", nullptr}}) {
+        SCOPED_TRACE(c.line);
+        platform::fakes::MemorySettingsStore s;
+        store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+        store(s, QStringLiteral("OpMode"), QStringLiteral("2"));
+        ShellHarness h(s);
+        h.start(QString::fromLatin1(c.line));
+        const QString calls = h.journal.calls.join(QLatin1Char('|'));
+        if (c.loaded) {
+            EXPECT_EQ(h.run.OpMode, 1);
+            EXPECT_TRUE(h.journal.calls.contains(QStringLiteral("LoadData ") + QString::fromLatin1(c.loaded)))
+                << calls.toStdString();
+        } else {
+            EXPECT_EQ(h.run.OpMode, 2);
+            EXPECT_FALSE(calls.contains(QStringLiteral("LoadData")));
+        }
+    }
 }
 
 TEST(Startup, ColourSectionAndOffsetLimits) {

@@ -416,12 +416,12 @@ TEST(WiringCore, SnapshotImageCarriesItsSpanBackToTheChart) {
     const QString image = w.dir.filePath(QStringLiteral("snap.png"));
     w.prompts.expectSaveFile(image);
     w.core.saveCommands().cmdSnapShot_Click();
-    ASSERT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("snap.PNG")))) << w.form.status().toStdString();
-    EXPECT_EQ(w.form.status(), QStringLiteral("Picture Saved: snap.PNG"));
-    EXPECT_EQ(w.shell.TopPics.last(), QStringLiteral("snap.PNG"));
+    ASSERT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("snap.png")))) << w.form.status().toStdString();
+    EXPECT_EQ(w.form.status(), QStringLiteral("Picture Saved: snap.png"));
+    EXPECT_EQ(w.shell.TopPics.last(), QStringLiteral("snap.png"));
 
     w.core.display().LeftSweep = 0;
-    w.prompts.expectOpenFile(w.dir.filePath(QStringLiteral("snap.PNG")));
+    w.prompts.expectOpenFile(w.dir.filePath(QStringLiteral("snap.png")));
     w.prompts.expectMessage(platform::MsgResult::Ok);
     w.core.mnuReviewJPGcomment_Click();
     EXPECT_TRUE(w.prompts.messages().last().startsWith(QStringLiteral("FENLOWE ZARAVAVEDA")));
