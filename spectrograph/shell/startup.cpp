@@ -507,14 +507,13 @@ void Startup::readEarlyOptions() {
     r.yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"), o.ActAsHalvikUDS);
     ui.setChecked(QStringLiteral("mnuActAsHalvikUDS"), o.ActAsHalvikUDS);
     s.UseSlopeNotePad = true;
-    if (o.ActAsHalvikUDS)
-        m_services.network.showUDSForm();
+    if (o.ActAsHalvikUDS && m_services.showUDSForm)
+        m_services.showUDSForm();
     r.yesNo(QStringLiteral("LinkControls"), QStringLiteral("False"), o.LinkControls);
     if (o.LinkControls)
         ui.setChecked(QStringLiteral("chkLinkControls"), true);
+    // Only marks the entry: the link is made at run start or when the user switches it on.
     r.yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"), o.JISstreamOn);
-    // The information stream is not built yet: its stored switch does not turn it on.
-    o.JISstreamOn = false;
     ui.setChecked(QStringLiteral("mnuConnectToDorvane"), o.JISstreamOn);
     r.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), o.ShowPublisher);
     ui.setChecked(QStringLiteral("mnuShowPublisher"), o.ShowPublisher);
