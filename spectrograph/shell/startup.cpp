@@ -614,6 +614,11 @@ void Startup::settleFolders() {
         common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), s.SDRPlayDir,
                                   QStringLiteral(".obs"));
     }
+    // The wide-spectrum configuration is the user's to change: kept here, seeded from the installed one.
+    s.RTLWDir = s.SupportDir + QStringLiteral("/RTLW/");
+    dir.mkdir(s.RTLWDir);
+    if (!program.isEmpty())
+        common::CopyMatchingFiles(program + QStringLiteral("/RTLW/"), s.RTLWDir, QStringLiteral(".ini"));
     s.ColorFilesDir = s.SupportDir + QStringLiteral("/Color Files/");
     dir.mkdir(s.ColorFilesDir);
     // The installed colour tables; the user's own copies are never replaced.
