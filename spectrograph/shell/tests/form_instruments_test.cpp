@@ -239,6 +239,9 @@ TEST(FormInstruments, CalibrateShowsTheCalibratorWhoseCloseUnloadsIt) {
     w.form.show();
     QAction* calibrate = entry(w, "mnuViewCalibrator");
     ASSERT_TRUE(calibrate->isEnabled());
+    // No calibrator on the configured port: the load says so.
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
+                        QStringLiteral("COM1"), QStringLiteral("/nonexistent/calibrator"));
     w.prompts.expectMessage(platform::MsgResult::Ok);  // "Com port not open.." at load
     calibrate->trigger();
     auto* window = w.form.findChild<instruments::FormCalibrator*>(QStringLiteral("FormCalibrator"));

@@ -274,8 +274,8 @@ void FormWiring::chooseCalibratorPort(instruments::NoiseCalibrator& calibrator, 
         chooser,
         [&core](int port) { return platform::serialPortName(&core.settings(), display::kDisplayApp, port); },
         calibrator.comPortChooserCaption(), parent);
-    runModal(dialog);
-    calibrator.afterComPortChosen();
+    const bool chosen = runModal(dialog) == QDialog::Accepted;
+    calibrator.afterComPortChosen(chosen);
 }
 
 void FormWiring::showCalibratorWindow(instruments::NoiseCalibrator& calibrator) {
