@@ -31,8 +31,19 @@ public:
         });
     }
 
-    void connectToHost(const QString& host, std::uint16_t port) override {
+    bool bindLocal(const QString& address, std::uint16_t port) override {
         if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->abort();
+        QHostAddress local(address.trimmed());
+        if (local.isNull())
+            local = QHostAddress(QHostAddress::AnyIPv4);
+        // A port left in TIME_WAIT by the previous connection can be bound again at once.
+        return m_socket->bind(local, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+    }
+    void connectToHost(const QString& host, std::uint16_t port) override {
+        // A bound socket keeps its local end; any other state starts afresh.
+        if (m_socket->state() != QAbstractSocket::UnconnectedState &&
+            m_socket->state() != QAbstractSocket::BoundState)
             m_socket->abort();
         m_socket->connectToHost(host, port);
     }

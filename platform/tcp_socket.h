@@ -17,7 +17,10 @@ public:
     using QObject::QObject;
     ~TcpSocket() override = default;
 
-    // Starts connecting; connected() or errorOccurred() follows.
+    // Binds the local end of the next connection to address ("0.0.0.0" or empty: any) and port
+    // (0: the system picks); false, with errorOccurred(), when the system refuses.
+    virtual bool bindLocal(const QString& address, std::uint16_t port) = 0;
+    // Starts connecting (from the bound local end, if any); connected() or errorOccurred() follows.
     virtual void connectToHost(const QString& host, std::uint16_t port) = 0;
     // Queues bytes for sending; returns the count accepted or -1 when not connected.
     virtual std::int64_t write(const QByteArray& bytes) = 0;

@@ -315,7 +315,8 @@ int main(int argc, char** argv) {
                                   publisher,
                                   schedules,
                                   {},
-                                  {}};
+                                  {},
+                                  showUdsForm};
 
     auto clockSetter = shell::makeSystemClockSetter();
     shell::ClockClientFactory clockFactory = [&]() -> common::Result<std::unique_ptr<shell::ClockClient>> {
@@ -458,8 +459,6 @@ int main(int argc, char** argv) {
     startup.run(shell::commandLineText(QCoreApplication::arguments()), kVersion);
     antennaLink.takeOverPlainPassword();
     chartWiring.useStoredBavg(options.Bavg);
-    if (options.ActAsHalvikUDS)
-        showUdsForm();
     form.setDisplayedSweeps(options.SW);
     form.show();
     const int rc = platform::terminationRequested() ? 0 : app.exec();

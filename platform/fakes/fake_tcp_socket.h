@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <deque>
+#include <optional>
 
 #include "platform/tcp_socket.h"
 
@@ -18,6 +19,11 @@ public:
     // With autoConnect, connectToHost() succeeds at once (connected() is emitted from inside it).
     bool autoConnect = false;
 
+    bool bindLocal(const QString& address, std::uint16_t port) override {
+        m_boundAddress = address;
+        m_boundPort = port;
+        return true;
+    }
     void connectToHost(const QString& host, std::uint16_t port) override {
         m_host = host;
         m_port = port;
@@ -98,8 +104,12 @@ public:
     std::uint16_t port() const { return m_port; }
     int connectCalls() const { return m_connectCalls; }
     int closeCalls() const { return m_closeCalls; }
+    QString boundAddress() const { return m_boundAddress; }
+    std::optional<std::uint16_t> boundPort() const { return m_boundPort; }
 
 private:
+    QString m_boundAddress;
+    std::optional<std::uint16_t> m_boundPort;
     QByteArray m_input;
     QByteArray m_written;
     QString m_host;

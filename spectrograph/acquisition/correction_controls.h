@@ -111,7 +111,6 @@ public:
     void mnuUseCorrectionFileClick() override;
     void LBLCorrectionArray_Click() { mnuUseCorrectionFileClick(); }
     // The chart pop-up's entries, at the column where the pop-up opened.
-    bool offered() const override { return true; }
     void mnuOffsetFromSweep_Click() override { mnuOffsetFromSweep_Click(popupColumn()); }
     void mnuNormalizeFrom10Scans_Click() override { mnuNormalizeFrom10Scans_Click(popupColumn()); }
     void mnuOffsetFromSweep_Click(int column);

@@ -1,7 +1,6 @@
 #pragma once
 // What run control and the sweep timer ask of the rest of the program, one small interface per
-// concern. The program wires each to its owner; a feature not built yet is one Null object in
-// its own subsystem's folder, listed in main.cpp.
+// concern. The program wires each to its owner.
 
 #include <QByteArray>
 #include <QString>

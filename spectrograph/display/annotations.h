@@ -105,7 +105,6 @@ public:
     const AnnotationTable& table() const { return m_table; }
 
     // The pop-up commands, at the press that opened the menu (the click state).
-    bool offered() const override { return true; }
     void mnuAnnotate_Click() override;
     void mnuAnnotateRegion_Click() override;
     void mnuSlope_Click() override;

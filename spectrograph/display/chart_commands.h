@@ -2,8 +2,7 @@
 // The chart pop-up menu's commands that belong to other parts of the program, and what the
 // pointer read-out asks of them. Each is read with the click state (DisplayState::Click) that the
 // chart mouse handlers keep: the chart that opened the menu, its pressed column and frequency and
-// the sweep under it. A feature not built yet is a Null object whose offered() is false: its
-// entries stay disabled.
+// the sweep under it.
 
 #include <QString>
 
@@ -28,7 +27,6 @@ struct CompletedSelection {
 class ChartAnnotationCommands {
 public:
     virtual ~ChartAnnotationCommands() = default;
-    virtual bool offered() const = 0;
     virtual void mnuAnnotate_Click() = 0;
     virtual void mnuAnnotateRegion_Click() = 0;
     // The first point: arms the clicked chart (SlopeArmedTop/Bottom, RegionX1/Y1, T1, F1).
@@ -42,7 +40,6 @@ public:
 class ChartNormalisationCommands {
 public:
     virtual ~ChartNormalisationCommands() = default;
-    virtual bool offered() const = 0;
     virtual void mnuOffsetFromSweep_Click() = 0;
     virtual void mnuNormalizeFrom10Scans_Click() = 0;
 };
@@ -59,7 +56,6 @@ public:
 class ChartLinkCommands {
 public:
     virtual ~ChartLinkCommands() = default;
-    virtual bool offered() const = 0;
     virtual void mnuGetDorvaneCharts_Click() = 0;
     virtual void mnuSetHalvikUDSchannel_Click() = 0;
 };

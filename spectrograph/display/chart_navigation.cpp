@@ -130,9 +130,14 @@ void ChartNavigation::mnuAverageBottom_Click() {
     if (!answer || answer->trimmed().isEmpty())
         return;
     const auto value = common::parseNumber(answer->trimmed());
-    // A whole number of sweeps: an average column never covers part of a sweep.
-    if (!value || *value < 2 || *value != std::floor(*value) || *value > 1e9)
+    if (!value || *value < 2 || *value > 1e9)
         return;
+    // An average column is the mean of whole sweeps: a fraction would divide the sum of the next
+    // whole number of sweeps by less than their count.
+    if (*value != std::floor(*value)) {
+        m_w.prompts().message(kSweepsWholeNumber, QStringLiteral("Sweeps to Average"));
+        return;
+    }
     d.Bavg = *value;
     m_w.settings().setValue(kDisplayApp, kDisplaySection, QStringLiteral("Bavg"),
                             common::plainText(d.Bavg).trimmed());

@@ -10,6 +10,10 @@
 
 namespace spectrograph::display {
 
+// Why "Sweeps to Average" refuses a fraction.
+inline const QString kSweepsWholeNumber = QStringLiteral(
+    "Please enter a whole number of sweeps (2 or greater): each average column is the mean of whole sweeps.");
+
 class Waterfall;
 
 class ChartNavigation {

@@ -27,7 +27,8 @@ ComPortChooser::ComPortChooser(std::function<bool(int)> setComPort, bool* useSco
                                platform::SettingsStore& settings, platform::UserPrompts& prompts)
     : m_setComPort(std::move(setComPort)), m_useScomm(useScomm), m_settings(settings), m_prompts(prompts) {}
 
-bool ComPortChooser::OKButton_Click(const QString& txtPort, int driverOption) {
+bool ComPortChooser::OKButton_Click(const QString& txtPort, int driverOption,
+                                    const std::function<void()>& closeDialog) {
     // The driver decides which control SetComPort acts on; it stays only if the port is taken.
     const bool oldDriver = m_useScomm && *m_useScomm;
     if (m_useScomm)
@@ -42,6 +43,8 @@ bool ComPortChooser::OKButton_Click(const QString& txtPort, int driverOption) {
                 m_prompts.message(QStringLiteral("Could not change com port to ") + common::strText(port));
                 return false;
             }
+            if (closeDialog)
+                closeDialog();
             m_prompts.message(QStringLiteral("Success. Com Port is now ") + common::strText(port));
         }
     }

@@ -34,8 +34,10 @@ public:
     int driverOption() const { return m_useScomm && *m_useScomm ? 1 : 0; }
 
     // OK with the typed port text and the driver option chosen. True when the dialog closes;
-    // false after a refused port (the form empties txtPort and stays open).
-    bool OKButton_Click(const QString& txtPort, int driverOption);
+    // false after a refused port (the form empties txtPort and stays open). closeDialog runs
+    // before the success message, so that no chooser stands behind it.
+    bool OKButton_Click(const QString& txtPort, int driverOption,
+                        const std::function<void()>& closeDialog = {});
 
 private:
     std::function<bool(int)> m_setComPort;

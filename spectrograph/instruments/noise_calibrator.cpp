@@ -124,6 +124,14 @@ void NoiseCalibrator::load() {
     showTemperatures();
     // The measuring timer runs from the load; its ticks act only during a run.
     setTimer1(true);
+    askFirmware();
+}
+
+// The firmware number unlocks the attenuator and relay commands, so the window asks the
+// calibrator on the configured port for it rather than showing a closed port.
+void NoiseCalibrator::askFirmware() {
+    if (!m_port->isOpen())
+        ConnectToCalibrator();
     GetFirmwareVersion();
 }
 
@@ -256,8 +264,10 @@ bool NoiseCalibrator::SetComPort(int port) {
     return true;
 }
 
-void NoiseCalibrator::afterComPortChosen() {
+void NoiseCalibrator::afterComPortChosen(bool chosen) {
     writeSetting(QStringLiteral("BRASKCalComPort"), common::strText(m_portNumber));
+    if (chosen)
+        askFirmware();
 }
 
 QString NoiseCalibrator::comPortChooserCaption() const {

@@ -128,8 +128,9 @@ public:
     void mnuPlot_Click();
     // "&Load File" with the chosen path (empty: cancelled).
     void loadFile(const QString& path);
-    // After the COM-port chooser closed.
-    void afterComPortChosen();
+    // After the COM-port chooser closed; chosen: by OK, when the calibrator on the port in use is
+    // asked for its firmware.
+    void afterComPortChosen(bool chosen);
     QString comPortChooserCaption() const;
     // Mouse over the plot at ADC value y.
     void plotMouseMove(double y);
@@ -168,6 +169,8 @@ Q_SIGNALS:
 
 private:
     void status(const QString& text);
+    // Opens the port when closed, then GetFirmwareVersion.
+    void askFirmware();
     void changed() { Q_EMIT viewChanged(); }
     bool send(const QByteArray& command);
     // Relays on or off, with its own time-out message.

@@ -30,7 +30,6 @@ public:
     };
     explicit ChartLinks(Services services) : m_s(std::move(services)) {}
 
-    bool offered() const override { return true; }
     void mnuGetDorvaneCharts_Click() override;
     void mnuSetHalvikUDSchannel_Click() override;
 

@@ -1,5 +1,7 @@
 #include "spectrograph/network/messenger_link.h"
 
+#include <cmath>
+
 #include "common/number_text.h"
 #include "common/text_1252.h"
 #include "platform/tcp_socket.h"
@@ -16,6 +18,11 @@ MessengerLink::MessengerLink(Services services, QObject* parent)
 
 MessengerLink::~MessengerLink() = default;
 
+std::uint16_t messengerLocalPort(double localServerPort) {
+    const double port = std::trunc(localServerPort) - 2;
+    return port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
+}
+
 bool MessengerLink::connected() const {
     return m_socket && m_socket->isConnected();
 }
@@ -23,10 +30,12 @@ bool MessengerLink::connected() const {
 int MessengerLink::ConnectToHVM() {
     if (connected())
         return 1;
-    // The socket binds any local address and port: the system picks a free one.
     m_socket = m_s.makeSocket();
     connect(m_socket.get(), &platform::TcpSocket::errorOccurred, this,
             [this](int code, const QString& description) { SocketMsg_OnError(code, description); });
+    // The messenger knows this station by the port two below the server's; a port the system
+    // refuses is reported by the error event and the connection goes out from any port.
+    (void)m_socket->bindLocal(m_s.options.LocalIP, messengerLocalPort(m_s.options.LocalServerPort));
     m_s.run.EscPressed = false;
     m_s.log.setStatusText(QStringLiteral("Connecting to Message Server"));
     m_socket->connectToHost(m_s.options.HVMIP, static_cast<std::uint16_t>(m_s.options.HVMPort));

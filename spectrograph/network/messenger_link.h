@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,10 @@ class ReplyWait;
 }  // namespace spectrograph::state
 
 namespace spectrograph::network {
+
+// The messenger socket's local port: two below the server's port (whole part, as the server
+// listens), or 0 (the system picks) when that is no port.
+std::uint16_t messengerLocalPort(double localServerPort);
 
 class MessengerLink final : public QObject, public acquisition::RunMessenger {
 public:

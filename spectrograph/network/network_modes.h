@@ -61,7 +61,6 @@ public:
     // Shows the server list List1, which the publisher's list of servers fills; in client mode
     // the status line and the session log say that the list is being retrieved.
     void GetServerList();
-    void showUDSForm() override {}
     void SayGoodByeToClients() override;
     bool clientConnected() const override;
     void disconnectClient() override;

@@ -1,6 +1,6 @@
 #pragma once
-// What the shell calls of the network subsystem: the three mode entries, the strip-chart
-// data-source window, and closing the client and server connections at shutdown.
+// What the shell calls of the network subsystem: the three mode entries and closing the client
+// and server connections at shutdown.
 
 namespace spectrograph::network {
 
@@ -10,8 +10,6 @@ public:
     virtual void mnuServerClick() = 0;
     virtual void mnuStandAloneClick() = 0;
     virtual void mnuClientClick() = 0;
-    // Shows UDSForm without blocking.
-    virtual void showUDSForm() = 0;
     virtual void SayGoodByeToClients() = 0;
     virtual bool clientConnected() const = 0;
     virtual void disconnectClient() = 0;

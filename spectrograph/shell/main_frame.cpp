@@ -201,8 +201,9 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     } else {
         // Never over "Link Controls": in a window too low for it the scale stays hidden.
         out.colourScaleShown = scale.y() - panel.y() >= link.y() + link.height();
-        if (in.twoReceivers && *in.twoReceivers)
-            out.secondColourPanelShown = true;
+        // Data of one receiver puts the panel away again (a two-receiver file loaded before).
+        if (in.twoReceivers)
+            out.secondColourPanelShown = *in.twoReceivers;
     }
     return out;
 }

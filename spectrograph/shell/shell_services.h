@@ -47,6 +47,8 @@ struct ShellServices {
     std::function<void(int)> setPriority;
     // The news check (0: the check made at start); empty does nothing.
     std::function<void(int)> checkForNews;
+    // Shows the strip-chart data-source window without blocking; empty shows none.
+    std::function<void()> showUDSForm;
 };
 
 }  // namespace spectrograph::shell

@@ -507,14 +507,13 @@ void Startup::readEarlyOptions() {
     r.yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"), o.ActAsHalvikUDS);
     ui.setChecked(QStringLiteral("mnuActAsHalvikUDS"), o.ActAsHalvikUDS);
     s.UseSlopeNotePad = true;
-    if (o.ActAsHalvikUDS)
-        m_services.network.showUDSForm();
+    if (o.ActAsHalvikUDS && m_services.showUDSForm)
+        m_services.showUDSForm();
     r.yesNo(QStringLiteral("LinkControls"), QStringLiteral("False"), o.LinkControls);
     if (o.LinkControls)
         ui.setChecked(QStringLiteral("chkLinkControls"), true);
+    // Only marks the entry: the link is made at run start or when the user switches it on.
     r.yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"), o.JISstreamOn);
-    // The information stream is not built yet: its stored switch does not turn it on.
-    o.JISstreamOn = false;
     ui.setChecked(QStringLiteral("mnuConnectToDorvane"), o.JISstreamOn);
     r.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), o.ShowPublisher);
     ui.setChecked(QStringLiteral("mnuShowPublisher"), o.ShowPublisher);
@@ -615,6 +614,11 @@ void Startup::settleFolders() {
         common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), s.SDRPlayDir,
                                   QStringLiteral(".obs"));
     }
+    // The wide-spectrum configuration is the user's to change: kept here, seeded from the installed one.
+    s.RTLWDir = s.SupportDir + QStringLiteral("/RTLW/");
+    dir.mkdir(s.RTLWDir);
+    if (!program.isEmpty())
+        common::CopyMatchingFiles(program + QStringLiteral("/RTLW/"), s.RTLWDir, QStringLiteral(".ini"));
     s.ColorFilesDir = s.SupportDir + QStringLiteral("/Color Files/");
     dir.mkdir(s.ColorFilesDir);
     // The installed colour tables; the user's own copies are never replaced.

@@ -100,9 +100,9 @@ class ControlSurface;
 class SessionLog;
 class UtTime;
 
-// Features whose objects main.cpp makes outside the core: the publisher, the information reader
-// and the strip-chart links, and the Null objects of the features not built yet. Each is asked
-// for by run control and, where it is, by the network code.
+// Features whose objects main.cpp makes outside the core: the publisher, the information reader,
+// the annotations, the banners and the strip-chart links. Each is asked for by run control and,
+// where it is, by the network code.
 struct FeatureLinks {
     acquisition::RunAnnotations& annotations;
     network::NetAnnotations& netAnnotations;

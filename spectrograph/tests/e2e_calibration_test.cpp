@@ -1,6 +1,6 @@
 // A calibration run of the whole program: a receiver run recording live, the simulated noise
 // calibrator on a pty stepping through its sixteen steps, the calibration file written beside
-// the live file and read back by the calibration loader.
+// the live file, read back by the calibration loader and shown by the pointer read-out.
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QSet>
+
+#include "common/format_kelvin.h"
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/display/chart_commands.h"
+#include "spectrograph/display/chart_pointer.h"
 #include "spectrograph/instruments/calibrator_link.h"
 #include "spectrograph/instruments/noise_calibrator.h"
+#include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/calibrator_simulator.h"
@@ -24,6 +32,16 @@ namespace {
 
 constexpr int kChannels = 100;
 constexpr int kSweepsPerStep = 6;
+
+// The chart pop-up's annotation and link entries, not used here.
+struct NoChartCommands : display::ChartAnnotationCommands, display::ChartLinkCommands {
+    void mnuAnnotate_Click() override {}
+    void mnuAnnotateRegion_Click() override {}
+    void mnuSlope_Click() override {}
+    QString selectionCompleted(const display::CompletedSelection&) override { return {}; }
+    void mnuGetDorvaneCharts_Click() override {}
+    void mnuSetHalvikUDSchannel_Click() override {}
+};
 
 TEST(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileTheLoaderReads) {
     SUITE_SKIP_WITHOUT_SOCAT();
@@ -47,9 +65,11 @@ TEST(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileThe
 
     // The test ticks the measuring window itself.
     world.core.calibrator().setTimersRun(false);
-    world.prompts.expectMessage(platform::MsgResult::Ok);  // "Com port not open.." at load
     instruments::NoiseCalibrator& calibrator = world.core.calibrator().show();
     ASSERT_NE(world.form.findChild<QWidget*>(QStringLiteral("FormCalibrator")), nullptr);
+    // The window opened the configured port and the calibrator told its firmware.
+    EXPECT_EQ(calibrator.FirmwareVersion, 3);
+    EXPECT_TRUE(device.commands().startsWith("V|"));
     calibrator.cmdRunCal_Click();
     ASSERT_TRUE(pumpUntil([&] { return device.running(); }, 5000));
 
@@ -105,11 +125,47 @@ TEST(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileThe
         EXPECT_DOUBLE_EQ(sum / kChannels, 10 * step + (kChannels - 1) / 2.0) << step;
     }
 
-    // The calibration loader takes the file back.
+    // The recorded data file is opened (which drops any calibration), then the calibration
+    // loader takes the file back.
+    QDirIterator data(dir.path(), {QStringLiteral("*.sps"), QStringLiteral("*.SPS")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    ASSERT_TRUE(data.hasNext());
+    const QString dataPath = data.next();
+    world.core.datafileServices().LoadData(dataPath);
+    ASSERT_EQ(world.core.spsFile().LoadedFileName(), dataPath);
     world.core.corrections().LoadCalibrationFile(path);
     EXPECT_EQ(world.core.corrections().CalFileName(), path);
     EXPECT_TRUE(world.core.corrections().CalibrationFileLoaded());
     EXPECT_EQ(world.core.corrections().CalTemp()[1], 6103);
+
+    // The pointer over the loaded sweeps: each step's sweeps read as that step's temperature,
+    // whatever the channel, as each channel was calibrated with the values it then received.
+    NoChartCommands noCommands;
+    shell::ChartWiring charts(
+        world.form, world.core, world.wiring,
+        shell::ChartOwners{noCommands, world.core.corrections(), world.core.corrections(), noCommands,
+                           world.core.icom(), [] { return false; }, [](const QString&) {}});
+    ASSERT_TRUE(world.core.display().ChartHasData);
+    QSet<QString> shown;
+    for (const double f :
+         {world.run.LowF + 0.2 * (world.run.HiF - world.run.LowF), (world.run.LowF + world.run.HiF) / 2}) {
+        // From step 1 on: below step 1 the read-out runs from 290 K at value 0, not from step 0.
+        for (int column = kSweepsPerStep; column < frames; ++column) {
+            charts.pointer().MouseMove(0, column, f);
+            const QString status = world.core.controlModel().status();
+            const qsizetype at = status.indexOf(QStringLiteral("Temperature: "));
+            if (at >= 0)
+                shown << status.mid(at + 13);
+        }
+    }
+    const auto kelvinText = [](double kelvin) { return common::FormatKelvin(kelvin); };
+    for (const double kelvin : {6103.0, 1e8})
+        EXPECT_TRUE(shown.contains(kelvinText(kelvin))) << kelvinText(kelvin).toStdString();
+    // Nothing between the steps: every sweep sat exactly on its own step.
+    QSet<QString> steps;
+    for (int step = 1; step < 16; ++step)
+        steps << kelvinText(world.core.corrections().CalTemp()[static_cast<size_t>(step)]);
+    EXPECT_TRUE(steps.contains(shown)) << QStringList(shown.values()).join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(world.prompts.allAnswered());
 }
 

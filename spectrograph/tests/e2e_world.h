@@ -40,7 +40,7 @@
 #include "spectrograph/shell/state/run_state.h"
 #include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/state/shell_state.h"
-#include "spectrograph/shell/tests/unbuilt_nulls.h"
+#include "spectrograph/shell/tests/feature_stand_ins.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
@@ -152,7 +152,7 @@ struct World {
     shell::FormMain form;
     shell::UtTime ut{clock, shell};
     shell::SessionLog log{shell, run, ut, clock};
-    shell::testing::UnbuiltNulls unbuilt;
+    shell::testing::FeatureStandIns standIns;
     // The banners as main.cpp makes them: drawn on the window's charts and, in server mode, sent
     // to the clients.
     QTemporaryDir bannerDir;
@@ -188,15 +188,15 @@ struct World {
         [] { return platform::makeTcpSocket(); },
         [] { return platform::makeTcpListener(); },
         {},
-        shell::FeatureLinks{unbuilt.annotations, unbuilt.annotations, bannerLinks, bannerLinks, banners,
-                            unbuilt.informationStream, unbuilt.publisher, unbuilt.publisher,
-                            unbuilt.stripChart, unbuilt.messenger},
+        shell::FeatureLinks{standIns.annotations, standIns.annotations, bannerLinks, bannerLinks, banners,
+                            standIns.informationStream, standIns.publisher, standIns.publisher,
+                            standIns.stripChart, standIns.messenger},
         clipboard}};
     shell::FormWiring wiring{form, core};
     datafiles::DataFileForms dataFileForms{prompts, &form};
 
     // The services start-up and the frame are given, as main.cpp gives them.
-    shell::ShellServices shellServices() { return shell::testing::shellServicesOf(core, clock, unbuilt); }
+    shell::ShellServices shellServices() { return shell::testing::shellServicesOf(core, clock, standIns); }
 };
 
 }  // namespace spectrograph::e2e

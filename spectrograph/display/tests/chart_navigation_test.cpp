@@ -153,12 +153,18 @@ TEST(ChartNavigationTest, SweepsToAverageTakesOnlyWholeNumbersOfTwoOrMore) {
     DisplayFixture f(50, 100);
     ChartNavigation nav(*f.waterfall);
     nav.useStoredBavg(10);
-    const char* refused[] = {"", "1", "abc", "2.5", "-4"};
-    for (const char* answer : refused) {
+    // Empty, not a number or below 2: refused without a word; a fraction: refused with the reason.
+    const std::pair<const char*, bool> refused[] = {{"", false},   {"1", false},  {"abc", false},
+                                                    {"-4", false}, {"2.5", true}, {"3.5", true}};
+    for (const auto& [answer, told] : refused) {
         f.prompts.expectInput(QString::fromLatin1(answer));
+        if (told)
+            f.prompts.expectMessage(platform::MsgResult::Ok);
         nav.mnuAverageBottom_Click();
         EXPECT_DOUBLE_EQ(f.d.Bavg, 10) << answer;
+        EXPECT_TRUE(f.prompts.allAnswered()) << answer;
     }
+    EXPECT_EQ(f.prompts.messages(), (QStringList{kSweepsWholeNumber, kSweepsWholeNumber}));
     f.prompts.expectInput(std::nullopt);
     nav.mnuAverageBottom_Click();
     EXPECT_DOUBLE_EQ(f.d.Bavg, 10);

@@ -46,7 +46,6 @@ public:
 
 class RecordingAnnotations : public ChartAnnotationCommands {
 public:
-    bool offered() const override { return true; }
     void mnuAnnotate_Click() override {}
     void mnuAnnotateRegion_Click() override {}
     void mnuSlope_Click() override {}

@@ -6,6 +6,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
+#include <optional>
+
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/instruments/com_port_chooser.h"
@@ -16,6 +19,18 @@ namespace {
 
 using platform::MsgResult;
 
+// Scripted answers that also look around when a message box comes up.
+class WatchedPrompts : public platform::fakes::ScriptedPrompts {
+public:
+    MsgResult message(const QString& text, const QString& title, platform::MsgButtons buttons,
+                      platform::MsgIcon icon) override {
+        if (onMessage)
+            onMessage();
+        return ScriptedPrompts::message(text, title, buttons, icon);
+    }
+    std::function<void()> onMessage;
+};
+
 struct Opener {
     QString useScommSetting() const {
         return settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
@@ -25,7 +40,7 @@ struct Opener {
     bool accepts = true;
     bool useScomm = false;
     platform::fakes::MemorySettingsStore settings;
-    platform::fakes::ScriptedPrompts prompts;
+    WatchedPrompts prompts;
 };
 
 TEST(ComPortChooser, OkPassesPortsOneToThirtyTwoRoundedHalfToEven) {
@@ -52,7 +67,11 @@ TEST(ComPortChooser, OkPassesPortsOneToThirtyTwoRoundedHalfToEven) {
                                o.prompts);
         if (c.message)
             o.prompts.expectMessage(MsgResult::Ok);
-        EXPECT_TRUE(chooser.OKButton_Click(QString::fromLatin1(c.typed), 1));
+        // The dialog is closed before the success message, not behind it.
+        std::optional<qsizetype> messagesAtClose;
+        EXPECT_TRUE(chooser.OKButton_Click(QString::fromLatin1(c.typed), 1,
+                                           [&] { messagesAtClose = o.prompts.messages().size(); }));
+        EXPECT_EQ(messagesAtClose, c.message ? std::optional<qsizetype>(0) : std::nullopt);
         EXPECT_EQ(o.calls, c.called ? QList<int>{c.called} : QList<int>{});
         EXPECT_EQ(o.prompts.messages(),
                   c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{});
@@ -124,9 +143,14 @@ TEST(FrmSelectComPort, ListClickProposesThePortAndOnlyOkAppliesIt) {
     EXPECT_TRUE(o.calls.isEmpty());
     EXPECT_TRUE(o.useScomm);  // nothing before OK
 
+    // The success message comes once the chooser is gone.
+    dialog.show();
+    std::optional<bool> shownAtMessage;
+    o.prompts.onMessage = [&] { shownAtMessage = dialog.isVisible(); };
     o.prompts.expectMessage(MsgResult::Ok);
     dialog.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(shownAtMessage, std::optional<bool>(false));
     EXPECT_EQ(o.calls, QList<int>{4});
     EXPECT_FALSE(o.useScomm);
     EXPECT_EQ(o.useScommSetting(), QStringLiteral("False"));

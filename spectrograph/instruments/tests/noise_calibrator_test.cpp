@@ -361,10 +361,10 @@ TEST(NoiseCalibratorRun, SixteenStepsAreMeasuredAndHandedOverOnlyWithLiveSaving)
         PtyBench b;
         ASSERT_TRUE(b.pair.ok());
         b.host.live = live;
-        b.prompts.expectMessage(platform::MsgResult::Ok);
         b.calibrator.load();
-        // The port is still closed at load time.
-        EXPECT_EQ(b.prompts.messages(), QStringList{"Com port not open.."});
+        // The window opens the configured port and asks the calibrator for its firmware.
+        EXPECT_TRUE(b.prompts.messages().isEmpty());
+        EXPECT_EQ(b.calibrator.FirmwareVersion, 3);
         b.host.reported.clear();
         b.calibrator.RunCal();
         EXPECT_EQ(b.device->stepDurationSeconds(), 4);
@@ -391,7 +391,6 @@ TEST(NoiseCalibratorRun, CancelMidRunStopsTheCalibratorAndLeavesTheSums) {
     SUITE_SKIP_WITHOUT_SOCAT();
     PtyBench b;
     ASSERT_TRUE(b.pair.ok());
-    b.prompts.expectMessage(platform::MsgResult::Ok);
     b.calibrator.load();
     b.calibrator.RunCal();
     ASSERT_TRUE(support::waitUntil([&] { return b.device->running(); }));
@@ -421,10 +420,7 @@ TEST(NoiseCalibratorRun, FirmwareRelaysAndAttenuatorAgainstTheCalibrator) {
     SUITE_SKIP_WITHOUT_SOCAT();
     PtyBench b;
     ASSERT_TRUE(b.pair.ok());
-    b.prompts.expectMessage(platform::MsgResult::Ok);
     b.calibrator.load();
-    b.calibrator.ConnectToCalibrator();
-    b.calibrator.GetFirmwareVersion();
     EXPECT_EQ(b.calibrator.FirmwareVersion, 3);
     EXPECT_EQ(b.calibrator.view().firmware, QStringLiteral("Firmware Version = 3\r"));
     b.calibrator.SetRelaysON();
@@ -437,6 +433,34 @@ TEST(NoiseCalibratorRun, FirmwareRelaysAndAttenuatorAgainstTheCalibrator) {
     EXPECT_FALSE(b.device->relaysOn());
     EXPECT_EQ(b.calibrator.view().ant, Lamp::Green);
     EXPECT_EQ(b.device->commands(), QByteArray("V|R1|N45|R0|"));
+    EXPECT_TRUE(b.prompts.allAnswered());
+}
+
+// A calibrator that is not on the configured port: the load says so; choosing its port asks it
+// for its firmware at once.
+TEST(NoiseCalibratorRun, ChoosingThePortAsksTheCalibratorForItsFirmware) {
+    SUITE_SKIP_WITHOUT_SOCAT();
+    PtyBench b;
+    ASSERT_TRUE(b.pair.ok());
+    b.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM3"),
+                        QStringLiteral("/nonexistent/calibrator"));
+    b.settings.setValue(kApp, QStringLiteral("Settings"), QStringLiteral("BRASKCalComPort"),
+                        QStringLiteral("3"));
+    b.prompts.expectMessage(platform::MsgResult::Ok);
+    b.calibrator.load();
+    EXPECT_EQ(b.prompts.messages(), QStringList{"Com port not open.."});
+    EXPECT_EQ(b.calibrator.FirmwareVersion, 0);
+    EXPECT_TRUE(b.device->commands().isEmpty());
+
+    // The chooser was cancelled: nothing is asked.
+    b.calibrator.afterComPortChosen(false);
+    EXPECT_EQ(b.calibrator.FirmwareVersion, 0);
+    ASSERT_TRUE(b.calibrator.SetComPort(7));
+    b.calibrator.afterComPortChosen(true);
+    EXPECT_EQ(b.setting("BRASKCalComPort"), QStringLiteral(" 7"));
+    EXPECT_EQ(b.calibrator.FirmwareVersion, 3);
+    EXPECT_EQ(b.calibrator.view().firmware, QStringLiteral("Firmware Version = 3\r"));
+    EXPECT_EQ(b.device->commands(), QByteArray("V|"));
     EXPECT_TRUE(b.prompts.allAnswered());
 }
 

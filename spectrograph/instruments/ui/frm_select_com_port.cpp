@@ -72,7 +72,7 @@ FrmSelectComPort::FrmSelectComPort(ComPortChooser& chooser, const std::function<
 }
 
 void FrmSelectComPort::OKButton_Click() {
-    if (m_chooser.OKButton_Click(m_txtPort->text(), m_scomm->isChecked() ? 1 : 0))
+    if (m_chooser.OKButton_Click(m_txtPort->text(), m_scomm->isChecked() ? 1 : 0, [this] { accept(); }))
         accept();
     else
         m_txtPort->clear();

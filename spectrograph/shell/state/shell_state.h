@@ -23,6 +23,8 @@ struct ShellState {
     QString ProgramDir;  // installed read-only data (share/) with the default files
     QString SupportDir;
     QString SDRPlayDir;
+    // The wide-spectrum receiver's configuration folder, which the "Configure RTLW" panel writes.
+    QString RTLWDir;
     QString ColorFilesDir;
     QString CorrectionFilesDir;
     QString ScheduleFilesDir;

@@ -131,13 +131,15 @@ TEST(FormCharts, RightPressOnTheTopChartOpensThePopUpWithItsEntries) {
     for (QAction* a : popup->actions())
         captions << a->text();
     EXPECT_EQ(captions, entries);
-    // The planner-chart and strip-chart channel entries are left out of these tests; the others act.
-    for (const char* name : {"mnuGetDorvaneCharts", "mnuSetHalvikUDSchannel"})
-        EXPECT_FALSE(w.form.action(QString::fromLatin1(name))->isEnabled()) << name;
+    // Every entry acts.
     for (const char* name :
          {"mnuAnnotate", "mnuAnnotateRegion", "mnuSlope", "mnuScopeViewThisSweep", "mnuStartChartViewHere",
-          "mnuExportThisFreq", "mnuSaveImage", "mnuOffsetFromSweep", "mnuNormalizeFrom10Scans"})
+          "mnuExportThisFreq", "mnuSaveImage", "mnuOffsetFromSweep", "mnuNormalizeFrom10Scans",
+          "mnuGetDorvaneCharts", "mnuSetHalvikUDSchannel"})
         EXPECT_TRUE(w.form.action(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"mnuGetDorvaneCharts", "mnuSetHalvikUDSchannel"})
+        w.form.action(QString::fromLatin1(name))->trigger();
+    EXPECT_EQ(w.chartLinks.clicks, 2);
 
     QWidget* top = w.wiring.topChart();
     send(top, QEvent::MouseButtonPress, Qt::RightButton, 3);

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,8 @@
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_server.h"
+#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/form_window.h"
 #include "tests/support/civ_radio_simulator.h"
 #include "tests/support/loopback.h"
@@ -38,6 +42,44 @@ QAction* entry(Window& w, const char* name) {
 QString setting(Window& w, const char* key) {
     return w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                             QString::fromLatin1(key), QString());
+}
+
+// "Configure RTLW" on a new support folder writes the outside program's file into the RTLW folder
+// that the start-up made beside the program's other folders.
+TEST(FormInstruments, ConfigureRtlwWritesIntoTheSupportFolder) {
+    Window w;
+    const QString support = w.dir.filePath(QStringLiteral("support"));
+    ASSERT_TRUE(QDir().mkpath(support));
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("SupportDir"), support);
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("DataDirectory"), w.dir.filePath(QStringLiteral("data")));
+    ShellServices services = w.shellServices();
+    OptionReader reader(w.settings);
+    Startup startup(services, w.shell, w.options, w.log, reader);
+    startup.setDocumentsDir(w.dir.path());
+    w.prompts.expectMessage(platform::MsgResult::Ok);  // no colour table in the new support folder
+    w.prompts.expectOpenFile(QString());
+    startup.run(QString(), ProgramVersion{1, 4, 7});
+    ASSERT_TRUE(w.prompts.allAnswered());
+    const QString file = support + QStringLiteral("/RTLW/Ravelin.ini");
+    ASSERT_FALSE(QFile::exists(file));
+
+    w.form.show();
+    w.core.acquisitionHooks().SelectSpecMenu(9);
+    w.wiring.repaintCharts();
+    auto* configure = w.form.findChild<QPushButton*>(QStringLiteral("cmdShowRTLWconfig"));
+    ASSERT_TRUE(configure && configure->isVisible());
+    int shown = 0;
+    w.wiring.setModalRunner([&](QDialog& dialog) {
+        ++shown;
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click();
+        return dialog.result();
+    });
+    configure->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(w.prompts.allAnswered());
 }
 
 TEST(FormInstruments, RadioComPortIsOfferedForSerialReceiversOnly) {
@@ -197,6 +239,9 @@ TEST(FormInstruments, CalibrateShowsTheCalibratorWhoseCloseUnloadsIt) {
     w.form.show();
     QAction* calibrate = entry(w, "mnuViewCalibrator");
     ASSERT_TRUE(calibrate->isEnabled());
+    // No calibrator on the configured port: the load says so.
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
+                        QStringLiteral("COM1"), QStringLiteral("/nonexistent/calibrator"));
     w.prompts.expectMessage(platform::MsgResult::Ok);  // "Com port not open.." at load
     calibrate->trigger();
     auto* window = w.form.findChild<instruments::FormCalibrator*>(QStringLiteral("FormCalibrator"));

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 
+#include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/tests/test_host.h"
 #include "spectrograph/display/chart_canvas.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/ui/image_view.h"
@@ -90,6 +93,31 @@ TEST(FormPictures, SecondColourPanelFollowsTheReceiversAtTheNextSetUp) {
         w.run.NetworkRcvrIsDual = c.networkDual;
         w.setUp(100, QStringLiteral("45"), QStringLiteral("870"));
         EXPECT_EQ(second->isVisible(), c.two) << c.what;
+    }
+}
+
+// A file of one receiver loaded after a file of two puts the second receiver's panel away.
+TEST(FormPictures, SecondColourPanelFollowsEachLoadedFile) {
+    namespace files = datafiles::testing;
+    Window w;
+    w.form.show();
+    w.setUp(200, QStringLiteral("45"), QStringLiteral("870"));
+    auto* second = w.form.findChild<QWidget*>(QStringLiteral("FrameColorControls2"));
+    struct Case {
+        const char* name;
+        bool dual;
+        int rcvr;
+    };
+    for (const Case c : {Case{"dual.sps", true, 8}, Case{"single.sps", false, 6}, Case{"dual2.sps", true, 5},
+                         Case{"single2.sps", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = w.dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(
+            files::writeFile(path, files::spsBytes(50, 20, files::notesFor("", c.dual, c.rcvr), c.dual)));
+        w.core.datafileServices().LoadData(path);
+        ASSERT_EQ(w.core.spsFile().LoadedFileName(), path);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(second->isVisible(), c.dual);
     }
 }
 

@@ -25,7 +25,7 @@
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/state/reply_wait.h"
-#include "spectrograph/shell/tests/unbuilt_nulls.h"
+#include "spectrograph/shell/tests/feature_stand_ins.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
@@ -67,7 +67,7 @@ struct Window {
     FormMain form;
     UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
-    UnbuiltNulls unbuilt;
+    FeatureStandIns standIns;
     platform::fakes::MemoryClipboard clipboard;
     SpectrographCore core{
         CoreServices{run,
@@ -87,7 +87,7 @@ struct Window {
                      [] { return platform::makeTcpSocket(); },
                      [] { return platform::makeTcpListener(); },
                      {},
-                     unbuilt.features(),
+                     standIns.features(),
                      clipboard}};
     FormWiring wiring{form, core};
     state::UiReplyWait replyWait{uiWait};
@@ -99,18 +99,18 @@ struct Window {
         [this] { return core.spsFile().LoadedFileName(); },
         [this](double start) { (void)core.waterfall().SetChartTimes(start); },
         [this] { core.chartsChanged(); }}};
-    // The planner-chart and strip-chart channel entries, left out of these tests.
+    // The planner-chart and strip-chart channel entries, counted.
     struct : display::ChartLinkCommands {
-        bool offered() const override { return false; }
-        void mnuGetDorvaneCharts_Click() override {}
-        void mnuSetHalvikUDSchannel_Click() override {}
+        void mnuGetDorvaneCharts_Click() override { ++clicks; }
+        void mnuSetHalvikUDSchannel_Click() override { ++clicks; }
+        int clicks = 0;
     } chartLinks;
     ChartWiring charts{form, core, wiring,
                        ChartOwners{chartAnnotations, core.corrections(), core.corrections(), chartLinks,
                                    core.icom(), [] { return false; }, [](const QString&) {}}};
 
     // The services start-up and the frame are given, as main.cpp gives them.
-    ShellServices shellServices() { return testing::shellServicesOf(core, clock, unbuilt); }
+    ShellServices shellServices() { return testing::shellServicesOf(core, clock, standIns); }
 };
 
 }  // namespace spectrograph::shell::testing

@@ -269,7 +269,7 @@ TEST(FrameLayoutTest, SecondColourPanelNeedsRoomAndTwoReceivers) {
         std::optional<bool> second;
     };
     for (const Case c : {Case{bottom - 1, true, false, false}, Case{bottom - 1, std::nullopt, false, false},
-                         Case{700, true, true, true}, Case{700, false, true, std::nullopt},
+                         Case{700, true, true, true}, Case{700, false, true, false},
                          Case{700, std::nullopt, true, std::nullopt}}) {
         FrameLayoutInput in;
         in.windowHeight = c.height;

@@ -178,7 +178,6 @@ public:
     void mnuServerClick() override { m_j.add(QStringLiteral("mnuServer")); }
     void mnuStandAloneClick() override { m_j.add(QStringLiteral("mnuStandAlone")); }
     void mnuClientClick() override { m_j.add(QStringLiteral("mnuClient")); }
-    void showUDSForm() override { m_j.add(QStringLiteral("showUDSForm")); }
     void SayGoodByeToClients() override { m_j.add(QStringLiteral("SayGoodByeToClients")); }
     bool clientConnected() const override { return connected; }
     void disconnectClient() override {

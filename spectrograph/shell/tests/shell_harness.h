@@ -40,8 +40,13 @@ struct ShellHarness {
     OptionReader reader{settings};
     UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
-    ShellServices services{run,       settings, prompts,   clock,       controls, acquisition, display,
-                           datafiles, network,  publisher, instruments, {},       {}};
+    ShellServices services{run,         settings,
+                           prompts,     clock,
+                           controls,    acquisition,
+                           display,     datafiles,
+                           network,     publisher,
+                           instruments, {},
+                           {},          [this] { journal.add(QStringLiteral("showUDSForm")); }};
 
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 

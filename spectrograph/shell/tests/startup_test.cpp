@@ -79,23 +79,29 @@ TEST(Startup, StoredServerModeWithAutoStartListensAndStarts) {
     EXPECT_LT(h.journal.indexOf(QStringLiteral("SetNumChannels 200")), server);
 }
 
-// Features not built yet stay off whatever the store says: their entries are disabled and their
-// stored switches turn nothing on. The image auto-saves are read; the automatic web indexes
-// always start off.
-TEST(Startup, StoredSwitchesOfUnbuiltFeaturesStayOff) {
-    platform::fakes::MemorySettingsStore s;
-    store(s, QStringLiteral("SupportDir"), QDir::tempPath());
-    for (const char* key : {"ConnectToJISstream", "DoRecentTop", "DoRecentBottom", "TopWithData",
-                            "BottomWithData", "CreateImageIndex", "CreateMasterIndex"})
-        store(s, QString::fromLatin1(key), QStringLiteral("True"));
-    ShellHarness h(s);
-    h.start();
-    EXPECT_FALSE(h.options.JISstreamOn);
-    EXPECT_TRUE(h.options.DoRecentTop && h.options.DoRecentBottom && h.options.TopWithData &&
-                h.options.BottomWithData);
-    EXPECT_FALSE(h.options.CreateImageIndex || h.options.CreateMasterIndex);
-    EXPECT_FALSE(h.controls.checked.value(QStringLiteral("mnuConnectToDorvane")));
-    EXPECT_TRUE(h.controls.checked.value(QStringLiteral("mnuImageAutoSave")));
+// The planner's information stream follows its stored switch (no connection is made at start);
+// the image auto-saves are read; the automatic web indexes always start off.
+TEST(Startup, StoredSwitchesAreReadAndWebIndexesStartOff) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        platform::fakes::MemorySettingsStore s;
+        store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+        const QString text = on ? QStringLiteral("True") : QStringLiteral("False");
+        for (const char* key : {"ConnectToJISstream", "DoRecentTop", "DoRecentBottom", "TopWithData",
+                                "BottomWithData", "CreateImageIndex", "CreateMasterIndex", "ActAsHalvikUDS"})
+            store(s, QString::fromLatin1(key), text);
+        ShellHarness h(s);
+        h.start();
+        EXPECT_EQ(h.options.JISstreamOn, on);
+        EXPECT_EQ(h.controls.checked.value(QStringLiteral("mnuConnectToDorvane")), on);
+        EXPECT_EQ(h.options.DoRecentTop && h.options.DoRecentBottom && h.options.TopWithData &&
+                      h.options.BottomWithData,
+                  on);
+        EXPECT_FALSE(h.options.CreateImageIndex || h.options.CreateMasterIndex);
+        EXPECT_EQ(h.controls.checked.value(QStringLiteral("mnuImageAutoSave")), on);
+        // The strip-chart data-source window is shown by the start-up itself, once.
+        EXPECT_EQ(h.journal.calls.count(QStringLiteral("showUDSForm")), on ? 1 : 0);
+    }
 }
 
 TEST(Startup, ModesAndButtons) {

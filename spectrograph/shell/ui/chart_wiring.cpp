@@ -173,18 +173,16 @@ void ChartWiring::connectPopup() {
         });
     };
     display::ChartAnnotationCommands& annotations = m_owners.annotations;
-    entry("mnuAnnotate", annotations.offered(), [&annotations] { annotations.mnuAnnotate_Click(); });
-    entry("mnuAnnotateRegion", annotations.offered(),
-          [&annotations] { annotations.mnuAnnotateRegion_Click(); });
-    entry("mnuSlope", annotations.offered(), [&annotations] { annotations.mnuSlope_Click(); });
+    entry("mnuAnnotate", true, [&annotations] { annotations.mnuAnnotate_Click(); });
+    entry("mnuAnnotateRegion", true, [&annotations] { annotations.mnuAnnotateRegion_Click(); });
+    entry("mnuSlope", true, [&annotations] { annotations.mnuSlope_Click(); });
     display::ChartNormalisationCommands& normalisation = m_owners.normalisation;
-    entry("mnuOffsetFromSweep", normalisation.offered(),
-          [&normalisation] { normalisation.mnuOffsetFromSweep_Click(); });
-    entry("mnuNormalizeFrom10Scans", normalisation.offered(),
+    entry("mnuOffsetFromSweep", true, [&normalisation] { normalisation.mnuOffsetFromSweep_Click(); });
+    entry("mnuNormalizeFrom10Scans", true,
           [&normalisation] { normalisation.mnuNormalizeFrom10Scans_Click(); });
     display::ChartLinkCommands& links = m_owners.links;
-    entry("mnuGetDorvaneCharts", links.offered(), [&links] { links.mnuGetDorvaneCharts_Click(); });
-    entry("mnuSetHalvikUDSchannel", links.offered(), [&links] { links.mnuSetHalvikUDSchannel_Click(); });
+    entry("mnuGetDorvaneCharts", true, [&links] { links.mnuGetDorvaneCharts_Click(); });
+    entry("mnuSetHalvikUDSchannel", true, [&links] { links.mnuSetHalvikUDSchannel_Click(); });
     display::ChartNavigation& nav = m_navigation;
     entry("mnuScopeViewThisSweep", true, [&nav] { nav.mnuScopeViewThisSweep_Click(); });
     entry("mnuStartChartViewHere", true, [&nav] { nav.mnuStartChartViewHere_Click(); });

@@ -110,7 +110,7 @@ QAction* FormMain::addEntry(QMenu* menu, const QString& name, const QString& cap
 }
 
 void FormMain::buildMenus() {
-    // Entries whose function belongs to a part of the program not built yet stay disabled.
+    // Entries start disabled; the subsystem that carries one out enables it when it is wired.
     constexpr bool off = false;
     constexpr bool on = true;
 

@@ -1,7 +1,7 @@
 #pragma once
 // FormMain: the spectrograph's main window frame. Its controls and menu entries carry their
-// own names; entries whose function is not built yet are disabled. It forwards keys (with key
-// preview over every child control) and its close to the frame logic.
+// own names; an entry stays disabled until the subsystem that carries it out is wired to it. It
+// forwards keys (with key preview over every child control) and its close to the frame logic.
 
 #include <QHash>
 #include <QMainWindow>

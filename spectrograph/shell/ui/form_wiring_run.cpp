@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -273,8 +274,8 @@ void FormWiring::chooseCalibratorPort(instruments::NoiseCalibrator& calibrator, 
         chooser,
         [&core](int port) { return platform::serialPortName(&core.settings(), display::kDisplayApp, port); },
         calibrator.comPortChooserCaption(), parent);
-    runModal(dialog);
-    calibrator.afterComPortChosen();
+    const bool chosen = runModal(dialog) == QDialog::Accepted;
+    calibrator.afterComPortChosen(chosen);
 }
 
 void FormWiring::showCalibratorWindow(instruments::NoiseCalibrator& calibrator) {
@@ -451,9 +452,13 @@ void FormWiring::connectRunControls() {
     // "Configure RTLW": the wide-spectrum options and the outside program's file in its folder.
     button("cmdShowRTLWconfig", [this, &core] {
         instruments::RtlwConfig config(core.settings());
+        // The folder made at start may have been removed since.
+        QString folder = core.shell().RTLWDir;
+        while (folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        QDir().mkpath(folder);
         instruments::FormRTLW dialog(
-            config, core.shell().ProgramDir + QStringLiteral("/RTLW"),
-            [&core](const QString& text) { core.prompts().message(text); }, &m_form);
+            config, folder, [&core](const QString& text) { core.prompts().message(text); }, &m_form);
         runModal(dialog);
     });
     button("cmdResetDDS", [&core] { core.serial().cmdResetDDS_Click(); });

@@ -1,6 +1,6 @@
 #pragma once
-// The Null objects of the features not built yet, as main.cpp lists them, quiet annotations and
-// banners, and an absent publisher and information server, for tests that compose the whole program.
+// Stand-ins for the features main.cpp makes outside the core, for tests that compose the whole
+// program: quiet annotations and banners, and an absent publisher and information server.
 
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/banners.h"
@@ -111,7 +111,7 @@ public:
     instruments::CalibratorLink* calibrator = nullptr;
 };
 
-struct UnbuiltNulls {
+struct FeatureStandIns {
     AbsentSchedules schedules;
     AbsentPublisher publisher;
     QuietAnnotations annotations;
@@ -128,8 +128,8 @@ struct UnbuiltNulls {
 
 // The services start-up and the frame are given, as main.cpp gives them.
 inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clock& clock,
-                                     UnbuiltNulls& unbuilt) {
-    unbuilt.schedules.calibrator = &core.calibrator();
+                                     FeatureStandIns& standIns) {
+    standIns.schedules.calibrator = &core.calibrator();
     return ShellServices{core.run(),
                          core.settings(),
                          core.prompts(),
@@ -139,8 +139,9 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          core.displayServices(),
                          core.datafileServices(),
                          core.networkServices(),
-                         unbuilt.publisher,
-                         unbuilt.schedules,
+                         standIns.publisher,
+                         standIns.schedules,
+                         {},
                          {},
                          {}};
 }
