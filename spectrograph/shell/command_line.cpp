@@ -10,7 +10,8 @@ QString dataFileFromCommandLine(const QString& commandLine) {
     QString path = commandLine.trimmed();
     while (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
         path = path.mid(1, path.size() - 2).trimmed();
-    if (!path.contains(QLatin1String(".sps"), Qt::CaseInsensitive))
+    if (!path.contains(QLatin1String(".sps"), Qt::CaseInsensitive) &&
+        !path.endsWith(QLatin1String(".spt"), Qt::CaseInsensitive))
         return {};
     return path;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The spectrograph's command line: a path containing ".sps" (any case) is the data file to
-// open at start. The path keeps its case; surrounding blanks and quotes are removed.
+// open at start; a path ending in ".spt" is a live sweep file, which the loader rebuilds into a
+// data file (as a file manager passes either). The path keeps its case; surrounding blanks and
+// quotes are removed.
 
 #include <QString>
 #include <QStringList>

@@ -207,14 +207,27 @@ TEST(Startup, SpsOnTheCommandLineGivesStandAloneAndKeepsTheSchedulerOff) {
     EXPECT_FALSE(h.controls.timers.value(QStringLiteral("Timer1")));
 }
 
-TEST(Startup, CommandLineWithoutSpsIsIgnored) {
+TEST(Startup, LiveSweepFileOnTheCommandLineIsLoadedForRecovery) {
     platform::fakes::MemorySettingsStore s;
     store(s, QStringLiteral("SupportDir"), QDir::tempPath());
     store(s, QStringLiteral("OpMode"), QStringLiteral("2"));
     ShellHarness h(s);
-    h.start(QStringLiteral("/data/230101.spt"));
-    EXPECT_EQ(h.run.OpMode, 2);
-    EXPECT_FALSE(h.journal.calls.join(QLatin1Char('|')).contains(QStringLiteral("LoadData")));
+    h.start(QStringLiteral("/data/2403/240305140709.SPT"));
+    EXPECT_EQ(h.run.OpMode, 1);
+    EXPECT_TRUE(h.journal.calls.contains(QStringLiteral("LoadData /data/2403/240305140709.SPT")));
+}
+
+TEST(Startup, CommandLineWithoutADataFileIsIgnored) {
+    for (const char* line : {"/data/230101.txt", "/data/230101.spt.bak", "-platform offscreen"}) {
+        SCOPED_TRACE(line);
+        platform::fakes::MemorySettingsStore s;
+        store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+        store(s, QStringLiteral("OpMode"), QStringLiteral("2"));
+        ShellHarness h(s);
+        h.start(QString::fromLatin1(line));
+        EXPECT_EQ(h.run.OpMode, 2);
+        EXPECT_FALSE(h.journal.calls.join(QLatin1Char('|')).contains(QStringLiteral("LoadData")));
+    }
 }
 
 TEST(Startup, ColourSectionAndOffsetLimits) {
