@@ -71,8 +71,7 @@ Match readMatch(QXmlStreamReader& xml) {
 }
 
 QMap<QString, FileType> readTypes() {
-    QFile file(qEnvironmentVariable("SUITE_SOURCE_DIR") +
-               QStringLiteral("/data/desktop/radiosuite-mime.xml"));
+    QFile file(QStringLiteral(SUITE_MIME_FILE));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     QXmlStreamReader xml(&file);
     QMap<QString, FileType> types;
