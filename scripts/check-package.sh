@@ -120,7 +120,7 @@ echo "== velisto started by the session bus"
 service=$usr/share/dbus-1/services/Velisto.ClassPublisher.service
 mkdir -p "$work/services"
 # The scratch root stands for /: the service's program is found under it.
-sed "s|^Exec=|Exec=env LD_LIBRARY_PATH=$libdir $root|" "$service" > "$work/services/Velisto.ClassPublisher.service"
+sed "s|^Exec=|Exec=$root|" "$service" > "$work/services/Velisto.ClassPublisher.service"
 cat > "$work/session.conf" <<CONF
 <busconfig>
   <type>session</type>
