@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "common/program_info.h"
 #include "dorvane/automation/bus_dde_client.h"
 #include "dorvane/automation/planner_automation.h"
 #include "dorvane/automation/system_io_ports.h"
@@ -48,6 +49,12 @@ QString programFolder(const QString& shareFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the window system is opened: they work without a display.
+    if (const auto rc = common::answerInfoOption(argc, argv,
+                                                 {"dorvane", SUITE_VERSION, "the Jupiter observation planner",
+                                                  "usage: dorvane\n\n"
+                                                  "  The planner takes no arguments of its own.\n"}))
+        return *rc;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane"));
     platform::quitOnTerminationSignals();

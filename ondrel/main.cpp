@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "common/process_priority.h"
+#include "common/program_info.h"
 #include "desktop/help_page.h"
 #include "ondrel/bridge.h"
 #include "ondrel/ui/frm_main.h"
@@ -15,6 +16,13 @@
 #include "platform/ui/qt_user_prompts.h"
 
 int main(int argc, char** argv) {
+    // Answered before the window system is opened: they work without a display.
+    if (const auto rc = common::answerInfoOption(
+            argc, argv,
+            {"ondrel", SUITE_VERSION, "turns an rtl_tcp IQ stream into averaged spectra for the spectrograph",
+             "usage: ondrel\n\n"
+             "  The bridge takes no arguments of its own.\n"}))
+        return *rc;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ondrel"));
     platform::quitOnTerminationSignals();

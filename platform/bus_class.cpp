@@ -3,6 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
@@ -313,26 +314,49 @@ bool BusClassClient::serverPresent() const {
     return iface && iface->isServiceRegistered(m_id).value();
 }
 
+bool BusClassClient::serverActivatable() const {
+    if (!m_connection.isConnected())
+        return false;
+    const QDBusMessage reply =
+        m_connection.call(QDBusMessage::createMethodCall(
+                              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")),
+                          QDBus::Block, m_callTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().first().toStringList().contains(m_id);
+}
+
 common::Status BusClassClient::ensureServer(ProcessLauncher& launcher, const QString& program,
                                             const QStringList& arguments, int timeoutMs, Waiter waiter) {
     if (!m_connection.isConnected())
         return common::Status::failure(QStringLiteral("no session bus"));
     if (serverPresent())
         return {};
+    const auto wait = [&](const std::function<bool()>& condition) {
+        if (waiter)
+            return waiter(timeoutMs, condition);
+        QElapsedTimer timer;
+        timer.start();
+        bool held = false;
+        while (!(held = condition()) && timer.elapsed() < timeoutMs)
+            QThread::msleep(20);
+        return held;
+    };
+    // A bus that knows the name starts the server itself; the program is the way when it cannot.
+    if (serverActivatable()) {
+        QDBusMessage start = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("StartServiceByName"));
+        start << m_id << 0u;
+        const QDBusPendingCall pending = m_connection.asyncCall(start, timeoutMs);
+        (void)wait([&] { return serverPresent() || (pending.isFinished() && pending.isError()); });
+        if (serverPresent())
+            return {};
+    }
     const auto started = launcher.startDetached(program, arguments);
     if (!started)
         return common::Status::failure(started.errorText());
-    const auto present = [this] { return serverPresent(); };
-    bool ok = false;
-    if (waiter) {
-        ok = waiter(timeoutMs, present);
-    } else {
-        QElapsedTimer timer;
-        timer.start();
-        while (!(ok = present()) && timer.elapsed() < timeoutMs)
-            QThread::msleep(20);
-    }
-    if (!ok)
+    if (!wait([this] { return serverPresent(); }))
         return common::Status::failure(QStringLiteral("%1 did not appear on the bus").arg(m_id));
     return {};
 }

@@ -96,7 +96,10 @@ public:
     ~BusClassClient() override;
 
     bool serverPresent() const;
-    // Starts program (argument list, no shell) unless the bus name is present, then waits for it.
+    // True when the bus can start the server itself (a service file names it).
+    bool serverActivatable() const;
+    // Unless the bus name is present, has the bus start its server, or else starts program
+    // (argument list, no shell), then waits for the name.
     common::Status ensureServer(ProcessLauncher& launcher, const QString& program,
                                 const QStringList& arguments = {}, int timeoutMs = 5000, Waiter waiter = {});
     // Asks the factory for a new object; later calls go to it.

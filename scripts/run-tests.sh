@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed; checks the build graph and the formatting; builds the fuzz targets
 # with clang and replays their corpora; builds everything with warnings as errors and sanitizers, smoke-runs the benchmarks and
-# runs every test.
+# runs every test; then builds the Debian package from the release build and checks its installed files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -22,3 +22,4 @@ for b in build/ci/bench/*; do
     SUITE_BENCH_DIR="$bench_dir" "$b" --benchmark_min_time=0.001 > "$log" 2>&1 || { cat "$log"; exit 1; }
 done
 ctest --preset ci
+JOBS=$jobs bash scripts/check-package.sh

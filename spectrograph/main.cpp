@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/process_priority.h"
+#include "common/program_info.h"
 #include "common/window_search.h"
 #include "desktop/help_page.h"
 #include "desktop/os_services.h"
@@ -90,6 +91,16 @@ constexpr spectrograph::shell::ProgramVersion kVersion{0, 1, 0};
 
 int main(int argc, char** argv) {
     using namespace spectrograph;
+    // Answered before the window system is opened: they work without a display.
+    if (const auto rc = common::answerInfoOption(
+            argc, argv,
+            {"spectrograph", SUITE_VERSION,
+             "acquires receiver sweeps, shows them as waterfalls and records .sps data files",
+             "usage: spectrograph [FILE.sps | FILE.spt]\n\n"
+             "  FILE.sps   open this data file at start (stand-alone mode)\n"
+             "  FILE.spt   rebuild a data file from this live sweep file, then open it\n"
+             "  The whole command line is taken as the one file name.\n"}))
+        return *rc;
     // The plain Unix event dispatcher: the glib one costs time that grows with the square of the
     // number of sockets, and a server keeps up to 999 clients.
     qputenv("QT_NO_GLIB", "1");
@@ -119,7 +130,7 @@ int main(int argc, char** argv) {
     shell::SessionLog log(shellState, run, ut, clock);
     log.setView(&form);
 
-    // The publisher program on the session bus, started from beside this program when absent.
+    // The publisher program on the session bus, started by the bus or from beside this program when absent.
     shell::LogAndStatus logAndStatus(log, form, shellState);
     state::UiReplyWait replyWait(uiWait);
     network::BusPublisherObject publisherObject(

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "common/program_info.h"
 #include "platform/clock.h"
 #include "platform/http_get.h"
 #include "platform/process.h"
@@ -14,6 +15,14 @@
 #include "updater/update_downloader.h"
 
 int main(int argc, char** argv) {
+    // Answered before the window system is opened: they work without a display.
+    if (const auto rc = common::answerInfoOption(
+            argc, argv,
+            {"updater", SUITE_VERSION, "downloads an update installer, verifies its signature and runs it",
+             "usage: updater |U ADDRESS [|L LENGTH]\n\n"
+             "  |U ADDRESS  the installer to fetch, verify against the public key and run\n"
+             "  |L LENGTH   a length that is only shown\n"}))
+        return *rc;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("updater"));
     platform::quitOnTerminationSignals();

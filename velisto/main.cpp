@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/program_info.h"
 #include "platform/bus_class.h"
 #include "platform/clock.h"
 #include "platform/http_get.h"
@@ -59,6 +60,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the window system is opened: they work without a display.
+    if (const auto rc = common::answerInfoOption(
+            argc, argv,
+            {"velisto", SUITE_VERSION,
+             "publishes a spectrograph server to the web locator (session-bus service "
+             "Velisto.ClassPublisher)",
+             "usage: velisto\n\n"
+             "  Takes no arguments of its own. The session bus starts it on the first call to\n"
+             "  Velisto.ClassPublisher; its window stays hidden until a caller shows it.\n"}))
+        return *rc;
     // Without a display the hidden window still works offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))

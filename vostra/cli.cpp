@@ -2,6 +2,7 @@
 // the dispatch interface of libvostra.so, as an outside program would use it.
 //
 //   vostra-cli [--lng DEGREES_WEST] [--lat DEGREES_NORTH] [--date yyyy-mm-dd] [--register|--unregister]
+//   vostra-cli --help | --version
 
 #include "vostra/com_server.h"
 #include "vostra/dispatch.h"
@@ -121,10 +122,28 @@ bool dateOutsideReformGap(const std::string& date) {
     return true;
 }
 
-void usage() {
-    std::fprintf(stderr,
+void usage(std::FILE* out = stderr) {
+    std::fprintf(out,
                  "usage: vostra-cli [--lng DEGREES_WEST] [--lat DEGREES_NORTH] [--date yyyy-mm-dd]\n"
-                 "       vostra-cli --register | --unregister\n");
+                 "       vostra-cli --register | --unregister\n"
+                 "       vostra-cli --help | --version\n");
+}
+
+void help() {
+    std::printf(
+        "vostra-cli %s: the rise, transit and set of the Sun, the Moon and Jupiter on a UT day, "
+        "through libvostra\n\n",
+        SUITE_VERSION);
+    usage(stdout);
+    std::printf(
+        "\n"
+        "  --lng DEGREES_WEST    the site's longitude, 0 to 360 degrees west (default 0)\n"
+        "  --lat DEGREES_NORTH   the site's latitude, -90 to 90 degrees north (default 51.4778)\n"
+        "  --date yyyy-mm-dd     the UT day (default today)\n"
+        "  --register            register the library's class in the per-user registration file\n"
+        "  --unregister          remove that registration\n"
+        "  --help                show this text and exit\n"
+        "  --version             show the version and exit\n");
 }
 
 }  // namespace
@@ -135,6 +154,14 @@ int main(int argc, char** argv) {
     std::string date;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help") {
+            help();
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("vostra-cli %s\n", SUITE_VERSION);
+            return 0;
+        }
         if (arg == "--register")
             return DllRegisterServer() == kVostraOk ? 0 : 1;
         if (arg == "--unregister")

@@ -1,4 +1,4 @@
 #pragma once
-// Symbols of the library's interface; everything else stays hidden.
+/* Symbols of the library's interface; everything else stays hidden. */
 
 #define VOSTRA_API __attribute__((visibility("default")))

@@ -27,8 +27,10 @@ bool BusPublisherObject::startProgram() {
     const auto waiter = [this](int timeoutMs, const std::function<bool()>& condition) {
         return m_wait.wait(timeoutMs, condition) == platform::WaitEnd::Condition;
     };
+    // The session bus starts an installed publisher by its service file; else the program beside
+    // this one must be there.
     const QFileInfo program(m_program);
-    if (!program.isFile() || !program.isExecutable())
+    if (!m_client->serverActivatable() && (!program.isFile() || !program.isExecutable()))
         return false;
     // Without a session bus, or when the program does not come up in time, the object cannot be
     // created and the link goes on without it.

@@ -1,6 +1,7 @@
 #pragma once
-// The publisher's object on the session bus: the program is started from the program folder when
-// its bus name is absent, and every member is called by name.
+// The publisher's object on the session bus: when its bus name is absent the bus starts the
+// installed program (its service file), else the program is started from the program folder;
+// every member is called by name.
 
 #include <QDBusConnection>
 

@@ -10,9 +10,8 @@ QString dataFileFromCommandLine(const QString& commandLine) {
     QString path = commandLine.trimmed();
     while (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
         path = path.mid(1, path.size() - 2).trimmed();
-    // A live sweep file is opened too: the loader rebuilds its data file.
     if (!path.contains(QLatin1String(".sps"), Qt::CaseInsensitive) &&
-        !path.contains(QLatin1String(".spt"), Qt::CaseInsensitive))
+        !path.endsWith(QLatin1String(".spt"), Qt::CaseInsensitive))
         return {};
     return path;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The spectrograph's command line: a path containing ".sps" or ".spt" (any case) is the data
-// file, or live sweep file to recover, to open at start. The path keeps its case; surrounding blanks and
+// The spectrograph's command line: a path containing ".sps" (any case) is the data file to
+// open at start; a path ending in ".spt" is a live sweep file, which the loader rebuilds into a
+// data file (as a file manager passes either). The path keeps its case; surrounding blanks and
 // quotes are removed.
 
 #include <QString>

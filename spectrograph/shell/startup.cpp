@@ -587,7 +587,7 @@ void Startup::settleFolders() {
 
     // The support folder: made under the documents folder only when the option is empty.
     r.text(QStringLiteral("SupportDir"), QString(), o.SupportDir);
-    // The documents folder always exists on the original platform; a fresh Linux home may lack it.
+    // A fresh home may lack the documents folder that the support and data folders go under.
     if (o.SupportDir.isEmpty() || r.raw(QStringLiteral("DataDirectory"), QString()).isEmpty())
         dir.mkpath(m_documentsDir);
     if (o.SupportDir.isEmpty()) {

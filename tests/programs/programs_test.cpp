@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -576,6 +577,47 @@ TEST_P(ProgramsTest, SpectrographReaderTakesThePlannersCmlAndIoPhase) {
     ASSERT_TRUE(support::waitUntil([&] { return !dorvane.running(); }, kEndMs)) << dorvane.report("dorvane");
     // The planner's leaving reaches the status line, not a modal box.
     EXPECT_TRUE(support::waitUntil([&] { return log.status == QLatin1String("JIS Disconnected!"); }, 5000));
+}
+
+// ---- every program ----
+
+// --help and --version answer on standard output without a display or platform plugin, and
+// name the options the program takes.
+TEST(ProgramsInfo, HelpAndVersionWithoutADisplay) {
+    struct Case {
+        const char* program;
+        const char* option;  // one the help must list
+    };
+    const Case cases[] = {
+        {"spectrograph", "FILE.sps"}, {"spectrograph", "FILE.spt"},          {"dorvane", "no arguments"},
+        {"ondrel", "no arguments"},   {"velisto", "Velisto.ClassPublisher"}, {"updater", "|U ADDRESS"},
+        {"updater", "|L LENGTH"},     {"vostra-cli", "--date yyyy-mm-dd"},   {"vostra-cli", "--register"},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.remove(QString::fromLatin1(name));
+    const auto run = [&](const QString& program, const char* option, QString& out) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, {QString::fromLatin1(option)});
+        if (!process.waitForFinished(kStartMs))
+            process.kill();
+        out = QString::fromUtf8(process.readAllStandardOutput());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const QString program =
+            QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(c.program);
+        QString out;
+        EXPECT_EQ(run(program, "--version", out), 0);
+        EXPECT_EQ(out, QStringLiteral("%1 %2\n").arg(QLatin1String(c.program),
+                                                     QLatin1String(SUITE_PROJECT_VERSION)));
+        EXPECT_EQ(run(program, "--help", out), 0);
+        EXPECT_TRUE(out.contains(QStringLiteral("usage: ") + QLatin1String(c.program))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String("--version"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String(c.option))) << out.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ProgramsTest,

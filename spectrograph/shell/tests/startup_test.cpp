@@ -220,9 +220,10 @@ TEST(Startup, CommandLineDataAndLiveFilesLoadOthersAreIgnored) {
         const char* line;
         const char* loaded;  // nullptr: nothing loaded, the stored mode entered
     };
-    for (const Case& c : {Case{"/data/230101.spt", "/data/230101.spt"},
-                          Case{"\"/data/Run 2/230101.SPT\"", "/data/Run 2/230101.SPT"},
-                          Case{"/data/notes.txt", nullptr}, Case{"", nullptr}}) {
+    for (const Case& c :
+         {Case{"/data/230101.spt", "/data/230101.spt"},
+          Case{"\"/data/Run 2/230101.SPT\"", "/data/Run 2/230101.SPT"}, Case{"/data/notes.txt", nullptr},
+          Case{"/data/230101.spt.bak", nullptr}, Case{"-platform offscreen", nullptr}, Case{"", nullptr}}) {
         SCOPED_TRACE(c.line);
         platform::fakes::MemorySettingsStore s;
         store(s, QStringLiteral("SupportDir"), QDir::tempPath());
