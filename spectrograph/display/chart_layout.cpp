@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/date_value.h"
+#include "common/label_space.h"
 #include "common/number_text.h"
 
 namespace spectrograph::display {
@@ -45,6 +46,30 @@ std::vector<GridPass> gridPasses(double lowF, double hiF, int adcRes, const QStr
         level += adcRes / 8.0;
     }
     return passes;
+}
+
+double scaleBaselineY(double hz, double lowF, double hiF, double rows) {
+    return (hiF - hz) / (hiF - lowF) * rows + 9;
+}
+
+double scaleCaptionHz(double lowF, double hiF) {
+    return lowF + (hiF - lowF) / 20;
+}
+
+void fitScaleLabels(std::vector<GridPass>& passes, double lowF, double hiF, double rows, double ascent,
+                    double descent) {
+    if (!(hiF > lowF))
+        return;
+    const auto box = [&](double hz) {
+        const double baseline = scaleBaselineY(hz, lowF, hiF, rows);
+        return QRectF(0, baseline - ascent, 1, ascent + descent);
+    };
+    common::LabelSpace room(QRectF(0, 0, 1, rows));
+    // The caption is always drawn; labels keep clear of it.
+    room.reserve(box(scaleCaptionHz(lowF, hiF)));
+    for (GridPass& p : passes)
+        if (p.scaleLabelShown && !room.take(box(p.labelTopHz)))
+            p.scaleLabelShown = false;
 }
 
 std::int16_t freq2Pixel(double f, double lowF, double hiF, int numChannels) {
