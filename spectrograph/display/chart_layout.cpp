@@ -1,5 +1,6 @@
 #include "spectrograph/display/chart_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/date_value.h"
@@ -52,23 +53,20 @@ double scaleBaselineY(double hz, double lowF, double hiF, double rows) {
     return (hiF - hz) / (hiF - lowF) * rows + 9;
 }
 
-double scaleCaptionHz(double lowF, double hiF) {
-    return lowF + (hiF - lowF) / 20;
+double scaleCaptionBaselineY(double lowF, double hiF, double rows, double descent) {
+    return std::min(scaleBaselineY(lowF + (hiF - lowF) / 20, lowF, hiF, rows), rows - descent);
 }
 
 void fitScaleLabels(std::vector<GridPass>& passes, double lowF, double hiF, double rows, double ascent,
                     double descent) {
     if (!(hiF > lowF))
         return;
-    const auto box = [&](double hz) {
-        const double baseline = scaleBaselineY(hz, lowF, hiF, rows);
-        return QRectF(0, baseline - ascent, 1, ascent + descent);
-    };
+    const auto box = [&](double baseline) { return QRectF(0, baseline - ascent, 1, ascent + descent); };
     common::LabelSpace room(QRectF(0, 0, 1, rows));
     // The caption is always drawn; labels keep clear of it.
-    room.reserve(box(scaleCaptionHz(lowF, hiF)));
+    room.reserve(box(scaleCaptionBaselineY(lowF, hiF, rows, descent)));
     for (GridPass& p : passes)
-        if (p.scaleLabelShown && !room.take(box(p.labelTopHz)))
+        if (p.scaleLabelShown && !room.take(box(scaleBaselineY(p.labelTopHz, lowF, hiF, rows))))
             p.scaleLabelShown = false;
 }
 

@@ -28,8 +28,8 @@ std::vector<GridPass> gridPasses(double lowF, double hiF, int adcRes, const QStr
 
 // Where a scale label's text baseline sits for a label top at `hz`, on a scale `rows` pixels high.
 double scaleBaselineY(double hz, double lowF, double hiF, double rows);
-// The frequency at which the "MHz" caption of the scale sits.
-double scaleCaptionHz(double lowF, double hiF);
+// The baseline of the scale's "MHz" caption: near the low end, lifted so its text stays whole.
+double scaleCaptionBaselineY(double lowF, double hiF, double rows, double descent);
 // Leaves out the scale labels that would be cut by the scale's ends or drawn over the "MHz"
 // caption or an earlier label, for text of the given ascent and descent in pixels.
 void fitScaleLabels(std::vector<GridPass>& passes, double lowF, double hiF, double rows, double ascent,

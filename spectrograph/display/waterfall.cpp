@@ -183,7 +183,7 @@ void Waterfall::drawScale() {
             scale.drawText(QPointF(6 * pxPerUnitX, scaleBaselineY(p.labelTopHz, lowF, hiF, rows)),
                            p.scaleLabel);
     }
-    scale.drawText(QPointF(6 * pxPerUnitX, scaleBaselineY(scaleCaptionHz(lowF, hiF), lowF, hiF, rows)),
+    scale.drawText(QPointF(6 * pxPerUnitX, scaleCaptionBaselineY(lowF, hiF, rows, metrics.descent())),
                    QStringLiteral("MHz"));
 }
 

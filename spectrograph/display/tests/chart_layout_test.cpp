@@ -60,7 +60,9 @@ TEST(ChartLayoutTest, ScaleLabelsThatWouldTouchAreLeftOutWhole) {
             const double baseline = (28e6 - hz) / 10e6 * c.rows + 9;
             return std::pair{baseline - ascent, baseline + descent};
         };
-        std::vector<std::pair<double, double>> drawn{span(18e6 + 10e6 / 20)};  // "MHz"
+        // "MHz" near the low end, lifted to stand whole inside the scale.
+        const double captionBaseline = std::min((28e6 - 18.5e6) / 10e6 * c.rows + 9, c.rows - descent);
+        std::vector<std::pair<double, double>> drawn{{captionBaseline - ascent, captionBaseline + descent}};
         for (const GridPass& p : passes) {
             if (!p.scaleLabelShown)
                 continue;
