@@ -137,6 +137,7 @@ std::vector<PlaneLabel> planeScaleLabels(const QImage& plane, int cmlShift, int 
         if (room.take(box))
             labels.push_back({box, text});
     };
+    // The CML labels first: in the corner an Io-phase label gives way to them.
     for (int v = 0; v <= 315; v += 45) {
         double u = v - cmlShift;
         if (u > 360)
@@ -144,9 +145,10 @@ std::vector<PlaneLabel> planeScaleLabels(const QImage& plane, int cmlShift, int 
         if (u < 0)
             u += 360;
         const QString text = common::strText(v);
-        place(degreePoint(12, v + f / 2), text);
         place(degreePoint(u - f * text.size() / 2, 20), text);
     }
+    for (int v = 0; v <= 315; v += 45)
+        place(degreePoint(12, v + f / 2), common::strText(v));
     return labels;
 }
 

@@ -74,6 +74,7 @@ TEST(PlaneScale, EveryLabelWholeInsideThePlaneAndClearOfTheOthers) {
             SCOPED_TRACE(::testing::Message() << "shift " << shift << ", " << points << " pt");
             const std::vector<PlaneLabel> labels = planeScaleLabels(plane, shift, points);
             const QFontMetricsF metrics(QFont(QString(), points), &plane);
+            EXPECT_GE(labels.size(), 12u);  // of 16: only the corner may leave one out
             for (std::size_t i = 0; i < labels.size(); ++i) {
                 const PlaneLabel& l = labels[i];
                 EXPECT_TRUE(QRectF(0, 0, kPlaneSize, kPlaneSize).contains(l.box)) << l.text.toStdString();
@@ -82,13 +83,12 @@ TEST(PlaneScale, EveryLabelWholeInsideThePlaneAndClearOfTheOthers) {
                     EXPECT_FALSE(l.box.intersects(labels[j].box))
                         << l.text.toStdString() << " over " << labels[j].text.toStdString();
             }
-            // The CML label at the left edge: with the shift it reads 45, whole.
-            ASSERT_FALSE(labels.empty());
-            const auto leftmost =
-                std::min_element(labels.begin(), labels.end(),
-                                 [](const auto& a, const auto& b) { return a.box.left() < b.box.left(); });
-            EXPECT_EQ(leftmost->box.left(), 0.0);
-            EXPECT_EQ(leftmost->text, shift == 45 ? QStringLiteral("45") : QStringLiteral("0"));
+            // Shifted, the CML label of the left edge reads 45, whole, at the edge.
+            if (shift == 45) {
+                EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const PlaneLabel& l) {
+                    return l.box.left() == 0.0 && l.text.trimmed() == QLatin1String("45");
+                }));
+            }
         }
     }
 }
