@@ -1,11 +1,14 @@
 #include "dorvane/skyviews/cmio_plane.h"
 
+#include "common/label_space.h"
 #include "common/number_text.h"
 #include "dorvane/skyviews/chart_moment.h"
 #include "dorvane/skyviews/sprites.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -106,18 +109,35 @@ QImage drawPlanePicture(const engine::ProbabilityTable& table, bool shift45, boo
     return image;
 }
 
-void drawPlaneScale(QImage& plane, int cmlShift, int fontPoints) {
-    QPainter p(&plane);
-    QFont font = p.font();
+namespace {
+
+QFont scaleFont(int fontPoints) {
+    QFont font;
     font.setPointSize(std::max(1, fontPoints));
-    p.setFont(font);
+    return font;
+}
+
+// A text's box with its top-left corner at the point, moved inside the plane.
+QRectF boxInside(const QFontMetricsF& metrics, QPointF topLeft, const QString& text) {
+    QRectF box(topLeft, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
+    box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, kPlaneSize - box.width())));
+    box.moveTop(std::clamp(box.top(), 0.0, std::max(0.0, kPlaneSize - box.height())));
+    return box;
+}
+
+}  // namespace
+
+std::vector<PlaneLabel> planeScaleLabels(const QImage& plane, int cmlShift, int fontPoints) {
+    const QFontMetricsF metrics(scaleFont(fontPoints), &plane);
     const double f = fontPoints;
-    const auto label = [&](double x, double y, const QString& text) {
-        // The text's top-left corner at the point.
-        const QPointF at = degreePoint(x, y);
-        p.drawText(QPointF(at.x(), at.y() + p.fontMetrics().ascent()), text);
+    common::LabelSpace room(QRectF(0, 0, kPlaneSize, kPlaneSize));
+    std::vector<PlaneLabel> labels;
+    const auto place = [&](QPointF topLeft, const QString& text) {
+        const QRectF box = boxInside(metrics, topLeft, text);
+        if (room.take(box))
+            labels.push_back({box, text});
     };
-    p.setPen(QPen(Qt::white, 1));
+    // The CML labels first: in the corner an Io-phase label gives way to them.
     for (int v = 0; v <= 315; v += 45) {
         double u = v - cmlShift;
         if (u > 360)
@@ -125,21 +145,47 @@ void drawPlaneScale(QImage& plane, int cmlShift, int fontPoints) {
         if (u < 0)
             u += 360;
         const QString text = common::strText(v);
+        place(degreePoint(u - f * text.size() / 2, 20), text);
+    }
+    for (int v = 0; v <= 315; v += 45)
+        place(degreePoint(12, v + f / 2), common::strText(v));
+    return labels;
+}
+
+void drawPlaneScale(QImage& plane, int cmlShift, int fontPoints) {
+    const std::vector<PlaneLabel> labels = planeScaleLabels(plane, cmlShift, fontPoints);
+    QPainter p(&plane);
+    p.setFont(scaleFont(fontPoints));
+    p.setPen(QPen(Qt::white, 1));
+    for (int v = 0; v <= 315; v += 45) {
+        double u = v - cmlShift;
+        if (u > 360)
+            u -= 360;
+        if (u < 0)
+            u += 360;
         p.drawLine(degreePoint(0, v), degreePoint(10, v));
-        label(12, v + f / 2, text);
         p.drawLine(degreePoint(360, v), degreePoint(350, v));
         p.drawLine(degreePoint(u, 0), degreePoint(u, 10));
-        label(u - f * text.size() / 2, 20, text);
         p.drawLine(degreePoint(u, 360), degreePoint(u, 350));
     }
+    for (const PlaneLabel& label : labels)
+        p.drawText(label.box, Qt::AlignLeft | Qt::AlignTop, label.text);
 }
 
 void drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift, bool useGmt,
-                  double observerTz) {
+                  double observerTz, const std::vector<QRectF>& keepClear) {
     QPainter p(&plane);
     QFont font = p.font();
     font.setPixelSize(10);
     p.setFont(font);
+    const QFontMetricsF metrics(font, &plane);
+    common::LabelSpace room(QRectF(0, 0, plane.width(), plane.height()));
+    QRegion clear(plane.rect());
+    for (const QRectF& box : keepClear) {
+        room.reserve(box);
+        clear -= box.toAlignedRect();
+    }
+    p.setClipRegion(clear);
     const QColor grey(192, 192, 192);
     const auto point = [&](double x, double y, int width) {
         p.setPen(Qt::NoPen);
@@ -149,9 +195,11 @@ void drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift
         p.setBrush(Qt::NoBrush);
     };
     const auto text = [&](double x, double y, const QString& s, const QColor& colour) {
+        const QRectF box(degreePoint(x, y), QSizeF(metrics.horizontalAdvance(s), metrics.height()));
+        if (!room.take(box))
+            return;
         p.setPen(colour);
-        const QPointF at = degreePoint(x, y);
-        p.drawText(QPointF(at.x(), at.y() + p.fontMetrics().ascent()), s);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, s);
     };
     const auto cml = [&](int i) {
         return wrapDegrees(tracks.TrackCML[static_cast<std::size_t>(i)] - cmlShift);

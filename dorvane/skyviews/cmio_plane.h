@@ -7,7 +7,10 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
+
+#include <vector>
 
 namespace dorvane::skyviews {
 
@@ -19,12 +22,21 @@ QString planePictureName(bool shift45, bool legend, bool zones);
 // outlined when zones is set and a colour key when legend is set.
 QImage drawPlanePicture(const engine::ProbabilityTable& table, bool shift45, bool legend, bool zones);
 
+struct PlaneLabel {
+    QRectF box;  // pixels of the plane
+    QString text;
+};
+// The scale's labels every 45 degrees beside their ticks, each whole inside the plane; a label
+// that would touch an earlier one is left out.
+std::vector<PlaneLabel> planeScaleLabels(const QImage& plane, int cmlShift, int fontPoints);
 // White ticks and labels every 45 degrees on the four edges; fontPoints places the labels.
 void drawPlaneScale(QImage& plane, int cmlShift, int fontPoints);
 
 // The day's track from the 30-hour tables, 20-minute steps, with hour labels in the displayed zone.
+// Neither the track nor its hour labels are drawn over keepClear (the scale's labels); an hour
+// label that would be cut or touch another is left out.
 void drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift, bool useGmt,
-                  double observerTz);
+                  double observerTz, const std::vector<QRectF>& keepClear = {});
 
 // Top-left corner of the Jupiter sprite for a point of the plane.
 QPoint planeSpriteCorner(double cml, double ioPhase, int cmlShift, int width = kPlaneSize,

@@ -1,11 +1,13 @@
 #include "dorvane/skyviews/sky_map.h"
 
+#include "common/label_space.h"
 #include "common/number_text.h"
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/engine/ephemeris.h"
 #include "dorvane/skyviews/sprites.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,7 +25,9 @@ const QColor kSunOutline(128, 0, 128);
 
 class MapPainter {
 public:
-    MapPainter(QImage& picture) : m_frame(picture.width(), picture.height()), m_p(&picture) {
+    // Texts keep clear of those already in `labels`, shared by the painters of one map.
+    MapPainter(QImage& picture, common::LabelSpace* labels = nullptr)
+        : m_frame(picture.width(), picture.height()), m_p(&picture), m_labels(labels) {
         QFont font = m_p.font();
         font.setBold(true);
         font.setPixelSize(std::clamp(picture.height() / 40, 8, 14));
@@ -61,16 +65,21 @@ public:
         m_p.drawEllipse(at(0, 0), radius * m_frame.pixelsPerUnitX(), radius * m_frame.pixelsPerUnitY());
         m_p.setBrush(Qt::NoBrush);
     }
-    // Text with its top-left corner at the map point.
+    // Text with its top-left corner at the map point; left out when it would be cut or touch
+    // another text.
     void text(QPointF mapPoint, const QString& s, const QColor& colour) {
+        const QFontMetricsF metrics(m_p.font(), m_p.device());
+        const QRectF box(at(mapPoint), QSizeF(metrics.horizontalAdvance(s), metrics.height()));
+        if (m_labels && !m_labels->take(box))
+            return;
         m_p.setPen(colour);
-        const QPointF c = at(mapPoint);
-        m_p.drawText(QPointF(c.x(), c.y() + m_p.fontMetrics().ascent()), s);
+        m_p.drawText(box, Qt::AlignLeft | Qt::AlignTop, s);
     }
 
 private:
     MapFrame m_frame;
     QPainter m_p;
+    common::LabelSpace* m_labels;
 };
 
 void drawBackgroundAndGrid(MapPainter& map, double sunAltitude, bool grid) {
@@ -216,8 +225,9 @@ void drawSkyBackground(QImage& picture, double sunAltitude, bool grid) {
 
 SkyMapLabels drawSkyMap(QImage& picture, const SkyMapOptions& options, const SkyMapInput& input) {
     SkyMapLabels labels;
+    common::LabelSpace texts(QRectF(0, 0, picture.width(), picture.height()));
     {
-        MapPainter map(picture);
+        MapPainter map(picture, &texts);
         drawSkyGroup(map, options, input);
         if (input.antennaLayer)
             input.antennaLayer(map.painter(), map.frame());
@@ -235,7 +245,7 @@ SkyMapLabels drawSkyMap(QImage& picture, const SkyMapOptions& options, const Sky
         putSprite(picture, static_cast<int>(common::roundHalfEven(c.x() - kSpriteSize / 2.0)),
                   static_cast<int>(common::roundHalfEven(c.y() - kSpriteSize / 2.0)), jupiterPicture());
     }
-    MapPainter map(picture);
+    MapPainter map(picture, &texts);
     if (options.sunTrack && input.tracks)
         drawTrack(map, input.tracks->TrackSunAlt, input.tracks->TrackSunAz, kYellow, input);
     const BodyPosition& sun = input.moment.sun;

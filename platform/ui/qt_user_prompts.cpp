@@ -3,9 +3,17 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QListView>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -58,6 +66,47 @@ MsgResult closedResult(MsgButtons buttons) {
     }
 }
 
+// Qt's own file dialog (where the desktop gives none) sizes its columns to the names, sizes and
+// dates of the folder shown and its list of places to their names, and widens itself to show
+// them all.
+void fitToColumns(QFileDialog& dialog, QTreeView* details);
+
+void fitFileColumns(QFileDialog& dialog) {
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    auto* details = dialog.findChild<QTreeView*>();
+    if (!model || !details)
+        return;
+    for (int column = 1; column < details->header()->count(); ++column)
+        details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // Each time the view has taken more of the folder's rows.
+    const auto fitSoon = [&dialog, details] {
+        QTimer::singleShot(0, details, [&dialog, details] { fitToColumns(dialog, details); });
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, details, fitSoon);
+    QObject::connect(model, &QFileSystemModel::rowsInserted, details, fitSoon);
+}
+
+void fitToColumns(QFileDialog& dialog, QTreeView* details) {
+    {
+        details->resizeColumnToContents(0);
+        if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar")))
+            places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 4);
+        const int missing = details->header()->length() - details->viewport()->width();
+        if (missing > 0) {
+            const QScreen* screen = dialog.screen();
+            const int widest = screen ? screen->availableGeometry().width() : dialog.width() + missing;
+            dialog.resize(std::min(dialog.width() + missing, widest), dialog.height());
+        }
+    }
+}
+
+QString runFileDialog(QFileDialog& dialog) {
+    fitFileColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
 }  // namespace
 
 MsgResult QtUserPrompts::message(const QString& text, const QString& title, MsgButtons buttons,
@@ -96,15 +145,23 @@ std::optional<QString> QtUserPrompts::input(const QString& prompt, const QString
 }
 
 QString QtUserPrompts::openFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileName(m_parent, caption, dir, filter);
+    QFileDialog dialog(m_parent, caption, dir, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog);
 }
 
 QString QtUserPrompts::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getSaveFileName(m_parent, caption, dir, filter);
+    QFileDialog dialog(m_parent, caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return runFileDialog(dialog);
 }
 
 QString QtUserPrompts::existingDirectory(const QString& caption, const QString& dir) {
-    return QFileDialog::getExistingDirectory(m_parent, caption, dir);
+    QFileDialog dialog(m_parent, caption, dir);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runFileDialog(dialog);
 }
 
 std::optional<QColor> QtUserPrompts::color(const QColor& initial, const QString& title) {

@@ -1,8 +1,10 @@
 #include "spectrograph/display/chart_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/date_value.h"
+#include "common/label_space.h"
 #include "common/number_text.h"
 
 namespace spectrograph::display {
@@ -45,6 +47,27 @@ std::vector<GridPass> gridPasses(double lowF, double hiF, int adcRes, const QStr
         level += adcRes / 8.0;
     }
     return passes;
+}
+
+double scaleBaselineY(double hz, double lowF, double hiF, double rows) {
+    return (hiF - hz) / (hiF - lowF) * rows + 9;
+}
+
+double scaleCaptionBaselineY(double lowF, double hiF, double rows, double descent) {
+    return std::min(scaleBaselineY(lowF + (hiF - lowF) / 20, lowF, hiF, rows), rows - descent);
+}
+
+void fitScaleLabels(std::vector<GridPass>& passes, double lowF, double hiF, double rows, double ascent,
+                    double descent) {
+    if (!(hiF > lowF))
+        return;
+    const auto box = [&](double baseline) { return QRectF(0, baseline - ascent, 1, ascent + descent); };
+    common::LabelSpace room(QRectF(0, 0, 1, rows));
+    // The caption is always drawn; labels keep clear of it.
+    room.reserve(box(scaleCaptionBaselineY(lowF, hiF, rows, descent)));
+    for (GridPass& p : passes)
+        if (p.scaleLabelShown && !room.take(box(scaleBaselineY(p.labelTopHz, lowF, hiF, rows))))
+            p.scaleLabelShown = false;
 }
 
 std::int16_t freq2Pixel(double f, double lowF, double hiF, int numChannels) {

@@ -26,6 +26,15 @@ struct GridPass {
 };
 std::vector<GridPass> gridPasses(double lowF, double hiF, int adcRes, const QString& frqFormat);
 
+// Where a scale label's text baseline sits for a label top at `hz`, on a scale `rows` pixels high.
+double scaleBaselineY(double hz, double lowF, double hiF, double rows);
+// The baseline of the scale's "MHz" caption: near the low end, lifted so its text stays whole.
+double scaleCaptionBaselineY(double lowF, double hiF, double rows, double descent);
+// Leaves out the scale labels that would be cut by the scale's ends or drawn over the "MHz"
+// caption or an earlier label, for text of the given ascent and descent in pixels.
+void fitScaleLabels(std::vector<GridPass>& passes, double lowF, double hiF, double rows, double ascent,
+                    double descent);
+
 // Row index counted from the low-frequency end, 2 at LowF (the first index of stored pixel values).
 std::int16_t freq2Pixel(double frequencyHz, double lowF, double hiF, int numChannels);
 

@@ -1,5 +1,6 @@
 #include "spectrograph/display/waterfall.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -171,15 +172,19 @@ void Waterfall::drawScale() {
     font.setPixelSize(9);
     scale.setFont(font);
     grid.setFont(font);
+    const QFontMetricsF metrics(font, &m_picVscale);
+    fitScaleLabels(m_grid, lowF, hiF, rows, metrics.ascent(), metrics.descent());
     for (const GridPass& p : m_grid) {
         grid.drawLine(QPointF(gridX(p.frequencyHz), gridY(0)), QPointF(gridX(p.frequencyHz), gridY(adc)));
         grid.drawLine(QPointF(0, gridY(p.levelValue)), QPointF(m_picScopeGrid.width(), gridY(p.levelValue)));
         scale.drawLine(QPointF(0, scaleY(p.frequencyHz)), QPointF(5 * pxPerUnitX, scaleY(p.frequencyHz)));
         grid.drawText(QPointF(gridX(p.frequencyHz), gridY(adc / 20.0) + 9), p.scopeLabel);
         if (p.scaleLabelShown)
-            scale.drawText(QPointF(6 * pxPerUnitX, scaleY(p.labelTopHz) + 9), p.scaleLabel);
+            scale.drawText(QPointF(6 * pxPerUnitX, scaleBaselineY(p.labelTopHz, lowF, hiF, rows)),
+                           p.scaleLabel);
     }
-    scale.drawText(QPointF(6 * pxPerUnitX, scaleY(lowF + span / 20) + 9), QStringLiteral("MHz"));
+    scale.drawText(QPointF(6 * pxPerUnitX, scaleCaptionBaselineY(lowF, hiF, rows, metrics.descent())),
+                   QStringLiteral("MHz"));
 }
 
 void Waterfall::CopyVscale(double f) {

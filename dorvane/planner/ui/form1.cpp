@@ -44,7 +44,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text = QString()
 QLineEdit* box(QWidget* parent, const char* name, int chars) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (chars + 2) + 8);
+    // Always room for its digits, wherever the date order puts it.
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (chars + 2) + 8);
     return e;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -64,6 +65,63 @@ TEST(PlaneReadout, PointerGivesAnglesAndTheTablesPercent) {
     // Beyond the plane (a pointer dragged past its edge) the nearest cell of the table is read.
     EXPECT_EQ(planeReadout(400.0, 380.0, table).LBLProb, QStringLiteral("Prob:  9%"));
     EXPECT_EQ(planeReadout(0.04, 123.46, table).LBLioPhase, QStringLiteral("Io Phase: 123.5"));
+}
+
+TEST(PlaneScale, EveryLabelWholeInsideThePlaneAndClearOfTheOthers) {
+    const QImage plane(kPlaneSize, kPlaneSize, QImage::Format_RGB32);
+    for (int shift : {0, 45}) {
+        for (int points : {8, 9, 12, 14}) {
+            SCOPED_TRACE(::testing::Message() << "shift " << shift << ", " << points << " pt");
+            const std::vector<PlaneLabel> labels = planeScaleLabels(plane, shift, points);
+            const QFontMetricsF metrics(QFont(QString(), points), &plane);
+            EXPECT_GE(labels.size(), 12u);  // of 16: only the corner may leave one out
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                const PlaneLabel& l = labels[i];
+                EXPECT_TRUE(QRectF(0, 0, kPlaneSize, kPlaneSize).contains(l.box)) << l.text.toStdString();
+                EXPECT_GE(l.box.width(), metrics.horizontalAdvance(l.text)) << l.text.toStdString();
+                for (std::size_t j = 0; j < i; ++j)
+                    EXPECT_FALSE(l.box.intersects(labels[j].box))
+                        << l.text.toStdString() << " over " << labels[j].text.toStdString();
+            }
+            // Shifted, the CML label of the left edge reads 45, whole, at the edge.
+            if (shift == 45) {
+                EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const PlaneLabel& l) {
+                    return l.box.left() == 0.0 && l.text.trimmed() == QLatin1String("45");
+                }));
+            }
+        }
+    }
+}
+
+TEST(PlaneTrack, NeitherTrackNorHourLabelsRunOverTheScaleLabels) {
+    engine::TrackTables tracks;
+    // A track straight across the plane at Io 20, where the CML labels stand, past the day's end.
+    for (int i = 0; i < engine::kTrackRows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        tracks.TrackCML[k] = 1.0 + i * 0.2;
+        tracks.TrackIo[k] = 14.0 + i * 0.004;
+        tracks.TrackJupAlt[k] = 20.0;
+    }
+    QImage plane(kPlaneSize, kPlaneSize, QImage::Format_RGB32);
+    plane.fill(Qt::black);
+    std::vector<QRectF> scale;
+    for (const PlaneLabel& l : planeScaleLabels(plane, 0, 9))
+        scale.push_back(l.box);
+    drawDayTrack(plane, tracks, 0, true, 0.0, scale);
+    int crossed = 0;
+    for (const QRectF& box : scale) {
+        const QRect r = box.toAlignedRect() & plane.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                crossed += plane.pixel(x, y) != qRgb(0, 0, 0);
+    }
+    EXPECT_EQ(crossed, 0);
+    // The track itself is drawn beside them.
+    int lit = 0;
+    for (int x = 0; x < kPlaneSize; ++x)
+        for (int y = 0; y < kPlaneSize; ++y)
+            lit += plane.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_GT(lit, 200);
 }
 
 TEST(PlaneTrack, StepsAcrossTheSeamDrawNoSegment) {

@@ -202,7 +202,11 @@ void FormCMIoPlane::PlotDay() {
     CreateBackground();
     m_sprite.forget();
     const engine::PlannerState& s = m_services.state;
-    drawDayTrack(m_plane, s.track, m_cmlShift, s.clock.UseGMT, s.observer.ObserverTZ);
+    std::vector<QRectF> scaleLabels;
+    if (on(ChkShowScale))
+        for (const PlaneLabel& label : planeScaleLabels(m_plane, m_cmlShift, QFontInfo(font()).pointSize()))
+            scaleLabels.push_back(label.box);
+    drawDayTrack(m_plane, s.track, m_cmlShift, s.clock.UseGMT, s.observer.ObserverTZ, scaleLabels);
     Pic1->setImage(m_plane);
     if (wasRunning)
         m_timer.start();

@@ -40,6 +40,44 @@ TEST(ChartLayoutTest, ScaleLabelsFor20To30MHz) {
     EXPECT_DOUBLE_EQ(passes[8].levelValue, 4095.0);
 }
 
+// Pixel spans of the drawn scale texts, worked out from the chart's own geometry: the scale is
+// `rows` pixels for hiF..lowF, top down, and each text's baseline is 9 pixels below its place.
+TEST(ChartLayoutTest, ScaleLabelsThatWouldTouchAreLeftOutWhole) {
+    const double ascent = 9, descent = 2;
+    const struct {
+        double rows;
+        qsizetype shownAtLeast, shownAtMost;
+    } cases[] = {
+        {100, 3, 5},  // a 100-channel chart: labels 10 px apart, 11 px high
+        {400, 9, 9},  // room for every label
+        {20, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        auto passes = gridPasses(18e6, 28e6, 4095, QStringLiteral("##0.00"));
+        fitScaleLabels(passes, 18e6, 28e6, c.rows, ascent, descent);
+        const auto span = [&](double hz) {
+            const double baseline = (28e6 - hz) / 10e6 * c.rows + 9;
+            return std::pair{baseline - ascent, baseline + descent};
+        };
+        // "MHz" near the low end, lifted to stand whole inside the scale.
+        const double captionBaseline = std::min((28e6 - 18.5e6) / 10e6 * c.rows + 9, c.rows - descent);
+        std::vector<std::pair<double, double>> drawn{{captionBaseline - ascent, captionBaseline + descent}};
+        for (const GridPass& p : passes) {
+            if (!p.scaleLabelShown)
+                continue;
+            const auto [top, bottom] = span(p.labelTopHz);
+            EXPECT_GE(top, 0) << p.scaleLabel.toStdString();
+            EXPECT_LE(bottom, c.rows) << p.scaleLabel.toStdString();
+            for (const auto& [t, b] : drawn)
+                EXPECT_TRUE(bottom <= t || top >= b) << p.scaleLabel.toStdString() << " over another";
+            drawn.emplace_back(top, bottom);
+        }
+        EXPECT_GE(qsizetype(drawn.size()) - 1, c.shownAtLeast);
+        EXPECT_LE(qsizetype(drawn.size()) - 1, c.shownAtMost);
+    }
+}
+
 TEST(ChartLayoutTest, Freq2PixelCountsRowsFromTheLowEndStartingAtTwo) {
     EXPECT_EQ(freq2Pixel(20e6, 20e6, 30e6, 200), 2);
     EXPECT_EQ(freq2Pixel(20e6 + 50'000, 20e6, 30e6, 200), 3);

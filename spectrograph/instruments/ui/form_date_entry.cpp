@@ -45,12 +45,17 @@ FormDateEntry::FormDateEntry(ScheduleData& data, platform::UserPrompts& prompts,
     grid->addWidget(heading(QStringLiteral("Label4"), QStringLiteral("End"), this), 0, 3, 1, 3);
     for (int i = 0; i < 2; ++i) {
         const int column = i * 3;
-        auto* dateLabel = new QLabel(QStringLiteral("Day        Month         Year"), this);
-        dateLabel->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        auto* timeLabel = new QLabel(QStringLiteral("Hour        Minute       Seconds"), this);
-        timeLabel->setObjectName(QStringLiteral("Label2_%1").arg(i));
-        grid->addWidget(dateLabel, 1, column, 1, 3);
-        grid->addWidget(timeLabel, 3, column, 1, 3);
+        // Each caption stands over its own box, whatever the font.
+        const auto captions = [&](const char* name, int row, const QStringList& words) {
+            for (int k = 0; k < words.size(); ++k) {
+                auto* caption = new QLabel(words[k], this);
+                caption->setObjectName(QStringLiteral("%1_%2_%3").arg(QLatin1String(name)).arg(i).arg(k));
+                caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+                grid->addWidget(caption, row, column + k);
+            }
+        };
+        captions("Label1", 1, {QStringLiteral("Day"), QStringLiteral("Month"), QStringLiteral("Year")});
+        captions("Label2", 3, {QStringLiteral("Hour"), QStringLiteral("Minute"), QStringLiteral("Seconds")});
         auto box = [&](const char* name, int row, int offset) {
             auto* edit = new QLineEdit(this);
             edit->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));

@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "common/file_routines.h"
 #include "common/number_text.h"
@@ -18,6 +22,20 @@
 namespace spectrograph::instruments {
 
 namespace {
+
+// The box widens (and its window with it) to show its whole text, up to most of the screen.
+void showWholeText(QLineEdit* box) {
+    const auto fit = [box] {
+        const QScreen* screen = box->screen();
+        const int widest = screen ? screen->availableGeometry().width() * 3 / 4 : 1200;
+        const QMargins margins = box->textMargins();
+        const int frame = 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+        box->setMinimumWidth(std::min(widest, box->fontMetrics().horizontalAdvance(box->text()) +
+                                                  margins.left() + margins.right() + frame + 12));
+    };
+    QObject::connect(box, &QLineEdit::textChanged, box, fit);
+    fit();
+}
 
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSection = QStringLiteral("Settings");
@@ -38,7 +56,6 @@ FormRunFromSchedFile::FormRunFromSchedFile(ReportWindowServices services, QWidge
     auto label = [&](const char* name, const QString& text, int row) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
-        l->setWordWrap(true);
         grid->addWidget(l, row, 0, 1, 3);
     };
     auto edit = [&](const char* name, int row, int span) {
@@ -54,6 +71,7 @@ FormRunFromSchedFile::FormRunFromSchedFile(ReportWindowServices services, QWidge
     };
     label("Label3", QStringLiteral("Dorvane Schedule File"), 0);
     m_file = edit("txtFile", 1, 2);
+    showWholeText(m_file);
     auto* browse = button("cmdBrowse", QStringLiteral("Browse"));
     grid->addWidget(browse, 1, 2);
     label("Label1", QStringLiteral("Start Offset Minutes  (negative starts early)"), 2);
@@ -65,6 +83,7 @@ FormRunFromSchedFile::FormRunFromSchedFile(ReportWindowServices services, QWidge
         QStringLiteral("Run this program after the scheduled session has finished. Leave blank if not used."),
         6);
     m_shell = edit("txtShell", 7, 2);
+    showWholeText(m_shell);
     auto* browseShell = button("cmdBrowseShell", QStringLiteral("Browse"));
     grid->addWidget(browseShell, 7, 2);
     m_save = new QCheckBox(QStringLiteral("Save data locally."), this);
@@ -115,6 +134,9 @@ bool FormRunFromSchedFile::loadReport(const QString& path) {
         return false;
     for (const ScheduleRec& entry : report.table.entries)
         m_list->addItem(reportListLine(entry));
+    // Wide enough for its longest line with the scroll bar beside it.
+    m_list->setMinimumWidth(m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() +
+                            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     return true;
 }
 

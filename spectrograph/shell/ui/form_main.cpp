@@ -20,8 +20,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <tuple>
 
 #include "spectrograph/shell/ui/form_about.h"
@@ -67,6 +70,53 @@ FrameKey frameKeyOf(int key) {
         default:
             return FrameKey::Other;
     }
+}
+
+// Width a button needs to show its whole caption in the font shown, its frame included.
+int captionWidth(const QPushButton* b) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+    return b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() + (b->width() - contents.width()) +
+           4;
+}
+
+// A row of button, short read-out and button between the first's left and the last's right
+// edge: each button at least as wide as its caption, the read-out between them no wider than
+// its design width and never narrower than its one character.
+void fitButtonRow(QPushButton* first, QLabel* readOut, QPushButton* last) {
+    if (!first || !readOut || !last)
+        return;
+    const int left = first->x();
+    const int right = last->geometry().right();
+    const int gap = readOut->x() - first->geometry().right() - 1;
+    const int firstWidth = std::max(first->width(), captionWidth(first));
+    const int narrowest = readOut->fontMetrics().horizontalAdvance(QLatin1Char('0')) + 8;
+    const int room = right - left + 1 - firstWidth - captionWidth(last) - 2 * gap;
+    const int readOutWidth = std::clamp(room, narrowest, std::max(narrowest, readOut->width()));
+    first->setGeometry(left, first->y(), firstWidth, first->height());
+    readOut->setGeometry(left + firstWidth + gap, readOut->y(), readOutWidth, readOut->height());
+    const int lastLeft = readOut->geometry().right() + 1 + gap;
+    last->setGeometry(lastLeft, last->y(), right - lastLeft + 1, last->height());
+}
+
+// A row of entry box, its unit and a button: the button as wide as its caption needs, the unit
+// as its text, the box taking what is left (the row keeps its two ends).
+void fitBoxRow(QLineEdit* box, QLabel* unit, QPushButton* button) {
+    if (!box || !unit || !button)
+        return;
+    const int left = box->x();
+    const int right = button->geometry().right();
+    const int gap = unit->x() - box->geometry().right() - 1;
+    const int buttonWidth = std::max(button->width(), captionWidth(button));
+    const int unitWidth = std::max(unit->width(), unit->fontMetrics().horizontalAdvance(unit->text()) + 2);
+    const int boxWidth = right - left + 1 - buttonWidth - unitWidth - 2 * gap;
+    if (boxWidth == box->width())
+        return;
+    box->setGeometry(left, box->y(), boxWidth, box->height());
+    unit->setGeometry(left + boxWidth + gap, unit->y(), unitWidth, unit->height());
+    button->setGeometry(unit->geometry().right() + 1 + gap, button->y(), buttonWidth, button->height());
 }
 
 }  // namespace
@@ -552,6 +602,12 @@ void FormMain::applyLayout() {
             setFixedWidth(layout.windowWidth);
         for (auto it = layout.places.cbegin(); it != layout.places.cend(); ++it)
             place(it.key());
+        fitBoxRow(central->findChild<QLineEdit*>(QStringLiteral("txtDDSFreq")),
+                  central->findChild<QLabel*>(QStringLiteral("LBLMHz")),
+                  central->findChild<QPushButton*>(QStringLiteral("cmdSetDDStoF")));
+        fitButtonRow(central->findChild<QPushButton*>(QStringLiteral("cmdReadInput")),
+                     central->findChild<QLabel*>(QStringLiteral("LBLiNPUT")),
+                     central->findChild<QPushButton*>(QStringLiteral("cmdResetDDS")));
         auto* second = central->findChild<QWidget*>(QStringLiteral("FrameColorControls2"));
         if (layout.secondColourPanelShown)
             second->setVisible(*layout.secondColourPanelShown);
@@ -568,14 +624,14 @@ void FormMain::applyLayout() {
         constexpr int kButtonWidth = 46;
         constexpr int kButtonHeight = 20;
         const QList<QWidget*> buttons = frameView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        const int width = 4 + static_cast<int>(buttons.size()) * (kButtonWidth + 2) + 12;
-        frameView->setGeometry(chart.x(), top, width, kButtonHeight + 6);
+        // Each button at least as wide as its caption needs in the font shown.
         int x = 3;
         for (QWidget* b : buttons) {
-            const int w = b->objectName() == QLatin1String("cmdSaveView") ? kButtonWidth + 12 : kButtonWidth;
+            const int w = std::max(kButtonWidth, b->sizeHint().width());
             b->setGeometry(x, 3, w, kButtonHeight);
             x += w + 2;
         }
+        frameView->setGeometry(chart.x(), top, x + 1, kButtonHeight + 6);
     }
     // The typed offsets and gains over their sliders.
     const QHash<QString, QRect> extra{

@@ -1,0 +1,38 @@
+#pragma once
+// Room for the texts drawn on a picture: a text is drawn whole or not at all, and never over
+// another text drawn before it.
+
+#include <QRectF>
+
+#include <algorithm>
+#include <vector>
+
+namespace common {
+
+class LabelSpace {
+public:
+    explicit LabelSpace(const QRectF& area) : m_area(area) {}
+
+    // Keeps the box when it lies whole inside the area and clear of every box kept before it.
+    bool take(const QRectF& box) {
+        if (!fits(box))
+            return false;
+        m_taken.push_back(box);
+        return true;
+    }
+    bool fits(const QRectF& box) const {
+        const bool inside = box.left() >= m_area.left() && box.top() >= m_area.top() &&
+                            box.right() <= m_area.right() && box.bottom() <= m_area.bottom();
+        return inside && std::none_of(m_taken.begin(), m_taken.end(),
+                                      [&](const QRectF& t) { return t.intersects(box); });
+    }
+    // A box that others keep clear of, kept even where it does not fit.
+    void reserve(const QRectF& box) { m_taken.push_back(box); }
+    const std::vector<QRectF>& taken() const { return m_taken; }
+
+private:
+    QRectF m_area;
+    std::vector<QRectF> m_taken;
+};
+
+}  // namespace common

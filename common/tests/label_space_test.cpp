@@ -1,0 +1,31 @@
+#include "common/label_space.h"
+
+#include <gtest/gtest.h>
+
+namespace common {
+namespace {
+
+TEST(LabelSpace, KeepsWholeBoxesClearOfEachOther) {
+    LabelSpace room(QRectF(0, 0, 100, 50));
+    const struct {
+        QRectF box;
+        bool kept;
+    } steps[] = {
+        {QRectF(10, 10, 20, 10), true},  {QRectF(25, 15, 20, 10), false},  // over the first
+        {QRectF(30, 10, 20, 10), true},                                    // touching the first's edge only
+        {QRectF(-1, 30, 10, 10), false},                                   // would be cut at the left
+        {QRectF(90, 30, 11, 10), false},                                   // would be cut at the right
+        {QRectF(0, 40, 100, 10), true},                                    // exactly the area's foot
+        {QRectF(0, 41, 10, 10), false},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(room.take(s.box), s.kept) << s.box.x() << "," << s.box.y();
+    EXPECT_EQ(room.taken().size(), 3u);
+    // A reserved box is kept clear of even outside the area.
+    room.reserve(QRectF(60, -5, 30, 20));
+    EXPECT_FALSE(room.take(QRectF(70, 12, 5, 5)));
+    EXPECT_TRUE(room.take(QRectF(70, 15, 5, 5)));
+}
+
+}  // namespace
+}  // namespace common
