@@ -355,10 +355,11 @@ TEST(Corrections, CalibrationRunIsWrittenBesideTheLiveFileAndLoadsBackForTempera
     w.core.corrections().LoadCalibrationFile(csv);
     EXPECT_EQ(w.form.status(), QStringLiteral("Calibration File Loadedrun-Cal.csv"));
     const double t1 = 100000000.0 / 16384;
-    EXPECT_EQ(w.core.corrections().GetTempKelvin(18e6, 150), std::floor(t1 + 50 * t1 / 100));
+    // The lowest channel, at the frequency the file names for it.
+    EXPECT_EQ(w.core.corrections().GetTempKelvin(18.05e6, 150), std::floor(t1 + 50 * t1 / 100));
     EXPECT_EQ(w.core.corrections().GetTempKelvin(17e6, 150), 0) << "below the band";
     w.run.Scanning = true;
-    EXPECT_EQ(w.core.corrections().GetTempKelvin(18e6, 150), 0) << "not during a run";
+    EXPECT_EQ(w.core.corrections().GetTempKelvin(18.05e6, 150), 0) << "not during a run";
     w.run.Scanning = false;
 
     // A data file without a calibration beside it brings none: the temperatures stop.
