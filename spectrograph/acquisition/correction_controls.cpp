@@ -15,9 +15,9 @@
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
-#include "spectrograph/display/chart_layout.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/shell/state/channel_grid.h"
 
 namespace spectrograph::acquisition {
 
@@ -131,9 +131,12 @@ void CorrectionControls::checkCorrection() {
             const double fileLow = c.CorrectionFreqs.back();
             const double fileHigh = c.CorrectionFreqs[1];
             const double lowF = m_s.run.LowF;
-            const double hiF = m_s.run.HiF;
-            if (fileLow > lowF + step || fileLow < lowF - step || fileHigh < hiF - step ||
-                fileHigh > hiF + step) {
+            // Within a step of the frequencies the file's first and last lines are written with.
+            const state::ChannelGrid grid = state::ChannelGrid::of(m_s.run);
+            const double firstF = grid.frequencyOfPosition(0);
+            const double lastF = grid.frequencyOfPosition(n - 1);
+            if (fileLow > lastF + step || fileLow < lastF - step || fileHigh < firstF - step ||
+                fileHigh > firstF + step) {
                 if (!m_s.run.LoadingFile) {
                     m_s.prompts.message(
                         QStringLiteral(
@@ -153,8 +156,8 @@ void CorrectionControls::checkCorrection() {
 bool CorrectionControls::SaveCorrectionArray(const QString& path) {
     const auto& c = m_s.run.correction;
     const bool dual = m_s.run.Spec == 5 || m_s.run.RCVR == 8;
-    const QByteArray bytes = correctionFileBytes(c.CorrectionArray, c.CorrectionArray2, dual,
-                                                 m_s.run.geometry.NumChannels, m_s.run.HiF, m_s.run.LowF);
+    const QByteArray bytes =
+        correctionFileBytes(c.CorrectionArray, c.CorrectionArray2, dual, state::ChannelGrid::of(m_s.run));
     platform::AtomicFile file(path);
     const bool written =
         file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
@@ -567,9 +570,9 @@ void CorrectionControls::ProcessCal() {
     }
     const QString path = live.left(live.size() - 4) + QStringLiteral("-Cal.csv");
     m_calFileName = path;
-    const QByteArray bytes = calibrationCsvBytes(CalibrationCsvInput{stats.CalSums, stats.CalCounts,
-                                                                     m_calTemp, m_s.options.CalLossFactor,
-                                                                     channels, m_s.run.LowF, m_s.run.HiF});
+    const QByteArray bytes =
+        calibrationCsvBytes(CalibrationCsvInput{stats.CalSums, stats.CalCounts, m_calTemp,
+                                                m_s.options.CalLossFactor, state::ChannelGrid::of(m_s.run)});
     platform::AtomicFile file(path);
     if (!(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())) {
         const QString reason = file.errorString();
@@ -633,8 +636,7 @@ int CorrectionControls::popupColumn() const {
 double CorrectionControls::GetTempKelvin(double frequencyHz, double rawValue) const {
     if (m_s.run.Scanning || !m_calibrationFileLoaded || rawValue <= 0)
         return 0;
-    const std::optional<int> channel =
-        display::channelOfFrequency(frequencyHz, m_s.run.LowF, m_s.run.HiF, m_s.run.geometry.NumChannels);
+    const std::optional<int> channel = state::ChannelGrid::of(m_s.run).channelAt(frequencyHz);
     if (!channel)
         return 0;
     return tempKelvin(m_s.statistics.CalSums, m_calTemp, m_s.options.CalLossFactor, *channel, rawValue);

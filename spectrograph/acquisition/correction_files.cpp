@@ -49,15 +49,16 @@ QString lineError(size_t line, const QString& what) {
 }  // namespace
 
 QByteArray correctionFileBytes(const std::vector<double>& values, const std::vector<double>& values2,
-                               bool dual, int channels, double hiF, double lowF) {
-    const double step = channels > 1 ? common::roundHalfEven((hiF - lowF) / (channels - 1)) : 0.0;
+                               bool dual, const state::ChannelGrid& grid) {
+    const int channels = grid.channels();
     const auto at = [](const std::vector<double>& a, int index) {
         return index >= 0 && static_cast<size_t>(index) < a.size() ? a[static_cast<size_t>(index)] : 0.0;
     };
     QByteArray out;
     for (int i = 1; i <= channels; ++i) {
         const int entry = channels + 1 - i;
-        out += plain(i) + ',' + plain(hiF - (i - 1) * step) + ',' + plain(at(values, entry));
+        out += plain(i) + ',' + plain(common::roundHalfEven(grid.frequencyOfPosition(i - 1))) + ',' +
+               plain(at(values, entry));
         if (dual)
             out += ',' + plain(at(values2, entry));
         out += "\r\n";
@@ -120,17 +121,15 @@ void fillCalTemps(CalTemps& calTemp, double calibrationPointK) {
 
 QByteArray calibrationCsvBytes(const CalibrationCsvInput& in) {
     QByteArray out = "Channel,Frequency,Noise Temperature,Raw Value, Num Samples\r\n";
-    const int channels = std::clamp(in.channels, 0, kCalChannels);
-    const double step = channels > 1 ? common::roundHalfEven((in.hiF - in.lowF) / (channels - 1)) : 0.0;
+    const int channels = std::clamp(in.grid.channels(), 0, kCalChannels);
     const double loss = in.lossFactor == 0 ? 1.0 : in.lossFactor;
     for (int k = 0; k < 16; ++k) {
         const auto count = in.counts[static_cast<size_t>(k)];
         const QByteArray temperature = plain(std::floor(loss * in.calTemp[static_cast<size_t>(k)]));
         const QByteArray samples = QByteArray::number(count);
         for (int ch = 0; ch < channels; ++ch) {
-            // The sums are indexed from the low-frequency end: channel ch is the channel
-            // channels - 1 - ch counted from hiF.
-            const double frequency = std::floor(in.hiF - (channels - 1 - ch) * step);
+            // The sums are indexed from the low-frequency end.
+            const double frequency = common::roundHalfEven(in.grid.frequencyOfChannel(ch));
             out += plain(ch) + ',' + plain(frequency) + ',' + temperature + ',' +
                    common::formatNumber(calCell(in.means, k, ch), u"###0.0", QLatin1Char('.')).toLatin1() +
                    ',' + samples + "\r\n";

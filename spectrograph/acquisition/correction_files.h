@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "common/result.h"
+#include "spectrograph/shell/state/channel_grid.h"
 
 namespace spectrograph::acquisition {
 
-// Line i (1..channels): " i, f, value[, value2]" with f = hiF - (i - 1) x step, step the rounded
-// (hiF - lowF) / (channels - 1); the values are entry channels + 1 - i of the arrays (missing
-// entries read as 0). Numbers in plain number text with ".", lines ended by CR LF.
+// Line i (1..channels): " i, f, value[, value2]" with f the whole Hz at which value i - 1 of a
+// sweep was measured (line 1 the first value, at the HiF end); the values are entry channels + 1 - i
+// of the arrays (missing entries read as 0). Numbers in plain number text with ".", lines ended by
+// CR LF.
 QByteArray correctionFileBytes(const std::vector<double>& values, const std::vector<double>& values2,
-                               bool dual, int channels, double hiF, double lowF);
+                               bool dual, const state::ChannelGrid& grid);
 
 // A correction file as read: entries 0..lines, values at entry lines + 1 - index.
 struct CorrectionFileData {
@@ -49,17 +51,15 @@ inline double calCell(const std::vector<double>& sums, int step, int channel) {
 // reference; a point of 0 changes nothing.
 void fillCalTemps(CalTemps& calTemp, double calibrationPointK);
 
-// One calibration CSV line per step 0..15 and channel: channel, its frequency (Hz, channel 0 the
-// lowest, on the rounded step down from hiF), the step temperature x loss factor, the mean
-// "###0.0" and the step's count.
+// One calibration CSV line per step 0..15 and channel: channel, the whole Hz it was measured at
+// (channel 0 the lowest), the step temperature x loss factor, the mean "###0.0" and the step's
+// count.
 struct CalibrationCsvInput {
     const std::vector<double>& means;
     const std::array<std::int32_t, kCalSteps>& counts;
     const CalTemps& calTemp;
     double lossFactor = 1;
-    int channels = 0;
-    double lowF = 0;
-    double hiF = 0;
+    state::ChannelGrid grid;
 };
 QByteArray calibrationCsvBytes(const CalibrationCsvInput& in);
 

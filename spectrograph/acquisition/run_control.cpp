@@ -222,6 +222,7 @@ void RunController::startHalf() {
     m_selection.SelectSpecMenu(m_run.Spec);
     n.window.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), false);
     m_run.RCVR = m_run.Spec;
+    m_run.RcvrUnknown = false;
     if (m_bridge && isBridgeKind(m_run.Spec))
         m_bridge->setHeaderPending(true);
     setStartButton(cmdStartCaption(), false);

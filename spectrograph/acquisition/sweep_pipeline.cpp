@@ -1,4 +1,5 @@
 #include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/shell/state/channel_grid.h"
 
 #include <QPolygonF>
 
@@ -162,8 +163,7 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
     const qsizetype size = record.size();
     const bool scope = m_d.ScopeView;
     QPolygonF trace1, trace2;
-    const double finc = n > 1 ? static_cast<float>((m_run.HiF - m_run.LowF) / (n - 1)) : 0.0;
-    const double s = two ? 4 : 2;
+    const state::ChannelGrid grid = state::ChannelGrid::of(m_run);
     bool errorLogged = false;
     // Values by chart row; -1 where the record is too short to hold one.
     m_rowValues1.assign(static_cast<size_t>(std::max(n, 0)), -1);
@@ -184,7 +184,8 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
         if (two)
             m_rowValues2[static_cast<size_t>(row)] = u;
         if (scope) {
-            const double x = y == 0 ? m_run.LowF : m_run.LowF + (y + 1.0 / s) * finc;
+            // Each value at the frequency it was measured at, as on the waterfall's scale.
+            const double x = grid.frequencyOfChannel(y);
             trace1 << QPointF(x, v);
             if (two)
                 trace2 << QPointF(x, u);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/number_text.h"
-#include "spectrograph/display/chart_layout.h"
 #include "spectrograph/display/colour_mapping.h"
+#include "spectrograph/shell/state/channel_grid.h"
 
 namespace spectrograph::acquisition {
 
@@ -119,8 +119,7 @@ bool SweepStatistics::averageLine(bool two) {
     m_d.ChartHasData = true;
     if (ShowVoltmeter) {
         // The same frequency-to-channel mapping as the chart read-outs.
-        const std::optional<int> channel =
-            display::channelOfFrequency(VoltageFreq, m_run.LowF, m_run.HiF, m_run.geometry.NumChannels);
+        const std::optional<int> channel = state::ChannelGrid::of(m_run).channelAt(VoltageFreq);
         const int ch = channel.value_or(-1);
         const bool inside = channel && static_cast<size_t>(ch) < AvgSum.size();
         const double v1 = inside ? static_cast<double>(AvgSum[static_cast<size_t>(ch)]) / count : 0;

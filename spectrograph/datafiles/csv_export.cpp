@@ -146,10 +146,13 @@ QByteArray CsvFormatter::headerLine() const {
         line += "Date" + d;
     if (hasTimeColumn())
         line += "Time" + d;
-    const int c = m_layout.numChannels;
-    const double step = c > 1 ? static_cast<double>(m_layout.hiFHz - m_layout.lowFHz) / (c - 1) : 0.0;
+    // A slot counts the values from the first one of the record.
+    const state::ChannelGrid grid = m_layout.grid();
     for (const int slot : m_labelSlots) {
-        const double label = m_layout.hiFHz + m_options.ExpOffset - std::floor(step * slot);
+        // Whole Hz below HiF, cut as files of kinds without a known tuning were always labelled.
+        const double below =
+            grid.valid() ? std::floor(m_layout.hiFHz - grid.frequencyOfPosition(slot) + 1e-6) : 0;
+        const double label = m_layout.hiFHz + m_options.ExpOffset - below;
         line += common::strText(label).toLatin1() + d;
     }
     line.chop(1);

@@ -4,6 +4,7 @@
 // lines a piece at a time between window events into a temporary file renamed when complete.
 
 #include "spectrograph/datafiles/step_routine.h"
+#include "spectrograph/shell/state/channel_grid.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/state/run_state.h"
 
@@ -44,6 +45,11 @@ struct CsvLayout {
     bool dual = false;
     int32_t lowFHz = 0;
     int32_t hiFHz = 0;
+    int32_t receiverKind = -1;  // RCVR of the data: which frequency each value was measured at
+    state::ChannelGrid grid() const {
+        return state::ChannelGrid(lowFHz, hiFHz, numChannels,
+                                  state::ChannelGrid::spacingOfKind(receiverKind));
+    }
     int32_t sweepBytes() const { return 2 * numChannels * (dual ? 2 : 1) + 2; }
 };
 

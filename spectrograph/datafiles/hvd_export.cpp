@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace spectrograph::datafiles {
 
@@ -29,11 +30,11 @@ void appendLittleEndian16(QByteArray& out, int64_t value) {
 
 }  // namespace
 
-QString channelFrequencyText(int channel, double lowFHz, double fincHz) {
-    return QString::number((channel * fincHz + lowFHz) / 1'000'000.0, 'f', 3);
+QString channelFrequencyText(int channel, const state::ChannelGrid& grid) {
+    return QString::number(grid.frequencyOfChannel(channel) / 1'000'000.0, 'f', 3);
 }
 
-QByteArray GetExportNotes(const std::vector<ExportChannel>& channels, double lowFHz, double fincHz) {
+QByteArray GetExportNotes(const std::vector<ExportChannel>& channels, const state::ChannelGrid& grid) {
     QByteArray notes = "Exported from Zidizedaduve Data File";
     notes += "*[[*";
     for (const char* entry : {"Logged Using UT", "No Time Stamps", "Integer Save"})
@@ -43,7 +44,7 @@ QByteArray GetExportNotes(const std::vector<ExportChannel>& channels, double low
         if (channels[i].all)
             notes += " ALL Channels";
         else
-            notes += channelFrequencyText(channels[i].channel, lowFHz, fincHz).toLatin1() + "MHz";
+            notes += channelFrequencyText(channels[i].channel, grid).toLatin1() + "MHz";
         notes += kNoteEnd;
     }
     notes += "*]]*";
@@ -84,15 +85,12 @@ HvdExport::HvdExport(state::RunState& run, platform::UserPrompts& prompts, HvdEx
 
 void HvdExport::mnuExportThisFreq_Click(double chartFrequencyHz) {
     const HvdSource source = m_source();
-    const double finc = source.fincHz();
-    int channel = std::max(source.numChannels - 1, 0);
-    for (int n = 0; n < source.numChannels; ++n) {
-        if (source.lowFHz + n * static_cast<double>(finc) >= chartFrequencyHz) {
-            channel = n;
-            break;
-        }
-    }
-    m_choice.channels[0] = ExportChannel{1, channel, false};
+    // The value measured nearest the pointed frequency; beyond the band its nearer end.
+    const state::ChannelGrid grid = source.grid();
+    std::optional<int> channel = grid.channelAt(chartFrequencyHz);
+    if (!channel)
+        channel = chartFrequencyHz < source.lowFHz ? 0 : std::max(source.numChannels - 1, 0);
+    m_choice.channels[0] = ExportChannel{1, *channel, false};
     mnuExportToHalvik_Click();
 }
 
@@ -132,8 +130,7 @@ void HvdExport::step() {
 StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
     const std::vector<ExportChannel> channels(choice.channels.begin(),
                                               choice.channels.begin() + choice.count);
-    const double finc = source.fincHz();
-    const QByteArray notes = GetExportNotes(channels, source.lowFHz, finc);
+    const QByteArray notes = GetExportNotes(channels, source.grid());
     state::SpsHeader header;
     header.Version = source.header.Version;
     header.StartObTime = source.header.StartObTime;

@@ -4,6 +4,7 @@
 // Written a piece at a time between window events into a temporary file renamed when complete.
 
 #include "spectrograph/datafiles/step_routine.h"
+#include "spectrograph/shell/state/channel_grid.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/state/run_state.h"
 
@@ -33,10 +34,10 @@ struct ExportChannel {
 
 constexpr int kMaxExportChannels = 8;
 
-// "#0.000" of a channel's frequency in MHz.
-QString channelFrequencyText(int channel, double lowFHz, double fincHz);
+// "#0.000" of a channel's (0 at LowF) frequency in MHz.
+QString channelFrequencyText(int channel, const state::ChannelGrid& grid);
 // FormMain.GetExportNotes.
-QByteArray GetExportNotes(const std::vector<ExportChannel>& channels, double lowFHz, double fincHz);
+QByteArray GetExportNotes(const std::vector<ExportChannel>& channels, const state::ChannelGrid& grid);
 
 // The values of one record: the series in order, little-endian 16-bit each.
 class HvdValues {
@@ -68,8 +69,10 @@ struct HvdSource {
     double lowFHz = 0;
     double hiFHz = 0;
     int32_t adcRes = 0;
-    float fincHz() const {
-        return numChannels > 1 ? static_cast<float>((hiFHz - lowFHz) / (numChannels - 1)) : 0.0F;
+    int32_t receiverKind = -1;  // RCVR of the data
+    state::ChannelGrid grid() const {
+        return state::ChannelGrid(lowFHz, hiFHz, numChannels,
+                                  state::ChannelGrid::spacingOfKind(receiverKind));
     }
 };
 

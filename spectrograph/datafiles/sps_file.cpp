@@ -179,6 +179,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
         closingSteps();
         return false;
     }
+    m_run.RcvrUnknown = m_run.RCVR == -1;
     if (m_run.RCVR == -1)
         m_run.RCVR = m_run.ADCres == 4095 ? 6 : 1;
     if (oldVersion && m_run.DualSpecFile)

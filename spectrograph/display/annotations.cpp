@@ -1,4 +1,5 @@
 #include "spectrograph/display/annotations.h"
+#include "spectrograph/shell/state/channel_grid.h"
 
 #include <QColor>
 #include <QFile>
@@ -471,7 +472,10 @@ double Annotations::rowOf(double frequencyHz) const {
     Waterfall* w = m_s.waterfall();
     if (span <= 0 || !w)
         return 0;
-    return (m_s.run.HiF - frequencyHz) / span * w->PicSpec().rows();
+    const state::ChannelGrid channels = state::ChannelGrid::of(m_s.run);
+    if (!channels.valid())
+        return (m_s.run.HiF - frequencyHz) / span * w->PicSpec().rows();
+    return channels.rowOfFrequency(frequencyHz) * w->PicSpec().rows() / channels.channels();
 }
 
 void Annotations::printLabel(ChartCanvas& canvas, double x, double y, const QString& text, QRgb colour) {

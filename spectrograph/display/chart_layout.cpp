@@ -80,16 +80,6 @@ std::int16_t freq2Pixel(double f, double lowF, double hiF, int numChannels) {
     return static_cast<std::int16_t>(std::clamp(index, -32768.0, 32767.0));
 }
 
-std::optional<int> channelOfFrequency(double f, double lowF, double hiF, int numChannels) {
-    if (numChannels <= 0 || !(hiF > lowF) || !std::isfinite(f) || f < lowF || f > hiF)
-        return std::nullopt;
-    const double step = (hiF - lowF) / numChannels;
-    if (!(step > 0))
-        return std::nullopt;
-    const int channel = static_cast<int>(std::floor((f - lowF) / step));
-    return std::clamp(channel, 0, numChannels - 1);
-}
-
 double calcRate(const state::DisplayState& d, const QString& home) {
     if (d.NumSweeps <= 9)
         return home == QStringLiteral("TOVRA") ? 1.168e-6 : 1.075e-6;

@@ -38,11 +38,6 @@ void fitScaleLabels(std::vector<GridPass>& passes, double lowF, double hiF, doub
 // Row index counted from the low-frequency end, 2 at LowF (the first index of stored pixel values).
 std::int16_t freq2Pixel(double frequencyHz, double lowF, double hiF, int numChannels);
 
-// The one mapping from a frequency to a channel (0 at LowF), used by the read-outs, the noise
-// temperature and the voltmeter: nullopt outside LowF..HiF or when the step is degenerate (no
-// channels, HiF not above LowF).
-std::optional<int> channelOfFrequency(double frequencyHz, double lowF, double hiF, int numChannels);
-
 // Sweep period in days of the data in hand (fixed values for 9 sweeps or fewer).
 double calcRate(const state::DisplayState& d, const QString& home);
 double getSweepTime(const state::DisplayState& d, const QString& home, std::int32_t sweep);

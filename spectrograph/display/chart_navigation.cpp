@@ -1,4 +1,5 @@
 #include "spectrograph/display/chart_navigation.h"
+#include "spectrograph/shell/state/channel_grid.h"
 
 #include <QPolygonF>
 
@@ -181,8 +182,7 @@ void ChartNavigation::mnuScopeViewThisSweep_Click() {
     if (entry >= 0)
         record = m_w.screenBufferEntry(entry);
     const int step = run.DualSpecFile ? 4 : 2;
-    // Finc counts the values of both receivers.
-    const double finc = run.geometry.NumSteps > 0 ? (run.HiF - run.LowF) / run.geometry.NumSteps : 0.0;
+    const state::ChannelGrid grid = state::ChannelGrid::of(run);
     const auto* b = reinterpret_cast<const unsigned char*>(record.constData());
     QPolygonF points;
     double sum = 0;
@@ -193,7 +193,7 @@ void ChartNavigation::mnuScopeViewThisSweep_Click() {
     const qsizetype offset = run.DualSpecFile && d.Click.PopupChart == 0 ? 2 : 0;
     for (qsizetype i = 0; i + offset + 1 < record.size() - 2; i += step) {
         const int v = b[i + offset] * 256 + b[i + offset + 1];
-        const double f = run.HiF - std::floor(static_cast<double>(i) / 2 + 0.5) * finc;
+        const double f = grid.frequencyOfPosition(static_cast<int>(i / step));
         points.append(QPointF(f, v + 3));
         sum += v;
         ++count;

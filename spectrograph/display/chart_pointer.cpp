@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "spectrograph/display/colour_table.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/shell/state/channel_grid.h"
 #include "spectrograph/shell/state/shell_options.h"
 
 namespace spectrograph::display {
@@ -86,14 +87,16 @@ bool ChartPointer::dual() const {
     return run.RCVR == 5 || run.RCVR == 8 || run.NetworkRcvrIsDual;
 }
 
-QPointF ChartPointer::chartPoint(int chart, double px, double py, double widthPx, double heightPx) const {
+QPointF ChartPointer::chartPoint(int chart, double px, double py) const {
     const state::RunState& run = m_w.run();
-    const double w = widthPx > 0 ? widthPx : 1;
-    const double h = heightPx > 0 ? heightPx : 1;
-    if (chart == 1 && m_w.state().ScopeView)
+    if (chart == 1 && m_w.state().ScopeView) {
+        const ChartCanvas& scope = m_w.picScopeDraw1();
+        const double w = scope.columns() > 0 ? scope.columns() : 1;
+        const double h = scope.rows() > 0 ? scope.rows() : 1;
         return {run.LowF + px / w * (run.HiF - run.LowF), run.ADCres * (1.0 - py / h)};
-    // The chart shows one column per pixel from its left edge.
-    return {px, run.HiF - py / h * (run.HiF - run.LowF)};
+    }
+    // The chart shows one column per pixel from its left edge and one row per value.
+    return {px, state::ChannelGrid::of(run).frequencyOfRow(py)};
 }
 
 void ChartPointer::MouseMove(int chart, double x, double y) {
@@ -139,8 +142,7 @@ void ChartPointer::readOut(int chart, double x, double y) {
     std::optional<int> value;
     const int column = static_cast<int>(common::roundHalfEven(x));
     const int entry = m_w.entryForColumn(column);
-    const std::optional<int> channel =
-        channelOfFrequency(common::roundHalfEven(y), run.LowF, run.HiF, run.geometry.NumChannels);
+    const std::optional<int> channel = state::ChannelGrid::of(run).channelAt(y);
     if (entry >= 0 && channel)
         value = rawValueOf(m_w.screenBufferEntry(entry), *channel, run.geometry.NumChannels, run.DualSpecFile,
                            chart == 0 ? 1 : 2);

@@ -75,9 +75,11 @@ public:
     ChartPointer(Waterfall& waterfall, state::ShellOptions& options, ChartPointerNeighbours& neighbours,
                  ChartAnnotationCommands& annotations, const ChartNoiseTemperature& temperature);
 
-    // Chart coordinates of a widget point (px, py) on a chart widthPx x heightPx pixels: x the
-    // column (one per pixel), y in Hz; in scope view the bottom chart's frequency and value.
-    QPointF chartPoint(int chart, double px, double py, double widthPx, double heightPx) const;
+    // Chart coordinates of a widget point (px, py): x the column (one per pixel), y in Hz, row r's
+    // top edge at the frequency of the value it shows; in scope view the bottom chart's frequency
+    // and value. The picture is drawn unscaled from the widget's corner, so the picture's size, not
+    // the widget's, is the scale.
+    QPointF chartPoint(int chart, double px, double py) const;
 
     void MouseMove(int chart, double x, double y);
     // Returns the pop-up to show, when the press opens it.

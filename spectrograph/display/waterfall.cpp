@@ -1,4 +1,5 @@
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/shell/state/channel_grid.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -160,7 +161,12 @@ void Waterfall::drawScale() {
     const int adc = std::max(m_run.ADCres, 1);
     m_grid = gridPasses(lowF, hiF, m_run.ADCres, m_d.FrqFormat);
     const double pxPerUnitX = kScaleWidthPx / 24.0;
-    auto scaleY = [&](double f) { return (hiF - f) / span * rows; };
+    // Row r's top edge lies at the frequency of the value it shows.
+    const state::ChannelGrid channels = state::ChannelGrid::of(m_run);
+    const double rowsPerRow = channels.channels() > 0 ? static_cast<double>(rows) / channels.channels() : 0;
+    auto scaleY = [&](double f) {
+        return channels.valid() ? channels.rowOfFrequency(f) * rowsPerRow : (hiF - f) / span * rows;
+    };
     auto gridX = [&](double f) { return (f - lowF) / span * m_picScopeGrid.width(); };
     auto gridY = [&](double v) { return (adc - v) / adc * m_picScopeGrid.height(); };
 
@@ -195,8 +201,10 @@ void Waterfall::CopyVscale(double f) {
     m_picVscale1 = m_picVscale.copy(0, 0, static_cast<int>(std::ceil(kScaleWidthPx * ratio)),
                                     static_cast<int>(std::ceil(std::max(rows, 1) * ratio)));
     m_picVscale2 = m_picVscale1;
-    if (f > 0 && f <= m_run.HiF) {
-        const int y = static_cast<int>(common::roundHalfEven((m_run.HiF - f) * m_d.RowsPerHz - 5));
+    const state::ChannelGrid channels = state::ChannelGrid::of(m_run);
+    if (f > 0 && f <= m_run.HiF && channels.valid()) {
+        const double row = channels.rowOfFrequency(f) * rows / channels.channels();
+        const int y = static_cast<int>(common::roundHalfEven(row - 5));
         for (QImage* img : {&m_picVscale1, &m_picVscale2}) {
             QPainter p(img);
             p.setPen(kScaleInk);

@@ -18,11 +18,8 @@ void ChartLinks::mnuGetDorvaneCharts_Click() {
 void ChartLinks::mnuSetHalvikUDSchannel_Click() {
     const state::ClickState& c = m_s.display.Click;
     const double frequencyHz = c.PopupChart == 1 ? c.BottomMouseY : c.TopMouseY;
-    // The channel step of the data on the chart, live or loaded, as a run start computes it.
-    const state::RunState& run = m_s.run;
-    const int channels = run.geometry.NumChannels;
-    const double finc = channels > 1 ? static_cast<float>((run.HiF - run.LowF) / (channels - 1)) : 0.0;
-    m_s.stripChart.mnuSetHalvikUDSchannel_Click(frequencyHz, run.LowF, finc, channels);
+    // The grid of the data on the chart, live or loaded.
+    m_s.stripChart.mnuSetHalvikUDSchannel_Click(frequencyHz, state::ChannelGrid::of(m_s.run));
 }
 
 }  // namespace spectrograph::network

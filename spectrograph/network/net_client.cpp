@@ -588,6 +588,7 @@ void NetClient::apply(const from_server::Notes& m) {
 
 void NetClient::apply(const from_server::ReceiverKind& m) {
     m_s.run.RCVR = m.kind;
+    m_s.run.RcvrUnknown = false;
     if (m.selectsMenu)
         m_s.host.charts.SelectSpecMenu(m.kind);
 }

@@ -111,17 +111,14 @@ void StripChartSource::SaveDefaults(const QString& channelText, bool useAverage)
                           useAverage ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-int udsChannelAt(double frequencyHz, double lowF, double finc, int numChannels) {
-    for (int i = 0; i < numChannels; ++i) {
-        if (lowF + i * finc >= frequencyHz)
-            return i;
-    }
-    return numChannels;
+int udsChannelAt(double frequencyHz, const state::ChannelGrid& grid) {
+    if (const std::optional<int> channel = grid.channelAt(frequencyHz))
+        return *channel;
+    return grid.valid() && frequencyHz > grid.frequencyOfPosition(0) ? grid.channels() : 0;
 }
 
-void StripChartSource::mnuSetHalvikUDSchannel_Click(double frequencyHz, double lowF, double finc,
-                                                    int numChannels) {
-    const int channel = udsChannelAt(frequencyHz, lowF, finc, numChannels);
+void StripChartSource::mnuSetHalvikUDSchannel_Click(double frequencyHz, const state::ChannelGrid& grid) {
+    const int channel = udsChannelAt(frequencyHz, grid);
     m_s.options.HalvikUDSchannel = static_cast<qint16>(channel);
     const QString text = common::strText(channel);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("HalvikUDSchannel"), text);

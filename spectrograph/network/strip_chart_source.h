@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/shell/state/channel_grid.h"
 
 namespace platform {
 class SettingsStore;
@@ -32,9 +33,9 @@ inline constexpr qsizetype kMaxUdsCarryBytes = 1024;
 QList<QByteArray> takeUdsMessages(QByteArray& carry);
 // One data message: "#", the receiver, the value with a leading blank or its minus sign.
 QByteArray udsDataMessage(long value, int receiver);
-// The first channel i (0 to numChannels - 1) whose frequency lowF + i * finc is at or above
-// frequencyHz; numChannels when there is none.
-int udsChannelAt(double frequencyHz, double lowF, double finc, int numChannels);
+// The channel (0 at LowF) measured nearest frequencyHz; below the band 0, above it the channel
+// count (no channel).
+int udsChannelAt(double frequencyHz, const state::ChannelGrid& grid);
 
 class StripChartSource final : public QObject, public acquisition::RunStripChart {
     Q_OBJECT
@@ -59,7 +60,7 @@ public:
     void GetParamsFromDisplay(const QString& address, const QString& portText, bool timeStamps);
     void SaveDefaults(const QString& channelText, bool useAverage);
     // "Set Halvik UDS Channel": the channel at the frequency under the pointer is sent from now on.
-    void mnuSetHalvikUDSchannel_Click(double frequencyHz, double lowF, double finc, int numChannels);
+    void mnuSetHalvikUDSchannel_Click(double frequencyHz, const state::ChannelGrid& grid);
     void disconnectRecorder();
     // Stops listening and drops the recorder.
     void KillMe();

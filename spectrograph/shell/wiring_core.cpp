@@ -1267,9 +1267,9 @@ void SpectrographCore::buildExports() {
             s.path = m_spsFile->LoadedFileName();
             s.dataStart = m_spsFile->dataStart();
             s.numSweeps = m_data.NumSweeps;
-            s.layout =
-                datafiles::CsvLayout{m_s.run.geometry.NumChannels, m_s.run.DualSpecFile,
-                                     static_cast<int32_t>(m_s.run.LowF), static_cast<int32_t>(m_s.run.HiF)};
+            s.layout = datafiles::CsvLayout{
+                m_s.run.geometry.NumChannels, m_s.run.DualSpecFile, static_cast<int32_t>(m_s.run.LowF),
+                static_cast<int32_t>(m_s.run.HiF), m_s.run.RcvrUnknown ? -1 : m_s.run.RCVR};
             // The times of the data as the export starts: a file loaded meanwhile does not change them
             // (an export's sweeps are 0 .. NumSweeps - 1, all on the even spacing).
             s.sweepTime = [start = m_spsFile->GetSweepTime(0), period = m_spsFile->CalcRate()](int64_t i) {
@@ -1292,6 +1292,7 @@ void SpectrographCore::buildExports() {
         s.lowFHz = m_s.run.LowF;
         s.hiFHz = m_s.run.HiF;
         s.adcRes = m_s.run.ADCres;
+        s.receiverKind = m_s.run.RcvrUnknown ? -1 : m_s.run.RCVR;
         return s;
     });
     m_headerEditor = std::make_unique<datafiles::HeaderEditor>(

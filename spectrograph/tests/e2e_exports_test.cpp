@@ -76,7 +76,8 @@ TEST_F(Loaded, CsvExportOfTheWholeFile) {
     lines.removeLast();
     ASSERT_EQ(lines.size(), 1 + kSweeps);
     EXPECT_EQ(lines[0].split(',').size(), 2 + kChannels);
-    EXPECT_TRUE(lines[0].startsWith("Date,Time, 30000000, 29949749,"));
+    // The file names no receiver: its values on the spacing with both ends, as always read.
+    EXPECT_TRUE(lines[0].startsWith("Date,Time, 30000000, 29949749,")) << lines[0].left(60).toStdString();
     EXPECT_TRUE(lines[1].startsWith("2026/03/15,12:00:00.000, 1000, 1001,"));
     EXPECT_TRUE(lines[kSweeps].startsWith("2026/03/15,12:00:49.000, 1049,"));
 }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -115,6 +117,19 @@ void ReceiverSimulator::handle(const QByteArray& command) {
                 writeAll(QByteArray(1, m_inputReply));
             }
             break;
+        case 0: {
+            // The frequency frames: 0, 130, W0..W3, 129 and 0, 135, 120, 120, 130, W0..W3, 129, 133.
+            const int at = static_cast<uint8_t>(command[1]) == 135 ? 5 : 2;
+            m_tuningWord = 0;
+            for (int i = 3; i >= 0; --i)
+                m_tuningWord = (m_tuningWord << 8) | static_cast<uint8_t>(command[at + i]);
+            break;
+        }
+        case 132:
+            m_stepWord = 0;
+            for (int i = 4; i >= 1; --i)
+                m_stepWord = (m_stepWord << 8) | static_cast<uint8_t>(command[i]);
+            break;
         case 131:
             m_channels =
                 static_cast<uint8_t>(command[1]) + (m_fsx ? 256 * static_cast<uint8_t>(command[2]) : 0);
@@ -137,8 +152,39 @@ void ReceiverSimulator::handle(const QByteArray& command) {
     }
 }
 
+double ReceiverSimulator::receiveFrequencyOf(int k) const {
+    constexpr double kHzPerUnit = 180e6 / 4294967296.0;
+    if (m_fsx) {
+        const double step = static_cast<double>(static_cast<quint32>(0u - m_stepWord));
+        return (static_cast<double>(m_tuningWord) - k * step) * kHzPerUnit - 10.7e6;
+    }
+    return 70e6 - (static_cast<double>(m_tuningWord) + k * static_cast<double>(m_stepWord)) * kHzPerUnit;
+}
+
+int ReceiverSimulator::peakValue() const {
+    if (m_peakHz <= 0)
+        return -1;
+    int best = -1;
+    for (int k = 0; k < m_channels; ++k) {
+        if (best < 0 ||
+            std::abs(receiveFrequencyOf(k) - m_peakHz) < std::abs(receiveFrequencyOf(best) - m_peakHz))
+            best = k;
+    }
+    return best;
+}
+
 void ReceiverSimulator::sendRecord() {
     QByteArray record = recordFor(m_sent, recordBytes() / 2 - 1);
+    if (m_peakHz > 0) {
+        const int values = recordBytes() / 2 - 1;
+        const int peak = peakValue();
+        for (int i = 0; i < values; ++i) {
+            // A dual record holds each receiver's values as one half.
+            const int value = i % m_channels == peak ? m_height : m_floor;
+            record[2 * i] = static_cast<char>(value >> 8);
+            record[2 * i + 1] = static_cast<char>(value & 0xFF);
+        }
+    }
     if (m_sent == m_dropRecord)
         record.remove(m_dropByte, 1);
     ++m_sent;

@@ -65,6 +65,20 @@ public:
     bool dual() const { return m_dual || m_forceDual; }
     int recordBytes() const { return 2 * channels() * (dual() ? 2 : 1) + 2; }
 
+    // Records of a flat spectrum at `floor` with one line of `height` at peakHz: the value tuned
+    // nearest peakHz (both receivers of a dual record) instead of the ramp.
+    void setPeak(double peakHz, int floor, int height) {
+        m_peakHz = peakHz;
+        m_floor = floor;
+        m_height = height;
+    }
+    // The receive frequency (Hz) of value k of a receiver, from the tuning and step words the
+    // receiver was sent: an FSX DDS runs 10.7 MHz above the receive frequency and steps down by the
+    // two's complement of the step word; an FS200 DDS runs at 70 MHz less it and steps up.
+    double receiveFrequencyOf(int k) const;
+    // The value index (per receiver) that holds the peak; -1 without one.
+    int peakValue() const;
+
     // The n-th record as the simulator sends it: value 0 is n mod 4096, value k (k > 0) is (n + k) mod 4096.
     static QByteArray recordFor(int index, int values);
 
@@ -86,6 +100,11 @@ private:
     bool m_forceDual = false;
     bool m_dual = false;
     int m_channels = 200;
+    quint32 m_tuningWord = 0;
+    quint32 m_stepWord = 0;
+    double m_peakHz = 0;
+    int m_floor = 0;
+    int m_height = 0;
     int m_sent = 0;
     int m_dropRecord = -1;
     int m_dropByte = 0;

@@ -17,25 +17,42 @@ QList<QByteArray> linesOf(const QByteArray& bytes) {
     return lines;
 }
 
-TEST(CorrectionFile, SeedOf200ChannelsFrom28To18MHzCarriesTheRoundedStep) {
+TEST(CorrectionFile, SeedOf200ChannelsFrom28To18MHzNamesTheFrequencyEachValueWasMeasuredAt) {
     // Entry j is channel j - 1 counted from 18 MHz; the file lists entry 200 first.
     std::vector<double> means(201, 0.0);
     for (int j = 1; j <= 200; ++j)
         means[static_cast<size_t>(j)] = 1000 + j / 4.0;
-    const QByteArray bytes = correctionFileBytes(means, {}, false, 200, 28e6, 18e6);
-    const QList<QByteArray> lines = linesOf(bytes);
-    ASSERT_EQ(lines.size(), 200);
-    EXPECT_EQ(lines[0], QByteArray(" 1, 28000000, 1050\r"));
-    EXPECT_EQ(lines[1], QByteArray(" 2, 27949749, 1049.75\r"));
-    // 10000000 / 199 = 50251.26 Hz, rounded: the last line is 18000051, not 18 MHz.
-    EXPECT_EQ(lines[199], QByteArray(" 200, 18000051, 1000.25\r"));
-    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    using Spacing = state::ChannelGrid::Spacing;
+    const struct {
+        Spacing spacing;
+        const char *second, *last;
+    } cases[] = {
+        // A serial receiver steps 50 kHz down from 28 MHz: its last value is one step above 18 MHz.
+        {Spacing::ReceiverSteps, " 2, 27950000, 1049.75\r", " 200, 18050000, 1000.25\r"},
+        // Bridge bins run from 18 MHz up, 50 kHz apart: the first is one bin below 28 MHz.
+        {Spacing::BridgeBins, " 2, 27900000, 1049.75\r", " 200, 18000000, 1000.25\r"},
+        // Both ends on a value: 10000000 / 199 = 50251.26 Hz apart.
+        {Spacing::EndToEnd, " 2, 27949749, 1049.75\r", " 200, 18000000, 1000.25\r"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes =
+            correctionFileBytes(means, {}, false, state::ChannelGrid(18e6, 28e6, 200, c.spacing));
+        const QList<QByteArray> lines = linesOf(bytes);
+        ASSERT_EQ(lines.size(), 200);
+        EXPECT_EQ(lines[0], c.spacing == Spacing::BridgeBins ? QByteArray(" 1, 27950000, 1050\r")
+                                                             : QByteArray(" 1, 28000000, 1050\r"));
+        EXPECT_EQ(lines[1], QByteArray(c.second));
+        EXPECT_EQ(lines[199], QByteArray(c.last));
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+    }
 }
 
 TEST(CorrectionFile, NumbersTakeTheirSignPlaceAndAPointWhateverTheLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QByteArray bytes = correctionFileBytes({0, -1.5, 0}, {0, 2.25, 1.0 / 3}, true, 2, 30e6, 20e6);
+    const QByteArray bytes =
+        correctionFileBytes({0, -1.5, 0}, {0, 2.25, 1.0 / 3}, true,
+                            state::ChannelGrid(20e6, 30e6, 2, state::ChannelGrid::Spacing::EndToEnd));
     QLocale::setDefault(before);
     EXPECT_EQ(bytes, QByteArray(" 1, 30000000, 0, .333333333333333\r\n 2, 20000000,-1.5, 2.25\r\n"));
 }
@@ -46,14 +63,15 @@ TEST(CorrectionFile, WrittenAndReadBackRestoresEveryEntryOfBothReceivers) {
         a[j] = static_cast<double>(j) * 1.125 - 30;
         b[j] = -static_cast<double>(j) / 8;
     }
-    const auto read = readCorrectionFile(correctionFileBytes(a, b, true, 200, 28e6, 18e6));
+    const auto read = readCorrectionFile(correctionFileBytes(
+        a, b, true, state::ChannelGrid(18e6, 28e6, 200, state::ChannelGrid::Spacing::ReceiverSteps)));
     ASSERT_TRUE(read.ok()) << read.errorText().toStdString();
     EXPECT_EQ(read->lines, 200);
     EXPECT_TRUE(read->dual);
     EXPECT_EQ(read->values, a);
     EXPECT_EQ(read->values2, b);
     EXPECT_EQ(read->freqs[1], 28000000);
-    EXPECT_EQ(read->freqs[200], 18000051);
+    EXPECT_EQ(read->freqs[200], 18050000);
 }
 
 TEST(CorrectionFile, ReaderTakesStepsAndRefusesWhatItCannotPlace) {
@@ -130,8 +148,9 @@ TEST(Calibration, CsvLabelsEachChannelWithItsFrequencyAndWritesPointsAnywhere) {
     }
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QByteArray bytes =
-        calibrationCsvBytes(CalibrationCsvInput{c.sums, counts, c.temps, 1.0, 2, 18e6, 28e6});
+    const QByteArray bytes = calibrationCsvBytes(
+        CalibrationCsvInput{c.sums, counts, c.temps, 1.0,
+                            state::ChannelGrid(18e6, 28e6, 2, state::ChannelGrid::Spacing::EndToEnd)});
     QLocale::setDefault(before);
     const QList<QByteArray> lines = linesOf(bytes);
     ASSERT_EQ(lines.size(), 1 + 16 * 2);
@@ -152,7 +171,9 @@ TEST(Calibration, WrittenCsvReadsBackIntoTheTables) {
             calCell(written.sums, k, ch) = 100 * k + ch + 0.5;
     CalTables read;
     const auto steps = readCalibrationFile(
-        calibrationCsvBytes(CalibrationCsvInput{written.sums, counts, written.temps, 1.0, 200, 18e6, 28e6}),
+        calibrationCsvBytes(CalibrationCsvInput{
+            written.sums, counts, written.temps, 1.0,
+            state::ChannelGrid(18e6, 28e6, 200, state::ChannelGrid::Spacing::ReceiverSteps)}),
         read.temps, read.sums);
     ASSERT_TRUE(steps.ok()) << steps.errorText().toStdString();
     EXPECT_EQ(*steps, 16);

@@ -37,13 +37,18 @@ std::vector<int> littleEndianValues(const QByteArray& bytes) {
 
 TEST(HvdNotes, BlockListsEverySeries) {
     const QByteArray ff(1, '\xFF');
-    EXPECT_EQ(GetExportNotes({ExportChannel{1, 0, true}}, 20e6, 25'000),
+    using Spacing = state::ChannelGrid::Spacing;
+    // Serial receiver, 400 values 25 kHz apart from 30 MHz down: channel 100 (from the low end) is value 299.
+    const state::ChannelGrid grid(20e6, 30e6, 400, Spacing::ReceiverSteps);
+    EXPECT_EQ(GetExportNotes({ExportChannel{1, 0, true}}, grid),
               "Exported from Zidizedaduve Data File*[[*Logged Using UT" + ff + "No Time Stamps" + ff +
                   "Integer Save" + ff + "CHL0 ALL Channels" + ff + "*]]*");
-    const QByteArray two =
-        GetExportNotes({ExportChannel{1, 100, false}, ExportChannel{2, 0, true}}, 20e6, 25'000);
-    EXPECT_TRUE(two.endsWith("CHL022.500MHz" + ff + "CHL1 ALL Channels" + ff + "*]]*"));
-    EXPECT_EQ(channelFrequencyText(199, 20e6, 10e6 / 199), QStringLiteral("30.000"));
+    const QByteArray two = GetExportNotes({ExportChannel{1, 100, false}, ExportChannel{2, 0, true}}, grid);
+    EXPECT_TRUE(two.endsWith("CHL022.525MHz" + ff + "CHL1 ALL Channels" + ff + "*]]*"));
+    EXPECT_EQ(channelFrequencyText(199, state::ChannelGrid(20e6, 30e6, 200, Spacing::EndToEnd)),
+              QStringLiteral("30.000"));
+    EXPECT_EQ(channelFrequencyText(0, state::ChannelGrid(20e6, 30e6, 200, Spacing::BridgeBins)),
+              QStringLiteral("20.000"));
 }
 
 TEST(HvdValues, ChannelsCountFromTheLowEnd) {
@@ -172,7 +177,7 @@ TEST_F(HvdExportRun, HeaderNotesAndValuesOfEveryGoodRecord) {
     EXPECT_EQ(header->Author, QByteArray("Ann").leftJustified(20, ' '));
     EXPECT_EQ(header->Location, QByteArray("Field").leftJustified(40, ' '));
     EXPECT_EQ(header->NumChannels, 2);
-    const QByteArray notes = GetExportNotes({{1, 0, false}, {1, 0, true}}, 20e6, src.fincHz());
+    const QByteArray notes = GetExportNotes({{1, 0, false}, {1, 0, true}}, src.grid());
     ASSERT_EQ(header->NotesLength, notes.size());
     EXPECT_EQ(out.mid(156, notes.size()), notes);
     std::vector<int> expected;

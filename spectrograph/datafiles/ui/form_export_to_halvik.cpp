@@ -48,9 +48,9 @@ FormExportToHalvik::FormExportToHalvik(const ExportChoice& choice, const QString
     : QDialog(parent), m_choice(choice), m_exFile(exFile), m_prompts(prompts) {
     setObjectName(QStringLiteral("FormExportToHalvik"));
     setWindowTitle(QStringLiteral("Export Channels to Halvik"));
-    const double finc = source.fincHz();
+    const state::ChannelGrid channels = source.grid();
     for (int c = 0; c < source.numChannels; ++c)
-        m_frequencies << channelFrequencyText(c, source.lowFHz, finc);
+        m_frequencies << channelFrequencyText(c, channels);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Halvik Export File "), this));

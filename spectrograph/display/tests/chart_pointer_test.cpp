@@ -92,27 +92,6 @@ struct PointerFixture {
     QString xy() const { return f.controls.caption(QStringLiteral("LBLXY")); }
 };
 
-TEST(ChannelMappingTest, FrequencyToChannelIsRangeCheckedAndNeverDividesByZero) {
-    struct Case {
-        double f, lowF, hiF;
-        int channels;
-        std::optional<int> channel;
-    };
-    const Case cases[] = {
-        {20e6, 20e6, 30e6, 50, 0},
-        {20.2e6 - 1, 20e6, 30e6, 50, 0},
-        {20.2e6, 20e6, 30e6, 50, 1},
-        {30e6, 20e6, 30e6, 50, 49},
-        {19.9e6, 20e6, 30e6, 50, std::nullopt},
-        {30.1e6, 20e6, 30e6, 50, std::nullopt},
-        {25e6, 20e6, 20e6, 50, std::nullopt},
-        {25e6, 30e6, 20e6, 50, std::nullopt},
-        {25e6, 20e6, 30e6, 0, std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(channelOfFrequency(c.f, c.lowF, c.hiF, c.channels), c.channel) << c.f << " " << c.channels;
-}
-
 TEST(ChannelMappingTest, RawValuesOfOneAndTwoReceivers) {
     const QByteArray one = testing::record({10, 11, 12});  // positions 0..2 from the top row
     EXPECT_EQ(rawValueOf(one, 2, 3, false, 1), 10);
@@ -391,11 +370,20 @@ TEST(ChartPointerTest, RightReleaseOnTheBottomChartAppliesTheLatestAverages) {
 
 TEST(ChartPointerTest, ChartPointsOfBothCoordinateSystems) {
     PointerFixture p;
-    EXPECT_EQ(p.pointer.chartPoint(0, 50, 0, 100, 50), QPointF(50, 30e6));
-    EXPECT_EQ(p.pointer.chartPoint(1, 0, 50, 100, 50), QPointF(0, 20e6));
+    // A serial receiver's 50 values, 200 kHz apart from 30 MHz down: row r's top edge is value r's.
+    EXPECT_EQ(p.pointer.chartPoint(0, 50, 0), QPointF(50, 30e6));
+    EXPECT_EQ(p.pointer.chartPoint(1, 0, 25), QPointF(0, 25e6));
+    EXPECT_EQ(p.pointer.chartPoint(1, 0, 49), QPointF(0, 20.2e6));
+    // Scope view: the picture's own size is the scale, whatever the widget's.
     p.f.run.ADCres = 4095;
     p.f.d.ScopeView = true;
-    EXPECT_EQ(p.pointer.chartPoint(1, 50, 50, 100, 50), QPointF(25e6, 0));
+    const ChartCanvas& scope = p.f.waterfall->picScopeDraw1();
+    ASSERT_GT(scope.columns(), 0);
+    ASSERT_GT(scope.rows(), 0);
+    const QPointF middle = p.pointer.chartPoint(1, scope.columns() / 2.0, scope.rows() / 2.0);
+    EXPECT_DOUBLE_EQ(middle.x(), 25e6);
+    EXPECT_DOUBLE_EQ(middle.y(), 4095 / 2.0);
+    EXPECT_DOUBLE_EQ(p.pointer.chartPoint(1, scope.columns(), 0).x(), 30e6);
 }
 
 TEST(ChartPointerTest, DurationTextCarriesMilliseconds) {

@@ -33,7 +33,8 @@ protected:
         display.SweepsPerColumn = 2;
         run.LowF = 20e6;
         run.HiF = 30e6;
-        run.geometry.NumChannels = 21;
+        run.geometry.NumChannels = 20;
+        run.RCVR = 6;  // a serial receiver: values 500 kHz apart from 30 MHz down
     }
     void useJisPort(quint16 port) {
         jis = std::make_unique<JisReader>(JisReader::Services{run, options, shell, settings, clock, log, wait,
@@ -82,7 +83,7 @@ TEST_F(ChartLinksTest, DorvaneChartsWithoutAPlannerSendNothing) {
         QStringLiteral("Could not connect to JIS server with msg: Could not connect to JIS")));
 }
 
-TEST_F(ChartLinksTest, UdsChannelIsTheFirstAtOrAboveThePointer) {
+TEST_F(ChartLinksTest, UdsChannelIsTheOneMeasuredNearestThePointer) {
     useJisPort(1);
     settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("Port"),
                       QStringLiteral(" 0"));
@@ -92,12 +93,12 @@ TEST_F(ChartLinksTest, UdsChannelIsTheFirstAtOrAboveThePointer) {
         double frequencyHz;
         int channel;
     } cases[] = {
-        {0, 10e6, 0},    // below the lowest channel
-        {0, 20e6, 0},    // exactly the lowest
-        {0, 20.2e6, 1},  // between channels: the next one up
-        {1, 25e6, 10},   // from the bottom chart's pointer
-        {0, 30e6, 20},   // the highest
-        {0, 31e6, 21},   // above the highest: NumChannels
+        {0, 10e6, 0},                   // below the lowest channel
+        {0, 20.5e6, 0},                 // exactly the lowest value, one step above LowF
+        {0, 20.74e6, 0},                // between channels: the nearer one
+        {0, 20.76e6, 1}, {1, 25e6, 9},  // from the bottom chart's pointer
+        {0, 30e6, 19},                  // the highest
+        {0, 31e6, 20},                  // above the highest: NumChannels
     };
     for (const auto& c : cases) {
         display.Click.PopupChart = c.chart;
@@ -108,8 +109,8 @@ TEST_F(ChartLinksTest, UdsChannelIsTheFirstAtOrAboveThePointer) {
     }
     EXPECT_EQ(settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                              QStringLiteral("HalvikUDSchannel")),
-              QStringLiteral(" 21"));
-    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("txtChannel"))->text(), QStringLiteral(" 21"));
+              QStringLiteral(" 20"));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("txtChannel"))->text(), QStringLiteral(" 20"));
     delete window;
 }
 

@@ -35,6 +35,9 @@ struct RunState {
     // Receiver kind the user chose (option Spec) and kind of the data on the charts.
     int32_t Spec = 0;
     int32_t RCVR = 0;
+    // The loaded file named no receiver kind (RCVR was taken from its ADC range): which frequency
+    // its values belong to is unknown, and they are read on the both-ends spacing files always had.
+    bool RcvrUnknown = false;
     QString SpecBaud = QStringLiteral("57600");
 
     // Largest value a receiver delivers; kept while ADCresOverRide is set.

@@ -98,7 +98,8 @@ TEST(Corrections, SeedFromAViewHoldsItsMeansAndItsInverseLoadedFromTheMenuFlatte
     const QList<QByteArray> lines = datafiles::testing::readFile(seed).split('\n');
     ASSERT_EQ(lines.size(), kChannels + 1);
     EXPECT_EQ(lines[0], QByteArray(" 1, 28000000, 1000\r"));
-    EXPECT_EQ(lines[199], QByteArray(" 200, 18000051, 2990\r"));
+    // The receiver's last value is one 50 kHz step above 18 MHz.
+    EXPECT_EQ(lines[199], QByteArray(" 200, 18050000, 2990\r"));
     // The seed is not applied, and the view and the file's count are as before.
     EXPECT_FALSE(w.run.correction.CorrectionLoaded);
     EXPECT_FALSE(w.labelShown("LBLCorrectionArray"));
@@ -114,7 +115,9 @@ TEST(Corrections, SeedFromAViewHoldsItsMeansAndItsInverseLoadedFromTheMenuFlatte
         inverse[static_cast<size_t>(j)] = 3000 - slope(kChannels - j, 0);
     const QString flat = w.dir.filePath(QStringLiteral("flat.csv"));
     ASSERT_TRUE(datafiles::testing::writeFile(
-        flat, acquisition::correctionFileBytes(inverse, {}, false, kChannels, 28e6, 18e6)));
+        flat, acquisition::correctionFileBytes(
+                  inverse, {}, false,
+                  state::ChannelGrid(18e6, 28e6, kChannels, state::ChannelGrid::Spacing::ReceiverSteps))));
     // "Use Correction File" without an array asks for one.
     w.prompts.expectOpenFile(flat);
     w.form.action(QStringLiteral("mnuUseCorrectionFile"))->trigger();
@@ -275,7 +278,10 @@ TEST(Corrections, ChannelCountAndBandAreCheckedAgainstAnAppliedCorrection) {
         w.setUp(kChannels, QStringLiteral("18"), QStringLiteral("28"));
         const QString path = w.dir.filePath(QStringLiteral("c.csv"));
         ASSERT_TRUE(datafiles::testing::writeFile(
-            path, acquisition::correctionFileBytes({}, {}, false, c.lines, c.hiF, c.lowF)));
+            path,
+            acquisition::correctionFileBytes(
+                {}, {}, false,
+                state::ChannelGrid(c.lowF, c.hiF, c.lines, state::ChannelGrid::Spacing::ReceiverSteps))));
         ASSERT_TRUE(w.core.corrections().LoadCorrectionArray(path)) << c.name;
         w.run.correction.ApplyCorrection = true;
         if (c.asked)
@@ -338,9 +344,10 @@ TEST(Corrections, CalibrationRunIsWrittenBesideTheLiveFileAndLoadsBackForTempera
     EXPECT_EQ(w.form.status(), QStringLiteral("Saved calibration file: run-Cal.csv"));
     const QList<QByteArray> lines = datafiles::testing::readFile(csv).split('\n');
     ASSERT_EQ(lines.size(), 1 + 16 * kChannels + 1);
-    EXPECT_EQ(lines[1], QByteArray(" 0, 18000051, 290,0.0,10\r"));
+    // A serial receiver's lowest value is one 50 kHz step above 18 MHz.
+    EXPECT_EQ(lines[1], QByteArray(" 0, 18050000, 290,0.0,10\r"));
     EXPECT_EQ(lines[kChannels], QByteArray(" 199, 28000000, 290,199.0,10\r"));
-    EXPECT_EQ(lines[kChannels + 1], QByteArray(" 0, 18000051, 6103,100.0,10\r"));
+    EXPECT_EQ(lines[kChannels + 1], QByteArray(" 0, 18050000, 6103,100.0,10\r"));
     EXPECT_EQ(stats.CalCounts[7], 0) << "the counts start again";
 
     // Loaded again: a raw value between steps 1 and 2 of the lowest channel.
@@ -348,10 +355,11 @@ TEST(Corrections, CalibrationRunIsWrittenBesideTheLiveFileAndLoadsBackForTempera
     w.core.corrections().LoadCalibrationFile(csv);
     EXPECT_EQ(w.form.status(), QStringLiteral("Calibration File Loadedrun-Cal.csv"));
     const double t1 = 100000000.0 / 16384;
-    EXPECT_EQ(w.core.corrections().GetTempKelvin(18e6, 150), std::floor(t1 + 50 * t1 / 100));
+    // The lowest channel, at the frequency the file names for it.
+    EXPECT_EQ(w.core.corrections().GetTempKelvin(18.05e6, 150), std::floor(t1 + 50 * t1 / 100));
     EXPECT_EQ(w.core.corrections().GetTempKelvin(17e6, 150), 0) << "below the band";
     w.run.Scanning = true;
-    EXPECT_EQ(w.core.corrections().GetTempKelvin(18e6, 150), 0) << "not during a run";
+    EXPECT_EQ(w.core.corrections().GetTempKelvin(18.05e6, 150), 0) << "not during a run";
     w.run.Scanning = false;
 
     // A data file without a calibration beside it brings none: the temperatures stop.

@@ -235,10 +235,9 @@ void ChartWiring::txtLowFEnter() {
     m_charts.repaintCharts();
 }
 
-bool ChartWiring::chartMouse(int chart, QWidget* view, QEvent* event) {
+bool ChartWiring::chartMouse(int chart, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPointF at = m_pointer->chartPoint(chart, mouse->position().x(), mouse->position().y(),
-                                             view->width(), view->height());
+    const QPointF at = m_pointer->chartPoint(chart, mouse->position().x(), mouse->position().y());
     using Button = display::ChartPointer::Button;
     const Button button = mouse->button() == Qt::LeftButton    ? Button::Left
                           : mouse->button() == Qt::RightButton ? Button::Right
@@ -270,9 +269,9 @@ bool ChartWiring::eventFilter(QObject* watched, QEvent* event) {
     const bool mouse =
         type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease;
     if (mouse && watched == m_charts.topChart())
-        return chartMouse(0, m_charts.topChart(), event);
+        return chartMouse(0, event);
     if (mouse && watched == m_charts.bottomChart())
-        return chartMouse(1, m_charts.bottomChart(), event);
+        return chartMouse(1, event);
     if (type == QEvent::MouseMove && watched == m_form.centralWidget())
         m_pointer->pointerLeftCharts();
     else if (QWidget* scale = m_charts.picture(QStringLiteral("PicColorScale")); scale && watched == scale) {

@@ -66,7 +66,7 @@ private:
     void connectBoxes();
     void chartPeriod();
     void showPopup(const display::ChartPopup& popup, const QPoint& globalPos);
-    bool chartMouse(int chart, QWidget* view, QEvent* event);
+    bool chartMouse(int chart, QEvent* event);
 
     FormMain& m_form;
     SpectrographCore& m_core;
