@@ -55,14 +55,12 @@ QByteArray bridgeFrame(double centreHz, double rateHz, int bins) {
 // The chart mouse wiring as main.cpp makes it, with no annotation or link commands.
 struct ChartRig {
     struct : display::ChartAnnotationCommands {
-        bool offered() const override { return false; }
         void mnuAnnotate_Click() override {}
         void mnuAnnotateRegion_Click() override {}
         void mnuSlope_Click() override {}
         QString selectionCompleted(const display::CompletedSelection&) override { return {}; }
     } annotations;
     struct : display::ChartLinkCommands {
-        bool offered() const override { return false; }
         void mnuGetDorvaneCharts_Click() override {}
         void mnuSetHalvikUDSchannel_Click() override {}
     } links;
