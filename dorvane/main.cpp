@@ -70,8 +70,12 @@ int main(int argc, char** argv) {
     platform::QtPrinter printer(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
     dorvane::engine::PlannerState state;
-    dorvane::planner::PlannerCore core(state, {*settings, prompts, clock, programFolder(shareFolder),
-                                               [] { return platform::makeTcpListener(); }});
+    dorvane::planner::PlannerCore core(state, {*settings,
+                                               prompts,
+                                               clock,
+                                               programFolder(shareFolder),
+                                               [] { return platform::makeTcpListener(); },
+                                               {}});
     dorvane::skyviews::ui::ChartWindowSet charts(
         {state,
          *settings,

@@ -2,7 +2,9 @@
 # The rules the compiler does not see, each failing with its own message:
 #   - no logic target reaches Qt6::Widgets, every include of another target is matched by a
 #     link, and no library keeps a link it does not use (from CMake's --graphviz output);
-#   - every C++ file matches the repository's .clang-format.
+#   - every C++ file matches the repository's .clang-format;
+#   - no shipped code writes a whole file past the platform atomic writer (check_file_writes.py
+#     holds the allow-list of append-only logs and other writers with their reasons).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 failed=0
@@ -15,6 +17,7 @@ if ! cmake -S . -B "$work/build" -G Ninja -DSUITE_FUZZ=ON --graphviz="$work/grap
     exit 1
 fi
 python3 scripts/check_build_graph.py . "$work/build" "$work/graph/suite.dot" || failed=1
+python3 scripts/check_file_writes.py . || failed=1
 
 mapfile -d '' sources < <(find . -path ./build -prune -o -path ./.git -prune -o \
     \( -name '*.cpp' -o -name '*.h' \) -type f -print0 | sort -z)

@@ -55,9 +55,14 @@ static common::Result<QByteArray> readSmallFile(const QString& path) {
         return common::Result<QByteArray>::failure(QStringLiteral("File not found"), failure::kFileNotFound);
     if (!file.open(QIODevice::ReadOnly))
         return common::Result<QByteArray>::failure(file.errorString(), failure::kFileNotFound);
-    QByteArray bytes = file.read(kMaxScriptFileBytes);
+    // One byte more than the limit tells a file too big to be a script, whatever size it reports.
+    QByteArray bytes = file.read(kMaxScriptFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return common::Result<QByteArray>::failure(file.errorString(), failure::kFileNotFound);
+    if (bytes.size() > kMaxScriptFileBytes)
+        return common::Result<QByteArray>::failure(
+            QStringLiteral("File larger than %1 bytes, not a script").arg(kMaxScriptFileBytes),
+            failure::kFileNotFound);
     return bytes;
 }
 

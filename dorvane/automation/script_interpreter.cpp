@@ -6,6 +6,7 @@
 #include "dorvane/automation/script_file.h"
 #include "platform/serial_port.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
 
@@ -84,6 +85,11 @@ std::optional<int> ScriptInterpreter::RunScript(const QString& path) {
         return std::nullopt;
     }
     const common::Result<QStringList> loaded = loadScriptFile(path);
+    if (!m_shuttingDown && !loaded.ok() && QFile::exists(path)) {
+        m_s.host.showStatus(QStringLiteral("Can't Run Script : ") + loaded.errorText() +
+                            QStringLiteral(" in ") + path);
+        return std::nullopt;
+    }
     if (m_shuttingDown || !loaded.ok() || loaded->isEmpty()) {
         m_s.host.showStatus(QStringLiteral("Can't Run Script : No Script Loaded or First Line Blank!"));
         return std::nullopt;
@@ -334,6 +340,17 @@ void ScriptInterpreter::logFailure(int number, const QString& description) {
     m_errorText = description;
 }
 
+void ScriptInterpreter::logAction(const QString& what) {
+    const std::size_t i = static_cast<std::size_t>(m_index);
+    const QString stored = i < m_lines.size() ? m_lines[i].text : QString();
+    const QString record = common::formatDate(m_s.host.pcClockNow(), u"yyyy/mm/dd hh:nn:ss") +
+                           QStringLiteral("   Script ") + what + QStringLiteral("\r\n") +
+                           QStringLiteral("Script Line: ") + decimal(m_index) + QStringLiteral("  ") +
+                           stored + QStringLiteral("\r\n\r\n");
+    if (!appendErrorRecord(m_s.errorLogPath, record))
+        qCWarning(lcScript) << "cannot write" << m_s.errorLogPath;
+}
+
 bool ScriptInterpreter::waitUntil(const std::function<bool()>& done, int pollMs) {
     while (!done()) {
         if (!m_running)
@@ -472,19 +489,27 @@ void ScriptInterpreter::pauseCommand() {
 void ScriptInterpreter::runCommand() {
     if (!extractArgument())
         return;
-    const common::Status started = m_s.desktop.startProgram(writtenArgument(), true);
+    const QString program = writtenArgument();
+    const common::Status started = m_s.desktop.startProgram(program, true);
     if (!started.ok())
-        logFailure(started.error());
+        return logFailure(started.error());
+    logAction(QStringLiteral("started program: ") + program);
 }
 
 void ScriptInterpreter::activateCommand() {
     if (!extractArgument() || m_argument.isEmpty())
         return;
-    const common::Status done = m_s.desktop.windowExists(m_argument)
-                                    ? m_s.desktop.activateWindow(m_argument)
-                                    : m_s.desktop.startProgram(writtenArgument(), false);
-    if (!done.ok())
-        logFailure(done.error());
+    if (m_s.desktop.windowExists(m_argument)) {
+        const common::Status done = m_s.desktop.activateWindow(m_argument);
+        if (!done.ok())
+            logFailure(done.error());
+        return;
+    }
+    const QString program = writtenArgument();
+    const common::Status started = m_s.desktop.startProgram(program, false);
+    if (!started.ok())
+        return logFailure(started.error());
+    logAction(QStringLiteral("started program: ") + program);
 }
 
 bool ScriptInterpreter::openSerialPort() {
@@ -575,10 +600,12 @@ void ScriptInterpreter::ioOutCommand() {
         logFailure(kCodeNoIoPort, kNoIoPortText);
         return;
     }
-    const common::Status written = m_s.ioPorts.write16(
-        m_ioPortAddress, static_cast<std::uint16_t>(static_cast<std::uint32_t>(m_registerA)));
+    const auto value = static_cast<std::uint16_t>(static_cast<std::uint32_t>(m_registerA));
+    const common::Status written = m_s.ioPorts.write16(m_ioPortAddress, value);
     if (!written.ok())
-        logFailure(written.error());
+        return logFailure(written.error());
+    logAction(QStringLiteral("wrote ") + decimal(value) + QStringLiteral(" to port ") +
+              decimal(m_ioPortAddress));
 }
 
 bool ScriptInterpreter::ioRead() {

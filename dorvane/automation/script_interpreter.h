@@ -76,6 +76,9 @@ private:
     QString replaceVariables(QString text);
     void logFailure(int number, const QString& description);
     void logFailure(const common::Error& error) { logFailure(error.code, error.message); }
+    // Records a program start or a port write in the error log with the line that did it, so
+    // what a script did outside the planner can be seen afterwards.
+    void logAction(const QString& what);
     // Lets the planner run until done() holds; false when the run was stopped or the program ends.
     bool waitUntil(const std::function<bool()>& done, int pollMs = 100);
 

@@ -11,6 +11,7 @@
 #include "dorvane/planner/jis_server.h"
 #include "dorvane/planner/main_texts.h"
 #include "dorvane/planner/planner_settings.h"
+#include "platform/files/atomic_file.h"
 
 #include <QObject>
 #include <QString>
@@ -37,6 +38,8 @@ struct PlannerServices {
     const platform::Clock& clock;
     QString programFolder;  // without a trailing separator
     JisServer::ListenerFactory makeListener;
+    // Failures injected into whole-file writes of reports and tables (tests).
+    platform::AtomicFile::FaultAt fileFaults = {};
 };
 
 // What the main window shows.
@@ -75,6 +78,7 @@ public:
     platform::SettingsStore& settings() { return m_services.settings; }
     platform::UserPrompts& prompts() { return m_services.prompts; }
     const platform::Clock& clock() const { return m_services.clock; }
+    const platform::AtomicFile::FaultAt& fileFaults() const { return m_services.fileFaults; }
 
     QString VersionText() const;
     const QString& TitleText() const { return m_titleText; }

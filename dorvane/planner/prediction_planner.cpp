@@ -226,7 +226,7 @@ void PredictionPlanner::endReport(bool cancelled) {
     Q_EMIT changed();
 
     platform::UserPrompts& prompts = m_core.prompts();
-    const common::Status written = writeOutputFile(m_reportPath, text);
+    const common::Status written = writeOutputFile(m_reportPath, text, m_core.fileFaults());
     if (!written.ok()) {
         prompts.message(QStringLiteral("There was an error trying to save ") + m_reportPath +
                             QStringLiteral("\r\n") + written.errorText(),

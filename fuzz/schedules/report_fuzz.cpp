@@ -1,8 +1,9 @@
 // A planner report read for a fixed "today": every window taken lies on or after today, stops
-// no earlier than it starts, and at most 1001 are taken.
+// no earlier than it starts, none is taken twice, and at most 1001 are taken.
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read.outcome == ReportSchedule::Outcome::Read) {
         for (const ScheduleRec& e : read.table.entries)
             if (e.StopTime < e.StartTime || e.StartTime < today - 1)
+                std::abort();
+        for (size_t i = 1; i < read.table.entries.size(); ++i)
+            if (std::find(read.table.entries.begin(), read.table.entries.begin() + static_cast<long>(i),
+                          read.table.entries[i]) != read.table.entries.begin() + static_cast<long>(i))
                 std::abort();
     }
     return 0;

@@ -9,6 +9,7 @@
 
 #include "platform/secret_store.h"
 #include "platform/tests/file_bytes.h"
+#include "tests/support/skip_policy.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(FileSecretStoreTest, KeepsEachSecretPrivateAndApart) {
 
 TEST(FileSecretStoreTest, AnUnreadableFileIsReportedAndKept) {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+        SUITE_SKIP_BY_DESIGN() << "root reads every file";
     QTemporaryDir dir;
     auto store = platform::makeFileSecretStore(dir.path());
     ASSERT_TRUE(write(*store, QStringLiteral("k"), QStringLiteral("v")).ok);

@@ -78,8 +78,13 @@ int SweepFramer::feed(QByteArrayView bytes, OnRecord&& onRecord) {
             int64_t extra = 0;
             while (p + recordSize + extra < size && block[recordSize + extra] == kSync)
                 ++extra;
-            if (p + recordSize + extra == size)
-                break;  // the byte that confirms it has not come yet
+            if (p + recordSize + extra == size) {
+                // The byte that confirms it has not come yet. The record ends with the run's
+                // last pair, so the run's bytes before it are dropped now: only one record waits.
+                m_droppedBytes += extra;
+                p += extra;
+                break;
+            }
             if (extra > 0) {
                 ++m_resyncs;
                 m_droppedBytes += extra;

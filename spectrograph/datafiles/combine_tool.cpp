@@ -5,6 +5,7 @@
 #include "common/number_text.h"
 #include "common/text_1252.h"
 #include "platform/clock.h"
+#include "platform/files/atomic_file.h"
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
@@ -773,20 +774,24 @@ void CombineTool::splitOne(const QString& path, int& splitCount) {
 void CombineTool::cmdSaveLog_Click() {
     if (!m_s.makeLogFolder)
         return;
+    // A log that cannot be saved is said so and kept for another try.
     const auto folder = m_s.makeLogFolder(QStringLiteral("Combine-Logs"));
-    if (!folder.ok())
+    if (!folder.ok()) {
+        m_s.prompts.message(QStringLiteral("Combine log not saved:") + kCrLf + folder.errorText());
         return;
+    }
     QString dir = *folder;
     if (!dir.endsWith(u'/'))
         dir += u'/';
     const QString path = dir + common::formatDate(localNow(), u"yyyymmddhhnnss") +
                          QStringLiteral("-Combine-SPS-files-Log.txt");
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(common::toWindows1252(m_combineLog + kCrLf));
-        file.close();
-        m_s.launcher.openUrl(path);
+    const common::Status written =
+        platform::writeFileAtomically(path, common::toWindows1252(m_combineLog + kCrLf));
+    if (!written.ok()) {
+        m_s.prompts.message(QStringLiteral("Combine log not saved: ") + path + kCrLf + written.errorText());
+        return;
     }
+    m_s.launcher.openUrl(path);
     m_combineLog.clear();
 }
 

@@ -280,7 +280,7 @@ bool DataFileNames::CheckDataDirectory() {
     QString error;
     {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write("\"spec\"\r\n") != 8 || !f.flush())
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write("\"spec\"\r\n") != 8 || !f.flush())
             error = f.errorString();
     }
     if (error.isEmpty()) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 #include "common/date_value.h"
@@ -193,13 +194,34 @@ Result<ScheduleTable> readScheduleFile(const QByteArray& bytes) {
 
 namespace {
 
-// "h:mm": the hours before the colon and the minutes after it, in minutes; nothing when the colon
-// is missing or first.
+// "h:mm": minutes since midnight; nothing unless both parts are digits, the hours 0..23 and the
+// minutes 0..59. "24:00" is the end of a day, as the planner writes a window that closes at midnight.
 std::optional<double> reportTime(const QString& text) {
-    const qsizetype colon = text.indexOf(u':');
-    if (colon < 1)
+    static const QRegularExpression form(QStringLiteral(R"(^(\d{1,3}):(\d{1,3})$)"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
         return std::nullopt;
-    return common::val(QStringView(text).left(colon)) * 60.0 + common::val(QStringView(text).mid(colon + 1));
+    const int hours = m.capturedView(1).toInt(), minutes = m.capturedView(2).toInt();
+    if (minutes > 59 || hours > 24 || (hours == 24 && minutes != 0))
+        return std::nullopt;
+    return hours * 60.0 + minutes;
+}
+
+// The items of a report with the 1-based line each comes from.
+struct NumberedItems {
+    QStringList items;
+    std::vector<int> lines;
+};
+
+NumberedItems numberedItems(const QByteArray& bytes) {
+    NumberedItems out;
+    int lineNumber = 0;
+    for (const QByteArray& line : common::splitLines(bytes)) {
+        ++lineNumber;
+        splitLine(common::fromWindows1252(line), out.items);
+        out.lines.resize(static_cast<size_t>(out.items.size()), lineNumber);
+    }
+    return out;
 }
 
 // The single-letter and "Io" names, and the names of the planner's own mode file ("Io-A",
@@ -215,7 +237,8 @@ ReportSchedule readReportSchedule(const QByteArray& bytes, double todayUt, doubl
                                   double endOffsetMin) {
     ReportSchedule out;
     out.table.daily = false;
-    const QStringList items = scheduleItems(bytes);
+    const NumberedItems numbered = numberedItems(bytes);
+    const QStringList& items = numbered.items;
     auto fail = [&](ReportSchedule::Outcome outcome, const QString& why) {
         out.outcome = outcome;
         out.error = why;
@@ -255,16 +278,25 @@ ReportSchedule readReportSchedule(const QByteArray& bytes, double todayUt, doubl
                     const QString begin = times.value(2 * k), end = times.value(2 * k + 1);
                     const auto b = reportTime(begin), e = reportTime(end);
                     if (!b || !e)
-                        return fail(ReportSchedule::Outcome::BadTime, b ? end : begin);
-                    if (static_cast<int>(out.table.entries.size()) >= kMaxScheduleEntries)
-                        return fail(ReportSchedule::Outcome::Failed,
-                                    QStringLiteral("more than %1 windows").arg(kMaxScheduleEntries));
+                        return fail(ReportSchedule::Outcome::BadTime,
+                                    QStringLiteral("line %1: \"%2\"")
+                                        .arg(numbered.lines[static_cast<size_t>(i - 1)])
+                                        .arg(b ? end : begin));
                     ScheduleRec rec;
                     rec.Mode = mode;
                     rec.StartTime = day + (*b + startOffsetMin) / 1440.0;
                     rec.StopTime = day + (*e + endOffsetMin) / 1440.0;
                     if (rec.StopTime < rec.StartTime)
                         rec.StopTime += 1.0;
+                    // Offsets larger than the window can still leave the stop first; a day
+                    // block given twice must not arm its windows twice.
+                    if (rec.StopTime < rec.StartTime ||
+                        std::find(out.table.entries.begin(), out.table.entries.end(), rec) !=
+                            out.table.entries.end())
+                        continue;
+                    if (static_cast<int>(out.table.entries.size()) >= kMaxScheduleEntries)
+                        return fail(ReportSchedule::Outcome::Failed,
+                                    QStringLiteral("more than %1 windows").arg(kMaxScheduleEntries));
                     out.table.entries.push_back(rec);
                 }
             }

@@ -119,7 +119,8 @@ ScheduleWiring::~ScheduleWiring() = default;
 bool ScheduleWiring::LoadReportSchedule(const QString& path) {
     const auto report = m_loader->LoadReportSchedule(path);
     if (report.outcome == instruments::ReportSchedule::Outcome::BadTime)
-        m_s.core.prompts().message(QStringLiteral("Time incorrect format in ") + path);
+        m_s.core.prompts().message(QStringLiteral("Time incorrect format in ") + path + QStringLiteral(", ") +
+                                   report.error);
     return report.outcome == instruments::ReportSchedule::Outcome::Read;
 }
 

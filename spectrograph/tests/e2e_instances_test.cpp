@@ -34,6 +34,7 @@
 #include "tests/support/crash_recorder.h"
 #include "tests/support/loopback.h"
 #include "tests/support/receiver_simulator.h"
+#include "tests/support/skip_policy.h"
 
 using namespace spectrograph;
 using namespace spectrograph::e2e;
@@ -190,7 +191,7 @@ constexpr int kCrashSweeps = 12;
 TEST(SpectrographCrashChild, RecordsLiveUntilKilled) {
     const QByteArray folder = support::crashChildValue("E2E_CRASH_DIR");
     if (folder.isEmpty())
-        GTEST_SKIP() << "runs only as the child of SpectrographCrash";
+        SUITE_SKIP_BY_DESIGN() << "runs only as the child of SpectrographCrash";
     const QString device = QString::fromLocal8Bit(support::crashChildValue("E2E_CRASH_DEVICE"));
     World world(QString::fromLocal8Bit(folder));
     world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), device);

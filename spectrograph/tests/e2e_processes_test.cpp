@@ -34,6 +34,7 @@
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/http_server.h"
 #include "tests/support/receiver_simulator.h"
+#include "tests/support/skip_policy.h"
 
 using namespace spectrograph;
 using namespace spectrograph::e2e;
@@ -470,7 +471,7 @@ TEST(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
     if (!QFileInfo(program).isExecutable())
         GTEST_SKIP() << "the spectrograph program is not built next to this test: " << program.toStdString();
     if (!QDBusConnection::sessionBus().isConnected() || qEnvironmentVariableIsEmpty("SUITE_OWN_SESSION_BUS"))
-        GTEST_SKIP() << "runs only on a session bus of its own";
+        SUITE_SKIP_BY_DESIGN() << "runs only on a session bus of its own";
     testsupport::SocatPtyPair pair;
     if (!pair.ok())
         GTEST_SKIP() << "socat pty pair not available";

@@ -1,5 +1,6 @@
 // Shared main() of every test executable: an offscreen QApplication, the C locale, and a
-// fresh temporary HOME with its XDG folders for each test; unexpected scripted prompts fail the test.
+// fresh temporary HOME with its XDG folders for each test; unexpected scripted prompts fail the test;
+// on CI (CI=true) a skip not marked as by design fails the run.
 
 #include <QApplication>
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "tests/support/prompt_hook.h"
+#include "tests/support/skip_policy.h"
 
 namespace {
 
@@ -48,5 +50,9 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     ::testing::UnitTest::GetInstance()->listeners().Append(new TempHomeListener);
     support::installPromptFailureHook();
-    return RUN_ALL_TESTS();
+    if (!support::onCi())
+        return RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Append(support::makeSkipPolicyListener());
+    const int result = RUN_ALL_TESTS();
+    return support::failedSkips() > 0 ? 1 : result;
 }

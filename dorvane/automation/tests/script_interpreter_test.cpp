@@ -175,6 +175,48 @@ TEST(ScriptInterpreter, RunAndActivateKeepTheWrittenCommandLine) {
     EXPECT_EQ(rig.desktop.activated, QStringList{"SKY"});
 }
 
+TEST(ScriptInterpreter, ProgramStartsAndPortWritesAreLoggedWithTheirLine) {
+    ScriptRig rig;
+    rig.desktop.windows = {QStringLiteral("Spectrograph - SKY")};
+    EXPECT_EQ(rig.run("RUN (/usr/bin/recorder --now)\r\nACTIVATE (SKY)\r\nACTIVATE (viewer x)\r\n"
+                      "IO_PORT=(888)\r\nA = (513)\r\nIO_OUT\r\n"),
+              0);
+    EXPECT_EQ(rig.io.log, QStringList{"out 888 513"});
+    EXPECT_EQ(rig.desktop.activated, QStringList{"SKY"});
+    // PC clock 2026-12-18 14:00; lines counted from 0 as in the error records. Activating a
+    // window already open starts nothing.
+    EXPECT_EQ(rig.errorLog().toStdString(),
+              std::string("2026/12/18 14:00:00   Script started program: /usr/bin/recorder --now\r\n"
+                          "Script Line: 0  RUN (/usr/bin/recorder --now)\r\n\r\n"
+                          "2026/12/18 14:00:00   Script started program: viewer x\r\n"
+                          "Script Line: 2  ACTIVATE (viewer x)\r\n\r\n"
+                          "2026/12/18 14:00:00   Script wrote 513 to port 888\r\n"
+                          "Script Line: 5  IO_OUT\r\n\r\n"));
+}
+
+TEST(ScriptInterpreter, AFileOverTheScriptLimitRunsNothing) {
+    ScriptRig rig;
+    // A valid first line, then filler past 4 MiB.
+    QByteArray big = "RUN (/usr/bin/recorder)\r\nIO_PORT=(888)\r\nIO_OUT\r\n";
+    big += QByteArray(4 * 1024 * 1024, 'x');
+    EXPECT_EQ(rig.run(big), std::nullopt);
+    EXPECT_TRUE(rig.desktop.started.isEmpty());
+    EXPECT_TRUE(rig.io.log.isEmpty());
+    EXPECT_EQ(rig.host.status(),
+              QStringLiteral("Can't Run Script : File larger than 4194304 bytes, not a script in ") +
+                  rig.path("s.scp"));
+    // As a nested script too.
+    const QString nested = rig.write("big.scp", big);
+    EXPECT_EQ(rig.run("EXECUTE_SCRIPT (" + nested.toLocal8Bit() + ")\r\nA = (5)\r\n"), 0);
+    EXPECT_TRUE(rig.desktop.started.isEmpty());
+    EXPECT_EQ(rig.interpreter->RegisterA(), 5);
+    // Exactly at the limit it is a script.
+    QByteArray edge = "A = (7)\r\n";
+    edge += QByteArray(4 * 1024 * 1024 - edge.size(), 'x');
+    EXPECT_EQ(rig.run(edge), 0);
+    EXPECT_EQ(rig.interpreter->RegisterA(), 7);
+}
+
 TEST(ScriptInterpreter, FailureIsLoggedWithItsRecord) {
     ScriptRig rig;
     rig.desktop.failStarts = true;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace dorvane::planner::ui {
 namespace {
 
@@ -103,6 +105,20 @@ TEST(AltAzTableWindow, WritesTheRecordsAndReportsWhatFails) {
     EXPECT_TRUE(
         f.prompts.messages().last().startsWith(QStringLiteral("There was an error trying to save ") + bad));
     EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("LBLS"))->text(), QStringLiteral("Done"));
+
+    // A full disk keeps the table written before, with the system's reason.
+    f.fileFault = [](platform::AtomicFile::Step s) {
+        return s == platform::AtomicFile::Step::Write ? ENOSPC : 0;
+    };
+    f.prompts.expectSaveFile(path);
+    f.prompts.expectMessage(platform::MsgResult::Ok);
+    window.cmdCreate_Click();
+    EXPECT_EQ(f.prompts.messages().last(), QStringLiteral("There was an error trying to save ") + path +
+                                               QStringLiteral("\nNo space left on device"));
+    EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("LBLS"))->text(), QStringLiteral("Done"));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.size(), 72 * 18);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/wait_until.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace dorvane::planner::ui {
 namespace {
@@ -232,6 +235,34 @@ TEST(PredictionWindow, ReportCancelledAndRefusedWrites) {
     EXPECT_TRUE(
         w.f.prompts.messages().last().startsWith(QStringLiteral("There was an error trying to save ") + bad));
     EXPECT_TRUE(w.f.prompts.allAnswered());
+}
+
+TEST(PredictionWindow, AFullDiskKeepsTheOldReportAndSaysWhy) {
+    PredictWindow w;
+    w.open();
+    const QString path = w.f.path("week.TXT");
+    const QByteArray old(10000, 'o');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(old), old.size());
+    }
+    for (const auto step : {platform::AtomicFile::Step::Write, platform::AtomicFile::Step::Sync}) {
+        w.f.fileFault = [step](platform::AtomicFile::Step s) { return s == step ? ENOSPC : 0; };
+        w.main->runModal = optionsAnswer("1", "7");
+        w.f.prompts.expectSaveFile(path);
+        w.f.prompts.expectMessage(platform::MsgResult::Ok);
+        w.click("CmdReport");
+        ASSERT_TRUE(support::waitUntil([&] { return !w.button("CmdCancelReport")->isEnabled(); }, 20000));
+        EXPECT_EQ(w.f.prompts.messages().last(), QStringLiteral("There was an error trying to save ") + path +
+                                                     QStringLiteral("\r\nNo space left on device"));
+        EXPECT_TRUE(w.f.prompts.allAnswered());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old);
+        EXPECT_EQ(QDir(w.f.folder()).entryList({QStringLiteral("week*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("week.TXT")});
+    }
 }
 
 TEST(DayChart, ColoursAndBarsAtTheirMinute) {

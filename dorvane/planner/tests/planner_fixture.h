@@ -30,6 +30,8 @@ struct PlannerFixture {
     platform::fakes::ManualClock clock{QDateTime(QDate(2017, 9, 22), QTime(6, 0, 30), Qt::UTC), 0};
     engine::PlannerState state;
     std::unique_ptr<PlannerCore> core;
+    // Set to fail the planner's whole-file writes at a step with an errno value.
+    platform::AtomicFile::FaultAt fileFault;
 
     QString folder() const { return dir.path(); }
     QString path(const char* name) const { return dir.path() + QLatin1Char('/') + QString::fromLatin1(name); }
@@ -45,9 +47,10 @@ struct PlannerFixture {
     }
 
     PlannerCore& make() {
-        core = std::make_unique<PlannerCore>(state, PlannerServices{settings, prompts, clock, folder(), [] {
-                                                                        return platform::makeTcpListener();
-                                                                    }});
+        core = std::make_unique<PlannerCore>(
+            state,
+            PlannerServices{settings, prompts, clock, folder(), [] { return platform::makeTcpListener(); },
+                            [this](platform::AtomicFile::Step s) { return fileFault ? fileFault(s) : 0; }});
         return *core;
     }
     // Observer file, mode file, start-up.

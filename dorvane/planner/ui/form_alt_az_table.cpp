@@ -93,7 +93,7 @@ void FormAltAzTable::cmdCreate_Click() {
         LBLS->setText(QString::fromLatin1(table.right(18).left(16)));
     if (clockWasRunning)
         m_core.Timer1().start();
-    const common::Status written = writeOutputFile(path, table);
+    const common::Status written = writeOutputFile(path, table, m_core.fileFaults());
     if (!written.ok()) {
         LBLS->setText(QString());
         prompts.message(QStringLiteral("There was an error trying to save ") + path + QStringLiteral("\n") +

@@ -179,6 +179,37 @@ TEST(SweepFramer, GarbageWithoutSyncStaysBounded) {
     EXPECT_EQ(tags, (std::vector<int>{1, 2}));
 }
 
+TEST(SweepFramer, LongRunOfSyncBytesAfterARealignmentStaysBounded) {
+    // Out of step, then a record whose pair is followed by a long run of 0xFE: the record's
+    // confirming byte keeps not coming. Nothing may wait beyond one record plus one read, and
+    // every byte fed is either delivered, dropped or pending.
+    constexpr int kRecord = 102;
+    for (const int readSize : {1, 4, 7, 4096}) {
+        const QByteArray run(256 * 1024, static_cast<char>(0xFE));
+        const QByteArray stream =
+            QByteArray("\x01\x02\x03", 3) + makeRecord(1, 50) + run + makeRecord(2, 50) + makeRecord(3, 50);
+        SweepFramer framer(kRecord);
+        std::vector<int> tags;
+        int maxPending = 0;
+        for (qsizetype p = 0; p < stream.size(); p += readSize) {
+            framer.feed(QByteArrayView(stream).sliced(p, std::min<qsizetype>(readSize, stream.size() - p)),
+                        [&](QByteArrayView r) { tags.push_back(tagOf(r)); });
+            maxPending = std::max(maxPending, framer.pendingBytes());
+        }
+        EXPECT_LE(maxPending, kRecord + readSize) << "read " << readSize;
+        // The run's last 102 bytes form a record by the framer's rule (a pair confirmed by a
+        // byte that is no sync byte); the records after the run arrive whole.
+        ASSERT_GE(tags.size(), 2u) << "read " << readSize;
+        EXPECT_EQ(std::vector<int>(tags.end() - 2, tags.end()), (std::vector<int>{2, 3}))
+            << "read " << readSize;
+        EXPECT_EQ(framer.pendingBytes(), 0) << "read " << readSize;
+        EXPECT_EQ(framer.droppedBytes() + static_cast<int64_t>(tags.size()) * kRecord, stream.size())
+            << "read " << readSize;
+        EXPECT_FALSE(framer.takeResyncReport().isEmpty());
+        EXPECT_TRUE(framer.takeResyncReport().isEmpty());
+    }
+}
+
 TEST(SweepFramer, ResetDropsPendingBytesAndTakesTheNewSize) {
     SweepFramer framer(402);
     const QByteArray r = makeRecord(5, 200);

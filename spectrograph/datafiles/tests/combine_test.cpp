@@ -389,6 +389,30 @@ TEST_F(CombineTest, AutomaticRunCombinesEachFolderOfMatchingFiles) {
     EXPECT_TRUE(tool.combineLog().isEmpty());
 }
 
+TEST_F(CombineTest, ALogThatCannotBeWrittenIsReportedAndKept) {
+    // The log folder is gone: the write fails with the system's reason, nothing is opened.
+    ASSERT_TRUE(QDir(logDir).removeRecursively());
+    tool.Add2Log(QStringLiteral("Processing:  2 SPS files."));
+    const QString logged = tool.combineLog();
+    prompts.expectMessage(platform::MsgResult::Ok);
+    tool.cmdSaveLog_Click();
+    EXPECT_TRUE(prompts.allAnswered());
+    ASSERT_FALSE(prompts.messages().isEmpty());
+    EXPECT_TRUE(
+        prompts.messages().last().startsWith(QStringLiteral("Combine log not saved: ") + logDir + u'/'))
+        << prompts.messages().last().toStdString();
+    EXPECT_TRUE(prompts.messages().last().endsWith(QStringLiteral("\r\nNo such file or directory")))
+        << prompts.messages().last().toStdString();
+    EXPECT_TRUE(launcher.opened().isEmpty());
+    EXPECT_EQ(tool.combineLog(), logged);
+    // Once the folder is back the same log is saved.
+    ASSERT_TRUE(QDir().mkpath(logDir));
+    tool.cmdSaveLog_Click();
+    ASSERT_EQ(launcher.opened().size(), 1);
+    EXPECT_EQ(readFile(launcher.opened().first()), (logged + QStringLiteral("\r\n")).toLatin1());
+    EXPECT_TRUE(tool.combineLog().isEmpty());
+}
+
 TEST_F(CombineTest, CleanUpDeletesOnlyListedRenamedSources) {
     for (const char* own : {"sps", "SPT", "csv", "png", "hvd"}) {
         view.ext = QString::fromLatin1(own);

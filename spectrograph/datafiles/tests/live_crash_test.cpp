@@ -3,6 +3,7 @@
 
 #include "spectrograph/datafiles/tests/live_world.h"
 #include "tests/support/crash_recorder.h"
+#include "tests/support/skip_policy.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -31,7 +32,7 @@ double sweepTime(int n) {
 TEST(LiveCrashChild, RecordsUntilKilled) {
     const QByteArray folder = support::crashChildValue("LIVE_CRASH_DIR");
     if (folder.isEmpty())
-        GTEST_SKIP() << "runs only as the child of LiveCrash";
+        SUITE_SKIP_BY_DESIGN() << "runs only as the child of LiveCrash";
     LiveWorld w(QString::fromLocal8Bit(folder));
     w.run.Scanning = true;
     w.data.TempNotesString = "crash run";
@@ -60,7 +61,7 @@ TEST(LiveCrashChild, RecordsUntilKilled) {
 TEST(LiveCrashChild, StreamsUntilKilled) {
     const QByteArray folder = support::crashChildValue("LIVE_STREAM_DIR");
     if (folder.isEmpty())
-        GTEST_SKIP() << "runs only as the child of LiveCrash";
+        SUITE_SKIP_BY_DESIGN() << "runs only as the child of LiveCrash";
     LiveWorld w(QString::fromLocal8Bit(folder));
     w.run.Scanning = true;
     w.live.InitLiveSave();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "spectrograph/display/colour_mapping.h"
+#include "tests/support/skip_policy.h"
 
 namespace spectrograph::display {
 namespace {
@@ -129,7 +130,7 @@ TEST(ColourMappingTest, PaletteScaleKeepsItsValueWithoutAnAdcRange) {
 // counts that leave a tail.
 TEST(ColourMappingTest, WideRedrawGivesTheIndicesOfTheNarrowOne) {
     if (!detail::wideRedrawAvailable())
-        GTEST_SKIP() << "no AVX2 here";
+        SUITE_SKIP_BY_DESIGN() << "no AVX2 here";
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> raw(0, 0xFFFF), small(-3, 4100), pick(0, 7), norm(-300, 300);
     const double corrections[] = {0.5,

@@ -262,11 +262,61 @@ TEST(ReportSchedule, ReportsWithoutUsableWindows) {
     }
 }
 
+TEST(ReportSchedule, TimesOutsideADayAreBadTimesNamingTheirLine) {
+    // Header lines 1-4, the day line 5, a blank line, the column heads: the first row is line 8.
+    const double today = dateSerial(2024, 12, 2);
+    struct Case {
+        const char* rows;
+        const char* error;
+    };
+    const Case cases[] = {
+        {" A         065:5     11:30\r\n", "line 8: \"065:5\""},
+        {" A         10:05     11:30\r\n B         25:00     26:10\r\n", "line 9: \"25:00\""},
+        {" A         10:05     24:30\r\n", "line 8: \"24:30\""},
+        {" A         10:75     11:30\r\n", "line 8: \"10:75\""},
+        {" A         -1:00     01:30\r\n", "line 8: \"-1:00\""},
+        {" A         10:05     11:30     13:00     1x:20\r\n", "line 8: \"1x:20\""},
+    };
+    for (const Case& c : cases) {
+        const ReportSchedule read = readReportSchedule(kHeader + dayBlock(2024, 12, 2, c.rows), today, 0, 0);
+        EXPECT_EQ(read.outcome, ReportSchedule::Outcome::BadTime) << c.rows;
+        EXPECT_EQ(read.error, QString::fromLatin1(c.error)) << c.rows;
+    }
+    // The planner's own end of day is a time.
+    const ReportSchedule midnight =
+        readReportSchedule(kHeader + dayBlock(2024, 12, 2, " A         23:40     24:00\r\n"), today, 0, 0);
+    ASSERT_EQ(midnight.outcome, ReportSchedule::Outcome::Read);
+    expectWindows(midnight, {{"A", at(2024, 12, 2, 23, 40), at(2024, 12, 3, 0, 0)}});
+}
+
+TEST(ReportSchedule, NoWindowStopsBeforeItStartsNorIsArmedTwice) {
+    const double today = dateSerial(2024, 12, 2);
+    const QByteArray block = dayBlock(2024, 12, 2, " A         13:00     14:20     23:00     01:00\r\n");
+    // The same day given twice, as a report pasted twice gives it.
+    const ReportSchedule twice = readReportSchedule(kHeader + block + block, today, 0, 0);
+    ASSERT_EQ(twice.outcome, ReportSchedule::Outcome::Read);
+    ASSERT_EQ(twice.table.entries.size(), 2u);
+    expectWindows(twice, {{"A", at(2024, 12, 2, 13, 0), at(2024, 12, 2, 14, 20)},
+                          {"A", at(2024, 12, 2, 23, 0), at(2024, 12, 3, 1, 0)}});
+    // Moving the start 127 minutes later and the stop 128 earlier leaves the window across
+    // midnight stopping (12/2 22:52) before it starts (12/3 01:07) even a day later; the other stays.
+    const ReportSchedule shifted = readReportSchedule(kHeader + block, today, 127, -128);
+    for (const ScheduleRec& e : shifted.table.entries)
+        EXPECT_GE(e.StopTime, e.StartTime);
+    ASSERT_EQ(shifted.table.entries.size(), 1u);
+    expectWindows(shifted, {{"A", at(2024, 12, 2, 15, 7), at(2024, 12, 3, 12, 12)}});
+}
+
 TEST(ReportSchedule, AtMost1001Windows) {
     const double today = dateSerial(2024, 12, 2);
     QByteArray rows;
+    // 1000 distinct one-minute windows, two a row.
+    auto hm = [](int minutes) {
+        return QString::asprintf("%02d:%02d", minutes / 60, minutes % 60).toLatin1();
+    };
     for (int i = 0; i < 500; ++i)
-        rows += " A         10:05     11:30     13:00     14:20\r\n";
+        rows += " A         " + hm(2 * i) + "     " + hm(2 * i + 1) + "     " + hm(2 * i + 1) + "     " +
+                hm(2 * i + 2) + "\r\n";
     const QByteArray full = kHeader + dayBlock(2024, 12, 2, rows + " B         15:00     16:00\r\n");
     EXPECT_EQ(readReportSchedule(full, today, 0, 0).table.entries.size(),
               static_cast<size_t>(kMaxScheduleEntries));

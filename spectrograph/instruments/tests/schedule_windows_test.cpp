@@ -253,13 +253,13 @@ TEST(ReportWindow, ListsArmsAndNeverReplacesAnArmedTable) {
     EXPECT_EQ(w.view.statusText, QStringLiteral("Schedule De-Activated"));
     EXPECT_FALSE(w.view.timer);
 
-    // A bad time in the report is shown, not logged.
+    // A bad time in the report is shown with its line, not logged.
     ASSERT_TRUE(writeFile(report, reportFor(2024, 12, 2, " A         1305      14:30\r\n")));
     w.prompts.expectOpenFile(report);
     w.prompts.expectMessage(platform::MsgResult::Ok);
     w.prompts.expectMessage(platform::MsgResult::Ok);
     again.cmdBrowse_Click();
     EXPECT_EQ(w.prompts.messages()[w.prompts.messages().size() - 2],
-              QStringLiteral("Time incorrect format in ") + report);
+              QStringLiteral("Time incorrect format in ") + report + QStringLiteral(", line 5: \"1305\""));
     EXPECT_FALSE(activate->isEnabled());
 }

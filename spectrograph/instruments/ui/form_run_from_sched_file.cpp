@@ -129,7 +129,8 @@ bool FormRunFromSchedFile::loadReport(const QString& path) {
     const ReportSchedule report =
         m_s.options.DorvaneDoSchedule ? m_s.loader.readReport(path) : m_s.loader.LoadReportSchedule(path);
     if (report.outcome == ReportSchedule::Outcome::BadTime)
-        m_s.prompts.message(QStringLiteral("Time incorrect format in ") + path);
+        m_s.prompts.message(QStringLiteral("Time incorrect format in ") + path + QStringLiteral(", ") +
+                            report.error);
     if (report.outcome != ReportSchedule::Outcome::Read)
         return false;
     for (const ScheduleRec& entry : report.table.entries)
