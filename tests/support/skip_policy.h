@@ -13,8 +13,9 @@ namespace support {
 bool onCi();
 // Marks the running test's next skip as allowed on CI; returns 0 for the macro below.
 int allowSkipOnCi();
-// The listener that collects disallowed skips; failedSkips() reports them after the run.
-::testing::TestEventListener* makeSkipPolicyListener();
+// Puts the listener that collects disallowed skips in place of the framework's printer, so a
+// disallowed skip is printed as a failure; failedSkips() reports them after the run.
+void installSkipPolicy(::testing::TestEventListeners& listeners);
 // Prints each disallowed skip with its reason; the number of them.
 int failedSkips();
 

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     support::installPromptFailureHook();
     if (!support::onCi())
         return RUN_ALL_TESTS();
-    ::testing::UnitTest::GetInstance()->listeners().Append(support::makeSkipPolicyListener());
+    support::installSkipPolicy(::testing::UnitTest::GetInstance()->listeners());
     const int result = RUN_ALL_TESTS();
     return support::failedSkips() > 0 ? 1 : result;
 }

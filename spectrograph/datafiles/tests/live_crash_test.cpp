@@ -78,7 +78,7 @@ TEST(LiveCrashChild, StreamsUntilKilled) {
 // The child of the harness case: says "ready" at once and waits to be killed.
 TEST(LiveCrashChild, SaysReadyAtOnce) {
     if (support::crashChildValue("CRASH_HARNESS").isEmpty())
-        GTEST_SKIP() << "runs only as the child of CrashRecorder";
+        SUITE_SKIP_BY_DESIGN() << "runs only as the child of CrashRecorder";
     std::printf("ready\n");
     std::fflush(stdout);
     for (int s = 0; s < 120; ++s)
