@@ -1,7 +1,12 @@
 #include "desktop/ui/window_helpers.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace desktop {
 
@@ -37,6 +42,19 @@ common::BusyIndicator waitCursorIndicator() {
             QApplication::restoreOverrideCursor();
         }
     };
+}
+
+void showWholeText(QLineEdit* box) {
+    const auto fit = [box] {
+        const QScreen* screen = box->screen();
+        const int widest = screen ? screen->availableGeometry().width() * 3 / 4 : 1200;
+        const QMargins margins = box->textMargins();
+        const int frame = 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+        box->setMinimumWidth(std::min(widest, box->fontMetrics().horizontalAdvance(box->text()) +
+                                                  margins.left() + margins.right() + frame + 12));
+    };
+    QObject::connect(box, &QLineEdit::textChanged, box, fit);
+    fit();
 }
 
 }  // namespace desktop

@@ -1,11 +1,13 @@
 #pragma once
-// Window-side helpers: top-most placement, this program's window titles, the busy pointer.
+// Window-side helpers: top-most placement, this program's window titles, boxes that show their
+// whole text, the busy pointer.
 
 #include <QStringList>
 
 #include "common/list_files.h"
 #include "common/window_search.h"
 
+class QLineEdit;
 class QWidget;
 
 namespace desktop {
@@ -19,6 +21,10 @@ class ApplicationWindowTitles : public common::WindowTitleSource {
 public:
     QStringList topLevelTitles() const override;
 };
+
+// The box widens (and its window with it) to show its whole text, up to most of the screen,
+// now and whenever its text changes.
+void showWholeText(QLineEdit* box);
 
 // Shows the busy pointer while a listing runs.
 common::BusyIndicator waitCursorIndicator();

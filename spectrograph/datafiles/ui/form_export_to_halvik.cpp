@@ -1,6 +1,7 @@
 #include "spectrograph/datafiles/ui/form_export_to_halvik.h"
 
 #include "common/file_routines.h"
+#include "desktop/ui/window_helpers.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
@@ -10,29 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace spectrograph::datafiles {
 
 namespace {
-
-// The box widens (and its window with it) to show its whole text, up to most of the screen.
-void showWholeText(QLineEdit* box) {
-    const auto fit = [box] {
-        const QScreen* screen = box->screen();
-        const int widest = screen ? screen->availableGeometry().width() * 3 / 4 : 1200;
-        const QMargins margins = box->textMargins();
-        const int frame = 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
-        box->setMinimumWidth(std::min(widest, box->fontMetrics().horizontalAdvance(box->text()) +
-                                                  margins.left() + margins.right() + frame + 12));
-    };
-    QObject::connect(box, &QLineEdit::textChanged, box, fit);
-    fit();
-}
 
 const QString kAll = QStringLiteral("ALL Channels");
 
@@ -59,7 +42,7 @@ FormExportToHalvik::FormExportToHalvik(const ExportChoice& choice, const QString
     m_path->setObjectName(QStringLiteral("txtHVFN"));
     m_path->setToolTip(exFile);
     connect(m_path, &QLineEdit::textChanged, m_path, &QLineEdit::setToolTip);
-    showWholeText(m_path);
+    desktop::showWholeText(m_path);
     auto* browse = new QPushButton(QStringLiteral("Browse"), this);
     browse->setObjectName(QStringLiteral("cmdBrowse"));
     connect(browse, &QPushButton::clicked, this, [this] { (void)cmdBrowse_Click(); });

@@ -6,13 +6,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
-
-#include <algorithm>
 
 #include "common/file_routines.h"
 #include "common/number_text.h"
+#include "desktop/ui/window_helpers.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/instruments/schedule_loader.h"
@@ -22,20 +20,6 @@
 namespace spectrograph::instruments {
 
 namespace {
-
-// The box widens (and its window with it) to show its whole text, up to most of the screen.
-void showWholeText(QLineEdit* box) {
-    const auto fit = [box] {
-        const QScreen* screen = box->screen();
-        const int widest = screen ? screen->availableGeometry().width() * 3 / 4 : 1200;
-        const QMargins margins = box->textMargins();
-        const int frame = 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
-        box->setMinimumWidth(std::min(widest, box->fontMetrics().horizontalAdvance(box->text()) +
-                                                  margins.left() + margins.right() + frame + 12));
-    };
-    QObject::connect(box, &QLineEdit::textChanged, box, fit);
-    fit();
-}
 
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSection = QStringLiteral("Settings");
@@ -71,7 +55,7 @@ FormRunFromSchedFile::FormRunFromSchedFile(ReportWindowServices services, QWidge
     };
     label("Label3", QStringLiteral("Dorvane Schedule File"), 0);
     m_file = edit("txtFile", 1, 2);
-    showWholeText(m_file);
+    desktop::showWholeText(m_file);
     auto* browse = button("cmdBrowse", QStringLiteral("Browse"));
     grid->addWidget(browse, 1, 2);
     label("Label1", QStringLiteral("Start Offset Minutes  (negative starts early)"), 2);
@@ -83,7 +67,7 @@ FormRunFromSchedFile::FormRunFromSchedFile(ReportWindowServices services, QWidge
         QStringLiteral("Run this program after the scheduled session has finished. Leave blank if not used."),
         6);
     m_shell = edit("txtShell", 7, 2);
-    showWholeText(m_shell);
+    desktop::showWholeText(m_shell);
     auto* browseShell = button("cmdBrowseShell", QStringLiteral("Browse"));
     grid->addWidget(browseShell, 7, 2);
     m_save = new QCheckBox(QStringLiteral("Save data locally."), this);
