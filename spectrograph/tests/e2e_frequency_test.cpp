@@ -352,11 +352,17 @@ TEST(FrequencyOfEveryValue, BridgeLineIsNamedAlikeEverywhereLiveAndLoaded) {
 
 // A server whose receiver is the serial simulator and a client viewing it: the client names the
 // line where the server's receiver measured it, live and in the file it recorded, whether the
-// server's band was set before the client connected or typed in afterwards.
-class NetworkClientFrequency : public ::testing::TestWithParam<bool> {};
+// server's band and channel count were set before the client connected or changed afterwards.
+struct NetworkCase {
+    const char* name;
+    bool bandTypedAfterConnect;
+    bool channelsChosenAfterConnect;
+};
+
+class NetworkClientFrequency : public ::testing::TestWithParam<NetworkCase> {};
 
 TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
-    const bool bandTypedAfterConnect = GetParam();
+    const NetworkCase& c = GetParam();
     testsupport::SocatPtyPair pair;
     if (!pair.ok())
         GTEST_SKIP() << "socat pty pair not available";
@@ -370,7 +376,7 @@ TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
     ChartRig serverRig(server);
     server.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), pair.nearEnd());
     server.run.ComPort2 = 5;
-    server.useReceiver(6, kChannels);
+    server.useReceiver(6, c.channelsChosenAfterConnect ? kChannels / 2 : kChannels);
     // The band as the server's user types it: both boxes, Enter in each.
     const auto typeBand = [&](const QString& low, const QString& high) {
         server.core.controlModel().setCaption(QStringLiteral("txtLowF"), low);
@@ -381,7 +387,7 @@ TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
     typeBand(QStringLiteral("20"), QStringLiteral("29"));
     ASSERT_EQ(server.run.LowF, 20e6);
     ASSERT_EQ(server.run.HiF, 29e6);
-    if (!bandTypedAfterConnect)
+    if (!c.bandTypedAfterConnect)
         typeBand(QStringLiteral("18"), QStringLiteral("28"));
     server.options.LocalIP = QStringLiteral("127.0.0.1");
     server.options.LocalServerPort = 0;  // a free port
@@ -401,9 +407,13 @@ TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
         client.core.client().cmdConnectClick();
         ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString();
         ASSERT_TRUE(pumpUntil([&] { return server.core.net().NumClients == 1; }, 10000));
-        ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == kChannels; }, 10000));
-        if (bandTypedAfterConnect)
+        const int connectedChannels = server.run.geometry.NumChannels;
+        ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == connectedChannels; }, 10000));
+        if (c.channelsChosenAfterConnect)
+            server.useReceiver(6, kChannels);
+        if (c.bandTypedAfterConnect)
             typeBand(QStringLiteral("18"), QStringLiteral("28"));
+        ASSERT_EQ(server.run.geometry.NumChannels, kChannels);
         ASSERT_EQ(server.run.LowF, 18e6);
         ASSERT_EQ(server.run.HiF, 28e6);
 
@@ -418,6 +428,7 @@ TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
         ASSERT_NEAR(simulator.receiveFrequencyOf(100), kPeakHz, 50);
         EXPECT_EQ(client.run.LowF, 18e6);
         EXPECT_EQ(client.run.HiF, 28e6);
+        EXPECT_EQ(client.run.geometry.NumChannels, kChannels);
 
         const int column = client.core.display().ChartWidth - 1;
         const int row = peakRow(client, client.core.waterfall().picShowTop().image(), column);
@@ -438,8 +449,8 @@ TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
     checkLoadedBack(file);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrequencyOfEveryValue, NetworkClientFrequency, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return param.param ? "BandTypedAfterTheClientConnected"
-                                                : "BandSetBeforeTheClientConnected";
-                         });
+INSTANTIATE_TEST_SUITE_P(FrequencyOfEveryValue, NetworkClientFrequency,
+                         ::testing::Values(NetworkCase{"BandSetBeforeTheClientConnected", false, false},
+                                           NetworkCase{"BandTypedAfterTheClientConnected", true, false},
+                                           NetworkCase{"ChannelsChosenAfterTheClientConnected", false, true}),
+                         [](const ::testing::TestParamInfo<NetworkCase>& param) { return param.param.name; });
