@@ -543,6 +543,9 @@ void RunController::completeStart() {
     m_timer->dropPending();
     m_timer->setEnabled(true);
     if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server) && n.network.NumClients() > 0) {
+        // The band, receiver kind or channel count may have changed since a client connected: a
+        // client names each value's frequency from the parameters it holds.
+        n.network.SendParamsToClients();
         n.network.SendtoClients(QStringLiteral("2010"));
         n.network.SendtoClients(QStringLiteral("2031"));
     }

@@ -85,6 +85,8 @@ public:
     virtual void CountClients() = 0;
     virtual int NumClients() const = 0;
     virtual void SendtoClients(const QString& code) = 0;
+    // The parameters (band, receiver kind, channel count, ...) again to every connected client.
+    virtual void SendParamsToClients() = 0;
     virtual bool clientConnected() const = 0;
     virtual void SendParamsToServer() = 0;
     virtual void writeToServer(const QString& code) = 0;

@@ -594,6 +594,12 @@ void NetServer::SendNBtoClients(bool tuneMode, int nb) {
         SendtoClients(commandFrame(1030, trimmedNumberPayload(nb)));
 }
 
+void NetServer::SendParamsToClients() {
+    for (int i = 1; i < static_cast<int>(m_slots.size()); ++i)
+        if (m_slots[i].connected)
+            SendParamsToClient(i);
+}
+
 void NetServer::SendChartParamstoAll(const QString& lowFText, const QString& hiFText) {
     SendtoClients(commandFrame(2005, textPayload(lowFText.trimmed())));
     SendtoClients(commandFrame(2006, textPayload(hiFText.trimmed())));

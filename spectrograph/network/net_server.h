@@ -84,6 +84,7 @@ public:
     // The fan-out of every accepted sweep.
     void sweepAccepted(const state::AcceptedSweep& sweep) override { SendScantoClients(sweep.record); }
     void SendParamsToClient(int slot);
+    void SendParamsToClients();
     void SendClientList(int slot);
     void SendFtoClients(bool tuneMode, double frequencyHz);
     void SendModeToClients(const QString& modeText);

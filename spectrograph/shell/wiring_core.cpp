@@ -256,6 +256,7 @@ public:
         void SendtoClients(const QString& code) override {
             c.m_server->SendtoClients(network::commandFrameText(code.toLatin1()));
         }
+        void SendParamsToClients() override { c.m_server->SendParamsToClients(); }
         bool clientConnected() const override { return c.m_client->isConnected(); }
         void SendParamsToServer() override { c.m_client->SendParamsToServer(); }
         void writeToServer(const QString& code) override {

@@ -1,7 +1,7 @@
-// One line at 23.000 MHz in 18-28 MHz, 200 channels, from a serial receiver and from a receiver
-// bridge: the chart's scale, the pointer read-out, the voltmeter, the scope view's pointer, the CSV
-// headings, the strip-chart export, the correction seed and the calibration file all name
-// 23.000 MHz for the value that holds the line, live and with the recorded file loaded back.
+// One line at 23.000 MHz in 18-28 MHz, 200 channels, from a serial receiver, from a receiver
+// bridge and through a server to a client: the chart's scale, the pointer read-out, the voltmeter, the scope
+// view's pointer, the CSV headings, the strip-chart export, the correction seed and the calibration file all
+// name 23.000 MHz for the value that holds the line, live and with the recorded file loaded back.
 
 #include <QDirIterator>
 #include <QFile>
@@ -23,6 +23,9 @@
 #include "spectrograph/datafiles/hvd_export.h"
 #include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/instruments/voltmeter.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/network/net_server.h"
+#include "spectrograph/network/network_modes.h"
 #include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/tests/e2e_world.h"
@@ -346,3 +349,108 @@ TEST(FrequencyOfEveryValue, BridgeLineIsNamedAlikeEverywhereLiveAndLoaded) {
     }
     checkLoadedBack(file);
 }
+
+// A server whose receiver is the serial simulator and a client viewing it: the client names the
+// line where the server's receiver measured it, live and in the file it recorded, whether the
+// server's band and channel count were set before the client connected or changed afterwards.
+struct NetworkCase {
+    const char* name;
+    bool bandTypedAfterConnect;
+    bool channelsChosenAfterConnect;
+};
+
+class NetworkClientFrequency : public ::testing::TestWithParam<NetworkCase> {};
+
+TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
+    const NetworkCase& c = GetParam();
+    testsupport::SocatPtyPair pair;
+    if (!pair.ok())
+        GTEST_SKIP() << "socat pty pair not available";
+    testsupport::ReceiverSimulator simulator(pair.farEnd(), true);
+    ASSERT_TRUE(simulator.isOpen());
+    simulator.setRecordsPerSecond(40);
+    simulator.setPeak(kPeakHz, kFloor, kHeight);
+
+    QTemporaryDir serverDir;
+    World server(serverDir.path());
+    ChartRig serverRig(server);
+    server.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), pair.nearEnd());
+    server.run.ComPort2 = 5;
+    server.useReceiver(6, c.channelsChosenAfterConnect ? kChannels / 2 : kChannels);
+    // The band as the server's user types it: both boxes, Enter in each.
+    const auto typeBand = [&](const QString& low, const QString& high) {
+        server.core.controlModel().setCaption(QStringLiteral("txtLowF"), low);
+        serverRig.charts.txtLowFEnter();
+        server.core.controlModel().setCaption(QStringLiteral("txtHiF"), high);
+        serverRig.charts.txtHiFEnter();
+    };
+    typeBand(QStringLiteral("20"), QStringLiteral("29"));
+    ASSERT_EQ(server.run.LowF, 20e6);
+    ASSERT_EQ(server.run.HiF, 29e6);
+    if (!c.bandTypedAfterConnect)
+        typeBand(QStringLiteral("18"), QStringLiteral("28"));
+    server.options.LocalIP = QStringLiteral("127.0.0.1");
+    server.options.LocalServerPort = 0;  // a free port
+    server.core.modes().mnuServerClick();
+    ASSERT_EQ(server.run.OpMode, 3);
+    const quint16 port = server.core.server().listeningPort();
+    ASSERT_GT(port, 0) << server.form.status().toStdString();
+
+    QTemporaryDir clientDir;
+    QString file;
+    {
+        World client(clientDir.path());
+        ChartRig rig(client);
+        client.options.SaveOnConnect = true;
+        client.chooseServer(port);
+        ASSERT_EQ(client.run.OpMode, 2);
+        client.core.client().cmdConnectClick();
+        ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return server.core.net().NumClients == 1; }, 10000));
+        const int connectedChannels = server.run.geometry.NumChannels;
+        ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == connectedChannels; }, 10000));
+        if (c.channelsChosenAfterConnect)
+            server.useReceiver(6, kChannels);
+        if (c.bandTypedAfterConnect)
+            typeBand(QStringLiteral("18"), QStringLiteral("28"));
+        ASSERT_EQ(server.run.geometry.NumChannels, kChannels);
+        ASSERT_EQ(server.run.LowF, 18e6);
+        ASSERT_EQ(server.run.HiF, 28e6);
+
+        auto* start = server.form.findChild<QPushButton*>(QStringLiteral("cmdStart"));
+        ASSERT_TRUE(start && start->isEnabled());
+        start->click();
+        ASSERT_TRUE(server.run.Scanning) << server.form.status().toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= 20; }, 20000))
+            << client.core.display().NumSweeps << " " << client.form.status().toStdString();
+        // The simulator put the line on the value its tuning brings nearest 23 MHz.
+        ASSERT_EQ(simulator.peakValue(), 100);
+        ASSERT_NEAR(simulator.receiveFrequencyOf(100), kPeakHz, 50);
+        EXPECT_EQ(client.run.LowF, 18e6);
+        EXPECT_EQ(client.run.HiF, 28e6);
+        EXPECT_EQ(client.run.geometry.NumChannels, kChannels);
+
+        const int column = client.core.display().ChartWidth - 1;
+        const int row = peakRow(client, client.core.waterfall().picShowTop().image(), column);
+        ASSERT_EQ(row, 100);
+        expectScaleTickOn(client, row);
+        pickPeakForVoltmeter(client, row);
+        expectVoltmeterReadsThePeak(client);
+        start->click();
+        ASSERT_FALSE(server.run.Scanning);
+        ASSERT_TRUE(pumpUntil([&] { return !client.run.Scanning; }, 10000));
+        expectScopePointerReadsThePeak(client);
+        expectCalibrationNamesThePeak(client, clientDir.path());
+        // Disconnect ends the client's recording as a data file.
+        client.core.client().cmdConnectClick();
+        ASSERT_FALSE(client.core.client().isConnected());
+        file = savedFile(clientDir.path());
+    }
+    checkLoadedBack(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrequencyOfEveryValue, NetworkClientFrequency,
+                         ::testing::Values(NetworkCase{"BandSetBeforeTheClientConnected", false, false},
+                                           NetworkCase{"BandTypedAfterTheClientConnected", true, false},
+                                           NetworkCase{"ChannelsChosenAfterTheClientConnected", false, true}),
+                         [](const ::testing::TestParamInfo<NetworkCase>& param) { return param.param.name; });

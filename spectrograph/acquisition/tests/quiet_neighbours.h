@@ -75,6 +75,7 @@ public:
     void CountClients() override {}
     int NumClients() const override { return 0; }
     void SendtoClients(const QString&) override {}
+    void SendParamsToClients() override {}
     bool clientConnected() const override { return false; }
     void SendParamsToServer() override {}
     void writeToServer(const QString&) override {}
