@@ -134,10 +134,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM dbus-run-session --config-f
     reply=$(dbus-send --session --print-reply --reply-timeout=60000 --dest=Velisto.ClassPublisher \
         /ClassPublisher Velisto.ClassPublisher.CreateObject)
     echo "$reply" | grep -q "object path \"/ClassPublisher/" || { echo "$reply"; exit 1; }
+    echo "velisto started by the bus and created the object"
+    # It ends by itself once the owner of the object (the dbus-send above) has left the bus; if
+    # it is still there, end it.
     pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.GetConnectionUnixProcessID string:Velisto.ClassPublisher | awk "/uint32/ { print \$2 }")
-    echo "velisto started by the bus (pid $pid)"
-    kill "$pid"
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:Velisto.ClassPublisher 2>/dev/null |
+        awk "/uint32/ { print \$2 }")
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
 ' || fail "the bus did not start velisto"
 
 if [ "$failed" -ne 0 ]; then
