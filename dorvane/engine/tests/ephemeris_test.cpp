@@ -235,7 +235,8 @@ TEST(CmlSystemIII, StaysWithinItsRangeAndAdvancesAtTheRotationRate) {
 
 // Io's phase (degrees from superior conjunction) to 0.01 as the planner's series gives it; the
 // mean-longitude reference of erfa_reference.h (reference::ioPhase at the date value
-// days1900 + 2.5) is within kIoDegrees of each, and of the planner across fifty years.
+// days1900 + 2.5) is within kIoDegrees of each, and of the planner across fifty years. (The
+// reference tests hold the planner to half a degree of a PyEphem table as well.)
 constexpr double kIoDegrees = 2.0;
 
 TEST(IoPhase, MatchesTheWorkedValues) {
