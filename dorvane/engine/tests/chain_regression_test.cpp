@@ -4,7 +4,7 @@
 
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/engine/ephemeris.h"
-#include "dorvane/engine/tests/original_ephemeris.h"
+#include "dorvane/engine/tests/ephemeris_before_speedup.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ int compareMoment(double moment) {
         ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
 
     const MomentFields f = splitDateValue(moment);
-    const MomentFields o = original::splitDateValue(moment);
+    const MomentFields o = before_speedup::splitDateValue(moment);
     EXPECT_EQ(f.year, o.year);
     EXPECT_EQ(f.month, o.month);
     EXPECT_EQ(f.day, o.day);
@@ -52,7 +52,7 @@ int compareMoment(double moment) {
 
     const double days1900 = moment - 2.5;
     const SunJupiter p = sunJupiterPositions(days1900);
-    const SunJupiter po = original::sunJupiterPositions(days1900);
+    const SunJupiter po = before_speedup::sunJupiterPositions(days1900);
     EXPECT_SAME_BITS(p.sun.raHours, po.sun.raHours);
     EXPECT_SAME_BITS(p.sun.decDegrees, po.sun.decDegrees);
     EXPECT_SAME_BITS(p.sun.distanceAu, po.sun.distanceAu);
@@ -61,17 +61,17 @@ int compareMoment(double moment) {
     EXPECT_SAME_BITS(p.jupiter.distanceAu, po.jupiter.distanceAu);
 
     const CmlDetail c = cmlSystemIIIDetail(f);
-    const CmlDetail co = original::cmlSystemIIIDetail(o);
+    const CmlDetail co = before_speedup::cmlSystemIIIDetail(o);
     EXPECT_SAME_BITS(c.alpha, co.alpha);
     EXPECT_SAME_BITS(c.delta, co.delta);
     EXPECT_SAME_BITS(c.distanceAu, co.distanceAu);
     EXPECT_SAME_BITS(c.cml, co.cml);
 
-    EXPECT_SAME_BITS(ioPhaseFor(days1900), original::ioPhaseFor(days1900));
+    EXPECT_SAME_BITS(ioPhaseFor(days1900), before_speedup::ioPhaseFor(days1900));
 
     for (const Site& site : kSites) {
         const SiderealTime st = siderealTimeFor(f, site.longWest);
-        const SiderealTime sto = original::siderealTimeFor(o, site.longWest);
+        const SiderealTime sto = before_speedup::siderealTimeFor(o, site.longWest);
         EXPECT_SAME_BITS(st.lst0, sto.lst0);
         EXPECT_SAME_BITS(st.lst, sto.lst);
         const SiteLatitude lat(site.latitude);
@@ -81,7 +81,7 @@ int compareMoment(double moment) {
             const SiteDeclination body(lat, e.decDegrees);
             const Horizontal hd = equatorialToHorizontal(body, st.lst, e.raHours);
             const Horizontal ho =
-                original::equatorialToHorizontal(site.latitude, sto.lst, e.raHours, e.decDegrees);
+                before_speedup::equatorialToHorizontal(site.latitude, sto.lst, e.raHours, e.decDegrees);
             EXPECT_SAME_BITS(h.altitudeDeg, ho.altitudeDeg);
             EXPECT_SAME_BITS(h.azimuthDeg, ho.azimuthDeg);
             EXPECT_SAME_BITS(hl.altitudeDeg, ho.altitudeDeg);
@@ -153,7 +153,7 @@ TEST(ChainRegression, SiderealTimeMinuteByMinuteAtOneSite) {
                 const MomentFields f = splitDateValue(moment);
                 const SiderealTime st = siderealTimeFor(f, site.longWest);
                 const SiderealTime sto =
-                    original::siderealTimeFor(original::splitDateValue(moment), site.longWest);
+                    before_speedup::siderealTimeFor(before_speedup::splitDateValue(moment), site.longWest);
                 ASSERT_EQ(bitsOf(st.lst0), bitsOf(sto.lst0)) << moment;
                 ASSERT_EQ(bitsOf(st.lst), bitsOf(sto.lst)) << moment;
             }
@@ -164,7 +164,8 @@ TEST(ChainRegression, SiderealTimeMinuteByMinuteAtOneSite) {
     for (double moment : moments) {
         for (float longWest : longitudes) {
             const SiderealTime st = siderealTimeFor(moment, longWest);
-            const SiderealTime sto = original::siderealTimeFor(original::splitDateValue(moment), longWest);
+            const SiderealTime sto =
+                before_speedup::siderealTimeFor(before_speedup::splitDateValue(moment), longWest);
             EXPECT_SAME_BITS(st.lst0, sto.lst0);
             EXPECT_SAME_BITS(st.lst, sto.lst);
         }
@@ -200,7 +201,7 @@ TEST(ChainRegression, HourAnglesAtTheSineSignEdges) {
                 for (double ha : hourAngles) {
                     const double lst = ra + ha;
                     const Horizontal h = equatorialToHorizontal(body, lst, ra);
-                    const Horizontal ho = original::equatorialToHorizontal(site.latitude, lst, ra, dec);
+                    const Horizontal ho = before_speedup::equatorialToHorizontal(site.latitude, lst, ra, dec);
                     EXPECT_SAME_BITS(h.altitudeDeg, ho.altitudeDeg) << ha;
                     EXPECT_SAME_BITS(h.azimuthDeg, ho.azimuthDeg) << ha;
                 }
@@ -214,26 +215,27 @@ TEST(ChainRegression, SunAcrossTheEquinoxes) {
     // the general one: every day number near each crossing, to the last place.
     for (double start : {45000.0, 45180.0, 45370.0, 45550.0, 1000.0, -20000.0}) {
         double lo = start, hi = start + 1.0;
-        const bool loPositive = original::sunJupiterPositions(lo).sun.decDegrees > 0.0;
+        const bool loPositive = before_speedup::sunJupiterPositions(lo).sun.decDegrees > 0.0;
         // One crossing a day at most: step to the day where the declination changes sign.
-        while (hi < start + 400.0 && (original::sunJupiterPositions(hi).sun.decDegrees > 0.0) == loPositive) {
+        while (hi < start + 400.0 &&
+               (before_speedup::sunJupiterPositions(hi).sun.decDegrees > 0.0) == loPositive) {
             lo = hi;
             hi += 1.0;
         }
         ASSERT_LT(hi, start + 400.0);
-        const bool positive = original::sunJupiterPositions(lo).sun.decDegrees > 0.0;
+        const bool positive = before_speedup::sunJupiterPositions(lo).sun.decDegrees > 0.0;
         while (std::nextafter(lo, hi) < hi) {
             const double mid = lo + (hi - lo) / 2.0;
             if (mid <= lo || mid >= hi)
                 break;
-            ((original::sunJupiterPositions(mid).sun.decDegrees > 0.0) == positive ? lo : hi) = mid;
+            ((before_speedup::sunJupiterPositions(mid).sun.decDegrees > 0.0) == positive ? lo : hi) = mid;
         }
         double d = lo;
         for (int i = 0; i < 3000; ++i)
             d = std::nextafter(d, -1e9);
         for (int i = 0; i < 6000; ++i, d = std::nextafter(d, 1e9)) {
             const SunJupiter p = sunJupiterPositions(d);
-            const SunJupiter po = original::sunJupiterPositions(d);
+            const SunJupiter po = before_speedup::sunJupiterPositions(d);
             EXPECT_SAME_BITS(p.sun.raHours, po.sun.raHours) << d;
             EXPECT_SAME_BITS(p.sun.decDegrees, po.sun.decDegrees) << d;
             EXPECT_SAME_BITS(p.sun.distanceAu, po.sun.distanceAu) << d;
@@ -251,7 +253,7 @@ TEST(ChainRegression, RadiansReducedAroundTheTurn) {
         }
     }
     for (double x : values)
-        EXPECT_SAME_BITS(normalizeRadians(x), original::normalizeRadians(x)) << x;
+        EXPECT_SAME_BITS(normalizeRadians(x), before_speedup::normalizeRadians(x)) << x;
 }
 
 TEST(ChainRegression, DayTablesAsMinuteByMinuteConversions) {
@@ -275,15 +277,16 @@ TEST(ChainRegression, DayTablesAsMinuteByMinuteConversions) {
         astro.SaveSelectedTime();
         astro.BuildDayTable(date);
 
-        const MomentFields f = original::splitDateValue(date);
-        float lst = original::siderealTimeFor(f, c.longWest).lst;
-        const SunJupiter p = original::sunJupiterPositions(date - 2.5);
+        const MomentFields f = before_speedup::splitDateValue(date);
+        float lst = before_speedup::siderealTimeFor(f, c.longWest).lst;
+        const SunJupiter p = before_speedup::sunJupiterPositions(date - 2.5);
         Horizontal jup, sun;
         for (int m = 1; m <= kMinutesPerDay; ++m) {
             const auto i = static_cast<std::size_t>(m);
             lst = static_cast<float>(lst + 0.016712298);
-            jup = original::equatorialToHorizontal(c.latitude, lst, p.jupiter.raHours, p.jupiter.decDegrees);
-            sun = original::equatorialToHorizontal(c.latitude, lst, p.sun.raHours, p.sun.decDegrees);
+            jup = before_speedup::equatorialToHorizontal(c.latitude, lst, p.jupiter.raHours,
+                                                         p.jupiter.decDegrees);
+            sun = before_speedup::equatorialToHorizontal(c.latitude, lst, p.sun.raHours, p.sun.decDegrees);
             ASSERT_EQ(state.day.DayJupAlt[i], static_cast<std::int16_t>(std::floor(jup.altitudeDeg))) << m;
             ASSERT_EQ(state.day.DaySunAlt[i], static_cast<std::int16_t>(std::floor(sun.altitudeDeg))) << m;
             // Taken into -12..12 whole turns at a time (the sidereal time passes 24 in the day).
@@ -310,7 +313,7 @@ TEST(ChainRegression, FieldsOutsideTheCalendarFollowTheSameSums) {
     };
     for (const MomentFields& f : cases) {
         const CmlDetail c = cmlSystemIIIDetail(f);
-        const CmlDetail co = original::cmlSystemIIIDetail(f);
+        const CmlDetail co = before_speedup::cmlSystemIIIDetail(f);
         EXPECT_SAME_BITS(c.alpha, co.alpha);
         EXPECT_SAME_BITS(c.delta, co.delta);
         EXPECT_SAME_BITS(c.cml, co.cml);

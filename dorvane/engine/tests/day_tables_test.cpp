@@ -256,6 +256,8 @@ TEST(TrackTables, NothingWhileShuttingDown) {
     EXPECT_EQ(state.clock.SavedProgramTime, 0.0);
 }
 
+// Zenith at the centre, radius (90 - altitude) / 90, north up, east to the left (the sky seen
+// from below): alt 45 az 0 is (0, 0.5), alt 30 az 90 is (-2/3, 0). Azimuths wrap at 360.
 TEST(SkyChart, PolarProjection) {
     struct Case {
         double alt, az, x, y;
@@ -276,6 +278,8 @@ TEST(SkyChart, PolarProjection) {
     }
 }
 
+// The galactic frame as the IAU defined it in 1958, in B1950 coordinates: the centre (l 0, b 0) at
+// RA 17 h 42.4 min, Dec -28 deg 55', the north pole at RA 12 h 49 min (192.25 deg), Dec +27.4 deg.
 TEST(SkyChart, GalacticCentreAndPole) {
     double ra = 0;
     float dec = 0;
@@ -287,6 +291,8 @@ TEST(SkyChart, GalacticCentreAndPole) {
     EXPECT_NEAR(dec, 27.4, 0.01);
 }
 
+// The values at 2017-09-01 0h are the worked values of ephemeris_test, each checked there
+// against ERFA.
 TEST(EphemerisNow, BringsEveryValueToTheSelectedMoment) {
     PlannerState state;
     AstroRoutines astro(state);

@@ -1,9 +1,11 @@
-// The planner's own worked values for its time base, positions, CML, Io phase and
-// horizontal coordinates.
+// The planner's time base, positions, CML, Io phase and horizontal coordinates against worked
+// values, each with its source: ERFA with the inputs named (erfa_reference.h), a published
+// constant, or plain arithmetic shown beside it.
 
 #include "dorvane/engine/ephemeris.h"
 #include "common/date_value.h"
 #include "dorvane/engine/astro_routines.h"
+#include "dorvane/engine/tests/erfa_reference.h"
 #include "platform/fakes/manual_clock.h"
 
 #include <QFile>
@@ -11,10 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace dorvane::engine {
 namespace {
 
+// Date value 0 is 1899-12-30 0h (JD 2415018.5); below zero the whole part counts days back and the
+// fraction still runs forward from that day's 0h (-1.25 is 1899-12-29 6h). Each case's fields are
+// those of eraD2dtf for that JD rounded to the second (ndp 0); the table states them, ERFA checks.
 TEST(DateFields, SplitsAndRoundsToTheNearestSecond) {
     struct Case {
         double value;
@@ -39,6 +45,14 @@ TEST(DateFields, SplitsAndRoundsToTheNearestSecond) {
         EXPECT_EQ(f.hour, c.h) << c.value;
         EXPECT_EQ(f.minute, c.mi) << c.value;
         EXPECT_EQ(f.second, c.s) << c.value;
+
+        int iy = 0, im = 0, id = 0, ihmsf[4] = {0, 0, 0, 0};
+        const double days = std::trunc(c.value);
+        const double julianDay = reference::kJulianDayOfDateZero + days + std::fabs(c.value - days);
+        ASSERT_EQ(eraD2dtf("TAI", 0, julianDay, 0.0, &iy, &im, &id, ihmsf), 0);
+        EXPECT_EQ(std::vector<int>({c.y, c.mo, c.d, c.h, c.mi, c.s}),
+                  std::vector<int>({iy, im, id, ihmsf[0], ihmsf[1], ihmsf[2]}))
+            << c.value;
     }
 }
 
@@ -60,6 +74,10 @@ TEST(DateFields, AgreeWithTheCommonDateValueEveryDay) {
     }
 }
 
+// julianDay0: JD of the date's 0h (eraCal2jd). days1900: days from JD 2415021.0 (1900 January 1,
+// 12h), that is the date value less 2.5. lst0 / lst: ERFA's mean
+// sidereal time (eraGmst82) at 0h of the date / at the moment, each less the west longitude / 15, to
+// 1e-4 h (0.36 s; the planner keeps them as floats) for the table and the planner alike.
 TEST(SiderealTime, MatchesTheWorkedValues) {
     struct Case {
         double programTime;
@@ -81,6 +99,19 @@ TEST(SiderealTime, MatchesTheWorkedValues) {
         EXPECT_DOUBLE_EQ(state.values.Days1900, c.days1900);
         EXPECT_NEAR(state.values.LST0, c.lst0, 1e-4);
         EXPECT_NEAR(state.values.LST, c.lst, 1e-4);
+
+        const MomentFields f = splitDateValue(c.programTime);
+        double mjd0 = 0.0, mjd = 0.0;
+        ASSERT_EQ(eraCal2jd(f.year, f.month, f.day, &mjd0, &mjd), 0);
+        EXPECT_DOUBLE_EQ(c.julianDay0, mjd0 + mjd);
+        EXPECT_NEAR(c.days1900, reference::kJulianDayOfDateZero + c.programTime - 2415021.0, 1e-6);
+        const double lst0 =
+            std::fmod(reference::gmstHours(std::floor(c.programTime)) - c.longWest / 15.0 + 24.0, 24.0);
+        const double lst = std::fmod(reference::gmstHours(c.programTime) - c.longWest / 15.0 + 24.0, 24.0);
+        EXPECT_NEAR(c.lst0, lst0, 1e-4);
+        EXPECT_NEAR(c.lst, lst, 1e-4);
+        EXPECT_NEAR(state.values.LST0, lst0, 1e-4);
+        EXPECT_NEAR(state.values.LST, lst, 1e-4);
     }
 }
 
@@ -110,6 +141,11 @@ TEST(SiderealTime, DoesNotJumpInTheLastHalfSecondOfTheDay) {
     EXPECT_NEAR(std::fmod(at - second + 24.0f, 24.0f), 1.0027 / 3600.0, 2e-5);
 }
 
+// RA (h), Dec (deg), distance (AU) as the planner's series gives them, to 1e-4; against ERFA's
+// geocentric J2000 places (reference::sunJupiterPlaces at the date value days1900 + 2.5) the Sun
+// lies within reference::kSunDegrees and Jupiter within reference::kJupiterDegrees, Jupiter's
+// distance within 0.05 AU. The texts are the RA in h:mm and the Dec in +-dd:mm of the values,
+// truncated (10.5745 h = 10 h 34.5 min, -7.3359 deg = -7 deg 20.2').
 TEST(SunJupiterPositions, MatchTheWorkedValues) {
     struct Case {
         double days1900;
@@ -133,9 +169,21 @@ TEST(SunJupiterPositions, MatchTheWorkedValues) {
         EXPECT_NEAR(state.values.JupDistance, c.jupDistance, 1e-4);
         EXPECT_EQ(state.values.SunRAText, QLatin1String(c.sunRAText));
         EXPECT_EQ(state.values.JupDecText, QLatin1String(c.jupDecText));
+
+        const reference::SunJupiterPlaces erfa = reference::sunJupiterPlaces(c.days1900 + 2.5);
+        EXPECT_LT(reference::separationDegrees(c.sunRA, c.sunDec, erfa.sun.raHours, erfa.sun.decDegrees),
+                  reference::kSunDegrees);
+        EXPECT_LT(
+            reference::separationDegrees(c.jupRA, c.jupDec, erfa.jupiter.raHours, erfa.jupiter.decDegrees),
+            reference::kJupiterDegrees);
+        EXPECT_NEAR(c.jupDistance, erfa.jupiter.distanceAu, 0.05);
     }
 }
 
+// The CML (System III, degrees) to 0.005 as the planner gives it; ERFA's sub-Earth longitude by the
+// IAU rotation model (reference::cmlSystemIII) plus reference::kCmlOffsetDegrees is within
+// reference::kCmlDegrees of each. The detail's Jupiter place (light time applied) is within
+// reference::kJupiterDegrees and 0.05 AU of ERFA's J2000 place.
 TEST(CmlSystemIII, MatchesTheWorkedValues) {
     struct Case {
         double moment;
@@ -152,13 +200,23 @@ TEST(CmlSystemIII, MatchesTheWorkedValues) {
         AstroRoutines astro(state);
         astro.ComputeCmlSystemIII(c.moment);
         EXPECT_NEAR(state.values.CmlIII, c.cml, 0.005) << c.moment;
+        EXPECT_LT(std::fabs(reference::wrap180(c.cml - reference::cmlSystemIII(c.moment) -
+                                               reference::kCmlOffsetDegrees)),
+                  reference::kCmlDegrees)
+            << c.moment;
     }
     const CmlDetail d = cmlSystemIIIDetail(dateValueFrom(2017, 9, 1));
     EXPECT_NEAR(d.alpha * kRadToDeg / 15.0, 13.3825, 1e-4);
     EXPECT_NEAR(d.delta * kRadToDeg, -7.525, 1e-3);
     EXPECT_NEAR(d.distanceAu, 6.1381, 1e-4);
+    const reference::Place jupiter = reference::sunJupiterPlaces(dateValueFrom(2017, 9, 1)).jupiter;
+    EXPECT_LT(reference::separationDegrees(13.3825, -7.525, jupiter.raHours, jupiter.decDegrees),
+              reference::kJupiterDegrees);
+    EXPECT_NEAR(6.1381, jupiter.distanceAu, 0.05);
 }
 
+// System III turns 870.536 degrees a day (IAU rotation model, erfa_reference.h): 0.60454 degrees a
+// minute, less the small change of Jupiter's direction from Earth (within 0.011).
 TEST(CmlSystemIII, StaysWithinItsRangeAndAdvancesAtTheRotationRate) {
     double previous = cmlSystemIII(dateValueFrom(2010, 5, 5));
     for (int minute = 1; minute <= 600; ++minute) {
@@ -174,6 +232,12 @@ TEST(CmlSystemIII, StaysWithinItsRangeAndAdvancesAtTheRotationRate) {
     EXPECT_GE(old, 0.0f);
     EXPECT_LE(old, 360.0f);
 }
+
+// Io's phase (degrees from superior conjunction) to 0.01 as the planner's series gives it; the
+// mean-longitude reference of erfa_reference.h (reference::ioPhase at the date value
+// days1900 + 2.5) is within kIoDegrees of each, and of the planner across fifty years. (The
+// reference tests hold the planner to half a degree of a PyEphem table as well.)
+constexpr double kIoDegrees = 2.0;
 
 TEST(IoPhase, MatchesTheWorkedValues) {
     struct Case {
@@ -191,9 +255,19 @@ TEST(IoPhase, MatchesTheWorkedValues) {
         AstroRoutines astro(state);
         astro.ComputeGalileanSatellites(c.days1900);
         EXPECT_NEAR(state.values.IoPhase, c.ioPhase, 0.01) << c.days1900;
+        EXPECT_LT(std::fabs(reference::wrap180(c.ioPhase - reference::ioPhase(c.days1900 + 2.5))), kIoDegrees)
+            << c.days1900;
+    }
+    for (double moment = dateValueFrom(1990, 1, 1); moment < dateValueFrom(2040, 1, 1); moment += 13.37) {
+        EXPECT_LT(std::fabs(reference::wrap180(ioPhaseFor(moment - 2.5) - reference::ioPhase(moment))),
+                  kIoDegrees)
+            << moment;
     }
 }
 
+// On the meridian the altitude is 90 - |latitude - declination| (south of the zenith azimuth 180,
+// north of it 0); one hour either side the values are ERFA's (eraHd2ae, azimuth from north
+// through east). Every case is also checked against eraHd2ae to 1e-4 degrees.
 TEST(Horizontal, MatchesTheWorkedValues) {
     struct Case {
         double lat, lst, ra, dec, alt, az, tolerance;
@@ -212,9 +286,17 @@ TEST(Horizontal, MatchesTheWorkedValues) {
         AstroRoutines::EquatorialToHorizontal(c.lat, 0.0, c.lst, c.ra, c.dec, alt, az, 0);
         EXPECT_NEAR(alt, c.alt, c.tolerance) << c.lat << " " << c.ra << " " << c.dec;
         EXPECT_NEAR(az, c.az, c.tolerance) << c.lat << " " << c.ra << " " << c.dec;
+        const reference::AltAz erfa = reference::altAz({c.ra, c.dec, 1.0}, c.lst, c.lat);
+        EXPECT_NEAR(alt, erfa.altitudeDegrees, 1e-4) << c.lat << " " << c.ra << " " << c.dec;
+        EXPECT_NEAR(reference::wrap180(az - erfa.azimuthDegrees), 0.0, 1e-4)
+            << c.lat << " " << c.ra << " " << c.dec;
     }
 }
 
+// arcSin saturates at pi/2 written to 15 places (1.570796326794895); arcCos is pi/2 to 9 places
+// (1.570796327) less arcSin, so arcCos(1) is their difference, 2.05e-10. normalizeRadians(-0.5)
+// is 2 pi - 0.5. The magnetic latitude term is 10 degrees (the dipole tilt) times
+// cos(CML - 200 degrees). Separations are eraSeps's, and by geometry on the equator.
 TEST(AngleHelpers, MatchTheWorkedValues) {
     EXPECT_EQ(arcSin(1.0), 1.570796326794895);
     EXPECT_EQ(arcSin(-1.5), -1.570796326794895);
@@ -237,9 +319,12 @@ TEST(AngleHelpers, MatchTheWorkedValues) {
         double sep = -1;
         AstroRoutines::AngularSeparation(s.ra1, s.dec1, s.ra2, s.dec2, sep);
         EXPECT_NEAR(sep, s.degrees, 1e-9);
+        EXPECT_NEAR(s.degrees, reference::separationDegrees(s.ra1, s.dec1, s.ra2, s.dec2), 1e-9);
     }
 }
 
+// Jupiter's equator is tilted 3.13 degrees to its orbit and the orbit 1.3 degrees to the ecliptic,
+// so the Earth's jovicentric declination stays below 4 degrees.
 TEST(EarthDeclination, StaysWithinTheTiltOfJupitersEquator) {
     PlannerState state;
     AstroRoutines astro(state);

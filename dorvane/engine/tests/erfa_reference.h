@@ -100,6 +100,38 @@ inline SunJupiterPlaces sunJupiterPlaces(double moment) {
     return out;
 }
 
+// Io's phase (degrees from superior conjunction, increasing with its motion): Io's mean longitude
+// l1 = 106.07719 + 203.488955790 (JD - 2443000.5 - light time) degrees (Lieske's E5 theory as
+// given in Meeus, Astronomical Algorithms, 2nd ed., chapter 44) less Jupiter's geocentric
+// longitude on the ecliptic of date (eraPlan94, eraEpv00, light time iterated, eraEcm06). Io's
+// orbit is taken in the ecliptic and circular, so this is good to about two degrees.
+inline double ioPhase(double moment) {
+    const double jd = kJulianDayOfDateZero + moment;
+    double earthHelio[2][3], earthBary[2][3], jupiter[2][3];
+    double toJupiter[3] = {0, 0, 0};
+    double lightDays = 0.0;
+    eraEpv00(jd, 0.0, earthHelio, earthBary);
+    for (int i = 0; i < 4; ++i) {
+        eraPlan94(jd - lightDays, 0.0, 5, jupiter);
+        eraPmp(jupiter[0], earthHelio[0], toJupiter);
+        lightDays = eraPm(toJupiter) / 173.1446326846693;
+    }
+    double toEcliptic[3][3], ecliptic[3];
+    eraEcm06(jd, 0.0, toEcliptic);
+    eraRxp(toEcliptic, toJupiter, ecliptic);
+    double longitude = 0.0, latitude = 0.0;
+    eraC2s(ecliptic, &longitude, &latitude);
+    const double meanLongitude = 106.07719 + 203.488955790 * (jd - lightDays - 2443000.5);
+    return std::fmod(std::fmod(meanLongitude - longitude * ERFA_DR2D, 360.0) + 360.0, 360.0);
+}
+
+// Angle in degrees between two places.
+inline double separationDegrees(double ra1Hours, double dec1Degrees, double ra2Hours, double dec2Degrees) {
+    return eraSeps(ra1Hours * ERFA_DPI / 12.0, dec1Degrees * ERFA_DD2R, ra2Hours * ERFA_DPI / 12.0,
+                   dec2Degrees * ERFA_DD2R) *
+           ERFA_DR2D;
+}
+
 struct AltAz {
     double altitudeDegrees = 0.0;
     double azimuthDegrees = 0.0;  // from north through east

@@ -93,6 +93,8 @@ TEST(ReferenceIoPhase, WithinHalfADegreeOfTheEphemFixture) {
         const double diff = std::fabs(wrap180(ioPhaseFor(days1900) - expected));
         worst = std::max(worst, diff);
         EXPECT_LT(diff, 0.5) << "date value " << moment;
+        // The table itself against Io's mean longitude and ERFA's Jupiter (erfa_reference.h).
+        EXPECT_LT(std::fabs(wrap180(expected - reference::ioPhase(moment))), 2.0) << "date value " << moment;
         ++rows;
     }
     EXPECT_GT(rows, 300);

@@ -135,24 +135,39 @@ TEST(PredictionReport, ProposedNameAndHeader) {
                          "Dorvane Software Version 3.1.0\r\n\r\n"));
 }
 
-// Golden report files for the fixed site, one per filter, and one cancelled after three days.
-TEST(PredictionReport, GoldenFiles) {
-    struct Case {
-        const char* file;
-        std::function<void(ReportOptions&)> set;
-        int daysBeforeCancel = -1;
+// The golden report files for the fixed site, one per filter, and one cancelled after three days.
+// How they were made and what checks them: tests/data/prediction_reports/README.md. They are
+// never written by a test.
+struct GoldenCase {
+    const char* file;
+    std::function<void(ReportOptions&)> set;
+    int daysBeforeCancel = -1;
+    // Which of the windows the mode boxes give the file lists.
+    std::function<bool(const QString& mode, const ModeWindow&)> kept = [](const QString&, const ModeWindow&) {
+        return true;
     };
-    const Case cases[] = {
+};
+
+std::vector<GoldenCase> goldenCases() {
+    return {
         {"week_header.TXT", [](ReportOptions&) {}},
         {"week_plain.TXT", [](ReportOptions& o) { o.ReportHeader = false; }},
-        {"week_io_only.TXT", [](ReportOptions& o) { o.ReportIoOnly = true; }},
+        {"week_io_only.TXT", [](ReportOptions& o) { o.ReportIoOnly = true; }, -1,
+         [](const QString& mode, const ModeWindow&) { return mode.contains(QLatin1String("Io")); }},
         {"week_no_none.TXT", [](ReportOptions& o) { o.ReportNoNONE = true; }},
         {"week_hour_angles.TXT", [](ReportOptions& o) { o.ReportIncludeHA = true; }},
-        {"week_min_30.TXT", [](ReportOptions& o) { o.ReportMinDuration = 30; }},
+        {"week_min_30.TXT", [](ReportOptions& o) { o.ReportMinDuration = 30; }, -1,
+         [](const QString&, const ModeWindow& w) { return w.endMinute - w.beginMinute >= 30; }},
         {"week_cancelled.TXT", [](ReportOptions&) {}, 3},
     };
-    const bool update = qEnvironmentVariableIsSet("DORVANE_UPDATE_GOLDEN");
-    for (const Case& c : cases) {
+}
+
+QString goldenPath(const char* file) {
+    return QStringLiteral(PREDICTION_REPORTS_DIR "/") + QString::fromLatin1(file);
+}
+
+TEST(PredictionReport, GoldenFiles) {
+    for (const GoldenCase& c : goldenCases()) {
         ReportSite site;
         const double before = site.state.clock.ProgramTime;
         ReportOptions o = weekOf(1, 7);
@@ -161,13 +176,9 @@ TEST(PredictionReport, GoldenFiles) {
         for (int day = 0; !report.finished() && day != c.daysBeforeCancel; ++day)
             report.step();
         EXPECT_DOUBLE_EQ(site.state.clock.ProgramTime, before) << c.file;
-        const QString path = QStringLiteral(PREDICTION_REPORTS_DIR "/") + QString::fromLatin1(c.file);
-        if (update) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(report.text());
-        }
-        EXPECT_EQ(report.text(), readFile(path)) << c.file;
+        const QByteArray golden = readFile(goldenPath(c.file));
+        ASSERT_FALSE(golden.isEmpty()) << c.file;
+        EXPECT_EQ(report.text(), golden) << c.file;
     }
 }
 
@@ -202,8 +213,10 @@ QMap<QString, ParsedDay> parseReport(const QByteArray& bytes) {
 
 // Checks every day of a parsed report against the mode boxes applied minute by minute to the
 // engine's CML and Io phase, with the default limits; returns the windows seen.
-int expectAgreesWithTheBoxes(engine::AstroRoutines& astro, const QMap<QString, ParsedDay>& parsed,
-                             double start, int days) {
+int expectAgreesWithTheBoxes(
+    engine::AstroRoutines& astro, const QMap<QString, ParsedDay>& parsed, double start, int days,
+    const std::function<bool(const QString&, const ModeWindow&)>& kept =
+        [](const QString&, const ModeWindow&) { return true; }) {
     const engine::ModeTable modes = astro.state().modes;
     int windowsSeen = 0;
     for (int d = 0; d < days; ++d) {
@@ -214,6 +227,7 @@ int expectAgreesWithTheBoxes(engine::AstroRoutines& astro, const QMap<QString, P
         const engine::MomentFields f = engine::splitDateValue(date);
         const QString key = QStringLiteral("%1-%2-%3").arg(f.year).arg(f.month).arg(f.day);
         for (int m = 0; m < modes.ModeCount; ++m) {
+            const QString name = common::fromWindows1252(modes.ModeNames[static_cast<std::size_t>(m)]);
             // The observable minutes straight from the box, the CML and Io phase of each minute.
             QList<ModeWindow> expected;
             int begin = -1;
@@ -227,12 +241,12 @@ int expectAgreesWithTheBoxes(engine::AstroRoutines& astro, const QMap<QString, P
                 if (on && begin < 0)
                     begin = i - 1;
                 if (!on && begin >= 0) {
-                    if (begin < engine::kMinutesPerDay - 1)
-                        expected.append({begin, i - 1});
+                    const ModeWindow window{begin, i - 1};
+                    if (begin < engine::kMinutesPerDay - 1 && kept(name, window))
+                        expected.append(window);
                     begin = -1;
                 }
             }
-            const QString name = common::fromWindows1252(modes.ModeNames[static_cast<std::size_t>(m)]);
             const QList<ModeWindow> got = parsed.value(key).value(name);
             EXPECT_EQ(got.size(), expected.size()) << key.toStdString() << " " << name.toStdString();
             for (qsizetype w = 0; w < std::min(got.size(), expected.size()); ++w) {
@@ -243,6 +257,21 @@ int expectAgreesWithTheBoxes(engine::AstroRoutines& astro, const QMap<QString, P
         }
     }
     return windowsSeen;
+}
+
+// Each golden file on its own, not the code that wrote it: every window it lists, and no other,
+// is what the mode boxes give minute by minute from the engine's CML and Io phase (the CML is
+// checked against ERFA in the engine's reference tests), less what the file's filter drops.
+TEST(PredictionReport, GoldenFilesAgreeWithTheModeBoxesMinuteByMinute) {
+    for (const GoldenCase& c : goldenCases()) {
+        SCOPED_TRACE(c.file);
+        ReportSite site;
+        const QMap<QString, ParsedDay> parsed = parseReport(readFile(goldenPath(c.file)));
+        const int days = c.daysBeforeCancel < 0 ? 7 : c.daysBeforeCancel;
+        EXPECT_EQ(parsed.size(), days);
+        EXPECT_GT(expectAgreesWithTheBoxes(site.astro, parsed, weekOf(1, 7).ReportStartDate, days, c.kept),
+                  days);
+    }
 }
 
 TEST(PredictionReport, ThirtyDaysAgreeWithTheModeBoxesMinuteByMinute) {

@@ -4,7 +4,7 @@
 
 #include "dorvane/engine/ephemeris.h"
 
-namespace dorvane::engine::original {
+namespace dorvane::engine::before_speedup {
 
 MomentFields splitDateValue(double dateValue);
 SiderealTime siderealTimeFor(const MomentFields& moment, float observerLongWest);
@@ -14,4 +14,4 @@ float ioPhaseFor(double days1900);
 double normalizeRadians(double x);
 Horizontal equatorialToHorizontal(double latitudeDeg, double lstHours, double raHours, double decDeg);
 
-}  // namespace dorvane::engine::original
+}  // namespace dorvane::engine::before_speedup

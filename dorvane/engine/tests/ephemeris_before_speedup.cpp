@@ -1,11 +1,11 @@
-#include "dorvane/engine/tests/original_ephemeris.h"
+#include "dorvane/engine/tests/ephemeris_before_speedup.h"
 
 #include "common/date_value.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace dorvane::engine::original {
+namespace dorvane::engine::before_speedup {
 
 namespace {
 
@@ -346,4 +346,4 @@ Horizontal equatorialToHorizontal(double latitudeDeg, double lstHours, double ra
     return out;
 }
 
-}  // namespace dorvane::engine::original
+}  // namespace dorvane::engine::before_speedup
