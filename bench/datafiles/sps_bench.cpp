@@ -1,5 +1,6 @@
 // Loading and drawing a 1 GB data file in full view beside `cat FILE > /dev/null`, and saving a
-// 2 GB file from a live file beside `cp` then `sync FILE` (the same durability), timed in turn.
+// 2 GB file from a live file beside `cp` then `sync FILE` (the same durability), timed in turn,
+// each writing a new file where none is.
 // The files are made once in a temporary folder (SUITE_BENCH_DIR overrides it).
 
 #include "bench/datafiles/bench_folder.h"
@@ -156,7 +157,10 @@ void BM_SaveFromLiveFile2GB(benchmark::State& state) {
     double subjectSeconds = 0;
     double referenceSeconds = 0;
     for (auto _ : state) {
+        // Each side starts without its previous output, removed untimed: freeing 2 GB is no part
+        // of either copy.
         QFile::remove(copied);
+        QFile::remove(out);
         const double cp = timedCommand(QStringLiteral("cp ") + quoted(source) + QLatin1Char(' ') +
                                        quoted(copied) + QStringLiteral(" && sync ") + quoted(copied));
         if (cp < 0) {
