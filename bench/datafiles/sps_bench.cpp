@@ -1,5 +1,6 @@
 // Loading and drawing a 1 GB data file in full view beside `cat FILE > /dev/null`, and saving a
-// 2 GB file from a live file beside `cp` then `sync FILE` (the same durability), timed in turn.
+// 2 GB file from a live file beside `cp` then `sync FILE FOLDER` (the same durability), timed in
+// turn, each writing a new file where none is.
 // The files are made once in a temporary folder (SUITE_BENCH_DIR overrides it).
 
 #include "bench/datafiles/bench_folder.h"
@@ -149,16 +150,20 @@ BENCHMARK(BM_LoadAndDrawFullView1GB)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_SaveFromLiveFile2GB(benchmark::State& state) {
     const QString source = makeFile(QStringLiteral("live-2g.spt"), int64_t(2) << 30, QByteArray());
-    const QString live = bench_support::dataFileBenchFolder() + QStringLiteral("/run.spt");
-    const QString out = bench_support::dataFileBenchFolder() + QStringLiteral("/saved-2g.sps");
-    const QString copied = bench_support::dataFileBenchFolder() + QStringLiteral("/copied-2g.sps");
+    const QString folder = bench_support::dataFileBenchFolder();
+    const QString live = folder + QStringLiteral("/run.spt");
+    const QString out = folder + QStringLiteral("/saved-2g.sps");
+    const QString copied = folder + QStringLiteral("/copied-2g.sps");
     const int64_t liveBytes = QFile(source).size();
     double subjectSeconds = 0;
     double referenceSeconds = 0;
     for (auto _ : state) {
+        // Each side writes a new file: its previous output is removed untimed just before, as
+        // freeing 2 GB is no part of either copy. Both make the file and its folder entry durable.
         QFile::remove(copied);
-        const double cp = timedCommand(QStringLiteral("cp ") + quoted(source) + QLatin1Char(' ') +
-                                       quoted(copied) + QStringLiteral(" && sync ") + quoted(copied));
+        const double cp =
+            timedCommand(QStringLiteral("cp ") + quoted(source) + QLatin1Char(' ') + quoted(copied) +
+                         QStringLiteral(" && sync ") + quoted(copied) + QLatin1Char(' ') + quoted(folder));
         if (cp < 0) {
             state.SkipWithError("cp failed");
             return;
@@ -170,6 +175,7 @@ void BM_SaveFromLiveFile2GB(benchmark::State& state) {
             state.SkipWithError("cannot link the live file");
             return;
         }
+        QFile::remove(out);
         World w;
         w.run.geometry = state::SweepGeometry::make(kChannels, false);
         w.data.NumSweeps = static_cast<int32_t>(liveBytes / kRecordBytes);

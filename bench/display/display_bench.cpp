@@ -116,7 +116,8 @@ struct PlainCharts {
           normalize2(kChannels),
           palette(charts.d.Palette.begin(), charts.d.Palette.end()) {
         context.adcRes = 4095;
-        context.mode = display::ColourMode::Multiply;
+        context.mode = !charts.d.ColorMultiply && charts.d.NonLinear ? display::ColourMode::NonLinear
+                                                                     : display::ColourMode::Multiply;
         context.paletteSize = int(palette.size());
         context.paletteScale = display::paletteScaleFor(context.paletteSize, 4095, 0);
     }
@@ -134,21 +135,25 @@ struct PlainCharts {
         offset2 = charts.d.FixedColorOffset2;
     }
 
+    // The chart's curve: the gain, or 2v - v^2 / 4095 when non-linear.
+    template <bool NonLinear>
     int index(int value, double correction, double normalize, double offset) const {
         double v = std::clamp(value + correction, 0.0, 4095.0);
-        v = std::max(v - normalize - offset, 0.0) * gain;
+        v = std::max(v - normalize - offset, 0.0);
+        v = NonLinear ? 2.0 * v - v * v / 4095.0 : v * gain;
         return display::paletteIndex(std::min(v, 4095.0), context);
     }
 
     // One column from a dual record (receiver 2 first in each four bytes).
+    template <bool NonLinear = false>
     void column(const QByteArray& record, int x) {
         const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
         for (int row = 0; row < kChannels; ++row) {
             const std::size_t r = std::size_t(row);
             const int u = (b[4 * row] << 8) | b[4 * row + 1];
             const int v = (b[4 * row + 2] << 8) | b[4 * row + 3];
-            const int i1 = index(v, correction1[r], normalize1[r], offset1);
-            const int i2 = index(u, correction2[r], normalize2[r], offset2);
+            const int i1 = index<NonLinear>(v, correction1[r], normalize1[r], offset1);
+            const int i2 = index<NonLinear>(u, correction2[r], normalize2[r], offset2);
             if (i1 >= 0)
                 top[r * kColumns + std::size_t(x)] = palette[std::size_t(i1)];
             if (i2 >= 0)
@@ -172,9 +177,18 @@ struct PlainCharts {
         origin = origin + 1 == kColumns ? 0 : origin + 1;
     }
 
+    // The curve is chosen once per redraw, as the chart chooses it.
     void redraw(const std::vector<QByteArray>& records) {
+        if (context.mode == display::ColourMode::NonLinear)
+            redrawWith<true>(records);
+        else
+            redrawWith<false>(records);
+    }
+
+    template <bool NonLinear>
+    void redrawWith(const std::vector<QByteArray>& records) {
         for (int x = 0; x < kColumns; ++x)
-            column(records[std::size_t(x) % records.size()], x);
+            column<NonLinear>(records[std::size_t(x) % records.size()], x);
     }
 };
 
