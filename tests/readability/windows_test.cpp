@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -24,15 +25,45 @@
 #include "dorvane/skyviews/ui/form_find_ant.h"
 #include "dorvane/skyviews/ui/form_rise_set.h"
 #include "dorvane/skyviews/ui/form_sky_map.h"
+#include "platform/fakes/fake_http_get.h"
+#include "platform/fakes/fake_processes.h"
+#include "platform/fakes/manual_clock.h"
+#include "platform/fakes/memory_secret_store.h"
+#include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
+#include "platform/tcp_socket.h"
 #include "platform/ui/qt_user_prompts.h"
+#include "spectrograph/datafiles/master_web_index.h"
 #include "spectrograph/datafiles/ui/form_export_to_halvik.h"
+#include "spectrograph/display/banners.h"
+#include "spectrograph/display/ui/form_annotate.h"
+#include "spectrograph/display/ui/frm_banner.h"
+#include "spectrograph/instruments/com_port_chooser.h"
+#include "spectrograph/instruments/rtlw_config.h"
 #include "spectrograph/instruments/schedule_loader.h"
 #include "spectrograph/instruments/tests/schedule_fakes.h"
+#include "spectrograph/instruments/ui/form_calibrator.h"
 #include "spectrograph/instruments/ui/form_date_entry.h"
+#include "spectrograph/instruments/ui/form_rtlw.h"
 #include "spectrograph/instruments/ui/form_run_from_sched_file.h"
+#include "spectrograph/instruments/ui/frm_select_com_port.h"
+#include "spectrograph/instruments/ui/frm_volt_meter.h"
+#include "spectrograph/instruments/voltmeter.h"
+#include "spectrograph/network/antenna_link.h"
 #include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/server_list.h"
+#include "spectrograph/network/strip_chart_source.h"
+#include "spectrograph/network/ui/form_antenna_link.h"
+#include "spectrograph/network/ui/form_hvm.h"
+#include "spectrograph/network/ui/form_jis_options.h"
+#include "spectrograph/network/ui/form_manual_ip.h"
+#include "spectrograph/network/ui/uds_form.h"
+#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/form_window.h"
+#include "spectrograph/shell/ui/form_about.h"
+#include "spectrograph/shell/ui/form_identity.h"
+#include "spectrograph/shell/ui/station_windows.h"
 #include "tests/readability/readability_check.h"
 
 namespace {
@@ -247,6 +278,138 @@ TEST(Readability, FileDialogsShowWholeNamesSizesAndDates) {
         EXPECT_TRUE(seen) << kind;
         EXPECT_TRUE(found.isEmpty()) << kind << ":\n" << found.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST(Readability, SpectrographStationWindows) {
+    using namespace spectrograph;
+    QTemporaryDir dir;
+    QFile antennas(dir.filePath(shell::kAntennaListName));
+    ASSERT_TRUE(antennas.open(QIODevice::WriteOnly));
+    antennas.write("Dipole\r\nThree Element Yagi for 20.1 MHz\r\n");
+    antennas.close();
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::fakes::ManualClock clock;
+    platform::fakes::RecordingProcessLauncher launcher;
+    platform::fakes::FakeHttpGet http;
+    shell::OptionReader reader{settings};
+    state::ShellOptions options;
+    options.Observer = QStringLiteral("Jo Observer");
+    options.LocationName = QStringLiteral("Oakridge Radio Observatory");
+    state::ShellState shellState;
+    shellState.SupportDir = dir.path();
+    state::RunState run;
+    shell::FormMain form;
+    struct NoIndex : datafiles::MasterWebIndex {
+        void CreateMasterWebIndex(const QString&) override {}
+    } index;
+    shell::StationWindows station{
+        shell::StationServices{form, options, shellState, run, reader, prompts, clock, launcher, http, index,
+                               dir.filePath(shell::kAntennaListName), QStringLiteral("/bin/updater"),
+                               QStringLiteral("news.example.org"), shell::ProgramVersion{1, 4, 7}}};
+    form.action(QStringLiteral("mnuIdentity"))->trigger();
+    auto* identity = form.findChild<shell::FormIdentity*>(QStringLiteral("FormIdentity"));
+    ASSERT_NE(identity, nullptr);
+    expectReadable(*identity, QStringLiteral("identity"));
+
+    shell::FormAbout about(1, 4, 7, QStringLiteral("http://www.example.org/spectrograph"),
+                           [](const QString&) {});
+    expectReadable(about, QStringLiteral("about"));
+    shell::FormMsg message;
+    message.txt()->setPlainText(QStringLiteral("The spectrograph was started with a long message line."));
+    expectReadable(message, QStringLiteral("message"));
+}
+
+TEST(Readability, SpectrographInstrumentWindows) {
+    using namespace spectrograph;
+    using namespace spectrograph::instruments;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    state::ShellOptions options;
+    options.CAL_IP = QStringLiteral("192.168.100.200");
+    options.CAL_PORT = 4711;
+    FormCalConnection connection(options, settings);
+    expectReadable(connection, QStringLiteral("calibrator connection"));
+
+    // One meter for one receiver, three for two.
+    for (int kind : {0, 5}) {
+        state::RunState run;
+        run.Spec = kind;
+        bool show = false;
+        std::int32_t freq = 0;
+        Voltmeter meter(run, show, freq);
+        FrmVoltMeter window(meter);
+        expectReadable(window, QStringLiteral("voltmeter, receiver %1").arg(kind));
+    }
+
+    QTemporaryDir dir;
+    RtlwConfig config(settings);
+    FormRTLW rtl(config, dir.path(), [](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+    expectReadable(rtl, QStringLiteral("RTL wide spectrum"));
+
+    bool useScomm = true;
+    ComPortChooser chooser([](int) { return true; }, &useScomm, settings, prompts);
+    FrmSelectComPort ports(
+        chooser, [](int n) { return n == 4 ? QStringLiteral("/dev/ttyUSB4") : QString(); },
+        QStringLiteral("Current Com Port = 1"));
+    expectReadable(ports, QStringLiteral("com port chooser"));
+}
+
+TEST(Readability, SpectrographDisplayWindows) {
+    using namespace spectrograph;
+    using namespace spectrograph::display;
+    QTemporaryDir dir;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    state::RunState run;
+    state::ShellOptions options;
+    double startObTime = 44481.25;
+    double runStartTime = 44481.5;
+    Banners banners{BannerServices{run, options, settings, prompts,
+                                   dir.filePath(QStringLiteral("Banners.txt")),
+                                   [] {
+                                       BannerValues v;
+                                       v.location = QStringLiteral("Oakridge Radio Observatory");
+                                       return v;
+                                   },
+                                   [&] {
+                                       return BannerTimes{&startObTime, &runStartTime};
+                                   },
+                                   [] { return 46374.75; }, [](int, const QByteArray&) {}, [] {}}};
+    prompts.expectMessage(platform::MsgResult::Ok);  // the banner file is made on first use
+    frmBanner banner(banners, QStringLiteral("<DATE> <LOCATION>"), QStringLiteral("Jupiter storm"));
+    expectReadable(banner, QStringLiteral("banners"));
+
+    const QString labels = dir.filePath(QStringLiteral("Annotations.txt"));
+    QFile file(labels);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Jupiter Io-B L-burst storm\r\nSolar type III burst\r\n");
+    file.close();
+    QString annotation;
+    FormAnnotate annotate(labels, prompts, annotation);
+    expectReadable(annotate, QStringLiteral("annotation"));
+}
+
+TEST(Readability, SpectrographNetworkForms) {
+    using namespace spectrograph;
+    using namespace spectrograph::network;
+    QTemporaryDir dir;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::MemorySecretStore secrets;
+    platform::fakes::ScriptedPrompts prompts;
+    state::ShellOptions options;
+
+    FormHVM messenger(options, settings);
+    expectReadable(messenger, QStringLiteral("messenger link"));
+    FormJISoptions jis(options, settings);
+    expectReadable(jis, QStringLiteral("planner link options"));
+    AntennaLink link{AntennaLink::Services{options, settings, secrets}};
+    FormAntennaLink antenna(link, prompts);
+    expectReadable(antenna, QStringLiteral("antenna link"));
+    StripChartSource stripChart{StripChartSource::Services{options, settings, [] { return 46000.5; },
+                                                           [] { return platform::makeTcpListener(); }}};
+    UDSForm uds(stripChart, options);
+    expectReadable(uds, QStringLiteral("strip chart source"));
 }
 
 }  // namespace
