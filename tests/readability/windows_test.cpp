@@ -410,6 +410,17 @@ TEST(Readability, SpectrographNetworkForms) {
                                                            [] { return platform::makeTcpListener(); }}};
     UDSForm uds(stripChart, options);
     expectReadable(uds, QStringLiteral("strip chart source"));
+
+    const QString list = dir.filePath(QStringLiteral("specserverlist.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "// Server List for Fenlowe Zidizedaduve\r\n<OBS>192.168.100.200:50000 \"Oakridge Radio "
+        "Observatory\"</OBS>\r\n");
+    file.close();
+    ManualIpModel model(list, prompts);
+    FormManualIP manual(model, QStringLiteral("192.168.100.200"), 50000);
+    expectReadable(manual, QStringLiteral("manual address"));
 }
 
 }  // namespace
