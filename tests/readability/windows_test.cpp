@@ -15,8 +15,26 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "common/date_value.h"
+#include "dorvane/automation/planner_automation.h"
+#include "dorvane/automation/tests/script_fakes.h"
+#include "dorvane/automation/ui/form_date_format.h"
+#include "dorvane/automation/ui/form_parameters.h"
+#include "dorvane/automation/ui/form_scripter.h"
 #include "dorvane/planner/tests/planner_fixture.h"
+#include "dorvane/planner/ui/artwork.h"
 #include "dorvane/planner/ui/form1.h"
+#include "dorvane/planner/ui/form2.h"
+#include "dorvane/planner/ui/form3.h"
+#include "dorvane/planner/ui/form_about.h"
+#include "dorvane/planner/ui/form_alt_az_table.h"
+#include "dorvane/planner/ui/form_calendar.h"
+#include "dorvane/planner/ui/form_mode_editor.h"
+#include "dorvane/planner/ui/form_observer.h"
+#include "dorvane/planner/ui/form_observer_log.h"
+#include "dorvane/planner/ui/form_report_options.h"
+#include "dorvane/planner/ui/form_server_options.h"
+#include "dorvane/planner/ui/form_time_zones.h"
 #include "dorvane/skyviews/tests/chart_fixture.h"
 #include "dorvane/skyviews/ui/form_altaz.h"
 #include "dorvane/skyviews/ui/form_cmio_plane.h"
@@ -421,6 +439,46 @@ TEST(Readability, SpectrographNetworkForms) {
     ManualIpModel model(list, prompts);
     FormManualIP manual(model, QStringLiteral("192.168.100.200"), 50000);
     expectReadable(manual, QStringLiteral("manual address"));
+}
+
+TEST(Readability, DorvaneDialogs) {
+    using namespace dorvane;
+    using namespace dorvane::planner::ui;
+    planner::testing::PlannerFixture f;
+    f.writeObserver();
+    f.writeModes();
+    f.make();
+    automation::testing::FakeDesktop desktop;
+    automation::testing::FakeDde dde;
+    automation::testing::FakeIoPorts io;
+    platform::fakes::FakeSerialPort serial;
+    automation::PlannerAutomation automation(*f.core,
+                                             automation::AutomationServices{serial, io, desktop, dde, [] {}});
+    f.core->setAutomation(&automation);
+    f.core->startUp();
+    planner::PlannerCore& core = *f.core;
+    const double now = common::dateSerial(2027, 1, 3);
+
+    const auto check = [&](QWidget&& window, const char* name) {
+        expectReadable(window, QString::fromLatin1(name));
+    };
+    check(FormObserver(core, QString()), "observer");
+    check(Form4(core, nullptr), "mode editor");
+    check(Form3(core), "prediction planner");
+    check(FormAbout(core.VersionText()), "about");
+    check(FormAltAzTable(core), "alt/az table");
+    check(FormCalendar(now), "calendar");
+    check(FormObserverLog(core), "observer log");
+    check(FormServerOptions(core), "server options");
+    check(FormTimeZones(timeZoneMap(QString())), "time zones");
+    planner::ReportOptions options;
+    for (int format = 0; format < 3; ++format)
+        expectReadable(
+            *std::make_unique<FormReportOptions>(core.settings(), core.prompts(), options, now, now, format),
+            QStringLiteral("report options, date format %1").arg(format));
+    check(automation::ui::FormScripter(core.prompts(), f.dir.path(), [&] { return now; }), "scripter");
+    check(automation::ui::FormParameters(automation, core), "automation parameters");
+    check(automation::ui::FormDateFormat(core), "date format");
 }
 
 }  // namespace
