@@ -464,6 +464,7 @@ TEST(Readability, DorvaneDialogs) {
     };
     check(FormObserver(core, QString()), "observer");
     check(Form4(core, nullptr), "mode editor");
+    check(Form2(core), "ephemeris");
     check(Form3(core), "prediction planner");
     check(FormAbout(core.VersionText()), "about");
     check(FormAltAzTable(core), "alt/az table");

@@ -44,6 +44,8 @@ Form2::Form2(PlannerCore& core, QWidget* parent) : QWidget(parent, Qt::Window), 
     Grid1->horizontalHeader()->hide();
     Grid1->verticalHeader()->hide();
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The window is at least as wide as the table's columns, so a row is read without a scroll.
+    Grid1->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
     // The date boxes in the preferred order.
     auto* dateRow = new QGridLayout;
@@ -77,7 +79,7 @@ Form2::Form2(PlannerCore& core, QWidget* parent) : QWidget(parent, Qt::Window), 
     layout->addLayout(dateRow);
     layout->addLayout(values);
     layout->addWidget(Grid1);
-    resize(1000, 640);
+    resize(qMax(1000, sizeHint().width()), 640);
 
     const engine::MomentFields f = engine::splitDateValue(core.state().clock.ProgramTime);
     txtY->setText(QString::number(f.year).rightJustified(4, QLatin1Char('0')));
