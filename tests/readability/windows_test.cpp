@@ -43,6 +43,8 @@
 #include "dorvane/skyviews/ui/form_find_ant.h"
 #include "dorvane/skyviews/ui/form_rise_set.h"
 #include "dorvane/skyviews/ui/form_sky_map.h"
+#include "ondrel/bridge.h"
+#include "ondrel/ui/frm_main.h"
 #include "platform/fakes/fake_http_get.h"
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/manual_clock.h"
@@ -83,6 +85,11 @@
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "tests/readability/readability_check.h"
+#include "updater/command_line.h"
+#include "updater/ui/form_updater.h"
+#include "updater/update_downloader.h"
+#include "velisto/publisher_worker.h"
+#include "velisto/ui/form1.h"
 
 namespace {
 
@@ -480,6 +487,52 @@ TEST(Readability, DorvaneDialogs) {
     check(automation::ui::FormScripter(core.prompts(), f.dir.path(), [&] { return now; }), "scripter");
     check(automation::ui::FormParameters(automation, core), "automation parameters");
     check(automation::ui::FormDateFormat(core), "date format");
+}
+
+TEST(Readability, OndrelMainWindow) {
+    QTemporaryDir dir;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::fakes::ManualClock clock;
+    platform::fakes::RecordingProcessLauncher launcher;
+    ondrel::BridgeServices services;
+    services.settings = &settings;
+    services.prompts = &prompts;
+    services.clock = &clock;
+    services.launcher = &launcher;
+    services.makeSocket = [] { return platform::makeTcpSocket(); };
+    services.makeListener = [] { return platform::makeTcpListener(); };
+    services.dataFolder = dir.path();
+    services.spectrumPort = 0;
+    ondrel::Bridge bridge(services);
+    ondrel::ui::FrmMain window(bridge);
+    bridge.formLoad();
+    expectReadable(window, QStringLiteral("main window"));
+}
+
+TEST(Readability, UpdaterWindowIdleAndWithAFile) {
+    QTemporaryDir dir;
+    platform::fakes::FakeHttpGet http;
+    platform::fakes::ManualClock clock;
+    platform::fakes::RecordingProcessLauncher launcher;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    updater::DownloaderConfig config;
+    config.updatesDir = dir.filePath(QStringLiteral("Updates"));
+    for (const char* command :
+         {"|L 1500.6", "|U http://www.example.org/downloads/spectrograph/setup-2.4.7.sh |L 45012345"}) {
+        updater::UpdateDownloader downloader(http, clock, launcher, settings, config);
+        updater::FormUpdater window(downloader, prompts, updater::ProcessCmd(QString::fromLatin1(command)));
+        expectReadable(window, QString::fromLatin1(command));
+    }
+}
+
+TEST(Readability, VelistoWindow) {
+    platform::fakes::FakeHttpGet http;
+    platform::fakes::ManualClock clock;
+    velisto::PublisherWorker worker{http, clock, [](const QUrl&) { return true; }, velisto::WorkerConfig{}};
+    velisto::Form1 window(worker);
+    expectReadable(window, QStringLiteral("publisher"));
 }
 
 }  // namespace
