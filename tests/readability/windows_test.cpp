@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 #include "common/date_value.h"
+#include "desktop/ui/form_dir_list.h"
 #include "dorvane/automation/planner_automation.h"
 #include "dorvane/automation/tests/script_fakes.h"
 #include "dorvane/automation/ui/form_date_format.h"
@@ -54,6 +55,7 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui/qt_user_prompts.h"
 #include "spectrograph/datafiles/master_web_index.h"
+#include "spectrograph/datafiles/ui/form_export_options.h"
 #include "spectrograph/datafiles/ui/form_export_to_halvik.h"
 #include "spectrograph/display/banners.h"
 #include "spectrograph/display/ui/form_annotate.h"
@@ -82,7 +84,9 @@
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/form_window.h"
 #include "spectrograph/shell/ui/form_about.h"
+#include "spectrograph/shell/ui/form_choose_dir.h"
 #include "spectrograph/shell/ui/form_identity.h"
+#include "spectrograph/shell/ui/form_image_auto_save.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "tests/readability/readability_check.h"
 #include "updater/command_line.h"
@@ -220,6 +224,14 @@ TEST(Readability, SpectrographExportChannelsWindow) {
     }
 }
 
+TEST(Readability, SpectrographExportOptionsWindow) {
+    using namespace spectrograph::datafiles;
+    ExportOptions options;
+    options.ExpDelimiter = QStringLiteral("tab");
+    FormExportOptions form(options);
+    expectReadable(form, QStringLiteral("export options"));
+}
+
 TEST(Readability, DorvaneMainWindowInEachDateFormatAndTimeMode) {
     for (int format = 0; format < 3; ++format) {
         for (bool fixedTime : {false, true}) {
@@ -340,6 +352,16 @@ TEST(Readability, SpectrographStationWindows) {
     shell::FormAbout about(1, 4, 7, QStringLiteral("http://www.example.org/spectrograph"),
                            [](const QString&) {});
     expectReadable(about, QStringLiteral("about"));
+    shell::FormImageAutoSave autoSave(options, reader, prompts, [](bool) {});
+    expectReadable(autoSave, QStringLiteral("image auto save"));
+    QDir(dir.path()).mkpath(QStringLiteral("Data/2024_12_02_Jupiter_storm_observations"));
+    shell::FormChooseDir chooseDir(dir.filePath(QStringLiteral("Data")), index, prompts,
+                                   [](const QString&) {});
+    expectReadable(chooseDir, QStringLiteral("choose data folder"));
+    QString dirList = dir.filePath(QStringLiteral("Data"));
+    desktop::FormDirList folders(dirList, prompts);
+    expectReadable(folders, QStringLiteral("folder list"));
+
     shell::FormMsg message;
     message.txt()->setPlainText(QStringLiteral("The spectrograph was started with a long message line."));
     expectReadable(message, QStringLiteral("message"));
