@@ -402,6 +402,21 @@ TEST(Readability, SpectrographInstrumentWindows) {
     expectReadable(ports, QStringLiteral("com port chooser"));
 }
 
+TEST(Readability, SpectrographCalibratorWindow) {
+    spectrograph::shell::testing::Window w;
+    w.options.CalibrationPoint = 1e8;
+    w.form.show();
+    // No calibrator on its port: the window opens all the same, after saying so.
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
+                        QStringLiteral("COM1"), QStringLiteral("/nonexistent/calibrator"));
+    w.prompts.expectMessage(platform::MsgResult::Ok);
+    w.form.action(QStringLiteral("mnuViewCalibrator"))->trigger();
+    auto* window =
+        w.form.findChild<spectrograph::instruments::FormCalibrator*>(QStringLiteral("FormCalibrator"));
+    ASSERT_NE(window, nullptr);
+    expectReadable(*window, QStringLiteral("calibrator"));
+}
+
 TEST(Readability, SpectrographDisplayWindows) {
     using namespace spectrograph;
     using namespace spectrograph::display;
