@@ -415,6 +415,22 @@ TEST(Readability, SpectrographCalibratorWindow) {
         w.form.findChild<spectrograph::instruments::FormCalibrator*>(QStringLiteral("FormCalibrator"));
     ASSERT_NE(window, nullptr);
     expectReadable(*window, QStringLiteral("calibrator"));
+
+    // The plot's scale: every attenuation step and the zero of the ADC scale shown, no label over
+    // another (the ADC values crowd together on a small plot and are thinned).
+    auto* plot = window->findChild<spectrograph::instruments::CalibrationPlot*>();
+    ASSERT_NE(plot, nullptr);
+    const auto labels = plot->axisLabels();
+    QStringList texts;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        texts << labels[i].text;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(labels[i].box.intersects(labels[j].box))
+                << labels[i].text.toStdString() << " over " << labels[j].text.toStdString();
+    }
+    for (int db = -42; db <= 0; db += 6)
+        EXPECT_EQ(texts.count(QString::number(db)), db == 0 ? 2 : 1)
+            << db << " in " << texts.join(u' ').toStdString();
 }
 
 TEST(Readability, SpectrographDisplayWindows) {
