@@ -4,6 +4,7 @@
 #include "dorvane/engine/ephemeris.h"
 #include "dorvane/planner/main_texts.h"
 #include "dorvane/planner/planner_core.h"
+#include "dorvane/planner/ui/date_captions.h"
 #include "dorvane/planner/ui/named_widget.h"
 #include "platform/user_prompts.h"
 
@@ -51,9 +52,7 @@ Form2::Form2(PlannerCore& core, QWidget* parent) : QWidget(parent, Qt::Window), 
     auto* dateRow = new QGridLayout;
     const DateOrder order = ShowDateFormat(core.state().DFormat);
     QLineEdit* const boxes[] = {txtY, txtM, txtD};
-    dateRow->addWidget(named(new QLabel(order.valid ? order.caption : QStringLiteral("YYYY  MM  DD"), this),
-                             "LBLDateFormat"),
-                       0, 1, 1, 3);
+    addDateCaptions(dateRow, this, order.valid ? order.caption : QStringLiteral("YYYY  MM  DD"), 0, 1);
     dateRow->addWidget(named(new QLabel(QStringLiteral("GMT Date:"), this), "LBLDate"), 1, 0);
     for (int i = 0; i < 3; ++i)
         dateRow->addWidget(boxes[order.order[static_cast<std::size_t>(i)]], 1, 1 + i);
