@@ -54,7 +54,9 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/tcp_socket.h"
 #include "platform/ui/qt_user_prompts.h"
+#include "spectrograph/datafiles/header_editor.h"
 #include "spectrograph/datafiles/master_web_index.h"
+#include "spectrograph/datafiles/ui/form_edit_header.h"
 #include "spectrograph/datafiles/ui/form_export_options.h"
 #include "spectrograph/datafiles/ui/form_export_to_halvik.h"
 #include "spectrograph/display/banners.h"
@@ -230,6 +232,36 @@ TEST(Readability, SpectrographExportOptionsWindow) {
     options.ExpDelimiter = QStringLiteral("tab");
     FormExportOptions form(options);
     expectReadable(form, QStringLiteral("export options"));
+}
+
+TEST(Readability, SpectrographHeaderEditorInEachMode) {
+    using namespace spectrograph;
+    using namespace spectrograph::datafiles;
+    QTemporaryDir dir;
+    QFile antennas(dir.filePath(QStringLiteral("antennas.txt")));
+    ASSERT_TRUE(antennas.open(QIODevice::WriteOnly));
+    antennas.write("Dipole\r\nThree Element Yagi for 20.1 MHz\r\n");
+    antennas.close();
+    for (const HeaderEditMode mode : {HeaderEditMode::LoadedData, HeaderEditMode::Recovery}) {
+        state::RunState run;
+        state::CurrentData data;
+        state::SaveState save;
+        state::DisplayState display;
+        std::array<QString, 2> banners;
+        state::ShellState shell;
+        shell.SupportDir = dir.path();
+        shell.AntennaListPath = dir.filePath(QStringLiteral("antennas.txt"));
+        platform::fakes::MemorySettingsStore settings;
+        platform::fakes::ScriptedPrompts prompts;
+        data.WorkHeader.StartObTime = common::dateSerial(2026, 3, 15) + 0.5;
+        data.NumSweeps = 120;
+        HeaderEditor editor(HeaderEditTargets{run, data, save, display, banners}, settings, prompts, shell);
+        prompts.expectMessage(platform::MsgResult::Ok);  // the end time is unknown
+        editor.open(mode, false, QStringLiteral("20260315_120000_Spectrograph_Observation.spt"));
+        FormEditHeader form(editor, QString());
+        expectReadable(form, mode == HeaderEditMode::Recovery ? QStringLiteral("recovery")
+                                                              : QStringLiteral("loaded data"));
+    }
 }
 
 TEST(Readability, DorvaneMainWindowInEachDateFormatAndTimeMode) {
