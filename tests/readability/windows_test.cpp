@@ -59,8 +59,11 @@
 #include "spectrograph/datafiles/ui/form_edit_header.h"
 #include "spectrograph/datafiles/ui/form_export_options.h"
 #include "spectrograph/datafiles/ui/form_export_to_halvik.h"
+#include "spectrograph/display/annotations.h"
 #include "spectrograph/display/banners.h"
+#include "spectrograph/display/tests/display_fixture.h"
 #include "spectrograph/display/ui/form_annotate.h"
+#include "spectrograph/display/ui/form_slope_notepad.h"
 #include "spectrograph/display/ui/frm_banner.h"
 #include "spectrograph/instruments/com_port_chooser.h"
 #include "spectrograph/instruments/rtlw_config.h"
@@ -84,11 +87,13 @@
 #include "spectrograph/network/ui/uds_form.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/startup.h"
+#include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/tests/form_window.h"
 #include "spectrograph/shell/ui/form_about.h"
 #include "spectrograph/shell/ui/form_choose_dir.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/form_image_auto_save.h"
+#include "spectrograph/shell/ui/form_spectrograph_news.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "tests/readability/readability_check.h"
 #include "updater/command_line.h"
@@ -393,6 +398,12 @@ TEST(Readability, SpectrographStationWindows) {
     QString dirList = dir.filePath(QStringLiteral("Data"));
     desktop::FormDirList folders(dirList, prompts);
     expectReadable(folders, QStringLiteral("folder list"));
+
+    shell::FormSpectrographNews news(station.news(),
+                                     QStringLiteral("Latest Zidizedaduve version: 1.4.8\r\nGet "
+                                                    "http://news.example.org/spec/Setup.exe now\r\n"),
+                                     false);
+    expectReadable(news, QStringLiteral("news"));
 
     shell::FormMsg message;
     message.txt()->setPlainText(QStringLiteral("The spectrograph was started with a long message line."));
