@@ -509,6 +509,29 @@ TEST(Readability, SpectrographDisplayWindows) {
     QString annotation;
     FormAnnotate annotate(labels, prompts, annotation);
     expectReadable(annotate, QStringLiteral("annotation"));
+
+    // The annotations notepad, over a waterfall with no planner link.
+    class NoWait final : public state::ReplyWait {
+    public:
+        platform::WaitEnd wait(int, const std::function<bool()>&) override {
+            return platform::WaitEnd::Deadline;
+        }
+    } noWait;
+    class NoPlanner final : public AnnotationPeer {
+    public:
+        bool jisConnected() const override { return false; }
+        void ConnectToJISstream() override {}
+        void writeJis(const QByteArray&) override {}
+        QString JISreply() const override { return {}; }
+        void clearJISreply() override {}
+    } noPlanner;
+    spectrograph::display::testing::DisplayFixture f;
+    Annotations notes{AnnotationServices{
+        f.run, options, f.settings, f.prompts, noWait, noPlanner, [&f] { return f.waterfall.get(); },
+        [] { return nullptr; }, [](const QString&) {}, [](const QString&) {}, [] { return QString(); },
+        [] { return QString(); }, [](double) {}, [] {}}};
+    FormSlopeNotePad notePad(notes);
+    expectReadable(notePad, QStringLiteral("annotations notepad"));
 }
 
 TEST(Readability, SpectrographNetworkForms) {
