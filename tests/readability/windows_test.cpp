@@ -56,6 +56,7 @@
 #include "platform/ui/qt_user_prompts.h"
 #include "spectrograph/datafiles/header_editor.h"
 #include "spectrograph/datafiles/master_web_index.h"
+#include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/datafiles/ui/form_edit_header.h"
 #include "spectrograph/datafiles/ui/form_export_options.h"
 #include "spectrograph/datafiles/ui/form_export_to_halvik.h"
@@ -93,6 +94,7 @@
 #include "spectrograph/shell/ui/form_choose_dir.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/form_image_auto_save.h"
+#include "spectrograph/shell/ui/form_session_log.h"
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "tests/readability/readability_check.h"
@@ -237,6 +239,24 @@ TEST(Readability, SpectrographExportOptionsWindow) {
     options.ExpDelimiter = QStringLiteral("tab");
     FormExportOptions form(options);
     expectReadable(form, QStringLiteral("export options"));
+}
+
+TEST(Readability, SpectrographCombineFilesWindow) {
+    using namespace spectrograph::datafiles;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::fakes::ManualClock clock;
+    platform::fakes::RecordingProcessLauncher launcher;
+    FormCombineFiles form(CombineServices{
+        settings, prompts, clock, launcher, QString(), {}, [](auto&&...) { return QStringList(); }});
+    expectReadable(form, QStringLiteral("combine files"));
+}
+
+TEST(Readability, SpectrographSessionLogWindow) {
+    spectrograph::shell::testing::Window w;
+    spectrograph::shell::OptionReader reader{w.settings};
+    spectrograph::shell::FormSessionLog window(w.log, w.shell, reader, w.prompts, &w.launcher, &w.clipboard);
+    expectReadable(window, QStringLiteral("session log"));
 }
 
 TEST(Readability, SpectrographHeaderEditorInEachMode) {
