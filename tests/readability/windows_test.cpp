@@ -81,9 +81,11 @@
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/network/server_list.h"
 #include "spectrograph/network/strip_chart_source.h"
+#include "spectrograph/network/tests/net_test_support.h"
 #include "spectrograph/network/ui/form_antenna_link.h"
 #include "spectrograph/network/ui/form_hvm.h"
 #include "spectrograph/network/ui/form_jis_options.h"
+#include "spectrograph/network/ui/form_local_connection.h"
 #include "spectrograph/network/ui/form_manual_ip.h"
 #include "spectrograph/network/ui/uds_form.h"
 #include "spectrograph/shell/option_reader.h"
@@ -672,6 +674,39 @@ TEST(Readability, VelistoWindow) {
     velisto::PublisherWorker worker{http, clock, [](const QUrl&) { return true; }, velisto::WorkerConfig{}};
     velisto::Form1 window(worker);
     expectReadable(window, QStringLiteral("publisher"));
+}
+
+TEST(Readability, SpectrographLocalConnectionInClientAndServerMode) {
+    using namespace spectrograph;
+    using namespace spectrograph::network;
+    // The publisher program as the window sees it: not running, never started.
+    class NoPublisher final : public PublisherObject {
+    public:
+        bool programRunning() const override { return false; }
+        bool startProgram() override { return false; }
+        bool create() override { return false; }
+        QString reportHandle() const override { return {}; }
+        void set(const QString&, const QVariant&) override {}
+        QVariant get(const QString&) override { return {}; }
+        void call(const QString&) override {}
+        void setReplyHandler(std::function<void(const QString&)>) override {}
+    } publisher;
+    state::RunState run;
+    platform::fakes::ManualClock clock;
+    state::ShellOptions options;
+    state::ShellState shell;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    network::testing::RecordingLog log;
+    network::testing::LoopWait wait;
+    network::testing::RecordingPublisherWindow window;
+    BusPublisherLink link{BusPublisherLink::Services{run, options, shell, settings, prompts, log, wait,
+                                                     publisher, window, clock}};
+    const QList<common::NetworkLink> links{{common::LinkKind::Lan, true}};
+    for (bool server : {false, true}) {
+        FormLocalConnection form(options, server, settings, prompts, link, links);
+        expectReadable(form, server ? QStringLiteral("server") : QStringLiteral("client"));
+    }
 }
 
 }  // namespace
