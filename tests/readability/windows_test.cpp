@@ -48,6 +48,7 @@
 #include "ondrel/ui/frm_main.h"
 #include "platform/fakes/fake_http_get.h"
 #include "platform/fakes/fake_processes.h"
+#include "platform/fakes/fake_serial_port.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_secret_store.h"
 #include "platform/fakes/memory_settings_store.h"
@@ -67,9 +68,11 @@
 #include "spectrograph/display/ui/form_slope_notepad.h"
 #include "spectrograph/display/ui/frm_banner.h"
 #include "spectrograph/instruments/com_port_chooser.h"
+#include "spectrograph/instruments/icom_receiver.h"
 #include "spectrograph/instruments/rtlw_config.h"
 #include "spectrograph/instruments/schedule_loader.h"
 #include "spectrograph/instruments/tests/schedule_fakes.h"
+#include "spectrograph/instruments/ui/form8500.h"
 #include "spectrograph/instruments/ui/form_calibrator.h"
 #include "spectrograph/instruments/ui/form_date_entry.h"
 #include "spectrograph/instruments/ui/form_rtlw.h"
@@ -707,6 +710,19 @@ TEST(Readability, SpectrographLocalConnectionInClientAndServerMode) {
         FormLocalConnection form(options, server, settings, prompts, link, links);
         expectReadable(form, server ? QStringLiteral("server") : QStringLiteral("client"));
     }
+}
+
+TEST(Readability, SpectrographReceiverControlPanel) {
+    using namespace spectrograph::instruments;
+    platform::fakes::MemorySettingsStore settings;
+    platform::fakes::ScriptedPrompts prompts;
+    platform::SystemClock clock;
+    platform::UiWait wait{clock};
+    IcomReceiver icom(
+        std::make_unique<platform::fakes::FakeSerialPort>(), settings, prompts, wait, [] { return true; },
+        IcomNeighbours{[] {}, [] {}, [](std::int64_t) {}, [](const QString&) {}, [](int) {}});
+    Form8500 panel(icom);
+    expectReadable(panel, QStringLiteral("receiver control"));
 }
 
 }  // namespace
