@@ -4,6 +4,7 @@
 #include "dorvane/engine/ephemeris.h"
 #include "dorvane/planner/main_texts.h"
 #include "dorvane/planner/planner_core.h"
+#include "dorvane/planner/ui/date_captions.h"
 #include "dorvane/planner/ui/named_widget.h"
 #include "platform/user_prompts.h"
 
@@ -44,14 +45,14 @@ Form2::Form2(PlannerCore& core, QWidget* parent) : QWidget(parent, Qt::Window), 
     Grid1->horizontalHeader()->hide();
     Grid1->verticalHeader()->hide();
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The window is at least as wide as the table's columns, so a row is read without a scroll.
+    Grid1->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
     // The date boxes in the preferred order.
     auto* dateRow = new QGridLayout;
     const DateOrder order = ShowDateFormat(core.state().DFormat);
     QLineEdit* const boxes[] = {txtY, txtM, txtD};
-    dateRow->addWidget(named(new QLabel(order.valid ? order.caption : QStringLiteral("YYYY  MM  DD"), this),
-                             "LBLDateFormat"),
-                       0, 1, 1, 3);
+    addDateCaptions(dateRow, this, order.valid ? order.caption : QStringLiteral("YYYY  MM  DD"), 0, 1);
     dateRow->addWidget(named(new QLabel(QStringLiteral("GMT Date:"), this), "LBLDate"), 1, 0);
     for (int i = 0; i < 3; ++i)
         dateRow->addWidget(boxes[order.order[static_cast<std::size_t>(i)]], 1, 1 + i);
@@ -77,7 +78,7 @@ Form2::Form2(PlannerCore& core, QWidget* parent) : QWidget(parent, Qt::Window), 
     layout->addLayout(dateRow);
     layout->addLayout(values);
     layout->addWidget(Grid1);
-    resize(1000, 640);
+    resize(qMax(1000, sizeHint().width()), 640);
 
     const engine::MomentFields f = engine::splitDateValue(core.state().clock.ProgramTime);
     txtY->setText(QString::number(f.year).rightJustified(4, QLatin1Char('0')));

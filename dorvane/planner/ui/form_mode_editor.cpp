@@ -31,16 +31,21 @@ Form4::Form4(PlannerCore& core, platform::Printer* printer, QWidget* parent)
     connect(print, &QAction::triggered, this, &Form4::MnuPrint_Click);
     layout->setMenuBar(menus);
 
-    auto* heading = new QLabel(QStringLiteral("Name          CML1     CML2      IoP1       IoP2"), this);
-    heading->setObjectName(QStringLiteral("Label2"));
-    layout->addWidget(heading);
+    // Each column's caption stands in the grid above its boxes, whatever the font.
     auto* grid = new QGridLayout;
+    const char* const captions[] = {"Name", "CML1", "CML2", "IoP1", "IoP2"};
+    for (int column = 0; column < 5; ++column) {
+        auto* caption = new QLabel(QString::fromLatin1(captions[column]), this);
+        caption->setObjectName(column == 0 ? QStringLiteral("Label2")
+                                           : QStringLiteral("Label2_%1").arg(column));
+        grid->addWidget(caption, 0, column);
+    }
     const auto box = [this, grid](const char* name, const char* tip, int row, int column, int chars) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(row));
         e->setToolTip(QString::fromLatin1(tip));
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 12);
-        grid->addWidget(e, row, column);
+        grid->addWidget(e, row + 1, column);
         return e;
     };
     for (int k = 0; k < kModeEditorRows; ++k) {

@@ -2,6 +2,7 @@
 
 #include "dorvane/planner/main_texts.h"
 #include "dorvane/planner/planner_settings.h"
+#include "dorvane/planner/ui/date_captions.h"
 #include "dorvane/planner/ui/named_widget.h"
 #include "platform/user_prompts.h"
 
@@ -57,15 +58,13 @@ FormReportOptions::FormReportOptions(platform::SettingsStore& settings, platform
     chkIoOnly->setToolTip(QStringLiteral("Only include events that are Io influenced."));
     chkNoNONE = named(new QCheckBox(QStringLiteral("Exclude NONE Entries"), this), "chkNoNONE");
     chkNoNONE->setToolTip(QStringLiteral("Do not include mode entries for which there is no activity."));
-    LBLDateFormat = named(new QLabel(QStringLiteral("YYYY      MM     DD"), this), "LBLDateFormat");
 
     // ArrangeDateBoxes: both rows in the preferred order.
     const DateOrder arranged = ShowDateFormat(dFormat);
-    if (arranged.valid)
-        LBLDateFormat->setText(arranged.caption);
     const std::array<int, 3> order = arranged.order;
     auto* dates = new QGridLayout;
-    dates->addWidget(LBLDateFormat, 0, 1, 1, 3);
+    addDateCaptions(dates, this, arranged.valid ? arranged.caption : QStringLiteral("YYYY      MM     DD"), 0,
+                    1);
     dates->addWidget(named(new QLabel(QStringLiteral("Report Starts"), this), "LBLstart"), 1, 0);
     dates->addWidget(named(new QLabel(QStringLiteral("Report Ends"), this), "Label5"), 2, 0);
     QLineEdit* const start[] = {txtSYear, txtSMonth, txtSDay};

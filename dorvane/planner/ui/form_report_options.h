@@ -6,7 +6,6 @@
 #include <QDialog>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 
 namespace platform {
@@ -38,7 +37,6 @@ private:
     bool m_accepted = false;
     QLineEdit *txtSYear, *txtSMonth, *txtSDay, *txtEYear, *txtEMonth, *txtEDay, *txtMin;
     QCheckBox *chkHeader, *chkHA, *chkIoOnly, *chkNoNONE;
-    QLabel* LBLDateFormat;
 };
 
 }  // namespace dorvane::planner::ui

@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "spectrograph/display/annotations.h"
 
 namespace spectrograph::display {
@@ -42,8 +44,14 @@ FormSlopeNotePad::FormSlopeNotePad(Annotations& annotations, QWidget* parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { m_list->editItem(item, 0); });
-    for (int c = 0; c < kNotepadColumns.size(); ++c)
-        m_list->setColumnWidth(c, c == 6 ? kChartColumnWidthPx : kColumnWidthPx);
+    // The set widths, widened where a caption needs more room at the font in use.
+    int listWidth = 0;
+    for (int c = 0; c < kNotepadColumns.size(); ++c) {
+        m_list->resizeColumnToContents(c);
+        m_list->setColumnWidth(
+            c, std::max(m_list->columnWidth(c), c == 6 ? kChartColumnWidthPx : kColumnWidthPx));
+        listWidth += m_list->columnWidth(c);
+    }
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const QString& caption, auto handler) {
@@ -70,7 +78,7 @@ FormSlopeNotePad::FormSlopeNotePad(Annotations& annotations, QWidget* parent)
     button("cmdClose", QStringLiteral("Close"), [this] { close(); });
     layout->addLayout(buttons);
     connect(m_list, &QTreeWidget::itemChanged, this, &FormSlopeNotePad::LV_AfterLabelEdit);
-    resize(kColumnWidthPx * 8 + kChartColumnWidthPx + 40, 300);
+    resize(std::max(listWidth, kColumnWidthPx * 8 + kChartColumnWidthPx) + 40, 300);
     if (m_annotations.table().AnnotationCount() > 0)
         UpdateList();
     m_loading = false;

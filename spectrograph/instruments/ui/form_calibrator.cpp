@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,6 +75,32 @@ void CalibrationPlot::mouseMoveEvent(QMouseEvent* event) {
     Q_EMIT mouseMovedTo(adcAt(event->position().y()));
 }
 
+std::vector<CalibrationPlot::AxisLabel> CalibrationPlot::axisLabels() const {
+    const double adc = m_adcRes();
+    const double top = adc + 2500.0;
+    const double bottom = -2500.0;
+    const auto at = [&](double x, double y) {
+        return QPointF(x * width() / 18.0, (top - y) / (top - bottom) * height());
+    };
+    const QFontMetricsF metrics(font());
+    std::vector<AxisLabel> labels;
+    const auto place = [&](QPointF point, const QString& text) {
+        const QRectF box(point.x(), point.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                         metrics.height());
+        for (const AxisLabel& placed : labels)
+            if (placed.box.intersects(box))
+                return;
+        labels.push_back({point, text, box});
+    };
+    for (int x = 2; x <= 16; x += 2)
+        place(at(x - 0.2, adc + adc / 20.0), QString::number((x - 16) * 3));
+    for (int i = 0; i <= 10; ++i) {
+        const double y = adc * i / 10.0;
+        place(at(16, y), QString::number(static_cast<long long>(std::floor(y))));
+    }
+    return labels;
+}
+
 void CalibrationPlot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -90,20 +117,13 @@ void CalibrationPlot::paintEvent(QPaintEvent*) {
     painter.drawLine(at(2, 0), at(16, 0));
     for (int i = 0; i <= 10; ++i) {
         const double y = adc * i / 10.0;
-        painter.setPen(QPen(light, 2));
         painter.drawLine(at(2, y), at(16, y));
-        painter.setPen(dark);
-        painter.drawText(at(16, y), QString::number(static_cast<long long>(std::floor(y))));
     }
-    for (int x = 2; x <= 16; ++x) {
-        painter.setPen(QPen(light, 2));
+    for (int x = 2; x <= 16; ++x)
         painter.drawLine(at(x, 1), at(x, adc));
-        if (x % 2 == 0) {
-            painter.setPen(dark);
-            painter.drawText(at(x - 0.2, adc + adc / 20.0), QString::number((x - 16) * 3));
-        }
-    }
     painter.setPen(dark);
+    for (const AxisLabel& label : axisLabels())
+        painter.drawText(label.at, label.text);
     painter.drawText(at(4, -200) + QPointF(0, painter.fontMetrics().ascent()),
                      QStringLiteral("X Axis = dB Attenuation from ") + m_topTemperature() +
                          QStringLiteral("    Y Axis = ADC value."));

@@ -2,10 +2,14 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -30,6 +34,16 @@ public:
                     std::function<QString()> topTemperature, QWidget* parent = nullptr);
     // The ADC value at a height of the widget.
     double adcAt(double y) const;
+
+    // An axis label, its text's baseline starting at `at`.
+    struct AxisLabel {
+        QPointF at;
+        QString text;
+        QRectF box;  // the room the text takes
+    };
+    // The scale labels at the widget's size and font: the attenuation steps, then the ADC values
+    // from zero up; one that would be drawn over an earlier one is left out.
+    std::vector<AxisLabel> axisLabels() const;
 
 Q_SIGNALS:
     void mouseMovedTo(double adc);

@@ -43,6 +43,8 @@ FormManualIP::FormManualIP(ManualIpModel& model, const QString& ip, int port, QW
     grid->addWidget(new QLabel(QStringLiteral("or select a server from your list below:"), this), 5, 0, 1, 3);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
+    // The window widens to the longest saved server line, so a line is read without a scroll.
+    m_list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     connect(m_list, &QListWidget::itemClicked, this, [this] { List1Click(); });
     grid->addWidget(m_list, 6, 0, 1, 3);
     addButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete Item"), 7, 0,
