@@ -104,7 +104,9 @@ private:
     platform::WaitEnd m_end;
 };
 
-inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+// The bound only matters when the condition never comes: generous, since bytes through a socat
+// pty pair can wait seconds for a turn on a loaded machine.
+inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 30000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
