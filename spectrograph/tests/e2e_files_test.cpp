@@ -97,6 +97,26 @@ struct Files : ::testing::Test {
         startup.run(commandLine, shell::ProgramVersion{1, 4, 7});
     }
 
+    // Snap as a PNG named name in the test folder; the comment block read back from the file.
+    QString snapComment(const QString& name) {
+        world.options.PicFormat = QStringLiteral("PNG");
+        world.options.SnapShot = 1;
+        const QString image = dir.filePath(name);
+        world.prompts.expectSaveFile(image);
+        world.core.saveCommands().cmdSnapShot_Click();
+        QFile f(image);
+        if (!f.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no picture: " << world.form.status().toStdString();
+            return {};
+        }
+        const auto block = display::readImageComment(f.readAll());
+        if (!block.ok()) {
+            ADD_FAILURE() << "no comment block in " << name.toStdString();
+            return {};
+        }
+        return *block;
+    }
+
     QTemporaryDir dir;
     World world{dir.path()};
 };
@@ -153,26 +173,20 @@ TEST_F(Files, ImageCommentDescribesACompressedChartsRealSpan) {
     const int columns = chart.ChartWidth;
     ASSERT_GT(columns, 100);
 
-    world.options.PicFormat = QStringLiteral("PNG");
-    world.options.SnapShot = 1;
+    const QString block = snapComment(QStringLiteral("wide.png"));
+    ASSERT_FALSE(block.isEmpty());
     const QString image = dir.filePath(QStringLiteral("wide.png"));
-    world.prompts.expectSaveFile(image);
-    world.core.saveCommands().cmdSnapShot_Click();
-    QFile f(image);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << world.form.status().toStdString();
-    const auto block = display::readImageComment(f.readAll());
-    ASSERT_TRUE(block.ok());
 
     // Column k holds sweeps 500 + 5k .. 500 + 5k + 4: the picture runs from sweep 500 to the
     // last sweep of its last column, each a second after the one before.
     const int sweeps = 5 * columns;
     EXPECT_TRUE(
-        block->contains(QStringLiteral("\r\nSCANS:  ") + QString::number(sweeps) + QStringLiteral("\r\n")))
-        << block->toStdString();
+        block.contains(QStringLiteral("\r\nSCANS:  ") + QString::number(sweeps) + QStringLiteral("\r\n")))
+        << block.toStdString();
     const double second = 1.0 / 86400.0;
-    EXPECT_NEAR(display::commentTime(*block, QStringLiteral("START: ")), d.start + 500 * second,
+    EXPECT_NEAR(display::commentTime(block, QStringLiteral("START: ")), d.start + 500 * second,
                 0.002 * second);
-    EXPECT_NEAR(display::commentTime(*block, QStringLiteral("END: ")), d.start + (500 + sweeps - 1) * second,
+    EXPECT_NEAR(display::commentTime(block, QStringLiteral("END: ")), d.start + (500 + sweeps - 1) * second,
                 0.002 * second);
 
     chart.LeftSweep = 0;
@@ -190,17 +204,10 @@ TEST_F(Files, ImageCommentStopsAtTheLastSweep) {
     const DataFile d{at(2024, 1, 5, 10, 0, 0), 150, 2.0, {}};
     ASSERT_TRUE(world.core.loadDataFile(dataFile(QStringLiteral("short.sps"), d)));
     ASSERT_GT(world.core.display().ChartWidth, d.sweeps);
-    world.options.PicFormat = QStringLiteral("PNG");
-    world.options.SnapShot = 1;
-    const QString image = dir.filePath(QStringLiteral("short.png"));
-    world.prompts.expectSaveFile(image);
-    world.core.saveCommands().cmdSnapShot_Click();
-    QFile f(image);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << world.form.status().toStdString();
-    const auto block = display::readImageComment(f.readAll());
-    ASSERT_TRUE(block.ok());
-    EXPECT_TRUE(block->contains(QStringLiteral("\r\nSCANS:  150\r\n")));
-    EXPECT_NEAR(display::commentTime(*block, QStringLiteral("END: ")), d.start + 149 * 2.0 / 86400.0,
+    const QString block = snapComment(QStringLiteral("short.png"));
+    ASSERT_FALSE(block.isEmpty());
+    EXPECT_TRUE(block.contains(QStringLiteral("\r\nSCANS:  150\r\n")));
+    EXPECT_NEAR(display::commentTime(block, QStringLiteral("END: ")), d.start + 149 * 2.0 / 86400.0,
                 0.002 / 86400.0);
 }
 
