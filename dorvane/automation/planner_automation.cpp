@@ -38,7 +38,8 @@ void PlannerAutomation::LoadAutomationTasks() {
                                  QStringLiteral("Automation Parameter Load Error"));
         return;
     }
-    m_tasks = readTaskSettings(m_core.settings(), s.modes.ModeCount, std::floor(m_core.pcClockNow()));
+    m_tasks = readTaskSettings(m_core.settings(), s.modes.ModeCount,
+                               std::floor(m_core.plannerClock().pcClockNow()));
 }
 
 bool PlannerAutomation::alertAllowed(double jupAltitudeDeg) const {
@@ -50,10 +51,10 @@ void PlannerAutomation::AutomationMonitor() {
         return;
     const engine::MomentValues& moment = m_core.moment();
     MonitorInputs in;
-    in.gmt = m_core.currentGmt();
-    in.pcClock = m_core.pcClockNow();
+    in.gmt = m_core.plannerClock().currentGmt();
+    in.pcClock = m_core.plannerClock().pcClockNow();
     in.modeCount = m_core.state().modes.ModeCount;
-    in.dayActivity = &m_core.dayActivity();
+    in.dayActivity = &m_core.activity().dayActivity();
     in.jupAltitude = moment.jupiter.altitudeDegrees;
     in.jupAzimuth = moment.jupiter.azimuthDegrees;
     in.sunAltitude = moment.sun.altitudeDegrees;
@@ -88,14 +89,14 @@ void PlannerAutomation::MnuActivate_Click() {
     }
     m_active = !m_active;
     if (m_active) {
-        m_core.showStatus(QStringLiteral("  Automation Started"));
+        m_core.display().showStatus(QStringLiteral("  Automation Started"));
     } else {
         if (m_interpreter.ScriptRunning() &&
             prompts.message(QStringLiteral("End script that is running??"), QStringLiteral("Stop Automation"),
                             platform::MsgButtons::YesNo,
                             platform::MsgIcon::Question) == platform::MsgResult::Yes)
             m_interpreter.stop();
-        m_core.showStatus(QStringLiteral("  Automation Stopped"));
+        m_core.display().showStatus(QStringLiteral("  Automation Stopped"));
     }
     Q_EMIT activeChanged(m_active);
 }
@@ -113,19 +114,19 @@ void PlannerAutomation::shutDown() {
 }
 
 void PlannerAutomation::showStatus(const QString& text) {
-    m_core.showStatus(text);
+    m_core.display().showStatus(text);
 }
 
 QString PlannerAutomation::status() const {
-    return m_core.view().LBLQ;
+    return m_core.display().view().LBLQ;
 }
 
 double PlannerAutomation::gmtNow() {
-    return m_core.currentGmt();
+    return m_core.plannerClock().currentGmt();
 }
 
 double PlannerAutomation::pcClockNow() {
-    return m_core.pcClockNow();
+    return m_core.plannerClock().pcClockNow();
 }
 
 std::int64_t PlannerAutomation::monotonicMs() {
@@ -141,13 +142,13 @@ ScriptVariables PlannerAutomation::variables() {
     v.sunAltitude = m.sun.altitudeDegrees;
     v.cmlIII = m.cmlIII;
     v.ioPhase = m.ioPhase;
-    v.lmstLabel = m_core.view().Label3;
+    v.lmstLabel = m_core.display().view().Label3;
     return v;
 }
 
 QString PlannerAutomation::activeModeNames() {
     QString names;
-    m_core.CheckForActivity(names);
+    m_core.activity().CheckForActivity(names);
     return names;
 }
 
@@ -158,11 +159,11 @@ bool PlannerAutomation::wait(int ms) {
 }
 
 bool PlannerAutomation::clockRunning() const {
-    return m_core.Timer1().isActive();
+    return m_core.plannerClock().Timer1().isActive();
 }
 
 void PlannerAutomation::setClockRunning(bool running) {
-    QTimer& timer = m_core.Timer1();
+    QTimer& timer = m_core.plannerClock().Timer1();
     if (running)
         timer.start();
     else

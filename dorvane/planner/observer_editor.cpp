@@ -27,8 +27,8 @@ QString lngDisplayText(double longitudeWest, const QString& displayWest) {
 
 ObserverEditor::ObserverEditor(PlannerCore& core) : m_core(core) {
     const engine::PlannerState& s = core.state();
-    m_displayWest = core.DisplayWest();
-    m_fileName = core.ObserverFileName();
+    m_displayWest = core.display().DisplayWest();
+    m_fileName = core.observer().ObserverFileName();
     m_appliedLat = common::LatToDMS(s.observer.ObserverLat);
     m_appliedLng = common::LngToDMS(s.observer.ObserverLong);
     m_appliedClockZone = s.zones.SystemClockTZ;
@@ -173,8 +173,8 @@ bool ObserverEditor::UpdateValues() {
         if (answer != platform::MsgResult::Ok) {
             prompts.message(QStringLiteral("Previous values restored"),
                             QStringLiteral("Observer Parameters."));
-            m_displayWest = m_core.DisplayWest();
-            m_fileName = m_core.ObserverFileName();
+            m_displayWest = m_core.display().DisplayWest();
+            m_fileName = m_core.observer().ObserverFileName();
             ShowValues();
             return true;
         }
@@ -210,10 +210,10 @@ bool ObserverEditor::UpdateValues() {
                 QStringLiteral("Time Zone Error"));
             return false;
         }
-        m_core.setDisplayWest(m_displayWest);
-        m_core.setObserverFileName(m_fileName);
-        m_core.applyObserver(static_cast<float>(lat), static_cast<float>(lng), zone, clockZone,
-                             m_boxes.chkDetectTZ);
+        m_core.display().setDisplayWest(m_displayWest);
+        m_core.observer().setObserverFileName(m_fileName);
+        m_core.observer().applyObserver(static_cast<float>(lat), static_cast<float>(lng), zone, clockZone,
+                                        m_boxes.chkDetectTZ);
         m_appliedLat = common::LatToDMS(s.observer.ObserverLat);
         m_appliedLng = common::LngToDMS(s.observer.ObserverLong);
         m_appliedClockZone = s.zones.SystemClockTZ;
@@ -227,9 +227,10 @@ bool ObserverEditor::UpdateValues() {
 
 void ObserverEditor::SaveAsDefault() {
     platform::SettingsStore& st = m_core.settings();
-    st.setValue(kAppTitle, kStartupSection, QStringLiteral("ObFileName"), m_core.ObserverFileName());
+    st.setValue(kAppTitle, kStartupSection, QStringLiteral("ObFileName"),
+                m_core.observer().ObserverFileName());
     st.setValue(kAppTitle, kStartupSection, QStringLiteral("SystemClockTZ"), m_boxes.txtSCTZ);
-    st.setValue(kAppTitle, kStartupSection, QStringLiteral("DisplayWest"), m_core.DisplayWest());
+    st.setValue(kAppTitle, kStartupSection, QStringLiteral("DisplayWest"), m_core.display().DisplayWest());
     st.setValue(kAppTitle, kStartupSection, QStringLiteral("UseDetectedTZ"),
                 common::boolText(m_core.state().zones.UseDetectedTZ));
     st.sync();
@@ -262,7 +263,7 @@ bool ObserverEditor::loadFile(const QString& path) {
 
 bool ObserverEditor::saveFile(const QString& path) {
     m_fileName = path;
-    m_core.setObserverFileName(path);
+    m_core.observer().setObserverFileName(path);
     m_boxes.LBLObFileName = QStringLiteral("Observer File: ") + path;
     const common::Status saved = SaveObserverFile(path, m_latText, m_lngText, m_tzText, m_displayWest);
     if (!saved.ok()) {

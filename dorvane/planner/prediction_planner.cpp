@@ -45,7 +45,7 @@ void PredictionPlanner::fillDateBoxes() {
 }
 
 void PredictionPlanner::Form_Load() {
-    m_core.Timer1().stop();
+    m_core.plannerClock().Timer1().stop();
     m_options.ReportIncludeHA = storedIncludeHA(m_core.settings());
     m_core.astro().SaveSelectedTime();
     m_predictTime = plannerMoment(m_core.state());
@@ -64,7 +64,7 @@ void PredictionPlanner::Form_Unload() {
         m_report.reset();
         m_view.reportRunning = false;
         if (m_clockWasRunning)
-            m_core.Timer1().start();
+            m_core.plannerClock().Timer1().start();
     }
     if (!m_core.state().clock.ShuttingDown)
         m_core.astro().RestoreSelectedTime();
@@ -72,7 +72,7 @@ void PredictionPlanner::Form_Unload() {
 
 void PredictionPlanner::Form_GotFocus() {
     if (!m_report)
-        m_core.Timer1().stop();
+        m_core.plannerClock().Timer1().stop();
 }
 
 void PredictionPlanner::DoPredictions() {
@@ -138,7 +138,7 @@ void PredictionPlanner::CmdPrevious_Click() {
 }
 
 void PredictionPlanner::cmdNow_Click() {
-    m_predictTime = m_core.currentGmt();
+    m_predictTime = m_core.plannerClock().currentGmt();
     fillDateBoxes();
     CmdPredict_Click();
 }
@@ -146,7 +146,7 @@ void PredictionPlanner::cmdNow_Click() {
 void PredictionPlanner::showForThisTime(double secondsOfDay) {
     if (m_predictTime <= 0.0)
         return;
-    m_core.RefreshOpenDisplays(std::floor(m_predictTime) + secondsOfDay / 86400.0, true);
+    m_core.plannerClock().RefreshOpenDisplays(std::floor(m_predictTime) + secondsOfDay / 86400.0, true);
 }
 
 void PredictionPlanner::CmdReport_Click(const std::function<bool()>& askOptions) {
@@ -174,15 +174,15 @@ void PredictionPlanner::CmdReport_Click(const std::function<bool()>& askOptions)
 
     ReportContext context;
     context.longitudeText = m_core.state().observer.ObserverLongText;
-    context.westLetter = m_core.DisplayWest();
+    context.westLetter = m_core.display().DisplayWest();
     context.latitudeText = m_core.state().observer.ObserverLatText;
     context.limits = m_view.limits;
-    context.versionText = m_core.VersionText();
+    context.versionText = m_core.display().VersionText();
     context.dFormat = m_core.state().DFormat;
     m_report = std::make_unique<ReportBuilder>(m_core.astro(), m_options, context);
     // The clock stays off while the days are computed; it gets its state back at the end.
-    m_clockWasRunning = m_core.Timer1().isActive();
-    m_core.Timer1().stop();
+    m_clockWasRunning = m_core.plannerClock().Timer1().isActive();
+    m_core.plannerClock().Timer1().stop();
     m_view.reportRunning = true;
     Q_EMIT changed();
     m_reportTimer.start();
@@ -222,7 +222,7 @@ void PredictionPlanner::endReport(bool cancelled) {
     m_report.reset();
     m_view.reportRunning = false;
     if (m_clockWasRunning)
-        m_core.Timer1().start();
+        m_core.plannerClock().Timer1().start();
     Q_EMIT changed();
 
     platform::UserPrompts& prompts = m_core.prompts();

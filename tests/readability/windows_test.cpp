@@ -305,7 +305,7 @@ TEST(Readability, DorvaneMainWindowInEachDateFormatAndTimeMode) {
             window.show();
             f.clock.advanceMs(1000);
             QApplication::processEvents();
-            f.core->setDFormat(format);
+            f.core->display().setDFormat(format);
             if (fixedTime)
                 window.findChild<QPushButton*>(QStringLiteral("cmdReal"))->click();
             expectReadable(
@@ -617,7 +617,7 @@ TEST(Readability, DorvaneDialogs) {
     check(Form4(core, nullptr), "mode editor");
     check(Form2(core), "ephemeris");
     check(Form3(core), "prediction planner");
-    check(FormAbout(core.VersionText()), "about");
+    check(FormAbout(core.display().VersionText()), "about");
     check(FormAltAzTable(core), "alt/az table");
     check(FormCalendar(now), "calendar");
     check(FormObserverLog(core), "observer log");

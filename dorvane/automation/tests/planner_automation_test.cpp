@@ -52,7 +52,7 @@ struct AutomationRig : planner::testing::PlannerFixture {
     }
     void minute() {
         clock.advanceMs(60 * 1000);
-        core->Timer1_Timer();
+        core->plannerClock().Timer1_Timer();
     }
 };
 
@@ -67,7 +67,7 @@ TEST(PlannerAutomation, TimedTaskRunsItsScriptAtItsTimeOnce) {
     r.task("TaskUseGMT", QStringLiteral("1"));
     r.start();
     r.automation->MnuActivate_Click();
-    EXPECT_EQ(r.core->view().LBLQ, QStringLiteral("  Automation Started"));
+    EXPECT_EQ(r.core->display().view().LBLQ, QStringLiteral("  Automation Started"));
     EXPECT_TRUE(r.automation->AutomationActive());
     r.minute();
     EXPECT_TRUE(r.desktop.keys.isEmpty());
@@ -76,7 +76,7 @@ TEST(PlannerAutomation, TimedTaskRunsItsScriptAtItsTimeOnce) {
     r.minute();
     r.minute();
     EXPECT_EQ(r.desktop.keys.size(), 1);
-    EXPECT_TRUE(r.core->Timer1().isActive());
+    EXPECT_TRUE(r.core->plannerClock().Timer1().isActive());
 }
 
 TEST(PlannerAutomation, MissingScriptIsLoggedAndTriedAgain) {
@@ -117,7 +117,7 @@ TEST(PlannerAutomation, SwitchRefusesWithoutTasksAndAsksBeforeStopping) {
     EXPECT_TRUE(asked);
     EXPECT_TRUE(r.desktop.keys.isEmpty());
     // The run's end writes the status line last.
-    EXPECT_EQ(r.core->view().LBLQ,
+    EXPECT_EQ(r.core->display().view().LBLQ,
               QStringLiteral("Script ") + r.path("wait.scp") + QStringLiteral("   Finished"));
     EXPECT_FALSE(r.automation->AutomationActive());
 }
@@ -205,7 +205,7 @@ TEST(AutomationWindows, EntriesSwitchAutomationAndShowOneButton) {
 TEST(FormDateFormat, ChoiceIsStoredAndArrangesTheBoxes) {
     AutomationRig r;
     r.start();
-    r.core->setDFormat(1);
+    r.core->display().setDFormat(1);
     ui::FormDateFormat form(*r.core);
     EXPECT_TRUE(form.findChild<QRadioButton*>(QStringLiteral("OptDFormat_1"))->isChecked());
     form.findChild<QRadioButton*>(QStringLiteral("OptDFormat_2"))->setChecked(true);

@@ -87,7 +87,8 @@ void AutomationWindows::mnuStepThroughScript_Click() {
 
 void AutomationWindows::MnuLoadEditScript_Click() {
     FormScripter form(
-        m_core.prompts(), m_core.programFolder(), [this] { return m_core.pcClockNow(); }, &m_window);
+        m_core.prompts(), m_core.programFolder(), [this] { return m_core.plannerClock().pcClockNow(); },
+        &m_window);
     form.exec();
 }
 

@@ -37,7 +37,7 @@ void FormDateFormat::cmdOK_Click() {
     m_core.settings().setValue(planner::kAppTitle, planner::kSettingsSection, QStringLiteral("DFormat"),
                                signedNumberText(format));
     m_core.settings().sync();
-    m_core.setDFormat(format);
+    m_core.display().setDFormat(format);
     accept();
 }
 

@@ -316,8 +316,8 @@ void FormParameters::cmdOK_Click() {
     in.hour = txtH->text();
     in.minute = txtN->text();
     in.local = OptLocal->isChecked();
-    in.gmtNow = m_core.currentGmt();
-    in.pcNow = m_core.pcClockNow();
+    in.gmtNow = m_core.plannerClock().currentGmt();
+    in.pcNow = m_core.plannerClock().pcClockNow();
     in.observerTZ = m_core.state().observer.ObserverTZ;
     const TaskFormResult r =
         checkTaskForm(in, [](const QString& path) { return engine::AstroRoutines::FileExists(path); });
@@ -345,7 +345,7 @@ void FormParameters::CmdBrowse_Click(int index) {
 }
 
 void FormParameters::CmdCal_Click() {
-    planner::ui::FormCalendar calendar(m_core.pcClockNow(), this);
+    planner::ui::FormCalendar calendar(m_core.plannerClock().pcClockNow(), this);
     calendar.exec();
     if (!calendar.CalendarCancelled())
         PutDateInBox(calendar.CalendarDate());

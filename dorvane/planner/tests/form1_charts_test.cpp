@@ -26,8 +26,13 @@ struct ChartsFixture : PlannerFixture {
         writeObserver();
         writeModes();
         make();
-        charts = std::make_unique<skyviews::ui::ChartWindowSet>(skyviews::ChartServices{
-            state, settings, prompts, nullptr, [this] { return core->currentGmt(); }, {folder()}});
+        charts = std::make_unique<skyviews::ui::ChartWindowSet>(
+            skyviews::ChartServices{state,
+                                    settings,
+                                    prompts,
+                                    nullptr,
+                                    [this] { return core->plannerClock().currentGmt(); },
+                                    {folder()}});
         charts->runModal = [this](QDialog& d) {
             modals << d.objectName();
             return 0;
@@ -65,7 +70,7 @@ TEST(Form1Charts, ButtonsAndMenusOpenTheChartsAndTickWhileOpen) {
 TEST(Form1Charts, AMomentRequestOpensAndDrawsEveryChartInFixedTime) {
     ChartsFixture f;
     const double moment = engine::dateValueFrom(2026, 12, 18, 23, 0, 0);
-    f.core->RefreshOpenDisplays(moment, true);
+    f.core->plannerClock().RefreshOpenDisplays(moment, true);
     EXPECT_FALSE(f.state.clock.RealTimeMode);
     for (Chart c : {Chart::AltAz, Chart::CMIoPlane, Chart::SkyMap})
         ASSERT_NE(f.charts->window(c), nullptr);
@@ -78,7 +83,7 @@ TEST(Form1Charts, AMomentRequestOpensAndDrawsEveryChartInFixedTime) {
 
     // The next moment redraws the same windows.
     const QPointer<skyviews::ui::ChartWindow> map = f.charts->window(Chart::SkyMap);
-    f.core->RefreshOpenDisplays(moment + 1.0 / 24, true);
+    f.core->plannerClock().RefreshOpenDisplays(moment + 1.0 / 24, true);
     EXPECT_EQ(f.charts->window(Chart::SkyMap), map.data());
     EXPECT_EQ(map->findChild<QLabel*>(QStringLiteral("LBLTime"))->text(),
               QStringLiteral("GMT Time:00:00:00"));

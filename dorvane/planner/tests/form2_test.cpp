@@ -31,7 +31,7 @@ TEST(EphemerisWindow, CalculatesTheDayFromTheToolbar) {
     main.findChild<QToolButton*>(QStringLiteral("cmdEphemeris"))->click();
     Form2* form = main.outputs().ephemerisWindow();
     ASSERT_NE(form, nullptr);
-    EXPECT_FALSE(main.core().Timer1().isActive());
+    EXPECT_FALSE(main.core().plannerClock().Timer1().isActive());
     EXPECT_TRUE(main.findChild<QAction*>(QStringLiteral("MnuEphemeris"))->isChecked());
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("txtY"))->text(), QStringLiteral("2017"));
     EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Ephemeris     Current GMT Time: ")));
@@ -80,12 +80,12 @@ TEST(AltAzTableWindow, WritesTheRecordsAndReportsWhatFails) {
     set("txtME", "6");
     set("txtDE", "3");
     window.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentText(QStringLiteral("60"));
-    core.Timer1().start();
+    core.plannerClock().Timer1().start();
     const QString path = f.path("table.txt");
     f.prompts.expectSaveFile(path);
     window.cmdCreate_Click();
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LBLS"))->text(), QStringLiteral("Done"));
-    EXPECT_TRUE(core.Timer1().isActive());
+    EXPECT_TRUE(core.plannerClock().Timer1().isActive());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), 72 * 18);

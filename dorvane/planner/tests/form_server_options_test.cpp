@@ -46,20 +46,20 @@ TEST(ServerOptionsWindow, FreshDefaultsStartStopAndSave) {
     child<QLineEdit>(*options, "txtPort")->setText(QStringLiteral("0"));
     f.prompts.expectMessage(platform::MsgResult::Ok);  // port 0 is refused
     options->cmdTest_Click();
-    EXPECT_FALSE(f.core->JISRunning());
-    EXPECT_EQ(f.core->jisSettings().JISPort, 4711);
+    EXPECT_FALSE(f.core->information().JISRunning());
+    EXPECT_EQ(f.core->information().jisSettings().JISPort, 4711);
 
-    f.core->jisSettings().JISPort = 0;  // tests listen on a free port
+    f.core->information().jisSettings().JISPort = 0;  // tests listen on a free port
     child<QPushButton>(*options, "cmdRun")->click();
-    EXPECT_TRUE(f.core->JISRunning());
+    EXPECT_TRUE(f.core->information().JISRunning());
     EXPECT_EQ(child<QLabel>(*options, "LBLCS")->text(), QStringLiteral("JIS is Running"));
     EXPECT_EQ(child<QPushButton>(*options, "cmdRun")->text(), QStringLiteral("Stop &JIS"));
     support::LoopbackClient client;
-    ASSERT_TRUE(client.connectTo(static_cast<quint16>(f.core->jisServer().listeningPort())));
+    ASSERT_TRUE(client.connectTo(static_cast<quint16>(f.core->information().jisServer().listeningPort())));
     client.send("J");
     EXPECT_TRUE(client.waitForBytes(10));
     child<QPushButton>(*options, "cmdRun")->click();
-    EXPECT_FALSE(f.core->JISRunning());
+    EXPECT_FALSE(f.core->information().JISRunning());
     EXPECT_TRUE(client.waitForDisconnect());
 
     child<QLineEdit>(*options, "txtIP")->setText(QStringLiteral("0.0.0.0"));

@@ -147,14 +147,14 @@ struct JisLoopback : ::testing::Test {
     PlannerCore* core = nullptr;
     void SetUp() override {
         core = &f.started();
-        core->jisSettings().JISPort = 0;
-        ASSERT_TRUE(core->StartJIS().ok());
-        core->Timer1_Timer();
+        core->information().jisSettings().JISPort = 0;
+        ASSERT_TRUE(core->information().StartJIS().ok());
+        core->plannerClock().Timer1_Timer();
     }
-    quint16 port() const { return static_cast<quint16>(core->jisServer().listeningPort()); }
+    quint16 port() const { return static_cast<quint16>(core->information().jisServer().listeningPort()); }
     bool connect(support::LoopbackClient& client) {
         return client.connectTo(port()) &&
-               support::waitUntil([&] { return core->jisServer().clientConnected(); });
+               support::waitUntil([&] { return core->information().jisServer().clientConnected(); });
     }
     static int blocks(const QByteArray& bytes) { return static_cast<int>(bytes.count("Year = ")); }
 };
@@ -184,11 +184,12 @@ TEST_F(JisLoopback, PSetsFixedTimeAndANumberSplitOverTwoWrites) {
     ASSERT_TRUE(client.waitForBytes(10));
     support::pumpEvents(50);
     EXPECT_FALSE(f.state.clock.RealTimeMode);
-    EXPECT_FALSE(core->Timer1().isActive());
+    EXPECT_FALSE(core->plannerClock().Timer1().isActive());
     EXPECT_NEAR(f.state.clock.FixedTime, common::dateSerial(2017, 9, 22) + 0.25, 1e-9);
     EXPECT_TRUE(client.received().startsWith(
         "Year = 2017\r\nMonth = 09\r\nDay = 22\r\nHour = 06\r\nMinute = 00\r\nSecond = 00\r\n"));
-    EXPECT_EQ(core->view().LBLQ, QStringLiteral("Enter GMT Date and Time  -  Press Update when finished."));
+    EXPECT_EQ(core->display().view().LBLQ,
+              QStringLiteral("Enter GMT Date and Time  -  Press Update when finished."));
 }
 
 // The block's lines by key.
@@ -244,7 +245,7 @@ void expectErfaPlaces(const QMap<QByteArray, QByteArray>& got, double moment, do
 TEST_F(JisLoopback, PAnswersTheMomentAsErfaPlacesIt) {
     support::LoopbackClient client;
     ASSERT_TRUE(connect(client));
-    core->Timer1_Timer();  // the live values of another moment, then the request
+    core->plannerClock().Timer1_Timer();  // the live values of another moment, then the request
     client.send("P43000.25\r\n");
     ASSERT_TRUE(support::waitUntil([&] { return client.received().count("\r\n") >= 14; }));
     const QMap<QByteArray, QByteArray> got = blockLines(client.received());
@@ -263,16 +264,16 @@ TEST(JisSiteChange, FixedMomentIsRecomputedForTheAppliedSite) {
     f.writeModes();
     PlannerCore& core = f.make();
     core.startUp();
-    core.jisSettings().JISPort = 0;
-    ASSERT_TRUE(core.StartJIS().ok());
+    core.information().jisSettings().JISPort = 0;
+    ASSERT_TRUE(core.information().StartJIS().ok());
     support::LoopbackClient client;
-    ASSERT_TRUE(client.connectTo(static_cast<quint16>(core.jisServer().listeningPort())));
-    ASSERT_TRUE(support::waitUntil([&] { return core.jisServer().clientConnected(); }));
+    ASSERT_TRUE(client.connectTo(static_cast<quint16>(core.information().jisServer().listeningPort())));
+    ASSERT_TRUE(support::waitUntil([&] { return core.information().jisServer().clientConnected(); }));
 
-    core.MnuRealTime_Click();
-    core.cmdUpdateTime_Click({"2017", "9", "22"}, {"0", "0", "0"});
+    core.plannerClock().MnuRealTime_Click();
+    core.plannerClock().cmdUpdateTime_Click({"2017", "9", "22"}, {"0", "0", "0"});
     ASSERT_NEAR(f.state.clock.FixedTime, kMoment, 1e-9);
-    const PositionLabels atGreenwich = core.view().positions;
+    const PositionLabels atGreenwich = core.display().view().positions;
     const auto ask = [&](const QByteArray& request) {
         const qsizetype from = client.received().size();
         client.send(request);
@@ -286,17 +287,18 @@ TEST(JisSiteChange, FixedMomentIsRecomputedForTheAppliedSite) {
         expectErfaPlaces(ask("J"), kMoment, 51.0 + 28.0 / 60.0 + 38.0 / 3600.0, 0.0);
     }
 
-    core.applyObserver(static_cast<float>(kLatitude), static_cast<float>(kLongitudeWest), -4.0, 0.0, false);
+    core.observer().applyObserver(static_cast<float>(kLatitude), static_cast<float>(kLongitudeWest), -4.0,
+                                  0.0, false);
     EXPECT_FALSE(f.state.clock.RealTimeMode);
     EXPECT_NEAR(f.state.clock.FixedTime, kMoment, 1e-9);
-    EXPECT_EQ(core.view().LBLOB, QStringLiteral("Lat : 28:41:00.0\nLong: 81:33:45.0 W"));
-    EXPECT_NE(core.view().positions[2], atGreenwich[2]);  // Jupiter's rise
-    EXPECT_NE(core.view().positions[4], atGreenwich[4]);  // Jupiter's hour angle
+    EXPECT_EQ(core.display().view().LBLOB, QStringLiteral("Lat : 28:41:00.0\nLong: 81:33:45.0 W"));
+    EXPECT_NE(core.display().view().positions[2], atGreenwich[2]);  // Jupiter's rise
+    EXPECT_NE(core.display().view().positions[4], atGreenwich[4]);  // Jupiter's hour angle
     {
         SCOPED_TRACE("J after the site change");
         const QMap<QByteArray, QByteArray> got = ask("J");
         expectErfaPlaces(got, kMoment, kLatitude, kLongitudeWest);
-        EXPECT_EQ(core.view().Label3.toLatin1(), got.value("LMSTTIME"));
+        EXPECT_EQ(core.display().view().Label3.toLatin1(), got.value("LMSTTIME"));
     }
     {
         SCOPED_TRACE("P after the site change");
@@ -366,13 +368,13 @@ TEST_F(JisLoopback, AClientThatNeverReadsIsDroppedAndTheNextIsServed) {
     QTcpSocket flooder;
     flooder.setReadBufferSize(4096);  // stops taking bytes from the system: the answers pile up
     flooder.connectToHost(QStringLiteral("127.0.0.1"), port());
-    ASSERT_TRUE(support::waitUntil([&] { return core->jisServer().clientConnected(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return core->information().jisServer().clientConnected(); }));
     const QByteArray requests(64 * 1024, 'J');
     const bool dropped = support::waitUntil(
         [&] {
             if (flooder.state() == QAbstractSocket::ConnectedState && flooder.bytesToWrite() < (1 << 20))
                 flooder.write(requests);
-            return !core->jisServer().clientConnected();
+            return !core->information().jisServer().clientConnected();
         },
         30000);
     ASSERT_TRUE(dropped);
@@ -380,33 +382,33 @@ TEST_F(JisLoopback, AClientThatNeverReadsIsDroppedAndTheNextIsServed) {
 
     support::LoopbackClient next;
     ASSERT_TRUE(connect(next));
-    core->jisSettings().PushJIS = 1;
-    core->jisSettings().JISMin = 10;
+    core->information().jisSettings().PushJIS = 1;
+    core->information().jisSettings().JISMin = 10;
     f.clock.advanceMs(11 * 60 * 1000);
-    core->Timer1_Timer();
+    core->plannerClock().Timer1_Timer();
     ASSERT_TRUE(next.waitForBytes(10));
     next.send("J");
     EXPECT_TRUE(support::waitUntil([&] { return blocks(next.received()) == 2; }));
 }
 
 TEST_F(JisLoopback, StoppedServerTakesNoClient) {
-    core->StopJIS();
-    EXPECT_FALSE(core->JISRunning());
+    core->information().StopJIS();
+    EXPECT_FALSE(core->information().JISRunning());
     QTcpSocket s;
     s.connectToHost(QStringLiteral("127.0.0.1"), port() ? port() : 1);
-    EXPECT_FALSE(s.waitForConnected(500) && core->jisServer().clientConnected());
+    EXPECT_FALSE(s.waitForConnected(500) && core->information().jisServer().clientConnected());
 }
 
 TEST_F(JisLoopback, PushesAtTheIntervalAndNoneAfterAP) {
     support::LoopbackClient client;
     ASSERT_TRUE(connect(client));
-    core->jisSettings().PushJIS = 1;
-    core->jisSettings().JISMin = 10;
-    core->Timer1_Timer();  // the first tick after start pushes
+    core->information().jisSettings().PushJIS = 1;
+    core->information().jisSettings().JISMin = 10;
+    core->plannerClock().Timer1_Timer();  // the first tick after start pushes
     ASSERT_TRUE(client.waitForBytes(10));
     const auto tick = [&](int seconds) {
         f.clock.advanceMs(seconds * 1000LL);
-        core->Timer1_Timer();
+        core->plannerClock().Timer1_Timer();
         support::pumpEvents(50);
     };
     tick(9 * 60);
@@ -425,14 +427,14 @@ TEST_F(JisLoopback, PushesAtTheIntervalAndNoneAfterAP) {
 }
 
 TEST_F(JisLoopback, AttemptWithoutClientRestartsTheInterval) {
-    core->jisSettings().PushJIS = 1;
-    core->jisSettings().JISMin = 10;
-    core->Timer1_Timer();
-    EXPECT_GT(core->LastJISPush(), 0.0);
-    const double first = core->LastJISPush();
+    core->information().jisSettings().PushJIS = 1;
+    core->information().jisSettings().JISMin = 10;
+    core->plannerClock().Timer1_Timer();
+    EXPECT_GT(core->information().LastJISPush(), 0.0);
+    const double first = core->information().LastJISPush();
     f.clock.advanceMs(5 * 60 * 1000);
-    core->Timer1_Timer();
-    EXPECT_DOUBLE_EQ(core->LastJISPush(), first);
+    core->plannerClock().Timer1_Timer();
+    EXPECT_DOUBLE_EQ(core->information().LastJISPush(), first);
 }
 
 }  // namespace

@@ -114,9 +114,9 @@ TEST(ModeEditor, AppliedModesChangeTheDaysActivityAtOnce) {
     rows[1] = {QStringLiteral("Wide"), QStringLiteral("0"), QStringLiteral("360"), QStringLiteral("0"),
                QStringLiteral("360")};
     editor.apply(rows);
-    EXPECT_EQ(f.core->view().LBLQ, kActivityPrefix + QStringLiteral("   Wide"));
+    EXPECT_EQ(f.core->display().view().LBLQ, kActivityPrefix + QStringLiteral("   Wide"));
     QString names;
-    EXPECT_TRUE(f.core->CheckForActivity(names));
+    EXPECT_TRUE(f.core->activity().CheckForActivity(names));
     EXPECT_EQ(names, QStringLiteral("   Wide"));
 }
 

@@ -36,7 +36,7 @@ TEST_F(EditorTest, UnchangedApplyAsksNothingButKeepsDefaults) {
 }
 
 TEST_F(EditorTest, ApplyPutsANewEastSiteInForce) {
-    QSignalSpy closes(core, &PlannerCore::closeFormsRequested);
+    QSignalSpy closes(&core->observer(), &ObserverChanges::closeFormsRequested);
     ObserverEditor editor(*core);
     editor.cmdEW_Click();
     EXPECT_EQ(editor.boxes().TxtLng, common::LngToDMS(285));  // the same place, now as east longitude
@@ -48,10 +48,10 @@ TEST_F(EditorTest, ApplyPutsANewEastSiteInForce) {
     EXPECT_NEAR(f.state.observer.ObserverLat, 52.5, 1e-5);
     EXPECT_NEAR(f.state.observer.ObserverLong, 350.0, 1e-5);
     EXPECT_DOUBLE_EQ(f.state.observer.ObserverTZ, 1.0);
-    EXPECT_EQ(core->DisplayWest(), QStringLiteral("E"));
+    EXPECT_EQ(core->display().DisplayWest(), QStringLiteral("E"));
     EXPECT_EQ(closes.count(), 1);
-    core->FillObLabel();
-    EXPECT_EQ(core->view().LBLOB,
+    core->display().FillObLabel();
+    EXPECT_EQ(core->display().view().LBLOB,
               QStringLiteral("Lat : 52:30:00.0\nLong: ") + common::LngToDMS(10) + QStringLiteral(" E"));
 }
 
@@ -96,7 +96,7 @@ TEST_F(EditorTest, CancelledQuestionRestoresTheBoxesAndSwitchStaysUnapplied) {
     EXPECT_TRUE(editor.UpdateValues());
     EXPECT_EQ(f.prompts.messages().back(), QStringLiteral("Previous values restored"));
     EXPECT_EQ(editor.boxes().Txtlat, common::LatToDMS(40));
-    EXPECT_EQ(core->DisplayWest(), QStringLiteral("W"));
+    EXPECT_EQ(core->display().DisplayWest(), QStringLiteral("W"));
     EXPECT_NEAR(f.state.observer.ObserverLat, 40.0, 1e-5);
 }
 
@@ -138,11 +138,11 @@ TEST_F(EditorTest, LoadFillsTheWindowOnlyAndABadFileIsRefused) {
     EXPECT_EQ(editor.boxes().TxtLng, common::LngToDMS(209));
     EXPECT_EQ(editor.boxes().TxtTZ, QStringLiteral("10"));
     EXPECT_NEAR(f.state.observer.ObserverLat, 40.0, 1e-5);  // not applied yet
-    EXPECT_EQ(core->ObserverFileName(), f.path("viewer.obs"));
+    EXPECT_EQ(core->observer().ObserverFileName(), f.path("viewer.obs"));
     f.prompts.expectMessage(MsgResult::Ok);
     EXPECT_TRUE(editor.UpdateValues());
     EXPECT_NEAR(f.state.observer.ObserverLong, 209.0, 1e-4);
-    EXPECT_EQ(core->ObserverFileName(), f.path("other.obs"));
+    EXPECT_EQ(core->observer().ObserverFileName(), f.path("other.obs"));
 }
 
 TEST_F(EditorTest, SaveWritesTheWestLongitude) {
@@ -153,7 +153,7 @@ TEST_F(EditorTest, SaveWritesTheWestLongitude) {
     engine::ObserverSite site;
     ASSERT_TRUE(LoadObserverFile(f.path("saved.obs"), site).ok());
     EXPECT_NEAR(site.ObserverLong, 350.0, 1e-4);
-    EXPECT_EQ(core->ObserverFileName(), f.path("saved.obs"));
+    EXPECT_EQ(core->observer().ObserverFileName(), f.path("saved.obs"));
 }
 
 TEST_F(EditorTest, CitiesFromThePlaceList) {

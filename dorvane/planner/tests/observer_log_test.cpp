@@ -116,7 +116,7 @@ TEST(ObserverLog, EntriesOfEveryKind) {
 
 TEST(ObserverLog, InFixedTimeInsertsShowTheFixedMoment) {
     LogFixture f;
-    f.core->MnuRealTime_Click();
+    f.core->plannerClock().MnuRealTime_Click();
     const engine::MomentValues fixed = f.core->moment();
     // Later computations (tables, other moments) leave other values behind.
     f.state.values.CmlIII = fixed.cmlIII + 100.0f;
@@ -147,8 +147,8 @@ TEST(ObserverLog, ValueEntriesAreStampedWithTheirMoment) {
         LogFixture f;
         if (!c.useUT)
             f.log->mnuUseUT_Click();
-        f.core->MnuRealTime_Click();
-        f.core->cmdUpdateTime_Click({"2026", "12", "19"}, {"3", "0", "0"});
+        f.core->plannerClock().MnuRealTime_Click();
+        f.core->plannerClock().cmdUpdateTime_Click({"2026", "12", "19"}, {"3", "0", "0"});
         f.log->mnuCMLIoPhase_Click();
         f.log->mnuJupAltAz_Click();
         f.log->burst(BurstType::L, BurstStrength::Weak);
@@ -174,7 +174,7 @@ TEST(ObserverLog, ValueEntriesAreStampedWithTheirMoment) {
 
 TEST(ObserverLog, InRealTimeValueEntriesCarryTheShownMomentUnmarked) {
     LogFixture f;
-    f.core->Timer1_Timer();
+    f.core->plannerClock().Timer1_Timer();
     f.clock.setUtc(QDateTime(QDate(2026, 12, 16), QTime(14, 5, 40), Qt::UTC));  // no tick since
     f.log->mnuCMLIoPhase_Click();
     EXPECT_TRUE(f.box.m_text.startsWith(QStringLiteral("\n<14:05:09  ") + shortDate(2026, 12, 16) +

@@ -69,12 +69,13 @@ Form1::Form1(PlannerCore& core, QString shareFolder, skyviews::ChartWindows* cha
     Form8->setProperty("mask", spriteMask());
     Form8->hide();
 
-    m_core.isMinimized = [this] { return isMinimized(); };
-    connect(&m_core, &PlannerCore::timesChanged, this, &Form1::renderTimes);
-    connect(&m_core, &PlannerCore::infoChanged, this, &Form1::renderInfo);
-    connect(&m_core, &PlannerCore::statusChanged, this, &Form1::renderStatus);
-    connect(&m_core, &PlannerCore::closeFormsRequested, this, &Form1::CloseForms);
-    connect(&m_core, &PlannerCore::chartsRefreshRequested, this, [this](bool show) {
+    m_core.activity().isMinimized = [this] { return isMinimized(); };
+    connect(&m_core.display(), &MainDisplay::timesChanged, this, &Form1::renderTimes);
+    connect(&m_core.display(), &MainDisplay::infoChanged, this, &Form1::renderInfo);
+    connect(&m_core.display(), &MainDisplay::statusChanged, this, &Form1::renderStatus);
+    connect(&m_core.plannerClock(), &PlannerClock::closeFormsRequested, this, &Form1::CloseForms);
+    connect(&m_core.observer(), &ObserverChanges::closeFormsRequested, this, &Form1::CloseForms);
+    connect(&m_core.plannerClock(), &PlannerClock::chartsRefreshRequested, this, [this](bool show) {
         if (m_charts)
             m_charts->RefreshOpenDisplays(show);
     });
@@ -154,10 +155,11 @@ void Form1::buildMenus() {
     entry(options, "mnuObserver", QStringLiteral("&Observer"), &Form1::mnuObserver_Click);
 
     QMenu* display = menuBar()->addMenu(QStringLiteral("&Display"));
-    MnuRealTime =
-        entry(display, "MnuRealTime", QStringLiteral("&RealTime"), [this] { m_core.MnuRealTime_Click(); });
+    MnuRealTime = entry(display, "MnuRealTime", QStringLiteral("&RealTime"),
+                        [this] { m_core.plannerClock().MnuRealTime_Click(); });
     MnuRealTime->setCheckable(true);
-    MnuUseGMT = entry(display, "MnuUseGMT", QStringLiteral("Use &GMT"), [this] { m_core.MnuUseGMT_Click(); });
+    MnuUseGMT = entry(display, "MnuUseGMT", QStringLiteral("Use &GMT"),
+                      [this] { m_core.plannerClock().MnuUseGMT_Click(); });
     MnuUseGMT->setCheckable(true);
     later(display, "MnuPrediction", QStringLiteral("&Predict"));
     later(display, "MnuEphemeris", QStringLiteral("&Ephemeris"));
@@ -278,8 +280,8 @@ void Form1::buildControls() {
     // A wider window leaves the clock boxes together at the left.
     timeGrid->setColumnStretch(10, 1);
     outer->addWidget(m_dateRow);
-    connect(cmdGMT, &QPushButton::clicked, this, [this] { m_core.MnuUseGMT_Click(); });
-    connect(cmdReal, &QPushButton::clicked, this, [this] { m_core.MnuRealTime_Click(); });
+    connect(cmdGMT, &QPushButton::clicked, this, [this] { m_core.plannerClock().MnuUseGMT_Click(); });
+    connect(cmdReal, &QPushButton::clicked, this, [this] { m_core.plannerClock().MnuRealTime_Click(); });
     connect(cmdUpdateTime, &QPushButton::clicked, this, &Form1::cmdUpdateTime_Click);
     connect(CmdCal, &QPushButton::clicked, this, &Form1::mnuCalendar_Click);
 
@@ -361,7 +363,7 @@ void Form1::startUp() {
 }
 
 void Form1::renderTimes() {
-    const MainView& v = m_core.view();
+    const MainView& v = m_core.display().view();
     txtY->setText(v.date.txtY);
     txtM->setText(v.date.txtM);
     txtD->setText(v.date.txtD);
@@ -372,14 +374,14 @@ void Form1::renderTimes() {
 }
 
 void Form1::renderInfo() {
-    const MainView& v = m_core.view();
+    const MainView& v = m_core.display().view();
     for (int i = 0; i < kPositionLabelCount; ++i)
         m_positions[static_cast<std::size_t>(i)]->setText(v.positions[static_cast<std::size_t>(i)]);
     LBLOB->setText(v.LBLOB);
 }
 
 void Form1::renderStatus() {
-    const MainView& v = m_core.view();
+    const MainView& v = m_core.display().view();
     LBLQ->setText(v.LBLQ);
     if (!v.caption.isEmpty())
         setWindowTitle(v.caption);
@@ -395,7 +397,7 @@ void Form1::renderStatus() {
 }
 
 void Form1::ShowDateFormat() {
-    const DateOrder& order = m_core.view().dateOrder;
+    const DateOrder& order = m_core.display().view().dateOrder;
     LBLDateFormat->setText(order.caption);
     auto* grid = static_cast<QGridLayout*>(m_dateRow->layout());
     QLineEdit* boxes[] = {txtY, txtM, txtD};
@@ -451,24 +453,24 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        m_core.Form_Activate();
+        m_core.plannerClock().Form_Activate();
     QMainWindow::changeEvent(event);
 }
 
 void Form1::focusInEvent(QFocusEvent* event) {
-    m_core.Form_Activate();
+    m_core.plannerClock().Form_Activate();
     QMainWindow::focusInEvent(event);
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (!m_core.TitleText().isEmpty())
-        m_core.Form_Resize();
+    if (!m_core.display().TitleText().isEmpty())
+        m_core.display().Form_Resize();
 }
 
 void Form1::cmdUpdateTime_Click() {
-    m_core.cmdUpdateTime_Click({txtY->text(), txtM->text(), txtD->text()},
-                               {txtH->text(), txtN->text(), txtS->text()});
+    m_core.plannerClock().cmdUpdateTime_Click({txtY->text(), txtM->text(), txtD->text()},
+                                              {txtH->text(), txtN->text(), txtS->text()});
     renderTimes();
 }
 
@@ -478,7 +480,7 @@ void Form1::MnuLoadModeFile_Click() {
                                       QStringLiteral("Mode File (*.jmf *.JMF);;Any (*)"));
     if (path.isEmpty())
         return;
-    m_core.loadModeFile(path);
+    m_core.modeFiles().loadModeFile(path);
 }
 
 void Form1::MnuSaveModeFile_Click() {
@@ -490,7 +492,7 @@ void Form1::MnuSaveModeFile_Click() {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".jmf");
-    m_core.saveModeFile(path);
+    m_core.modeFiles().saveModeFile(path);
 }
 
 void Form1::MnuEditModeFile_Click() {
@@ -517,15 +519,15 @@ void Form1::mnuObserver_Click() {
     observer.runModal = runModal;
     trackWindow(&observer);
     execModal(observer);
-    m_core.FillObLabel();
+    m_core.display().FillObLabel();
 }
 
 void Form1::mnuCalendar_Click() {
-    FormCalendar calendar(m_core.calendarStartDate(), this);
+    FormCalendar calendar(m_core.plannerClock().calendarStartDate(), this);
     trackWindow(&calendar);
     execModal(calendar);
-    m_core.calendarClosed(calendar.CalendarCancelled(), calendar.CalendarDate(),
-                          {txtH->text(), txtN->text(), txtS->text()});
+    m_core.plannerClock().calendarClosed(calendar.CalendarCancelled(), calendar.CalendarDate(),
+                                         {txtH->text(), txtN->text(), txtS->text()});
 }
 
 FormServerOptions* Form1::showServerOptions() {
@@ -569,7 +571,7 @@ void Form1::openHelp(const QString& target) {
 }
 
 void Form1::mnuAbout_Click() {
-    FormAbout about(m_core.VersionText(), this);
+    FormAbout about(m_core.display().VersionText(), this);
     connect(&about, &FormAbout::webPageRequested, this, [this] { openHelp(kMakerWebPage); });
     trackWindow(&about);
     execModal(about);

@@ -143,7 +143,7 @@ void Form2::render() {
 }
 
 void Form2::Timer1_Timer() {
-    const double gmt = m_core.currentGmt();
+    const double gmt = m_core.plannerClock().currentGmt();
     const QDateTime shown = common::toQDateTime(gmt, Qt::UTC, common::TimeRounding::Second);
     setWindowTitle(QStringLiteral("Ephemeris     Current GMT Time: ") +
                    QLocale().toString(shown.date(), QLocale::ShortFormat) + QLatin1Char(' ') +

@@ -274,7 +274,7 @@ void Form3::CmdReport_Click() {
         const bool hasDate = m_planner->PredictTime() > 0.0;
         FormReportOptions options(m_core.settings(), m_core.prompts(), m_planner->reportOptions(),
                                   hasDate ? std::optional<double>(m_planner->PredictTime()) : std::nullopt,
-                                  m_core.currentGmt(), m_core.state().DFormat, this);
+                                  m_core.plannerClock().currentGmt(), m_core.state().DFormat, this);
         if (runModal)
             runModal(options);
         else

@@ -122,7 +122,7 @@ FormServerOptions::FormServerOptions(PlannerCore& core, QWidget* parent) : QDial
     layout->addLayout(buttons);
 
     // Opening.
-    const JisSettings& s = m_core.jisSettings();
+    const JisSettings& s = m_core.information().jisSettings();
     ChkRun->setCheckState(checkState(s.RunJIS));
     ChkPush->setCheckState(checkState(s.PushJIS));
     txtIP->setText(s.JISIP);
@@ -146,13 +146,13 @@ FormServerOptions::FormServerOptions(PlannerCore& core, QWidget* parent) : QDial
 }
 
 void FormServerOptions::showRunning() {
-    const bool running = m_core.JISRunning();
+    const bool running = m_core.information().JISRunning();
     LBLCS->setText(running ? QStringLiteral("JIS is Running") : QStringLiteral("JIS is not Running"));
     cmdRun->setText(running ? QStringLiteral("Stop &JIS") : QStringLiteral("Start &JIS"));
 }
 
 void FormServerOptions::startServer() {
-    const common::Status started = m_core.StartJIS();
+    const common::Status started = m_core.information().StartJIS();
     if (!started.ok()) {
         m_core.prompts().message(
             QStringLiteral("The Jupiter Information Server could not be started.\r\n") + started.errorText(),
@@ -167,10 +167,10 @@ bool FormServerOptions::GetParamsFromForm() {
         return false;
     }
     const common::Result<std::int16_t> minutes = common::toInt16(common::val(txtMin->text()));
-    JisSettings& s = m_core.jisSettings();
-    const bool wasRunning = m_core.JISRunning();
+    JisSettings& s = m_core.information().jisSettings();
+    const bool wasRunning = m_core.information().JISRunning();
     if (wasRunning)
-        m_core.StopJIS();
+        m_core.information().StopJIS();
     s.JIStime = chkTime->checkState() != Qt::Unchecked;
     s.JISjupALTAZ = chkJupALTAZ->checkState() != Qt::Unchecked;
     s.JISjupCMLIO = chkJupCMLIO->checkState() != Qt::Unchecked;
@@ -199,7 +199,7 @@ void FormServerOptions::cmdCancel_Click() {
 void FormServerOptions::CmdSave_Click() {
     if (!GetParamsFromForm())
         return;
-    SaveJisSettings(m_core.settings(), m_core.jisSettings());
+    SaveJisSettings(m_core.settings(), m_core.information().jisSettings());
     m_core.prompts().message(QStringLiteral("JIS Settings Saved."), QString());
 }
 
@@ -207,7 +207,7 @@ void FormServerOptions::cmdRun_Click() {
     if (cmdRun->text() == QLatin1String("Start &JIS")) {
         startServer();
     } else {
-        m_core.StopJIS();
+        m_core.information().StopJIS();
     }
     showRunning();
 }
@@ -216,7 +216,7 @@ void FormServerOptions::cmdTest_Click() {
     if (!GetParamsFromForm())
         return;
     startServer();
-    m_core.SendJISInfo();
+    m_core.information().SendJISInfo();
 }
 
 }  // namespace dorvane::planner::ui

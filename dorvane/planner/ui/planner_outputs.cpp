@@ -86,13 +86,13 @@ PrintHeading headingFor(PlannerCore& core, double date) {
     QString caption;
     const engine::PlannerState& state = core.state();
     return {engine::FormatDateByPreference(date, state.DFormat, caption), state.observer.ObserverLongText,
-            core.DisplayWest(), state.observer.ObserverLatText};
+            core.display().DisplayWest(), state.observer.ObserverLatText};
 }
 
 }  // namespace
 
 void PlannerOutputs::MnuEphemeris_Click() {
-    m_core.Timer1().stop();
+    m_core.plannerClock().Timer1().stop();
     if (m_form2) {
         m_form2->show();
         m_form2->raise();
@@ -131,13 +131,13 @@ void PlannerOutputs::MnuPrediction_Click() {
         m_form3->raise();
         return;
     }
-    m_core.Timer1().stop();
+    m_core.plannerClock().Timer1().stop();
     m_form3 = new Form3(m_core, m_main);
     if (m_printer) {
         m_form3->printDay = [this] {
             PredictionPlanner& p = m_form3->planner();
             print(predictionPrintout(p.view().grid, headingFor(m_core, p.PredictTime()), p.view().limits,
-                                     m_core.VersionText()),
+                                     m_core.display().VersionText()),
                   QStringLiteral("Jupiter Event Predictions"));
         };
     }

@@ -1,0 +1,49 @@
+#pragma once
+// The observer's site: the observer file read at start-up, and a new site put in force from
+// the observer form (zones, the moment shown and the track tables follow it).
+
+#include "dorvane/engine/astro_routines.h"
+#include "dorvane/engine/planner_state.h"
+
+#include <QObject>
+#include <QString>
+
+namespace platform {
+class UserPrompts;
+}
+
+namespace dorvane::planner {
+
+class MainDisplay;
+class PlannerClock;
+
+class ObserverChanges : public QObject {
+    Q_OBJECT
+public:
+    ObserverChanges(engine::PlannerState& state, engine::AstroRoutines& astro, PlannerClock& clock,
+                    MainDisplay& display, platform::UserPrompts& prompts, QObject* parent = nullptr);
+
+    const QString& ObserverFileName() const { return m_observerFileName; }
+    void setObserverFileName(const QString& path) { m_observerFileName = path; }
+
+    // Reads the observer file named; a failure is shown and the site stays as it was.
+    void loadAtStartUp();
+
+    // Puts a new site in force: zones, track tables, the moment shown recomputed for the site,
+    // and the chart windows close.
+    void applyObserver(float latitude, float longitudeWest, double observerTZ, double systemClockTZ,
+                       bool useDetectedTZ);
+
+Q_SIGNALS:
+    void closeFormsRequested();
+
+private:
+    engine::PlannerState& m_state;
+    engine::AstroRoutines& m_astro;
+    PlannerClock& m_clock;
+    MainDisplay& m_display;
+    platform::UserPrompts& m_prompts;
+    QString m_observerFileName;
+};
+
+}  // namespace dorvane::planner
