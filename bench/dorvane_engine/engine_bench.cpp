@@ -32,15 +32,9 @@ double evaluatePlain(double moment) {
     return jup.altitudeDeg + sun.azimuthDeg + cml + io;
 }
 
-// The same through the planner state, with the position texts.
-void evaluateState(AstroRoutines& astro, double moment) {
-    PlannerState& s = astro.state();
-    s.clock.ProgramTime = moment;
-    astro.ComputeSiderealTime();
-    astro.ComputeJupiterSunPositions();
-    astro.ComputeCmlSystemIII(moment);
-    astro.ComputeGalileanSatellites(s.values.Days1900);
-    astro.ComputeAltAzJupiterSun();
+// The same through the planner's routines, with the position texts.
+double evaluateState(AstroRoutines& astro, double moment) {
+    return astro.positionsAt(moment).jupiter.altitudeDegrees;
 }
 
 void BM_FullChainOneMoment(benchmark::State& bench) {
@@ -64,8 +58,7 @@ void BM_FullChainOneMomentWithState(benchmark::State& bench) {
     bench_support::timeBesideReference(
         bench,
         [&] {
-            evaluateState(astro, moment);
-            benchmark::DoNotOptimize(state.values.JupAltitude);
+            benchmark::DoNotOptimize(evaluateState(astro, moment));
             moment += 1.0 / 1440.0;
         },
         [&] {

@@ -19,50 +19,56 @@ void AstroRoutines::RestoreSelectedTime() {
     m_state.clock.ProgramTime = m_state.clock.SavedProgramTime;
 }
 
-void AstroRoutines::SetJulianDay() {
-    const JulianDays jd = julianDaysFor(m_state.clock.ProgramTime);
-    m_state.values.JulianDay0 = jd.julianDay0;
-    m_state.values.Days1900 = jd.days1900;
+SunJupiterPlaces sunJupiterPlaces(double days1900) {
+    const SunJupiter p = sunJupiterPositions(days1900);
+    SunJupiterPlaces out;
+    out.sun.raHours = p.sun.raHours;
+    out.sun.decDegrees = p.sun.decDegrees;
+    out.sun.raText = DegreesToDDMM(p.sun.raHours);
+    out.sun.decText = HoursToHHMM(p.sun.decDegrees);
+    out.jupiter.raHours = p.jupiter.raHours;
+    out.jupiter.decDegrees = p.jupiter.decDegrees;
+    out.jupiter.raText = DegreesToDDMM(p.jupiter.raHours);
+    out.jupiter.decText = HoursToHHMM(p.jupiter.decDegrees);
+    out.jupiterDistanceAu = static_cast<float>(p.jupiter.distanceAu);
+    return out;
 }
 
-void AstroRoutines::ComputeSiderealTime() {
-    SetJulianDay();
-    const SiderealTime st = siderealTimeFor(m_state.clock.ProgramTime, m_state.observer.ObserverLong);
-    m_state.values.LST0 = st.lst0;
-    m_state.values.LST = st.lst;
+SiderealTime AstroRoutines::siderealTimeAt(double moment) const {
+    return siderealTimeFor(moment, m_state.observer.ObserverLong);
 }
 
-void AstroRoutines::ComputeJupiterSunPositions() {
-    EphemerisValues& v = m_state.values;
-    const SunJupiter p = sunJupiterPositions(v.Days1900);
-    v.SunRA = p.sun.raHours;
-    v.SunDec = p.sun.decDegrees;
-    v.SunRAText = DegreesToDDMM(v.SunRA);
-    v.SunDecText = HoursToHHMM(v.SunDec);
-    v.JupRA = p.jupiter.raHours;
-    v.JupDec = p.jupiter.decDegrees;
-    v.JupRAText = DegreesToDDMM(v.JupRA);
-    v.JupDecText = HoursToHHMM(v.JupDec);
-    v.JupDistance = static_cast<float>(p.jupiter.distanceAu);
+MomentValues AstroRoutines::positionsAt(double moment) {
+    return positionsAt(moment, siderealTimeAt(moment));
 }
 
-void AstroRoutines::ComputeCmlSystemIII(double moment) {
-    m_state.values.CmlIII = cmlSystemIII(moment);
-}
-
-void AstroRoutines::ComputeGalileanSatellites(double day) {
-    m_state.values.IoPhase = ioPhaseFor(day);
-}
-
-void AstroRoutines::ComputeAltAzJupiterSun() {
-    EphemerisValues& v = m_state.values;
+MomentValues AstroRoutines::positionsAt(double moment, const SiderealTime& st) {
+    const double days1900 = julianDaysFor(moment).days1900;
+    SunJupiterPlaces places = sunJupiterPlaces(days1900);
+    MomentValues m;
+    m.moment = moment;
+    m.lstHours = st.lst;
+    m.sun = std::move(places.sun);
+    m.jupiter = std::move(places.jupiter);
+    m.jupiterDistanceAu = places.jupiterDistanceAu;
+    m.cmlIII = cmlSystemIII(moment);
+    m.ioPhase = ioPhaseFor(days1900);
     const SiteLatitude& site = siteLatitude();
-    const Horizontal jup = equatorialToHorizontal(site, v.LST, v.JupRA, v.JupDec);
-    v.JupAltitude = jup.altitudeDeg;
-    v.JupAzimuth = jup.azimuthDeg;
-    const Horizontal sun = equatorialToHorizontal(site, v.LST, v.SunRA, v.SunDec);
-    v.SunAltitude = sun.altitudeDeg;
-    v.SunAzimuth = sun.azimuthDeg;
+    const Horizontal jup = equatorialToHorizontal(site, st.lst, m.jupiter.raHours, m.jupiter.decDegrees);
+    m.jupiter.altitudeDegrees = jup.altitudeDeg;
+    m.jupiter.azimuthDegrees = jup.azimuthDeg;
+    const Horizontal sun = equatorialToHorizontal(site, st.lst, m.sun.raHours, m.sun.decDegrees);
+    m.sun.altitudeDegrees = sun.altitudeDeg;
+    m.sun.azimuthDegrees = sun.azimuthDeg;
+    return m;
+}
+
+SunJupiterHorizontal AstroRoutines::horizontalAt(double moment) {
+    const float lst = siderealTimeAt(moment).lst;
+    const SunJupiter p = sunJupiterPositions(julianDaysFor(moment).days1900);
+    const SiteLatitude& site = siteLatitude();
+    return {equatorialToHorizontal(site, lst, p.jupiter.raHours, p.jupiter.decDegrees),
+            equatorialToHorizontal(site, lst, p.sun.raHours, p.sun.decDegrees)};
 }
 
 const SiteLatitude& AstroRoutines::siteLatitude() {
@@ -73,14 +79,6 @@ const SiteLatitude& AstroRoutines::siteLatitude() {
         m_siteLatitudeBits = bits;
     }
     return *m_site;
-}
-
-void AstroRoutines::ComputeEarthDeclination() {
-    m_state.values.EarthDec = earthDeclination(m_state.values.JupRA, m_state.values.JupDec);
-}
-
-void AstroRoutines::MagneticLatitudeTerm() {
-    m_state.values.MagLatTerm = magneticLatitudeTerm(m_state.values.CmlIII);
 }
 
 void AstroRoutines::EquatorialToHorizontal(double latitude, double /*longitude*/, double lst, double ra,

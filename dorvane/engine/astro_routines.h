@@ -1,6 +1,6 @@
 #pragma once
-// The planner's astronomy procedures, working on the planner state: every value is computed
-// for the selected moment (ProgramClock::ProgramTime, GMT) and the observer's site.
+// The planner's astronomy procedures at the observer's site: the values of a moment are
+// returned; the moment shown, the day's activity and the track tables are kept in the state.
 
 #include "dorvane/engine/ephemeris.h"
 #include "dorvane/engine/planner_state.h"
@@ -18,6 +18,30 @@ class Clock;
 
 namespace dorvane::engine {
 
+// Right ascension, declination and their texts for the Sun and Jupiter, and Jupiter's distance
+// (the places' horizontal coordinates and rise and set are left empty).
+struct SunJupiterPlaces {
+    BodyPlace sun;
+    BodyPlace jupiter;
+    float jupiterDistanceAu = 0.0f;
+};
+// days1900: days since 1900-01-01 12h UT.
+SunJupiterPlaces sunJupiterPlaces(double days1900);
+
+struct SunJupiterHorizontal {
+    Horizontal jupiter;
+    Horizontal sun;
+};
+
+// Rise and set in hours after 0h GMT of the day (and their "HH:MM" texts) of a body at raHours and
+// decDegrees, with lst0 the sidereal time at 0h GMT; -1 and no text when it never rises or sets.
+struct RiseSet {
+    double rise = -1.0;
+    double set = -1.0;
+    QString riseText, setText;
+};
+RiseSet riseSetFor(float raHours, float decDegrees, float lst0, float latitude);
+
 class AstroRoutines {
 public:
     explicit AstroRoutines(PlannerState& state) : m_state(state) {}
@@ -29,20 +53,15 @@ public:
     void SaveSelectedTime();
     void RestoreSelectedTime();
 
-    // JulianDay0 and Days1900 from ProgramTime.
-    void SetJulianDay();
-    // JulianDay0, Days1900, LST0 and LST for ProgramTime and ObserverLong.
-    void ComputeSiderealTime();
-    // Sun and Jupiter right ascension, declination, texts and Jupiter's distance for Days1900.
-    void ComputeJupiterSunPositions();
-    // CmlIII for the moment (a GMT date value).
-    void ComputeCmlSystemIII(double moment);
-    // IoPhase for the day number (days since 1900-01-01 12h UT).
-    void ComputeGalileanSatellites(double day);
-    // Altitudes and azimuths of Jupiter and the Sun for LST and ObserverLat.
-    void ComputeAltAzJupiterSun();
-    void ComputeEarthDeclination();
-    void MagneticLatitudeTerm();
+    // Sidereal time at the observer's longitude for a moment (GMT date value).
+    SiderealTime siderealTimeAt(double moment) const;
+    // Sidereal time, Sun and Jupiter places with their texts, CML, Io phase and the horizontal
+    // coordinates of a moment at the observer's site; no rise and set.
+    MomentValues positionsAt(double moment);
+    // positionsAt and the rise and set of the moment's GMT day; no active modes.
+    MomentValues ephemerisAt(double moment);
+    // Altitude and azimuth of Jupiter and the Sun alone.
+    SunJupiterHorizontal horizontalAt(double moment);
 
     static void EquatorialToHorizontal(double latitude, double longitude, double lst, double ra, double dec,
                                        double& altitude, double& azimuth, int direction = 0);
@@ -54,16 +73,11 @@ public:
     // True when path names a file that can be opened for reading.
     static bool FileExists(const QString& path);
 
-    // Positions, CML, Io phase, altitudes and the day's rise and set for ProgramTime; the caller
-    // makes LST and Days1900 current first.
-    void ComputeEphemerisNow();
     // Sidereal time and ephemeris of ProgramTime, kept in the state's moment.
     const MomentValues& ComputeMoment();
     // Day tables for the GMT day of date (origin at 0h GMT: entry m of DayCML and DayIo is
     // minute m - 1). Ends by restoring ProgramTime from the save slot: callers save first.
     void BuildDayTable(double date);
-    // Rise and set of Jupiter and the Sun from the current positions, LST0 and ObserverLat.
-    void ComputeRiseSet();
     // ModeMinuteFlags for minutes 1..1440 and modes 1..ModeCount from the day tables.
     void MatchModesPerMinute();
     // Track tables for 30 hours from 0h GMT of date's day; nothing while shutting down.
@@ -85,6 +99,7 @@ public:
     bool LoadProbabilityTable(QString* errorText = nullptr);
 
 private:
+    MomentValues positionsAt(double moment, const SiderealTime& st);
     // The observer latitude's sine and cosine, kept while the latitude stays the same.
     const SiteLatitude& siteLatitude();
 

@@ -42,11 +42,16 @@ std::int16_t wholeDegrees(double value) {
     return static_cast<std::int16_t>(d);
 }
 
-struct RiseSet {
-    double rise = -1.0;
-    double set = -1.0;
-    QString riseText, setText;
-};
+void placeRiseSet(BodyPlace& body, float lst0, float latitude) {
+    RiseSet rs =
+        riseSetFor(static_cast<float>(body.raHours), static_cast<float>(body.decDegrees), lst0, latitude);
+    body.riseHours = rs.rise;
+    body.setHours = rs.set;
+    body.riseText = std::move(rs.riseText);
+    body.setText = std::move(rs.setText);
+}
+
+}  // namespace
 
 RiseSet riseSetFor(float raHours, float decDegrees, float lst0, float latitude) {
     RiseSet out;
@@ -71,78 +76,46 @@ RiseSet riseSetFor(float raHours, float decDegrees, float lst0, float latitude) 
     return out;
 }
 
-}  // namespace
-
-void AstroRoutines::ComputeEphemerisNow() {
-    ComputeJupiterSunPositions();
-    ComputeCmlSystemIII(m_state.clock.ProgramTime);
-    ComputeGalileanSatellites(m_state.values.Days1900);
-    ComputeAltAzJupiterSun();
-    ComputeRiseSet();
+MomentValues AstroRoutines::ephemerisAt(double moment) {
+    const SiderealTime st = siderealTimeAt(moment);
+    MomentValues m = positionsAt(moment, st);
+    const float latitude = m_state.observer.ObserverLat;
+    placeRiseSet(m.jupiter, st.lst0, latitude);
+    placeRiseSet(m.sun, st.lst0, latitude);
+    return m;
 }
 
 const MomentValues& AstroRoutines::ComputeMoment() {
-    ComputeSiderealTime();
-    ComputeEphemerisNow();
-    m_state.moment = momentValuesFrom(m_state.clock.ProgramTime, m_state.values, m_state.modes);
+    MomentValues m = ephemerisAt(m_state.clock.ProgramTime);
+    m.activeModes = activeModeNames(m_state.modes, m.cmlIII, m.ioPhase);
+    m_state.moment = std::move(m);
     return m_state.moment;
-}
-
-void AstroRoutines::ComputeRiseSet() {
-    EphemerisValues& v = m_state.values;
-    const float lat = m_state.observer.ObserverLat;
-    const RiseSet jup = riseSetFor(static_cast<float>(v.JupRA), static_cast<float>(v.JupDec), v.LST0, lat);
-    v.JupRise = jup.rise;
-    v.JupSet = jup.set;
-    v.JupRiseText = jup.riseText;
-    v.JupSetText = jup.setText;
-    const RiseSet sun = riseSetFor(static_cast<float>(v.SunRA), static_cast<float>(v.SunDec), v.LST0, lat);
-    v.SunRise = sun.rise;
-    v.SunSet = sun.set;
-    v.SunRiseText = sun.riseText;
-    v.SunSetText = sun.setText;
 }
 
 void AstroRoutines::BuildDayTable(double date) {
     DayTables& day = m_state.day;
     day = DayTables{};
-    EphemerisValues& v = m_state.values;
-    const float keptLst = v.LST;
-
-    m_state.clock.ProgramTime = std::floor(date);
-    ComputeSiderealTime();
-    ComputeJupiterSunPositions();
-    ComputeCmlSystemIII(m_state.clock.ProgramTime);
-    ComputeGalileanSatellites(v.Days1900);
-    ComputeRiseSet();
-
-    const double cml0 = v.CmlIII;
-    const double io0 = v.IoPhase;
-    // The positions stay those of 0h all day: their declination terms are worked out once,
-    // and the azimuths only for the last minute, whose values the state keeps.
-    const SiteDeclination jupiter(siteLatitude(), v.JupDec);
-    const SiteDeclination sun(siteLatitude(), v.SunDec);
-    double jupAltitude = 0.0, sunAltitude = 0.0;
+    const double midnight = std::floor(date);
+    const double days1900 = julianDaysFor(midnight).days1900;
+    const SunJupiter places = sunJupiterPositions(days1900);
+    const double cml0 = cmlSystemIII(midnight);
+    const double io0 = ioPhaseFor(days1900);
+    // The positions stay those of 0h all day: their declination terms are worked out once.
+    const SiteDeclination jupiter(siteLatitude(), places.jupiter.decDegrees);
+    const SiteDeclination sun(siteLatitude(), places.sun.decDegrees);
+    const double jupRa = places.jupiter.raHours;
+    const double sunRa = places.sun.raHours;
+    float lst = siderealTimeAt(midnight).lst;
     for (int m = 1; m <= kMinutesPerDay; ++m) {
         const auto i = static_cast<std::size_t>(m);
-        v.LST = static_cast<float>(v.LST + kSiderealHoursPerMinute);
-        jupAltitude = altitudeFor(jupiter, v.LST, v.JupRA);
-        sunAltitude = altitudeFor(sun, v.LST, v.SunRA);
-        day.DayJupHA[i] = hourAngleOf(v.LST, v.JupRA);
-        day.DayJupAlt[i] = static_cast<std::int16_t>(std::floor(jupAltitude));
-        day.DaySunAlt[i] = static_cast<std::int16_t>(std::floor(sunAltitude));
+        lst = static_cast<float>(lst + kSiderealHoursPerMinute);
+        day.DayJupHA[i] = hourAngleOf(lst, jupRa);
+        day.DayJupAlt[i] = static_cast<std::int16_t>(std::floor(altitudeFor(jupiter, lst, jupRa)));
+        day.DaySunAlt[i] = static_cast<std::int16_t>(std::floor(altitudeFor(sun, lst, sunRa)));
         day.DayCML[i] = wholeDegrees(cml0 + kCmlPerMinute * (m - 1));
         day.DayIo[i] = wholeDegrees(io0 + kIoPerMinute * (m - 1));
     }
     day.built = true;
-    const Horizontal jupLast = equatorialToHorizontal(jupiter, v.LST, v.JupRA);
-    const Horizontal sunLast = equatorialToHorizontal(sun, v.LST, v.SunRA);
-    v.JupAltitude = jupLast.altitudeDeg;
-    v.JupAzimuth = jupLast.azimuthDeg;
-    v.SunAltitude = sunLast.altitudeDeg;
-    v.SunAzimuth = sunLast.azimuthDeg;
-
-    v.LST = keptLst;
     m_state.clock.ProgramTime = m_state.clock.SavedProgramTime;
 }
 
@@ -163,44 +136,29 @@ void AstroRoutines::MatchModesPerMinute() {
 void AstroRoutines::BuildTrackTables(double date) {
     if (m_state.clock.ShuttingDown)
         return;
-    EphemerisValues& v = m_state.values;
     TrackTables& track = m_state.track;
-    SaveSelectedTime();
-    const float keptLst = v.LST;
-    const double keptDays1900 = v.Days1900;
-
-    m_state.clock.ProgramTime = std::floor(date);
-    double t = m_state.clock.ProgramTime;
-    ComputeSiderealTime();
+    double t = std::floor(date);
+    double days1900 = julianDaysFor(t).days1900;
+    float lst = siderealTimeAt(t).lst;
     const SiteLatitude& site = siteLatitude();
     for (int row = 0; row < kTrackRows; ++row) {
         const auto i = static_cast<std::size_t>(row);
-        ComputeJupiterSunPositions();
-        ComputeCmlSystemIII(t);
-        ComputeGalileanSatellites(v.Days1900);
-        const Horizontal jup = equatorialToHorizontal(site, v.LST, v.JupRA, v.JupDec);
-        const Horizontal sun = equatorialToHorizontal(site, v.LST, v.SunRA, v.SunDec);
-        v.JupAltitude = jup.altitudeDeg;
-        v.JupAzimuth = jup.azimuthDeg;
-        v.SunAltitude = sun.altitudeDeg;
-        v.SunAzimuth = sun.azimuthDeg;
-        track.TrackLST[i] = v.LST;
-        track.TrackJupAz[i] = v.JupAzimuth;
-        track.TrackJupAlt[i] = v.JupAltitude;
-        track.TrackSunAz[i] = v.SunAzimuth;
-        track.TrackSunAlt[i] = v.SunAltitude;
-        track.TrackCML[i] = v.CmlIII;
-        track.TrackIo[i] = v.IoPhase;
-        v.LST = static_cast<float>(v.LST + kSiderealHoursPerMinute);
-        if (v.LST > 24.0f)
-            v.LST = v.LST - 24.0f;
-        v.Days1900 = v.Days1900 + kTrackDaysPerMinute;
+        const SunJupiter p = sunJupiterPositions(days1900);
+        const Horizontal jup = equatorialToHorizontal(site, lst, p.jupiter.raHours, p.jupiter.decDegrees);
+        const Horizontal sun = equatorialToHorizontal(site, lst, p.sun.raHours, p.sun.decDegrees);
+        track.TrackLST[i] = lst;
+        track.TrackJupAz[i] = jup.azimuthDeg;
+        track.TrackJupAlt[i] = jup.altitudeDeg;
+        track.TrackSunAz[i] = sun.azimuthDeg;
+        track.TrackSunAlt[i] = sun.altitudeDeg;
+        track.TrackCML[i] = cmlSystemIII(t);
+        track.TrackIo[i] = ioPhaseFor(days1900);
+        lst = static_cast<float>(lst + kSiderealHoursPerMinute);
+        if (lst > 24.0f)
+            lst = lst - 24.0f;
+        days1900 = days1900 + kTrackDaysPerMinute;
         t = t + kTrackDaysPerMinute;
     }
-
-    RestoreSelectedTime();
-    v.Days1900 = keptDays1900;
-    v.LST = keptLst;
 }
 
 void AstroRoutines::GalacticToEquatorial(float l, double b, double& ra, float& dec) {

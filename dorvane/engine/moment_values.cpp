@@ -33,19 +33,4 @@ QStringList activeModeNames(const ModeTable& modes, double cmlIII, double ioPhas
     return names;
 }
 
-MomentValues momentValuesFrom(double moment, const EphemerisValues& v, const ModeTable& modes) {
-    MomentValues m;
-    m.moment = moment;
-    m.lstHours = v.LST;
-    m.sun = {v.SunRA,      v.SunDec,  v.SunRAText, v.SunDecText,  v.SunAltitude,
-             v.SunAzimuth, v.SunRise, v.SunSet,    v.SunRiseText, v.SunSetText};
-    m.jupiter = {v.JupRA,      v.JupDec,  v.JupRAText, v.JupDecText,  v.JupAltitude,
-                 v.JupAzimuth, v.JupRise, v.JupSet,    v.JupRiseText, v.JupSetText};
-    m.jupiterDistanceAu = v.JupDistance;
-    m.cmlIII = v.CmlIII;
-    m.ioPhase = v.IoPhase;
-    m.activeModes = activeModeNames(modes, v.CmlIII, v.IoPhase);
-    return m;
-}
-
 }  // namespace dorvane::engine

@@ -8,7 +8,6 @@
 
 namespace dorvane::engine {
 
-struct EphemerisValues;
 struct ModeTable;
 
 // Where the Sun or Jupiter stands for the observer at the moment.
@@ -38,8 +37,5 @@ struct MomentValues {
 
 // The names of the modes of the table whose box holds cml and io (taken in whole degrees).
 QStringList activeModeNames(const ModeTable& modes, double cmlIII, double ioPhase);
-
-// The moment's values from an ephemeris computed for it.
-MomentValues momentValuesFrom(double moment, const EphemerisValues& values, const ModeTable& modes);
 
 }  // namespace dorvane::engine

@@ -1,6 +1,6 @@
 #pragma once
 // The planner's working state: the selected moment, the observer, the clock zones, the
-// computed ephemeris values, the moment shown, the mode table and the day, track and probability tables.
+// moment shown, the mode table and the day, track and probability tables.
 // The engine (AstroRoutines) writes it; the planner's windows read it.
 
 #include "dorvane/engine/moment_values.h"
@@ -38,34 +38,6 @@ struct ClockZones {
     bool UseDetectedTZ = true;
     double SystemClockTZ = 0.0;    // hours east
     double ClockZoneOffset = 0.0;  // ObserverTZ - SystemClockTZ, hours
-};
-
-// Values of the last computation, for whatever moment that was.
-struct EphemerisValues {
-    double JulianDay0 = 0.0;
-    double Days1900 = 0.0;
-    float LST0 = 0.0f;  // hours
-    float LST = 0.0f;   // hours
-
-    double SunRA = 0.0;   // hours
-    double SunDec = 0.0;  // degrees
-    double JupRA = 0.0;
-    double JupDec = 0.0;
-    QString SunRAText, SunDecText, JupRAText, JupDecText;
-    float JupDistance = 0.0f;  // AU
-
-    float CmlIII = 0.0f;   // degrees
-    float IoPhase = 0.0f;  // degrees
-
-    double JupAltitude = 0.0;  // degrees
-    double JupAzimuth = 0.0;
-    double SunAltitude = 0.0;
-    double SunAzimuth = 0.0;
-    float EarthDec = 0.0f;    // degrees
-    float MagLatTerm = 0.0f;  // degrees
-
-    double JupRise = -1.0, JupSet = -1.0, SunRise = -1.0, SunSet = -1.0;  // hours after 0h UT, or -1
-    QString JupRiseText, JupSetText, SunRiseText, SunSetText;
 };
 
 constexpr int kMaxModes = 6;
@@ -141,8 +113,6 @@ struct PlannerState {
     ProgramClock clock;
     ObserverSite observer;
     ClockZones zones;
-    // Scratch of the last computation, for whatever moment (the tables sweep many).
-    EphemerisValues values;
     // The moment shown and served: set by ComputeMoment only.
     MomentValues moment;
     ModeTable modes;

@@ -55,59 +55,53 @@ common::Result<double> ephemerisDate(const QString& year, const QString& month, 
 
 EphemerisTable computeEphemerisTable(engine::AstroRoutines& astro, double date, double intervalMinutes,
                                      const QLocale& locale) {
-    engine::PlannerState& state = astro.state();
-    const engine::EphemerisValues& v = state.values;
+    const engine::PlannerState& state = astro.state();
     const QChar point = locale.decimalPoint().at(0);
     const auto fmt = [point](double value, const char16_t* pattern) {
         return common::formatNumber(value, pattern, point);
     };
     EphemerisTable table;
-    astro.SaveSelectedTime();
     const double midnight = std::floor(date);
-    state.clock.ProgramTime = midnight;
     QString caption;
     table.labels.LBLLocalDate = QStringLiteral("Local Date Begins: ") +
                                 engine::FormatDateByPreference(midnight + state.observer.ObserverTZ / 24.0,
                                                                state.DFormat, caption, locale);
 
-    astro.SetJulianDay();
-    astro.ComputeEphemerisNow();
-    astro.ComputeEarthDeclination();
+    const engine::MomentValues day = astro.positionsAt(midnight);
     double separation = 0.0;
-    engine::AstroRoutines::AngularSeparation(v.JupRA, v.JupDec, v.SunRA, v.SunDec, separation);
+    engine::AstroRoutines::AngularSeparation(day.jupiter.raHours, day.jupiter.decDegrees, day.sun.raHours,
+                                             day.sun.decDegrees, separation);
+    const float earthDec = engine::earthDeclination(day.jupiter.raHours, day.jupiter.decDegrees);
     EphemerisLabels& l = table.labels;
     l.LbLSep =
         QStringLiteral("Jup/Sun Angular Separation = ") + fmt(separation, u"000.0") + QStringLiteral(" deg.");
-    l.LbLJupRA = QStringLiteral("JUP RA: ") + v.JupRAText;
-    l.LbLJupDec = QStringLiteral("JUP DEC: ") + v.JupDecText;
-    l.LbLSunRA = QStringLiteral("SUN RA: ") + v.SunRAText;
-    l.LbLSunDec = QStringLiteral("SUN DEC: ") + v.SunDecText;
-    l.LBLDe = QStringLiteral("De =  ") + fmt(v.EarthDec, u"0.0") + QStringLiteral(" deg.");
-    l.LbLDist = QStringLiteral("Dist: ") + common::strTextSingle(v.JupDistance) + QStringLiteral(" A.U.");
+    l.LbLJupRA = QStringLiteral("JUP RA: ") + day.jupiter.raText;
+    l.LbLJupDec = QStringLiteral("JUP DEC: ") + day.jupiter.decText;
+    l.LbLSunRA = QStringLiteral("SUN RA: ") + day.sun.raText;
+    l.LbLSunDec = QStringLiteral("SUN DEC: ") + day.sun.decText;
+    l.LBLDe = QStringLiteral("De =  ") + fmt(earthDec, u"0.0") + QStringLiteral(" deg.");
+    l.LbLDist =
+        QStringLiteral("Dist: ") + common::strTextSingle(day.jupiterDistanceAu) + QStringLiteral(" A.U.");
 
     table.rows << kEphemerisTitles;
     const int rows = static_cast<int>(std::floor(1440.0 / intervalMinutes));
     for (int r = 1; r <= rows; ++r) {
-        state.clock.ProgramTime = midnight + (r - 1) * intervalMinutes / 1440.0;
-        astro.ComputeSiderealTime();
-        astro.ComputeEphemerisNow();
-        astro.MagneticLatitudeTerm();
-        const double t = state.clock.ProgramTime;
+        const double t = midnight + (r - 1) * intervalMinutes / 1440.0;
+        const engine::MomentValues m = astro.positionsAt(t);
         table.rows << QStringList{
             hhmm(t),
             hhmm(t + state.observer.ObserverTZ / 24.0),
-            fmt(v.JupAltitude, u"00.0"),
-            fmt(v.JupAzimuth, u"000.0"),
-            fmt(hourAngle(v.LST, v.JupRA), u"00.00"),
-            common::plainTextSingle(v.CmlIII).replace(QLatin1Char('.'), point),
-            fmt(v.IoPhase, u"000.00"),
-            fmt(v.MagLatTerm, u"00.0"),
-            fmt(v.SunAltitude, u"00.0"),
-            fmt(v.SunAzimuth, u"000.0"),
-            fmt(hourAngle(v.LST, v.SunRA), u"00.00"),
+            fmt(m.jupiter.altitudeDegrees, u"00.0"),
+            fmt(m.jupiter.azimuthDegrees, u"000.0"),
+            fmt(hourAngle(m.lstHours, m.jupiter.raHours), u"00.00"),
+            common::plainTextSingle(m.cmlIII).replace(QLatin1Char('.'), point),
+            fmt(m.ioPhase, u"000.00"),
+            fmt(engine::magneticLatitudeTerm(m.cmlIII), u"00.0"),
+            fmt(m.sun.altitudeDegrees, u"00.0"),
+            fmt(m.sun.azimuthDegrees, u"000.0"),
+            fmt(hourAngle(m.lstHours, m.sun.raHours), u"00.00"),
         };
     }
-    astro.RestoreSelectedTime();
     return table;
 }
 
@@ -137,9 +131,6 @@ double altAzDate(const QString& year, const QString& month, const QString& day) 
 }
 
 QByteArray buildAltAzTable(engine::AstroRoutines& astro, double start, double end, double incrementMinutes) {
-    engine::PlannerState& state = astro.state();
-    const float keptLst = state.values.LST;
-    astro.SaveSelectedTime();
     QByteArray out;
     const double first = std::floor(start);
     const double last = std::floor(end);
@@ -147,15 +138,9 @@ QByteArray buildAltAzTable(engine::AstroRoutines& astro, double start, double en
         const double t = first + static_cast<double>(k) * incrementMinutes / 1440.0;
         if (engine::splitDateValue(t).dayValue > last)
             break;
-        state.clock.ProgramTime = t;
-        astro.ComputeSiderealTime();
-        astro.ComputeJupiterSunPositions();
-        astro.ComputeAltAzJupiterSun();
-        const engine::EphemerisValues& v = state.values;
-        out += altAzRecord(v.JupAltitude, v.JupAzimuth, v.SunAltitude, v.SunAzimuth);
+        const engine::SunJupiterHorizontal h = astro.horizontalAt(t);
+        out += altAzRecord(h.jupiter.altitudeDeg, h.jupiter.azimuthDeg, h.sun.altitudeDeg, h.sun.azimuthDeg);
     }
-    state.values.LST = keptLst;
-    astro.RestoreSelectedTime();
     return out;
 }
 

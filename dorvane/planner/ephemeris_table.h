@@ -37,8 +37,7 @@ common::Result<double> ephemerisInterval(const QString& text);
 // The date boxes: years 1900 to 2300, a day the month has.
 common::Result<double> ephemerisDate(const QString& year, const QString& month, const QString& day);
 
-// The table from 00:00 GMT of date in steps of intervalMinutes up to the next 00:00. ProgramTime
-// is saved and restored; the engine values describe the last row afterwards.
+// The table from 00:00 GMT of date in steps of intervalMinutes up to the next 00:00.
 EphemerisTable computeEphemerisTable(engine::AstroRoutines& astro, double date, double intervalMinutes,
                                      const QLocale& locale = QLocale());
 
@@ -50,8 +49,7 @@ common::Result<double> altAzIncrement(const QString& text);
 // A date of the alt/az boxes: months and days roll over, years below 100 by the two-digit window.
 double altAzDate(const QString& year, const QString& month, const QString& day);
 
-// Records from 00:00 GMT of start while the moment's date is on or before end. ProgramTime and
-// LST are put back afterwards.
+// Records from 00:00 GMT of start while the moment's date is on or before end.
 QByteArray buildAltAzTable(engine::AstroRoutines& astro, double start, double end, double incrementMinutes);
 
 }  // namespace dorvane::planner

@@ -69,7 +69,6 @@ void PlannerClock::takeZonesFromSettings() {
 void PlannerClock::startAtPresentMoment() {
     m_state.clock.ProgramTime = currentGmt();
     m_lastClockDay = dayOfMonth(m_state.clock.ProgramTime);
-    m_astro.ComputeSiderealTime();
     m_astro.BuildTrackTables(m_state.clock.ProgramTime);
 }
 
@@ -84,7 +83,6 @@ void PlannerClock::shutDown() {
 }
 
 void PlannerClock::followNewDay(int day) {
-    m_astro.ComputeSiderealTime();
     m_astro.BuildTrackTables(m_state.clock.ProgramTime);
     m_lastClockDay = day;
 }

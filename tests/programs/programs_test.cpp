@@ -376,19 +376,18 @@ std::string blockText(const QMap<QString, QString>& b) {
 void expectSiteValues(const QMap<QString, QString>& b, const QString& siteFile) {
     dorvane::engine::PlannerState state;
     ASSERT_TRUE(dorvane::planner::LoadObserverFile(siteFile, state.observer).ok());
-    state.clock.ProgramTime = blockMoment(b);
     dorvane::engine::AstroRoutines astro(state);
-    astro.ComputeSiderealTime();
-    astro.ComputeEphemerisNow();
-    const auto& v = state.values;
+    const dorvane::engine::MomentValues v = astro.ephemerisAt(blockMoment(b));
     for (const char* key : {"JUP ALT", "JUP AZ", "CML3", "IO PHASE", "SUN ALT", "SUNAZ", "LMSTTIME", "MODE"})
         EXPECT_TRUE(b.contains(QLatin1String(key))) << key << "\n" << blockText(b);
     // Values are rounded for the text and the moment to the second.
-    EXPECT_NEAR(b.value(QStringLiteral("JUP ALT")).toDouble(), v.JupAltitude, 1.0) << blockText(b);
-    EXPECT_LE(angleBetween(b.value(QStringLiteral("JUP AZ")).toDouble(), v.JupAzimuth), 1.0) << blockText(b);
-    EXPECT_LE(angleBetween(b.value(QStringLiteral("CML3")).toDouble(), v.CmlIII), 0.2) << blockText(b);
-    EXPECT_LE(angleBetween(b.value(QStringLiteral("IO PHASE")).toDouble(), v.IoPhase), 0.2) << blockText(b);
-    EXPECT_LE(angleBetween(15.0 * lmstHours(b.value(QStringLiteral("LMSTTIME"))), 15.0 * v.LST),
+    EXPECT_NEAR(b.value(QStringLiteral("JUP ALT")).toDouble(), v.jupiter.altitudeDegrees, 1.0)
+        << blockText(b);
+    EXPECT_LE(angleBetween(b.value(QStringLiteral("JUP AZ")).toDouble(), v.jupiter.azimuthDegrees), 1.0)
+        << blockText(b);
+    EXPECT_LE(angleBetween(b.value(QStringLiteral("CML3")).toDouble(), v.cmlIII), 0.2) << blockText(b);
+    EXPECT_LE(angleBetween(b.value(QStringLiteral("IO PHASE")).toDouble(), v.ioPhase), 0.2) << blockText(b);
+    EXPECT_LE(angleBetween(15.0 * lmstHours(b.value(QStringLiteral("LMSTTIME"))), 15.0 * v.lstHours),
               15.0 * 3.0 / 3600.0)
         << blockText(b);
 }

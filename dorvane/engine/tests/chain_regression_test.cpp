@@ -297,10 +297,6 @@ TEST(ChainRegression, DayTablesAsMinuteByMinuteConversions) {
                 h = h - 24.0f;
             ASSERT_EQ(bitsOf(state.day.DayJupHA[i]), bitsOf(h)) << m;
         }
-        EXPECT_SAME_BITS(state.values.JupAltitude, jup.altitudeDeg);
-        EXPECT_SAME_BITS(state.values.JupAzimuth, jup.azimuthDeg);
-        EXPECT_SAME_BITS(state.values.SunAltitude, sun.altitudeDeg);
-        EXPECT_SAME_BITS(state.values.SunAzimuth, sun.azimuthDeg);
         EXPECT_EQ(state.clock.ProgramTime, date + 0.3);
     }
 }

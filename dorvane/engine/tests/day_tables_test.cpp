@@ -83,7 +83,6 @@ protected:
         selected = dateValueFrom(2020, 6, 15, 13, 45, 0);
         state.clock.ProgramTime = selected;
         astro.SaveSelectedTime();
-        state.values.LST = 7.5f;
         astro.BuildDayTable(selected);
     }
     PlannerState state;
@@ -93,7 +92,6 @@ protected:
 
 TEST_F(DayTableTest, FollowsTheEphemerisMinuteByMinute) {
     EXPECT_EQ(state.clock.ProgramTime, selected);
-    EXPECT_EQ(state.values.LST, 7.5f);
     const double midnight = dateValueFrom(2020, 6, 15);
     const float longWest = state.observer.ObserverLong;
     for (int m : {1, 2, 360, 721, 1000, 1440}) {
@@ -167,30 +165,20 @@ TEST_F(DayTableTest, MatchingMarksTheMinutesInsideTheBox) {
 }
 
 TEST(RiseSet, NeverCrossingGivesMinusOneAndEmptyTexts) {
-    PlannerState state;
-    AstroRoutines astro(state);
-    state.observer.ObserverLat = 80.0f;
-    state.values.SunRA = 6.0;
-    state.values.SunDec = 20.0;
-    state.values.JupRA = 6.0;
-    state.values.JupDec = 5.0;
-    state.values.LST0 = 1.0f;
-    astro.ComputeRiseSet();
-    EXPECT_EQ(state.values.SunRise, -1.0);
-    EXPECT_EQ(state.values.SunSet, -1.0);
-    EXPECT_TRUE(state.values.SunRiseText.isEmpty());
-    EXPECT_TRUE(state.values.SunSetText.isEmpty());
-    EXPECT_NE(state.values.JupRise, -1.0);
-    EXPECT_FALSE(state.values.JupRiseText.isEmpty());
+    const float latitude = 80.0f;
+    const RiseSet sun = riseSetFor(6.0f, 20.0f, 1.0f, latitude);
+    EXPECT_EQ(sun.rise, -1.0);
+    EXPECT_EQ(sun.set, -1.0);
+    EXPECT_TRUE(sun.riseText.isEmpty());
+    EXPECT_TRUE(sun.setText.isEmpty());
+    const RiseSet jupiter = riseSetFor(6.0f, 5.0f, 1.0f, latitude);
+    EXPECT_NE(jupiter.rise, -1.0);
+    EXPECT_FALSE(jupiter.riseText.isEmpty());
     // Never rising, too.
-    state.values.SunDec = -20.0;
-    astro.ComputeRiseSet();
-    EXPECT_EQ(state.values.SunRise, -1.0);
+    EXPECT_EQ(riseSetFor(6.0f, -20.0f, 1.0f, latitude).rise, -1.0);
 }
 
 TEST(RiseSet, EquatorialBodyIsUpForTwelveHoursAroundTransit) {
-    PlannerState state;
-    AstroRoutines astro(state);
     struct Case {
         double ra;
         float lst0;
@@ -199,14 +187,11 @@ TEST(RiseSet, EquatorialBodyIsUpForTwelveHoursAroundTransit) {
     // On the equator, declination 0: up six hours either side of transit at RA - LST0.
     const Case cases[] = {{10.0, 4.0f, 0.0, 12.0}, {2.0, 4.0f, 16.0, 4.0}, {20.0, 1.0f, 13.0, 1.0}};
     for (const Case& c : cases) {
-        state.values.JupRA = c.ra;
-        state.values.JupDec = 0.0;
-        state.values.LST0 = c.lst0;
-        astro.ComputeRiseSet();
-        EXPECT_NEAR(std::remainder(state.values.JupRise - c.rise, 24.0), 0.0, 1e-4) << c.ra;
-        EXPECT_NEAR(std::remainder(state.values.JupSet - c.set, 24.0), 0.0, 1e-4) << c.ra;
-        EXPECT_GE(state.values.JupRise, 0.0);
-        EXPECT_LE(state.values.JupSet, 24.0);
+        const RiseSet jupiter = riseSetFor(static_cast<float>(c.ra), 0.0f, c.lst0, 0.0f);
+        EXPECT_NEAR(std::remainder(jupiter.rise - c.rise, 24.0), 0.0, 1e-4) << c.ra;
+        EXPECT_NEAR(std::remainder(jupiter.set - c.set, 24.0), 0.0, 1e-4) << c.ra;
+        EXPECT_GE(jupiter.rise, 0.0);
+        EXPECT_LE(jupiter.set, 24.0);
     }
 }
 
@@ -218,13 +203,9 @@ TEST(TrackTables, RowsFollowTheMinutesFromMidnight) {
     const double selected = dateValueFrom(2019, 11, 3, 17, 5, 0);
     state.clock.ProgramTime = selected;
     state.clock.SavedProgramTime = 1.0;
-    state.values.LST = 3.25f;
-    state.values.Days1900 = 12.5;
     astro.BuildTrackTables(selected);
 
     EXPECT_EQ(state.clock.ProgramTime, selected);
-    EXPECT_EQ(state.values.LST, 3.25f);
-    EXPECT_EQ(state.values.Days1900, 12.5);
 
     const TrackTables& t = state.track;
     for (int row : {0, 1440}) {
@@ -296,15 +277,13 @@ TEST(SkyChart, GalacticCentreAndPole) {
 TEST(EphemerisNow, BringsEveryValueToTheSelectedMoment) {
     PlannerState state;
     AstroRoutines astro(state);
-    state.clock.ProgramTime = dateValueFrom(2017, 9, 1);
     state.observer.ObserverLat = 40.0f;
-    astro.ComputeSiderealTime();
-    astro.ComputeEphemerisNow();
-    EXPECT_NEAR(state.values.CmlIII, 284.12f, 0.005);
-    EXPECT_NEAR(state.values.IoPhase, 261.81f, 0.01);
-    EXPECT_NEAR(state.values.JupRA, 13.3473, 1e-4);
-    EXPECT_FALSE(state.values.JupRiseText.isEmpty());
-    EXPECT_FALSE(state.values.SunSetText.isEmpty());
+    const MomentValues m = astro.ephemerisAt(dateValueFrom(2017, 9, 1));
+    EXPECT_NEAR(m.cmlIII, 284.12f, 0.005);
+    EXPECT_NEAR(m.ioPhase, 261.81f, 0.01);
+    EXPECT_NEAR(m.jupiter.raHours, 13.3473, 1e-4);
+    EXPECT_FALSE(m.jupiter.riseText.isEmpty());
+    EXPECT_FALSE(m.sun.setText.isEmpty());
 }
 
 }  // namespace

@@ -94,11 +94,12 @@ TEST(SiderealTime, MatchesTheWorkedValues) {
         state.clock.ProgramTime = c.programTime;
         state.observer.ObserverLong = c.longWest;
         AstroRoutines astro(state);
-        astro.ComputeSiderealTime();
-        EXPECT_DOUBLE_EQ(state.values.JulianDay0, c.julianDay0);
-        EXPECT_DOUBLE_EQ(state.values.Days1900, c.days1900);
-        EXPECT_NEAR(state.values.LST0, c.lst0, 1e-4);
-        EXPECT_NEAR(state.values.LST, c.lst, 1e-4);
+        const JulianDays days = julianDaysFor(state.clock.ProgramTime);
+        const SiderealTime st = astro.siderealTimeAt(state.clock.ProgramTime);
+        EXPECT_DOUBLE_EQ(days.julianDay0, c.julianDay0);
+        EXPECT_DOUBLE_EQ(days.days1900, c.days1900);
+        EXPECT_NEAR(st.lst0, c.lst0, 1e-4);
+        EXPECT_NEAR(st.lst, c.lst, 1e-4);
 
         const MomentFields f = splitDateValue(c.programTime);
         double mjd0 = 0.0, mjd = 0.0;
@@ -110,8 +111,8 @@ TEST(SiderealTime, MatchesTheWorkedValues) {
         const double lst = std::fmod(reference::gmstHours(c.programTime) - c.longWest / 15.0 + 24.0, 24.0);
         EXPECT_NEAR(c.lst0, lst0, 1e-4);
         EXPECT_NEAR(c.lst, lst, 1e-4);
-        EXPECT_NEAR(state.values.LST0, lst0, 1e-4);
-        EXPECT_NEAR(state.values.LST, lst, 1e-4);
+        EXPECT_NEAR(st.lst0, lst0, 1e-4);
+        EXPECT_NEAR(st.lst, lst, 1e-4);
     }
 }
 
@@ -158,17 +159,14 @@ TEST(SunJupiterPositions, MatchTheWorkedValues) {
         {43828.5, 18.5843, -23.2053, 18.4411, -23.2242, 6.2091, "18:35", "-23:13"},
     };
     for (const Case& c : cases) {
-        PlannerState state;
-        state.values.Days1900 = c.days1900;
-        AstroRoutines astro(state);
-        astro.ComputeJupiterSunPositions();
-        EXPECT_NEAR(state.values.SunRA, c.sunRA, 1e-4);
-        EXPECT_NEAR(state.values.SunDec, c.sunDec, 1e-4);
-        EXPECT_NEAR(state.values.JupRA, c.jupRA, 1e-4);
-        EXPECT_NEAR(state.values.JupDec, c.jupDec, 1e-4);
-        EXPECT_NEAR(state.values.JupDistance, c.jupDistance, 1e-4);
-        EXPECT_EQ(state.values.SunRAText, QLatin1String(c.sunRAText));
-        EXPECT_EQ(state.values.JupDecText, QLatin1String(c.jupDecText));
+        const SunJupiterPlaces places = sunJupiterPlaces(c.days1900);
+        EXPECT_NEAR(places.sun.raHours, c.sunRA, 1e-4);
+        EXPECT_NEAR(places.sun.decDegrees, c.sunDec, 1e-4);
+        EXPECT_NEAR(places.jupiter.raHours, c.jupRA, 1e-4);
+        EXPECT_NEAR(places.jupiter.decDegrees, c.jupDec, 1e-4);
+        EXPECT_NEAR(places.jupiterDistanceAu, c.jupDistance, 1e-4);
+        EXPECT_EQ(places.sun.raText, QLatin1String(c.sunRAText));
+        EXPECT_EQ(places.jupiter.decText, QLatin1String(c.jupDecText));
 
         const reference::SunJupiterPlaces erfa = reference::sunJupiterPlaces(c.days1900 + 2.5);
         EXPECT_LT(reference::separationDegrees(c.sunRA, c.sunDec, erfa.sun.raHours, erfa.sun.decDegrees),
@@ -196,10 +194,7 @@ TEST(CmlSystemIII, MatchesTheWorkedValues) {
         {dateValueFrom(2020, 1, 1), 305.70f},
     };
     for (const Case& c : cases) {
-        PlannerState state;
-        AstroRoutines astro(state);
-        astro.ComputeCmlSystemIII(c.moment);
-        EXPECT_NEAR(state.values.CmlIII, c.cml, 0.005) << c.moment;
+        EXPECT_NEAR(cmlSystemIII(c.moment), c.cml, 0.005) << c.moment;
         EXPECT_LT(std::fabs(reference::wrap180(c.cml - reference::cmlSystemIII(c.moment) -
                                                reference::kCmlOffsetDegrees)),
                   reference::kCmlDegrees)
@@ -251,10 +246,7 @@ TEST(IoPhase, MatchesTheWorkedValues) {
         {42977.3958333, 83.45f},
     };
     for (const Case& c : cases) {
-        PlannerState state;
-        AstroRoutines astro(state);
-        astro.ComputeGalileanSatellites(c.days1900);
-        EXPECT_NEAR(state.values.IoPhase, c.ioPhase, 0.01) << c.days1900;
+        EXPECT_NEAR(ioPhaseFor(c.days1900), c.ioPhase, 0.01) << c.days1900;
         EXPECT_LT(std::fabs(reference::wrap180(c.ioPhase - reference::ioPhase(c.days1900 + 2.5))), kIoDegrees)
             << c.days1900;
     }
@@ -326,13 +318,10 @@ TEST(AngleHelpers, MatchTheWorkedValues) {
 // Jupiter's equator is tilted 3.13 degrees to its orbit and the orbit 1.3 degrees to the ecliptic,
 // so the Earth's jovicentric declination stays below 4 degrees.
 TEST(EarthDeclination, StaysWithinTheTiltOfJupitersEquator) {
-    PlannerState state;
-    AstroRoutines astro(state);
     for (double day = 34000; day < 49000; day += 97) {
-        state.values.Days1900 = day;
-        astro.ComputeJupiterSunPositions();
-        astro.ComputeEarthDeclination();
-        EXPECT_LT(std::fabs(state.values.EarthDec), 4.0f) << day;
+        const SunJupiterPlaces places = sunJupiterPlaces(day);
+        const float earthDec = earthDeclination(places.jupiter.raHours, places.jupiter.decDegrees);
+        EXPECT_LT(std::fabs(earthDec), 4.0f) << day;
     }
 }
 

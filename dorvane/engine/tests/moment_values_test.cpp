@@ -30,23 +30,25 @@ TEST(MomentValues, TablesOfOtherMomentsLeaveTheMomentAsComputed) {
     EXPECT_DOUBLE_EQ(computed.moment, moment);
     EXPECT_EQ(computed.activeModes, QStringList{QStringLiteral("All")});
 
-    // The same moment computed by the single steps on a fresh state.
-    PlannerState fresh = siteAt(moment);
-    AstroRoutines steps(fresh);
-    steps.ComputeSiderealTime();
-    steps.ComputeEphemerisNow();
-    EXPECT_EQ(computed.lstHours, fresh.values.LST);
-    EXPECT_EQ(computed.cmlIII, fresh.values.CmlIII);
-    EXPECT_EQ(computed.ioPhase, fresh.values.IoPhase);
-    EXPECT_EQ(computed.jupiter.altitudeDegrees, fresh.values.JupAltitude);
-    EXPECT_EQ(computed.sun.azimuthDegrees, fresh.values.SunAzimuth);
-    EXPECT_EQ(computed.jupiter.riseText, fresh.values.JupRiseText);
+    // The same moment by the plain ephemeris functions.
+    const SiderealTime st = siderealTimeFor(moment, 75.0f);
+    const double days1900 = julianDaysFor(moment).days1900;
+    const SunJupiter p = sunJupiterPositions(days1900);
+    EXPECT_EQ(computed.lstHours, st.lst);
+    EXPECT_EQ(computed.cmlIII, cmlSystemIII(moment));
+    EXPECT_EQ(computed.ioPhase, ioPhaseFor(days1900));
+    EXPECT_EQ(computed.jupiter.altitudeDegrees,
+              equatorialToHorizontal(40.0, st.lst, p.jupiter.raHours, p.jupiter.decDegrees).altitudeDeg);
+    EXPECT_EQ(computed.sun.azimuthDegrees,
+              equatorialToHorizontal(40.0, st.lst, p.sun.raHours, p.sun.decDegrees).azimuthDeg);
+    EXPECT_EQ(computed.jupiter.riseText, riseSetFor(static_cast<float>(p.jupiter.raHours),
+                                                    static_cast<float>(p.jupiter.decDegrees), st.lst0, 40.0f)
+                                             .riseText);
 
     astro.BuildTrackTables(moment + 3.0);
     state.clock.ProgramTime = moment - 1.0;
     astro.SaveSelectedTime();
     astro.BuildDayTable(moment - 1.0);
-    EXPECT_NE(state.values.CmlIII, computed.cmlIII);  // the scratch values moved on
     EXPECT_EQ(state.moment.cmlIII, computed.cmlIII);
     EXPECT_EQ(state.moment.lstHours, computed.lstHours);
     EXPECT_EQ(state.moment.jupiter.azimuthDegrees, computed.jupiter.azimuthDegrees);

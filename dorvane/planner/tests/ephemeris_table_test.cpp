@@ -17,7 +17,6 @@ struct Site {
         state.observer.ObserverLong = 75.0f;
         state.observer.ObserverTZ = tz;
         state.clock.ProgramTime = common::dateSerial(2024, 6, 1) + 0.4;
-        state.values.LST = 3.25f;
     }
 };
 
@@ -112,13 +111,11 @@ TEST(AltAzTable, OneRecordPerStepOverTheDays) {
     };
     for (const Case& c : {Case{1, 10, 144}, Case{1, 240, 6}, Case{3, 60, 72}, Case{1, 7, 206}}) {
         Site site;
-        const float lst = site.state.values.LST;
         const QByteArray table = buildAltAzTable(site.astro, common::dateSerial(2024, 6, 1),
                                                  common::dateSerial(2024, 6, c.lastDay), c.increment);
         ASSERT_EQ(table.size(), 18 * c.records) << c.increment;
         for (qsizetype k = 0; k < table.size(); k += 18)
             ASSERT_EQ(table.mid(k + 16, 2), QByteArray("\r\n")) << k;
-        EXPECT_EQ(site.state.values.LST, lst);
         EXPECT_DOUBLE_EQ(site.state.clock.ProgramTime, common::dateSerial(2024, 6, 1) + 0.4);
     }
     Site site;

@@ -118,9 +118,8 @@ TEST(ObserverLog, InFixedTimeInsertsShowTheFixedMoment) {
     LogFixture f;
     f.core->plannerClock().MnuRealTime_Click();
     const engine::MomentValues fixed = f.core->moment();
-    // Later computations (tables, other moments) leave other values behind.
-    f.state.values.CmlIII = fixed.cmlIII + 100.0f;
-    f.state.values.JupAltitude = fixed.jupiter.altitudeDegrees + 10.0;
+    // Later computations of tables for other moments leave the moment shown alone.
+    f.core->astro().BuildTrackTables(fixed.moment + 3.0);
     f.log->mnuCMLIoPhase_Click();
     f.log->mnuJupAltAz_Click();
     EXPECT_TRUE(f.box.m_text.contains(QStringLiteral("CML: ") + common::strTextSingle(fixed.cmlIII)));

@@ -21,14 +21,17 @@ Visibility engineVisibility(const Site& site, int year, int day, int sample, int
     engine::AstroRoutines astro(state);
     state.observer.ObserverLat = site.latitude;
     state.observer.ObserverLong = site.longitudeWest;
-    state.clock.ProgramTime = engine::dateValueFrom(year, 1, 1) + day - site.timeZone / 24.0;
-    astro.ComputeSiderealTime();
-    astro.ComputeJupiterSunPositions();
+    // The places of the day's start, seen at the sample's sidereal time.
+    double t = engine::dateValueFrom(year, 1, 1) + day - site.timeZone / 24.0;
+    const engine::SunJupiter p = engine::sunJupiterPositions(engine::julianDaysFor(t).days1900);
     for (int k = 0; k < sample; ++k)
-        state.clock.ProgramTime += 1.0 / samplesPerDay;
-    astro.ComputeSiderealTime();
-    astro.ComputeAltAzJupiterSun();
-    const double jup = state.values.JupAltitude, sun = state.values.SunAltitude;
+        t += 1.0 / samplesPerDay;
+    const float lst = astro.siderealTimeAt(t).lst;
+    const engine::SiteLatitude latitude(state.observer.ObserverLat);
+    const double jup =
+        engine::equatorialToHorizontal(latitude, lst, p.jupiter.raHours, p.jupiter.decDegrees).altitudeDeg;
+    const double sun =
+        engine::equatorialToHorizontal(latitude, lst, p.sun.raHours, p.sun.decDegrees).altitudeDeg;
     if (jup > 0 && sun < 0)
         return Visibility::JupiterOnly;
     if (jup > 0 && sun > 0)
@@ -121,15 +124,12 @@ TEST(EarthDeclinationSeriesPoints, FollowTheEngineAndMarkEachNewYear) {
     EXPECT_GE(decade.points().back().day, 4017 - 0.5);
     EXPECT_LT(decade.points().back().day, 4017 + 9.5);
 
-    engine::PlannerState state;
-    engine::AstroRoutines astro(state);
     for (std::size_t i : {0u, 17u, 200u}) {
         const DePoint& p = decade.points()[i];
-        state.clock.ProgramTime = decade.range().startDate + 0.5 + p.day;
-        astro.SetJulianDay();
-        astro.ComputeJupiterSunPositions();
-        astro.ComputeEarthDeclination();
-        EXPECT_EQ(p.earthDec, state.values.EarthDec) << i;
+        const double moment = decade.range().startDate + 0.5 + p.day;
+        const engine::SunJupiter places = engine::sunJupiterPositions(engine::julianDaysFor(moment).days1900);
+        EXPECT_EQ(p.earthDec, engine::earthDeclination(places.jupiter.raHours, places.jupiter.decDegrees))
+            << i;
         EXPECT_LT(std::fabs(p.earthDec), 3.5f);
     }
 }
