@@ -46,6 +46,11 @@ void DayActivity::minuteStarted(int day) {
     alertIfAllowed();
 }
 
+void DayActivity::applyModeTable(const engine::ModeTable& table) {
+    m_astro.setModeTable(table);
+    showModeChange();
+}
+
 void DayActivity::showModeChange() {
     // Before the first tick has built the day's activity, that tick builds it for this table.
     if (!m_activityDay)

@@ -32,6 +32,8 @@ public:
     void VisualAlert();
     // Once a minute: the activity follows a new day, then the alert (where the automation allows it).
     void minuteStarted(int day);
+    // Puts an edited mode table in force; the day's activity and the alert follow it at once.
+    void applyModeTable(const engine::ModeTable& table);
     // The day's activity and the alert for the mode table now in force.
     void showModeChange();
 

@@ -70,7 +70,7 @@ ModeRows ModeEditor::rows() const {
 }
 
 void ModeEditor::apply(const ModeRows& rows) {
-    m_core.modeFiles().applyModeTable(ReadModeBoxes(rows));
+    m_core.activity().applyModeTable(ReadModeBoxes(rows));
 }
 
 bool ModeEditor::save(const ModeRows& rows) {
@@ -82,7 +82,7 @@ bool ModeEditor::save(const ModeRows& rows) {
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".jmf");
     // The writer reports its own failure.
-    if (!m_core.modeFiles().saveModeFile(path))
+    if (!m_core.files().saveModeFile(path))
         return false;
     m_core.state().ModeFileName = path;
     m_core.settings().setValue(kAppTitle, kStartupSection, QStringLiteral("ModeFileName"), path);

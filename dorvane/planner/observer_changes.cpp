@@ -1,28 +1,13 @@
 #include "dorvane/planner/observer_changes.h"
 
 #include "dorvane/planner/main_display.h"
-#include "dorvane/planner/observer_file.h"
 #include "dorvane/planner/planner_clock.h"
-#include "platform/user_prompts.h"
 
 namespace dorvane::planner {
 
 ObserverChanges::ObserverChanges(engine::PlannerState& state, engine::AstroRoutines& astro,
-                                 PlannerClock& clock, MainDisplay& display, platform::UserPrompts& prompts,
-                                 QObject* parent)
-    : QObject(parent),
-      m_state(state),
-      m_astro(astro),
-      m_clock(clock),
-      m_display(display),
-      m_prompts(prompts) {}
-
-void ObserverChanges::loadAtStartUp() {
-    const common::Status status = LoadObserverFile(m_observerFileName, m_state.observer);
-    if (!status.ok())
-        m_prompts.message(status.errorText(), QString::fromLatin1(kObserverFileErrorTitle),
-                          platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-}
+                                 PlannerClock& clock, MainDisplay& display, QObject* parent)
+    : QObject(parent), m_state(state), m_astro(astro), m_clock(clock), m_display(display) {}
 
 void ObserverChanges::applyObserver(float latitude, float longitudeWest, double observerTZ,
                                     double systemClockTZ, bool useDetectedTZ) {

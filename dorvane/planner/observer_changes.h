@@ -1,16 +1,11 @@
 #pragma once
-// The observer's site: the observer file read at start-up, and a new site put in force from
-// the observer form (zones, the moment shown and the track tables follow it).
+// A new observer's site put in force from the observer form: zones, the moment shown and the
+// track tables follow it.
 
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/engine/planner_state.h"
 
 #include <QObject>
-#include <QString>
-
-namespace platform {
-class UserPrompts;
-}
 
 namespace dorvane::planner {
 
@@ -21,13 +16,7 @@ class ObserverChanges : public QObject {
     Q_OBJECT
 public:
     ObserverChanges(engine::PlannerState& state, engine::AstroRoutines& astro, PlannerClock& clock,
-                    MainDisplay& display, platform::UserPrompts& prompts, QObject* parent = nullptr);
-
-    const QString& ObserverFileName() const { return m_observerFileName; }
-    void setObserverFileName(const QString& path) { m_observerFileName = path; }
-
-    // Reads the observer file named; a failure is shown and the site stays as it was.
-    void loadAtStartUp();
+                    MainDisplay& display, QObject* parent = nullptr);
 
     // Puts a new site in force: zones, track tables, the moment shown recomputed for the site,
     // and the chart windows close.
@@ -42,8 +31,6 @@ private:
     engine::AstroRoutines& m_astro;
     PlannerClock& m_clock;
     MainDisplay& m_display;
-    platform::UserPrompts& m_prompts;
-    QString m_observerFileName;
 };
 
 }  // namespace dorvane::planner

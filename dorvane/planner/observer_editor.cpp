@@ -28,7 +28,7 @@ QString lngDisplayText(double longitudeWest, const QString& displayWest) {
 ObserverEditor::ObserverEditor(PlannerCore& core) : m_core(core) {
     const engine::PlannerState& s = core.state();
     m_displayWest = core.display().DisplayWest();
-    m_fileName = core.observer().ObserverFileName();
+    m_fileName = core.files().ObserverFileName();
     m_appliedLat = common::LatToDMS(s.observer.ObserverLat);
     m_appliedLng = common::LngToDMS(s.observer.ObserverLong);
     m_appliedClockZone = s.zones.SystemClockTZ;
@@ -174,7 +174,7 @@ bool ObserverEditor::UpdateValues() {
             prompts.message(QStringLiteral("Previous values restored"),
                             QStringLiteral("Observer Parameters."));
             m_displayWest = m_core.display().DisplayWest();
-            m_fileName = m_core.observer().ObserverFileName();
+            m_fileName = m_core.files().ObserverFileName();
             ShowValues();
             return true;
         }
@@ -211,7 +211,7 @@ bool ObserverEditor::UpdateValues() {
             return false;
         }
         m_core.display().setDisplayWest(m_displayWest);
-        m_core.observer().setObserverFileName(m_fileName);
+        m_core.files().setObserverFileName(m_fileName);
         m_core.observer().applyObserver(static_cast<float>(lat), static_cast<float>(lng), zone, clockZone,
                                         m_boxes.chkDetectTZ);
         m_appliedLat = common::LatToDMS(s.observer.ObserverLat);
@@ -227,8 +227,7 @@ bool ObserverEditor::UpdateValues() {
 
 void ObserverEditor::SaveAsDefault() {
     platform::SettingsStore& st = m_core.settings();
-    st.setValue(kAppTitle, kStartupSection, QStringLiteral("ObFileName"),
-                m_core.observer().ObserverFileName());
+    st.setValue(kAppTitle, kStartupSection, QStringLiteral("ObFileName"), m_core.files().ObserverFileName());
     st.setValue(kAppTitle, kStartupSection, QStringLiteral("SystemClockTZ"), m_boxes.txtSCTZ);
     st.setValue(kAppTitle, kStartupSection, QStringLiteral("DisplayWest"), m_core.display().DisplayWest());
     st.setValue(kAppTitle, kStartupSection, QStringLiteral("UseDetectedTZ"),
@@ -263,7 +262,7 @@ bool ObserverEditor::loadFile(const QString& path) {
 
 bool ObserverEditor::saveFile(const QString& path) {
     m_fileName = path;
-    m_core.observer().setObserverFileName(path);
+    m_core.files().setObserverFileName(path);
     m_boxes.LBLObFileName = QStringLiteral("Observer File: ") + path;
     const common::Status saved = SaveObserverFile(path, m_latText, m_lngText, m_tzText, m_displayWest);
     if (!saved.ok()) {

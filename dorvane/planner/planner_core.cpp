@@ -4,7 +4,6 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 
 namespace dorvane::planner {
@@ -19,8 +18,8 @@ PlannerCore::PlannerCore(engine::PlannerState& state, PlannerServices services, 
       m_display(state, m_services.clock, this),
       m_clock(state, m_astro, m_display, m_services.settings, m_services.prompts, m_services.clock, this),
       m_activity(state, m_astro, m_clock, m_display, m_automation),
-      m_modeFiles(state, m_astro, m_activity, m_services.settings, m_services.prompts),
-      m_observer(state, m_astro, m_clock, m_display, m_services.prompts, this),
+      m_files(state, m_astro, m_activity, m_services.settings, m_services.prompts),
+      m_observer(state, m_astro, m_clock, m_display, this),
       m_information(state, m_clock, m_services.settings, m_services.prompts, m_services.makeListener, this) {
     connect(&m_clock, &PlannerClock::minuteStarted, this, &PlannerCore::onMinuteStarted);
     connect(&m_clock, &PlannerClock::ticked, &m_information, &InformationService::pushWhenDue);
@@ -40,13 +39,13 @@ void PlannerCore::onMinuteStarted(int day) {
 
 void PlannerCore::startUp() {
     detectPcZone();
-    removeStaleProbabilityExport();
+    PlannerFiles::removeStaleProbabilityExport(programFolder());
     loadProbabilityTable();
     publishProgramFolder();
     readStartupChoices();
     m_clock.enterRealTime();
-    m_modeFiles.loadAtStartUp();
-    m_observer.loadAtStartUp();
+    m_files.loadModeFileAtStartUp();
+    m_files.loadObserverFileAtStartUp();
     m_clock.takeZonesFromSettings();
     m_clock.startAtPresentMoment();
     m_automation.loadTasks();
@@ -59,12 +58,6 @@ void PlannerCore::startUp() {
 
 void PlannerCore::detectPcZone() {
     m_state.zones.DetectedTZ = -engine::AstroRoutines::GetSystemTimeZoneHours(m_services.clock);
-}
-
-void PlannerCore::removeStaleProbabilityExport() {
-    const QString probFile = programFolder() + QStringLiteral("/Io-CMLProb.csv");
-    if (engine::AstroRoutines::FileExists(probFile))
-        QFile::remove(probFile);
 }
 
 void PlannerCore::loadProbabilityTable() {
@@ -89,7 +82,7 @@ void PlannerCore::readStartupChoices() {
     s.DFormat = startup.DFormat;
     s.ModeFileName = startup.ModeFileName;
     s.clock.UseGMT = startup.UseGMT;
-    m_observer.setObserverFileName(startup.ObFileName);
+    m_files.setObserverFileName(startup.ObFileName);
     s.zones.UseDetectedTZ = startup.UseDetectedTZ;
     m_display.setDisplayWest(startup.DisplayWest);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The planner main window's logic, put together from its parts: the clock and its time modes,
-// the main window's texts, the day's mode activity and alert, the mode files, the observer's
-// site, the automation link and the Jupiter information server. This class builds the parts,
+// the main window's texts, the day's mode activity and alert, the files, observer changes, the
+// automation link and the Jupiter information server. This class builds the parts,
 // connects the clock's tick to them and runs start-up and shutdown; the window (Form1) talks to
 // the parts.
 
@@ -12,9 +12,9 @@
 #include "dorvane/planner/information_service.h"
 #include "dorvane/planner/jis_server.h"
 #include "dorvane/planner/main_display.h"
-#include "dorvane/planner/mode_files.h"
 #include "dorvane/planner/observer_changes.h"
 #include "dorvane/planner/planner_clock.h"
+#include "dorvane/planner/planner_files.h"
 #include "platform/files/atomic_file.h"
 
 #include <QObject>
@@ -59,7 +59,7 @@ public:
     MainDisplay& display() { return m_display; }
     const MainDisplay& display() const { return m_display; }
     DayActivity& activity() { return m_activity; }
-    ModeFiles& modeFiles() { return m_modeFiles; }
+    PlannerFiles& files() { return m_files; }
     ObserverChanges& observer() { return m_observer; }
     InformationService& information() { return m_information; }
     // The automation the clock drives; none until set.
@@ -72,7 +72,6 @@ public:
 
 private:
     void detectPcZone();
-    void removeStaleProbabilityExport();
     void loadProbabilityTable();
     void publishProgramFolder();
     void readStartupChoices();
@@ -88,7 +87,7 @@ private:
     PlannerClock m_clock;
     AutomationLink m_automation;
     DayActivity m_activity;
-    ModeFiles m_modeFiles;
+    PlannerFiles m_files;
     ObserverChanges m_observer;
     InformationService m_information;
 };

@@ -138,11 +138,11 @@ TEST_F(EditorTest, LoadFillsTheWindowOnlyAndABadFileIsRefused) {
     EXPECT_EQ(editor.boxes().TxtLng, common::LngToDMS(209));
     EXPECT_EQ(editor.boxes().TxtTZ, QStringLiteral("10"));
     EXPECT_NEAR(f.state.observer.ObserverLat, 40.0, 1e-5);  // not applied yet
-    EXPECT_EQ(core->observer().ObserverFileName(), f.path("viewer.obs"));
+    EXPECT_EQ(core->files().ObserverFileName(), f.path("viewer.obs"));
     f.prompts.expectMessage(MsgResult::Ok);
     EXPECT_TRUE(editor.UpdateValues());
     EXPECT_NEAR(f.state.observer.ObserverLong, 209.0, 1e-4);
-    EXPECT_EQ(core->observer().ObserverFileName(), f.path("other.obs"));
+    EXPECT_EQ(core->files().ObserverFileName(), f.path("other.obs"));
 }
 
 TEST_F(EditorTest, SaveWritesTheWestLongitude) {
@@ -153,7 +153,7 @@ TEST_F(EditorTest, SaveWritesTheWestLongitude) {
     engine::ObserverSite site;
     ASSERT_TRUE(LoadObserverFile(f.path("saved.obs"), site).ok());
     EXPECT_NEAR(site.ObserverLong, 350.0, 1e-4);
-    EXPECT_EQ(core->observer().ObserverFileName(), f.path("saved.obs"));
+    EXPECT_EQ(core->files().ObserverFileName(), f.path("saved.obs"));
 }
 
 TEST_F(EditorTest, CitiesFromThePlaceList) {

@@ -28,7 +28,7 @@ TEST(PlannerStartUp, DefaultsWithAnEmptyStore) {
     EXPECT_EQ(f.settings.value(kAppTitle, kSettingsSection, QStringLiteral("AppPath")), f.folder());
     EXPECT_FALSE(QFile::exists(f.path("Io-CMLProb.csv")));
     EXPECT_EQ(f.state.ModeFileName, f.folder() + QStringLiteral("/BRASKMODES.JMF"));
-    EXPECT_EQ(core.observer().ObserverFileName(), f.folder() + QStringLiteral("/viewer.obs"));
+    EXPECT_EQ(core.files().ObserverFileName(), f.folder() + QStringLiteral("/viewer.obs"));
     EXPECT_TRUE(f.state.clock.UseGMT);
     EXPECT_TRUE(f.state.clock.RealTimeMode);
     EXPECT_TRUE(f.state.clock.ModeFileLoaded);
@@ -205,10 +205,10 @@ TEST(PlannerModeFile, MenuLoadKeepsTheSettingOnFailure) {
     PlannerFixture f;
     PlannerCore& core = f.started();
     f.prompts.expectMessage(platform::MsgResult::Ok);
-    EXPECT_FALSE(core.modeFiles().loadModeFile(f.path("nothing.jmf")));
+    EXPECT_FALSE(core.files().loadModeFile(f.path("nothing.jmf")));
     EXPECT_FALSE(f.settings.contains(kAppTitle, kStartupSection, QStringLiteral("ModeFileName")));
-    EXPECT_TRUE(core.modeFiles().saveModeFile(f.path("copy.jmf")));
-    EXPECT_TRUE(core.modeFiles().loadModeFile(f.path("copy.jmf")));
+    EXPECT_TRUE(core.files().saveModeFile(f.path("copy.jmf")));
+    EXPECT_TRUE(core.files().loadModeFile(f.path("copy.jmf")));
     EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("ModeFileName")),
               f.path("copy.jmf"));
 }

@@ -84,7 +84,7 @@ TEST(PlannerClockPart, MinuteWorkAndTheAlertGateFollowTheMomentShown) {
     core.astro().BuildDayTable(moment + 0.5);
     engine::ModeTable table = f.state.modes;
     table.ModeCount = 1;
-    core.modeFiles().applyModeTable(table);
+    core.activity().applyModeTable(table);
     ASSERT_EQ(automation.altitudes.size(), 2u);
     EXPECT_NEAR(automation.altitudes.back(), jupiter.altitudeDegrees, ref::kJupiterDegrees);
     EXPECT_EQ(core.display().view().LBLQ, QStringLiteral("Possible Activity:     A"));

@@ -480,7 +480,7 @@ void Form1::MnuLoadModeFile_Click() {
                                       QStringLiteral("Mode File (*.jmf *.JMF);;Any (*)"));
     if (path.isEmpty())
         return;
-    m_core.modeFiles().loadModeFile(path);
+    m_core.files().loadModeFile(path);
 }
 
 void Form1::MnuSaveModeFile_Click() {
@@ -492,7 +492,7 @@ void Form1::MnuSaveModeFile_Click() {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".jmf");
-    m_core.modeFiles().saveModeFile(path);
+    m_core.files().saveModeFile(path);
 }
 
 void Form1::MnuEditModeFile_Click() {

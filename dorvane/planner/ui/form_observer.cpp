@@ -186,7 +186,7 @@ void FormObserver::CmdOK_Click() {
 
 void FormObserver::CmdLoad_Click() {
     const QString path = m_core.prompts().openFileName(QStringLiteral("Load Observer File"),
-                                                       m_core.observer().ObserverFileName(), kObserverFilter);
+                                                       m_core.files().ObserverFileName(), kObserverFilter);
     if (path.isEmpty())
         return;
     m_editor.loadFile(path);
@@ -197,7 +197,7 @@ void FormObserver::CmdSave_Click() {
     (void)m_editor.UpdateValues();
     showBoxes();
     QString path = m_core.prompts().saveFileName(QStringLiteral("Save Observer File"),
-                                                 m_core.observer().ObserverFileName(), kObserverFilter);
+                                                 m_core.files().ObserverFileName(), kObserverFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
