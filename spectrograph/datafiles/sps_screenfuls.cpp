@@ -6,6 +6,7 @@
 #include "spectrograph/datafiles/sps_movie_player.h"
 
 #include <QFileDevice>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,20 @@ QString str(double value) {
 }
 
 using ColumnRead = SpsScreenfuls::ColumnRead;
+
+// Where the machine allows, the values of a record are added in wider vectors (the form is
+// chosen once at load time); whole numbers, so every form gives the same totals.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SPS_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define SPS_WIDE_LOOPS
+#endif
+
+// The count big-endian 16-bit values of a record added to totals.
+SPS_WIDE_LOOPS void addRecord(std::uint32_t* totals, const char* record, int count) {
+    for (int v = 0; v < count; ++v)
+        totals[v] += qFromBigEndian<quint16>(record + 2 * v);
+}
 
 bool synced(const char* rec, const state::SweepGeometry& g) {
     return static_cast<uint8_t>(rec[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
@@ -62,9 +77,7 @@ ColumnRead sumRecords(Reader& reader, const state::SweepGeometry& g, int64_t& p,
         out.sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
         out.sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
         if (synced(rec, g)) {
-            const auto* u = reinterpret_cast<const uint8_t*>(rec);
-            for (int v = 0; v < summed; ++v)
-                totals[v] += static_cast<std::uint32_t>(u[2 * v]) << 8 | u[2 * v + 1];
+            addRecord(totals, rec, summed);
             if (++inTotals == 65536)
                 flushTotals();
             ++out.count;
