@@ -99,7 +99,7 @@ public:
     // Below this much of the file a screenful is read in turn: threads would not pay.
     static constexpr int64_t kMinBytes = 1 << 20;
     static constexpr int kMaxThreads = 8;
-    static constexpr int64_t kWindowBytes = 1 << 20;
+    static constexpr int64_t kWindowBytes = 256 << 10;
     static constexpr int64_t kBatchBytes = int64_t(64) << 20;
     // Columns out of step more often than this (a badly broken file) are read in turn.
     static constexpr int kMaxMisses = 8;
