@@ -3,6 +3,7 @@
 // moment's values, waits), the desktop (keys, windows, programs), DDE pokes and I/O ports.
 
 #include "common/result.h"
+#include "platform/desktop.h"
 
 #include <QString>
 
@@ -75,7 +76,7 @@ public:
 
 // Error numbers of failures, as the operations report them.
 namespace failure {
-inline constexpr int kInvalidCall = 5;
+inline constexpr int kInvalidCall = platform::kDesktopNoSuchKey;
 inline constexpr int kOverflow = 6;
 inline constexpr int kSubscriptOutOfRange = 9;
 inline constexpr int kTypeMismatch = 13;
@@ -86,7 +87,7 @@ inline constexpr int kInvalidPropertyValue = 380;
 inline constexpr int kInvalidPort = 8002;
 inline constexpr int kPortAlreadyOpen = 8005;
 inline constexpr int kPortAccessFailed = 8015;
-inline constexpr int kNoDisplay = 8100;
+inline constexpr int kNoDisplay = platform::kDesktopNoDisplay;
 }  // namespace failure
 
 }  // namespace dorvane::automation
