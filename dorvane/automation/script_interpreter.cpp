@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QObject>
 
 #include <cmath>
 #include <limits>
@@ -589,15 +590,30 @@ void ScriptInterpreter::comSend(const QByteArray& bytes, bool closeWhenStopped) 
     // discard; clearing the port here would throw away bytes the driver still holds.
     if (m_s.serial.write(bytes) != bytes.size())
         return logFailure(failure::kInvalidPort, m_s.serial.errorString());
-    const std::int64_t start = m_s.host.monotonicMs();
-    const std::int64_t limitMs = static_cast<std::int64_t>(m_sendTimeLimitSeconds) * 1000;
-    while (!m_s.serial.waitForBytesWritten(10)) {
-        if (!m_s.serial.isOpen())
+    // The port says when output leaves and when it fails; the wait ends at those signals.
+    bool portFailed = false;
+    // A port that closed has not drained: its output was lost.
+    const auto drained = [this] { return m_s.serial.isOpen() && m_s.serial.bytesToWrite() == 0; };
+    QObject listening;
+    QObject::connect(&m_s.serial, &platform::SerialPort::bytesWritten, &listening,
+                     [this] { m_s.host.wake(); });
+    QObject::connect(&m_s.serial, &platform::SerialPort::errorOccurred, &listening, [this, &portFailed] {
+        portFailed = true;
+        m_s.host.wake();
+    });
+    const std::int64_t deadline =
+        m_s.host.monotonicMs() + static_cast<std::int64_t>(m_sendTimeLimitSeconds) * 1000;
+    for (;;) {
+        if (drained())
+            return;
+        if (portFailed || !m_s.serial.isOpen())
             return logFailure(failure::kInvalidPort, m_s.serial.errorString());
-        if (m_s.host.monotonicMs() - start > limitMs) {
+        const std::int64_t left = deadline - m_s.host.monotonicMs();
+        if (left <= 0)
             return logFailure(kCodeSendTimeout, QStringLiteral("Time limit reached sending to the COM port"));
-        }
-        if (!m_running || !m_s.host.wait(50)) {
+        // A wait can also end early (Escape), so it is waited again for what is left.
+        if (!m_running || !m_s.host.waitFor(static_cast<int>(left),
+                                            [&] { return drained() || portFailed || !m_running; })) {
             m_running = false;
             if (closeWhenStopped)
                 m_s.serial.close();

@@ -39,6 +39,11 @@ public:
     virtual QString activeModeNames() = 0;
     // Lets windows and timers run for about ms milliseconds; false when the program is ending.
     virtual bool wait(int ms) = 0;
+    // Lets windows and timers run until done() holds, the run is stopped or ms have passed;
+    // done() is asked again at each wake(). False when the program is ending.
+    virtual bool waitFor(int ms, const std::function<bool()>& done) = 0;
+    // From an event during waitFor(): what done() reads may have changed.
+    virtual void wake() = 0;
     virtual bool clockRunning() const = 0;
     virtual void setClockRunning(bool running) = 0;
     // The step box after a line (a message with an OK button).
