@@ -167,7 +167,8 @@ void ScriptInterpreter::stepBox() {
 
 const std::vector<ScriptInterpreter::Keyword>& ScriptInterpreter::keywords() {
     using S = ScriptInterpreter;
-    // Matched in this order in the upper-case line: a keyword inside a longer one comes after it.
+    // Matched in this order in the upper-case line: a keyword held inside a longer one comes
+    // after it or excludes its extra word ("A =" is no "IF A =").
     static const std::vector<Keyword> table = {
         {"SENDKEYS", nullptr, nullptr, nullptr,
          [](S& s, const Line& l, const Argument& a) {
