@@ -8,9 +8,9 @@
 #include "common/program_info.h"
 #include "dorvane/automation/bus_dde_client.h"
 #include "dorvane/automation/planner_automation.h"
+#include "dorvane/automation/script_desktop.h"
 #include "dorvane/automation/system_io_ports.h"
 #include "dorvane/automation/ui/automation_windows.h"
-#include "dorvane/automation/x11_desktop.h"
 #include "dorvane/engine/planner_state.h"
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/ui/form1.h"
@@ -18,6 +18,7 @@
 #include "dorvane/skyviews/ui/chart_window_set.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/process.h"
 #include "platform/quit_on_signal.h"
 #include "platform/serial_port.h"
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     (void)serial->setSettings(QStringLiteral("9600,n,8,1"));
     dorvane::automation::SystemIoPorts ioPorts;
     auto launcher = platform::makeProcessLauncher();
-    dorvane::automation::X11Desktop desktop(*launcher, QCoreApplication::applicationDirPath());
+    const std::unique_ptr<platform::Desktop> x11 = platform::makeX11Desktop();
+    dorvane::automation::ScriptDesktop desktop(*x11, *launcher, QCoreApplication::applicationDirPath());
     dorvane::automation::BusDdeClient dde(QDBusConnection::sessionBus());
     dorvane::automation::PlannerAutomation automation(
         core, {*serial, ioPorts, desktop, dde, [] { QApplication::beep(); }});

@@ -59,6 +59,7 @@ public:
     QtSerialPort(const SettingsStore* settings, QString app, QObject* parent)
         : SerialPort(parent), m_settings(settings), m_app(std::move(app)) {
         connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::received);
+        connect(&m_port, &QSerialPort::bytesWritten, this, &SerialPort::bytesWritten);
         connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
     }
 
@@ -118,6 +119,7 @@ public:
     std::int64_t write(const QByteArray& bytes) override {
         return m_port.isOpen() ? m_port.write(bytes) : -1;
     }
+    std::int64_t bytesToWrite() const override { return m_port.isOpen() ? m_port.bytesToWrite() : 0; }
     bool waitForBytesWritten(int timeoutMs) override {
         if (!m_port.isOpen())
             return false;

@@ -42,6 +42,8 @@ public:
     virtual QString errorString() const = 0;
 
     virtual std::int64_t write(const QByteArray& bytes) = 0;
+    // Output written but not yet handed to the device; bytesWritten() tells when it goes.
+    virtual std::int64_t bytesToWrite() const = 0;
     // Blocks at most timeoutMs until queued output has left.
     virtual bool waitForBytesWritten(int timeoutMs) = 0;
     // Bytes waiting in the input buffer.
@@ -54,6 +56,9 @@ public:
 Q_SIGNALS:
     // Bytes arrived; inputCount() tells how many are waiting.
     void received();
+    // Output was handed to the device, from the event loop after write(); bytesToWrite() tells
+    // what is still waiting.
+    void bytesWritten(std::int64_t bytes);
     // The port failed (device gone, read error); the port is closed afterwards.
     void errorOccurred(const QString& description);
 };

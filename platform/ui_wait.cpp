@@ -94,6 +94,11 @@ void UiWait::cancel() {
         m_loop->exit(kWake);
 }
 
+void UiWait::recheck() {
+    if (m_loop)
+        m_loop->exit(kWake);
+}
+
 void UiWait::quitAll() {
     m_quitting = true;
     if (m_loop)

@@ -26,6 +26,9 @@ public:
     bool isWaiting() const { return m_depth > 0; }
     // Ends the innermost running wait as if Escape were pressed (e.g. from a menu).
     void cancel();
+    // Has the innermost running wait check its condition now (an event has changed what it
+    // reads) instead of at its next pass.
+    void recheck();
     // Ends every wait now and makes later ones return Quit at once (program exit).
     void quitAll();
 

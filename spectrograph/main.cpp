@@ -71,10 +71,6 @@
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/sntp_client.h"
 #include "spectrograph/shell/startup.h"
-#include "spectrograph/shell/state/reply_wait.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_about.h"
 #include "spectrograph/shell/ui/form_main.h"
@@ -84,6 +80,10 @@
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/shell/wiring_schedule.h"
+#include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace {
 constexpr spectrograph::shell::ProgramVersion kVersion{0, 1, 0};

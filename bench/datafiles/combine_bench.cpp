@@ -9,7 +9,7 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/combine_tool.h"
 #include "spectrograph/datafiles/notes_block.h"
-#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/state/file_header.h"
 
 #include <QCoreApplication>
 #include <QDir>

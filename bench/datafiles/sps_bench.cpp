@@ -17,8 +17,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <numeric>
+#include <vector>
 
 using namespace spectrograph;
 using namespace spectrograph::datafiles;
@@ -95,6 +98,24 @@ void besideCounters(benchmark::State& state, double subjectSeconds, double refer
     state.counters["ratio_to_reference"] = subjectSeconds > 0 ? referenceSeconds / subjectSeconds : 0.0;
 }
 
+// The same counters, and the ratio of each round on its own: its min, median and max.
+void besideCounters(benchmark::State& state, const std::vector<double>& subject,
+                    const std::vector<double>& reference) {
+    besideCounters(state, std::accumulate(subject.begin(), subject.end(), 0.0),
+                   std::accumulate(reference.begin(), reference.end(), 0.0));
+    std::vector<double> ratios;
+    for (size_t i = 0; i < subject.size() && i < reference.size(); ++i)
+        ratios.push_back(subject[i] > 0 ? reference[i] / subject[i] : 0.0);
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t mid = ratios.size() / 2;
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] =
+        ratios.size() % 2 != 0 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2.0;
+    state.counters["ratio_max"] = ratios.back();
+}
+
 long maxRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -118,8 +139,8 @@ void BM_LoadAndDrawFullView1GB(benchmark::State& state) {
     header.NumChannels = kChannels;
     header.EndObTime = 1.0;
     const QString path = makeFile(QStringLiteral("load-1g.sps"), int64_t(1) << 30, header.encode());
-    double subjectSeconds = 0;
-    double referenceSeconds = 0;
+    std::vector<double> subjectSeconds;
+    std::vector<double> referenceSeconds;
     for (auto _ : state) {
         const double cat =
             timedCommand(QStringLiteral("cat ") + quoted(path) + QStringLiteral(" > /dev/null"));
@@ -127,7 +148,7 @@ void BM_LoadAndDrawFullView1GB(benchmark::State& state) {
             state.SkipWithError("cat failed");
             return;
         }
-        referenceSeconds += cat;
+        referenceSeconds.push_back(cat);
         const auto t0 = std::chrono::steady_clock::now();
         World w;
         w.chart.ChartWidth = kChartWidth;
@@ -140,13 +161,15 @@ void BM_LoadAndDrawFullView1GB(benchmark::State& state) {
         w.chart.SweepsPerColumn = double(w.data.NumSweeps) / kChartWidth;
         w.file.LoadChunk(0);
         benchmark::DoNotOptimize(w.file.lastChunk().columns.size());
-        subjectSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        subjectSeconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
     besideCounters(state, subjectSeconds, referenceSeconds);
     state.counters["peak_rss_MB"] = double(maxRssKb()) / 1024.0;
 }
-BENCHMARK(BM_LoadAndDrawFullView1GB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Five rounds, each `cat` then the load, so both meet the same machine load.
+BENCHMARK(BM_LoadAndDrawFullView1GB)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_SaveFromLiveFile2GB(benchmark::State& state) {
     const QString source = makeFile(QStringLiteral("live-2g.spt"), int64_t(2) << 30, QByteArray());

@@ -1,11 +1,13 @@
 // IQ processing of a synthetic u8 stream, both engines, against a plain FFTW loop doing the same
-// work: the first N samples of every block unpacked, transformed and their power summed. Items
-// are complex samples.
+// work: the first N samples of every block unpacked, transformed and their power summed, and
+// every 10 blocks the averaged spectrum given out. Items are complex samples.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "bench/reference/beside_reference.h"
@@ -76,11 +78,62 @@ void BM_BridgeBuiltIn(benchmark::State& state) {
     runBridge(state, ondrel::FftEngine::BuiltIn);
 }
 
-// Every block: its first N samples to floats, one transform, |X|^2 added per bin.
-void referencePass(ondrel::FftwPlan& plan, int n, std::vector<double>& sums) {
+// The plain loop's averages, for the settings setUpProcessor gives: every 10 blocks the mean
+// power of each bin to a 16-bit value in display order (lowest frequency first), clipped to
+// 32767, a spike over ten times the last mean level replaced by it once there is one, the three
+// bins at the centre set to it, and the new mean level.
+struct PlainAverage {
+    explicit PlainAverage(int n) : sums(std::size_t(n), 0.0), values(std::size_t(n), 0) {}
+    std::vector<double> sums;  // per transform bin
+    std::vector<std::uint16_t> values;
+    int blocks = 0;
+    double last = 1.0;
+    bool armed = false;
+    std::uint64_t spectra = 0;  // values given, as the processor's callback counts them
+    std::function<void(const std::vector<std::uint16_t>&)> onSpectrum;
+
+    void output() {
+        const std::size_t n = sums.size();
+        const std::size_t half = n / 2;
+        const double inverse = 1.0 / 10.0;
+        const double limit = 10.0 * last;
+        double s = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t bin = j < half ? j + half : j - half;
+            double v;
+            if (j + 2 >= half && j <= half) {
+                v = std::clamp(last, 0.0, 32767.0);
+            } else {
+                v = 1.0 * std::sqrt(sums[bin] * inverse);
+                if (v > 32767.0)
+                    v = 32767.0;
+                if (armed && v > limit)
+                    v = last;
+                if (!(v >= 0.0))
+                    v = 0.0;
+                if (v > 32767.0)
+                    v = 32767.0;
+            }
+            values[j] = static_cast<std::uint16_t>(v);
+            s += v;
+        }
+        std::fill(sums.begin(), sums.end(), 0.0);
+        last = s / double(n);
+        armed = true;
+        blocks = 0;
+        spectra += n;
+        if (onSpectrum)
+            onSpectrum(values);
+    }
+};
+
+// Every block: its first N samples to floats, one transform, |X|^2 added per bin; every 10
+// blocks the averaged spectrum.
+void referencePass(ondrel::FftwPlan& plan, int n, PlainAverage& average) {
     const auto& bytes = stream();
     const std::size_t used = 2 * std::size_t(n);
     const std::size_t step = ondrel::IqProcessor::kFftwBlockBytes;
+    std::vector<double>& sums = average.sums;
     for (std::size_t pos = 0; pos + step <= bytes.size(); pos += step) {
         float* in = plan.input();
         for (std::size_t i = 0; i < used; ++i)
@@ -89,7 +142,29 @@ void referencePass(ondrel::FftwPlan& plan, int n, std::vector<double>& sums) {
         const float* out = plan.output();
         for (int k = 0; k < n; ++k)
             sums[std::size_t(k)] += double(out[2 * k]) * out[2 * k] + double(out[2 * k + 1]) * out[2 * k + 1];
+        if (++average.blocks == 10)
+            average.output();
     }
+}
+
+// One pass of each from the start gives the same spectra, bit for bit.
+bool sameSpectra(int n) {
+    std::vector<std::uint16_t> ours;
+    std::vector<std::uint16_t> plain;
+    ondrel::IqProcessor processor;
+    std::uint64_t spectra = 0;
+    setUpProcessor(processor, n, ondrel::FftEngine::Fftw, spectra);
+    processor.setOnSpectrum([&ours](const ondrel::SpectrumOutput& out) {
+        ours.insert(ours.end(), out.values.begin(), out.values.end());
+    });
+    bridgePass(processor);
+    auto plan = fftw()->createPlan(n);
+    PlainAverage average(n);
+    average.onSpectrum = [&plain](const std::vector<std::uint16_t>& values) {
+        plain.insert(plain.end(), values.begin(), values.end());
+    };
+    referencePass(*plan, n, average);
+    return !ours.empty() && ours == plain;
 }
 
 void BM_FftwReference(benchmark::State& state) {
@@ -99,11 +174,11 @@ void BM_FftwReference(benchmark::State& state) {
         return;
     }
     auto plan = fftw()->createPlan(n);
-    std::vector<double> sums(static_cast<std::size_t>(n), 0.0);
+    PlainAverage average(n);
     const auto& bytes = stream();
     for (auto _ : state) {
-        referencePass(*plan, n, sums);
-        benchmark::DoNotOptimize(sums.data());
+        referencePass(*plan, n, average);
+        benchmark::DoNotOptimize(average.spectra);
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size() / 2));
     state.counters["MS/s"] = benchmark::Counter(double(state.iterations()) * double(bytes.size() / 2) / 1e6,
@@ -119,8 +194,12 @@ void BM_FftwEngineBesideReference(benchmark::State& state) {
         state.SkipWithError("no FFTW");
         return;
     }
+    if (!sameSpectra(n)) {
+        state.SkipWithError("the plain loop's spectra differ from the processor's");
+        return;
+    }
     auto plan = fftw()->createPlan(n);
-    std::vector<double> sums(static_cast<std::size_t>(n), 0.0);
+    PlainAverage average(n);
     ondrel::IqProcessor processor;
     std::uint64_t spectra = 0;
     setUpProcessor(processor, n, ondrel::FftEngine::Fftw, spectra);
@@ -131,8 +210,8 @@ void BM_FftwEngineBesideReference(benchmark::State& state) {
             benchmark::DoNotOptimize(spectra);
         },
         [&] {
-            referencePass(*plan, n, sums);
-            benchmark::DoNotOptimize(sums.data());
+            referencePass(*plan, n, average);
+            benchmark::DoNotOptimize(average.spectra);
         });
 }
 

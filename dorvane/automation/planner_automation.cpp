@@ -158,6 +158,17 @@ bool PlannerAutomation::wait(int ms) {
     return end != platform::WaitEnd::Quit && !m_shuttingDown;
 }
 
+bool PlannerAutomation::waitFor(int ms, const std::function<bool()>& done) {
+    // The wait's own pass timer is only a backstop: wake() ends the pass at once.
+    const platform::WaitEnd end = m_wait.wait(
+        ms, [this, &done] { return done() || !m_interpreter.ScriptRunning(); }, 1000);
+    return end != platform::WaitEnd::Quit && !m_shuttingDown;
+}
+
+void PlannerAutomation::wake() {
+    m_wait.recheck();
+}
+
 bool PlannerAutomation::clockRunning() const {
     return m_core.plannerClock().Timer1().isActive();
 }

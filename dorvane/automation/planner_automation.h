@@ -67,6 +67,8 @@ private:
     ScriptVariables variables() override;
     QString activeModeNames() override;
     bool wait(int ms) override;
+    bool waitFor(int ms, const std::function<bool()>& done) override;
+    void wake() override;
     bool clockRunning() const override;
     void setClockRunning(bool running) override;
     void stepBox(const QString& text) override;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QObject>
 
 #include <cmath>
 #include <limits>
@@ -21,8 +22,25 @@ namespace {
 
 const QString kNoIoPortText = QStringLiteral("No I/O port address set");
 
-bool has(const QString& line, const char* keyword) {
-    return line.contains(QLatin1String(keyword));
+bool has(const QString& line, const char* word) {
+    return line.contains(QLatin1String(word));
+}
+
+// The text between the first "(" and the last ")", blanks trimmed; positions counted from 1,
+// ")" must stand at position 3 or later and after the "(".
+std::optional<QString> between(const QString& line) {
+    const qsizetype open = line.indexOf(QLatin1Char('('));
+    const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < 2 || close <= open)
+        return std::nullopt;
+    const QString text = line.mid(open + 1, close - open - 1);
+    qsizetype a = 0;
+    qsizetype b = text.size();
+    while (a < b && text[a] == QLatin1Char(' '))
+        ++a;
+    while (b > a && text[b - 1] == QLatin1Char(' '))
+        --b;
+    return text.mid(a, b - a);
 }
 
 QString decimal(qint64 value) {
@@ -61,8 +79,8 @@ void ScriptInterpreter::shutDown() {
 
 void ScriptInterpreter::resetRunState() {
     m_index = 0;
-    m_commandLine.clear();
-    m_argument.clear();
+    m_parsedLine.clear();
+    m_parsedArgument.clear();
     m_registerA = 0;
     m_ioPortAddress = 0;
     m_comPortNumber = 0;
@@ -103,9 +121,10 @@ std::optional<int> ScriptInterpreter::RunScript(const QString& path) {
     m_running = true;
 
     for (;;) {
-        m_commandLine = m_lines[static_cast<std::size_t>(m_index)].text.toUpper();
+        const ScriptLine& stored = m_lines[static_cast<std::size_t>(m_index)];
+        const Line line{stored.text, stored.text.toUpper(), stored.depth};
         showLineStatus();
-        executeLine();
+        executeLine(line);
         ++m_index;
         if (m_stepMode && !m_shuttingDown)
             stepBox();
@@ -146,153 +165,147 @@ void ScriptInterpreter::stepBox() {
                      QStringLiteral("Com: ") + decimal(m_comPortNumber));
 }
 
-void ScriptInterpreter::executeLine() {
-    const QString& line = m_commandLine;
-    if (has(line, "SENDKEYS"))
-        return sendKeysCommand();
-    if (has(line, "DDE_") && ddeCommand())
-        return;
-    if (has(line, "NOFORMATLEADINGZEROS")) {
-        m_leadingZeros = false;
-        return;
-    }
-    if (has(line, "FORMATLEADINGZEROS")) {
-        m_leadingZeros = true;
-        return;
-    }
-    if (has(line, "NOSTOPONERR")) {
-        m_stopOnError = false;
-        return;
-    }
-    if (has(line, "STOPONERROR")) {
-        m_stopOnError = true;
-        return;
-    }
-    if (has(line, "EXECUTE_SCRIPT ("))
-        return executeScriptCommand();
-    if (has(line, "WAIT UNTIL ("))
-        return waitUntilCommand();
-    if (has(line, "PAUSE ("))
-        return pauseCommand();
-    if (has(line, "RUN ("))
-        return runCommand();
-    if (has(line, "ACTIVATE"))
-        return activateCommand();
-    if (has(line, "COM_COMPORT =") || has(line, "COM_COMPORT="))
-        return comPortCommand();
-    if (has(line, "COM_SET COM"))
-        return comSetCommand();
-    if (has(line, "COM_CLOSE"))
-        return comCloseCommand();
-    if (has(line, "COM_DIAL")) {
-        if (extractArgument())
-            comSendCommand(common::toWindows1252(QStringLiteral("ATDT") + m_argument + QLatin1Char('\r')),
-                           false);
-        return;
-    }
-    if (has(line, "COM_SEND STRING")) {
-        if (extractArgument())
-            comSendCommand(common::toWindows1252(m_argument), true);
-        return;
-    }
-    if (has(line, "COM_SEND BYTE")) {
-        double number = 0.0;
-        if (!extractArgument() || !argumentNumber(&number))
+const std::vector<ScriptInterpreter::Keyword>& ScriptInterpreter::keywords() {
+    using S = ScriptInterpreter;
+    // Matched in this order in the upper-case line: a keyword held inside a longer one comes
+    // after it or excludes its extra word ("A =" is no "IF A =").
+    static const std::vector<Keyword> table = {
+        {"SENDKEYS", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) {
+             // Only an upper-case NOWAIT after the "(" sends without waiting.
+             s.sendKeysCommand(l, a, l.written.indexOf(QLatin1String("NOWAIT"), l.written.indexOf(u'(')) < 0);
+         },
+         false},
+        {"DDE_", nullptr, "TOPIC", nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.ddeSet(l, a, &s.m_ddeTopic); }, false},
+        {"DDE_", nullptr, "APP", nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.ddeSet(l, a, &s.m_ddeApp); }, false},
+        {"DDE_", nullptr, "ITEM", nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.ddeSet(l, a, &s.m_ddeItem); }, false},
+        {"DDE_", nullptr, "SEND", nullptr, [](S& s, const Line& l, const Argument& a) { s.ddeSend(l, a); },
+         false},
+        {"NOFORMATLEADINGZEROS", nullptr, nullptr, nullptr,
+         [](S& s, const Line&, const Argument&) { s.m_leadingZeros = false; }, false},
+        {"FORMATLEADINGZEROS", nullptr, nullptr, nullptr,
+         [](S& s, const Line&, const Argument&) { s.m_leadingZeros = true; }, false},
+        {"NOSTOPONERR", nullptr, nullptr, nullptr,
+         [](S& s, const Line&, const Argument&) { s.m_stopOnError = false; }, false},
+        {"STOPONERROR", nullptr, nullptr, nullptr,
+         [](S& s, const Line&, const Argument&) { s.m_stopOnError = true; }, false},
+        {"EXECUTE_SCRIPT (", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.executeScriptCommand(l, a); }, false},
+        {"WAIT UNTIL (", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.waitUntilCommand(l, a); }, false},
+        {"PAUSE (", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.pauseCommand(l, a); }, false},
+        {"RUN (", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.runCommand(l, a); }, false},
+        {"ACTIVATE", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.activateCommand(l, a); }, false},
+        {"COM_COMPORT =", "COM_COMPORT=", nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.comPortCommand(l, a); }, false},
+        {"COM_SET COM", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.comSetCommand(l, a); }, false},
+        {"COM_CLOSE", nullptr, nullptr, nullptr,
+         [](S& s, const Line&, const Argument&) { s.comCloseCommand(); }, false},
+        {"COM_DIAL", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.comDialCommand(l, a); }, false},
+        {"COM_SEND STRING", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.comSendStringCommand(l, a); }, false},
+        {"COM_SEND BYTE", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.comSendByteCommand(l, a); }, false},
+        {"A =", "A=", nullptr, "IF", [](S& s, const Line& l, const Argument& a) { s.setRegister(l, a); },
+         false},
+        {"IO_PORT =", "IO_PORT=", nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.ioPortCommand(l, a); }, false},
+        {"IO_OUT", nullptr, nullptr, "W", [](S& s, const Line&, const Argument&) { s.ioOutCommand(); },
+         false},
+        {"IO_INP", nullptr, nullptr, nullptr, [](S& s, const Line&, const Argument&) { s.ioInpCommand(); },
+         false},
+        {"IF A =", "IF A=", nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.compareCommand(l, a, 0); }, false},
+        {"IF A >", "IF A>", nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.compareCommand(l, a, 1); }, false},
+        {"IF A <", "IF A<", nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.compareCommand(l, a, -1); }, false},
+        // The bit wait goes on with the register and exit rows on the same line.
+        {"IO_WHILE", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) {
+             s.ioWhileCommand(l, a, {has(l.upper, "INP"), has(l.upper, "HIGH"), has(l.upper, "LOW")});
+         },
+         true},
+        {"AND A WITH", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.combineCommand(l, a, '&'); }, false},
+        {"XOR A WITH", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.combineCommand(l, a, '^'); }, false},
+        {"OR A WITH", nullptr, nullptr, nullptr,
+         [](S& s, const Line& l, const Argument& a) { s.combineCommand(l, a, '|'); }, false},
+        {"EXIT", nullptr, nullptr, nullptr, [](S& s, const Line&, const Argument&) { s.exitCommand(); },
+         false},
+    };
+    return table;
+}
+
+bool ScriptInterpreter::matches(const Keyword& keyword, const QString& upperLine) {
+    const bool spelled =
+        has(upperLine, keyword.spelling) || (keyword.otherSpelling && has(upperLine, keyword.otherSpelling));
+    return spelled && (!keyword.alsoHolding || has(upperLine, keyword.alsoHolding)) &&
+           (!keyword.notHolding || !has(upperLine, keyword.notHolding));
+}
+
+ScriptInterpreter::Argument ScriptInterpreter::argumentOf(const Line& line) {
+    return {between(line.upper), between(line.written)};
+}
+
+void ScriptInterpreter::executeLine(const Line& line) {
+    m_parsedLine = line.upper;
+    const Argument argument = argumentOf(line);
+    for (const Keyword& keyword : keywords()) {
+        if (!matches(keyword, line.upper))
+            continue;
+        keyword.handler(*this, line, argument);
+        if (!keyword.laterRowsRun)
             return;
-        const double b = common::roundHalfEven(number);
-        if (!(b >= 0.0 && b <= 255.0))
-            return logFailure(failure::kInvalidCall, QStringLiteral("Invalid procedure call or argument"));
-        return comSendCommand(QByteArray(1, static_cast<char>(static_cast<unsigned char>(b))), false);
-    }
-    if ((has(line, "A =") || has(line, "A=")) && !has(line, "IF")) {
-        std::int32_t whole = 0;
-        if (extractArgument() && argumentWhole(&whole))
-            m_registerA = whole;
-        return;
-    }
-    if (has(line, "IO_PORT =") || has(line, "IO_PORT="))
-        return ioPortCommand();
-    if (has(line, "IO_OUT") && !has(line, "W"))
-        return ioOutCommand();
-    if (has(line, "IO_INP"))
-        return ioInpCommand();
-    if (has(line, "IF A =") || has(line, "IF A="))
-        return compareCommand(0);
-    if (has(line, "IF A >") || has(line, "IF A>"))
-        return compareCommand(1);
-    if (has(line, "IF A <") || has(line, "IF A<"))
-        return compareCommand(-1);
-    // The bit wait goes on with the register and exit rows on the same line.
-    if (has(line, "IO_WHILE"))
-        ioWhileCommand();
-    if (has(line, "AND A WITH"))
-        return combineCommand('&');
-    if (has(line, "XOR A WITH"))
-        return combineCommand('^');
-    if (has(line, "OR A WITH"))
-        return combineCommand('|');
-    if (has(line, "EXIT")) {
-        m_exitRequested = true;
-        if (m_errorCode == 0)
-            m_errorCode = kCodeExit;
     }
 }
 
-bool ScriptInterpreter::extractArgument() {
-    m_argument.clear();
-    const QString& line = m_commandLine;
-    const qsizetype open = line.indexOf(QLatin1Char('('));
-    const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
-    // Positions counted from 1: "(" somewhere, ")" at position 3 or later and after the "(".
-    if (open < 0 || close < 2 || close <= open) {
+std::optional<QString> ScriptInterpreter::take(const Line& line, const Argument& argument, Case which) {
+    if (which == Case::Written)
+        m_parsedLine = line.written;
+    m_parsedArgument.clear();
+    const std::optional<QString>& raw = which == Case::Written ? argument.written : argument.upper;
+    if (!raw) {
         logFailure(kCodeNoArgument, QStringLiteral("Syntax error: no argument in parentheses"));
-        return false;
+        return std::nullopt;
     }
-    QString text = line.mid(open + 1, close - open - 1);
-    qsizetype a = 0;
-    qsizetype b = text.size();
-    while (a < b && text[a] == QLatin1Char(' '))
-        ++a;
-    while (b > a && text[b - 1] == QLatin1Char(' '))
-        --b;
-    m_argument = replaceVariables(text.mid(a, b - a));
-    return true;
+    m_parsedArgument = replaceVariables(*raw);
+    return m_parsedArgument;
 }
 
-QString ScriptInterpreter::writtenArgument() {
-    const QString upperLine = m_commandLine;
-    const QString upperArgument = m_argument;
-    const int code = m_errorCode;
-    m_commandLine = m_lines[static_cast<std::size_t>(m_index)].text;
-    const QString written = extractArgument() ? m_argument : upperArgument;
-    m_commandLine = upperLine;
-    m_argument = upperArgument;
-    m_errorCode = code;
-    return written;
+QString ScriptInterpreter::writtenText(const Argument& argument) {
+    return argument.written ? replaceVariables(*argument.written) : m_parsedArgument;
 }
 
-bool ScriptInterpreter::argumentNumber(double* number) {
-    const common::Result<double> value = common::leadingNumber(m_argument);
+std::optional<double> ScriptInterpreter::number(const QString& argument) {
+    const common::Result<double> value = common::leadingNumber(argument);
     if (!value.ok() || !std::isfinite(*value)) {
         logFailure(failure::kOverflow, QStringLiteral("Overflow"));
-        return false;
+        return std::nullopt;
     }
-    *number = *value;
-    return true;
+    return *value;
 }
 
-bool ScriptInterpreter::argumentWhole(std::int32_t* whole) {
-    double number = 0.0;
-    if (!argumentNumber(&number))
-        return false;
-    const double floored = std::floor(number);
+std::optional<std::int32_t> ScriptInterpreter::whole(const QString& argument) {
+    const std::optional<double> value = number(argument);
+    if (!value)
+        return std::nullopt;
+    const double floored = std::floor(*value);
     if (floored < std::numeric_limits<std::int32_t>::min() ||
         floored > std::numeric_limits<std::int32_t>::max()) {
         logFailure(failure::kOverflow, QStringLiteral("Overflow"));
-        return false;
+        return std::nullopt;
     }
-    *whole = static_cast<std::int32_t>(floored);
-    return true;
+    return static_cast<std::int32_t>(floored);
 }
 
 QString ScriptInterpreter::replaceVariables(QString text) {
@@ -330,8 +343,8 @@ void ScriptInterpreter::logFailure(int number, const QString& description) {
                            QStringLiteral("   Script Error #") + decimal(number) + QStringLiteral("\r\n") +
                            description + QStringLiteral("\r\n") + QStringLiteral("Script Line: ") +
                            decimal(m_index) + QStringLiteral("  ") + stored + QStringLiteral("\r\n") +
-                           QStringLiteral("Last command Parsed: ") + m_commandLine + QStringLiteral("\r\n") +
-                           QStringLiteral("Last parameter parsed: ") + m_argument +
+                           QStringLiteral("Last command Parsed: ") + m_parsedLine + QStringLiteral("\r\n") +
+                           QStringLiteral("Last parameter parsed: ") + m_parsedArgument +
                            QStringLiteral("\r\n\r\n");
     if (!appendErrorRecord(m_s.errorLogPath, record))
         qCWarning(lcScript) << "cannot write" << m_s.errorLogPath;
@@ -363,52 +376,37 @@ bool ScriptInterpreter::waitUntil(const std::function<bool()>& done, int pollMs)
     return true;
 }
 
-void ScriptInterpreter::sendKeysCommand() {
-    const QString stored = m_lines[static_cast<std::size_t>(m_index)].text;
-    m_commandLine = stored;
-    if (!extractArgument())
+void ScriptInterpreter::sendKeysCommand(const Line& line, const Argument& argument, bool waitProcessed) {
+    const std::optional<QString> keys = take(line, argument, Case::Written);
+    if (!keys)
         return;
-    const qsizetype open = stored.indexOf(QLatin1Char('('));
-    const bool waitProcessed = stored.indexOf(QLatin1String("NOWAIT"), open) < 0;
-    const common::Status sent = m_s.desktop.sendKeys(m_argument, waitProcessed);
+    const common::Status sent = m_s.desktop.sendKeys(*keys, waitProcessed);
     if (!sent.ok())
         logFailure(sent.error());
 }
 
-bool ScriptInterpreter::ddeCommand() {
-    const QString& line = m_commandLine;
-    if (has(line, "TOPIC")) {
-        extractArgument();
-        m_ddeTopic = m_argument;
-    } else if (has(line, "APP")) {
-        extractArgument();
-        m_ddeApp = m_argument;
-    } else if (has(line, "ITEM")) {
-        extractArgument();
-        m_ddeItem = m_argument;
-    } else if (has(line, "SEND")) {
-        if (m_ddeTopic.isEmpty() || m_ddeApp.isEmpty() || m_ddeItem.isEmpty()) {
-            logFailure(kCodeNotReady, QStringLiteral("All DDE parameters not specified."));
-            return true;
-        }
-        extractArgument();
-        const common::Status poked = m_s.dde.poke(m_ddeApp, m_ddeTopic, m_ddeItem, m_argument);
-        if (!poked.ok())
-            logFailure(poked.error());
-    } else {
-        return false;
-    }
-    return true;
+void ScriptInterpreter::ddeSet(const Line& line, const Argument& argument, QString* parameter) {
+    *parameter = take(line, argument).value_or(QString());
 }
 
-void ScriptInterpreter::executeScriptCommand() {
-    if (!extractArgument())
+void ScriptInterpreter::ddeSend(const Line& line, const Argument& argument) {
+    if (m_ddeTopic.isEmpty() || m_ddeApp.isEmpty() || m_ddeItem.isEmpty())
+        return logFailure(kCodeNotReady, QStringLiteral("All DDE parameters not specified."));
+    // A missing value is logged and the poke still goes out, empty.
+    const QString value = take(line, argument).value_or(QString());
+    const common::Status poked = m_s.dde.poke(m_ddeApp, m_ddeTopic, m_ddeItem, value);
+    if (!poked.ok())
+        logFailure(poked.error());
+}
+
+void ScriptInterpreter::executeScriptCommand(const Line& line, const Argument& argument) {
+    if (!take(line, argument))
         return;
-    const int depth = m_lines[static_cast<std::size_t>(m_index)].depth + 1;
+    const int depth = line.depth + 1;
     if (depth > kMaxNestingDepth)
         return logFailure(failure::kOutOfStack,
                           QStringLiteral("Out of stack space: scripts nested too deep"));
-    const QString path = writtenArgument();
+    const QString path = writtenText(argument);
     const common::Result<QStringList> nested = loadScriptFile(path);
     if (!nested.ok()) {
         m_s.host.showStatus(nested.errorText() + QStringLiteral(" in ") + path);
@@ -417,7 +415,7 @@ void ScriptInterpreter::executeScriptCommand() {
     if (static_cast<qsizetype>(m_lines.size()) + nested->size() + 2 > kMaxRunLines)
         return logFailure(failure::kSubscriptOutOfRange,
                           QStringLiteral("Subscript out of range: script too long"));
-    std::vector<Line> inserted;
+    std::vector<ScriptLine> inserted;
     for (const QString& text : *nested)
         inserted.push_back({text, depth});
     inserted.push_back({QString(), depth});
@@ -425,28 +423,29 @@ void ScriptInterpreter::executeScriptCommand() {
     m_lines.insert(m_lines.begin() + m_index + 1, inserted.begin(), inserted.end());
 }
 
-void ScriptInterpreter::waitUntilCommand() {
-    const bool hasTime = m_commandLine.contains(QLatin1Char(':'));
-    const bool hasDate = m_commandLine.contains(QLatin1Char('/'));
+void ScriptInterpreter::waitUntilCommand(const Line& line, const Argument& argument) {
+    const bool hasTime = line.upper.contains(QLatin1Char(':'));
+    const bool hasDate = line.upper.contains(QLatin1Char('/'));
     if (!hasTime && !hasDate)
         return;
-    if (!extractArgument())
+    const std::optional<QString> when = take(line, argument);
+    if (!when)
         return;
-    const QString waiting = QStringLiteral("Script Waiting for ") + m_argument;
+    const QString waiting = QStringLiteral("Script Waiting for ") + *when;
     const auto showWaiting = [&] {
         if (m_s.host.status() != waiting)
             m_s.host.showStatus(waiting);
     };
     std::function<bool()> reached;
     if (hasDate) {
-        const std::optional<double> target = parseScriptDate(m_argument);
+        const std::optional<double> target = parseScriptDate(*when);
         if (!target)
             return logFailure(failure::kTypeMismatch, QStringLiteral("Type mismatch"));
         // A date with a time waits for that moment; a date alone for the start of its day.
         const double moment = hasTime ? *target : std::floor(*target);
         reached = [this, moment] { return m_s.host.gmtNow() >= moment - 0.5 / 86400.0; };
     } else {
-        const common::Result<double> target = common::parseTimeOfDay(m_argument);
+        const common::Result<double> target = common::parseTimeOfDay(*when);
         if (!target.ok())
             return logFailure(failure::kTypeMismatch, QStringLiteral("Type mismatch"));
         const long targetSecond = std::lround(*target * 86400.0);
@@ -463,11 +462,12 @@ void ScriptInterpreter::waitUntilCommand() {
     showLineStatus();
 }
 
-void ScriptInterpreter::pauseCommand() {
-    double number = 0.0;
-    if (!extractArgument() || !argumentNumber(&number))
+void ScriptInterpreter::pauseCommand(const Line& line, const Argument& argument) {
+    const std::optional<QString> text = take(line, argument);
+    const std::optional<double> value = text ? number(*text) : std::nullopt;
+    if (!value)
         return;
-    const auto seconds = common::toInt32(number);
+    const auto seconds = common::toInt32(*value);
     if (!seconds.ok())
         return logFailure(failure::kOverflow, QStringLiteral("Overflow"));
     const bool clockWasRunning = m_s.host.clockRunning();
@@ -486,26 +486,27 @@ void ScriptInterpreter::pauseCommand() {
         showLineStatus();
 }
 
-void ScriptInterpreter::runCommand() {
-    if (!extractArgument())
+void ScriptInterpreter::runCommand(const Line& line, const Argument& argument) {
+    if (!take(line, argument))
         return;
-    const QString program = writtenArgument();
+    const QString program = writtenText(argument);
     const common::Status started = m_s.desktop.startProgram(program, true);
     if (!started.ok())
         return logFailure(started.error());
     logAction(QStringLiteral("started program: ") + program);
 }
 
-void ScriptInterpreter::activateCommand() {
-    if (!extractArgument() || m_argument.isEmpty())
+void ScriptInterpreter::activateCommand(const Line& line, const Argument& argument) {
+    const std::optional<QString> title = take(line, argument);
+    if (!title || title->isEmpty())
         return;
-    if (m_s.desktop.windowExists(m_argument)) {
-        const common::Status done = m_s.desktop.activateWindow(m_argument);
+    if (m_s.desktop.windowExists(*title)) {
+        const common::Status done = m_s.desktop.activateWindow(*title);
         if (!done.ok())
             logFailure(done.error());
         return;
     }
-    const QString program = writtenArgument();
+    const QString program = writtenText(argument);
     const common::Status started = m_s.desktop.startProgram(program, false);
     if (!started.ok())
         return logFailure(started.error());
@@ -522,27 +523,29 @@ bool ScriptInterpreter::openSerialPort() {
     return true;
 }
 
-void ScriptInterpreter::comPortCommand() {
-    std::int32_t number = 0;
-    if (!extractArgument() || !argumentWhole(&number))
+void ScriptInterpreter::comPortCommand(const Line& line, const Argument& argument) {
+    const std::optional<QString> text = take(line, argument);
+    const std::optional<std::int32_t> number = text ? whole(*text) : std::nullopt;
+    if (!number)
         return;
-    if (number < std::numeric_limits<std::int16_t>::min() ||
-        number > std::numeric_limits<std::int16_t>::max())
+    if (*number < std::numeric_limits<std::int16_t>::min() ||
+        *number > std::numeric_limits<std::int16_t>::max())
         return logFailure(failure::kOverflow, QStringLiteral("Overflow"));
-    m_comPortNumber = number;
+    m_comPortNumber = *number;
     if (m_s.serial.isOpen()) {
-        if (m_s.serial.portNumber() != number)
+        if (m_s.serial.portNumber() != *number)
             logFailure(failure::kPortAlreadyOpen, QStringLiteral("Port already open"));
         return;
     }
-    if (number < 1)
+    if (*number < 1)
         return logFailure(failure::kInvalidPort, QStringLiteral("Invalid port number"));
-    m_s.serial.setPortNumber(number);
+    m_s.serial.setPortNumber(*number);
     openSerialPort();
 }
 
-void ScriptInterpreter::comSetCommand() {
-    if (!extractArgument())
+void ScriptInterpreter::comSetCommand(const Line& line, const Argument& argument) {
+    const std::optional<QString> settings = take(line, argument);
+    if (!settings)
         return;
     if (m_s.serial.isOpen())
         m_s.serial.close();
@@ -550,7 +553,7 @@ void ScriptInterpreter::comSetCommand() {
         m_errorCode = kCodeNotReady;  // the port's own failure has been logged
         return;
     }
-    if (!m_s.serial.setSettings(m_argument))
+    if (!m_s.serial.setSettings(*settings))
         logFailure(failure::kInvalidPropertyValue, QStringLiteral("Invalid property value"));
     m_s.serial.close();
 }
@@ -560,22 +563,58 @@ void ScriptInterpreter::comCloseCommand() {
         m_s.serial.close();
 }
 
-void ScriptInterpreter::comSendCommand(const QByteArray& bytes, bool closeWhenStopped) {
+void ScriptInterpreter::comDialCommand(const Line& line, const Argument& argument) {
+    if (const std::optional<QString> number = take(line, argument))
+        comSend(common::toWindows1252(QStringLiteral("ATDT") + *number + QLatin1Char('\r')), false);
+}
+
+void ScriptInterpreter::comSendStringCommand(const Line& line, const Argument& argument) {
+    if (const std::optional<QString> text = take(line, argument))
+        comSend(common::toWindows1252(*text), true);
+}
+
+void ScriptInterpreter::comSendByteCommand(const Line& line, const Argument& argument) {
+    const std::optional<QString> text = take(line, argument);
+    const std::optional<double> value = text ? number(*text) : std::nullopt;
+    if (!value)
+        return;
+    const double b = common::roundHalfEven(*value);
+    if (!(b >= 0.0 && b <= 255.0))
+        return logFailure(failure::kInvalidCall, QStringLiteral("Invalid procedure call or argument"));
+    comSend(QByteArray(1, static_cast<char>(static_cast<unsigned char>(b))), false);
+}
+
+void ScriptInterpreter::comSend(const QByteArray& bytes, bool closeWhenStopped) {
     if (!openSerialPort())
         return;
     // Every send waits until its output has drained, so there is no output of ours left to
     // discard; clearing the port here would throw away bytes the driver still holds.
     if (m_s.serial.write(bytes) != bytes.size())
         return logFailure(failure::kInvalidPort, m_s.serial.errorString());
-    const std::int64_t start = m_s.host.monotonicMs();
-    const std::int64_t limitMs = static_cast<std::int64_t>(m_sendTimeLimitSeconds) * 1000;
-    while (!m_s.serial.waitForBytesWritten(10)) {
-        if (!m_s.serial.isOpen())
+    // The port says when output leaves and when it fails; the wait ends at those signals.
+    bool portFailed = false;
+    // A port that closed has not drained: its output was lost.
+    const auto drained = [this] { return m_s.serial.isOpen() && m_s.serial.bytesToWrite() == 0; };
+    QObject listening;
+    QObject::connect(&m_s.serial, &platform::SerialPort::bytesWritten, &listening,
+                     [this] { m_s.host.wake(); });
+    QObject::connect(&m_s.serial, &platform::SerialPort::errorOccurred, &listening, [this, &portFailed] {
+        portFailed = true;
+        m_s.host.wake();
+    });
+    const std::int64_t deadline =
+        m_s.host.monotonicMs() + static_cast<std::int64_t>(m_sendTimeLimitSeconds) * 1000;
+    for (;;) {
+        if (drained())
+            return;
+        if (portFailed || !m_s.serial.isOpen())
             return logFailure(failure::kInvalidPort, m_s.serial.errorString());
-        if (m_s.host.monotonicMs() - start > limitMs) {
+        const std::int64_t left = deadline - m_s.host.monotonicMs();
+        if (left <= 0)
             return logFailure(kCodeSendTimeout, QStringLiteral("Time limit reached sending to the COM port"));
-        }
-        if (!m_running || !m_s.host.wait(50)) {
+        // A wait can also end early (Escape), so it is waited again for what is left.
+        if (!m_running || !m_s.host.waitFor(static_cast<int>(left),
+                                            [&] { return drained() || portFailed || !m_running; })) {
             m_running = false;
             if (closeWhenStopped)
                 m_s.serial.close();
@@ -584,14 +623,21 @@ void ScriptInterpreter::comSendCommand(const QByteArray& bytes, bool closeWhenSt
     }
 }
 
-void ScriptInterpreter::ioPortCommand() {
-    std::int32_t address = 0;
-    if (!extractArgument() || !argumentWhole(&address))
+void ScriptInterpreter::setRegister(const Line& line, const Argument& argument) {
+    const std::optional<QString> text = take(line, argument);
+    if (const std::optional<std::int32_t> value = text ? whole(*text) : std::nullopt)
+        m_registerA = *value;
+}
+
+void ScriptInterpreter::ioPortCommand(const Line& line, const Argument& argument) {
+    const std::optional<QString> text = take(line, argument);
+    const std::optional<std::int32_t> address = text ? whole(*text) : std::nullopt;
+    if (!address)
         return;
-    if (address < 0 || address > 32767)
+    if (*address < 0 || *address > 32767)
         return logFailure(failure::kOverflow, QStringLiteral("Overflow"));
-    m_ioPortAddress = static_cast<std::uint16_t>(address);
-    if (address == 0)
+    m_ioPortAddress = static_cast<std::uint16_t>(*address);
+    if (*address == 0)
         logFailure(kCodeNoIoPort, kNoIoPortText);
 }
 
@@ -629,18 +675,19 @@ void ScriptInterpreter::ioInpCommand() {
         m_running = false;
 }
 
-void ScriptInterpreter::ioWhileCommand() {
-    double bit = 0.0;
-    if (!extractArgument() || !argumentNumber(&bit))
+void ScriptInterpreter::ioWhileCommand(const Line& line, const Argument& argument, BitWait bitWait) {
+    const std::optional<QString> text = take(line, argument);
+    const std::optional<double> bit = text ? number(*text) : std::nullopt;
+    if (!bit)
         return;
-    const double mask = std::floor(std::pow(2.0, bit));
+    const double mask = std::floor(std::pow(2.0, *bit));
     if (!(mask >= 1.0 && mask <= 32768.0))
         return logFailure(failure::kInvalidCall, QStringLiteral("Invalid procedure call or argument"));
     if (m_ioPortAddress == 0) {
         logFailure(kCodeNoIoPort, kNoIoPortText);
         return;
     }
-    if (!has(m_commandLine, "INP"))
+    if (!bitWait.reads)
         return;
     const std::int32_t bits = static_cast<std::int32_t>(mask);
     const auto readWhile = [&](bool whileSet) {
@@ -653,32 +700,40 @@ void ScriptInterpreter::ioWhileCommand() {
             }
         }
     };
-    if (has(m_commandLine, "HIGH"))
+    if (bitWait.untilHigh)
         readWhile(false);
-    if (has(m_commandLine, "LOW"))
+    if (bitWait.untilLow)
         readWhile(true);
 }
 
-void ScriptInterpreter::compareCommand(int sign) {
-    double number = 0.0;
-    if (!extractArgument() || !argumentNumber(&number))
+void ScriptInterpreter::compareCommand(const Line& line, const Argument& argument, int sign) {
+    const std::optional<QString> text = take(line, argument);
+    const std::optional<double> value = text ? number(*text) : std::nullopt;
+    if (!value)
         return;
     const double a = m_registerA;
-    const bool holds = sign == 0 ? a == number : sign > 0 ? a > number : a < number;
+    const bool holds = sign == 0 ? a == *value : sign > 0 ? a > *value : a < *value;
     if (!holds)
-        ++m_index;
+        ++m_index;  // the next line is skipped
 }
 
-void ScriptInterpreter::combineCommand(char op) {
-    std::int32_t whole = 0;
-    if (!extractArgument() || !argumentWhole(&whole))
+void ScriptInterpreter::combineCommand(const Line& line, const Argument& argument, char op) {
+    const std::optional<QString> text = take(line, argument);
+    const std::optional<std::int32_t> value = text ? whole(*text) : std::nullopt;
+    if (!value)
         return;
     if (op == '&')
-        m_registerA &= whole;
+        m_registerA &= *value;
     else if (op == '^')
-        m_registerA ^= whole;
+        m_registerA ^= *value;
     else
-        m_registerA |= whole;
+        m_registerA |= *value;
+}
+
+void ScriptInterpreter::exitCommand() {
+    m_exitRequested = true;
+    if (m_errorCode == 0)
+        m_errorCode = kCodeExit;
 }
 
 }  // namespace dorvane::automation

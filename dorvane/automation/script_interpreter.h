@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class SerialPort;
@@ -60,19 +61,51 @@ public:
     std::uint16_t IoPortAddress() const { return m_ioPortAddress; }
 
 private:
+    // A line as the script wrote it, its upper-case form (what keywords are matched in) and
+    // where it stands in the run.
     struct Line {
+        QString written;
+        QString upper;
+        int depth = 0;
+    };
+    // The text between a line's first "(" and last ")", in both cases, before variables are
+    // replaced; absent when the line has no such pair.
+    struct Argument {
+        std::optional<QString> upper;
+        std::optional<QString> written;
+    };
+    using Handler = void (*)(ScriptInterpreter&, const Line&, const Argument&);
+    // A keyword of the table: the line holds one of its spellings, and the extra word when one
+    // is given, and not the excluded word. The first row that matches runs, unless it lets the
+    // rows after it run as well.
+    struct Keyword {
+        const char* spelling;
+        const char* otherSpelling;
+        const char* alsoHolding;
+        const char* notHolding;
+        Handler handler;
+        bool laterRowsRun;
+    };
+    static const std::vector<Keyword>& keywords();
+    static bool matches(const Keyword& keyword, const QString& upperLine);
+    static Argument argumentOf(const Line& line);
+
+    struct ScriptLine {
         QString text;
         int depth = 0;
     };
 
     void resetRunState();
     void showLineStatus();
-    void executeLine();
-    bool extractArgument();
+    void executeLine(const Line& line);
+    enum class Case { Upper, Written };
+    // The argument with variables replaced; logs "no argument" when the line has none. What it
+    // returns is what the error log reports as the last parameter parsed.
+    std::optional<QString> take(const Line& line, const Argument& argument, Case which = Case::Upper);
     // The argument as the script wrote it: file and program names keep their case.
-    QString writtenArgument();
-    bool argumentNumber(double* number);
-    bool argumentWhole(std::int32_t* whole);
+    QString writtenText(const Argument& argument);
+    std::optional<double> number(const QString& argument);
+    std::optional<std::int32_t> whole(const QString& argument);
     QString replaceVariables(QString text);
     void logFailure(int number, const QString& description);
     void logFailure(const common::Error& error) { logFailure(error.code, error.message); }
@@ -82,37 +115,49 @@ private:
     // Lets the planner run until done() holds; false when the run was stopped or the program ends.
     bool waitUntil(const std::function<bool()>& done, int pollMs = 100);
 
-    bool ddeCommand();
-    void sendKeysCommand();
-    void executeScriptCommand();
-    void waitUntilCommand();
-    void pauseCommand();
-    void runCommand();
-    void activateCommand();
-    void comPortCommand();
-    void comSetCommand();
+    void setRegister(const Line& line, const Argument& argument);
+    void ddeSet(const Line& line, const Argument& argument, QString* parameter);
+    void ddeSend(const Line& line, const Argument& argument);
+    void sendKeysCommand(const Line& line, const Argument& argument, bool waitProcessed);
+    void executeScriptCommand(const Line& line, const Argument& argument);
+    void waitUntilCommand(const Line& line, const Argument& argument);
+    void pauseCommand(const Line& line, const Argument& argument);
+    void runCommand(const Line& line, const Argument& argument);
+    void activateCommand(const Line& line, const Argument& argument);
+    void comPortCommand(const Line& line, const Argument& argument);
+    void comSetCommand(const Line& line, const Argument& argument);
     void comCloseCommand();
-    void comSendCommand(const QByteArray& bytes, bool stoppable);
+    void comDialCommand(const Line& line, const Argument& argument);
+    void comSendStringCommand(const Line& line, const Argument& argument);
+    void comSendByteCommand(const Line& line, const Argument& argument);
+    void comSend(const QByteArray& bytes, bool closeWhenStopped);
     bool openSerialPort();
-    void ioPortCommand();
+    void ioPortCommand(const Line& line, const Argument& argument);
     void ioOutCommand();
     bool ioRead();
     void ioInpCommand();
-    void ioWhileCommand();
-    void compareCommand(int sign);
-    void combineCommand(char op);
+    struct BitWait {
+        bool reads = false;      // the line reads the port at all
+        bool untilHigh = false;  // reads while the bit is clear
+        bool untilLow = false;   // then reads while it is set
+    };
+    void ioWhileCommand(const Line& line, const Argument& argument, BitWait bitWait);
+    void compareCommand(const Line& line, const Argument& argument, int sign);
+    void combineCommand(const Line& line, const Argument& argument, char op);
+    void exitCommand();
     void stepBox();
     void finishRun(const QString& name);
 
     ScriptServices m_s;
-    std::vector<Line> m_lines;
+    std::vector<ScriptLine> m_lines;
     bool m_running = false;
     bool m_stepMode = false;
     bool m_shuttingDown = false;
 
     int m_index = 0;
-    QString m_commandLine;
-    QString m_argument;
+    // What the error log reports as the last command and parameter parsed.
+    QString m_parsedLine;
+    QString m_parsedArgument;
     std::int32_t m_registerA = 0;
     std::uint16_t m_ioPortAddress = 0;
     int m_comPortNumber = 0;

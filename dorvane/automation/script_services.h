@@ -3,6 +3,7 @@
 // moment's values, waits), the desktop (keys, windows, programs), DDE pokes and I/O ports.
 
 #include "common/result.h"
+#include "platform/desktop.h"
 
 #include <QString>
 
@@ -38,6 +39,11 @@ public:
     virtual QString activeModeNames() = 0;
     // Lets windows and timers run for about ms milliseconds; false when the program is ending.
     virtual bool wait(int ms) = 0;
+    // Lets windows and timers run until done() holds, the run is stopped or ms have passed;
+    // done() is asked again at each wake(). False when the program is ending.
+    virtual bool waitFor(int ms, const std::function<bool()>& done) = 0;
+    // From an event during waitFor(): what done() reads may have changed.
+    virtual void wake() = 0;
     virtual bool clockRunning() const = 0;
     virtual void setClockRunning(bool running) = 0;
     // The step box after a line (a message with an OK button).
@@ -75,7 +81,7 @@ public:
 
 // Error numbers of failures, as the operations report them.
 namespace failure {
-inline constexpr int kInvalidCall = 5;
+inline constexpr int kInvalidCall = platform::kDesktopNoSuchKey;
 inline constexpr int kOverflow = 6;
 inline constexpr int kSubscriptOutOfRange = 9;
 inline constexpr int kTypeMismatch = 13;
@@ -86,7 +92,7 @@ inline constexpr int kInvalidPropertyValue = 380;
 inline constexpr int kInvalidPort = 8002;
 inline constexpr int kPortAlreadyOpen = 8005;
 inline constexpr int kPortAccessFailed = 8015;
-inline constexpr int kNoDisplay = 8100;
+inline constexpr int kNoDisplay = platform::kDesktopNoDisplay;
 }  // namespace failure
 
 }  // namespace dorvane::automation

@@ -4,20 +4,14 @@
 // the next key or for a group in parentheses.
 
 #include "common/result.h"
+#include "platform/desktop.h"
 
 #include <QString>
 #include <QVector>
 
 namespace dorvane::automation {
 
-struct KeyStroke {
-    enum Modifier { Shift = 1, Control = 2, Alt = 4 };
-    // A printable character (its code) or a special key's name ("ENTER", "F5", "LEFT").
-    char32_t character = 0;
-    QString special;
-    int modifiers = 0;
-    friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
-};
+using platform::KeyStroke;
 
 // Fails (error number 5) on an unknown key name, an unmatched brace or parenthesis, or a
 // repeat count above 1000.

@@ -11,6 +11,8 @@ public:
     using SerialPort::SerialPort;
 
     bool failOpen = false;
+    // Written bytes stay waiting until releaseOutput(), as on a port whose device never takes them.
+    bool holdOutput = false;
 
     void setPortNumber(int portNumber) override { m_portNumber = portNumber; }
     int portNumber() const override { return m_portNumber; }
@@ -33,7 +35,10 @@ public:
         m_error.clear();
         return true;
     }
-    void close() override { m_open = false; }
+    void close() override {
+        m_open = false;
+        m_pending.clear();
+    }
     bool isOpen() const override { return m_open; }
     QString errorString() const override { return m_error; }
 
@@ -41,9 +46,19 @@ public:
         if (!m_open)
             return -1;
         m_written += bytes;
+        m_pending += bytes;
+        // Like a real port, the output is handed on later, from the event loop.
+        if (!holdOutput)
+            QMetaObject::invokeMethod(this, &FakeSerialPort::handOnOutput, Qt::QueuedConnection);
         return bytes.size();
     }
-    bool waitForBytesWritten(int) override { return m_open; }
+    std::int64_t bytesToWrite() const override { return m_pending.size(); }
+    bool waitForBytesWritten(int) override {
+        if (!m_open || holdOutput)
+            return false;
+        handOnOutput();
+        return true;
+    }
     std::int64_t inputCount() const override { return m_open ? m_input.size() : 0; }
     QByteArray read(std::int64_t maxBytes) override {
         if (!m_open || maxBytes <= 0)
@@ -69,9 +84,12 @@ public:
         m_input += bytes;
         Q_EMIT received();
     }
+    // The device takes what was held back.
+    void releaseOutput() { handOnOutput(); }
     // The device went away: the port closes, then errorOccurred().
     void simulateError(const QString& description) {
         m_open = false;
+        m_pending.clear();
         m_error = description;
         Q_EMIT errorOccurred(description);
     }
@@ -85,7 +103,16 @@ public:
     int flushCalls() const { return m_flushCalls; }
 
 private:
+    void handOnOutput() {
+        if (m_pending.isEmpty())
+            return;
+        const std::int64_t count = m_pending.size();
+        m_pending.clear();
+        Q_EMIT bytesWritten(count);
+    }
+
     QByteArray m_input;
+    QByteArray m_pending;
     QByteArray m_written;
     QString m_settings = QStringLiteral("9600,n,8,1");
     QString m_error;

@@ -1,7 +1,9 @@
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include "platform/fakes/fake_serial_port.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/serial_port.h"
 #include "tests/support/pty_pair.h"
@@ -167,6 +169,24 @@ TEST(SerialPortOnPty, BytesArriveWholeInBothDirections) {
     }
 }
 
+// Output leaves from the event loop: bytesToWrite() counts it until then and bytesWritten()
+// says when it went, without anyone blocking in waitForBytesWritten().
+TEST(SerialPortOnPty, OutputLeavesWithItsSignal) {
+    SUITE_SKIP_WITHOUT_SOCAT();
+    support::PtyPair pty;
+    ASSERT_TRUE(pty.start());
+    PortPair ports;
+    ASSERT_TRUE(ports.open(pty, "57600,n,8,1"));
+    std::int64_t signalled = 0;
+    QObject::connect(ports.a.get(), &platform::SerialPort::bytesWritten, ports.a.get(),
+                     [&](std::int64_t n) { signalled += n; });
+    ASSERT_EQ(ports.a->write("twelve bytes"), 12);
+    EXPECT_TRUE(support::waitUntil([&] { return signalled == 12; }, 5000));
+    EXPECT_EQ(ports.a->bytesToWrite(), 0);
+    EXPECT_TRUE(support::waitUntil([&] { return ports.b->inputCount() >= 12; }, 5000));
+    EXPECT_EQ(ports.b->readAll(), "twelve bytes");
+}
+
 TEST(SerialPortOnPty, FlushDiscardsWaitingInput) {
     SUITE_SKIP_WITHOUT_SOCAT();
     support::PtyPair pty;
@@ -199,6 +219,41 @@ TEST(SerialPortOnPty, LosingTheFarEndGivesAnErrorEventNotAHang) {
     EXPECT_TRUE(ports.a->readAll().isEmpty());
     support::pumpEvents(50);
     EXPECT_EQ(errors.count(), 1);
+}
+
+// The fake hands output on the way a real port does: later, from the event loop, with one
+// signal for what was waiting; held output waits for the test, and a close drops it.
+TEST(FakeSerialPort, OutputLeavesFromTheEventLoopWithItsSignal) {
+    platform::fakes::FakeSerialPort port;
+    QSignalSpy written(&port, &platform::SerialPort::bytesWritten);
+    EXPECT_EQ(port.write("x"), -1);  // closed
+    ASSERT_TRUE(port.open());
+    ASSERT_EQ(port.write("abc"), 3);
+    ASSERT_EQ(port.write("de"), 2);
+    EXPECT_EQ(port.bytesToWrite(), 5);
+    EXPECT_EQ(written.count(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(written.count(), 1);
+    EXPECT_EQ(written.at(0).at(0).value<std::int64_t>(), 5);
+    EXPECT_EQ(port.bytesToWrite(), 0);
+    EXPECT_EQ(port.written(), "abcde");
+
+    port.holdOutput = true;
+    port.write("held");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(written.count(), 1);
+    EXPECT_EQ(port.bytesToWrite(), 4);
+    EXPECT_FALSE(port.waitForBytesWritten(10));
+    port.releaseOutput();
+    ASSERT_EQ(written.count(), 2);
+    EXPECT_EQ(written.at(1).at(0).value<std::int64_t>(), 4);
+    EXPECT_EQ(port.bytesToWrite(), 0);
+
+    port.write("dropped");
+    port.close();
+    EXPECT_EQ(port.bytesToWrite(), 0);
+    port.releaseOutput();
+    EXPECT_EQ(written.count(), 2);
 }
 
 }  // namespace

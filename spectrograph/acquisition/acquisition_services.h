@@ -1,8 +1,8 @@
 #pragma once
 // Services of the shell and of the run control that the receiver code calls.
 
-#include "spectrograph/shell/state/reply_wait.h"
-#include "spectrograph/shell/state/session_log.h"
+#include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/session_log.h"
 
 #include <QString>
 

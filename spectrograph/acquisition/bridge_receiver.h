@@ -7,7 +7,7 @@
 #include "common/result.h"
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/sweep_framer.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -17,7 +17,7 @@
 #include "spectrograph/acquisition/sweep_statistics.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/waterfall.h"
-#include "spectrograph/shell/state/channel_grid.h"
+#include "spectrograph/state/channel_grid.h"
 
 namespace spectrograph::acquisition {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "spectrograph/shell/state/channel_grid.h"
+#include "spectrograph/state/channel_grid.h"
 
 namespace spectrograph::acquisition {
 

@@ -3,7 +3,7 @@
 // device, and the data-ready handler that turns one screen row per channel into a sweep record.
 
 #include "spectrograph/acquisition/acquisition_services.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
 #include <QString>

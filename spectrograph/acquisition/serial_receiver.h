@@ -3,7 +3,7 @@
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/sweep_framer.h"
 #include "spectrograph/acquisition/sweep_ring.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,5 +1,5 @@
 #include "spectrograph/acquisition/sweep_pipeline.h"
-#include "spectrograph/shell/state/channel_grid.h"
+#include "spectrograph/state/channel_grid.h"
 
 #include <QPolygonF>
 

@@ -13,7 +13,7 @@
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
-#include "spectrograph/shell/state/accepted_sweep.h"
+#include "spectrograph/state/accepted_sweep.h"
 
 namespace spectrograph::acquisition {
 

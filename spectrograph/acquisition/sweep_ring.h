@@ -1,7 +1,7 @@
 #pragma once
 
 #include "spectrograph/acquisition/acquisition_services.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

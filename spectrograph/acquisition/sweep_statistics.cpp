@@ -4,7 +4,7 @@
 
 #include "common/number_text.h"
 #include "spectrograph/display/colour_mapping.h"
-#include "spectrograph/shell/state/channel_grid.h"
+#include "spectrograph/state/channel_grid.h"
 
 namespace spectrograph::acquisition {
 

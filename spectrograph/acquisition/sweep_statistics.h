@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "spectrograph/display/waterfall.h"
-#include "spectrograph/shell/state/display_state.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::acquisition {
 

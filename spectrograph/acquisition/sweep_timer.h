@@ -6,9 +6,9 @@
 
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/run_neighbours.h"
-#include "spectrograph/shell/state/display_state.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -6,6 +6,7 @@
 #include <QIODevice>
 
 #include <cstdint>
+#include <memory>
 
 namespace spectrograph::datafiles {
 
@@ -24,6 +25,25 @@ private:
     QIODevice& m_device;
     int64_t m_length;
     QByteArray m_window;
+    int64_t m_windowStart = -1;
+};
+
+// The same reads from a file descriptor by positioned reads, which leave the descriptor's offset
+// alone: several threads may each hold one on the same open file.
+class PositionedReader {
+public:
+    PositionedReader(int fd, int64_t fileLength, int64_t windowBytes)
+        : m_fd(fd), m_length(fileLength), m_capacity(windowBytes) {}
+
+    const char* at(int64_t pos, int n);
+    int64_t length() const { return m_length; }
+
+private:
+    int m_fd;
+    int64_t m_length;
+    int64_t m_capacity;
+    std::unique_ptr<char[]> m_window;
+    int64_t m_windowBytes = 0;
     int64_t m_windowStart = -1;
 };
 

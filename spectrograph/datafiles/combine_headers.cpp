@@ -2,8 +2,8 @@
 
 #include "common/number_text.h"
 #include "spectrograph/datafiles/notes_block.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/sweep_geometry.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/sweep_geometry.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,8 +9,8 @@
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/sweep_geometry.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/sweep_geometry.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "common/text_1252.h"
 #include "spectrograph/datafiles/fd_write.h"
 #include "spectrograph/datafiles/notes_block.h"
-#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/state/file_header.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>

@@ -4,9 +4,9 @@
 // Folders: <DataDirectory>/<observatory>/<yymm>/<yymmdd>/<stem>[letters].<ext>
 
 #include "spectrograph/datafiles/datafile_host.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // and status line, the main window's controls, the clock, the run control, the charts, the
 // annotations, the other files of a run and the network. DataFileHost bundles them.
 
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
 #include <QString>

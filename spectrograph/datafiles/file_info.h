@@ -4,9 +4,9 @@
 
 #include "spectrograph/datafiles/data_file_windows.h"
 #include "spectrograph/datafiles/header_editor.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_state.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 // header and the state of the data in hand, edited by the user, and written back on OK. The form
 // shows the boxes and forwards what the user types and clicks.
 
-#include "spectrograph/shell/state/display_state.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_state.h"
 
 #include <QByteArray>
 #include <QString>

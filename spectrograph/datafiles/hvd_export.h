@@ -4,9 +4,9 @@
 // Written a piece at a time between window events into a temporary file renamed when complete.
 
 #include "spectrograph/datafiles/step_routine.h"
-#include "spectrograph/shell/state/channel_grid.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/channel_grid.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
 #include <QString>

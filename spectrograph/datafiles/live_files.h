@@ -7,7 +7,7 @@
 // start and end times follow the sweeps.
 
 #include "common/result.h"
-#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/state/file_header.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -6,11 +6,11 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/live_files.h"
-#include "spectrograph/shell/state/accepted_sweep.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/accepted_sweep.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 #include <QByteArray>
 #include <QString>

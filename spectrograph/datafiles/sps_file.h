@@ -11,10 +11,10 @@
 #include "spectrograph/datafiles/sps_reader.h"
 #include "spectrograph/datafiles/sps_screenfuls.h"
 #include "spectrograph/datafiles/sps_writer.h"
-#include "spectrograph/shell/state/display_state.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_state.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -4,9 +4,9 @@
 
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/notes_block.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_state.h"
 
 #include <QByteArray>
 #include <QString>

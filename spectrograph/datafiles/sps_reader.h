@@ -4,8 +4,8 @@
 // the refusal out; the loader and the fuzz target feed it from a file or from memory.
 
 #include "common/result.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
 #include <QIODevice>

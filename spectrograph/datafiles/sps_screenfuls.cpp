@@ -5,8 +5,15 @@
 #include "spectrograph/datafiles/chunk_reader.h"
 #include "spectrograph/datafiles/sps_movie_player.h"
 
+#include <QFileDevice>
+#include <QtEndian>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace spectrograph::datafiles {
 
@@ -17,6 +24,184 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString str(double value) {
     return common::strText(value);
 }
+
+using ColumnRead = SpsScreenfuls::ColumnRead;
+
+// Where the machine allows, the values of a record are added in wider vectors (the form is
+// chosen once at load time); whole numbers, so every form gives the same totals.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SPS_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define SPS_WIDE_LOOPS
+#endif
+
+// The count big-endian 16-bit values of a record added to totals.
+SPS_WIDE_LOOPS void addRecord(std::uint32_t* totals, const char* record, int count) {
+    for (int v = 0; v < count; ++v)
+        totals[v] += qFromBigEndian<quint16>(record + 2 * v);
+}
+
+bool synced(const char* rec, const state::SweepGeometry& g) {
+    return static_cast<uint8_t>(rec[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
+           static_cast<uint8_t>(rec[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
+}
+
+// Sums the synced records from p up to columnEnd, stepping byte by byte over broken ones; p
+// ends after the last record read. totals is scratch space.
+template <class Reader>
+ColumnRead sumRecords(Reader& reader, const state::SweepGeometry& g, int64_t& p, int64_t columnEnd,
+                      std::vector<double>& sums, std::vector<std::uint32_t>& totalsStore) {
+    const int sweepBytes = g.SweepBytes;
+    ColumnRead out;
+    std::fill(sums.begin(), sums.end(), 0.0);
+    // The values are whole numbers: summed exactly in 32 bits, up to 65536 records at a time,
+    // then into the sums, which hold them exactly too (far below 2^53), so the result is the
+    // same as adding each value to the sums directly.
+    const int summed = std::min(g.NumSteps, static_cast<int>(sums.size()));
+    totalsStore.assign(static_cast<size_t>(std::max(summed, 0)), 0);
+    std::uint32_t* totals = totalsStore.data();
+    int inTotals = 0;
+    const auto flushTotals = [&] {
+        for (int v = 0; v < summed; ++v) {
+            sums[static_cast<size_t>(v)] += totals[v];
+            totals[v] = 0;
+        }
+        inTotals = 0;
+    };
+    do {
+        const char* rec = reader.at(p, sweepBytes);
+        if (!rec) {
+            out.failed = true;
+            break;
+        }
+        out.sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
+        out.sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
+        if (synced(rec, g)) {
+            addRecord(totals, rec, summed);
+            if (++inTotals == 65536)
+                flushTotals();
+            ++out.count;
+            p += sweepBytes;
+        } else {
+            ++p;
+        }
+    } while (p < columnEnd);
+    flushTotals();
+    return out;
+}
+
+// A long screenful's columns worked out ahead, a batch at a time on several threads, each from
+// where the column before it ends when the records lie in step. The reading in turn takes a
+// column only when it reaches it at that very position, so the screenful is the same as one
+// read in turn; after a column that did not end in step the next batch starts from where it did.
+class ColumnsAhead {
+public:
+    // Below this much of the file a screenful is read in turn: threads would not pay.
+    static constexpr int64_t kMinBytes = 1 << 20;
+    static constexpr int kMaxThreads = 8;
+    static constexpr int64_t kWindowBytes = 256 << 10;
+    static constexpr int64_t kBatchBytes = int64_t(64) << 20;
+    // Columns out of step more often than this (a badly broken file) are read in turn.
+    static constexpr int kMaxMisses = 8;
+
+    ColumnsAhead(int fd, int64_t length, const state::SweepGeometry& g, int64_t base,
+                 std::vector<int64_t> ends)
+        : m_length(length), m_geometry(g), m_base(base), m_ends(std::move(ends)) {
+        const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        const int threads = std::min(cores, kMaxThreads);
+        for (int t = 0; t < threads; ++t)
+            m_readers.emplace_back(fd, length, kWindowBytes);
+        const auto columns = static_cast<int64_t>(m_ends.size());
+        const int64_t columnBytes = std::max<int64_t>((m_ends.back() - m_base) / columns, 1);
+        m_batchColumns = std::max<int64_t>(4 * threads, (kBatchBytes + columnBytes - 1) / columnBytes);
+    }
+
+    // Column (1-based) as read from p, unless a read of it failed: its sums, and p past it.
+    bool take(int64_t column, int64_t& p, ColumnRead& read, std::vector<double>& sums) {
+        if (m_misses > kMaxMisses || column < 1 || column > static_cast<int64_t>(m_ends.size()))
+            return false;
+        int64_t i = column - m_batchFirst;
+        if (m_batchFirst == 0 || i < 0 || i >= static_cast<int64_t>(m_batch.size())) {
+            workOut(column, p);
+            i = 0;
+        } else if (m_batch[static_cast<size_t>(i)].start != p) {
+            if (++m_misses > kMaxMisses)
+                return false;
+            workOut(column, p);
+            i = 0;
+        }
+        if (m_batch.empty())
+            return false;
+        const Worked& w = m_batch[static_cast<size_t>(i)];
+        if (w.read.failed || w.start != p)
+            return false;
+        read = w.read;
+        std::copy(w.sums.begin(), w.sums.end(), sums.begin());
+        p = w.next;
+        return true;
+    }
+
+private:
+    struct Worked {
+        int64_t start = 0;
+        int64_t next = 0;
+        ColumnRead read;
+        std::vector<double> sums;
+    };
+
+    int64_t nominalStart(int64_t column) const { return column == 1 ? m_base : m_ends[size_t(column - 2)]; }
+
+    // The batch from column, which starts at p; the ones after it start in step with it.
+    void workOut(int64_t column, int64_t p) {
+        const int64_t shift = p - nominalStart(column);
+        const int64_t columns =
+            std::min<int64_t>(m_batchColumns, static_cast<int64_t>(m_ends.size()) - column + 1);
+        const int64_t lastFit = m_length - m_geometry.SweepBytes;
+        m_batch.clear();
+        for (int64_t k = 0; k < columns; ++k) {
+            const int64_t start = k == 0 ? p : nominalStart(column + k) + shift;
+            if (start < 0 || start > lastFit)
+                break;
+            Worked w;
+            w.start = start;
+            w.sums.assign(static_cast<size_t>(m_geometry.NumSteps), 0.0);
+            m_batch.push_back(std::move(w));
+        }
+        m_batchFirst = column;
+        std::atomic<size_t> next{0};
+        const auto work = [this, &next, column](PositionedReader& reader) {
+            std::vector<std::uint32_t> totals;
+            for (size_t k = next++; k < m_batch.size(); k = next++) {
+                Worked& w = m_batch[k];
+                int64_t q = w.start;
+                w.read = sumRecords(reader, m_geometry, q, m_ends[size_t(column - 1) + k], w.sums, totals);
+                w.next = q;
+            }
+        };
+        const size_t helpers = std::min(m_readers.size(), m_batch.size());
+        std::vector<std::thread> threads;
+        for (size_t t = 1; t < helpers; ++t) {
+            try {
+                threads.emplace_back(work, std::ref(m_readers[t]));
+            } catch (const std::system_error&) {
+                break;  // fewer threads: the rest is done here
+            }
+        }
+        work(m_readers[0]);
+        for (std::thread& t : threads)
+            t.join();
+    }
+
+    int64_t m_length;
+    state::SweepGeometry m_geometry;
+    int64_t m_base;
+    std::vector<int64_t> m_ends;  // column k ends at m_ends[k - 1]
+    std::vector<PositionedReader> m_readers;
+    int64_t m_batchColumns = 1;
+    std::vector<Worked> m_batch;
+    int64_t m_batchFirst = 0;
+    int m_misses = 0;
+};
 
 }  // namespace
 
@@ -61,6 +246,19 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
 
     std::vector<double> sums(static_cast<size_t>(values));
     QByteArray record(sweepBytes, '\0');
+    std::optional<ColumnsAhead> ahead;
+    const auto* fileDevice = dynamic_cast<const QFileDevice*>(m_loaded.device.get());
+    if (!m_movie.MovieMode() && chartWidth >= 2 && fileDevice && fileDevice->handle() >= 0) {
+        // Column ends as the loop below works them out.
+        std::vector<int64_t> ends;
+        double t = 0;
+        for (int k = 0; k < chartWidth; ++k) {
+            t += perColumn;
+            ends.push_back(base + static_cast<int64_t>(std::floor(t)) * sweepBytes);
+        }
+        if (std::min(ends.back(), m_loaded.length) - base >= ColumnsAhead::kMinBytes)
+            ahead.emplace(fileDevice->handle(), m_loaded.length, g, base, std::move(ends));
+    }
     double total = 0;
     int32_t lastColumn = 0;
     int32_t pixelColumn = 0;
@@ -68,7 +266,9 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
     for (int64_t column = 1;; ++column) {
         total += perColumn;
         const int64_t columnEnd = base + static_cast<int64_t>(std::floor(total)) * sweepBytes;
-        const ColumnRead read = sumColumn(reader, p, columnEnd, start, sums);
+        ColumnRead read;
+        if (!ahead || !ahead->take(column, p, read, sums))
+            read = sumColumn(reader, p, columnEnd, start, sums);
         const int64_t count = read.count;
         const uint8_t sync0 = read.sync0;
         const uint8_t sync1 = read.sync1;
@@ -107,56 +307,17 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
     m_window.setBusyPointer(false);
 }
 
-// Sums the synced records from p up to columnEnd, stepping byte by byte over broken ones; p
-// ends after the last record read.
+// Sums the synced records from p up to columnEnd; p ends after the last record read. A read
+// that fails inside the file is reported.
 SpsScreenfuls::ColumnRead SpsScreenfuls::sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd,
                                                    int64_t start, std::vector<double>& sums) {
-    const state::SweepGeometry& g = m_run.geometry;
-    const int sweepBytes = g.SweepBytes;
-    const int values = g.NumSteps;
-    ColumnRead out;
-    std::fill(sums.begin(), sums.end(), 0.0);
-    // The values are whole numbers: summed exactly in 32 bits, up to 65536 records at a time,
-    // then into the sums, which hold them exactly too (far below 2^53), so the result is the
-    // same as adding each value to the sums directly.
-    const int summed = std::min(values, static_cast<int>(sums.size()));
-    m_columnTotals.assign(static_cast<size_t>(std::max(summed, 0)), 0);
-    std::uint32_t* totals = m_columnTotals.data();
-    int inTotals = 0;
-    const auto flushTotals = [&] {
-        for (int v = 0; v < summed; ++v) {
-            sums[static_cast<size_t>(v)] += totals[v];
-            totals[v] = 0;
-        }
-        inTotals = 0;
-    };
-    do {
-        const char* rec = reader.at(p, sweepBytes);
-        if (!rec) {
-            out.failed = true;
-            if (recordFits(p)) {
-                m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") +
-                                      str(start) + kCrLf + m_loaded.device->errorString() + kCrLf +
-                                      QStringLiteral("Line:") + str(7),
-                                  QString(), platform::MsgButtons::OkCancel);
-            }
-            break;
-        }
-        out.sync0 = static_cast<uint8_t>(rec[g.SyncPos]);
-        out.sync1 = static_cast<uint8_t>(rec[g.SweepUBound]);
-        if (recordSynced(rec)) {
-            const auto* u = reinterpret_cast<const uint8_t*>(rec);
-            for (int v = 0; v < summed; ++v)
-                totals[v] += static_cast<std::uint32_t>(u[2 * v]) << 8 | u[2 * v + 1];
-            if (++inTotals == 65536)
-                flushTotals();
-            ++out.count;
-            p += sweepBytes;
-        } else {
-            ++p;
-        }
-    } while (p < columnEnd);
-    flushTotals();
+    const ColumnRead out = sumRecords(reader, m_run.geometry, p, columnEnd, sums, m_columnTotals);
+    if (out.failed && recordFits(p)) {
+        m_prompts.message(QStringLiteral("An error occurred while loading data chunk  ") + str(start) +
+                              kCrLf + m_loaded.device->errorString() + kCrLf + QStringLiteral("Line:") +
+                              str(7),
+                          QString(), platform::MsgButtons::OkCancel);
+    }
     return out;
 }
 
@@ -209,9 +370,7 @@ void SpsScreenfuls::averageRecord(const std::vector<double>& sums, int64_t count
 }
 
 bool SpsScreenfuls::recordSynced(const char* record) const {
-    const state::SweepGeometry& g = m_run.geometry;
-    return static_cast<uint8_t>(record[g.SyncPos]) == state::SweepGeometry::kSyncByte &&
-           static_cast<uint8_t>(record[g.SweepUBound]) == state::SweepGeometry::kSyncByte;
+    return synced(record, m_run.geometry);
 }
 
 bool SpsScreenfuls::recordFits(int64_t pos) const {

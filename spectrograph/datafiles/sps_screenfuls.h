@@ -5,9 +5,9 @@
 
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/sps_reader.h"
-#include "spectrograph/shell/state/display_state.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
 #include <QVector>
@@ -36,16 +36,17 @@ public:
     void build(int64_t start, bool searchSync);
     const Chunk& lastChunk() const { return m_chunk; }
 
-private:
-    // A whole record with both sync bytes, and a record position wholly inside the loaded file.
-    bool recordSynced(const char* record) const;
-    bool recordFits(int64_t pos) const;
     struct ColumnRead {
         int64_t count = 0;  // synced records summed
         uint8_t sync0 = 0;  // sync bytes of the last record read
         uint8_t sync1 = 0;
         bool failed = false;  // a read failed: the screenful ends here
     };
+
+private:
+    // A whole record with both sync bytes, and a record position wholly inside the loaded file.
+    bool recordSynced(const char* record) const;
+    bool recordFits(int64_t pos) const;
     ColumnRead sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
                          std::vector<double>& sums);
     std::optional<int64_t> firstRecordAt(RecordReader& reader, int64_t start, bool searchSync);

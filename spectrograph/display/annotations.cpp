@@ -1,5 +1,5 @@
 #include "spectrograph/display/annotations.h"
-#include "spectrograph/shell/state/channel_grid.h"
+#include "spectrograph/state/channel_grid.h"
 
 #include <QColor>
 #include <QFile>
@@ -15,9 +15,9 @@
 #include "spectrograph/display/chart_layout.h"
 #include "spectrograph/display/chart_pointer.h"
 #include "spectrograph/display/waterfall.h"
-#include "spectrograph/shell/state/reply_wait.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
 

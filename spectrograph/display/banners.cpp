@@ -7,8 +7,8 @@
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/display/waterfall.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/state/display_state.h"
 
 namespace spectrograph::display {
 

@@ -1,5 +1,5 @@
 #include "spectrograph/display/chart_navigation.h"
-#include "spectrograph/shell/state/channel_grid.h"
+#include "spectrograph/state/channel_grid.h"
 
 #include <QPolygonF>
 

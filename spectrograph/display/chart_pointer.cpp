@@ -11,8 +11,8 @@
 #include "platform/settings_store.h"
 #include "spectrograph/display/colour_table.h"
 #include "spectrograph/display/waterfall.h"
-#include "spectrograph/shell/state/channel_grid.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/channel_grid.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
 

@@ -15,7 +15,7 @@
 
 #include "spectrograph/display/chart_commands.h"
 #include "spectrograph/display/chart_layout.h"
-#include "spectrograph/shell/state/click_state.h"
+#include "spectrograph/state/click_state.h"
 
 namespace platform {
 class SettingsStore;

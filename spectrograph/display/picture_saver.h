@@ -12,10 +12,10 @@
 
 #include "common/result.h"
 #include "spectrograph/display/image_comment.h"
-#include "spectrograph/shell/state/display_state.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace platform {
 class Clipboard;

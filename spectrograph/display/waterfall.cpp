@@ -1,5 +1,5 @@
 #include "spectrograph/display/waterfall.h"
-#include "spectrograph/shell/state/channel_grid.h"
+#include "spectrograph/state/channel_grid.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

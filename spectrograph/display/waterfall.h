@@ -20,8 +20,8 @@
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
 #include "spectrograph/display/display_services.h"
-#include "spectrograph/shell/state/display_state.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_state.h"
 
 namespace platform {
 class SettingsStore;

@@ -5,7 +5,7 @@
 #include "platform/settings_store.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/instruments/icom_receiver.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 
 namespace spectrograph::instruments {
 

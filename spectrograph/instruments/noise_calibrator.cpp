@@ -13,8 +13,8 @@
 #include "platform/settings_store.h"
 #include "platform/ui_wait.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::instruments {
 

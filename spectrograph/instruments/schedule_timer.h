@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "spectrograph/instruments/schedule_table.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace platform {
 class ProcessFinder;

@@ -2,7 +2,7 @@
 
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 

@@ -4,7 +4,7 @@
 
 #include "platform/bus_class.h"
 #include "platform/process.h"
-#include "spectrograph/shell/state/reply_wait.h"
+#include "spectrograph/state/reply_wait.h"
 
 namespace spectrograph::network {
 

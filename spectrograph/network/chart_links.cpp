@@ -2,8 +2,8 @@
 
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/strip_chart_source.h"
-#include "spectrograph/shell/state/display_state.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_state.h"
 
 namespace spectrograph::network {
 

@@ -4,7 +4,7 @@
 
 #include "common/number_text.h"
 #include "common/text_1252.h"
-#include "spectrograph/shell/state/network_state.h"
+#include "spectrograph/state/network_state.h"
 
 namespace spectrograph::network {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/network_host.h"
-#include "spectrograph/shell/state/accepted_sweep.h"
+#include "spectrograph/state/accepted_sweep.h"
 
 #include <QObject>
 #include <QString>

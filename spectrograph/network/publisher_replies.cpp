@@ -1,7 +1,7 @@
 #include "spectrograph/network/publisher_replies.h"
 
 #include "common/number_text.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 

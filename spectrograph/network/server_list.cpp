@@ -138,8 +138,8 @@ std::optional<int> ManualIpModel::checkedPort(const QString& port) const {
 }  // namespace spectrograph::network
 
 #include "platform/settings_store.h"
-#include "spectrograph/shell/state/network_state.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/network_state.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 

@@ -3,7 +3,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 #include <limits>
 #include <optional>

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "spectrograph/acquisition/run_neighbours.h"
-#include "spectrograph/shell/state/channel_grid.h"
+#include "spectrograph/state/channel_grid.h"
 
 namespace platform {
 class SettingsStore;

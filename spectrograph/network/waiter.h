@@ -3,7 +3,7 @@
 // ends on its condition, its deadline, Escape or program exit.
 
 #include "platform/ui_wait.h"
-#include "spectrograph/shell/state/reply_wait.h"
+#include "spectrograph/state/reply_wait.h"
 
 #include <functional>
 

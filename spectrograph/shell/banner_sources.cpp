@@ -1,7 +1,7 @@
 #include "spectrograph/shell/banner_sources.h"
 
-#include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
 

@@ -14,9 +14,9 @@
 #include "platform/files/atomic_file.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 

@@ -3,7 +3,7 @@
 #include "common/number_text.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
 

@@ -3,8 +3,8 @@
 
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/session_log.h"
-#include "spectrograph/shell/state/session_log.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/session_log.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 

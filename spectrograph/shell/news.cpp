@@ -16,7 +16,7 @@
 #include "platform/process.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 
 namespace spectrograph::shell {
 

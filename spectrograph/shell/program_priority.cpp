@@ -4,7 +4,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 

@@ -6,9 +6,9 @@
 
 #include "common/text_1252.h"
 #include "platform/clock.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 

@@ -22,10 +22,10 @@
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 

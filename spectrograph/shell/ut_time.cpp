@@ -6,7 +6,7 @@
 
 #include "common/date_value.h"
 #include "platform/clock.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 

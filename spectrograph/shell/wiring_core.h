@@ -11,12 +11,12 @@
 #include <functional>
 #include <memory>
 
-#include "spectrograph/shell/state/display_state.h"
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/network_state.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/network_state.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace common {
 class WindowTitleSource;

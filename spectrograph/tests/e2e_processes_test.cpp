@@ -30,7 +30,7 @@
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/log_and_status.h"
-#include "spectrograph/shell/state/reply_wait.h"
+#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/http_server.h"
 #include "tests/support/receiver_simulator.h"

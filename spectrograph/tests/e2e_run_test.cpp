@@ -20,7 +20,7 @@
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/display/ui/chart_view.h"
-#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/state/file_header.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/receiver_simulator.h"

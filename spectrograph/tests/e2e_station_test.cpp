@@ -16,9 +16,9 @@
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/master_web_index.h"
 #include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/state/file_header.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/station_windows.h"
+#include "spectrograph/state/file_header.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 

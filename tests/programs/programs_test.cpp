@@ -34,11 +34,11 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/tcp_socket.h"
 #include "spectrograph/network/jis_reader.h"
-#include "spectrograph/shell/state/reply_wait.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/session_log.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 #include "tests/support/wait_until.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "dorvane/automation/planner_automation.h"
 #include "common/date_value.h"
+#include "dorvane/automation/script_desktop.h"
 #include "dorvane/automation/tests/script_fakes.h"
 #include "dorvane/automation/ui/automation_windows.h"
 #include "dorvane/automation/ui/form_date_format.h"
@@ -7,6 +8,8 @@
 #include "dorvane/automation/ui/form_scripter.h"
 #include "dorvane/planner/planner_settings.h"
 #include "dorvane/planner/tests/planner_fixture.h"
+#include "platform/fakes/fake_processes.h"
+#include "platform/fakes/recording_desktop.h"
 #include "platform/files/atomic_file.h"
 #include "platform/serial_port.h"
 #include "tests/support/pty_pair.h"
@@ -77,6 +80,49 @@ TEST(PlannerAutomation, TimedTaskRunsItsScriptAtItsTimeOnce) {
     r.minute();
     EXPECT_EQ(r.desktop.keys.size(), 1);
     EXPECT_TRUE(r.core->plannerClock().Timer1().isActive());
+}
+
+// A task's script reaches the desktop through the platform's desktop: with the recording one,
+// what it does is seen call by call and no display is needed.
+TEST(PlannerAutomation, TimedTaskActivatesAWindowAndTypesIntoIt) {
+    planner::testing::PlannerFixture f;
+    f.writeObserver();
+    f.writeModes();
+    f.make();
+    platform::fakes::RecordingDesktop screen;
+    screen.windows = {QStringLiteral("Logger"), QStringLiteral("RECEIVER CONTROL")};
+    platform::fakes::RecordingProcessLauncher launcher;
+    ScriptDesktop desktop(screen, launcher, QString());
+    testing::FakeDde dde;
+    testing::FakeIoPorts io;
+    platform::fakes::FakeSerialPort serial;
+    PlannerAutomation automation(*f.core, {serial, io, desktop, dde, {}});
+    f.core->setAutomation(&automation);
+    // The clock reads 06:00:30 GMT; the task runs at 06:02.
+    planner::testing::writeFile(f.path("keys.scp"), "ACTIVATE (Receiver)\r\nSENDKEYS (GMTTIME~)\r\n");
+    for (const auto& [key, value] :
+         {std::pair{"RunScript4", "1"}, std::pair{"ScriptFileName4", ""}, std::pair{"DoAtThisTime", "1"},
+          std::pair{"TaskTime", "06:02:00"}, std::pair{"TaskUseGMT", "1"}})
+        f.settings.setValue(kAppTitle, kTasksSection, QString::fromLatin1(key),
+                            *value ? QString::fromLatin1(value) : f.path("keys.scp"));
+    f.core->startUp();
+    automation.MnuActivate_Click();
+    for (int minute = 0; minute < 3; ++minute) {
+        f.clock.advanceMs(60 * 1000);
+        f.core->plannerClock().Timer1_Timer();
+    }
+    using Call = platform::fakes::RecordingDesktop::Call;
+    const auto key = [](char32_t c) { return platform::KeyStroke{c, QString(), 0}; };
+    const QString window = QStringLiteral("RECEIVER CONTROL");
+    const QList<Call> expected = {
+        {Call::Activate, window, {}, false},
+        {Call::Keys,
+         window,
+         {key(U'0'), key(U'6'), key(U'0'), key(U'2'), {0, QStringLiteral("ENTER"), 0}},
+         true},
+    };
+    EXPECT_EQ(screen.calls(), expected);
+    EXPECT_TRUE(launcher.launches().isEmpty());
 }
 
 TEST(PlannerAutomation, MissingScriptIsLoggedAndTriedAgain) {

@@ -6,6 +6,7 @@
 #include "dorvane/automation/script_interpreter.h"
 #include "platform/fakes/fake_serial_port.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@ public:
     QStringList statuses;
     QStringList stepBoxes;
     int waits = 0;
+    int wakes = 0;
     bool clockOn = true;
     bool ending = false;
     std::function<void()> onWait;  // runs inside each wait, as a timer would
@@ -46,6 +48,21 @@ public:
             onWait();
         return !ending;
     }
+    // Delivers what the event loop holds (a port's signals), then lets the whole time pass
+    // unless that was enough.
+    bool waitFor(int ms, const std::function<bool()>& done) override {
+        QCoreApplication::processEvents();
+        if (done())
+            return !ending;
+        ++waits;
+        mono += ms;
+        gmt += ms / 86400000.0;
+        if (onWait)
+            onWait();
+        QCoreApplication::processEvents();
+        return !ending;
+    }
+    void wake() override { ++wakes; }
     bool clockRunning() const override { return clockOn; }
     void setClockRunning(bool running) override { clockOn = running; }
     void stepBox(const QString& text) override { stepBoxes << text; }
@@ -113,7 +130,7 @@ public:
 // A port whose output never drains.
 class StuckSerialPort : public platform::fakes::FakeSerialPort {
 public:
-    bool waitForBytesWritten(int) override { return false; }
+    StuckSerialPort() { holdOutput = true; }
 };
 
 struct ScriptRig {

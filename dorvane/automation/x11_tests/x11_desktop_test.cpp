@@ -1,6 +1,7 @@
 // Keys and activation through the X server: the test maps a window of its own, finds and
 // activates it by title, then reads back the key events that XTest sent to it.
-#include "dorvane/automation/x11_desktop.h"
+#include "dorvane/automation/script_desktop.h"
+#include "platform/desktop.h"
 #include "platform/fakes/fake_processes.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ TEST(X11Desktop, FindsActivatesAndTypesIntoAWindow) {
     TestWindow target("AUTOMATION TEST WINDOW");
     ASSERT_NE(target.display, nullptr);
     platform::fakes::RecordingProcessLauncher launcher;
-    X11Desktop desktop(launcher, QString());
+    const auto x11 = platform::makeX11Desktop();
+    ScriptDesktop desktop(*x11, launcher, QString());
 
     EXPECT_TRUE(desktop.windowExists(QStringLiteral("TEST WINDOW")));
     EXPECT_FALSE(desktop.windowExists(QStringLiteral("test window")));
@@ -83,24 +85,13 @@ TEST(X11Desktop, FindsActivatesAndTypesIntoAWindow) {
 
 TEST(X11Desktop, WithoutADisplayEveryKeyAndWindowCommandFails) {
     platform::fakes::RecordingProcessLauncher launcher;
-    X11Desktop desktop(launcher, QString(), QStringLiteral(":987"));
+    const auto x11 = platform::makeX11Desktop(QStringLiteral(":987"));
+    ScriptDesktop desktop(*x11, launcher, QString());
     const common::Status keys = desktop.sendKeys(QStringLiteral("a"), true);
     ASSERT_FALSE(keys.ok());
     EXPECT_EQ(keys.error().code, failure::kNoDisplay);
     EXPECT_FALSE(desktop.windowExists(QStringLiteral("A")));
     EXPECT_EQ(desktop.activateWindow(QStringLiteral("A")).error().code, failure::kNoDisplay);
-}
-
-TEST(X11Desktop, ProgramsStartWithArgumentListsNeverAShell) {
-    platform::fakes::RecordingProcessLauncher launcher;
-    X11Desktop desktop(launcher, QStringLiteral("/nonexistent-bin"));
-    ASSERT_TRUE(
-        desktop.startProgram(QStringLiteral("spectrograph \"my file.sps\" --x; rm -rf /"), true).ok());
-    ASSERT_EQ(launcher.launches().size(), 1);
-    EXPECT_EQ(launcher.launches()[0].program, QStringLiteral("spectrograph"));
-    EXPECT_EQ(launcher.launches()[0].arguments, (QStringList{"my file.sps", "--x;", "rm", "-rf", "/"}));
-    launcher.failStarts = true;
-    EXPECT_EQ(desktop.startProgram(QStringLiteral("nothing"), true).error().code, failure::kFileNotFound);
 }
 
 }  // namespace

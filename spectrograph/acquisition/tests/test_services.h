@@ -2,7 +2,7 @@
 // Recording stand-ins for the shell's log and the run control.
 
 #include "spectrograph/acquisition/acquisition_services.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -111,6 +111,90 @@ TEST_F(ChunkTest, ColumnOfManySweepsAveragesThePlainSums) {
         EXPECT_EQ(chunk.averages[0][v], sums[static_cast<size_t>(v)] / kSweeps) << "value " << v;
 }
 
+// Screenfuls over megabytes of a file, each column the plain average of the whole records in its
+// span, worked out here straight from the records' bytes: across read windows, with a truncated
+// last sweep, stray bytes between two records (the rest lies out of step) and a record whose
+// sync byte is broken (it is left out of its column).
+TEST_F(ChunkTest, LongScreenfulsAverageEveryRecordOfTheirSpans) {
+    struct Case {
+        const char* name;
+        bool dual;
+        int sweeps;
+        int chartWidth;
+        double perColumn;  // exact in binary, so the spans' edges are plain
+        int trailingBytes;
+        int strayAfter;  // sweep after which strayBytes bytes lie, -1: none
+        int strayBytes;
+        int brokenSweep;  // -1: none
+    };
+    const Case cases[] = {
+        {"whole file, truncated last sweep", false, 30000, 480, 62.5, 2 * kChannels - 3, -1, 0, -1},
+        {"wide columns, chart not filled", false, 30011, 9, 4500.25, 17, -1, 0, -1},
+        {"one column", false, 30011, 2, 32768, 0, -1, 0, -1},
+        {"stray bytes", false, 30011, 50, 700.5, 0, 12345, 3, -1},
+        {"stray bytes in the first column", false, 30011, 50, 700.5, 5, 10, 2 * kChannels + 1, -1},
+        {"broken sync byte", false, 30011, 50, 700.5, 0, -1, 0, 20000},
+        {"dual, whole file", true, 20011, 40, 500.5, 11, -1, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int values = c.dual ? 2 * kChannels : kChannels;
+        const int bytesPerRecord = 2 * values + 2;
+        const QByteArray clean = records(values, c.sweeps);
+        QByteArray data = clean;
+        if (c.brokenSweep >= 0)
+            data[c.brokenSweep * bytesPerRecord + 2 * values] = 0;
+        if (c.strayAfter >= 0)
+            data.insert((c.strayAfter + 1) * bytesPerRecord, QByteArray(c.strayBytes, '\x21'));
+        data += QByteArray(c.trailingBytes, '\x33');
+        const QByteArray notes = notesFor(QByteArray(), c.dual);
+        QString p = m_dir.path() + "/long.sps";
+        ASSERT_TRUE(writeFile(p, header(kChannels, static_cast<int>(notes.size())).encode() + notes + data));
+
+        World w;
+        w.chart.ChartWidth = c.chartWidth;
+        ASSERT_TRUE(w.file.LoadData(p));
+        w.chart.SweepsPerColumn = c.perColumn;
+        w.file.LoadChunk(0);
+        const Chunk& chunk = w.file.lastChunk();
+
+        const auto* b = reinterpret_cast<const std::uint8_t*>(clean.constData());
+        int expectedColumns = 0;
+        for (int k = 1; k <= c.chartWidth; ++k) {
+            const int first = static_cast<int>(std::floor((k - 1) * c.perColumn));
+            const int end = std::min(c.sweeps, static_cast<int>(std::floor(k * c.perColumn)));
+            if (first >= c.sweeps)
+                break;
+            ++expectedColumns;
+            if (chunk.averages.size() < k)
+                continue;
+            std::vector<std::int64_t> sums(static_cast<size_t>(values), 0);
+            int count = 0;
+            for (int n = first; n < end; ++n) {
+                if (n == c.brokenSweep)
+                    continue;
+                ++count;
+                for (int v = 0; v < values; ++v)
+                    sums[static_cast<size_t>(v)] +=
+                        b[n * bytesPerRecord + 2 * v] * 256 + b[n * bytesPerRecord + 2 * v + 1];
+            }
+            ASSERT_EQ(chunk.averages[k - 1].size(), values);
+            for (int v = 0; v < values; ++v) {
+                const double mean = double(sums[static_cast<size_t>(v)]) / count;
+                ASSERT_EQ(chunk.averages[k - 1][v], mean) << "column " << k << " value " << v;
+                const int whole = static_cast<int>(std::floor(mean));
+                ASSERT_EQ(qFromBigEndian<quint16>(chunk.columns[k - 1].constData() + 2 * v), whole)
+                    << "column " << k << " value " << v;
+            }
+            EXPECT_TRUE(chunk.columns[k - 1].endsWith("\xfe\xfe"));
+        }
+        EXPECT_EQ(chunk.averages.size(), expectedColumns);
+        EXPECT_EQ(chunk.columns.size(), expectedColumns);
+        EXPECT_EQ(chunk.LastColumn, expectedColumns);
+        EXPECT_TRUE(w.prompts.messages().isEmpty());
+    }
+}
+
 // A file that fits in the chart shows every whole sweep, the last one included, one per column
 // from the left edge, exactly as recorded; a trailing partial record is not a sweep.
 TEST_F(ChunkTest, FirstScreenOfAShortFileEndsWithItsLastSweep) {

@@ -14,7 +14,7 @@
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/tests/quiet_host.h"
-#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/state/display_state.h"
 #include "tests/support/file_size_limit.h"
 
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "spectrograph/display/tests/display_fixture.h"
 #include "spectrograph/display/ui/form_annotate.h"
 #include "spectrograph/display/ui/form_slope_notepad.h"
-#include "spectrograph/shell/state/reply_wait.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
 namespace {

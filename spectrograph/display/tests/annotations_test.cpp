@@ -6,8 +6,8 @@
 
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/tests/display_fixture.h"
-#include "spectrograph/shell/state/reply_wait.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
 namespace {

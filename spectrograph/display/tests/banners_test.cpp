@@ -10,8 +10,8 @@
 #include "spectrograph/display/banners.h"
 #include "spectrograph/display/ui/frm_banner.h"
 #include "spectrograph/display/waterfall.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
 namespace {

@@ -5,7 +5,7 @@
 #include "common/date_value.h"
 #include "spectrograph/display/chart_pointer.h"
 #include "spectrograph/display/tests/display_fixture.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/fakes/memory_settings_store.h"
 #include "spectrograph/instruments/ui/form_calibrator.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::instruments {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/icom_receiver.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 #include "tests/support/civ_radio_simulator.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/receiver_simulator.h"

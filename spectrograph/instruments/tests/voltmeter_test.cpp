@@ -5,7 +5,7 @@
 
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 #include "tests/support/wait_until.h"
 
 namespace spectrograph::instruments {

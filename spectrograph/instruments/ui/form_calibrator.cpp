@@ -19,7 +19,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/instruments/noise_calibrator.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::instruments {
 

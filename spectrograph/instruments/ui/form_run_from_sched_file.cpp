@@ -15,7 +15,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/instruments/schedule_loader.h"
 #include "spectrograph/instruments/schedule_timer.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::instruments {
 

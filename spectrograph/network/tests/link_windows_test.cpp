@@ -17,7 +17,7 @@
 #include "spectrograph/network/antenna_link.h"
 #include "spectrograph/network/ui/form_antenna_link.h"
 #include "spectrograph/network/ui/form_hvm.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/fakes/memory_settings_store.h"
 #include "spectrograph/network/local_connection.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 namespace {

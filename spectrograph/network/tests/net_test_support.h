@@ -15,12 +15,12 @@
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/network/waiter.h"
-#include "spectrograph/shell/state/network_state.h"
-#include "spectrograph/shell/state/reply_wait.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/session_log.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/network_state.h"
+#include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 #include "tests/support/wait_until.h"
 
 #include <QStringList>

@@ -10,12 +10,12 @@
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/publisher_replies.h"
 #include "spectrograph/network/tests/net_test_support.h"
-#include "spectrograph/shell/state/display_state.h"
-#include "spectrograph/shell/state/reply_wait.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/session_log.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::network {
 namespace {

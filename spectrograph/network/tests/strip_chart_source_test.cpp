@@ -4,7 +4,7 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/tcp_socket.h"
 #include "spectrograph/network/strip_chart_source.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 #include "tests/support/loopback.h"
 #include "tests/support/wait_until.h"
 

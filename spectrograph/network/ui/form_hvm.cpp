@@ -8,7 +8,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 

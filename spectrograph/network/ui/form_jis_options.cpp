@@ -7,7 +7,7 @@
 
 #include "platform/settings_store.h"
 #include "spectrograph/network/jis_reader.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 

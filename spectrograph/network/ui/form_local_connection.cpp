@@ -10,7 +10,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/network/local_connection.h"
 #include "spectrograph/network/publisher_link.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 

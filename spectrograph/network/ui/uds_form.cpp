@@ -9,7 +9,7 @@
 
 #include "common/number_text.h"
 #include "spectrograph/network/strip_chart_source.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "spectrograph/shell/state/file_header.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 namespace {

@@ -24,13 +24,13 @@
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
-#include "spectrograph/shell/state/reply_wait.h"
 #include "spectrograph/shell/tests/feature_stand_ins.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/reply_wait.h"
 
 namespace spectrograph::shell::testing {
 

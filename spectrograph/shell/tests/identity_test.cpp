@@ -10,8 +10,8 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/shell/identity.h"
 #include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 namespace {

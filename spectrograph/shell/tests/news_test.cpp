@@ -10,7 +10,7 @@
 #include "platform/http_get.h"
 #include "spectrograph/shell/news.h"
 #include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 #include "tests/support/http_server.h"
 #include "tests/support/wait_until.h"
 

@@ -20,15 +20,15 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/master_web_index.h"
 #include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_options.h"
-#include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ui/form_choose_dir.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/form_image_auto_save.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
 #include "spectrograph/shell/ui/station_windows.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 #include "tests/support/wait_until.h"
 
 namespace spectrograph::shell {

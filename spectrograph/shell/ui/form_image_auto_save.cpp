@@ -12,7 +12,7 @@
 
 #include "desktop/os_services.h"
 #include "spectrograph/shell/image_auto_save.h"
-#include "spectrograph/shell/state/shell_options.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
 

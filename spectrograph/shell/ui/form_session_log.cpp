@@ -11,7 +11,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 

@@ -40,10 +40,10 @@
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/shell/control_surface.h"
-#include "spectrograph/shell/state/shell_options.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
 

@@ -3,13 +3,13 @@
 #include <QAction>
 
 #include "desktop/os_services.h"
-#include "spectrograph/shell/state/run_state.h"
-#include "spectrograph/shell/state/shell_state.h"
 #include "spectrograph/shell/ui/form_choose_dir.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/form_image_auto_save.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 

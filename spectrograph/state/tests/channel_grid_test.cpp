@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "spectrograph/shell/state/channel_grid.h"
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/channel_grid.h"
+#include "spectrograph/state/run_state.h"
 
 #include <optional>
 

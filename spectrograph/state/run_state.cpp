@@ -1,4 +1,4 @@
-#include "spectrograph/shell/state/run_state.h"
+#include "spectrograph/state/run_state.h"
 
 namespace spectrograph::state {
 

@@ -1,4 +1,4 @@
-#include "spectrograph/shell/state/shell_state.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::state {
 

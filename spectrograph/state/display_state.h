@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "spectrograph/shell/state/click_state.h"
-#include "spectrograph/shell/state/correction_state.h"
+#include "spectrograph/state/click_state.h"
+#include "spectrograph/state/correction_state.h"
 
 namespace spectrograph::state {
 

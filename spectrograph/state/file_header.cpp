@@ -1,4 +1,4 @@
-#include "spectrograph/shell/state/file_header.h"
+#include "spectrograph/state/file_header.h"
 
 #include "common/text_1252.h"
 

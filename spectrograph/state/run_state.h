@@ -1,7 +1,7 @@
 #pragma once
 
-#include "spectrograph/shell/state/correction_state.h"
-#include "spectrograph/shell/state/sweep_geometry.h"
+#include "spectrograph/state/correction_state.h"
+#include "spectrograph/state/sweep_geometry.h"
 
 #include <QDateTime>
 #include <QString>

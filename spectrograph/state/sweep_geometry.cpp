@@ -1,4 +1,4 @@
-#include "spectrograph/shell/state/sweep_geometry.h"
+#include "spectrograph/state/sweep_geometry.h"
 
 #include <algorithm>
 

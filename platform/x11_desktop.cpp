@@ -1,11 +1,8 @@
-#include "dorvane/automation/x11_desktop.h"
-
-#include "dorvane/automation/send_keys.h"
-#include "platform/process.h"
+// The desktop of an X display. Each call opens its own connection, so a display that comes or
+// goes between calls is found or missed then.
+#include "platform/desktop.h"
 
 #include <QByteArray>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -19,7 +16,7 @@
 
 #include <vector>
 
-namespace dorvane::automation {
+namespace platform {
 
 namespace {
 
@@ -57,7 +54,7 @@ private:
 
 common::Status noDisplay() {
     return common::Status::failure(QStringLiteral("No X display: keys and windows cannot be reached"),
-                                   failure::kNoDisplay);
+                                   kDesktopNoDisplay);
 }
 
 std::vector<Window> windowListProperty(Display* d, Window w, const char* name) {
@@ -171,9 +168,19 @@ KeySym keySymOf(const KeyStroke& k) {
     return NoSymbol;
 }
 
-}  // namespace
+class X11Desktop : public Desktop {
+public:
+    explicit X11Desktop(QString display) : m_display(std::move(display)) {}
 
-QStringList X11WindowTitles::topLevelTitles() const {
+    QStringList topLevelTitles() const override;
+    common::Status pressKeys(const QVector<KeyStroke>& keys, bool waitProcessed) override;
+    common::Status activateWindow(const QString& titlePart) override;
+
+private:
+    QString m_display;
+};
+
+QStringList X11Desktop::topLevelTitles() const {
     XConnection x(m_display);
     QStringList titles;
     if (!x.get())
@@ -183,13 +190,7 @@ QStringList X11WindowTitles::topLevelTitles() const {
     return titles;
 }
 
-X11Desktop::X11Desktop(platform::ProcessLauncher& launcher, QString programFolder, QString display)
-    : m_launcher(launcher), m_programFolder(std::move(programFolder)), m_display(std::move(display)) {}
-
-common::Status X11Desktop::sendKeys(const QString& keys, bool waitProcessed) {
-    const auto strokes = parseSendKeys(keys);
-    if (!strokes.ok())
-        return strokes.error();
+common::Status X11Desktop::pressKeys(const QVector<KeyStroke>& keys, bool waitProcessed) {
     XConnection x(m_display);
     Display* d = x.get();
     if (!d)
@@ -197,16 +198,15 @@ common::Status X11Desktop::sendKeys(const QString& keys, bool waitProcessed) {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor))
         return common::Status::failure(QStringLiteral("The X server has no XTest extension"),
-                                       failure::kNoDisplay);
+                                       kDesktopNoDisplay);
     const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
     const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
     const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L);
-    for (const KeyStroke& k : *strokes) {
+    for (const KeyStroke& k : keys) {
         const KeySym sym = keySymOf(k);
         const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
         if (code == 0)
-            return common::Status::failure(
-                QStringLiteral("Invalid key text: no key for a character of ") + keys, failure::kInvalidCall);
+            return common::Status::failure(QStringLiteral("No key for a character"), kDesktopNoSuchKey);
         // A character on the shifted level of its key needs Shift as well.
         const bool needsShift =
             XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym;
@@ -230,10 +230,6 @@ common::Status X11Desktop::sendKeys(const QString& keys, bool waitProcessed) {
     return {};
 }
 
-bool X11Desktop::windowExists(const QString& titlePart) {
-    return common::EnumAllWindows(X11WindowTitles(m_display), titlePart) == 0;
-}
-
 common::Status X11Desktop::activateWindow(const QString& title) {
     XConnection x(m_display);
     Display* d = x.get();
@@ -242,8 +238,7 @@ common::Status X11Desktop::activateWindow(const QString& title) {
     const std::optional<Window> target = findWindow(d, title);
     if (!target)
         return common::Status::failure(
-            QStringLiteral("No window titled ") + title + QStringLiteral(" to activate"),
-            failure::kInvalidCall);
+            QStringLiteral("No window titled ") + title + QStringLiteral(" to activate"), kDesktopNoSuchKey);
     const Window root = DefaultRootWindow(d);
     const Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
     XEvent event{};
@@ -262,25 +257,14 @@ common::Status X11Desktop::activateWindow(const QString& title) {
     if (g_xErrors != errorsBefore)
         return common::Status::failure(
             QStringLiteral("The window ") + title + QStringLiteral(" cannot be activated"),
-            failure::kInvalidCall);
+            kDesktopNoSuchKey);
     return {};
 }
 
-common::Status X11Desktop::startProgram(const QString& commandLine, bool) {
-    QStringList parts = QProcess::splitCommand(commandLine);
-    if (parts.isEmpty())
-        return common::Status::failure(QStringLiteral("File not found"), failure::kFileNotFound);
-    QString program = parts.takeFirst();
-    // A bare name is one of the suite's programs when it lies beside this one.
-    if (!program.contains(QLatin1Char('/')) && !m_programFolder.isEmpty()) {
-        const QFileInfo beside(m_programFolder + QLatin1Char('/') + program);
-        if (beside.isFile() && beside.isExecutable())
-            program = beside.absoluteFilePath();
-    }
-    const auto started = m_launcher.startDetached(program, parts);
-    if (!started.ok())
-        return common::Status::failure(QStringLiteral("File not found: ") + program, failure::kFileNotFound);
-    return {};
+}  // namespace
+
+std::unique_ptr<Desktop> makeX11Desktop(const QString& display) {
+    return std::make_unique<X11Desktop>(display);
 }
 
-}  // namespace dorvane::automation
+}  // namespace platform

@@ -1,6 +1,6 @@
 // Text guards for values that come from a network peer.
 
-#include "spectrograph/shell/state/network_state.h"
+#include "spectrograph/state/network_state.h"
 
 namespace spectrograph::state {
 

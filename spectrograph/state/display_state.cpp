@@ -1,4 +1,4 @@
-#include "spectrograph/shell/state/display_state.h"
+#include "spectrograph/state/display_state.h"
 
 #include <algorithm>
 
