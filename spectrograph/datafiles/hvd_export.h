@@ -108,6 +108,8 @@ public:
 
 private:
     StepRoutine write(HvdSource source, ExportChoice choice);
+    static state::SpsHeader exportHeader(const HvdSource& source, int count, qsizetype notesBytes);
+    void report(const QString& text, const QString& message);
     void step();
 
     state::RunState& m_run;
