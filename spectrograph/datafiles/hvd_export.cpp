@@ -217,15 +217,21 @@ StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
             ++at;
         }
     }
+    finishExport(out, text, error, escaped, choice.path);
+}
+
+// The last values written and the file kept, or nothing of it kept and the reason told.
+void HvdExport::finishExport(platform::AtomicFile& out, const QByteArray& text, QString error, bool escaped,
+                             const QString& path) {
     if (error.isEmpty() && !escaped && out.write(text) != text.size())
-        error = QStringLiteral("Cannot write ") + choice.path + QStringLiteral(": ") + out.errorString();
+        error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString();
     if (error.isEmpty() && escaped) {
         out.cancel();
         report(QStringLiteral("Export Canceled .. the Halvik file was not kept."), {});
-        co_return;
+        return;
     }
     if (error.isEmpty() && !out.commit())
-        error = QStringLiteral("Cannot write ") + choice.path + QStringLiteral(": ") + out.errorString();
+        error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString();
     if (!error.isEmpty()) {
         // A strip-chart file without all its values would be spaced wrongly between the header's
         // times: nothing of it is kept.
@@ -233,9 +239,9 @@ StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
         const QString failed = QStringLiteral("Export failed after ") + QString::number(m_sweeps) +
                                QStringLiteral(" sweeps: ") + error;
         report(failed, QStringLiteral("Export failed") + QStringLiteral("\r\n") + failed);
-        co_return;
+        return;
     }
-    m_host.AddtoLog(QStringLiteral("Exported ") + choice.path);
+    m_host.AddtoLog(QStringLiteral("Exported ") + path);
     m_host.setStatus(QStringLiteral(" Finished Exporting Halvik File"));
 }
 
