@@ -23,7 +23,7 @@ public:
     virtual void setSweepTimerEnabled(bool enabled) = 0;
     // Server mode: a status text for every client.
     virtual void SendTextToClients(const QString& text) = 0;
-    // Client mode: asks the server for the receiver's input state (frame 5041); false when not connected.
+    // Client mode: asks the server for the receiver's input state; false when not connected.
     virtual bool queryServerInput() = 0;
 };
 

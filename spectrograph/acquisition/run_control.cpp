@@ -68,13 +68,13 @@ public:
             m_owner.m_timer->setEnabled(enabled);
     }
     void SendTextToClients(const QString& text) override {
-        m_owner.m_s.neighbours.network.SendtoClients(QStringLiteral("1005") + text);
+        m_owner.m_s.neighbours.network.SendTextToClients(text);
     }
     bool queryServerInput() override {
         RunNetwork& network = m_owner.m_s.neighbours.network;
         if (!network.clientConnected())
             return false;
-        network.writeToServer(QStringLiteral("5041"));
+        network.requestInputState();
         return true;
     }
 
@@ -325,9 +325,9 @@ void RunController::clientStart() {
     }
     n.network.SendParamsToServer();
     n.clock.Pause(4);
-    n.network.writeToServer(QStringLiteral("5020"));
+    n.network.requestParameters();
     n.clock.Pause(4);
-    n.network.writeToServer(QStringLiteral("5010"));
+    n.network.requestStart();
     status(QStringLiteral("Start Command Sent"));
     startEnds();
 }
@@ -546,8 +546,7 @@ void RunController::completeStart() {
         // The band, receiver kind or channel count may have changed since a client connected: a
         // client names each value's frequency from the parameters it holds.
         n.network.SendParamsToClients();
-        n.network.SendtoClients(QStringLiteral("2010"));
-        n.network.SendtoClients(QStringLiteral("2031"));
+        n.network.announceRunStart();
     }
     m_shell.TopPics = QStringList{QString()};
     m_shell.BottomPics = QStringList{QString()};
@@ -685,7 +684,7 @@ void RunController::StopChart() {
         m_bridge->disconnectFromBridge();
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped."));
     if (server && n.network.NumClients() > 0)
-        n.network.SendtoClients(QStringLiteral("1002"));
+        n.network.announceRunStopped();
     n.files.resetSaveRange();
     if (n.files.LiveSaving()) {
         n.files.cmdXsave_Click();

@@ -84,12 +84,19 @@ public:
     virtual ~RunNetwork() = default;
     virtual void CountClients() = 0;
     virtual int NumClients() const = 0;
-    virtual void SendtoClients(const QString& code) = 0;
+    // Server mode: a text to every client's status line; a run's start (run started, then
+    // sweeping) and its end, to every client.
+    virtual void SendTextToClients(const QString& text) = 0;
+    virtual void announceRunStart() = 0;
+    virtual void announceRunStopped() = 0;
     // The parameters (band, receiver kind, channel count, ...) again to every connected client.
     virtual void SendParamsToClients() = 0;
     virtual bool clientConnected() const = 0;
     virtual void SendParamsToServer() = 0;
-    virtual void writeToServer(const QString& code) = 0;
+    // Client mode: the requests for the server's parameters, a run start and the input state.
+    virtual void requestParameters() = 0;
+    virtual void requestStart() = 0;
+    virtual void requestInputState() = 0;
     virtual void cmdConnect_Click() = 0;
     virtual bool DisconnectingFromServer() const = 0;
     virtual void disconnectClient() = 0;

@@ -441,6 +441,11 @@ StepRoutine CombineTool::CombineFiles() {
         errorCombining(committed.errorText(), 12);
         co_return;
     }
+    finishCombine(plan);
+}
+
+// The combined file is written: renames, the counts and the time taken.
+void CombineTool::finishCombine(const CombinePlan& plan) {
     ++m_filesCreated;
     m_view.setProgress(false, 0, 0);
 

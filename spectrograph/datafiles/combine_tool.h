@@ -108,6 +108,7 @@ Q_SIGNALS:
     void runFinished();
 
 private:
+    void finishCombine(const CombinePlan& plan);
     enum class RunKind { Auto, CleanUp, Split };
     void start(StepRoutine routine);
     void step();

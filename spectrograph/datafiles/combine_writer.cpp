@@ -62,10 +62,10 @@ QString combinedOutputPath(const QString& firstPath) {
     return folderOf(firstPath) + name;
 }
 
-common::Result<CombinePlan> planCombine(QList<HeaderEntry> entries) {
-    using R = common::Result<CombinePlan>;
-    if (entries.size() < 2)
-        return R::failure(QStringLiteral("You need to add more files to combine."));
+namespace {
+
+// A later file that starts before the earlier one ends loses its overlapping sweeps.
+void trimOverlaps(QList<HeaderEntry>& entries) {
     for (qsizetype i = 1; i < entries.size(); ++i) {
         HeaderEntry& e = entries[i];
         const double overlap =
@@ -81,30 +81,30 @@ common::Result<CombinePlan> planCombine(QList<HeaderEntry> entries) {
         e.FirstSweepPos += skip * e.RecordLength;
         e.DataBytes = e.SweepCount * e.RecordLength;
     }
-    for (qsizetype i = 0; i + 1 < entries.size(); ++i) {
-        const HeaderEntry& a = entries[i];
-        const HeaderEntry& b = entries[i + 1];
-        if (a.HighFreq != b.HighFreq || a.LowFreq != b.LowFreq) {
-            return R::failure(QStringLiteral("Frequencies do not match!") + kCrLf + a.FilePath + kCrLf +
-                              str(a.LowFreq) + QStringLiteral(" - ") + str(a.HighFreq) + kCrLf + b.FilePath +
-                              kCrLf + str(b.LowFreq) + QStringLiteral(" - ") + str(b.HighFreq));
-        }
-        if (a.ReceiverCode != b.ReceiverCode) {
-            return R::failure(QStringLiteral("Receivers do not match between ") + fileNameOf(a.FilePath) +
-                              QStringLiteral(" and  ") + fileNameOf(b.FilePath));
-        }
-        if (a.RecordLength != b.RecordLength) {
-            return R::failure(QStringLiteral("Sweep sizes do not match between ") + fileNameOf(a.FilePath) +
-                              QStringLiteral(" and  ") + fileNameOf(b.FilePath));
-        }
-        if (a.ChannelCount != b.ChannelCount)
-            return R::failure(QStringLiteral("Number of Channels do not match."));
-        if (b.FileStart - a.FileStart > 1.0)
-            return R::failure(QStringLiteral("Observations occurred on different days."));
-    }
+}
 
-    CombinePlan plan;
-    plan.recordLength = entries.first().RecordLength;
+// Why two neighbouring files cannot be joined; empty when they can.
+QString mismatchBetween(const HeaderEntry& a, const HeaderEntry& b) {
+    if (a.HighFreq != b.HighFreq || a.LowFreq != b.LowFreq) {
+        return QStringLiteral("Frequencies do not match!") + kCrLf + a.FilePath + kCrLf + str(a.LowFreq) +
+               QStringLiteral(" - ") + str(a.HighFreq) + kCrLf + b.FilePath + kCrLf + str(b.LowFreq) +
+               QStringLiteral(" - ") + str(b.HighFreq);
+    }
+    if (a.ReceiverCode != b.ReceiverCode)
+        return QStringLiteral("Receivers do not match between ") + fileNameOf(a.FilePath) +
+               QStringLiteral(" and  ") + fileNameOf(b.FilePath);
+    if (a.RecordLength != b.RecordLength)
+        return QStringLiteral("Sweep sizes do not match between ") + fileNameOf(a.FilePath) +
+               QStringLiteral(" and  ") + fileNameOf(b.FilePath);
+    if (a.ChannelCount != b.ChannelCount)
+        return QStringLiteral("Number of Channels do not match.");
+    if (b.FileStart - a.FileStart > 1.0)
+        return QStringLiteral("Observations occurred on different days.");
+    return {};
+}
+
+// The sweeps of the files and of the gaps between them.
+void countSweeps(const QList<HeaderEntry>& entries, CombinePlan& plan) {
     // The first file's sweep period fills every gap, so the combined file keeps one rate.
     const double period = entries.first().SweepPeriod;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -116,6 +116,22 @@ common::Result<CombinePlan> planCombine(QList<HeaderEntry> entries) {
             plan.totalSweeps += nulls;
         }
     }
+}
+
+}  // namespace
+
+common::Result<CombinePlan> planCombine(QList<HeaderEntry> entries) {
+    using R = common::Result<CombinePlan>;
+    if (entries.size() < 2)
+        return R::failure(QStringLiteral("You need to add more files to combine."));
+    trimOverlaps(entries);
+    for (qsizetype i = 0; i + 1 < entries.size(); ++i) {
+        if (const QString why = mismatchBetween(entries[i], entries[i + 1]); !why.isEmpty())
+            return R::failure(why);
+    }
+    CombinePlan plan;
+    plan.recordLength = entries.first().RecordLength;
+    countSweeps(entries, plan);
 
     const QString output = combinedOutputPath(entries.first().FilePath);
     for (const HeaderEntry& e : std::as_const(entries))

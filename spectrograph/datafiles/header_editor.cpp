@@ -313,85 +313,93 @@ void HeaderEditor::cmdTemplate_Click() {
     m_settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), common::StripFileName(chosenPath));
 
     state::SpsHeader header;
-    QByteArray notes;
-    QFile file(chosenPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        const auto decoded = state::SpsHeader::decode(file.read(state::SpsHeader::kBytes));
-        if (decoded.ok()) {
-            header = *decoded;
-            // The notes never run past the end of the file (a recovery file has no header at all).
-            const int64_t room = std::max<int64_t>(file.size() - state::SpsHeader::kBytes, 0);
-            const int64_t length = std::min<int64_t>(
-                {std::max<int32_t>(header.NotesLength, 0), room, static_cast<int64_t>(kMaxSpsNotesBytes)});
-            notes = file.read(length);
-        }
-    }
-
+    const QByteArray notes = readTemplate(chosenPath, header);
     const SplitNotes split = splitNotes(notes);
-    auto set = [this](QString HeaderBoxes::*field, const QString& text) {
-        m_boxes.*field = text;
-        if (m_editing)
-            m_headerChanged = true;
-    };
-    set(&HeaderBoxes::Notes, QString::fromLatin1(split.freeNotes));
-    const bool counts = m_mode == HeaderEditMode::Recovery;
+    setTemplateBox(&HeaderBoxes::Notes, QString::fromLatin1(split.freeNotes));
     for (const QByteArray& raw : split.entries) {
-        const auto entry = matchEntry(raw, headerEditorKeys());
-        if (!entry)
-            continue;
-        const QString text = QString::fromLatin1(entry->value);
-        switch (entry->key) {
-            case NoteKey::SWEEPS:
-                m_templateSweeps = static_cast<int64_t>(noteNumber(entry->value));
-                break;
-            case NoteKey::LOWF:
-                set(&HeaderBoxes::LowF, common::strText(noteFrequency(entry->value) / 1'000'000.0));
-                break;
-            case NoteKey::HIF:
-                set(&HeaderBoxes::HiF, common::strText(noteFrequency(entry->value) / 1'000'000.0));
-                break;
-            case NoteKey::STEPS:
-                if (counts)
-                    set(&HeaderBoxes::Steps, common::strText(noteNumber(entry->value)));
-                break;
-            case NoteKey::DUALSPECFILE:
-                if (counts) {
-                    m_isDual = text.trimmed().compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
-                    m_boxes.Dual = m_isDual ? QStringLiteral("Dual") : QStringLiteral("Single");
-                }
-                break;
-            case NoteKey::ADCRES:
-                m_templateAdcRes = roundedInt(noteNumber(entry->value));
-                break;
-            case NoteKey::BANNER0:
-                set(&HeaderBoxes::Banner0, text);
-                break;
-            case NoteKey::BANNER1:
-                set(&HeaderBoxes::Banner1, text);
-                break;
-            case NoteKey::ANTENNAPOLARIZATION0:
-                set(&HeaderBoxes::Pol0, text);
-                break;
-            case NoteKey::ANTENNAPOLARIZATION1:
-                set(&HeaderBoxes::Pol1, text);
-                break;
-            case NoteKey::ANTENNAAZIMUTH:
-                set(&HeaderBoxes::Az, text);
-                break;
-            case NoteKey::ANTENNAELEVATION:
-                set(&HeaderBoxes::El, text);
-                break;
-            case NoteKey::ANTENNATYPE:
-                set(&HeaderBoxes::Antenna, text);
-                break;
-            default:
-                break;
-        }
+        if (const auto entry = matchEntry(raw, headerEditorKeys()))
+            applyTemplateEntry(entry->key, entry->value);
     }
+    if (m_boxes.finish[0].trimmed().isEmpty())
+        estimateFinish(header);
+}
 
-    if (!m_boxes.finish[0].trimmed().isEmpty())
-        return;
-    const double spanSeconds = (header.EndObTime - header.StartObTime) * 86400.0;
+QByteArray HeaderEditor::readTemplate(const QString& path, state::SpsHeader& header) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const auto decoded = state::SpsHeader::decode(file.read(state::SpsHeader::kBytes));
+    if (!decoded.ok())
+        return {};
+    header = *decoded;
+    // The notes never run past the end of the file (a recovery file has no header at all).
+    const int64_t room = std::max<int64_t>(file.size() - state::SpsHeader::kBytes, 0);
+    const int64_t length = std::min<int64_t>(
+        {std::max<int32_t>(header.NotesLength, 0), room, static_cast<int64_t>(kMaxSpsNotesBytes)});
+    return file.read(length);
+}
+
+void HeaderEditor::setTemplateBox(QString HeaderBoxes::*field, const QString& text) {
+    m_boxes.*field = text;
+    if (m_editing)
+        m_headerChanged = true;
+}
+
+void HeaderEditor::applyTemplateEntry(NoteKey key, const QByteArray& value) {
+    const bool counts = m_mode == HeaderEditMode::Recovery;
+    const QString text = QString::fromLatin1(value);
+    switch (key) {
+        case NoteKey::SWEEPS:
+            m_templateSweeps = static_cast<int64_t>(noteNumber(value));
+            break;
+        case NoteKey::LOWF:
+            setTemplateBox(&HeaderBoxes::LowF, common::strText(noteFrequency(value) / 1'000'000.0));
+            break;
+        case NoteKey::HIF:
+            setTemplateBox(&HeaderBoxes::HiF, common::strText(noteFrequency(value) / 1'000'000.0));
+            break;
+        case NoteKey::STEPS:
+            if (counts)
+                setTemplateBox(&HeaderBoxes::Steps, common::strText(noteNumber(value)));
+            break;
+        case NoteKey::DUALSPECFILE:
+            if (counts) {
+                m_isDual = text.trimmed().compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
+                m_boxes.Dual = m_isDual ? QStringLiteral("Dual") : QStringLiteral("Single");
+            }
+            break;
+        case NoteKey::ADCRES:
+            m_templateAdcRes = roundedInt(noteNumber(value));
+            break;
+        case NoteKey::BANNER0:
+            setTemplateBox(&HeaderBoxes::Banner0, text);
+            break;
+        case NoteKey::BANNER1:
+            setTemplateBox(&HeaderBoxes::Banner1, text);
+            break;
+        case NoteKey::ANTENNAPOLARIZATION0:
+            setTemplateBox(&HeaderBoxes::Pol0, text);
+            break;
+        case NoteKey::ANTENNAPOLARIZATION1:
+            setTemplateBox(&HeaderBoxes::Pol1, text);
+            break;
+        case NoteKey::ANTENNAAZIMUTH:
+            setTemplateBox(&HeaderBoxes::Az, text);
+            break;
+        case NoteKey::ANTENNAELEVATION:
+            setTemplateBox(&HeaderBoxes::El, text);
+            break;
+        case NoteKey::ANTENNATYPE:
+            setTemplateBox(&HeaderBoxes::Antenna, text);
+            break;
+        default:
+            break;
+    }
+}
+
+// No finish time given: one from the template's sweep rate and this file's sweep count.
+void HeaderEditor::estimateFinish(const state::SpsHeader& templateHeader) {
+    const double spanSeconds = (templateHeader.EndObTime - templateHeader.StartObTime) * 86400.0;
     const double rate = spanSeconds != 0 ? m_templateSweeps / spanSeconds : 0.0;
     const double period = rate != 0 ? 1.0 / rate : 0.0;
     m_boxes.Rate = QString::number(rate, 'f', 3);

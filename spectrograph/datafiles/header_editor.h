@@ -3,6 +3,7 @@
 // header and the state of the data in hand, edited by the user, and written back on OK. The form
 // shows the boxes and forwards what the user types and clicks.
 
+#include "spectrograph/datafiles/notes_block.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
@@ -99,6 +100,11 @@ public:
     void cmdCancel_Click();
 
 private:
+    // The steps of cmdTemplate_Click: the template's header and notes, its entries, the finish.
+    static QByteArray readTemplate(const QString& path, state::SpsHeader& header);
+    void setTemplateBox(QString HeaderBoxes::*field, const QString& text);
+    void applyTemplateEntry(NoteKey key, const QByteArray& value);
+    void estimateFinish(const state::SpsHeader& templateHeader);
     void loadAntennaList();
     void showFinish(double value);
     // A row's time: the exact value it was filled from while its boxes still show that value.

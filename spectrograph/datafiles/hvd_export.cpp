@@ -127,10 +127,8 @@ void HvdExport::step() {
     m_host.setBusyPointer(false);
 }
 
-StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
-    const std::vector<ExportChannel> channels(choice.channels.begin(),
-                                              choice.channels.begin() + choice.count);
-    const QByteArray notes = GetExportNotes(channels, source.grid());
+// The strip-chart file's header: the source's station and times, the chosen channels' count.
+state::SpsHeader HvdExport::exportHeader(const HvdSource& source, int count, qsizetype notesBytes) {
     state::SpsHeader header;
     header.Version = source.header.Version;
     header.StartObTime = source.header.StartObTime;
@@ -143,8 +141,23 @@ StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
     header.Author = state::blankPadded(source.header.Author, state::SpsHeader::kAuthorWidth);
     header.Observatory = state::blankPadded(source.header.Observatory, state::SpsHeader::kObservatoryWidth);
     header.Location = state::blankPadded(source.header.Location, state::SpsHeader::kLocationWidth);
-    header.NumChannels = static_cast<int16_t>(choice.count);
-    header.NotesLength = static_cast<int32_t>(notes.size());
+    header.NumChannels = static_cast<int16_t>(count);
+    header.NotesLength = static_cast<int32_t>(notesBytes);
+    return header;
+}
+
+// An export that ends without a file: logged, on the status line and in a message box.
+void HvdExport::report(const QString& text, const QString& message) {
+    m_host.AddtoLog(text);
+    m_host.setStatus(text);
+    m_prompts.message(message.isEmpty() ? text : message);
+}
+
+StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
+    const std::vector<ExportChannel> channels(choice.channels.begin(),
+                                              choice.channels.begin() + choice.count);
+    const QByteArray notes = GetExportNotes(channels, source.grid());
+    const state::SpsHeader header = exportHeader(source, choice.count, notes.size());
 
     const HvdValues values(channels, source.numChannels, source.dual);
     const int recordBytes = 2 * source.numChannels * (source.dual ? 2 : 1) + 2;
@@ -204,30 +217,31 @@ StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
             ++at;
         }
     }
+    finishExport(out, text, error, escaped, choice.path);
+}
+
+// The last values written and the file kept, or nothing of it kept and the reason told.
+void HvdExport::finishExport(platform::AtomicFile& out, const QByteArray& text, QString error, bool escaped,
+                             const QString& path) {
     if (error.isEmpty() && !escaped && out.write(text) != text.size())
-        error = QStringLiteral("Cannot write ") + choice.path + QStringLiteral(": ") + out.errorString();
+        error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString();
     if (error.isEmpty() && escaped) {
         out.cancel();
-        const QString canceled = QStringLiteral("Export Canceled .. the Halvik file was not kept.");
-        m_host.AddtoLog(canceled);
-        m_host.setStatus(canceled);
-        m_prompts.message(canceled);
-        co_return;
+        report(QStringLiteral("Export Canceled .. the Halvik file was not kept."), {});
+        return;
     }
     if (error.isEmpty() && !out.commit())
-        error = QStringLiteral("Cannot write ") + choice.path + QStringLiteral(": ") + out.errorString();
+        error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString();
     if (!error.isEmpty()) {
         // A strip-chart file without all its values would be spaced wrongly between the header's
         // times: nothing of it is kept.
         out.cancel();
         const QString failed = QStringLiteral("Export failed after ") + QString::number(m_sweeps) +
                                QStringLiteral(" sweeps: ") + error;
-        m_host.AddtoLog(failed);
-        m_host.setStatus(failed);
-        m_prompts.message(QStringLiteral("Export failed") + QStringLiteral("\r\n") + failed);
-        co_return;
+        report(failed, QStringLiteral("Export failed") + QStringLiteral("\r\n") + failed);
+        return;
     }
-    m_host.AddtoLog(QStringLiteral("Exported ") + choice.path);
+    m_host.AddtoLog(QStringLiteral("Exported ") + path);
     m_host.setStatus(QStringLiteral(" Finished Exporting Halvik File"));
 }
 

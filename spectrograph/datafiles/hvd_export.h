@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace platform {
+class AtomicFile;
 class UserPrompts;
 }  // namespace platform
 
@@ -108,6 +109,10 @@ public:
 
 private:
     StepRoutine write(HvdSource source, ExportChoice choice);
+    static state::SpsHeader exportHeader(const HvdSource& source, int count, qsizetype notesBytes);
+    void report(const QString& text, const QString& message);
+    void finishExport(platform::AtomicFile& out, const QByteArray& text, QString error, bool escaped,
+                      const QString& path);
     void step();
 
     state::RunState& m_run;

@@ -135,12 +135,62 @@ QString SpsNotes::colorFilePath(const QByteArray& name) const {
 
 void SpsNotes::applyEntry(const NoteEntry& entry, NotesTargets& t) {
     const QByteArray& v = entry.value;
-    auto wholeNumber = [](double x) { return common::toInt32(x); };
     switch (entry.key) {
         case NoteKey::LoggedUsingUT:
         case NoteKey::STEPS:
         case NoteKey::CORRECTIONFILENAME:
             break;
+        case NoteKey::SWEEPS:
+        case NoteKey::LOWF:
+        case NoteKey::HIF:
+        case NoteKey::DUALSPECFILE:
+        case NoteKey::ADCRES:
+            applyRunEntry(entry, t);
+            break;
+        case NoteKey::BANNER0:
+            t.charts.setBanner(0, common::fromWindows1252(v));
+            break;
+        case NoteKey::BANNER1:
+            t.charts.setBanner(1, common::fromWindows1252(v));
+            break;
+        case NoteKey::ANTENNAPOLARIZATION0:
+        case NoteKey::ANTENNAPOLARIZATION1:
+        case NoteKey::ANTENNAAZIMUTH:
+        case NoteKey::ANTENNAELEVATION:
+        case NoteKey::ANTENNATYPE:
+            applyAntennaEntry(entry, t);
+            break;
+        case NoteKey::CLOCKMSG:
+            t.clockMsgs.append(common::fromWindows1252(clockMessage(v)));
+            break;
+        case NoteKey::RCVR:
+            applyReceiverEntry(v, t);
+            break;
+        case NoteKey::COLORFILE: {
+            const QString path = t.file->colorFilePath(v);
+            if (!path.isEmpty() && QFileInfo(path).isFile())
+                t.charts.LoadColorFile(path);
+            break;
+        }
+        case NoteKey::COLOROFFSET0:
+        case NoteKey::COLOROFFSET1:
+        case NoteKey::COLORGAIN0:
+        case NoteKey::COLORGAIN1:
+            applyColourEntry(entry, t);
+            break;
+        case NoteKey::CAXF:
+        case NoteKey::CAX1:
+        case NoteKey::CAX2:
+            applyCorrectionEntry(entry, t);
+            break;
+    }
+}
+
+// The sweep count, the band, the dual mark and the ADC resolution.
+void SpsNotes::applyRunEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    auto wholeNumber = [](double x) { return common::toInt32(x); };
+    switch (entry.key) {
         case NoteKey::SWEEPS:
             if (const auto n = wholeNumber(noteNumber(v)); n.ok())
                 t.data.NumSweeps = *n;
@@ -168,12 +218,14 @@ void SpsNotes::applyEntry(const NoteEntry& entry, NotesTargets& t) {
                 t.run.ADCresOverRide = true;
             }
             break;
-        case NoteKey::BANNER0:
-            t.charts.setBanner(0, common::fromWindows1252(v));
+        default:
             break;
-        case NoteKey::BANNER1:
-            t.charts.setBanner(1, common::fromWindows1252(v));
-            break;
+    }
+}
+
+void SpsNotes::applyAntennaEntry(const NoteEntry& entry, NotesTargets& t) {
+    const QByteArray& v = entry.value;
+    switch (entry.key) {
         case NoteKey::ANTENNAPOLARIZATION0:
             t.data.AntennaPolarization0 = common::fromWindows1252(v);
             break;
@@ -189,28 +241,7 @@ void SpsNotes::applyEntry(const NoteEntry& entry, NotesTargets& t) {
         case NoteKey::ANTENNATYPE:
             t.data.AntennaType = common::fromWindows1252(v);
             break;
-        case NoteKey::CLOCKMSG:
-            t.clockMsgs.append(common::fromWindows1252(clockMessage(v)));
-            break;
-        case NoteKey::RCVR:
-            applyReceiverEntry(v, t);
-            break;
-        case NoteKey::COLORFILE: {
-            const QString path = t.file->colorFilePath(v);
-            if (!path.isEmpty() && QFileInfo(path).isFile())
-                t.charts.LoadColorFile(path);
-            break;
-        }
-        case NoteKey::COLOROFFSET0:
-        case NoteKey::COLOROFFSET1:
-        case NoteKey::COLORGAIN0:
-        case NoteKey::COLORGAIN1:
-            applyColourEntry(entry, t);
-            break;
-        case NoteKey::CAXF:
-        case NoteKey::CAX1:
-        case NoteKey::CAX2:
-            applyCorrectionEntry(entry, t);
+        default:
             break;
     }
 }

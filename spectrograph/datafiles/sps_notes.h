@@ -27,6 +27,8 @@ public:
 private:
     struct NotesTargets;
     static void applyEntry(const NoteEntry& entry, NotesTargets& t);
+    static void applyRunEntry(const NoteEntry& entry, NotesTargets& t);
+    static void applyAntennaEntry(const NoteEntry& entry, NotesTargets& t);
     static void applyReceiverEntry(const QByteArray& value, NotesTargets& t);
     static void applyColourEntry(const NoteEntry& entry, NotesTargets& t);
     static void applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t);

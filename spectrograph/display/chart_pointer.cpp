@@ -286,10 +286,10 @@ void ChartPointer::MouseUp(int chart, Button button, bool shift, double x, doubl
         if (m_n.messengerConnected() && m_options.SendFtoHV != 0)
             m_n.writeToMessenger(QStringLiteral("Reciever Freq Changed  to: ") + mhzText(y, u"###.### Mhz"));
         if (run.OpMode == 3 && m_n.clientCount() > 0)
-            m_n.SendtoClients(1020, QString::number(f));
+            m_n.tellClientsTuned(f);
     }
     if (run.OpMode == 2 && m_n.serverConnected() && run.LocalControl)
-        m_n.sendToServer(5004, QString::number(f));
+        m_n.askServerToTune(f);
     if (run.OpMode != 4)
         m_n.pickVoltageFrequency(static_cast<std::int32_t>(f));
 }

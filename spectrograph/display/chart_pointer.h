@@ -38,12 +38,12 @@ public:
     // The strip-chart messenger link (SocketMsg).
     virtual bool messengerConnected() const = 0;
     virtual void writeToMessenger(const QString& text) = 0;
-    // Server mode: connected clients, and a command frame (code and payload) to each of them.
+    // Server mode: connected clients, and the receiver's new frequency told to each of them.
     virtual int clientCount() const = 0;
-    virtual void SendtoClients(int code, const QString& payload) = 0;
-    // Client mode: the server connection (SocketClient) and a command frame to it.
+    virtual void tellClientsTuned(long frequencyHz) = 0;
+    // Client mode: the server connection (SocketClient) and the request to tune its receiver.
     virtual bool serverConnected() const = 0;
-    virtual void sendToServer(int code, const QString& payload) = 0;
+    virtual void askServerToTune(long frequencyHz) = 0;
     // The voltmeter: open or not; follows a frequency picked on the chart (VoltageFreq and its label).
     virtual bool ShowVoltmeter() const = 0;
     virtual void pickVoltageFrequency(std::int32_t frequencyHz) = 0;

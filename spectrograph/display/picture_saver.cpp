@@ -205,54 +205,23 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
     m_shell.LastNamedRoutine = QStringLiteral("SaveAPicture");
     const bool explicitRequest = chart < 0;
     chart = std::abs(chart);
-    const QString tag = millisecondTag(m_d.RunStartTime, m_d.ShowMilliseconds);
     const bool clipboard = toClipboard.has_value();
     const bool recent = !clipboard && recentCopy.has_value() && *recentCopy != 0;
     const QString format = m_options.PicFormat;
 
-    QString folder;
-    QString name;
-    QStringList* list = nullptr;
-    if (recent) {
-        folder = withSlash(m_options.RecentPicFilePath.isEmpty() ? m_shell.SupportDir
-                                                                 : m_options.RecentPicFilePath);
-        name = m_options.HOME.trimmed() +
-               (isBottomCode(chart) ? QStringLiteral("-recent-bottom.") : QStringLiteral("-recent-top.")) +
-               format;
-    } else if (!clipboard) {
-        folder = m_n.dataFolder();
-        const QString obs = m_n.ObsDirName();
-        if (isBottomCode(chart) && m_d.ScopeSweepTaken) {
-            name = pictureFileName(m_d.ScopeSweepTime, tag, obs, QStringLiteral("-Scope."), format);
-            m_picAvg = 1;
-        } else if (isBottomCode(chart)) {
-            name = pictureFileName(m_d.RunStartTime, tag, obs, QStringLiteral("-B."), format);
-            m_picAvg = m_d.Bavg;
-            if ((m_options.BottomWithData || explicitRequest) &&
-                (!m_options.SaveImageOnlyWithRawBottom || m_n.LiveSaving() || explicitRequest))
-                list = &m_shell.BottomPics;
-        } else {
-            name = pictureFileName(m_d.RunStartTime, tag, obs, QStringLiteral("."), format);
-            if ((m_options.TopWithData || explicitRequest) &&
-                (!m_options.SaveImageOnlyWithRawTop || m_n.LiveSaving() || explicitRequest))
-                list = &m_shell.TopPics;
-        }
-    }
+    PictureTarget target;
+    if (recent)
+        target = recentTarget(chart);
+    else if (!clipboard)
+        target = namedTarget(chart, explicitRequest);
+    QString& folder = target.folder;
+    QString& name = target.name;
+    QStringList* list = target.list;
 
     bool chosenInDialog = false;
     if (!clipboard && !m_run.Scanning && !m_run.Stopping) {
-        // The entry of the picture format comes first, so the dialog starts with it.
-        QStringList filters{QStringLiteral("Windows Bit Mapped Picture (*.bmp *.BMP)"),
-                            QStringLiteral("JPEG Image (*.jpg *.JPG)"),
-                            QStringLiteral("PNG Image (*.png *.PNG)"), QStringLiteral("Any (*)")};
-        const qsizetype first = format == QLatin1String("JPG") ? 1 : format == QLatin1String("PNG") ? 2 : 0;
-        filters.move(first, 0);
-        const QString chosen = m_prompts.saveFileName(QStringLiteral("Save Chart As Image File"),
-                                                      folder + name, filters.join(QStringLiteral(";;")));
-        if (chosen.isEmpty())
+        if (!chooseInDialog(target))
             return;
-        name = common::StripPath(chosen);
-        folder = common::StripFileName(chosen);
         chosenInDialog = true;
     }
     QString checkedName = clipboard ? QStringLiteral("TempPic.") + format : name;
@@ -293,6 +262,60 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
         list->append(savedName);
     if (!m_n.SaveRequested() && m_options.CreateImageIndex)
         m_n.CreateWebIndex(folder);
+}
+
+PictureSaver::PictureTarget PictureSaver::recentTarget(int chart) const {
+    PictureTarget t;
+    t.folder =
+        withSlash(m_options.RecentPicFilePath.isEmpty() ? m_shell.SupportDir : m_options.RecentPicFilePath);
+    t.name = m_options.HOME.trimmed() +
+             (isBottomCode(chart) ? QStringLiteral("-recent-bottom.") : QStringLiteral("-recent-top.")) +
+             m_options.PicFormat;
+    return t;
+}
+
+// A picture named by the run's time in the data folder, listed with the run's pictures when
+// the options keep images with the data.
+PictureSaver::PictureTarget PictureSaver::namedTarget(int chart, bool explicitRequest) {
+    const QString tag = millisecondTag(m_d.RunStartTime, m_d.ShowMilliseconds);
+    const QString& format = m_options.PicFormat;
+    PictureTarget t;
+    t.folder = m_n.dataFolder();
+    const QString obs = m_n.ObsDirName();
+    if (isBottomCode(chart) && m_d.ScopeSweepTaken) {
+        t.name = pictureFileName(m_d.ScopeSweepTime, tag, obs, QStringLiteral("-Scope."), format);
+        m_picAvg = 1;
+    } else if (isBottomCode(chart)) {
+        t.name = pictureFileName(m_d.RunStartTime, tag, obs, QStringLiteral("-B."), format);
+        m_picAvg = m_d.Bavg;
+        if ((m_options.BottomWithData || explicitRequest) &&
+            (!m_options.SaveImageOnlyWithRawBottom || m_n.LiveSaving() || explicitRequest))
+            t.list = &m_shell.BottomPics;
+    } else {
+        t.name = pictureFileName(m_d.RunStartTime, tag, obs, QStringLiteral("."), format);
+        if ((m_options.TopWithData || explicitRequest) &&
+            (!m_options.SaveImageOnlyWithRawTop || m_n.LiveSaving() || explicitRequest))
+            t.list = &m_shell.TopPics;
+    }
+    return t;
+}
+
+bool PictureSaver::chooseInDialog(PictureTarget& target) {
+    const QString& format = m_options.PicFormat;
+    // The entry of the picture format comes first, so the dialog starts with it.
+    QStringList filters{QStringLiteral("Windows Bit Mapped Picture (*.bmp *.BMP)"),
+                        QStringLiteral("JPEG Image (*.jpg *.JPG)"), QStringLiteral("PNG Image (*.png *.PNG)"),
+                        QStringLiteral("Any (*)")};
+    const qsizetype first = format == QLatin1String("JPG") ? 1 : format == QLatin1String("PNG") ? 2 : 0;
+    filters.move(first, 0);
+    const QString chosen =
+        m_prompts.saveFileName(QStringLiteral("Save Chart As Image File"), target.folder + target.name,
+                               filters.join(QStringLiteral(";;")));
+    if (chosen.isEmpty())
+        return false;
+    target.name = common::StripPath(chosen);
+    target.folder = common::StripFileName(chosen);
+    return true;
 }
 
 // The picture is written first as a bitmap under a unique temporary name beside the target;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -96,6 +97,16 @@ public:
     double PicAvg() const { return m_picAvg; }
 
 private:
+    // Where a picture goes, and the run's picture list that names it (if any).
+    struct PictureTarget {
+        QString folder;
+        QString name;
+        QStringList* list = nullptr;
+    };
+    PictureTarget recentTarget(int chart) const;
+    PictureTarget namedTarget(int chart, bool explicitRequest);
+    // False when the dialog was cancelled.
+    bool chooseInDialog(PictureTarget& target);
     bool isBottomCode(int chart) const { return chart != 1 && chart != 3; }
     bool writePicture(const QImage& picture, const QString& folder, const QString& base,
                       const QString& typedExtension, QString& savedName);

@@ -62,13 +62,13 @@ void IcomCoupling::Set8500Busy() {
     m_s.host.setLastNamedRoutine(QStringLiteral("Set8500Busy"));
     R8500Busy = true;
     if (serverMode())
-        m_s.host.SendtoClients(1006, QString());
+        m_s.host.SendtoClients(network::from_server::ReceiverBusy{true});
 }
 
 void IcomCoupling::Reset8500Busy() {
     R8500Busy = false;
     if (serverMode())
-        m_s.host.SendtoClients(1007, QString());
+        m_s.host.SendtoClients(network::from_server::ReceiverBusy{false});
 }
 
 void IcomCoupling::Tune8500Once(long frequencyHz) {
@@ -83,7 +83,7 @@ void IcomCoupling::Read8500() {
     if (m_s.run.isClientMode()) {
         m_s.host.setStatus(QStringLiteral("Retrieving Frequency...."));
         if (m_s.host.serverConnected())
-            m_s.host.sendToServer(5022);
+            m_s.host.sendToServer(network::from_client::IcomFrequencyRequest{});
         return;
     }
     const std::int32_t f = panel().Read8500F();
@@ -92,7 +92,7 @@ void IcomCoupling::Read8500() {
         return;
     m_s.host.CopyVscale(f);
     if (serverMode())
-        m_s.host.SendtoClients(1020, common::plainText(f));
+        m_s.host.SendtoClients(network::from_server::TunedFrequency{static_cast<double>(f)});
     m_s.host.SendToHVM(QStringLiteral("Rcvr Freq: ") + common::formatNumber(f / 1e6, u"###.### ") +
                        QStringLiteral("MHz"));
 }

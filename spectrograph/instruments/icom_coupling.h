@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/network/frames.h"
 #include "spectrograph/network/network_host.h"
 
 namespace platform {
@@ -37,11 +38,11 @@ public:
     virtual ~IcomHost() = default;
     virtual void setStatus(const QString& text) = 0;
     virtual void setLastNamedRoutine(const QString& name) = 0;
-    // A command frame with a text payload to every client.
-    virtual void SendtoClients(int code, const QString& payload) = 0;
+    // A message to every client.
+    virtual void SendtoClients(const network::ServerMessage& message) = 0;
     virtual bool serverConnected() const = 0;
     // A request without payload to the server (client mode).
-    virtual void sendToServer(int code) = 0;
+    virtual void sendToServer(const network::ClientRequest& request) = 0;
     // Marks a frequency on both frequency scales (0 marks nothing).
     virtual void CopyVscale(double frequencyHz) = 0;
     virtual void SendToHVM(const QString& text) = 0;

@@ -44,15 +44,6 @@ QByteArray commandFrame(int code, QByteArrayView payload) {
     return out;
 }
 
-QByteArray commandFrameText(QByteArrayView codeAndPayload) {
-    QByteArray out;
-    out.reserve(6 + codeAndPayload.size());
-    out.append("\xFE\xFE\xFC\xFC", 4);
-    out.append(codeAndPayload.data(), codeAndPayload.size());
-    out.append("\xFF\xFF", 2);
-    return out;
-}
-
 QByteArray sweepFrame(QByteArrayView record, int sweepBytes) {
     if (sweepBytes < 4 || record.size() < sweepBytes)
         return {};
@@ -230,7 +221,7 @@ std::optional<from_server::CorrectionValue> correctionOf(int code, QByteArrayVie
     if (c.position < 0)
         return std::nullopt;
     const QByteArrayView rest = payload.sliced(bar + 1);
-    if (code == 2045) {
+    if (code == codes::Correction) {
         c.value = payloadValue(rest);
         return c;
     }
@@ -249,135 +240,193 @@ std::optional<int> acceptedColorOffset(double value) {
     return offset;
 }
 
-Decoded<ServerMessage> decodeServerFrame(int code, QByteArrayView payload) {
+namespace {
+
+// What every decoder reads from a payload: its leading number and its printable text.
+struct Payload {
+    QByteArrayView bytes;
+    double value;
+    QString text;  // printable, at most 200 characters
+};
+
+Payload payloadOf(QByteArrayView bytes) {
+    return Payload{bytes, payloadValue(bytes),
+                   state::printableText(common::fromWindows1252(bytes.toByteArray()), 200)};
+}
+
+Decoded<ServerMessage> ranged(int code, const QString& what, double value, double low, double high,
+                              const ServerMessage& message) {
+    if (value < low || value > high)
+        return refused(code, what, value);
+    return message;
+}
+
+// The station and its header: author to receiver kind.
+Decoded<ServerMessage> decodeStationFrame(int code, const Payload& p) {
     namespace m = from_server;
-    const double value = payloadValue(payload);
-    const QString text = state::printableText(common::fromWindows1252(payload.toByteArray()), 200);
     switch (code) {
-        case 1001:
-            return m::RemoteSweeping{};
-        case 1002:
-            return m::RemoteSweepStopped{};
-        case 1005:
-            return m::ServerText{text};
-        case 1006:
-        case 1007:
-            return m::ReceiverBusy{code == 1006};
-        case 1010:
-            return m::HeaderText{HeaderField::Author, padded(payload, 20)};
-        case 1011:
-            return m::ObservatoryName{padded(payload, 20), state::safeNameComponent(text.trimmed())};
-        case 1012:
-            return m::HeaderText{HeaderField::Location, padded(payload, 40)};
-        case 1013:
-            if (value < -90 || value > 90)
-                return refused(code, QStringLiteral("Latitude"), value);
-            return m::HeaderValue{HeaderField::Latitude, value};
-        case 1014:
-            if (value < -180 || value > 360)
-                return refused(code, QStringLiteral("Longitude"), value);
-            return m::HeaderValue{HeaderField::Longitude, value};
-        case 1015:
-            return m::Notes{payload.toByteArray()};
-        case 1016:
-        case 1019: {
-            const int kind = rounded(value);
+        case codes::Author:
+            return m::HeaderText{HeaderField::Author, padded(p.bytes, 20)};
+        case codes::Observatory:
+            return m::ObservatoryName{padded(p.bytes, 20), state::safeNameComponent(p.text.trimmed())};
+        case codes::Location:
+            return m::HeaderText{HeaderField::Location, padded(p.bytes, 40)};
+        case codes::Version:
+            return m::HeaderText{HeaderField::Version, padded(p.bytes, 10)};
+        case codes::Latitude:
+            return ranged(code, QStringLiteral("Latitude"), p.value, -90, 90,
+                          m::HeaderValue{HeaderField::Latitude, p.value});
+        case codes::Longitude:
+            return ranged(code, QStringLiteral("Longitude"), p.value, -180, 360,
+                          m::HeaderValue{HeaderField::Longitude, p.value});
+        case codes::Notes:
+            return m::Notes{p.bytes.toByteArray()};
+        case codes::ReceiverKindAndMenu:
+        case codes::ReceiverKind: {
+            const int kind = rounded(p.value);
             if (kind < -1 || kind > 10)
-                return refused(code, QStringLiteral("Receiver kind"), value);
-            return m::ReceiverKind{kind, code == 1016};
+                return refused(code, QStringLiteral("Receiver kind"), p.value);
+            return m::ReceiverKind{kind, code == codes::ReceiverKindAndMenu};
         }
-        case 1017:
-            return m::HeaderText{HeaderField::Version, padded(payload, 10)};
-        case 1018: {
-            const int channels = rounded(value);
+        case codes::ChannelCount: {
+            const int channels = rounded(p.value);
             if (channels < 1 || channels > 32767)
-                return refused(code, QStringLiteral("Channel count"), value);
+                return refused(code, QStringLiteral("Channel count"), p.value);
             return m::ChannelCount{channels};
         }
-        case 1020:
+        default:
+            return dropped(code);
+    }
+}
+
+// The run, the antenna and the receiver's tuning.
+Decoded<ServerMessage> decodeReceiverFrame(int code, const Payload& p) {
+    namespace m = from_server;
+    const double value = p.value;
+    switch (code) {
+        case codes::RemoteSweeping:
+            return m::RemoteSweeping{};
+        case codes::RemoteSweepStopped:
+            return m::RemoteSweepStopped{};
+        case codes::Text:
+            return m::ServerText{p.text};
+        case codes::ReceiverBusy:
+        case codes::ReceiverFree:
+            return m::ReceiverBusy{code == codes::ReceiverBusy};
+        case codes::TunedFrequency:
             if (!frequencyAccepted(value / 1e6))
                 return refused(code, QStringLiteral("Tuned frequency"), value);
             return m::TunedFrequency{value};
-        case 1021:
+        case codes::ControllerReset:
             return m::ControllerReset{};
-        case 1022:
-            return m::AntennaText{AntennaField::Type, text};
-        case 1024:
+        case codes::AntennaType:
+            return m::AntennaText{AntennaField::Type, p.text};
+        case codes::AntennaAzimuth:
             return m::AntennaAngle{AntennaField::Azimuth, value};
-        case 1025:
+        case codes::AntennaElevation:
             return m::AntennaAngle{AntennaField::Elevation, value};
-        case 1026:
-            return m::AntennaText{AntennaField::Polarization0, text};
-        case 1027:
-            return m::AntennaText{AntennaField::Polarization1, text};
-        case 1030:
+        case codes::Polarization0:
+            return m::AntennaText{AntennaField::Polarization0, p.text};
+        case codes::Polarization1:
+            return m::AntennaText{AntennaField::Polarization1, p.text};
+        case codes::NoiseBlanker:
             if (value != 0 && value != 1)
                 return dropped(code);
             return m::NoiseBlanker{value == 1};
-        case 1031:
-            return m::ReceiverMode{text};
-        case 1032:
+        case codes::ReceiverMode:
+            return m::ReceiverMode{p.text};
+        case codes::ReceiverVolume:
             if (value < 0 || value > 255)
                 return dropped(code);
-            return m::ReceiverVolume{text, rounded(value)};
-        case 1033:
+            return m::ReceiverVolume{p.text, rounded(value)};
+        case codes::IcomFrequency:
             if (value <= 0 || value > 4e9)
                 return dropped(code);
             return m::IcomFrequency{static_cast<long>(common::roundHalfEven(value))};
-        case 2001:
-        case 2002:
-            return m::Banner{code == 2001 ? 0 : 1, payload.toByteArray()};
-        case 2005:
-        case 2006: {
-            const bool high = code == 2006;
-            if (!frequencyAccepted(frequencyBoxValue(text)))
+        default:
+            return decodeStationFrame(code, p);
+    }
+}
+
+// The charts: banners, band, run start, client list and counts.
+Decoded<ServerMessage> decodeChartFrame(int code, const Payload& p) {
+    namespace m = from_server;
+    switch (code) {
+        case codes::TopBanner:
+        case codes::BottomBanner:
+            return m::Banner{code == codes::TopBanner ? 0 : 1, p.bytes.toByteArray()};
+        case codes::LowFrequency:
+        case codes::HighFrequency: {
+            const bool high = code == codes::HighFrequency;
+            if (!frequencyAccepted(frequencyBoxValue(p.text)))
                 return FrameRejection{
                     code, high ? QStringLiteral("High frequency") : QStringLiteral("Low frequency"),
-                    QLatin1Char(' ') + text};
-            return m::FrequencyBox{high, text};
+                    QLatin1Char(' ') + p.text};
+            return m::FrequencyBox{high, p.text};
         }
-        case 2007:
-            return m::SetUpCharts{};
-        case 2010:
+        case codes::SetUpCharts:
+            return m::SetUpCharts{rounded(p.value)};
+        case codes::RunStarted:
             return m::RunStarted{};
-        case 2021:
-        case 2024:
+        case codes::NameRequest:
+        case codes::NameRequestAgain:
             return m::NameRequest{};
-        case 2023:
-            return m::ClientList{printableLines(common::fromWindows1252(payload.toByteArray()), 8000)};
-        case 2025:
-            return m::ClientCount{state::printableText(text, 8)};
-        case 2026: {
-            const int adc = rounded(value);
+        case codes::ClientList:
+            return m::ClientList{printableLines(common::fromWindows1252(p.bytes.toByteArray()), 8000)};
+        case codes::ClientCount:
+            return m::ClientCount{state::printableText(p.text, 8)};
+        case codes::AdcResolution: {
+            const int adc = rounded(p.value);
             if (adc < 1 || adc > 65535)
-                return refused(code, QStringLiteral("ADC resolution"), value);
+                return refused(code, QStringLiteral("ADC resolution"), p.value);
             return m::AdcResolution{adc};
         }
-        case 2041:
-            return m::InputStateOrColorOffset{text, value};
-        case 2042: {
+        default:
+            return dropped(code);  // the scan state and unknown codes
+    }
+}
+
+// The colour scale and the correction.
+Decoded<ServerMessage> decodeColourFrame(int code, const Payload& p) {
+    namespace m = from_server;
+    const double value = p.value;
+    switch (code) {
+        case codes::TopColorOffset:
+            return m::InputStateOrColorOffset{p.text, value};
+        case codes::BottomColorOffset: {
             const auto offset = acceptedColorOffset(value);
             if (!offset)
                 return refused(code, QStringLiteral("Colour offset"), value);
-            return m::ColorOffset{2, *offset};
+            return m::ColorOffset{2, double(*offset)};
         }
-        case 2043:
-        case 2044: {
-            const int which = code == 2043 ? 1 : 2;
+        case codes::TopColorGain:
+        case codes::BottomColorGain: {
+            const int which = code == codes::TopColorGain ? 1 : 2;
             if (!(value > 0 && (which == 1 ? value <= 10 : value < 10)))
                 return refused(code, QStringLiteral("Colour gain"), value);
             return m::ColorGain{which, value};
         }
-        case 2045:
-        case 2046:
-            if (auto c = correctionOf(code, payload))
+        case codes::Correction:
+        case codes::DualCorrection:
+            if (auto c = correctionOf(code, p.bytes))
                 return *c;
             return dropped(code);
-        case 2047:
-            return m::CorrectionFileName{state::printableText(text, 260)};
+        case codes::CorrectionFileName:
+            return m::CorrectionFileName{state::printableText(p.text, 260)};
         default:
-            return dropped(code);  // 2031, 2032, 2048 and unknown codes
+            return dropped(code);  // the correction switch and unknown codes
     }
+}
+
+}  // namespace
+
+Decoded<ServerMessage> decodeServerFrame(int code, QByteArrayView payload) {
+    const Payload p = payloadOf(payload);
+    if (code >= codes::TopColorOffset)
+        return decodeColourFrame(code, p);
+    if (code >= codes::TopBanner)
+        return decodeChartFrame(code, p);
+    return decodeReceiverFrame(code, p);
 }
 
 Decoded<ClientRequest> decodeClientFrame(int code, QByteArrayView payload) {
@@ -386,55 +435,272 @@ Decoded<ClientRequest> decodeClientFrame(int code, QByteArrayView payload) {
     const double value = payloadValue(payload);
     const QString frequency = QStringLiteral("frequency");
     switch (code) {
-        case 5003:
+        case codes::SetVolume:
             if (value < 0 || value > 255)
                 return FrameRejection{code, QStringLiteral("volume"), text};
             return m::SetVolume{rounded(value), text};
-        case 5004:
+        case codes::TuneOnce:
             if (value <= 0 || value > 4e9)
                 return FrameRejection{code, frequency, text};
             return m::TuneOnce{static_cast<long>(common::roundHalfEven(value))};
-        case 5005:
-        case 5006: {
+        case codes::SetLowBand:
+        case codes::SetHighBand: {
             QString box = text;
             const double hz = common::val(box.replace(QLatin1Char(','), QLatin1Char('.'))) * 1e6;
             if (hz <= 0)
                 return FrameRejection{code, frequency, text};
-            return m::SetBand{code == 5006, text, hz};
+            return m::SetBand{code == codes::SetHighBand, text, hz};
         }
-        case 5010:
+        case codes::StartRun:
             return m::StartRun{};
-        case 5011:
+        case codes::StopRun:
             return m::StopRun{};
-        case 5020:
+        case codes::ParamsRequest:
             return m::ParamsRequest{};
-        case 5021:
+        case codes::ScanStateRequest:
             return m::ScanStateRequest{};
-        case 5022:
+        case codes::IcomFrequencyRequest:
             return m::IcomFrequencyRequest{};
-        case 5023:
+        case codes::ClientListRequest:
             return m::ClientListRequest{};
-        case 1005:
+        case codes::Text:
             return m::ClientText{text};
-        case 5030:
+        case codes::ClientName:
             return m::ClientName{state::printableText(common::fromWindows1252(payload.toByteArray()),
                                                       40)};  // NetServer::kClientNameChars
-        case 5039:
+        case codes::TuneDds:
             if (value <= 0)
                 return FrameRejection{code, frequency, text};
             return m::TuneDds{value, text};
-        case 5040:
+        case codes::ResetDds:
             return m::ResetDds{};
-        case 5041:
+        case codes::InputStateRequest:
             return m::InputStateRequest{};
-        case 5042:
-        case 5043:
-            return m::PortSwitch{code == 5042};
-        case 7000:
+        case codes::PortOn:
+        case codes::PortOff:
+            return m::PortSwitch{code == codes::PortOn};
+        case codes::Calibrate:
             return m::Calibrate{};
         default:
-            return dropped(code);  // 5008, 5009, 5055, 6000-6002 and unknown codes
+            return dropped(code);  // the no-operation codes and unknown ones
     }
+}
+
+namespace {
+
+// A message's code and payload, one overload per message type.
+struct Body {
+    int code;
+    QByteArray payload;
+};
+
+int headerCode(HeaderField field) {
+    switch (field) {
+        case HeaderField::Author:
+            return codes::Author;
+        case HeaderField::Location:
+            return codes::Location;
+        case HeaderField::Version:
+            return codes::Version;
+        case HeaderField::Latitude:
+            return codes::Latitude;
+        case HeaderField::Longitude:
+            return codes::Longitude;
+        default:
+            return codes::Observatory;
+    }
+}
+
+int antennaCode(AntennaField field) {
+    switch (field) {
+        case AntennaField::Type:
+            return codes::AntennaType;
+        case AntennaField::Azimuth:
+            return codes::AntennaAzimuth;
+        case AntennaField::Elevation:
+            return codes::AntennaElevation;
+        case AntennaField::Polarization0:
+            return codes::Polarization0;
+        default:
+            return codes::Polarization1;
+    }
+}
+
+namespace s = from_server;
+Body bodyOf(const s::RemoteSweeping&) {
+    return {codes::RemoteSweeping, {}};
+}
+Body bodyOf(const s::RemoteSweepStopped&) {
+    return {codes::RemoteSweepStopped, {}};
+}
+Body bodyOf(const s::ServerText& m) {
+    return {codes::Text, textPayload(m.text)};
+}
+Body bodyOf(const s::ReceiverBusy& m) {
+    return {m.busy ? codes::ReceiverBusy : codes::ReceiverFree, {}};
+}
+Body bodyOf(const s::HeaderText& m) {
+    return {headerCode(m.field), m.bytes};
+}
+Body bodyOf(const s::ObservatoryName& m) {
+    return {codes::Observatory, m.bytes};
+}
+Body bodyOf(const s::HeaderValue& m) {
+    return {headerCode(m.field), numberPayload(m.value)};
+}
+Body bodyOf(const s::Notes& m) {
+    return {codes::Notes, m.bytes};
+}
+Body bodyOf(const s::ReceiverKind& m) {
+    return {m.selectsMenu ? codes::ReceiverKindAndMenu : codes::ReceiverKind, numberPayload(m.kind)};
+}
+Body bodyOf(const s::ChannelCount& m) {
+    return {codes::ChannelCount, numberPayload(m.channels)};
+}
+Body bodyOf(const s::TunedFrequency& m) {
+    return {codes::TunedFrequency, trimmedNumberPayload(m.hz)};
+}
+Body bodyOf(const s::ControllerReset&) {
+    return {codes::ControllerReset, {}};
+}
+Body bodyOf(const s::AntennaText& m) {
+    return {antennaCode(m.field), textPayload(m.text)};
+}
+Body bodyOf(const s::AntennaAngle& m) {
+    return {antennaCode(m.field), numberPayload(m.degrees)};
+}
+Body bodyOf(const s::NoiseBlanker& m) {
+    return {codes::NoiseBlanker, trimmedNumberPayload(m.on ? 1 : 0)};
+}
+Body bodyOf(const s::ReceiverMode& m) {
+    return {codes::ReceiverMode, textPayload(m.text)};
+}
+Body bodyOf(const s::ReceiverVolume& m) {
+    return {codes::ReceiverVolume, numberPayload(m.volume)};
+}
+Body bodyOf(const s::IcomFrequency& m) {
+    return {codes::IcomFrequency, numberPayload(static_cast<double>(m.hz))};
+}
+Body bodyOf(const s::Banner& m) {
+    return {m.which == 0 ? codes::TopBanner : codes::BottomBanner, m.text};
+}
+Body bodyOf(const s::FrequencyBox& m) {
+    return {m.high ? codes::HighFrequency : codes::LowFrequency, textPayload(m.text)};
+}
+Body bodyOf(const s::SetUpCharts& m) {
+    return {codes::SetUpCharts, numberPayload(m.channels)};
+}
+Body bodyOf(const s::RunStarted&) {
+    return {codes::RunStarted, {}};
+}
+Body bodyOf(const s::NameRequest&) {
+    return {codes::NameRequest, {}};
+}
+Body bodyOf(const s::ClientList& m) {
+    return {codes::ClientList, textPayload(m.text)};
+}
+Body bodyOf(const s::ClientCount& m) {
+    return {codes::ClientCount, textPayload(m.text)};
+}
+Body bodyOf(const s::AdcResolution& m) {
+    return {codes::AdcResolution, numberPayload(m.adc)};
+}
+Body bodyOf(const s::ScanState& m) {
+    return {m.sweeping ? codes::Sweeping : codes::NotSweeping, {}};
+}
+Body bodyOf(const s::InputStateOrColorOffset& m) {
+    return {codes::TopColorOffset, textPayload(m.text)};
+}
+Body bodyOf(const s::ColorOffset& m) {
+    return {m.which == 2 ? codes::BottomColorOffset : codes::TopColorOffset, numberPayload(m.offset)};
+}
+Body bodyOf(const s::ColorGain& m) {
+    return {m.which == 2 ? codes::BottomColorGain : codes::TopColorGain, numberPayload(m.gain)};
+}
+Body bodyOf(const s::CorrectionValue& m) {
+    if (m.value2)
+        return {codes::DualCorrection, triplePayload(m.position, m.value, *m.value2)};
+    return {codes::Correction, pairPayload(m.position, m.value)};
+}
+Body bodyOf(const s::CorrectionFileName& m) {
+    return {codes::CorrectionFileName, textPayload(m.name)};
+}
+Body bodyOf(const s::CorrectionApplied& m) {
+    return {codes::CorrectionApplied, common::boolText(m.applied).toLatin1()};
+}
+
+namespace c = from_client;
+Body bodyOf(const c::SetVolume& m) {
+    return {codes::SetVolume, textPayload(m.text)};
+}
+Body bodyOf(const c::TuneOnce& m) {
+    return {codes::TuneOnce, trimmedNumberPayload(static_cast<double>(m.hz))};
+}
+Body bodyOf(const c::SetBand& m) {
+    return {m.high ? codes::SetHighBand : codes::SetLowBand, textPayload(m.text)};
+}
+Body bodyOf(const c::StartRun&) {
+    return {codes::StartRun, {}};
+}
+Body bodyOf(const c::StopRun&) {
+    return {codes::StopRun, {}};
+}
+Body bodyOf(const c::ParamsRequest&) {
+    return {codes::ParamsRequest, {}};
+}
+Body bodyOf(const c::ScanStateRequest&) {
+    return {codes::ScanStateRequest, {}};
+}
+Body bodyOf(const c::IcomFrequencyRequest&) {
+    return {codes::IcomFrequencyRequest, {}};
+}
+Body bodyOf(const c::ClientListRequest&) {
+    return {codes::ClientListRequest, {}};
+}
+Body bodyOf(const c::ClientText& m) {
+    return {codes::Text, textPayload(m.text)};
+}
+Body bodyOf(const c::ClientName& m) {
+    return {codes::ClientName, textPayload(m.name)};
+}
+Body bodyOf(const c::TuneDds& m) {
+    return {codes::TuneDds, textPayload(m.text)};
+}
+Body bodyOf(const c::ResetDds&) {
+    return {codes::ResetDds, {}};
+}
+Body bodyOf(const c::InputStateRequest&) {
+    return {codes::InputStateRequest, {}};
+}
+Body bodyOf(const c::PortSwitch& m) {
+    return {m.on ? codes::PortOn : codes::PortOff, {}};
+}
+Body bodyOf(const c::Calibrate&) {
+    return {codes::Calibrate, {}};
+}
+
+template <typename Variant>
+QByteArray encodeVariant(const Variant& message) {
+    return std::visit(
+        [](const auto& m) {
+            const Body body = bodyOf(m);
+            return commandFrame(body.code, body.payload);
+        },
+        message);
+}
+
+}  // namespace
+
+QByteArray encode(const ServerMessage& message) {
+    return encodeVariant(message);
+}
+
+QByteArray encode(const ServerNotice& message) {
+    return encodeVariant(message);
+}
+
+QByteArray encode(const ClientRequest& message) {
+    return encodeVariant(message);
 }
 
 }  // namespace spectrograph::network

@@ -22,10 +22,76 @@ inline constexpr int kCommandFrameOverhead = 10;  // markers, tag and code
 inline constexpr int kSweepFrameOverhead = 6;     // start marker, tag, end marker
 inline constexpr int kDefaultKeptBytesLimit = 256 * 1024;
 
+// The command codes, each named once; the codec below and the peers' checks use these names.
+namespace codes {
+inline constexpr int RemoteSweeping = 1001;
+inline constexpr int RemoteSweepStopped = 1002;
+inline constexpr int Text = 1005;  // both ways
+inline constexpr int ReceiverBusy = 1006;
+inline constexpr int ReceiverFree = 1007;
+inline constexpr int Author = 1010;
+inline constexpr int Observatory = 1011;
+inline constexpr int Location = 1012;
+inline constexpr int Latitude = 1013;
+inline constexpr int Longitude = 1014;
+inline constexpr int Notes = 1015;
+inline constexpr int ReceiverKindAndMenu = 1016;
+inline constexpr int Version = 1017;
+inline constexpr int ChannelCount = 1018;
+inline constexpr int ReceiverKind = 1019;
+inline constexpr int TunedFrequency = 1020;
+inline constexpr int ControllerReset = 1021;
+inline constexpr int AntennaType = 1022;
+inline constexpr int AntennaAzimuth = 1024;
+inline constexpr int AntennaElevation = 1025;
+inline constexpr int Polarization0 = 1026;
+inline constexpr int Polarization1 = 1027;
+inline constexpr int NoiseBlanker = 1030;
+inline constexpr int ReceiverMode = 1031;
+inline constexpr int ReceiverVolume = 1032;
+inline constexpr int IcomFrequency = 1033;
+inline constexpr int TopBanner = 2001;
+inline constexpr int BottomBanner = 2002;
+inline constexpr int LowFrequency = 2005;
+inline constexpr int HighFrequency = 2006;
+inline constexpr int SetUpCharts = 2007;
+inline constexpr int RunStarted = 2010;
+inline constexpr int NameRequest = 2021;
+inline constexpr int ClientList = 2023;
+inline constexpr int NameRequestAgain = 2024;
+inline constexpr int ClientCount = 2025;
+inline constexpr int AdcResolution = 2026;
+inline constexpr int Sweeping = 2031;
+inline constexpr int NotSweeping = 2032;
+inline constexpr int TopColorOffset = 2041;  // also the answer to InputStateRequest
+inline constexpr int BottomColorOffset = 2042;
+inline constexpr int TopColorGain = 2043;
+inline constexpr int BottomColorGain = 2044;
+inline constexpr int Correction = 2045;
+inline constexpr int DualCorrection = 2046;
+inline constexpr int CorrectionFileName = 2047;
+inline constexpr int CorrectionApplied = 2048;
+inline constexpr int SetVolume = 5003;
+inline constexpr int TuneOnce = 5004;
+inline constexpr int SetLowBand = 5005;
+inline constexpr int SetHighBand = 5006;
+inline constexpr int StartRun = 5010;
+inline constexpr int StopRun = 5011;
+inline constexpr int ParamsRequest = 5020;
+inline constexpr int ScanStateRequest = 5021;
+inline constexpr int IcomFrequencyRequest = 5022;
+inline constexpr int ClientListRequest = 5023;
+inline constexpr int ClientName = 5030;
+inline constexpr int TuneDds = 5039;
+inline constexpr int ResetDds = 5040;
+inline constexpr int InputStateRequest = 5041;
+inline constexpr int PortOn = 5042;
+inline constexpr int PortOff = 5043;
+inline constexpr int Calibrate = 7000;
+}  // namespace codes
+
 // Command frame with a four-digit code (0..9999, written with leading zeros) and the payload.
 QByteArray commandFrame(int code, QByteArrayView payload = {});
-// Command frame around a text that already starts with the code ("5030" + name).
-QByteArray commandFrameText(QByteArrayView codeAndPayload);
 // Sweep frame of the last sweepBytes bytes of record, sync bytes replaced by FF FF; empty when
 // the record is shorter than sweepBytes or sweepBytes is below 4.
 QByteArray sweepFrame(QByteArrayView record, int sweepBytes);
@@ -87,136 +153,138 @@ private:
 // What a server's command frames tell a client, one type per effect. Texts are already made
 // printable and cut as the client shows them.
 namespace from_server {
-struct RemoteSweeping {  // 1001
+struct RemoteSweeping {
     bool operator==(const RemoteSweeping&) const = default;
 };
-struct RemoteSweepStopped {  // 1002
+struct RemoteSweepStopped {
     bool operator==(const RemoteSweepStopped&) const = default;
 };
-struct ServerText {  // 1005
+struct ServerText {
     QString text;
     bool operator==(const ServerText&) const = default;
 };
-struct ReceiverBusy {  // 1006 busy, 1007 free
+struct ReceiverBusy {  // the Icom receiver busy or free
     bool busy = false;
     bool operator==(const ReceiverBusy&) const = default;
 };
-struct HeaderText {  // 1010, 1012, 1017: the field's bytes, cut or blank-padded to its width
+struct HeaderText {  // author, location, version: the field's bytes as sent
     HeaderField field = HeaderField::Author;
     QByteArray bytes;
     bool operator==(const HeaderText&) const = default;
 };
-struct ObservatoryName {  // 1011
-    QByteArray bytes;     // the header field, 20 bytes
-    QString home;         // the name as a folder and settings-section name
+struct ObservatoryName {
+    QByteArray bytes;  // the header field, 20 bytes
+    QString home;      // the name as a folder and settings-section name
     bool operator==(const ObservatoryName&) const = default;
 };
-struct HeaderValue {  // 1013 latitude, 1014 longitude
+struct HeaderValue {  // latitude, longitude
     HeaderField field = HeaderField::Latitude;
     double value = 0;
     bool operator==(const HeaderValue&) const = default;
 };
-struct Notes {  // 1015
+struct Notes {
     QByteArray bytes;
     bool operator==(const Notes&) const = default;
 };
-struct ReceiverKind {  // 1016 (also picks the spectrograph menu), 1019
+struct ReceiverKind {  // selectsMenu: the client also picks its spectrograph menu
     int kind = 0;
     bool selectsMenu = false;
     bool operator==(const ReceiverKind&) const = default;
 };
-struct ChannelCount {  // 1018
+struct ChannelCount {
     int channels = 0;
     bool operator==(const ChannelCount&) const = default;
 };
-struct TunedFrequency {  // 1020
+struct TunedFrequency {
     double hz = 0;
     bool operator==(const TunedFrequency&) const = default;
 };
-struct ControllerReset {  // 1021
+struct ControllerReset {
     bool operator==(const ControllerReset&) const = default;
 };
-struct AntennaText {  // 1022 type, 1026 and 1027 polarizations
+struct AntennaText {  // type, polarizations
     AntennaField field = AntennaField::Type;
     QString text;
     bool operator==(const AntennaText&) const = default;
 };
-struct AntennaAngle {  // 1024 azimuth, 1025 elevation
+struct AntennaAngle {  // azimuth, elevation
     AntennaField field = AntennaField::Azimuth;
     double degrees = 0;
     bool operator==(const AntennaAngle&) const = default;
 };
-struct NoiseBlanker {  // 1030
+struct NoiseBlanker {
     bool on = false;
     bool operator==(const NoiseBlanker&) const = default;
 };
-struct ReceiverMode {  // 1031
+struct ReceiverMode {
     QString text;
     bool operator==(const ReceiverMode&) const = default;
 };
-struct ReceiverVolume {  // 1032
+struct ReceiverVolume {
     QString text;
     int volume = 0;
     bool operator==(const ReceiverVolume&) const = default;
 };
-struct IcomFrequency {  // 1033
+struct IcomFrequency {
     long hz = 0;
     bool operator==(const IcomFrequency&) const = default;
 };
-struct Banner {  // 2001 banner 0, 2002 banner 1
+struct Banner {  // which: 0 top, 1 bottom
     int which = 0;
     QByteArray text;
     bool operator==(const Banner&) const = default;
 };
-struct FrequencyBox {  // 2005 low, 2006 high
+struct FrequencyBox {  // low, high
     bool high = false;
     QString text;
     bool operator==(const FrequencyBox&) const = default;
 };
-struct SetUpCharts {  // 2007
+struct SetUpCharts {  // the client sets up its charts without the count
+    int channels = 0;
     bool operator==(const SetUpCharts&) const = default;
 };
-struct RunStarted {  // 2010
+struct RunStarted {
     bool operator==(const RunStarted&) const = default;
 };
-struct NameRequest {  // 2021, 2024
+struct NameRequest {
     bool operator==(const NameRequest&) const = default;
 };
-struct ClientList {  // 2023, lines ended by CR LF
+struct ClientList {  // lines ended by CR LF
     QString text;
     bool operator==(const ClientList&) const = default;
 };
-struct ClientCount {  // 2025
+struct ClientCount {
     QString text;
     bool operator==(const ClientCount&) const = default;
 };
-struct AdcResolution {  // 2026
+struct AdcResolution {
     int adc = 0;
     bool operator==(const AdcResolution&) const = default;
 };
-// 2041: the answer to an input-state request when one is pending, else the top colour offset.
+// The top colour offset's code also answers an input-state request: read as that answer when one
+// is pending, else as the offset. Sent as its text (the input state, or an offset as a number).
 struct InputStateOrColorOffset {
     QString text;
     double value = 0;
     bool operator==(const InputStateOrColorOffset&) const = default;
 };
-struct ColorOffset {  // 2042 (and 2041)
+struct ColorOffset {  // which: 1 top, 2 bottom; only the bottom one is decoded as such
     int which = 1;
-    int offset = 0;
+    double offset = 0;
     bool operator==(const ColorOffset&) const = default;
 };
-struct ColorGain {  // 2043 top, 2044 bottom
+struct ColorGain {  // top, bottom
     int which = 1;
     double gain = 1;
     bool operator==(const ColorGain&) const = default;
 };
-struct CorrectionValue {  // 2045 one value, 2046 two
+struct CorrectionValue {  // value2 only for two receivers
     double position = 0;  // the entry as sent, checked against the channel count by the client
     double value = 0;
     std::optional<double> value2;
     bool operator==(const CorrectionValue&) const = default;
 };
-struct CorrectionFileName {  // 2047
+struct CorrectionFileName {
     QString name;
     bool operator==(const CorrectionFileName&) const = default;
 };
@@ -235,65 +303,79 @@ using ServerMessage =
                  from_server::ColorOffset, from_server::ColorGain, from_server::CorrectionValue,
                  from_server::CorrectionFileName>;
 
+// What a server sends that a client takes no action on: read back as a silent rejection.
+namespace from_server {
+struct ScanState {  // sweeping or not
+    bool sweeping = false;
+    bool operator==(const ScanState&) const = default;
+};
+struct CorrectionApplied {
+    bool applied = false;
+    bool operator==(const CorrectionApplied&) const = default;
+};
+}  // namespace from_server
+
+using ServerNotice = std::variant<from_server::ScanState, from_server::CorrectionApplied>;
+
 // What a client's command frames ask of a server, one type per effect.
 namespace from_client {
-struct SetVolume {  // 5003
+struct SetVolume {
     int volume = 0;
     QString text;
     bool operator==(const SetVolume&) const = default;
 };
-struct TuneOnce {  // 5004
+struct TuneOnce {
     long hz = 0;
     bool operator==(const TuneOnce&) const = default;
 };
-struct SetBand {  // 5005 low, 5006 high
+struct SetBand {  // low, high
     bool high = false;
     QString text;
     double hz = 0;
     bool operator==(const SetBand&) const = default;
 };
-struct StartRun {  // 5010
+struct StartRun {
     bool operator==(const StartRun&) const = default;
 };
-struct StopRun {  // 5011
+struct StopRun {
     bool operator==(const StopRun&) const = default;
 };
-struct ParamsRequest {  // 5020
+struct ParamsRequest {
     bool operator==(const ParamsRequest&) const = default;
 };
-struct ScanStateRequest {  // 5021
+struct ScanStateRequest {
     bool operator==(const ScanStateRequest&) const = default;
 };
-struct IcomFrequencyRequest {  // 5022
+struct IcomFrequencyRequest {
     bool operator==(const IcomFrequencyRequest&) const = default;
 };
-struct ClientListRequest {  // 5023
+struct ClientListRequest {
     bool operator==(const ClientListRequest&) const = default;
 };
-struct ClientText {  // 1005
+struct ClientText {
     QString text;
     bool operator==(const ClientText&) const = default;
 };
-struct ClientName {  // 5030
+struct ClientName {
     QString name;
     bool operator==(const ClientName&) const = default;
 };
-struct TuneDds {  // 5039
+struct TuneDds {
     double value = 0;
     QString text;
     bool operator==(const TuneDds&) const = default;
 };
-struct ResetDds {  // 5040
+struct ResetDds {
     bool operator==(const ResetDds&) const = default;
 };
-struct InputStateRequest {  // 5041
+struct InputStateRequest {
     bool operator==(const InputStateRequest&) const = default;
 };
-struct PortSwitch {  // 5042 on, 5043 off
+struct PortSwitch {  // on, off
     bool on = false;
     bool operator==(const PortSwitch&) const = default;
 };
-struct Calibrate {  // 7000
+struct Calibrate {
     bool operator==(const Calibrate&) const = default;
 };
 }  // namespace from_client
@@ -320,7 +402,13 @@ using Decoded = std::variant<Message, FrameRejection>;
 Decoded<ServerMessage> decodeServerFrame(int code, QByteArrayView payload);
 Decoded<ClientRequest> decodeClientFrame(int code, QByteArrayView payload);
 
-// Range checks a client also needs for the 2041 frame.
+// Message in, whole command frame out, in the payload forms the peers read.
+QByteArray encode(const ServerMessage& message);
+QByteArray encode(const ServerNotice& message);
+QByteArray encode(const ServerNotice& message);
+QByteArray encode(const ClientRequest& message);
+
+// Range check a client also needs for the top colour offset.
 std::optional<int> acceptedColorOffset(double value);
 
 }  // namespace spectrograph::network

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <iterator>
+#include <optional>
 
 namespace spectrograph::network {
 namespace {
@@ -179,6 +180,30 @@ void NetClient::cmdConnectClick() {
 }
 
 void NetClient::ConnectToServer() {
+    prepareForConnect();
+    const std::optional<ServerAddress> server = chosenServer();
+    if (!server) {
+        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.net.ManualEntryChosen = false;
+        m_s.run.StartingRun = false;
+        return;
+    }
+    m_s.options.HOME = state::safeNameComponent(server->name);
+    m_s.net.RemoteIP = server->address;
+    m_s.net.RemotePort = server->port;
+    resetRemoteView();
+    replaceSocket();
+    m_s.net.RemoteAddressText = server->address;
+    m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
+    m_s.host.files.setBannerText(0, QByteArrayLiteral("<DATE>"));
+    m_s.host.files.setBannerText(1, QByteArrayLiteral("<DATE>"));
+    connectAndWait(*server);
+    m_s.net.ManualEntryChosen = false;
+    m_s.run.StartingRun = false;
+    handlePendingLoss();
+}
+
+void NetClient::prepareForConnect() {
     m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), false);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), num(m_s.run.OpMode));
     m_s.run.EscPressed = false;
@@ -194,40 +219,36 @@ void NetClient::ConnectToServer() {
     m_s.host.files.setAntenna(AntennaField::Polarization1, QStringLiteral("unspecified"), 0);
     m_s.run.StartingRun = true;
     m_s.host.clock.prepareClockForRun();
+}
 
-    QString name;
-    QString address;
+std::optional<NetClient::ServerAddress> NetClient::chosenServer() {
+    ServerAddress server;
     int port = 0;
     const auto selected = m_s.host.publisher.selectedServer();
     if (m_s.net.ManualEntryChosen) {
-        name = QStringLiteral("Manual Entry");
-        address = m_s.options.ManualIP.trimmed();
+        server.name = QStringLiteral("Manual Entry");
+        server.address = m_s.options.ManualIP.trimmed();
         port = m_s.options.ManualPort;
     } else if (selected) {
-        name = selected->name;
-        address = selected->address.trimmed();
+        server.name = selected->name;
+        server.address = selected->address.trimmed();
         port = selected->port;
     } else {
         m_s.prompts.message(QStringLiteral("Select a Server and Connect Again."));
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
-        m_s.net.ManualEntryChosen = false;
-        m_s.run.StartingRun = false;
-        return;
+        return std::nullopt;
     }
     m_s.net.LastWasManual = m_s.net.ManualEntryChosen;
-    if (port < 1 || port > 65535 || address.isEmpty()) {
-        status(QStringLiteral("Bad server address or port: ") + state::printableText(address) +
+    if (port < 1 || port > 65535 || server.address.isEmpty()) {
+        status(QStringLiteral("Bad server address or port: ") + state::printableText(server.address) +
                    QLatin1Char(':') + common::plainText(port),
                true);
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
-        m_s.net.ManualEntryChosen = false;
-        m_s.run.StartingRun = false;
-        return;
+        return std::nullopt;
     }
-    m_s.options.HOME = state::safeNameComponent(name);
-    m_s.net.RemoteIP = address;
-    m_s.net.RemotePort = static_cast<std::uint16_t>(port);
+    server.port = static_cast<std::uint16_t>(port);
+    return server;
+}
 
+void NetClient::resetRemoteView() {
     // Colour offsets kept for this server.
     const QString& home = m_s.options.HOME;
     for (int which = 1; which <= 2; ++which) {
@@ -245,20 +266,17 @@ void NetClient::ConnectToServer() {
     m_s.host.window.setCaption(QStringLiteral("mnuLoadCorrectionFile"),
                                QStringLiteral("Load Correction File"));
     m_s.host.window.setVisible(QStringLiteral("List1"), false);
+}
 
-    replaceSocket();
-    m_s.net.RemoteAddressText = address;
-    m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
-    m_s.host.files.setBannerText(0, QByteArrayLiteral("<DATE>"));
-    m_s.host.files.setBannerText(1, QByteArrayLiteral("<DATE>"));
-
+void NetClient::connectAndWait(const ServerAddress& server) {
+    const QString& home = m_s.options.HOME;
     status(QStringLiteral("Attempting Connection to: ") + home + QStringLiteral("  Escape Cancels"), true);
     m_errorRaised = false;
     m_lossPending = false;
     m_receivedSinceConnect = false;
     m_silence.stop();
     logRefusalCounts();
-    m_socket->connectToHost(address, static_cast<std::uint16_t>(port));
+    m_socket->connectToHost(server.address, server.port);
     platform::TcpSocket* socket = m_socket.get();
     m_connecting = true;
     const platform::WaitEnd end = m_s.waiter.wait(kConnectTimeoutMs, [this, socket] {
@@ -279,26 +297,27 @@ void NetClient::ConnectToServer() {
         m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
         m_s.run.EscPressed = false;
     } else if (isConnected()) {
-        m_s.host.files.resetSaveRange();
-        status(QStringLiteral("Connected  Using ") + m_s.options.LocalIP + QLatin1Char(':') +
-                   common::plainText(m_socket->localPort()),
-               false);
-        m_s.host.window.setWindowCaption(QString());
-        setConnectCaption(kDisconnect);
-        m_s.host.charts.setChartHasData(false);
-        m_s.host.window.setTimerEnabled(QStringLiteral("Timer2"), true);
-        if (!m_receivedSinceConnect)
-            m_silence.start(m_s.parametersTimeoutMs);
-        m_s.host.pictures.clearRunPictures();
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+        connected();
     } else {
         status(QStringLiteral("Not Connected"), false);
         setConnectCaption(kConnect);
         m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
     }
-    m_s.net.ManualEntryChosen = false;
-    m_s.run.StartingRun = false;
-    handlePendingLoss();
+}
+
+void NetClient::connected() {
+    m_s.host.files.resetSaveRange();
+    status(QStringLiteral("Connected  Using ") + m_s.options.LocalIP + QLatin1Char(':') +
+               common::plainText(m_socket->localPort()),
+           false);
+    m_s.host.window.setWindowCaption(QString());
+    setConnectCaption(kDisconnect);
+    m_s.host.charts.setChartHasData(false);
+    m_s.host.window.setTimerEnabled(QStringLiteral("Timer2"), true);
+    if (!m_receivedSinceConnect)
+        m_silence.start(m_s.parametersTimeoutMs);
+    m_s.host.pictures.clearRunPictures();
+    m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
 }
 
 void NetClient::onConnected() {
@@ -423,38 +442,40 @@ void NetClient::resumeLiveSave() {
         m_s.host.files.restartLiveSave();
 }
 
-void NetClient::SendToServer(const QByteArray& m) {
+void NetClient::SendToServer(const ClientRequest& m) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendToServer"));
     if (!clientMode() || !isConnected())
         return;
-    m_socket->write(commandFrameText(m));
+    m_socket->write(encode(m));
 }
 
-bool NetClient::sendRequest(int code) {
+bool NetClient::sendRequest(const ClientRequest& request) {
     if (!isConnected())
         return false;
-    if (code == 5041)
+    if (std::holds_alternative<from_client::InputStateRequest>(request))
         m_inputRequestPending = true;
-    return m_socket->write(commandFrame(code)) > 0;
+    return m_socket->write(encode(request)) > 0;
 }
 
-bool NetClient::sendReceiverCommand(int code, const QByteArray& payload) {
+bool NetClient::sendReceiverCommand(const ClientRequest& command) {
     if (!m_s.run.LocalControl || !isConnected())
         return false;
-    return m_socket->write(commandFrame(code, payload)) > 0;
+    return m_socket->write(encode(command)) > 0;
 }
 
 void NetClient::SendParamsToServer() {
     if (!m_s.run.LocalControl || !isConnected())
         return;
-    m_socket->write(commandFrame(5005, textPayload(common::plainText(m_s.run.LowF / 1e6))));
-    m_socket->write(commandFrame(5006, textPayload(common::plainText(m_s.run.HiF / 1e6))));
-    m_socket->write(commandFrame(1005, textPayload(QStringLiteral("Params Received From Control Client"))));
+    const double low = m_s.run.LowF;
+    const double high = m_s.run.HiF;
+    m_socket->write(encode(from_client::SetBand{false, common::plainText(low / 1e6), low}));
+    m_socket->write(encode(from_client::SetBand{true, common::plainText(high / 1e6), high}));
+    m_socket->write(encode(from_client::ClientText{QStringLiteral("Params Received From Control Client")}));
 }
 
 void NetClient::requestClientList() {
     if (clientMode() && isConnected()) {
-        sendRequest(5023);
+        sendRequest(from_client::ClientListRequest{});
     }
 }
 
@@ -511,7 +532,7 @@ void NetClient::applyColorOffset(int which, double value) {
         m_s.log.AddtoLog(QStringLiteral("Colour offset from the server ignored:") + num(value));
         return;
     }
-    apply(from_server::ColorOffset{which, *offset});
+    apply(from_server::ColorOffset{which, static_cast<double>(*offset)});
 }
 
 void NetClient::dispatch(int code, const QByteArray& payload) {
@@ -529,15 +550,15 @@ void NetClient::reject(const FrameRejection& rejection) {
     const QString text = rejection.what + QStringLiteral(" from the server ignored:") + rejection.detail;
     // A server repeats its station with every parameter block: log the first of a run only.
     switch (rejection.code) {
-        case 1013:
+        case codes::Latitude:
             return logRefusalOnce(Refusal::Latitude, text);
-        case 1014:
+        case codes::Longitude:
             return logRefusalOnce(Refusal::Longitude, text);
-        case 2005:
+        case codes::LowFrequency:
             return logRefusalOnce(Refusal::LowFrequency, text);
-        case 2006:
+        case codes::HighFrequency:
             return logRefusalOnce(Refusal::HighFrequency, text);
-        case 1020:
+        case codes::TunedFrequency:
             return logRefusalOnce(Refusal::TunedFrequency, text);
         default:
             m_s.log.AddtoLog(text);
@@ -679,7 +700,7 @@ void NetClient::apply(const from_server::RunStarted&) {
 }
 
 void NetClient::apply(const from_server::NameRequest&) {
-    SendToServer(QByteArrayLiteral("5030") + common::toWindows1252(m_s.options.Observer));
+    SendToServer(from_client::ClientName{m_s.options.Observer});
 }
 
 void NetClient::apply(const from_server::ClientList& m) {
@@ -710,8 +731,9 @@ void NetClient::apply(const from_server::InputStateOrColorOffset& m) {
 }
 
 void NetClient::apply(const from_server::ColorOffset& m) {
-    m_remoteColorOffset[m.which - 1] = static_cast<std::int16_t>(m.offset);
-    m_s.host.charts.SetColorOffset(m.offset, m.which);
+    const int offset = rounded(m.offset);
+    m_remoteColorOffset[m.which - 1] = static_cast<std::int16_t>(offset);
+    m_s.host.charts.SetColorOffset(offset, m.which);
     m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
 }
 

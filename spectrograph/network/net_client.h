@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class Clock;
@@ -75,14 +76,14 @@ public:
     // Closes the connection from this side, without loss handling (mode switches).
     void disconnectSocket();
 
-    // The command frame of m ("5030" + name); client mode and connected only.
-    void SendToServer(const QByteArray& m);
-    // The client's own requests: 5010 start, 5020 parameters, 5022 Icom frequency, 5023 client
-    // list, 5041 input state. False when not connected.
-    bool sendRequest(int code);
-    // Commands that steer the server's receiver (5004, 5005, 5006, 5011, 5039, 5040): sent only
-    // while LocalControl is on, which client mode never has.
-    bool sendReceiverCommand(int code, const QByteArray& payload = {});
+    // The observer-name reply; client mode and connected only.
+    void SendToServer(const ClientRequest& m);
+    // The client's own requests (start, parameters, Icom frequency, client list, input state).
+    // False when not connected.
+    bool sendRequest(const ClientRequest& request);
+    // Commands that steer the server's receiver (tuning, band, stop, DDS): sent only while
+    // LocalControl is on, which client mode never has.
+    bool sendReceiverCommand(const ClientRequest& command);
     void SendParamsToServer();
     // LBLClients double-click in client mode.
     void requestClientList();
@@ -95,6 +96,17 @@ public:
     const FrameReader& reader() const { return m_reader; }
 
 private:
+    struct ServerAddress {
+        QString name;
+        QString address;
+        std::uint16_t port = 0;
+    };
+    // The steps of ConnectToServer.
+    void prepareForConnect();
+    std::optional<ServerAddress> chosenServer();
+    void resetRemoteView();
+    void connectAndWait(const ServerAddress& server);
+    void connected();
     void onConnected();
     void onError(int code, const QString& description);
     void onDisconnected();

@@ -29,6 +29,12 @@ const QString kSection = QStringLiteral("Settings");
 QString num(double v) {
     return common::strText(v);
 }
+int rounded(double v) {
+    return static_cast<int>(common::roundHalfEven(v));
+}
+long wholeHz(double hz) {
+    return static_cast<long>(common::roundHalfEven(hz));
+}
 
 }  // namespace
 
@@ -41,23 +47,24 @@ void closeAndForget(std::unique_ptr<platform::TcpSocket> socket) {
 }
 
 bool ignoredWhileScanning(int code) {
-    return code == 5005 || code == 5006 || code == 5039 || code == 5040;
+    return code == codes::SetLowBand || code == codes::SetHighBand || code == codes::TuneDds ||
+           code == codes::ResetDds;
 }
 
 bool isControlCode(int code) {
     switch (code) {
-        case 5003:
-        case 5004:
-        case 5005:
-        case 5006:
-        case 5010:
-        case 5011:
-        case 5039:
-        case 5040:
-        case 5041:
-        case 5042:
-        case 5043:
-        case 7000:
+        case codes::SetVolume:
+        case codes::TuneOnce:
+        case codes::SetLowBand:
+        case codes::SetHighBand:
+        case codes::StartRun:
+        case codes::StopRun:
+        case codes::TuneDds:
+        case codes::ResetDds:
+        case codes::InputStateRequest:
+        case codes::PortOn:
+        case codes::PortOff:
+        case codes::Calibrate:
             return true;
         default:
             return false;
@@ -170,7 +177,7 @@ void NetServer::AddNewClient(std::unique_ptr<platform::TcpSocket> socket) {
 
     SendParamsToClient(slot);
     if (m_s.run.Scanning)
-        writeToSlot(slot, commandFrame(2010));
+        sendTo(slot, from_server::RunStarted{});
     if (slot >= static_cast<int>(m_slots.size()) || m_slots[slot].socket.get() != raw)
         return;  // gone meanwhile
 
@@ -184,7 +191,7 @@ void NetServer::AddNewClient(std::unique_ptr<platform::TcpSocket> socket) {
 }
 
 void NetServer::rejectClient(std::unique_ptr<platform::TcpSocket> socket) {
-    socket->write(commandFrame(1002));
+    socket->write(encode(from_server::RemoteSweepStopped{}));
     const QString peer = socket->peerAddress();
     closeAndForget(std::move(socket));  // the queued frame goes out first
     m_s.host.window.appendSessionLogText(
@@ -226,16 +233,14 @@ void NetServer::status(const QString& text, bool logged) {
 }
 
 void NetServer::refuse(int slot, int code) {
-    writeToSlot(
-        slot,
-        commandFrame(1005, textPayload(QStringLiteral("Remote control is not allowed on this server."))));
+    sendTo(slot, from_server::ServerText{QStringLiteral("Remote control is not allowed on this server.")});
     m_s.log.AddtoLog(QStringLiteral("Refused command %1 from ").arg(code) + nameOf(slot) +
                      QStringLiteral(": remote control is not allowed"));
 }
 
 void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
     if (isControlCode(code)) {
-        const int needed = code == 7000 ? 2 : 1;
+        const int needed = code == codes::Calibrate ? 2 : 1;
         if (m_slots[slot].controlAllowed < needed) {
             refuse(slot, code);
             return;
@@ -299,11 +304,11 @@ void NetServer::apply(int slot, const from_client::ParamsRequest&) {
 }
 
 void NetServer::apply(int slot, const from_client::ScanStateRequest&) {
-    writeToSlot(slot, commandFrame(m_s.run.Scanning ? 2031 : 2032));
+    sendTo(slot, from_server::ScanState{m_s.run.Scanning});
 }
 
 void NetServer::apply(int slot, const from_client::IcomFrequencyRequest&) {
-    writeToSlot(slot, commandFrame(1033, numberPayload(m_s.host.icom.icomFrequencyHz())));
+    sendTo(slot, from_server::IcomFrequency{wholeHz(m_s.host.icom.icomFrequencyHz())});
 }
 
 void NetServer::apply(int slot, const from_client::ClientListRequest&) {
@@ -331,7 +336,7 @@ void NetServer::apply(int slot, const from_client::ResetDds&) {
 }
 
 void NetServer::apply(int slot, const from_client::InputStateRequest&) {
-    writeToSlot(slot, commandFrame(2041, textPayload(m_s.host.receivers.FS200_GetInput())));
+    sendTo(slot, from_server::InputStateOrColorOffset{m_s.host.receivers.FS200_GetInput(), 0});
 }
 
 void NetServer::apply(int, const from_client::PortSwitch& m) {
@@ -436,7 +441,7 @@ void NetServer::CountClients() {
     m_s.net.NumClients = static_cast<std::int16_t>(count);
     m_s.host.window.setCaption(QStringLiteral("LBLClients"), common::plainText(count));
     if (serverMode())
-        SendtoClients(commandFrame(2025, trimmedNumberPayload(count)));
+        send(from_server::ClientCount{common::plainText(count)});
 }
 
 void NetServer::KillClients() {
@@ -474,6 +479,22 @@ void NetServer::SayGoodByeToClients() {
     });
 }
 
+void NetServer::send(const ServerMessage& message) {
+    SendtoClients(encode(message));
+}
+
+void NetServer::send(const ServerNotice& notice) {
+    SendtoClients(encode(notice));
+}
+
+bool NetServer::sendTo(int slot, const ServerMessage& message) {
+    return writeToSlot(slot, encode(message));
+}
+
+bool NetServer::sendTo(int slot, const ServerNotice& notice) {
+    return writeToSlot(slot, encode(notice));
+}
+
 void NetServer::SendtoClients(const QByteArray& frame) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendToClients"));
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i)
@@ -483,7 +504,7 @@ void NetServer::SendtoClients(const QByteArray& frame) {
 
 void NetServer::SendTextToClients(const QString& text) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendTextToClients"));
-    SendtoClients(commandFrame(1005, textPayload(text)));
+    send(from_server::ServerText{text});
 }
 
 void NetServer::SendScantoClients(QByteArrayView record) {
@@ -504,47 +525,51 @@ void NetServer::SendParamsToClient(int slot) {
     const ServerParameters p = m_s.host.files.serverParameters();
     const auto& run = m_s.run;
     const int channels = run.geometry.NumChannels;
-    auto send = [&](int code, const QByteArray& payload) { writeToSlot(slot, commandFrame(code, payload)); };
-    send(2005, textPayload(p.lowFText.trimmed()));
-    send(2006, textPayload(p.hiFText.trimmed()));
-    send(2007, numberPayload(channels));
-    send(1019, numberPayload(run.Spec));
-    send(1010, fixedWidthPayload(p.author, 20));
-    send(1011, fixedWidthPayload(p.observatory, 20));
-    send(1012, fixedWidthPayload(p.location, 40));
-    send(1013, numberPayload(p.latitude));
-    send(1014, numberPayload(p.longitude));
-    send(1015, p.notes);
-    send(1017, textPayload(p.version));
-    send(1016, numberPayload(run.Spec));
-    send(1018, numberPayload(channels));
+    namespace m = from_server;
+    sendTo(slot, m::FrequencyBox{false, p.lowFText.trimmed()});
+    sendTo(slot, m::FrequencyBox{true, p.hiFText.trimmed()});
+    sendTo(slot, m::SetUpCharts{channels});
+    sendTo(slot, m::ReceiverKind{run.Spec, false});
+    sendTo(slot, m::HeaderText{HeaderField::Author, fixedWidthPayload(p.author, 20)});
+    sendTo(slot, m::ObservatoryName{fixedWidthPayload(p.observatory, 20), {}});
+    sendTo(slot, m::HeaderText{HeaderField::Location, fixedWidthPayload(p.location, 40)});
+    sendTo(slot, m::HeaderValue{HeaderField::Latitude, p.latitude});
+    sendTo(slot, m::HeaderValue{HeaderField::Longitude, p.longitude});
+    sendTo(slot, m::Notes{p.notes});
+    sendTo(slot, m::HeaderText{HeaderField::Version, textPayload(p.version)});
+    sendTo(slot, m::ReceiverKind{run.Spec, true});
+    sendTo(slot, m::ChannelCount{channels});
     if (serverMode()) {
         m_s.host.banners.DrawBanner(0);
         m_s.host.banners.DrawBanner(1);
     }
-    send(2026, numberPayload(run.ADCres));
-    send(run.Scanning ? 2031 : 2032, {});
-    send(2041, numberPayload(p.colorOffset));
-    send(2042, numberPayload(p.colorOffset2));
-    send(2043, numberPayload(p.colorGain));
-    send(2044, numberPayload(p.colorGain2));
+    sendTo(slot, m::AdcResolution{run.ADCres});
+    sendTo(slot, m::ScanState{run.Scanning});
+    sendColourAndCorrection(slot, p);
+    sendTo(slot, m::AntennaText{AntennaField::Type, p.antennaType});
+    sendTo(slot, m::AntennaAngle{AntennaField::Azimuth, p.antennaAzimuth});
+    sendTo(slot, m::AntennaAngle{AntennaField::Elevation, p.antennaElevation});
+    sendTo(slot, m::AntennaText{AntennaField::Polarization0, p.antennaPolarization0});
+    sendTo(slot, m::AntennaText{AntennaField::Polarization1, p.antennaPolarization1});
+}
+
+void NetServer::sendColourAndCorrection(int slot, const ServerParameters& p) {
+    namespace m = from_server;
+    sendTo(slot, m::ColorOffset{1, p.colorOffset});
+    sendTo(slot, m::ColorOffset{2, p.colorOffset2});
+    sendTo(slot, m::ColorGain{1, p.colorGain});
+    sendTo(slot, m::ColorGain{2, p.colorGain2});
     if (p.correctionLoaded && p.applyCorrection) {
-        const bool dual = run.Spec == 5 || run.Spec == 8;
+        const bool dual = m_s.run.Spec == 5 || m_s.run.Spec == 8;
         for (size_t i = 0; i < p.correction.size(); ++i) {
+            std::optional<double> second;
             if (dual)
-                send(2046, triplePayload(double(i), p.correction[i],
-                                         i < p.correction2.size() ? p.correction2[i] : 0.0));
-            else
-                send(2045, pairPayload(double(i), p.correction[i]));
+                second = i < p.correction2.size() ? p.correction2[i] : 0.0;
+            sendTo(slot, m::CorrectionValue{double(i), p.correction[i], second});
         }
     }
-    send(2047, textPayload(p.correctionFileName));
-    send(2048, common::boolText(p.applyCorrection).toLatin1());
-    send(1022, textPayload(p.antennaType));
-    send(1024, numberPayload(p.antennaAzimuth));
-    send(1025, numberPayload(p.antennaElevation));
-    send(1026, textPayload(p.antennaPolarization0));
-    send(1027, textPayload(p.antennaPolarization1));
+    sendTo(slot, m::CorrectionFileName{p.correctionFileName});
+    sendTo(slot, m::CorrectionApplied{p.applyCorrection});
 }
 
 QString NetServer::clientListText() const {
@@ -562,7 +587,7 @@ QString NetServer::clientListText() const {
 }
 
 void NetServer::SendClientList(int slot) {
-    writeToSlot(slot, commandFrame(2023, textPayload(clientListText())));
+    sendTo(slot, from_server::ClientList{clientListText()});
 }
 
 void NetServer::LBLClientsDblClick() {
@@ -573,25 +598,25 @@ void NetServer::LBLClientsDblClick() {
 void NetServer::SendFtoClients(bool tuneMode, double frequencyHz) {
     if (!serverMode() || !tuneMode)
         return;
-    SendtoClients(commandFrame(1033, numberPayload(frequencyHz)));
+    send(from_server::IcomFrequency{wholeHz(frequencyHz)});
 }
 
 void NetServer::SendModeToClients(const QString& modeText) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendModeToClients"));
     if (serverMode())
-        SendtoClients(commandFrame(1031, textPayload(modeText)));
+        send(from_server::ReceiverMode{modeText});
 }
 
 void NetServer::SendVOLtoClients(double volume) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendVolToClients"));
     if (serverMode())
-        SendtoClients(commandFrame(1032, numberPayload(volume)));
+        send(from_server::ReceiverVolume{{}, rounded(volume)});
 }
 
-void NetServer::SendNBtoClients(bool tuneMode, int nb) {
+void NetServer::SendNBtoClients(bool tuneMode, bool on) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendNBtoClients"));
     if (serverMode() && tuneMode)
-        SendtoClients(commandFrame(1030, trimmedNumberPayload(nb)));
+        send(from_server::NoiseBlanker{on});
 }
 
 void NetServer::SendParamsToClients() {
@@ -601,14 +626,14 @@ void NetServer::SendParamsToClients() {
 }
 
 void NetServer::SendChartParamstoAll(const QString& lowFText, const QString& hiFText) {
-    SendtoClients(commandFrame(2005, textPayload(lowFText.trimmed())));
-    SendtoClients(commandFrame(2006, textPayload(hiFText.trimmed())));
-    SendtoClients(commandFrame(2007, numberPayload(m_s.run.geometry.NumChannels)));
+    send(from_server::FrequencyBox{false, lowFText.trimmed()});
+    send(from_server::FrequencyBox{true, hiFText.trimmed()});
+    send(from_server::SetUpCharts{m_s.run.geometry.NumChannels});
 }
 
 void NetServer::sendBanner(int which, const QByteArray& expandedText) {
     if (serverMode())
-        SendtoClients(commandFrame(which == 0 ? 2001 : 2002, expandedText));
+        send(from_server::Banner{which == 0 ? 0 : 1, expandedText});
 }
 
 }  // namespace spectrograph::network

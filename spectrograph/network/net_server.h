@@ -77,6 +77,9 @@ public:
     void setMaxQueuedBytes(std::int64_t bytes) { m_maxQueuedBytes = bytes; }
 
     // Senders.
+    // To every connected client.
+    void send(const ServerMessage& message);
+    void send(const ServerNotice& notice);
     void SendtoClients(const QByteArray& frame);
     void SendTextToClients(const QString& text);
     // One sweep frame to every client (server mode, clients counted, record long enough).
@@ -89,9 +92,9 @@ public:
     void SendFtoClients(bool tuneMode, double frequencyHz);
     void SendModeToClients(const QString& modeText);
     void SendVOLtoClients(double volume);
-    void SendNBtoClients(bool tuneMode, int nb);
+    void SendNBtoClients(bool tuneMode, bool on);
     void SendChartParamstoAll(const QString& lowFText, const QString& hiFText);
-    // A banner drawn in server mode (DrawBanner): 2001 for banner 0, 2002 for banner 1.
+    // A banner drawn in server mode (DrawBanner): which 0 top, 1 bottom.
     void sendBanner(int which, const QByteArray& expandedText);
 
     // Slots.
@@ -150,6 +153,9 @@ private:
     // Frees the slot: flags cleared, socket released (deleted later).
     void freeSlot(int slot);
     void handleDisconnect(int slot);
+    bool sendTo(int slot, const ServerMessage& message);
+    bool sendTo(int slot, const ServerNotice& notice);
+    void sendColourAndCorrection(int slot, const ServerParameters& p);
     // atOnce: to the system now while the client has nothing queued (the sweeps' fan-out).
     bool writeToSlot(int slot, const QByteArray& frame, bool atOnce = false);
     void status(const QString& text, bool logged);

@@ -1,6 +1,6 @@
 #pragma once
 // The run control as the network code reaches it: start and stop a run, and the client's run
-// start on the server's 2010.
+// start when the server announces its run.
 
 namespace spectrograph::network {
 

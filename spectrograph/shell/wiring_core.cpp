@@ -253,17 +253,21 @@ public:
         explicit RunNetworkImpl(SpectrographCore& core) : c(core) {}
         void CountClients() override { c.m_server->CountClients(); }
         int NumClients() const override { return c.m_net.NumClients; }
-        void SendtoClients(const QString& code) override {
-            c.m_server->SendtoClients(network::commandFrameText(code.toLatin1()));
+        void SendTextToClients(const QString& text) override { c.m_server->SendTextToClients(text); }
+        void announceRunStart() override {
+            c.m_server->send(network::from_server::RunStarted{});
+            c.m_server->send(network::from_server::ScanState{true});
         }
+        void announceRunStopped() override { c.m_server->send(network::from_server::RemoteSweepStopped{}); }
         void SendParamsToClients() override { c.m_server->SendParamsToClients(); }
         bool clientConnected() const override { return c.m_client->isConnected(); }
         void SendParamsToServer() override { c.m_client->SendParamsToServer(); }
-        void writeToServer(const QString& code) override {
-            bool ok = false;
-            const int number = code.left(4).toInt(&ok);
-            if (ok)
-                (void)c.m_client->sendRequest(number);
+        void requestParameters() override {
+            (void)c.m_client->sendRequest(network::from_client::ParamsRequest{});
+        }
+        void requestStart() override { (void)c.m_client->sendRequest(network::from_client::StartRun{}); }
+        void requestInputState() override {
+            (void)c.m_client->sendRequest(network::from_client::InputStateRequest{});
         }
         void cmdConnect_Click() override { c.m_client->cmdConnectClick(); }
         bool DisconnectingFromServer() const override { return c.m_net.DisconnectInProgress; }
@@ -970,11 +974,11 @@ public:
         explicit IcomHostImpl(SpectrographCore& core) : c(core) {}
         void setStatus(const QString& text) override { c.m_s.controls.setStatus(text); }
         void setLastNamedRoutine(const QString& name) override { c.m_s.shell.LastNamedRoutine = name; }
-        void SendtoClients(int code, const QString& payload) override {
-            c.m_server->SendtoClients(network::commandFrame(code, network::textPayload(payload)));
-        }
+        void SendtoClients(const network::ServerMessage& message) override { c.m_server->send(message); }
         bool serverConnected() const override { return c.m_client->isConnected(); }
-        void sendToServer(int code) override { (void)c.m_client->sendRequest(code); }
+        void sendToServer(const network::ClientRequest& request) override {
+            (void)c.m_client->sendRequest(request);
+        }
         void CopyVscale(double frequencyHz) override {
             c.m_waterfall->CopyVscale(frequencyHz);
             c.chartsChanged();

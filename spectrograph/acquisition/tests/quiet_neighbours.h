@@ -74,11 +74,15 @@ public:
 
     void CountClients() override {}
     int NumClients() const override { return 0; }
-    void SendtoClients(const QString&) override {}
+    void SendTextToClients(const QString&) override {}
+    void announceRunStart() override {}
+    void announceRunStopped() override {}
     void SendParamsToClients() override {}
     bool clientConnected() const override { return false; }
     void SendParamsToServer() override {}
-    void writeToServer(const QString&) override {}
+    void requestParameters() override {}
+    void requestStart() override {}
+    void requestInputState() override {}
     void cmdConnect_Click() override {}
     bool DisconnectingFromServer() const override { return false; }
     void disconnectClient() override {}

@@ -49,7 +49,8 @@ public:
     }
     bool CheckDataDirectory() override { return writable; }
     bool clientConnected() const override { return connectedToServer; }
-    void writeToServer(const QString& code) override { serverFrames << code; }
+    void requestParameters() override { serverFrames << QStringLiteral("5020"); }
+    void requestStart() override { serverFrames << QStringLiteral("5010"); }
     void Pause(double seconds) override { pauses.push_back(seconds); }
     void setControlCaption(const QString& name, const QString& caption) override { captions[name] = caption; }
     void setControlEnabled(const QString& name, bool on) override { enabled[name] = on; }

@@ -19,13 +19,9 @@ public:
     bool messengerConnected() const override { return messengerUp; }
     void writeToMessenger(const QString& text) override { messenger << text; }
     int clientCount() const override { return clients; }
-    void SendtoClients(int code, const QString& payload) override {
-        toClients << QString::number(code) + payload;
-    }
+    void tellClientsTuned(long hz) override { toClients << QStringLiteral("1020") + QString::number(hz); }
     bool serverConnected() const override { return serverUp; }
-    void sendToServer(int code, const QString& payload) override {
-        toServer << QString::number(code) + payload;
-    }
+    void askServerToTune(long hz) override { toServer << QStringLiteral("5004") + QString::number(hz); }
     bool ShowVoltmeter() const override { return voltmeterOpen; }
     void pickVoltageFrequency(std::int32_t hz) override { voltmeter.push_back(hz); }
     const std::vector<std::int16_t>& LastAverage(int receiver) const override {

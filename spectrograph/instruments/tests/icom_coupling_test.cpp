@@ -17,16 +17,24 @@ namespace {
 
 const QString kApp = QStringLiteral("Zidizedaduve");
 
+// A command frame's body as "code payload".
+QString frameText(const QByteArray& frame) {
+    const QString body = QString::fromLatin1(frame.mid(4, frame.size() - 6));
+    return (body.left(4) + QLatin1Char(' ') + body.mid(4)).trimmed();
+}
+
 // What the coupling passes on, in order: clients' frames as "code payload", the rest by name.
 class RecordingHost : public IcomHost {
 public:
     void setStatus(const QString& text) override { status = text; }
     void setLastNamedRoutine(const QString&) override {}
-    void SendtoClients(int code, const QString& payload) override {
-        out << QStringLiteral("%1 %2").arg(code).arg(payload).trimmed();
+    void SendtoClients(const network::ServerMessage& message) override {
+        out << frameText(network::encode(message));
     }
     bool serverConnected() const override { return connected; }
-    void sendToServer(int code) override { out << QStringLiteral("server %1").arg(code); }
+    void sendToServer(const network::ClientRequest& request) override {
+        out << QStringLiteral("server ") + frameText(network::encode(request));
+    }
     void CopyVscale(double hz) override {
         if (hz > 0)
             out << QStringLiteral("scales %1").arg(hz, 0, 'f', 0);

@@ -6,6 +6,10 @@
 
 #include <QRandomGenerator>
 
+#include <optional>
+#include <set>
+#include <variant>
+
 namespace spectrograph::network {
 namespace {
 
@@ -43,8 +47,8 @@ TEST(Frames, GoldenCommandFrames) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(commandFrame(c.code, c.payload), c.bytes) << c.code;
-    EXPECT_EQ(commandFrameText("5030Jo"), QByteArray("\xFE\xFE\xFC\xFC"
-                                                     "5030Jo\xFF\xFF"));
+    EXPECT_EQ(encode(from_client::ClientName{QStringLiteral("Jo")}), QByteArray("\xFE\xFE\xFC\xFC"
+                                                                                "5030Jo\xFF\xFF"));
 }
 
 TEST(Frames, PayloadForms) {
@@ -335,6 +339,155 @@ TEST(FrameMessages, ClientFramesDecodeOrAreRejected) {
                   c.what[0] ? QString::fromLatin1(c.payload) : QString())
             << c.code;
     }
+}
+
+// The frame as a peer reads it off the wire: through the reader, then the decoder.
+template <typename Decode>
+auto readBack(const QByteArray& frame, Decode decode) {
+    FrameReader reader;
+    const QList<Frame> frames = reader.feed(frame);
+    EXPECT_EQ(frames.size(), 1);
+    EXPECT_EQ(reader.keptBytes(), 0);
+    const Frame f = frames.value(0);
+    EXPECT_EQ(f.kind, Frame::Kind::Command);
+    return decode(f.code, f.bytes);
+}
+
+TEST(FrameMessages, EveryServerMessageReadsBackAsSent) {
+    namespace m = from_server;
+    struct Case {
+        ServerMessage sent;
+        std::optional<ServerMessage> read = std::nullopt;  // when the client reads it as another message
+    } cases[] = {
+        {m::RemoteSweeping{}},
+        {m::RemoteSweepStopped{}},
+        {m::ServerText{QStringLiteral("Server Closing Connections - Aloha")}},
+        {m::ReceiverBusy{true}},
+        {m::ReceiverBusy{false}},
+        {m::HeaderText{HeaderField::Author, "Jo Observer         "}},
+        {m::HeaderText{HeaderField::Location, QByteArray("Ridge").leftJustified(40, ' ')}},
+        {m::HeaderText{HeaderField::Version, "2.1.5     "}},
+        {m::ObservatoryName{"Hilltop             ", QStringLiteral("Hilltop")}},
+        {m::HeaderValue{HeaderField::Latitude, -33.25}},
+        {m::HeaderValue{HeaderField::Longitude, 151.5}},
+        {m::Notes{"first line\r\nsecond"}},
+        {m::ReceiverKind{5, true}},
+        {m::ReceiverKind{8, false}},
+        {m::ChannelCount{400}},
+        {m::TunedFrequency{21000000}},
+        {m::ControllerReset{}},
+        {m::AntennaText{AntennaField::Type, QStringLiteral("Yagi")}},
+        {m::AntennaText{AntennaField::Polarization0, QStringLiteral("RCP")}},
+        {m::AntennaText{AntennaField::Polarization1, QStringLiteral("LCP")}},
+        {m::AntennaAngle{AntennaField::Azimuth, 180.5}},
+        {m::AntennaAngle{AntennaField::Elevation, -4}},
+        {m::NoiseBlanker{true}},
+        {m::NoiseBlanker{false}},
+        {m::ReceiverMode{QStringLiteral("AM")}},
+        {m::ReceiverVolume{QStringLiteral(" 128"), 128}},
+        {m::IcomFrequency{20100000}},
+        {m::Banner{0, "top <DATE>"}},
+        {m::Banner{1, "bottom"}},
+        {m::FrequencyBox{false, QStringLiteral("20.5")}},
+        {m::FrequencyBox{true, QStringLiteral("30.25")}},
+        {m::SetUpCharts{400}},
+        {m::RunStarted{}},
+        {m::NameRequest{}},
+        {m::ClientList{QStringLiteral("Client1\r\nJo\r\n")}},
+        {m::ClientCount{QStringLiteral("3")}},
+        {m::AdcResolution{4096}},
+        {m::InputStateOrColorOffset{QStringLiteral("Input A"), 0}},
+        {m::ColorOffset{2, 1200}},
+        // The top offset's code is shared with the input-state answer: the client tells them apart.
+        {m::ColorOffset{1, 400}, m::InputStateOrColorOffset{QStringLiteral(" 400"), 400}},
+        {m::ColorGain{1, 2.5}},
+        {m::ColorGain{2, 0.5}},
+        {m::CorrectionValue{3, 1.5, std::nullopt}},
+        {m::CorrectionValue{7, -0.25, 2.0}},
+        {m::CorrectionFileName{QStringLiteral("cal.txt")}},
+    };
+    std::set<size_t> covered;
+    for (const auto& c : cases) {
+        covered.insert(c.sent.index());
+        const QByteArray frame = encode(c.sent);
+        const auto decoded = readBack(frame, decodeServerFrame);
+        ASSERT_TRUE(std::holds_alternative<ServerMessage>(decoded)) << frame.toHex().toStdString();
+        EXPECT_TRUE(std::get<ServerMessage>(decoded) == c.read.value_or(c.sent))
+            << frame.toHex().toStdString();
+    }
+    EXPECT_EQ(covered.size(), std::variant_size_v<ServerMessage>);
+}
+
+TEST(FrameMessages, ServerNoticesAreSentButChangeNothingOnTheClient) {
+    namespace m = from_server;
+    const struct {
+        ServerNotice sent;
+        int code;
+    } cases[] = {{m::ScanState{true}, 2031}, {m::ScanState{false}, 2032}, {m::CorrectionApplied{true}, 2048}};
+    std::set<size_t> covered;
+    for (const auto& c : cases) {
+        covered.insert(c.sent.index());
+        const auto decoded = readBack(encode(c.sent), decodeServerFrame);
+        ASSERT_TRUE(std::holds_alternative<FrameRejection>(decoded)) << c.code;
+        EXPECT_EQ(std::get<FrameRejection>(decoded), (FrameRejection{c.code, {}, {}}));
+    }
+    EXPECT_EQ(covered.size(), std::variant_size_v<ServerNotice>);
+}
+
+TEST(FrameMessages, EveryClientRequestReadsBackAsSent) {
+    namespace m = from_client;
+    const ClientRequest cases[] = {
+        m::SetVolume{200, QStringLiteral(" 200")},
+        m::TuneOnce{20100000},
+        m::SetBand{false, QStringLiteral("20.5"), 20.5e6},
+        m::SetBand{true, QStringLiteral("30.25"), 30.25e6},
+        m::StartRun{},
+        m::StopRun{},
+        m::ParamsRequest{},
+        m::ScanStateRequest{},
+        m::IcomFrequencyRequest{},
+        m::ClientListRequest{},
+        m::ClientText{QStringLiteral("Params Received From Control Client")},
+        m::ClientName{QStringLiteral("Jo")},
+        m::TuneDds{21, QStringLiteral(" 21")},
+        m::ResetDds{},
+        m::InputStateRequest{},
+        m::PortSwitch{true},
+        m::PortSwitch{false},
+        m::Calibrate{},
+    };
+    std::set<size_t> covered;
+    for (const ClientRequest& sent : cases) {
+        covered.insert(sent.index());
+        const QByteArray frame = encode(sent);
+        const auto decoded = readBack(frame, decodeClientFrame);
+        ASSERT_TRUE(std::holds_alternative<ClientRequest>(decoded)) << frame.toHex().toStdString();
+        EXPECT_TRUE(std::get<ClientRequest>(decoded) == sent) << frame.toHex().toStdString();
+    }
+    EXPECT_EQ(covered.size(), std::variant_size_v<ClientRequest>);
+}
+
+// Frames written out by hand from the protocol's code table and payload forms.
+TEST(FrameMessages, EncodedFramesAreTheProtocolsBytes) {
+    const auto command = [](const char* codeAndPayload) {
+        return QByteArray("\xFE\xFE\xFC\xFC") + codeAndPayload + QByteArray("\xFF\xFF");
+    };
+    EXPECT_EQ(encode(from_client::ScanStateRequest{}), hex("FEFEFCFC35303231FFFF"));
+    EXPECT_EQ(encode(from_server::RemoteSweepStopped{}), hex("FEFEFCFC31303032FFFF"));
+    EXPECT_EQ(encode(from_server::ChannelCount{400}), command("1018 400"));
+    EXPECT_EQ(encode(from_server::HeaderValue{HeaderField::Latitude, -81.3}), command("1013-81.3"));
+    EXPECT_EQ(encode(from_server::NoiseBlanker{true}), command("10301"));
+    EXPECT_EQ(encode(from_server::TunedFrequency{21000000}), command("102021000000"));
+    EXPECT_EQ(encode(from_server::CorrectionValue{3, 1.5, std::nullopt}), command("2045 3| 1.5"));
+    EXPECT_EQ(encode(from_server::CorrectionValue{0, 2, -3.0}), command("2046 0| 2|-3"));
+    EXPECT_EQ(encode(from_server::ColorOffset{1, 400}), command("2041 400"));
+    EXPECT_EQ(encode(from_server::CorrectionApplied{false}), command("2048False"));
+    EXPECT_EQ(encode(from_server::ScanState{true}), command("2031"));
+    EXPECT_EQ(encode(from_server::ReceiverKind{5, true}), command("1016 5"));
+    EXPECT_EQ(encode(from_client::TuneOnce{21000000}), command("500421000000"));
+    EXPECT_EQ(encode(from_client::ClientName{QStringLiteral("Jo")}), command("5030Jo"));
+    EXPECT_EQ(encode(from_client::PortSwitch{false}), command("5043"));
+    EXPECT_EQ(encode(from_client::Calibrate{}), command("7000"));
 }
 
 }  // namespace

@@ -340,10 +340,12 @@ TEST_F(LinkFixture, ReceiverCommandsAreLockedInClientMode) {
     connect();
     s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                         QStringLiteral("AllowRemoteControl"), QStringLiteral("True"));
-    for (int code : {5011, 5004, 5039, 5040})
-        EXPECT_FALSE(client->sendReceiverCommand(code, "1")) << code;
+    const ClientRequest commands[] = {from_client::StopRun{}, from_client::TuneOnce{1},
+                                      from_client::TuneDds{1, QStringLiteral("1")}, from_client::ResetDds{}};
+    for (const ClientRequest& command : commands)
+        EXPECT_FALSE(client->sendReceiverCommand(command)) << command.index();
     client->SendParamsToServer();
-    EXPECT_TRUE(client->sendRequest(5022));
+    EXPECT_TRUE(client->sendRequest(from_client::IcomFrequencyRequest{}));
     ASSERT_TRUE(
         support::waitUntil([&] { return c.log.status == QStringLiteral("R8500 Frequency Retrieved."); }));
     EXPECT_EQ(s.runControl.stops, 0);

@@ -44,12 +44,12 @@ public:
             m_owners.writeToMessenger(text);
     }
     int clientCount() const override { return m_core.net().NumClients; }
-    void SendtoClients(int code, const QString& payload) override {
-        m_core.server().SendtoClients(network::commandFrame(code, payload.toLatin1()));
+    void tellClientsTuned(long hz) override {
+        m_core.server().send(network::from_server::TunedFrequency{static_cast<double>(hz)});
     }
     bool serverConnected() const override { return m_core.client().isConnected(); }
-    void sendToServer(int code, const QString& payload) override {
-        m_core.client().sendReceiverCommand(code, payload.toLatin1());
+    void askServerToTune(long hz) override {
+        m_core.client().sendReceiverCommand(network::from_client::TuneOnce{hz});
     }
     bool ShowVoltmeter() const override { return m_core.voltmeter().shown(); }
     void pickVoltageFrequency(std::int32_t hz) override { m_core.voltmeter().pickFrequency(hz); }
