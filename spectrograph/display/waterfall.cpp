@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
 #include "common/date_value.h"
@@ -104,6 +105,10 @@ ReceiverMapping Waterfall::mapping(int receiver, bool withCorrection) const {
 // ---- layout and scales ---------------------------------------------------------------------
 
 void Waterfall::SetUpCharts() {
+    setUpCharts(true);
+}
+
+void Waterfall::setUpCharts(bool clearWaterfalls) {
     m_neighbours.setLastNamedRoutine(QStringLiteral("SetUpCharts"));
     if (!m_run.LoadingFile && !m_run.isClientMode() && !m_neighbours.bannersLocked())
         m_neighbours.clearBanners();
@@ -119,15 +124,18 @@ void Waterfall::SetUpCharts() {
     const int rows = m_run.geometry.NumChannels;
     m_d.ChartWidth = m_d.SW;  // the inner width of the chart box
     const int columns = m_d.ChartWidth;
-    for (ChartCanvas* c :
-         {&m_picSpec, &m_picSpec2, &m_picScopeDraw1, &m_picScopeDraw2, &m_picAvgTop, &m_picAvgBottom})
+    m_picSpec.resize(columns, rows, !clearWaterfalls);
+    m_picSpec2.resize(columns, rows, !clearWaterfalls);
+    for (ChartCanvas* c : {&m_picScopeDraw1, &m_picScopeDraw2, &m_picAvgTop, &m_picAvgBottom})
         c->resize(columns, rows);
     m_picShowTop.clear();
     m_picShowBottom.clear();
     const double span = m_run.HiF - m_run.LowF;
     m_d.RowsPerHz = span != 0 ? rows / span : 0;
 
-    m_picScopeGrid = QImage(std::max(columns, 1), std::max(rows, 1), QImage::Format_RGB32);
+    const QSize gridSize(std::max(columns, 1), std::max(rows, 1));
+    if (m_picScopeGrid.size() != gridSize || m_picScopeGrid.format() != QImage::Format_RGB32)
+        m_picScopeGrid = QImage(gridSize, QImage::Format_RGB32);
     m_picScopeGrid.fill(kChartBackground);
     m_picVscale = labelPicture(QSize(kScaleWidthPx, std::max(rows, 1)), m_pixelRatio);
     m_picVscale.fill(kChartBackground);
@@ -444,27 +452,27 @@ struct RowMapping {
     const MappingContext* context;
 };
 
-// Colours of rows first..last of one receiver into out[row]; the value of a row starts at byte
-// stride * row + at of the record. Returns whether any of those values carries the receiver's
+// Colours of rows first..last of one receiver into out[row * outStride]; the value of a row
+// starts at byte stride * row + at of the record. Returns whether any of those values carries the receiver's
 // overflow marker.
 using RowMapper = bool (*)(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride,
-                           int at, QRgb* out);
+                           int at, QRgb* out, int outStride);
 
 template <int Receiver>
 bool mapRowsByLookup(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
-                     QRgb* out) {
+                     QRgb* out, int outStride) {
     const std::uint8_t* p = b + static_cast<qsizetype>(stride) * first + at;
     bool overflow = false;
     for (int row = first; row <= last; ++row, p += stride) {
         overflow |= redrawOverflow(Receiver, p[0]);
-        out[row] = r.lookup[(p[0] << 8) | p[1]];
+        out[static_cast<qsizetype>(row) * outStride] = r.lookup[(p[0] << 8) | p[1]];
     }
     return overflow;
 }
 
 template <int Receiver, ColourMode Mode>
 bool mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
-                    QRgb* out) {
+                    QRgb* out, int outStride) {
     constexpr int kBatch = 128;
     std::int32_t raw[kBatch];
     std::int32_t index[kBatch];
@@ -487,7 +495,7 @@ bool mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int l
             detail::redrawIndices<Receiver, Mode>(raw, r.correction + row, r.normalize + row, count,
                                                   *r.mapping, *r.context, index);
         for (int k = 0; k < count; ++k)
-            out[row + k] = r.colours[index[k] + 1];
+            out[static_cast<qsizetype>(row + k) * outStride] = r.colours[index[k] + 1];
     }
     return overflow;
 }
@@ -558,8 +566,8 @@ void Waterfall::logRedrawOverflowLines(int column, const QByteArray& record, boo
     }
 }
 
-void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, const MappingContext& c,
-                            const ReceiverMapping& m1, const ReceiverMapping& m2) {
+void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, bool everyPixel,
+                            const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2) {
     const int channels = m_run.geometry.NumChannels;
     const int rows = std::min(channels, std::min(m_picSpec.rows(), two ? m_picSpec2.rows() : channels));
     if (rows <= 0 || columns.empty())
@@ -568,7 +576,9 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
     const int at1 = two ? 2 : 0;  // receiver 1 sits after receiver 2 in a dual record
     const int charts = two ? 2 : 1;
 
-    m_redrawColours.assign(m_paletteRgb.size() + 1, 0);
+    // The colour of a pixel whose value maps outside the table, or that no value reaches.
+    const QRgb unchanged = everyPixel ? kChartBackground : 0;
+    m_redrawColours.assign(m_paletteRgb.size() + 1, unchanged);
     std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
     // Row r of the chart shows channel channels - 1 - r.
     m_redrawRowInputs.resize(static_cast<size_t>(4 * rows));
@@ -592,51 +602,102 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
     const RowMapper mapper2 = rowMapper<2>(lookup, c.mode);
     ChartCanvas* canvases[2] = {&m_picSpec, &m_picSpec2};
 
-    m_redrawBlock.resize(static_cast<size_t>(charts) * kRedrawBlockColumns * static_cast<size_t>(rows));
+    // The block holds the mapped colours row by row, kRedrawBlockColumns to a row and one chart
+    // after the other, so each canvas row takes a run of neighbouring pixels at once.
+    const qsizetype chartBlock = static_cast<qsizetype>(kRedrawBlockColumns) * rows;
+    m_redrawBlock.resize(static_cast<size_t>(charts * chartBlock));
     QRgb* block = m_redrawBlock.data();
+    auto fillRows = [&](QRgb* out, int from, int to) {
+        for (int row = from; row < to; ++row)
+            out[static_cast<qsizetype>(row) * kRedrawBlockColumns] = unchanged;
+    };
+    auto onCanvas = [&](int x) {
+        return x >= 0 && x < m_picSpec.columns() && (!two || x < m_picSpec2.columns());
+    };
+    // The rows a record paints: those reached from its first data byte up to the last one
+    // (bottom row first) whose bytes lie inside the record.
+    auto rowsOf = [&](const QByteArray& record, int& first, int& last) {
+        const int size = static_cast<int>(record.size());
+        const int lastDataByte = std::min(m_run.geometry.LastDataByte, size - 1);
+        first = rows;
+        last = -1;
+        if (lastDataByte >= 1 && size - 2 - at1 >= 0) {
+            first = std::max(0, channels - 1 - (lastDataByte - 1) / step);
+            last = std::min(rows - 1, (size - 2 - at1) / step);
+        }
+    };
     int overflowLines = 0;
     int physical[kRedrawBlockColumns];
+    const std::uint8_t* bytes[kRedrawBlockColumns];
     for (size_t begin = 0; begin < columns.size(); begin += kRedrawBlockColumns) {
         const int count = static_cast<int>(std::min<size_t>(kRedrawBlockColumns, columns.size() - begin));
+        // With one table per value and every record of the block whole and on the canvas side by
+        // side, the pixels go straight from the records to the canvas rows.
+        bool direct = lookup;
+        for (int j = 0; j < count && direct; ++j) {
+            const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
+            int first = 0, last = 0;
+            rowsOf(*col.record, first, last);
+            direct = onCanvas(col.x) && first == 0 && last == rows - 1 &&
+                     m_picSpec.physicalColumn(col.x) - m_picSpec.physicalColumn(columns[begin].x) == j;
+        }
+        if (direct) {
+            for (int j = 0; j < count; ++j) {
+                const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
+                if (overflowLines < kOverflowLinesPerRedraw)
+                    logRedrawOverflows(col.x, *col.record, two, overflowLines);
+                bytes[j] = reinterpret_cast<const std::uint8_t*>(col.record->constData());
+            }
+            const int left = m_picSpec.physicalColumn(columns[begin].x);
+            for (int chart = 0; chart < charts; ++chart) {
+                const int at = chart == 0 ? at1 : 0;
+                ChartCanvas& canvas = *canvases[chart];
+                const QRgb* table = chart == 0 ? m_redrawLookup1.data() : m_redrawLookup2.data();
+                for (int row = 0; row < rows; ++row) {
+                    QRgb* line = canvas.rowPixels(row) + left;
+                    const qsizetype offset = static_cast<qsizetype>(step) * row + at;
+                    for (int j = 0; j < count; ++j) {
+                        const std::uint8_t* p = bytes[j] + offset;
+                        const QRgb colour = table[(p[0] << 8) | p[1]];
+                        if (everyPixel || colour != 0)
+                            line[j] = colour;
+                    }
+                }
+            }
+            continue;
+        }
         int shown = 0;  // columns of this block that lie on the canvas
         for (int j = 0; j < count; ++j) {
             const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
             const QByteArray& record = *col.record;
             const bool logging = overflowLines < kOverflowLinesPerRedraw;
-            if (col.x < 0 || col.x >= m_picSpec.columns() || (two && col.x >= m_picSpec2.columns())) {
+            if (!onCanvas(col.x)) {
                 if (logging)
                     logRedrawOverflows(col.x, record, two, overflowLines);
                 continue;
             }
-
-            // The rows this record paints: those reached from its first data byte up to the last
-            // one (bottom row first) whose bytes lie inside the record.
             const int size = static_cast<int>(record.size());
-            const int lastDataByte = std::min(m_run.geometry.LastDataByte, size - 1);
             int first = rows, last = -1;
-            if (lastDataByte >= 1 && size - 2 - at1 >= 0) {
-                first = std::max(0, channels - 1 - (lastDataByte - 1) / step);
-                last = std::min(rows - 1, (size - 2 - at1) / step);
-            }
+            rowsOf(record, first, last);
             const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
-            QRgb* out1 = block + static_cast<qsizetype>(shown) * rows;
-            QRgb* out2 = block + static_cast<qsizetype>(kRedrawBlockColumns + shown) * rows;
+            QRgb* out1 = block + shown;
+            QRgb* out2 = block + chartBlock + shown;
             // The mapping looks at the overflow markers of the rows it maps; the diagnostic wants
             // to know of any in the record, so the slots outside those rows are looked at here.
             bool overflow = false;
             if (first > last) {
-                std::fill(out1, out1 + rows, 0);
+                fillRows(out1, 0, rows);
                 if (two)
-                    std::fill(out2, out2 + rows, 0);
+                    fillRows(out2, 0, rows);
                 overflow = logging && overflowInSlots(record, two, 0, size);
             } else {
-                std::fill(out1, out1 + first, 0);
-                std::fill(out1 + last + 1, out1 + rows, 0);
-                overflow = mapper1(map1, b, first, last, step, at1, out1);
+                fillRows(out1, 0, first);
+                fillRows(out1, last + 1, rows);
+                overflow = mapper1(map1, b, first, last, step, at1, out1, kRedrawBlockColumns);
                 if (two) {
-                    std::fill(out2, out2 + first, 0);
-                    std::fill(out2 + last + 1, out2 + rows, 0);
-                    overflow |= mapper2(map2, b, first, last, step, 0, out2);
+                    fillRows(out2, 0, first);
+                    fillRows(out2, last + 1, rows);
+                    overflow |= mapper2(map2, b, first, last, step, 0, out2, kRedrawBlockColumns);
                 }
                 if (logging && !overflow)
                     overflow = overflowInSlots(record, two, 0, first) ||
@@ -646,16 +707,24 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
                 logRedrawOverflowLines(col.x, record, two, overflowLines);
             physical[shown++] = m_picSpec.physicalColumn(col.x);
         }
-        // Pixels row by row: neighbouring columns share cache lines.
+        if (shown == 0)
+            continue;
+        // The block's columns side by side on the canvas (no wrap at the origin between them).
+        const bool run = physical[shown - 1] - physical[0] == shown - 1;
         for (int chart = 0; chart < charts; ++chart) {
             ChartCanvas& canvas = *canvases[chart];
-            const QRgb* mapped = block + static_cast<qsizetype>(chart) * kRedrawBlockColumns * rows;
-            for (int row = 0; row < rows; ++row) {
+            const QRgb* mapped = block + chart * chartBlock;
+            for (int row = 0; row < rows; ++row, mapped += kRedrawBlockColumns) {
                 QRgb* line = canvas.rowPixels(row);
-                for (int j = 0; j < shown; ++j) {
-                    const QRgb colour = mapped[static_cast<qsizetype>(j) * rows + row];
-                    if (colour != 0)
-                        line[physical[j]] = colour;
+                if (everyPixel && run) {
+                    std::copy(mapped, mapped + shown, line + physical[0]);
+                } else if (everyPixel) {
+                    for (int j = 0; j < shown; ++j)
+                        line[physical[j]] = mapped[j];
+                } else {
+                    for (int j = 0; j < shown; ++j)
+                        if (mapped[j] != 0)
+                            line[physical[j]] = mapped[j];
                 }
             }
         }
@@ -663,7 +732,7 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
 }
 
 void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1,
-                                    const ReceiverMapping& m2, bool two) {
+                                    const ReceiverMapping& m2, bool two, QRgb unchanged) {
     auto rowFree = [](const ReceiverMapping& m) {
         if (m.correction)
             return false;
@@ -675,8 +744,16 @@ void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMappi
     m_redrawLookupValid = rowFree(m1) && (!two || rowFree(m2));
     if (!m_redrawLookupValid)
         return;
-    m_redrawColours.assign(m_paletteRgb.size() + 1, 0);
+    m_redrawColours.assign(m_paletteRgb.size() + 1, unchanged);
     std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
+    // The tables of the last redraw serve again while every input to them is the same.
+    const RedrawLookupKey key{c.mode,  c.adcRes,  c.paletteSize, c.paletteScale,    m1.offset,
+                              m1.gain, m2.offset, m2.gain,       std::fegetround(), two};
+    if (m_redrawLookupMade && key == m_redrawLookupKey && m_redrawLookupColours == m_redrawColours)
+        return;
+    m_redrawLookupMade = true;
+    m_redrawLookupKey = key;
+    m_redrawLookupColours = m_redrawColours;
     const QRgb* colours = m_redrawColours.data();
     const RowMapping map1{colours, nullptr, nullptr, nullptr, &m1, &c};
     const RowMapping map2{colours, nullptr, nullptr, nullptr, &m2, &c};
@@ -692,9 +769,9 @@ void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMappi
     zero2.correction = zero2.normalize = zeros.data();
     m_redrawLookup1.resize(65536);
     m_redrawLookup2.resize(two ? 65536 : 0);
-    rowMapper<1>(false, c.mode)(zero1, values.data(), 0, 65535, 2, 0, m_redrawLookup1.data());
+    rowMapper<1>(false, c.mode)(zero1, values.data(), 0, 65535, 2, 0, m_redrawLookup1.data(), 1);
     if (two)
-        rowMapper<2>(false, c.mode)(zero2, values.data(), 0, 65535, 2, 0, m_redrawLookup2.data());
+        rowMapper<2>(false, c.mode)(zero2, values.data(), 0, 65535, 2, 0, m_redrawLookup2.data(), 1);
 }
 
 void Waterfall::DrawScrn() {
@@ -706,11 +783,15 @@ void Waterfall::DrawScrn() {
     m_d.ScopeView = false;
     m_controls.setChecked(QStringLiteral("mnuScopeView"), false);
 
-    // The set-up clears the canvases; the buffer order survives it.
-    SetUpCharts();
+    // The set-up clears the canvases (the waterfall ones are cleared below unless the redraw
+    // writes all their pixels); the buffer order survives it.
+    setUpCharts(false);
     m_controls.setStatus(QStringLiteral("Please Wait Drawing "));
-    if (m_run.Quitting)
+    if (m_run.Quitting) {
+        m_picSpec.clear();
+        m_picSpec2.clear();
         return;
+    }
 
     ensurePalette();
     const bool two = m_run.DualSpecFile;
@@ -720,7 +801,6 @@ void Waterfall::DrawScrn() {
     QByteArray null(m_run.geometry.SweepUBound + 1, '\0');
     null[m_run.geometry.SyncPos] = static_cast<char>(0xFE);
     null[m_run.geometry.SweepUBound] = static_cast<char>(0xFE);
-    prepareRedrawLookup(c, m1, m2, two);
     const int width = std::min(m_d.ChartWidth, kScreenBufferEntries - 1);
     std::vector<RedrawColumn> columns;
     columns.reserve(static_cast<size_t>(std::max(width, 0)));
@@ -730,7 +810,18 @@ void Waterfall::DrawScrn() {
             continue;
         columns.push_back({x, entry >= 0 ? &m_screenBuffer[static_cast<size_t>(entry)] : &null});
     }
-    paintRedraw(columns, two, c, m1, m2);
+    // Every column of both canvases is painted, over every row of them.
+    const int rows = m_run.geometry.NumChannels;
+    const bool everyPixel = rows > 0 && m_picSpec.rows() == rows && m_picSpec2.rows() == rows &&
+                            m_picSpec.columns() > 0 &&
+                            static_cast<int>(columns.size()) == m_picSpec.columns() &&
+                            m_picSpec2.columns() == m_picSpec.columns();
+    if (!everyPixel)
+        m_picSpec.clear();
+    if (!everyPixel || !two)
+        m_picSpec2.clear();
+    prepareRedrawLookup(c, m1, m2, two, everyPixel ? kChartBackground : 0);
+    paintRedraw(columns, two, everyPixel, c, m1, m2);
     m_d.RightSweep = static_cast<std::int32_t>(
         common::roundHalfEven(m_d.ChartWidth * m_d.SweepsPerColumn + m_d.LeftSweep));
     m_picShowTop.show(m_picSpec);

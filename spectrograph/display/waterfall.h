@@ -132,6 +132,9 @@ public:
     ControlModel& controls() { return m_controls; }
 
 private:
+    // clearWaterfalls false: the two waterfall canvases keep their storage uncleared, for a
+    // redraw that paints every pixel of them.
+    void setUpCharts(bool clearWaterfalls);
     void drawScale();
     void drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, double t0, double k, bool clear = true);
     void clearStrip(QImage& strip);
@@ -139,13 +142,15 @@ private:
         int x;
         const QByteArray* record;
     };
-    void paintRedraw(const std::vector<RedrawColumn>& columns, bool two, const MappingContext& c,
-                     const ReceiverMapping& m1, const ReceiverMapping& m2);
+    // everyPixel: the columns cover both canvases, whose every pixel is written (background
+    // where a value maps outside the table); else such pixels are left as they are.
+    void paintRedraw(const std::vector<RedrawColumn>& columns, bool two, bool everyPixel,
+                     const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2);
     void logRedrawOverflows(int column, const QByteArray& record, bool two, int& overflowLines);
     // The lines of a record known to carry an overflow marker.
     void logRedrawOverflowLines(int column, const QByteArray& record, bool two, int& overflowLines);
     void prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2,
-                             bool two);
+                             bool two, QRgb unchanged);
     void logOverflow(int entry, int position, const char* marker, const QByteArray& record);
     int nextColumn(int column) const;
 
@@ -170,6 +175,20 @@ private:
     // normalisation, the palette shifted by one (entry 0: pixel left unchanged), per-row inputs
     // and a block of mapped columns.
     bool m_redrawLookupValid = false;
+    struct RedrawLookupKey {
+        ColourMode mode;
+        int adcRes, paletteSize;
+        double paletteScale, offset1;
+        float gain1;
+        double offset2;
+        float gain2;
+        int rounding;  // of the floating-point unit: the arithmetic follows it
+        bool two;
+        bool operator==(const RedrawLookupKey&) const = default;
+    };
+    bool m_redrawLookupMade = false;  // the tables below were made for the key and colours
+    RedrawLookupKey m_redrawLookupKey{};
+    std::vector<QRgb> m_redrawLookupColours;
     std::vector<QRgb> m_redrawLookup1, m_redrawLookup2;
     std::vector<QRgb> m_redrawColours;
     std::vector<double> m_redrawRowInputs;
