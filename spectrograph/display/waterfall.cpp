@@ -3,6 +3,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cfenv>
@@ -268,22 +269,43 @@ void Waterfall::drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, dou
     QFont font = p.font();
     font.setPixelSize(10);
     p.setFont(font);
+    // The strip is drawn again every few sweeps with mostly the same texts: each text is laid
+    // out once and kept (baseline at y = 15).
+    if (font != m_tickFont || m_tickTexts.size() > 512) {
+        m_tickTexts.clear();
+        m_tickFont = font;
+        m_tickAscent = QFontMetricsF(font).ascent();
+    }
+    auto text = [&](double x, const QString& s) {
+        auto it = m_tickTexts.find(s);
+        if (it == m_tickTexts.end()) {
+            QStaticText laidOut(s);
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.prepare(p.transform(), font);
+            it = m_tickTexts.insert(s, laidOut);
+        }
+        p.drawStaticText(QPointF(x, 5 + 10 - m_tickAscent), *it);
+    };
     for (const TickLabel& l : labels) {
         p.drawLine(l.x, 0, l.x, 3);
-        p.drawText(QPointF(l.textX, 5 + 10), l.text);
+        text(l.textX, l.text);
     }
-    p.drawText(QPointF(m_d.SW + 35, 5 + 10), QStringLiteral("UTC"));
+    text(m_d.SW + 35, QStringLiteral("UTC"));
 }
 
 void Waterfall::DrawTic() {
     const bool two = m_run.RCVR == 5 || m_run.RCVR == 8 || m_run.NetworkRcvrIsDual || m_run.DualSpecFile;
     const TickPlan plan = runTickPlan(m_d, m_home, two);
+    const bool oneReceiver = m_run.RCVR != 5 && m_run.RCVR != 8 && !m_run.NetworkRcvrIsDual;
+    // Both receivers on one clock: the lower strip becomes the upper one below, so it is let go
+    // here and the upper one is cleared in place rather than copied out of the shared pixels.
+    if (two && !oneReceiver)
+        m_picTic2 = QImage();
     clearStrip(m_picTic);
     clearStrip(m_picTic2);
     m_d.RunStartTime = plan.t0;
     drawTickStrip(m_picTic, m_ticLabels, plan.t0, plan.k, false);
     m_tic2Labels.clear();
-    const bool oneReceiver = m_run.RCVR != 5 && m_run.RCVR != 8 && !m_run.NetworkRcvrIsDual;
     if (two && !oneReceiver) {
         // Both receivers run on the same clock: the lower strip is the upper one again.
         m_picTic2 = m_picTic;

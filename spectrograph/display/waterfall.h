@@ -4,8 +4,11 @@
 // All pictures are QImage canvases; nothing here touches a widget.
 
 #include <QByteArray>
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPolygonF>
+#include <QStaticText>
 #include <QString>
 #include <functional>
 
@@ -169,6 +172,10 @@ private:
     QImage m_picVscale, m_picVscale1, m_picVscale2, m_picTic, m_picTic2;
     qreal m_pixelRatio = 1.0;
     std::vector<TickLabel> m_ticLabels, m_tic2Labels;
+    // Tick-strip texts laid out in the strip's font.
+    QHash<QString, QStaticText> m_tickTexts;
+    QFont m_tickFont;
+    qreal m_tickAscent = 0;
     std::vector<GridPass> m_grid;
     std::vector<QRgb> m_paletteRgb;
     // Redraw work space: the colour of every 16-bit value when no row has its own correction or
