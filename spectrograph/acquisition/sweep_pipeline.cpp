@@ -187,6 +187,9 @@ const int* SweepPipeline::LiveLookup::indices(const display::ReceiverMapping& m,
 void SweepPipeline::channels(const QByteArray& record, bool two) {
     const int n = m_run.geometry.NumChannels;
     const int column = m_d.ChartWidth - 1;
+    m_w.PicSpec().prefetchColumn(column, n);
+    if (two)
+        m_w.PicSpec2().prefetchColumn(column, n);
     m_w.ensurePalette();
     const display::MappingContext c = m_w.mappingContext();
     const display::ReceiverMapping m1 = m_w.mapping(1, !m_run.CalibrationRunning);

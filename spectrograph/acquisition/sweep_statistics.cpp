@@ -111,6 +111,9 @@ bool SweepStatistics::averageLine(bool two) {
     const double count = AvgCount;  // the sweeps actually summed
     const int channels = m_run.geometry.NumChannels;
     const int column = m_d.ChartWidth - 1;
+    m_w.picAvgTop().prefetchColumn(column, channels);
+    if (two)
+        m_w.picAvgBottom().prefetchColumn(column, channels);
     m_w.ensurePalette();
     const display::MappingContext c = m_w.mappingContext();
     const display::ReceiverMapping m1 = m_w.mapping(1, true);

@@ -38,6 +38,8 @@ public:
         const int physical = m_origin + column;
         return physical >= m_columns ? physical - m_columns : physical;
     }
+    // Pixels from one row to the next.
+    qsizetype rowStride() const { return m_stride; }
     QRgb* rowPixels(int row) {
         m_plain = false;
         return m_bits + static_cast<qsizetype>(row) * m_stride;
@@ -56,6 +58,17 @@ public:
             if (i >= 0)
                 *pixel = palette[i];
         }
+    }
+
+    // Asks for the memory of shown column x's pixels ahead of painting it, so the misses of a
+    // column written down the rows overlap the work before the painting.
+    void prefetchColumn(int column, int rowCount) const {
+        if (column < 0 || column >= m_columns)
+            return;
+        const int rows = rowCount < m_rows ? rowCount : m_rows;
+        const QRgb* pixel = m_bits + physicalColumn(column);
+        for (int row = 0; row < rows; ++row, pixel += m_stride)
+            __builtin_prefetch(pixel, 1);
     }
 
     // Everything moves one column to the left; the rightmost column is the one to paint next.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "common/date_value.h"
 #include "common/lat_lng.h"
@@ -462,6 +464,8 @@ namespace {
 
 // Columns mapped together before their pixels are written row by row.
 constexpr int kRedrawBlockColumns = 32;
+// Threads a redraw paints on at most.
+constexpr size_t kRedrawThreads = 4;
 
 // What a row mapper reads: the colours by palette index + 1 (0: leave the pixel), and either the
 // colour per 16-bit value or the per-row correction and normalisation.
@@ -622,17 +626,9 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
                           &c};
     const RowMapper mapper1 = rowMapper<1>(lookup, c.mode);
     const RowMapper mapper2 = rowMapper<2>(lookup, c.mode);
-    ChartCanvas* canvases[2] = {&m_picSpec, &m_picSpec2};
-
-    // The block holds the mapped colours row by row, kRedrawBlockColumns to a row and one chart
-    // after the other, so each canvas row takes a run of neighbouring pixels at once.
-    const qsizetype chartBlock = static_cast<qsizetype>(kRedrawBlockColumns) * rows;
-    m_redrawBlock.resize(static_cast<size_t>(charts * chartBlock));
-    QRgb* block = m_redrawBlock.data();
-    auto fillRows = [&](QRgb* out, int from, int to) {
-        for (int row = from; row < to; ++row)
-            out[static_cast<qsizetype>(row) * kRedrawBlockColumns] = unchanged;
-    };
+    // Each chart's pixels by row (taken here: the painting below may run on several threads).
+    QRgb* const bases[2] = {m_picSpec.rowPixels(0), two ? m_picSpec2.rowPixels(0) : nullptr};
+    const qsizetype lineStride[2] = {m_picSpec.rowStride(), m_picSpec2.rowStride()};
     auto onCanvas = [&](int x) {
         return x >= 0 && x < m_picSpec.columns() && (!two || x < m_picSpec2.columns());
     };
@@ -648,10 +644,16 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
             last = std::min(rows - 1, (size - 2 - at1) / step);
         }
     };
-    int overflowLines = 0;
-    int physical[kRedrawBlockColumns];
-    const std::uint8_t* bytes[kRedrawBlockColumns];
-    for (size_t begin = 0; begin < columns.size(); begin += kRedrawBlockColumns) {
+
+    // The block holds the mapped colours row by row, kRedrawBlockColumns to a row and one chart
+    // after the other, so each canvas row takes a run of neighbouring pixels at once.
+    const qsizetype chartBlock = static_cast<qsizetype>(kRedrawBlockColumns) * rows;
+    // Whether each column's record carries an overflow marker anywhere.
+    m_redrawOverflow.assign(columns.size(), 0);
+    std::uint8_t* overflows = m_redrawOverflow.data();
+
+    // Columns begin.. (up to a block's worth) into the canvases, with `block` as work space.
+    auto paintBlock = [&](size_t begin, QRgb* block) {
         const int count = static_cast<int>(std::min<size_t>(kRedrawBlockColumns, columns.size() - begin));
         // With one table per value and every record of the block whole and on the canvas side by
         // side, the pixels go straight from the records to the canvas rows.
@@ -664,19 +666,18 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
                      m_picSpec.physicalColumn(col.x) - m_picSpec.physicalColumn(columns[begin].x) == j;
         }
         if (direct) {
+            const std::uint8_t* bytes[kRedrawBlockColumns];
             for (int j = 0; j < count; ++j) {
-                const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
-                if (overflowLines < kOverflowLinesPerRedraw)
-                    logRedrawOverflows(col.x, *col.record, two, overflowLines);
-                bytes[j] = reinterpret_cast<const std::uint8_t*>(col.record->constData());
+                const QByteArray& record = *columns[begin + static_cast<size_t>(j)].record;
+                overflows[begin + static_cast<size_t>(j)] = overflowInSlots(record, two, 0, record.size());
+                bytes[j] = reinterpret_cast<const std::uint8_t*>(record.constData());
             }
             const int left = m_picSpec.physicalColumn(columns[begin].x);
             for (int chart = 0; chart < charts; ++chart) {
                 const int at = chart == 0 ? at1 : 0;
-                ChartCanvas& canvas = *canvases[chart];
                 const QRgb* table = chart == 0 ? m_redrawLookup1.data() : m_redrawLookup2.data();
                 for (int row = 0; row < rows; ++row) {
-                    QRgb* line = canvas.rowPixels(row) + left;
+                    QRgb* line = bases[chart] + row * lineStride[chart] + left;
                     const qsizetype offset = static_cast<qsizetype>(step) * row + at;
                     for (int j = 0; j < count; ++j) {
                         const std::uint8_t* p = bytes[j] + offset;
@@ -686,58 +687,57 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
                     }
                 }
             }
-            continue;
+            return;
         }
+        auto fillRows = [&](QRgb* out, int from, int to) {
+            for (int row = from; row < to; ++row)
+                out[static_cast<qsizetype>(row) * kRedrawBlockColumns] = unchanged;
+        };
+        int physical[kRedrawBlockColumns];
         int shown = 0;  // columns of this block that lie on the canvas
         for (int j = 0; j < count; ++j) {
             const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
             const QByteArray& record = *col.record;
-            const bool logging = overflowLines < kOverflowLinesPerRedraw;
+            const int size = static_cast<int>(record.size());
+            std::uint8_t& overflow = overflows[begin + static_cast<size_t>(j)];
             if (!onCanvas(col.x)) {
-                if (logging)
-                    logRedrawOverflows(col.x, record, two, overflowLines);
+                overflow = overflowInSlots(record, two, 0, size);
                 continue;
             }
-            const int size = static_cast<int>(record.size());
             int first = rows, last = -1;
             rowsOf(record, first, last);
             const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
             QRgb* out1 = block + shown;
             QRgb* out2 = block + chartBlock + shown;
-            // The mapping looks at the overflow markers of the rows it maps; the diagnostic wants
-            // to know of any in the record, so the slots outside those rows are looked at here.
-            bool overflow = false;
+            // The mapping looks at the overflow markers of the rows it maps; the slots outside
+            // those rows are looked at here.
             if (first > last) {
                 fillRows(out1, 0, rows);
                 if (two)
                     fillRows(out2, 0, rows);
-                overflow = logging && overflowInSlots(record, two, 0, size);
+                overflow = overflowInSlots(record, two, 0, size);
             } else {
                 fillRows(out1, 0, first);
                 fillRows(out1, last + 1, rows);
-                overflow = mapper1(map1, b, first, last, step, at1, out1, kRedrawBlockColumns);
+                bool any = mapper1(map1, b, first, last, step, at1, out1, kRedrawBlockColumns);
                 if (two) {
                     fillRows(out2, 0, first);
                     fillRows(out2, last + 1, rows);
-                    overflow |= mapper2(map2, b, first, last, step, 0, out2, kRedrawBlockColumns);
+                    any |= mapper2(map2, b, first, last, step, 0, out2, kRedrawBlockColumns);
                 }
-                if (logging && !overflow)
-                    overflow = overflowInSlots(record, two, 0, first) ||
-                               overflowInSlots(record, two, last + 1, size);
+                overflow = any || overflowInSlots(record, two, 0, first) ||
+                           overflowInSlots(record, two, last + 1, size);
             }
-            if (logging && overflow)
-                logRedrawOverflowLines(col.x, record, two, overflowLines);
             physical[shown++] = m_picSpec.physicalColumn(col.x);
         }
         if (shown == 0)
-            continue;
+            return;
         // The block's columns side by side on the canvas (no wrap at the origin between them).
         const bool run = physical[shown - 1] - physical[0] == shown - 1;
         for (int chart = 0; chart < charts; ++chart) {
-            ChartCanvas& canvas = *canvases[chart];
             const QRgb* mapped = block + chart * chartBlock;
             for (int row = 0; row < rows; ++row, mapped += kRedrawBlockColumns) {
-                QRgb* line = canvas.rowPixels(row);
+                QRgb* line = bases[chart] + row * lineStride[chart];
                 if (everyPixel && run) {
                     std::copy(mapped, mapped + shown, line + physical[0]);
                 } else if (everyPixel) {
@@ -750,7 +750,38 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
                 }
             }
         }
+    };
+
+    // The blocks in a few runs of neighbouring columns, each on a thread of its own: the blocks
+    // share only what they read.
+    const size_t blocks = (columns.size() + kRedrawBlockColumns - 1) / kRedrawBlockColumns;
+    const size_t workers = std::min<size_t>(
+        {blocks, kRedrawThreads, std::max<size_t>(1, std::thread::hardware_concurrency() / 2)});
+    m_redrawBlock.resize(workers * static_cast<size_t>(charts * chartBlock));
+    auto paintRun = [&](size_t worker) {
+        QRgb* block = m_redrawBlock.data() + worker * static_cast<size_t>(charts * chartBlock);
+        for (size_t k = blocks * worker / workers; k < blocks * (worker + 1) / workers; ++k)
+            paintBlock(k * kRedrawBlockColumns, block);
+    };
+    std::vector<std::thread> threads;
+    size_t started = 1;
+    try {
+        for (; started < workers; ++started)
+            threads.emplace_back(paintRun, started);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one paints the rest.
     }
+    paintRun(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t worker = started; worker < workers; ++worker)
+        paintRun(worker);
+
+    // The overflow diagnostics in column order.
+    int overflowLines = 0;
+    for (size_t j = 0; j < columns.size() && overflowLines < kOverflowLinesPerRedraw; ++j)
+        if (overflows[j])
+            logRedrawOverflowLines(columns[j].x, *columns[j].record, two, overflowLines);
 }
 
 void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1,

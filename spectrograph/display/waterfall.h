@@ -199,7 +199,8 @@ private:
     std::vector<QRgb> m_redrawLookup1, m_redrawLookup2;
     std::vector<QRgb> m_redrawColours;
     std::vector<double> m_redrawRowInputs;
-    std::vector<QRgb> m_redrawBlock;
+    std::vector<QRgb> m_redrawBlock;  // a block of mapped columns for each painting thread
+    std::vector<std::uint8_t> m_redrawOverflow;
 
     std::array<QByteArray, kScreenBufferEntries> m_screenBuffer;
     // Order of the stored sweeps since the last reset of LastColumn (load, run start, clear).
