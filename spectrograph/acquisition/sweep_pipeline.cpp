@@ -157,9 +157,13 @@ namespace {
 bool sameForEveryRow(const display::ReceiverMapping& m, int rows) {
     if (m.correction)
         return false;
+    if (!m.normalize)
+        return true;
     const int n = std::min(rows, m.normalizeCount);
-    return !m.normalize ||
-           std::all_of(m.normalize, m.normalize + std::max(n, 0), [](auto v) { return v == 0; });
+    int any = 0;  // every one looked at, so the loop runs on whole vectors
+    for (int row = 0; row < n; ++row)
+        any |= m.normalize[row];
+    return any == 0;
 }
 
 }  // namespace
