@@ -1,6 +1,10 @@
 // ProcessScan with the QImage charts (dual receiver, 2 x 512 channels, 1200 columns) and the
 // full redraw of a 1200-column dual chart, each beside plain arrays doing the same decode,
-// correction, gain, palette look-up and pixel writes.
+// correction, gain, palette look-up and pixel writes. ProcessScan's reference leaves out what
+// only ours does (the average column every Bavg sweeps, the tick strips every ten columns).
+// Figures: --benchmark_repetitions=9 --benchmark_format=json, then bench/summarise.py on the
+// output gives min / median / max of each side and of the ratio over the rounds; every round
+// times ours and the reference in turn within each iteration.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>

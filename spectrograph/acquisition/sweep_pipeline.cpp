@@ -4,6 +4,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <cfenv>
 
 #include "common/date_value.h"
 #include "common/number_text.h"
@@ -150,9 +151,49 @@ void SweepPipeline::draw(const QByteArray& record) {
     m_stats.seedEnd(m_now());
 }
 
+namespace {
+
+// Whether a receiver's mapping gives every row the same inputs: no correction, no normalisation.
+bool sameForEveryRow(const display::ReceiverMapping& m, int rows) {
+    if (m.correction)
+        return false;
+    if (!m.normalize)
+        return true;
+    const int n = std::min(rows, m.normalizeCount);
+    int any = 0;  // every one looked at, so the loop runs on whole vectors
+    for (int row = 0; row < n; ++row)
+        any |= m.normalize[row];
+    return any == 0;
+}
+
+}  // namespace
+
+// Every row of the live column mapped the same way: the palette index of each value up to the
+// converter's top, worked out once for the inputs it was made for.
+template <int Receiver, display::ColourMode Curve>
+const int* SweepPipeline::LiveLookup::indices(const display::ReceiverMapping& m,
+                                              const display::MappingContext& c) {
+    const Key key{Receiver,       Curve,    c.adcRes, c.paletteSize,
+                  c.paletteScale, m.offset, m.gain,   std::fegetround()};
+    if (valid && key == made)
+        return index.data();
+    made = key;
+    valid = true;
+    index.resize(static_cast<size_t>(std::clamp(c.adcRes + 1, 1, 65536)));
+    display::ReceiverMapping plain = m;
+    plain.correction = nullptr;
+    plain.normalize = nullptr;
+    for (size_t v = 0; v < index.size(); ++v)
+        index[v] = display::detail::liveIndexOf<Receiver, Curve>(static_cast<double>(v), 0, 1, plain, c);
+    return index.data();
+}
+
 void SweepPipeline::channels(const QByteArray& record, bool two) {
     const int n = m_run.geometry.NumChannels;
     const int column = m_d.ChartWidth - 1;
+    m_w.PicSpec().prefetchColumn(column, n);
+    if (two)
+        m_w.PicSpec2().prefetchColumn(column, n);
     m_w.ensurePalette();
     const display::MappingContext c = m_w.mappingContext();
     const display::ReceiverMapping m1 = m_w.mapping(1, !m_run.CalibrationRunning);
@@ -168,6 +209,8 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
     // Values by chart row; -1 where the record is too short to hold one.
     m_rowValues1.assign(static_cast<size_t>(std::max(n, 0)), -1);
     m_rowValues2.assign(two ? static_cast<size_t>(std::max(n, 0)) : 0, -1);
+    int* values1 = m_rowValues1.data();
+    int* values2 = m_rowValues2.data();
     for (int y = 0; y < n; ++y) {
         const int row = n - 1 - y;
         const int slot1 = two ? 2 * row + 1 : row;
@@ -177,36 +220,51 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
             errorLogged = true;
             continue;
         }
-        const int v = (b[2 * slot1] << 8) | b[2 * slot1 + 1];
-        const int u = two ? (b[4 * row] << 8) | b[4 * row + 1] : 0;
-        m_stats.channel(y, v, u, two);
-        m_rowValues1[static_cast<size_t>(row)] = v;
+        values1[row] = (b[2 * slot1] << 8) | b[2 * slot1 + 1];
         if (two)
-            m_rowValues2[static_cast<size_t>(row)] = u;
+            values2[row] = (b[4 * row] << 8) | b[4 * row + 1];
         if (scope) {
             // Each value at the frequency it was measured at, as on the waterfall's scale.
             const double x = grid.frequencyOfChannel(y);
-            trace1 << QPointF(x, v);
+            trace1 << QPointF(x, values1[row]);
             if (two)
-                trace2 << QPointF(x, u);
+                trace2 << QPointF(x, values2[row]);
         }
     }
+    m_stats.channels(values1, two ? values2 : nullptr, n);
     // The column's pixels from the values by row, straight into the canvas storage.
     const QRgb* palette = m_w.paletteColours();
+    const bool sameRows1 = sameForEveryRow(m1, n);
+    const bool sameRows2 = two && sameForEveryRow(m2, n);
     display::withCurve(c.mode, [&](auto curve) {
         constexpr display::ColourMode kCurve = decltype(curve)::value;
-        const int* values1 = m_rowValues1.data();
-        m_w.PicSpec().paintColumn(column, n, palette, [&](int row) {
-            return values1[row] < 0 ? -1
-                                    : display::detail::liveIndexOf<1, kCurve>(values1[row], row, n, m1, c);
-        });
-        if (!two)
-            return;
-        const int* values2 = m_rowValues2.data();
-        m_w.PicSpec2().paintColumn(column, n, palette, [&](int row) {
-            return values2[row] < 0 ? -1
-                                    : display::detail::liveIndexOf<2, kCurve>(values2[row], row, n, m2, c);
-        });
+        auto paint = [&]<int Receiver>(display::ChartCanvas& canvas, const int* values,
+                                       const display::ReceiverMapping& m, bool sameRows, LiveLookup& lookup) {
+            if (!sameRows) {
+                canvas.paintColumn(column, n, palette, [&](int row) {
+                    return values[row] < 0
+                               ? -1
+                               : display::detail::liveIndexOf<Receiver, kCurve>(values[row], row, n, m, c);
+                });
+                return;
+            }
+            const int* index = lookup.indices<Receiver, kCurve>(m, c);
+            const int top = static_cast<int>(lookup.index.size());
+            canvas.paintColumn(column, n, palette, [&](int row) {
+                const int v = values[row];
+                if (v < 0)
+                    return -1;
+                if (v < top)
+                    return index[v];
+                // Receiver 1 clamps to the converter's top first: every value above maps as the top.
+                if (Receiver == 1 && top - 1 == c.adcRes)
+                    return index[top - 1];
+                return display::detail::liveIndexOf<Receiver, kCurve>(v, row, n, m, c);
+            });
+        };
+        paint.template operator()<1>(m_w.PicSpec(), values1, m1, sameRows1, m_lookup1);
+        if (two)
+            paint.template operator()<2>(m_w.PicSpec2(), values2, m2, sameRows2, m_lookup2);
     });
     if (scope) {
         m_w.scopeTrace(m_w.picScopeDraw1(), trace1);

@@ -65,6 +65,24 @@ private:
     void periodic();
     void logError(const QString& description, int step, double value, const QByteArray& record);
 
+    // Palette indices of the live column by value, for a mapping that is the same on every row.
+    struct LiveLookup {
+        struct Key {
+            int receiver;
+            display::ColourMode curve;
+            int adcRes, paletteSize;
+            double paletteScale, offset;
+            float gain;
+            int rounding;  // of the floating-point unit: the arithmetic follows it
+            bool operator==(const Key&) const = default;
+        };
+        template <int Receiver, display::ColourMode Curve>
+        const int* indices(const display::ReceiverMapping& m, const display::MappingContext& c);
+        std::vector<int> index;
+        Key made{};
+        bool valid = false;
+    };
+
     state::RunState& m_run;
     const state::ShellOptions& m_options;
     display::Waterfall& m_w;
@@ -76,6 +94,7 @@ private:
     SweepStatistics m_stats;
     std::vector<state::SweepListener*> m_listeners;
     std::vector<int> m_rowValues1, m_rowValues2;  // the live column's values by chart row
+    LiveLookup m_lookup1, m_lookup2;
     bool m_jisRequestPending = false;
 };
 

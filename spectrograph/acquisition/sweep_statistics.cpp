@@ -47,6 +47,44 @@ void SweepStatistics::beginSweep() {
         resize(m_run.geometry.NumChannels);
 }
 
+void SweepStatistics::channels(const int* values1, const int* values2, int channels) {
+    const bool two = values2 != nullptr;
+    if ((m_run.CollectingSeed && !m_run.CalibrationRunning) || calibrating()) {
+        for (int y = 0; y < channels; ++y) {
+            const int row = channels - 1 - y;
+            if (values1[row] >= 0)
+                channel(y, values1[row], two ? values2[row] : 0, two);
+        }
+        return;
+    }
+    // Sums only: the same as channel() for each, without its per-value checks.
+    const int uds = m_options.HalvikUDSchannel;
+    if (uds >= 0 && uds < channels && values1[channels - 1 - uds] >= 0) {
+        m_uds1 = values1[channels - 1 - uds];
+        m_uds2 = two ? values2[channels - 1 - uds] : 0;
+    }
+    const int summed =
+        static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(channels, 0)), AvgSum.size()));
+    std::int64_t* sums1 = AvgSum.data();
+    std::int64_t* sums2 = AvgSum2.data();
+    std::int64_t total1 = 0, total2 = 0;
+    for (int y = 0; y < channels; ++y) {
+        const int row = channels - 1 - y;
+        const int v = values1[row];
+        if (v < 0)
+            continue;
+        const int u = two ? values2[row] : 0;
+        total1 += v;
+        total2 += u;
+        if (y < summed) {
+            sums1[y] += v;
+            sums2[y] += u;
+        }
+    }
+    m_sum1 += total1;
+    m_sum2 += total2;
+}
+
 void SweepStatistics::endOfChannels(bool two) {
     if (calibrating())
         ++CalCounts[static_cast<size_t>(m_calStep)];
@@ -73,6 +111,9 @@ bool SweepStatistics::averageLine(bool two) {
     const double count = AvgCount;  // the sweeps actually summed
     const int channels = m_run.geometry.NumChannels;
     const int column = m_d.ChartWidth - 1;
+    m_w.picAvgTop().prefetchColumn(column, channels);
+    if (two)
+        m_w.picAvgBottom().prefetchColumn(column, channels);
     m_w.ensurePalette();
     const display::MappingContext c = m_w.mappingContext();
     const display::ReceiverMapping m1 = m_w.mapping(1, true);
@@ -98,22 +139,24 @@ bool SweepStatistics::averageLine(bool two) {
     }
     const int firstRow = channels - summed;  // rows above it had no sum
     const QRgb* palette = m_w.paletteColours();
+    // The indices first, the pixels after: the mapping loop then writes no pixel memory.
+    m_rowIndices.resize(static_cast<size_t>(std::max(channels, 0)));
+    int* indices = m_rowIndices.data();
+    const int rows = std::max(channels, 0);
     display::withCurve(c.mode, [&](auto curve) {
         constexpr display::ColourMode kCurve = decltype(curve)::value;
-        const double* averages1 = m_rowAverages1.data();
-        m_w.picAvgTop().paintColumn(column, channels, palette, [&](int row) {
-            return row < firstRow
-                       ? -1
-                       : display::detail::averageIndexOf<1, kCurve>(averages1[row], row, channels, m1, c);
-        });
-        if (!two)
-            return;
-        const double* averages2 = m_rowAverages2.data();
-        m_w.picAvgBottom().paintColumn(column, channels, palette, [&](int row) {
-            return row < firstRow
-                       ? -1
-                       : display::detail::averageIndexOf<2, kCurve>(averages2[row], row, channels, m2, c);
-        });
+        const display::MappingContext context = c;
+        auto paint = [&]<int Receiver>(display::ChartCanvas& canvas, const double* averages,
+                                       const display::ReceiverMapping& m) {
+            std::fill(indices, indices + std::min(firstRow, rows), -1);
+            for (int row = std::max(firstRow, 0); row < rows; ++row)
+                indices[row] = display::detail::averageIndexOf<Receiver, kCurve>(averages[row], row, channels,
+                                                                                 m, context);
+            canvas.paintColumn(column, channels, palette, [indices](int row) { return indices[row]; });
+        };
+        paint.template operator()<1>(m_w.picAvgTop(), m_rowAverages1.data(), m1);
+        if (two)
+            paint.template operator()<2>(m_w.picAvgBottom(), m_rowAverages2.data(), m2);
     });
     AvgCount = 0;
     m_d.ChartHasData = true;

@@ -48,6 +48,9 @@ public:
     // Per sweep, in the order of the pipeline.
     void beginSweep();
     void channel(int y, int v, int u, bool two);
+    // Every channel of the sweep: values by chart row (row = channels - 1 - y), -1 where the
+    // record held none; values2 null for one receiver.
+    void channels(const int* values1, const int* values2, int channels);
     void endOfChannels(bool two);
     // Counts the sweep; every Bavg sweeps draws an average column and returns true.
     bool averageLine(bool two);
@@ -84,6 +87,7 @@ private:
     int m_uds1 = 0, m_uds2 = 0;
     int m_calStep = 16;
     std::vector<double> m_rowAverages1, m_rowAverages2;  // the average column's values by chart row
+    std::vector<int> m_rowIndices;                       // and their palette indices
 };
 
 // Inline: the sweep pipeline calls it for every channel of every sweep.

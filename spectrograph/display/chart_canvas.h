@@ -12,7 +12,8 @@ inline constexpr QRgb kChartBackground = 0xFF000000u;
 
 class ChartCanvas {
 public:
-    void resize(int columns, int rows);
+    // keepPixels: the storage is not cleared (for a painter about to write every pixel).
+    void resize(int columns, int rows, bool keepPixels = false);
     void clear(QRgb colour = kChartBackground);
 
     int columns() const { return m_columns; }
@@ -26,6 +27,7 @@ public:
         int physical = m_origin + column;
         if (physical >= m_columns)
             physical -= m_columns;
+        m_plain = false;
         m_bits[static_cast<qsizetype>(row) * m_stride + physical] = colour;
     }
     QRgb pixel(int column, int row) const;
@@ -36,7 +38,12 @@ public:
         const int physical = m_origin + column;
         return physical >= m_columns ? physical - m_columns : physical;
     }
-    QRgb* rowPixels(int row) { return m_bits + static_cast<qsizetype>(row) * m_stride; }
+    // Pixels from one row to the next.
+    qsizetype rowStride() const { return m_stride; }
+    QRgb* rowPixels(int row) {
+        m_plain = false;
+        return m_bits + static_cast<qsizetype>(row) * m_stride;
+    }
     // Shown column x from row 0 down to rowCount - 1 (within the canvas): indexOfRow(row) gives
     // each row's palette entry, or -1 to leave that pixel as it is.
     template <class IndexOfRow>
@@ -44,12 +51,24 @@ public:
         if (column < 0 || column >= m_columns)
             return;
         const int rows = rowCount < m_rows ? rowCount : m_rows;
+        m_plain = false;
         QRgb* pixel = m_bits + physicalColumn(column);
         for (int row = 0; row < rows; ++row, pixel += m_stride) {
             const int i = indexOfRow(row);
             if (i >= 0)
                 *pixel = palette[i];
         }
+    }
+
+    // Asks for the memory of shown column x's pixels ahead of painting it, so the misses of a
+    // column written down the rows overlap the work before the painting.
+    void prefetchColumn(int column, int rowCount) const {
+        if (column < 0 || column >= m_columns)
+            return;
+        const int rows = rowCount < m_rows ? rowCount : m_rows;
+        const QRgb* pixel = m_bits + physicalColumn(column);
+        for (int row = 0; row < rows; ++row, pixel += m_stride)
+            __builtin_prefetch(pixel, 1);
     }
 
     // Everything moves one column to the left; the rightmost column is the one to paint next.
@@ -73,6 +92,9 @@ private:
     int m_columns = 0;
     int m_rows = 0;
     int m_origin = 0;
+    // Every pixel is m_plainColour: nothing was drawn since the last clear.
+    bool m_plain = false;
+    QRgb m_plainColour = 0;
 };
 
 class ShownChart {

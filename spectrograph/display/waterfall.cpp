@@ -3,9 +3,13 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "common/date_value.h"
 #include "common/lat_lng.h"
@@ -104,6 +108,10 @@ ReceiverMapping Waterfall::mapping(int receiver, bool withCorrection) const {
 // ---- layout and scales ---------------------------------------------------------------------
 
 void Waterfall::SetUpCharts() {
+    setUpCharts(true);
+}
+
+void Waterfall::setUpCharts(bool clearWaterfalls) {
     m_neighbours.setLastNamedRoutine(QStringLiteral("SetUpCharts"));
     if (!m_run.LoadingFile && !m_run.isClientMode() && !m_neighbours.bannersLocked())
         m_neighbours.clearBanners();
@@ -119,15 +127,18 @@ void Waterfall::SetUpCharts() {
     const int rows = m_run.geometry.NumChannels;
     m_d.ChartWidth = m_d.SW;  // the inner width of the chart box
     const int columns = m_d.ChartWidth;
-    for (ChartCanvas* c :
-         {&m_picSpec, &m_picSpec2, &m_picScopeDraw1, &m_picScopeDraw2, &m_picAvgTop, &m_picAvgBottom})
+    m_picSpec.resize(columns, rows, !clearWaterfalls);
+    m_picSpec2.resize(columns, rows, !clearWaterfalls);
+    for (ChartCanvas* c : {&m_picScopeDraw1, &m_picScopeDraw2, &m_picAvgTop, &m_picAvgBottom})
         c->resize(columns, rows);
     m_picShowTop.clear();
     m_picShowBottom.clear();
     const double span = m_run.HiF - m_run.LowF;
     m_d.RowsPerHz = span != 0 ? rows / span : 0;
 
-    m_picScopeGrid = QImage(std::max(columns, 1), std::max(rows, 1), QImage::Format_RGB32);
+    const QSize gridSize(std::max(columns, 1), std::max(rows, 1));
+    if (m_picScopeGrid.size() != gridSize || m_picScopeGrid.format() != QImage::Format_RGB32)
+        m_picScopeGrid = QImage(gridSize, QImage::Format_RGB32);
     m_picScopeGrid.fill(kChartBackground);
     m_picVscale = labelPicture(QSize(kScaleWidthPx, std::max(rows, 1)), m_pixelRatio);
     m_picVscale.fill(kChartBackground);
@@ -260,22 +271,43 @@ void Waterfall::drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, dou
     QFont font = p.font();
     font.setPixelSize(10);
     p.setFont(font);
+    // The strip is drawn again every few sweeps with mostly the same texts: each text is laid
+    // out once and kept (baseline at y = 15).
+    if (font != m_tickFont || m_tickTexts.size() > 512) {
+        m_tickTexts.clear();
+        m_tickFont = font;
+        m_tickAscent = QFontMetricsF(font).ascent();
+    }
+    auto text = [&](double x, const QString& s) {
+        auto it = m_tickTexts.find(s);
+        if (it == m_tickTexts.end()) {
+            QStaticText laidOut(s);
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.prepare(p.transform(), font);
+            it = m_tickTexts.insert(s, laidOut);
+        }
+        p.drawStaticText(QPointF(x, 5 + 10 - m_tickAscent), *it);
+    };
     for (const TickLabel& l : labels) {
         p.drawLine(l.x, 0, l.x, 3);
-        p.drawText(QPointF(l.textX, 5 + 10), l.text);
+        text(l.textX, l.text);
     }
-    p.drawText(QPointF(m_d.SW + 35, 5 + 10), QStringLiteral("UTC"));
+    text(m_d.SW + 35, QStringLiteral("UTC"));
 }
 
 void Waterfall::DrawTic() {
     const bool two = m_run.RCVR == 5 || m_run.RCVR == 8 || m_run.NetworkRcvrIsDual || m_run.DualSpecFile;
     const TickPlan plan = runTickPlan(m_d, m_home, two);
+    const bool oneReceiver = m_run.RCVR != 5 && m_run.RCVR != 8 && !m_run.NetworkRcvrIsDual;
+    // Both receivers on one clock: the lower strip becomes the upper one below, so it is let go
+    // here and the upper one is cleared in place rather than copied out of the shared pixels.
+    if (two && !oneReceiver)
+        m_picTic2 = QImage();
     clearStrip(m_picTic);
     clearStrip(m_picTic2);
     m_d.RunStartTime = plan.t0;
     drawTickStrip(m_picTic, m_ticLabels, plan.t0, plan.k, false);
     m_tic2Labels.clear();
-    const bool oneReceiver = m_run.RCVR != 5 && m_run.RCVR != 8 && !m_run.NetworkRcvrIsDual;
     if (two && !oneReceiver) {
         // Both receivers run on the same clock: the lower strip is the upper one again.
         m_picTic2 = m_picTic;
@@ -432,6 +464,8 @@ namespace {
 
 // Columns mapped together before their pixels are written row by row.
 constexpr int kRedrawBlockColumns = 32;
+// Threads a redraw paints on at most.
+constexpr size_t kRedrawThreads = 4;
 
 // What a row mapper reads: the colours by palette index + 1 (0: leave the pixel), and either the
 // colour per 16-bit value or the per-row correction and normalisation.
@@ -444,27 +478,27 @@ struct RowMapping {
     const MappingContext* context;
 };
 
-// Colours of rows first..last of one receiver into out[row]; the value of a row starts at byte
-// stride * row + at of the record. Returns whether any of those values carries the receiver's
+// Colours of rows first..last of one receiver into out[row * outStride]; the value of a row
+// starts at byte stride * row + at of the record. Returns whether any of those values carries the receiver's
 // overflow marker.
 using RowMapper = bool (*)(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride,
-                           int at, QRgb* out);
+                           int at, QRgb* out, int outStride);
 
 template <int Receiver>
 bool mapRowsByLookup(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
-                     QRgb* out) {
+                     QRgb* out, int outStride) {
     const std::uint8_t* p = b + static_cast<qsizetype>(stride) * first + at;
     bool overflow = false;
     for (int row = first; row <= last; ++row, p += stride) {
         overflow |= redrawOverflow(Receiver, p[0]);
-        out[row] = r.lookup[(p[0] << 8) | p[1]];
+        out[static_cast<qsizetype>(row) * outStride] = r.lookup[(p[0] << 8) | p[1]];
     }
     return overflow;
 }
 
 template <int Receiver, ColourMode Mode>
 bool mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int last, int stride, int at,
-                    QRgb* out) {
+                    QRgb* out, int outStride) {
     constexpr int kBatch = 128;
     std::int32_t raw[kBatch];
     std::int32_t index[kBatch];
@@ -487,7 +521,7 @@ bool mapRowsByValue(const RowMapping& r, const std::uint8_t* b, int first, int l
             detail::redrawIndices<Receiver, Mode>(raw, r.correction + row, r.normalize + row, count,
                                                   *r.mapping, *r.context, index);
         for (int k = 0; k < count; ++k)
-            out[row + k] = r.colours[index[k] + 1];
+            out[static_cast<qsizetype>(row + k) * outStride] = r.colours[index[k] + 1];
     }
     return overflow;
 }
@@ -558,8 +592,8 @@ void Waterfall::logRedrawOverflowLines(int column, const QByteArray& record, boo
     }
 }
 
-void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, const MappingContext& c,
-                            const ReceiverMapping& m1, const ReceiverMapping& m2) {
+void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, bool everyPixel,
+                            const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2) {
     const int channels = m_run.geometry.NumChannels;
     const int rows = std::min(channels, std::min(m_picSpec.rows(), two ? m_picSpec2.rows() : channels));
     if (rows <= 0 || columns.empty())
@@ -568,7 +602,9 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
     const int at1 = two ? 2 : 0;  // receiver 1 sits after receiver 2 in a dual record
     const int charts = two ? 2 : 1;
 
-    m_redrawColours.assign(m_paletteRgb.size() + 1, 0);
+    // The colour of a pixel whose value maps outside the table, or that no value reaches.
+    const QRgb unchanged = everyPixel ? kChartBackground : 0;
+    m_redrawColours.assign(m_paletteRgb.size() + 1, unchanged);
     std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
     // Row r of the chart shows channel channels - 1 - r.
     m_redrawRowInputs.resize(static_cast<size_t>(4 * rows));
@@ -590,80 +626,166 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
                           &c};
     const RowMapper mapper1 = rowMapper<1>(lookup, c.mode);
     const RowMapper mapper2 = rowMapper<2>(lookup, c.mode);
-    ChartCanvas* canvases[2] = {&m_picSpec, &m_picSpec2};
+    // Each chart's pixels by row (taken here: the painting below may run on several threads).
+    QRgb* const bases[2] = {m_picSpec.rowPixels(0), two ? m_picSpec2.rowPixels(0) : nullptr};
+    const qsizetype lineStride[2] = {m_picSpec.rowStride(), m_picSpec2.rowStride()};
+    auto onCanvas = [&](int x) {
+        return x >= 0 && x < m_picSpec.columns() && (!two || x < m_picSpec2.columns());
+    };
+    // The rows a record paints: those reached from its first data byte up to the last one
+    // (bottom row first) whose bytes lie inside the record.
+    auto rowsOf = [&](const QByteArray& record, int& first, int& last) {
+        const int size = static_cast<int>(record.size());
+        const int lastDataByte = std::min(m_run.geometry.LastDataByte, size - 1);
+        first = rows;
+        last = -1;
+        if (lastDataByte >= 1 && size - 2 - at1 >= 0) {
+            first = std::max(0, channels - 1 - (lastDataByte - 1) / step);
+            last = std::min(rows - 1, (size - 2 - at1) / step);
+        }
+    };
 
-    m_redrawBlock.resize(static_cast<size_t>(charts) * kRedrawBlockColumns * static_cast<size_t>(rows));
-    QRgb* block = m_redrawBlock.data();
-    int overflowLines = 0;
-    int physical[kRedrawBlockColumns];
-    for (size_t begin = 0; begin < columns.size(); begin += kRedrawBlockColumns) {
+    // The block holds the mapped colours row by row, kRedrawBlockColumns to a row and one chart
+    // after the other, so each canvas row takes a run of neighbouring pixels at once.
+    const qsizetype chartBlock = static_cast<qsizetype>(kRedrawBlockColumns) * rows;
+    // Whether each column's record carries an overflow marker anywhere.
+    m_redrawOverflow.assign(columns.size(), 0);
+    std::uint8_t* overflows = m_redrawOverflow.data();
+
+    // Columns begin.. (up to a block's worth) into the canvases, with `block` as work space.
+    auto paintBlock = [&](size_t begin, QRgb* block) {
         const int count = static_cast<int>(std::min<size_t>(kRedrawBlockColumns, columns.size() - begin));
+        // With one table per value and every record of the block whole and on the canvas side by
+        // side, the pixels go straight from the records to the canvas rows.
+        bool direct = lookup;
+        for (int j = 0; j < count && direct; ++j) {
+            const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
+            int first = 0, last = 0;
+            rowsOf(*col.record, first, last);
+            direct = onCanvas(col.x) && first == 0 && last == rows - 1 &&
+                     m_picSpec.physicalColumn(col.x) - m_picSpec.physicalColumn(columns[begin].x) == j;
+        }
+        if (direct) {
+            const std::uint8_t* bytes[kRedrawBlockColumns];
+            for (int j = 0; j < count; ++j) {
+                const QByteArray& record = *columns[begin + static_cast<size_t>(j)].record;
+                overflows[begin + static_cast<size_t>(j)] = overflowInSlots(record, two, 0, record.size());
+                bytes[j] = reinterpret_cast<const std::uint8_t*>(record.constData());
+            }
+            const int left = m_picSpec.physicalColumn(columns[begin].x);
+            for (int chart = 0; chart < charts; ++chart) {
+                const int at = chart == 0 ? at1 : 0;
+                const QRgb* table = chart == 0 ? m_redrawLookup1.data() : m_redrawLookup2.data();
+                for (int row = 0; row < rows; ++row) {
+                    QRgb* line = bases[chart] + row * lineStride[chart] + left;
+                    const qsizetype offset = static_cast<qsizetype>(step) * row + at;
+                    for (int j = 0; j < count; ++j) {
+                        const std::uint8_t* p = bytes[j] + offset;
+                        const QRgb colour = table[(p[0] << 8) | p[1]];
+                        if (everyPixel || colour != 0)
+                            line[j] = colour;
+                    }
+                }
+            }
+            return;
+        }
+        auto fillRows = [&](QRgb* out, int from, int to) {
+            for (int row = from; row < to; ++row)
+                out[static_cast<qsizetype>(row) * kRedrawBlockColumns] = unchanged;
+        };
+        int physical[kRedrawBlockColumns];
         int shown = 0;  // columns of this block that lie on the canvas
         for (int j = 0; j < count; ++j) {
             const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
             const QByteArray& record = *col.record;
-            const bool logging = overflowLines < kOverflowLinesPerRedraw;
-            if (col.x < 0 || col.x >= m_picSpec.columns() || (two && col.x >= m_picSpec2.columns())) {
-                if (logging)
-                    logRedrawOverflows(col.x, record, two, overflowLines);
+            const int size = static_cast<int>(record.size());
+            std::uint8_t& overflow = overflows[begin + static_cast<size_t>(j)];
+            if (!onCanvas(col.x)) {
+                overflow = overflowInSlots(record, two, 0, size);
                 continue;
             }
-
-            // The rows this record paints: those reached from its first data byte up to the last
-            // one (bottom row first) whose bytes lie inside the record.
-            const int size = static_cast<int>(record.size());
-            const int lastDataByte = std::min(m_run.geometry.LastDataByte, size - 1);
             int first = rows, last = -1;
-            if (lastDataByte >= 1 && size - 2 - at1 >= 0) {
-                first = std::max(0, channels - 1 - (lastDataByte - 1) / step);
-                last = std::min(rows - 1, (size - 2 - at1) / step);
-            }
+            rowsOf(record, first, last);
             const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
-            QRgb* out1 = block + static_cast<qsizetype>(shown) * rows;
-            QRgb* out2 = block + static_cast<qsizetype>(kRedrawBlockColumns + shown) * rows;
-            // The mapping looks at the overflow markers of the rows it maps; the diagnostic wants
-            // to know of any in the record, so the slots outside those rows are looked at here.
-            bool overflow = false;
+            QRgb* out1 = block + shown;
+            QRgb* out2 = block + chartBlock + shown;
+            // The mapping looks at the overflow markers of the rows it maps; the slots outside
+            // those rows are looked at here.
             if (first > last) {
-                std::fill(out1, out1 + rows, 0);
+                fillRows(out1, 0, rows);
                 if (two)
-                    std::fill(out2, out2 + rows, 0);
-                overflow = logging && overflowInSlots(record, two, 0, size);
+                    fillRows(out2, 0, rows);
+                overflow = overflowInSlots(record, two, 0, size);
             } else {
-                std::fill(out1, out1 + first, 0);
-                std::fill(out1 + last + 1, out1 + rows, 0);
-                overflow = mapper1(map1, b, first, last, step, at1, out1);
+                fillRows(out1, 0, first);
+                fillRows(out1, last + 1, rows);
+                bool any = mapper1(map1, b, first, last, step, at1, out1, kRedrawBlockColumns);
                 if (two) {
-                    std::fill(out2, out2 + first, 0);
-                    std::fill(out2 + last + 1, out2 + rows, 0);
-                    overflow |= mapper2(map2, b, first, last, step, 0, out2);
+                    fillRows(out2, 0, first);
+                    fillRows(out2, last + 1, rows);
+                    any |= mapper2(map2, b, first, last, step, 0, out2, kRedrawBlockColumns);
                 }
-                if (logging && !overflow)
-                    overflow = overflowInSlots(record, two, 0, first) ||
-                               overflowInSlots(record, two, last + 1, size);
+                overflow = any || overflowInSlots(record, two, 0, first) ||
+                           overflowInSlots(record, two, last + 1, size);
             }
-            if (logging && overflow)
-                logRedrawOverflowLines(col.x, record, two, overflowLines);
             physical[shown++] = m_picSpec.physicalColumn(col.x);
         }
-        // Pixels row by row: neighbouring columns share cache lines.
+        if (shown == 0)
+            return;
+        // The block's columns side by side on the canvas (no wrap at the origin between them).
+        const bool run = physical[shown - 1] - physical[0] == shown - 1;
         for (int chart = 0; chart < charts; ++chart) {
-            ChartCanvas& canvas = *canvases[chart];
-            const QRgb* mapped = block + static_cast<qsizetype>(chart) * kRedrawBlockColumns * rows;
-            for (int row = 0; row < rows; ++row) {
-                QRgb* line = canvas.rowPixels(row);
-                for (int j = 0; j < shown; ++j) {
-                    const QRgb colour = mapped[static_cast<qsizetype>(j) * rows + row];
-                    if (colour != 0)
-                        line[physical[j]] = colour;
+            const QRgb* mapped = block + chart * chartBlock;
+            for (int row = 0; row < rows; ++row, mapped += kRedrawBlockColumns) {
+                QRgb* line = bases[chart] + row * lineStride[chart];
+                if (everyPixel && run) {
+                    std::copy(mapped, mapped + shown, line + physical[0]);
+                } else if (everyPixel) {
+                    for (int j = 0; j < shown; ++j)
+                        line[physical[j]] = mapped[j];
+                } else {
+                    for (int j = 0; j < shown; ++j)
+                        if (mapped[j] != 0)
+                            line[physical[j]] = mapped[j];
                 }
             }
         }
+    };
+
+    // The blocks in a few runs of neighbouring columns, each on a thread of its own: the blocks
+    // share only what they read.
+    const size_t blocks = (columns.size() + kRedrawBlockColumns - 1) / kRedrawBlockColumns;
+    const size_t workers = std::min<size_t>(
+        {blocks, kRedrawThreads, std::max<size_t>(1, std::thread::hardware_concurrency() / 2)});
+    m_redrawBlock.resize(workers * static_cast<size_t>(charts * chartBlock));
+    auto paintRun = [&](size_t worker) {
+        QRgb* block = m_redrawBlock.data() + worker * static_cast<size_t>(charts * chartBlock);
+        for (size_t k = blocks * worker / workers; k < blocks * (worker + 1) / workers; ++k)
+            paintBlock(k * kRedrawBlockColumns, block);
+    };
+    std::vector<std::thread> threads;
+    size_t started = 1;
+    try {
+        for (; started < workers; ++started)
+            threads.emplace_back(paintRun, started);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one paints the rest.
     }
+    paintRun(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t worker = started; worker < workers; ++worker)
+        paintRun(worker);
+
+    // The overflow diagnostics in column order.
+    int overflowLines = 0;
+    for (size_t j = 0; j < columns.size() && overflowLines < kOverflowLinesPerRedraw; ++j)
+        if (overflows[j])
+            logRedrawOverflowLines(columns[j].x, *columns[j].record, two, overflowLines);
 }
 
 void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1,
-                                    const ReceiverMapping& m2, bool two) {
+                                    const ReceiverMapping& m2, bool two, QRgb unchanged) {
     auto rowFree = [](const ReceiverMapping& m) {
         if (m.correction)
             return false;
@@ -675,8 +797,16 @@ void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMappi
     m_redrawLookupValid = rowFree(m1) && (!two || rowFree(m2));
     if (!m_redrawLookupValid)
         return;
-    m_redrawColours.assign(m_paletteRgb.size() + 1, 0);
+    m_redrawColours.assign(m_paletteRgb.size() + 1, unchanged);
     std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
+    // The tables of the last redraw serve again while every input to them is the same.
+    const RedrawLookupKey key{c.mode,  c.adcRes,  c.paletteSize, c.paletteScale,    m1.offset,
+                              m1.gain, m2.offset, m2.gain,       std::fegetround(), two};
+    if (m_redrawLookupMade && key == m_redrawLookupKey && m_redrawLookupColours == m_redrawColours)
+        return;
+    m_redrawLookupMade = true;
+    m_redrawLookupKey = key;
+    m_redrawLookupColours = m_redrawColours;
     const QRgb* colours = m_redrawColours.data();
     const RowMapping map1{colours, nullptr, nullptr, nullptr, &m1, &c};
     const RowMapping map2{colours, nullptr, nullptr, nullptr, &m2, &c};
@@ -692,9 +822,9 @@ void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMappi
     zero2.correction = zero2.normalize = zeros.data();
     m_redrawLookup1.resize(65536);
     m_redrawLookup2.resize(two ? 65536 : 0);
-    rowMapper<1>(false, c.mode)(zero1, values.data(), 0, 65535, 2, 0, m_redrawLookup1.data());
+    rowMapper<1>(false, c.mode)(zero1, values.data(), 0, 65535, 2, 0, m_redrawLookup1.data(), 1);
     if (two)
-        rowMapper<2>(false, c.mode)(zero2, values.data(), 0, 65535, 2, 0, m_redrawLookup2.data());
+        rowMapper<2>(false, c.mode)(zero2, values.data(), 0, 65535, 2, 0, m_redrawLookup2.data(), 1);
 }
 
 void Waterfall::DrawScrn() {
@@ -706,11 +836,15 @@ void Waterfall::DrawScrn() {
     m_d.ScopeView = false;
     m_controls.setChecked(QStringLiteral("mnuScopeView"), false);
 
-    // The set-up clears the canvases; the buffer order survives it.
-    SetUpCharts();
+    // The set-up clears the canvases (the waterfall ones are cleared below unless the redraw
+    // writes all their pixels); the buffer order survives it.
+    setUpCharts(false);
     m_controls.setStatus(QStringLiteral("Please Wait Drawing "));
-    if (m_run.Quitting)
+    if (m_run.Quitting) {
+        m_picSpec.clear();
+        m_picSpec2.clear();
         return;
+    }
 
     ensurePalette();
     const bool two = m_run.DualSpecFile;
@@ -720,7 +854,6 @@ void Waterfall::DrawScrn() {
     QByteArray null(m_run.geometry.SweepUBound + 1, '\0');
     null[m_run.geometry.SyncPos] = static_cast<char>(0xFE);
     null[m_run.geometry.SweepUBound] = static_cast<char>(0xFE);
-    prepareRedrawLookup(c, m1, m2, two);
     const int width = std::min(m_d.ChartWidth, kScreenBufferEntries - 1);
     std::vector<RedrawColumn> columns;
     columns.reserve(static_cast<size_t>(std::max(width, 0)));
@@ -730,7 +863,18 @@ void Waterfall::DrawScrn() {
             continue;
         columns.push_back({x, entry >= 0 ? &m_screenBuffer[static_cast<size_t>(entry)] : &null});
     }
-    paintRedraw(columns, two, c, m1, m2);
+    // Every column of both canvases is painted, over every row of them.
+    const int rows = m_run.geometry.NumChannels;
+    const bool everyPixel = rows > 0 && m_picSpec.rows() == rows && m_picSpec2.rows() == rows &&
+                            m_picSpec.columns() > 0 &&
+                            static_cast<int>(columns.size()) == m_picSpec.columns() &&
+                            m_picSpec2.columns() == m_picSpec.columns();
+    if (!everyPixel)
+        m_picSpec.clear();
+    if (!everyPixel || !two)
+        m_picSpec2.clear();
+    prepareRedrawLookup(c, m1, m2, two, everyPixel ? kChartBackground : 0);
+    paintRedraw(columns, two, everyPixel, c, m1, m2);
     m_d.RightSweep = static_cast<std::int32_t>(
         common::roundHalfEven(m_d.ChartWidth * m_d.SweepsPerColumn + m_d.LeftSweep));
     m_picShowTop.show(m_picSpec);

@@ -4,8 +4,11 @@
 // All pictures are QImage canvases; nothing here touches a widget.
 
 #include <QByteArray>
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPolygonF>
+#include <QStaticText>
 #include <QString>
 #include <functional>
 
@@ -132,6 +135,9 @@ public:
     ControlModel& controls() { return m_controls; }
 
 private:
+    // clearWaterfalls false: the two waterfall canvases keep their storage uncleared, for a
+    // redraw that paints every pixel of them.
+    void setUpCharts(bool clearWaterfalls);
     void drawScale();
     void drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, double t0, double k, bool clear = true);
     void clearStrip(QImage& strip);
@@ -139,13 +145,15 @@ private:
         int x;
         const QByteArray* record;
     };
-    void paintRedraw(const std::vector<RedrawColumn>& columns, bool two, const MappingContext& c,
-                     const ReceiverMapping& m1, const ReceiverMapping& m2);
+    // everyPixel: the columns cover both canvases, whose every pixel is written (background
+    // where a value maps outside the table); else such pixels are left as they are.
+    void paintRedraw(const std::vector<RedrawColumn>& columns, bool two, bool everyPixel,
+                     const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2);
     void logRedrawOverflows(int column, const QByteArray& record, bool two, int& overflowLines);
     // The lines of a record known to carry an overflow marker.
     void logRedrawOverflowLines(int column, const QByteArray& record, bool two, int& overflowLines);
     void prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2,
-                             bool two);
+                             bool two, QRgb unchanged);
     void logOverflow(int entry, int position, const char* marker, const QByteArray& record);
     int nextColumn(int column) const;
 
@@ -164,16 +172,35 @@ private:
     QImage m_picVscale, m_picVscale1, m_picVscale2, m_picTic, m_picTic2;
     qreal m_pixelRatio = 1.0;
     std::vector<TickLabel> m_ticLabels, m_tic2Labels;
+    // Tick-strip texts laid out in the strip's font.
+    QHash<QString, QStaticText> m_tickTexts;
+    QFont m_tickFont;
+    qreal m_tickAscent = 0;
     std::vector<GridPass> m_grid;
     std::vector<QRgb> m_paletteRgb;
     // Redraw work space: the colour of every 16-bit value when no row has its own correction or
     // normalisation, the palette shifted by one (entry 0: pixel left unchanged), per-row inputs
     // and a block of mapped columns.
     bool m_redrawLookupValid = false;
+    struct RedrawLookupKey {
+        ColourMode mode;
+        int adcRes, paletteSize;
+        double paletteScale, offset1;
+        float gain1;
+        double offset2;
+        float gain2;
+        int rounding;  // of the floating-point unit: the arithmetic follows it
+        bool two;
+        bool operator==(const RedrawLookupKey&) const = default;
+    };
+    bool m_redrawLookupMade = false;  // the tables below were made for the key and colours
+    RedrawLookupKey m_redrawLookupKey{};
+    std::vector<QRgb> m_redrawLookupColours;
     std::vector<QRgb> m_redrawLookup1, m_redrawLookup2;
     std::vector<QRgb> m_redrawColours;
     std::vector<double> m_redrawRowInputs;
-    std::vector<QRgb> m_redrawBlock;
+    std::vector<QRgb> m_redrawBlock;  // a block of mapped columns for each painting thread
+    std::vector<std::uint8_t> m_redrawOverflow;
 
     std::array<QByteArray, kScreenBufferEntries> m_screenBuffer;
     // Order of the stored sweeps since the last reset of LastColumn (load, run start, clear).

@@ -188,5 +188,123 @@ TEST(WaterfallRedrawTest, PaintsWhatTheValueByValueMappingGives) {
     }
 }
 
+// A chart whose every column holds a sweep is painted whole over whatever the canvases showed
+// before, and a second redraw after the gain, offset and palette changed follows the new inputs.
+TEST(WaterfallRedrawTest, FullChartRepaintsEveryPixelAndFollowsChangedInputs) {
+    const RedrawSetup setups[] = {
+        {"dual, plain lookup with gain", true, ColourMode::Multiply, false, 1.7f, 0.6f, 30, -12, 4095},
+        {"one receiver, plain non-linear", false, ColourMode::NonLinear, false, 1, 1, 5, 0, 4095},
+        {"dual, corrected, non-linear", true, ColourMode::NonLinear, true, 1, 1, -20.75, 44.125, 4095},
+    };
+    for (const RedrawSetup& s : setups) {
+        SCOPED_TRACE(s.name);
+        DisplayFixture f(kChannels, kColumns, s.two);
+        f.run.DualSpecFile = s.two;
+        f.run.ADCres = s.adcRes;
+        f.d.ColorMultiply = s.mode == ColourMode::Multiply;
+        f.d.NonLinear = s.mode == ColourMode::NonLinear;
+        f.d.ColorGain = s.gain1;
+        f.d.ColorGain2 = s.gain2;
+        f.d.FixedColorOffset = s.offset1;
+        f.d.FixedColorOffset2 = s.offset2;
+        f.correction.ApplyCorrection = s.corrected;
+        f.correction.CorrectionLoaded = s.corrected;
+        f.correction.CorrectionArray.assign(kChannels + 1, 0.0);
+        f.correction.CorrectionArray2.assign(kChannels + 1, 0.0);
+        for (int j = 0; j <= kChannels; ++j) {
+            f.correction.CorrectionArray[static_cast<size_t>(j)] = (j % 7) * 13.37 - 35.5;
+            f.correction.CorrectionArray2[static_cast<size_t>(j)] = 21.0 - (j % 5) * 9.1;
+        }
+        if (s.corrected)
+            for (size_t r = 0; r < f.d.NormalizeArray.size(); ++r)
+                f.d.NormalizeArray[r] = static_cast<std::int16_t>(static_cast<int>(r % 9) * 25 - 100);
+
+        std::mt19937 rng(777);
+        std::vector<QByteArray> records;
+        for (int x = 0; x < kColumns; ++x)
+            records.push_back(randomRecord(rng, s.two ? 2 * kChannels : kChannels, s.adcRes));
+        records[40].truncate(records[40].size() - 13);  // rows it does not reach show the background
+        f.d.LastColumn = 0;
+        f.d.LeftSweep = 0;
+        for (const QByteArray& r : records)
+            f.waterfall->storeInScreenBuffer(r);
+        f.d.NumSweeps = kColumns;
+
+        // What an earlier run left on every canvas.
+        const QRgb stale = qRgb(1, 2, 3);
+        for (ChartCanvas* canvas : {&f.waterfall->PicSpec(), &f.waterfall->PicSpec2(),
+                                    &f.waterfall->picAvgTop(), &f.waterfall->picAvgBottom()})
+            for (int x = 0; x < canvas->columns(); ++x)
+                for (int row = 0; row < canvas->rows(); ++row)
+                    canvas->setPixel(x, row, stale);
+        f.waterfall->picScopeDraw1().image().fill(stale);
+
+        for (int pass = 0; pass < 3; ++pass) {
+            SCOPED_TRACE(pass);
+            if (pass == 1) {
+                f.d.ColorGain = s.gain1 * 1.25f;
+                f.d.FixedColorOffset2 = s.offset2 + 100;
+            }
+            if (pass == 2) {
+                for (std::uint32_t i = 0; i + 1 < f.d.Palette.size(); ++i)
+                    f.d.Palette[i] = 0x3000 + 7 * i;
+                f.waterfall->paletteChanged();
+            }
+            f.waterfall->DrawScrn();
+
+            MappingContext c;
+            c.adcRes = s.adcRes;
+            c.mode = s.mode;
+            c.paletteSize = static_cast<int>(f.d.Palette.size());
+            c.paletteScale = paletteScaleFor(c.paletteSize, s.adcRes, 0);
+            const ReceiverMapping m1 = mappingOf(f.correction.CorrectionArray, f.d.NormalizeArray,
+                                                 s.corrected, f.d.FixedColorOffset, f.d.ColorGain);
+            const ReceiverMapping m2 = mappingOf(f.correction.CorrectionArray2, f.d.NormalizeArray2,
+                                                 s.corrected, f.d.FixedColorOffset2, f.d.ColorGain2);
+            const int step = s.two ? 4 : 2;
+            const QImage top = f.waterfall->picShowTop().image();
+            const QImage bottom = f.waterfall->picShowBottom().image();
+            int mismatches = 0;
+            for (int x = 0; x < kColumns && mismatches < 10; ++x) {
+                const QByteArray& r = records[static_cast<size_t>(x)];
+                const auto* b = reinterpret_cast<const std::uint8_t*>(r.constData());
+                const int lastDataByte =
+                    std::min(f.run.geometry.LastDataByte, static_cast<int>(r.size()) - 1);
+                for (int row = 0; row < kChannels; ++row) {
+                    const int at1 = s.two ? 4 * row + 2 : 2 * row;
+                    const bool painted =
+                        1 + (kChannels - 1 - row) * step <= lastDataByte && at1 + 1 < r.size();
+                    auto expected = [&](int receiver, int at, const ReceiverMapping& m) {
+                        const int idx =
+                            painted ? redrawIndex(receiver, b[at], b[at + 1], row, kChannels, m, c) : -1;
+                        return idx >= 0 ? rgbFromColourNumber(f.d.Palette[static_cast<size_t>(idx)])
+                                        : kChartBackground;
+                    };
+                    if (top.pixel(x, row) != expected(1, at1, m1)) {
+                        ++mismatches;
+                        ADD_FAILURE() << "top column " << x << " row " << row;
+                    }
+                    if (s.two && bottom.pixel(x, row) != expected(2, 4 * row, m2)) {
+                        ++mismatches;
+                        ADD_FAILURE() << "bottom column " << x << " row " << row;
+                    }
+                }
+            }
+            // The canvases the redraw does not paint are cleared; one receiver's lower one too.
+            std::vector<ChartCanvas*> cleared{&f.waterfall->picAvgTop(), &f.waterfall->picAvgBottom(),
+                                              &f.waterfall->picScopeDraw1()};
+            if (!s.two)
+                cleared.push_back(&f.waterfall->PicSpec2());
+            for (ChartCanvas* canvas : cleared) {
+                int others = 0;
+                for (int x = 0; x < canvas->columns(); ++x)
+                    for (int row = 0; row < canvas->rows(); ++row)
+                        others += canvas->pixel(x, row) != kChartBackground;
+                EXPECT_EQ(others, 0);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spectrograph::display

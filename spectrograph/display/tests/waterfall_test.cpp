@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "spectrograph/display/tests/display_fixture.h"
 
 namespace spectrograph::display {
@@ -63,6 +65,44 @@ TEST(WaterfallTest, DualRunTickStripsShowTheSameTimes) {
             inked += top.pixel(x, y) != qRgb(192, 192, 192);
         }
     EXPECT_GT(inked, 100);
+}
+
+// The tick strip is what the painter draws for its labels, on screens of one and one and a half
+// device pixels per pixel, and again after the times move on (texts drawn before come back).
+TEST(WaterfallTest, TickStripIsThePaintersOwnDrawingOfItsLabels) {
+    for (const qreal ratio : {1.0, 1.5}) {
+        SCOPED_TRACE(ratio);
+        DisplayFixture f(50, 300, true);
+        f.run.RCVR = 5;
+        f.waterfall->setPixelRatio(ratio);
+        f.waterfall->SetUpCharts();
+        f.run.Scanning = true;
+        for (const double end : {45000.5, 45000.75, 45000.5}) {
+            SCOPED_TRACE(end);
+            f.d.StartObTime = 45000.25;
+            f.d.EndObTime = end;
+            f.waterfall->DrawTic();
+            const QImage& strip = f.waterfall->PicTic();
+            QImage want(strip.size(), strip.format());
+            want.setDevicePixelRatio(strip.devicePixelRatio());
+            want.fill(qRgb(192, 192, 192));
+            {
+                QPainter p(&want);
+                p.setPen(Qt::black);
+                QFont font = p.font();
+                font.setPixelSize(10);
+                p.setFont(font);
+                for (const TickLabel& l : f.waterfall->ticLabels()) {
+                    p.drawLine(l.x, 0, l.x, 3);
+                    p.drawText(QPointF(l.textX, 15), l.text);
+                }
+                p.drawText(QPointF(f.d.SW + 35, 15), QStringLiteral("UTC"));
+            }
+            ASSERT_FALSE(f.waterfall->ticLabels().empty());
+            EXPECT_TRUE(strip == want);
+            EXPECT_TRUE(f.waterfall->PicTic2() == want);
+        }
+    }
 }
 
 TEST(WaterfallTest, ALoadedViewIsRedrawnWithoutAColumnShift) {
