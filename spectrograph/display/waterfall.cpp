@@ -268,14 +268,14 @@ void Waterfall::drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, dou
 }
 
 void Waterfall::DrawTic() {
-    const bool two = m_run.RCVR == 5 || m_run.RCVR == 8 || m_run.NetworkRcvrIsDual || m_run.DualSpecFile;
+    const bool two = m_run.liveTwoReceivers() || m_run.DualSpecFile;
     const TickPlan plan = runTickPlan(m_d, m_home, two);
     clearStrip(m_picTic);
     clearStrip(m_picTic2);
     m_d.RunStartTime = plan.t0;
     drawTickStrip(m_picTic, m_ticLabels, plan.t0, plan.k, false);
     m_tic2Labels.clear();
-    const bool oneReceiver = m_run.RCVR != 5 && m_run.RCVR != 8 && !m_run.NetworkRcvrIsDual;
+    const bool oneReceiver = !m_run.liveTwoReceivers();
     if (two && !oneReceiver) {
         // Both receivers run on the same clock: the lower strip is the upper one again.
         m_picTic2 = m_picTic;

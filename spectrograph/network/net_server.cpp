@@ -78,7 +78,7 @@ NetServer::~NetServer() {
 }
 
 bool NetServer::serverMode() const {
-    return m_s.run.OpMode == static_cast<int>(state::OperatingMode::Server);
+    return m_s.run.isServerMode();
 }
 
 void NetServer::createSlotTables() {
@@ -529,7 +529,7 @@ void NetServer::SendParamsToClient(int slot) {
     send(2043, numberPayload(p.colorGain));
     send(2044, numberPayload(p.colorGain2));
     if (p.correctionLoaded && p.applyCorrection) {
-        const bool dual = run.Spec == 5 || run.Spec == 8;
+        const bool dual = hasTwoReceivers(run.chosenKind());
         for (size_t i = 0; i < p.correction.size(); ++i) {
             if (dual)
                 send(2046, triplePayload(double(i), p.correction[i],
