@@ -28,19 +28,18 @@ const QString kSettings = QStringLiteral("Settings");
 const QString kStart = QStringLiteral("&Start");
 const QString kStop = QStringLiteral("&Stop");
 
-QString modeName(int32_t mode) {
+QString modeName(state::OperatingMode mode) {
     switch (mode) {
-        case 1:
+        case state::OperatingMode::StandAlone:
             return QStringLiteral("StandAlone");
-        case 2:
+        case state::OperatingMode::Client:
             return QStringLiteral("Control Client");
-        case 3:
+        case state::OperatingMode::Server:
             return QStringLiteral("Server");
-        case 4:
+        case state::OperatingMode::PassiveClient:
             return QStringLiteral("Passive Client");
-        default:
-            return {};
     }
+    return {};
 }
 
 }  // namespace
@@ -421,7 +420,7 @@ bool RunController::InitScanning() {
     for (const char* menu : {"mnuChartNavigation", "mnuMaxClients", "mnuLoadDataFile"})
         n.window.setControlEnabled(QString::fromLatin1(menu), false);
     statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss") +
-                 QStringLiteral("    Mode  = ") + modeName(m_run.OpMode));
+                 QStringLiteral("    Mode  = ") + modeName(m_run.mode()));
     n.files.setDataSaved(false);
     n.charts.clearChartPictures();
     m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);

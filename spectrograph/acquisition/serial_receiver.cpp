@@ -263,15 +263,15 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz) {
     m_services.log.AddtoLog(QStringLiteral("Initializing FS receiver. Port: ") +
                             common::strText(m_run.ComPort2) + QStringLiteral("  Baud: ") + m_run.SpecBaud);
     QString name;
-    switch (m_run.Spec) {
-        case 0:
+    switch (m_run.chosenKind()) {
+        case state::ReceiverKind::FS200:
             name = QStringLiteral("FS200");
             break;
-        case 5:
-        case 8:
+        case state::ReceiverKind::DPS:
+        case state::ReceiverKind::FSX12Switching:
             name = QStringLiteral("Dual Receiver Spec ");
             break;
-        case 6:
+        case state::ReceiverKind::FSX12:
             name = QStringLiteral("FSX-12 bit");
             break;
         default:
