@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
         layout->addWidget(view);
         bannerViews << view;
         QObject::connect(view, &display::BannerView::clicked, &form, [&] {
-            if (run.OpMode == 2)
+            if (run.isClientMode())
                 return;
             auto* window =
                 new display::frmBanner(bannerPictures, options.BannerText[0], options.BannerText[1], &form);
@@ -396,7 +396,7 @@ int main(int argc, char** argv) {
     QAction* localConnection = form.action(QStringLiteral("mnuLocalConnection"));
     localConnection->setEnabled(true);
     QObject::connect(localConnection, &QAction::triggered, &form, [&] {
-        auto* window = new network::FormLocalConnection(options, run.OpMode == 3, *settings, prompts,
+        auto* window = new network::FormLocalConnection(options, run.isServerMode(), *settings, prompts,
                                                         publisher, desktop::systemNetworkLinks(), &form);
         window->show();
     });

@@ -61,8 +61,8 @@ struct Charts {
     std::vector<QByteArray> records;
 
     Charts() {
-        run.RCVR = 5;
-        run.Spec = 5;
+        run.setDataKind(state::ReceiverKind::DPS);
+        run.setChosenKind(state::ReceiverKind::DPS);
         run.Scanning = true;
         run.geometry = state::SweepGeometry::make(kChannels, true);
         d.SW = kColumns;

@@ -80,8 +80,8 @@ struct ServerParts {
     std::unique_ptr<network::NetServer> server;
 
     ServerParts(int maxClients, qint64 maxQueuedBytes) {
-        run.OpMode = 3;
-        run.Spec = 8;  // two receivers
+        run.setMode(state::OperatingMode::Server);
+        run.setChosenKind(state::ReceiverKind::FSX12Switching);  // two receivers
         run.geometry = state::SweepGeometry::make(512, true);
         options.MaxClients = static_cast<std::int16_t>(maxClients);
         options.LocalServerPort = 0;

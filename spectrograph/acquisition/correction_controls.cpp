@@ -155,7 +155,8 @@ void CorrectionControls::checkCorrection() {
 
 bool CorrectionControls::SaveCorrectionArray(const QString& path) {
     const auto& c = m_s.run.correction;
-    const bool dual = m_s.run.Spec == 5 || m_s.run.RCVR == 8;
+    const bool dual = m_s.run.chosenKind() == state::ReceiverKind::DPS ||
+                      m_s.run.dataKind() == state::ReceiverKind::FSX12Switching;
     const QByteArray bytes =
         correctionFileBytes(c.CorrectionArray, c.CorrectionArray2, dual, state::ChannelGrid::of(m_s.run));
     platform::AtomicFile file(path);
@@ -190,7 +191,7 @@ bool CorrectionControls::finishedOrLoadedChart() const {
 }
 
 bool CorrectionControls::twoReceiverData() const {
-    return m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual || m_s.run.DualSpecFile;
+    return m_s.run.liveTwoReceivers() || m_s.run.DualSpecFile;
 }
 
 void CorrectionControls::redrawIfLoaded() {
@@ -215,7 +216,7 @@ void CorrectionControls::normalizeOff() {
         m_s.colours.mnuResetColortoRemoteClick();
         if (c.CorrectionLoaded && !c.ApplyCorrection)
             mnuUseCorrectionFileClick();
-    } else if (m_s.run.OpMode == 1 && finishedOrLoadedChart()) {
+    } else if (m_s.run.isStandAlone() && finishedOrLoadedChart()) {
         m_s.display.NoRedraw = true;
         m_s.colours.mnuResetColortoRemoteClick();
         m_s.display.NoRedraw = false;
@@ -359,12 +360,12 @@ void CorrectionControls::mnuUseCorrectionFileClick() {
     m_s.links.setChecked(kUseCorrection, c.ApplyCorrection);
     showCorrectionLabel();
     if (c.ApplyCorrection && normalizeOn() &&
-        (m_s.run.isClientMode() || (m_s.run.OpMode == 1 && c.CorrectionLoaded)))
+        (m_s.run.isClientMode() || (m_s.run.isStandAlone() && c.CorrectionLoaded)))
         normalizeOff();
     storeSetting(QStringLiteral("ApplyCorrection"), common::boolText(c.ApplyCorrection));
     if (c.ApplyCorrection && !c.CorrectionLoaded && !m_s.run.isClientMode())
         mnuLoadCorrectionFile_Click();
-    if (m_s.run.OpMode == 1 && finishedOrLoadedChart())
+    if (m_s.run.isStandAlone() && finishedOrLoadedChart())
         m_s.waterfall.DrawScrn();
 }
 
@@ -468,7 +469,7 @@ void CorrectionControls::mnuSaveSeedFromView_Click() {
         m_s.prompts.message(QStringLiteral("Stop scanning to use this feature."));
         return;
     }
-    if (run.OpMode != 1) {
+    if (!run.isStandAlone()) {
         m_s.prompts.message(QStringLiteral(
             "Enter Stand Alone Mode and load a data file from which to extract the correct seed file."));
         return;

@@ -8,6 +8,7 @@
 #include "platform/user_prompts.h"
 
 #include <algorithm>
+#include <array>
 
 namespace spectrograph::acquisition {
 
@@ -21,6 +22,35 @@ int32_t channelCountOf(const QString& text) {
     return static_cast<int32_t>(std::clamp(common::roundHalfEven(common::val(text)), -1e9, 1e9));
 }
 
+// What selecting each receiver kind shows and sets; kinds without an entry only name loaded data.
+using K = state::ReceiverKind;
+constexpr std::array<ReceiverSelection::KindMenu, 9> kKindMenus = {{
+    {K::FS200, "Changed to FS200", 1024, "57600", "Show FS200 Controls", "FS200 Controls", true, true, false,
+     false, false, true},
+    {K::FSX10, "Changed to FS-X", 1024, "57600", "Show FS-X Controls", "FS-X Controls", true, true, true,
+     false, false, false},
+    {K::SDR14, "Changed to SDR-14", 16383, nullptr, nullptr, nullptr, true, true, true, false, false, false},
+    {K::DPS, "Changed to FS-X dual", 4095, "115200", "Show FS-X dual Controls", "FS-X dual Controls", true,
+     true, true, false, false, false},
+    {K::FSX12, "Changed to FSX 12 bit", 4095, "57600", "Show FSX Controls", "FSX 12 bit Controls", true, true,
+     true, false, false, false},
+    {K::TcpBridge, "Changed to Network Stream Radio", 4095, nullptr, nullptr, nullptr, false, false, true,
+     false, false, false},
+    {K::FSX12Switching, "Changed to FS-X dual", 4095, "57600", "Show FS-X dual Controls",
+     "FS-X dual Controls", true, true, true, false, false, false},
+    {K::RtlWideSpectrum, "Changed to Network Stream Radio", 4095, nullptr, nullptr, nullptr, false, true,
+     true, true, false, false},
+    {K::SDRPlay, "Changed to SDRPlay", 4095, nullptr, nullptr, nullptr, false, false, true, false, true,
+     false},
+}};
+
+const ReceiverSelection::KindMenu* menuOf(int32_t code) {
+    for (const auto& menu : kKindMenus)
+        if (state::codeOf(menu.kind) == code)
+            return &menu;
+    return nullptr;
+}
+
 }  // namespace
 
 ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsStore& settings,
@@ -29,164 +59,115 @@ ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsSto
 
 void ReceiverSelection::SelectSpecMenu(int32_t kind) {
     m_log.setLastNamedRoutine(QStringLiteral("SelectSpecMenu"));
+    resetView(kind);
+    // The receiver port closes on a kind change; the serial receiver reopens it when needed.
+    if (m_closeReceiverPort)
+        m_closeReceiverPort();
+    const KindMenu* menu = menuOf(kind);
+    if (menu) {
+        applyKindMenu(*menu);
+        m_view.checkedKind = kind;
+        m_log.AddtoLog(QString::fromLatin1(menu->logLine));
+        if (!state::hasTwoReceivers(menu->kind))
+            m_view.colorGainLabel =
+                QStringLiteral("Color Gain ") + QString::number(m_display.colorGain()).trimmed();
+    }
+    m_view.adcLabel = QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres);
+    m_view.slider1Max = m_run.ADCres / 2;
+    m_run.RCVR = kind;
+    showReceiverCount(kind);
+    if (m_run.LoadingFile || m_run.isClientMode())
+        return;
+    m_run.DualSpecFile = m_run.liveTwoReceivers();
+    m_settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(m_run.Spec));
+    m_settings.setValue(kApp, kSettings, QStringLiteral("SpecBaud"), m_run.SpecBaud);
+}
+
+void ReceiverSelection::resetView(int32_t kind) {
     ReceiverMenuView& v = m_view;
     v.numChannelsEnabled = true;
     v.avgVisible = false;
     v.avgChecked = false;
-    v.hiFEnabled = true;
     v.configureRtlwVisible = false;
     v.receiver2PanelVisible = false;
     v.fs200PanelHidden = false;
-
     v.tuneIcomEntryVisible = m_run.TuneMode;
     if (m_run.TuneMode)
         m_display.showIcomPanel();
-
     if (m_run.isClientMode()) {
         v.receiverMenuCaption = QStringLiteral("   ");
         v.receiverMenuVisible = false;
+    } else if (state::receiverKindFrom(kind) == state::ReceiverKind::SDRPlay) {
+        const QString name = common::StripExtension(common::StripPath(m_sdrPlayConfigFile));
+        v.receiverMenuCaption = QStringLiteral("Receiver:  SDRPlay: ") + name + QStringLiteral("    ");
+        v.receiverMenuVisible = true;
     } else {
-        if (kind == 10) {
-            const QString name = common::StripExtension(common::StripPath(m_sdrPlayConfigFile));
-            v.receiverMenuCaption = QStringLiteral("Receiver:  SDRPlay: ") + name + QStringLiteral("    ");
-        } else {
-            v.receiverMenuCaption = QStringLiteral("Receiver:  ") + GetRCVRname(kind) + QStringLiteral("   ");
-        }
+        v.receiverMenuCaption = QStringLiteral("Receiver:  ") + GetRCVRname(kind) + QStringLiteral("   ");
         v.receiverMenuVisible = true;
     }
     TurnOffMenuChecks();
     v.hiFEnabled = true;
     v.lowFEnabled = true;
+}
 
-    // The receiver port closes on a kind change; the serial receiver reopens it when needed.
-    if (m_closeReceiverPort)
-        m_closeReceiverPort();
-    auto setAdc = [&](int32_t value) {
-        if (!m_run.ADCresOverRide)
-            m_run.ADCres = value;
-    };
-    auto serialEntries = [&](const QString& entry, const QString& panel) {
-        v.sdr14EntryVisible = false;
-        v.sdr14PanelVisible = false;
-        v.fs200EntryVisible = true;
-        v.fs200EntryCaption = entry;
-        v.fs200PanelCaption = panel;
-        v.portEntryVisible = true;
-        v.portEntryEnabled = true;
-    };
-    auto bridgeEntries = [&] {
-        v.sdr14EntryVisible = false;
-        v.sdr14PanelVisible = false;
-        v.fs200EntryVisible = false;
-    };
-    QString logLine;
-    bool refreshGain = true;
-    switch (kind) {
-        case 0:
-            m_run.SpecBaud = QStringLiteral("57600");
-            setAdc(1024);
-            v.linkBoxVisible = false;
-            serialEntries(QStringLiteral("Show FS200 Controls"), QStringLiteral("FS200 Controls"));
-            v.numChannelsEnabled = false;
-            m_run.DualSpecFile = false;
-            logLine = QStringLiteral("Changed to FS200");
+void ReceiverSelection::applyKindMenu(const KindMenu& menu) {
+    ReceiverMenuView& v = m_view;
+    if (!m_run.ADCresOverRide)
+        m_run.ADCres = menu.adc;
+    const bool two = state::hasTwoReceivers(menu.kind) ||
+                     (menu.dualBridgePanels && m_run.NetworkRcvrIsDual && m_run.DualSpecFile);
+    v.avgVisible = two;
+    v.receiver2PanelVisible = two;
+    v.linkBoxVisible = two;
+    v.hiFEnabled = menu.hiFEnabled;
+    v.lowFEnabled = menu.lowFEnabled;
+    v.numChannelsEnabled = menu.numChannelsEnabled;
+    v.configureRtlwVisible = menu.configureRtlw;
+    if (menu.clearsDualFile)
+        m_run.DualSpecFile = false;
+    switch (state::traitsOf(menu.kind).path) {
+        case state::ReceiverPath::Serial:
+            m_run.SpecBaud = QString::fromLatin1(menu.baud);
+            v.sdr14EntryVisible = false;
+            v.sdr14PanelVisible = false;
+            v.fs200EntryVisible = true;
+            v.fs200EntryCaption = QString::fromLatin1(menu.entryCaption);
+            v.fs200PanelCaption = QString::fromLatin1(menu.panelCaption);
+            v.portEntryVisible = true;
+            v.portEntryEnabled = true;
             break;
-        case 1:
-            m_run.SpecBaud = QStringLiteral("57600");
-            setAdc(1024);
-            v.linkBoxVisible = false;
-            serialEntries(QStringLiteral("Show FS-X Controls"), QStringLiteral("FS-X Controls"));
-            logLine = QStringLiteral("Changed to FS-X");
-            break;
-        case 2:
-            setAdc(16383);
-            v.linkBoxVisible = false;
+        case state::ReceiverPath::Sdr14:
             v.sdr14EntryVisible = true;
             v.fs200EntryVisible = false;
             v.fs200PanelHidden = true;
             v.portEntryVisible = false;
-            logLine = QStringLiteral("Changed to SDR-14");
             break;
-        case 5:
-        case 8:
-            m_run.SpecBaud = kind == 5 ? QStringLiteral("115200") : QStringLiteral("57600");
-            setAdc(4095);
-            v.avgVisible = true;
-            v.receiver2PanelVisible = true;
-            v.linkBoxVisible = true;
-            serialEntries(QStringLiteral("Show FS-X dual Controls"), QStringLiteral("FS-X dual Controls"));
-            logLine = QStringLiteral("Changed to FS-X dual");
-            refreshGain = false;
+        case state::ReceiverPath::Bridge:
+            v.sdr14EntryVisible = false;
+            v.sdr14PanelVisible = false;
+            v.fs200EntryVisible = false;
             break;
-        case 6:
-            m_run.SpecBaud = QStringLiteral("57600");
-            setAdc(4095);
-            v.linkBoxVisible = false;
-            serialEntries(QStringLiteral("Show FSX Controls"), QStringLiteral("FSX 12 bit Controls"));
-            v.sdr14PanelVisible = false;  // left open; hidden like the other non-SDR-14 kinds
-            logLine = QStringLiteral("Changed to FSX 12 bit");
-            break;
-        case 7:
-            setAdc(4095);
-            v.hiFEnabled = false;
-            v.lowFEnabled = false;
-            v.linkBoxVisible = false;  // left open; hidden like the other single-receiver kinds
-            bridgeEntries();
-            logLine = QStringLiteral("Changed to Network Stream Radio");
-            break;
-        case 9:
-            setAdc(4095);
-            v.configureRtlwVisible = true;
-            v.hiFEnabled = false;
-            v.linkBoxVisible = false;
-            bridgeEntries();
-            logLine = QStringLiteral("Changed to Network Stream Radio");
-            break;
-        case 10:
-            setAdc(4095);
-            v.hiFEnabled = false;
-            v.lowFEnabled = false;
-            v.linkBoxVisible = false;
-            if (m_run.NetworkRcvrIsDual && m_run.DualSpecFile) {
-                v.avgVisible = true;
-                v.receiver2PanelVisible = true;
-                v.linkBoxVisible = true;
-            }
-            bridgeEntries();
-            logLine = QStringLiteral("Changed to SDRPlay");
-            break;
-        default:
-            refreshGain = false;
+        case state::ReceiverPath::None:
             break;
     }
-    if (!logLine.isEmpty()) {
-        v.checkedKind = kind;
-        m_log.AddtoLog(logLine);
-    }
-    if (refreshGain)
-        v.colorGainLabel = QStringLiteral("Color Gain ") + QString::number(m_display.colorGain()).trimmed();
+}
 
-    v.adcLabel = QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres);
-    v.slider1Max = m_run.ADCres / 2;
-    m_run.RCVR = kind;
-
-    const bool dual = m_run.NumRcvrs == 2 || isDualKind(kind) || m_run.NetworkRcvrIsDual;
+// Two receivers show the lower chart with its panel and link box; a single one hides them
+// when the lower chart is put away.
+void ReceiverSelection::showReceiverCount(int32_t kind) {
+    const bool dual = m_run.NumRcvrs == 2 || state::hasTwoReceivers(state::receiverKindFrom(kind)) ||
+                      m_run.NetworkRcvrIsDual;
     if (dual) {
-        v.receiver2PanelVisible = true;
-        v.linkBoxVisible = true;
+        m_view.receiver2PanelVisible = true;
+        m_view.linkBoxVisible = true;
         m_display.ShowLowerDisplay();
     } else if (m_display.bottomDisplayHidden()) {
-        v.receiver2PanelVisible = false;
-        v.linkBoxVisible = false;
+        m_view.receiver2PanelVisible = false;
+        m_view.linkBoxVisible = false;
         m_display.HideLowerDisplay();
     }
     if (m_actAsStripChartSource)
-        m_display.setStripChartReceivers(isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual ? 2 : 1);
-    if (m_run.LoadingFile || m_run.isClientMode())
-        return;
-    m_run.DualSpecFile = isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual;
-    m_settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(m_run.Spec));
-    m_settings.setValue(kApp, kSettings, QStringLiteral("SpecBaud"), m_run.SpecBaud);
+        m_display.setStripChartReceivers(m_run.liveTwoReceivers() ? 2 : 1);
 }
 
 void ReceiverSelection::SetNumChannels(int32_t& count) {
@@ -206,54 +187,54 @@ void ReceiverSelection::SetNumChannels(int32_t& count) {
                             common::strText(m_run.geometry.NumChannels));
 }
 
-void ReceiverSelection::selectWithChannelsFrom(int32_t kind, const QString& section) {
-    m_run.Spec = kind;
+void ReceiverSelection::selectWithChannelsFrom(state::ReceiverKind kind, const QString& section) {
+    m_run.setChosenKind(kind);
     int32_t count =
         channelCountOf(m_settings.value(kApp, section, QStringLiteral("NumChannels"), QStringLiteral("200")));
     SetNumChannels(count);
     SelectSpecMenu(m_run.Spec);
 }
 
+void ReceiverSelection::select(state::ReceiverKind kind) {
+    m_run.setChosenKind(kind);
+    SelectSpecMenu(m_run.Spec);
+}
+
 void ReceiverSelection::mnuFS200_Click() {
-    m_run.Spec = 0;
+    m_run.setChosenKind(K::FS200);
     int32_t count = 200;
     SetNumChannels(count);
     SelectSpecMenu(m_run.Spec);
 }
 
 void ReceiverSelection::mnuFSX_Click() {
-    selectWithChannelsFrom(1, QStringLiteral("FSX"));
+    selectWithChannelsFrom(K::FSX10, QStringLiteral("FSX"));
 }
 void ReceiverSelection::mnuFSX12Bit_Click() {
-    selectWithChannelsFrom(6, QStringLiteral("FSX12"));
+    selectWithChannelsFrom(K::FSX12, QStringLiteral("FSX12"));
 }
 
 void ReceiverSelection::mnuFSXdual_Click() {
     // The kind is selected first so the record holds both receivers.
-    m_run.Spec = 5;
-    SelectSpecMenu(m_run.Spec);
-    selectWithChannelsFrom(5, QStringLiteral("FSXdual"));
+    select(K::DPS);
+    selectWithChannelsFrom(K::DPS, QStringLiteral("FSXdual"));
 }
 
 void ReceiverSelection::mnuDualEmulator_Click() {
-    m_run.Spec = 8;
-    SelectSpecMenu(m_run.Spec);
-    selectWithChannelsFrom(8, QStringLiteral("DualEmulator"));
+    select(K::FSX12Switching);
+    selectWithChannelsFrom(K::FSX12Switching, QStringLiteral("DualEmulator"));
 }
 
 void ReceiverSelection::mnuSDR14_Click() {
-    m_run.Spec = 2;
-    SelectSpecMenu(m_run.Spec);
+    select(K::SDR14);
 }
 
 void ReceiverSelection::mnuNetworkStream_Click() {
-    m_run.Spec = 7;
-    SelectSpecMenu(m_run.Spec);
+    select(K::TcpBridge);
 }
 
 void ReceiverSelection::mnuRTLWideSpectrum_Click() {
-    m_run.Spec = 9;
-    SelectSpecMenu(m_run.Spec);
+    select(K::RtlWideSpectrum);
 }
 
 void ReceiverSelection::mnuNumChannels_Click() {

@@ -50,7 +50,10 @@ public:
     ReceiverSelection(state::RunState& run, platform::SettingsStore& settings, platform::UserPrompts& prompts,
                       SessionLog& log, DisplayHooks& display);
 
+    // Applies a stored kind code (from the options, a file or the server) to the menus and the run.
     void SelectSpecMenu(int32_t kind);
+    // Makes kind the chosen receiver and selects it.
+    void select(state::ReceiverKind kind);
     // Clamps count to 50..512 in place and sets the geometry.
     void SetNumChannels(int32_t& count);
     void TurnOffMenuChecks() { m_view.checkedKind = -1; }
@@ -79,8 +82,27 @@ public:
 
     const ReceiverMenuView& view() const { return m_view; }
 
+    // What selecting one receiver kind shows and sets.
+    struct KindMenu {
+        state::ReceiverKind kind;
+        const char* logLine;
+        int32_t adc;               // full scale unless overridden
+        const char* baud;          // serial port speed (serial kinds)
+        const char* entryCaption;  // receiver panel entry (serial kinds)
+        const char* panelCaption;  // receiver panel (serial kinds)
+        bool hiFEnabled;
+        bool lowFEnabled;
+        bool numChannelsEnabled;
+        bool configureRtlw;
+        bool dualBridgePanels;  // a dual bridge with a dual record shows the second receiver's panels
+        bool clearsDualFile;
+    };
+
 private:
-    void selectWithChannelsFrom(int32_t kind, const QString& section);
+    void selectWithChannelsFrom(state::ReceiverKind kind, const QString& section);
+    void resetView(int32_t kind);
+    void applyKindMenu(const KindMenu& menu);
+    void showReceiverCount(int32_t kind);
 
     state::RunState& m_run;
     platform::SettingsStore& m_settings;

@@ -8,8 +8,8 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/bridge_receiver.h"
 #include "spectrograph/acquisition/companion_programs.h"
-#include "spectrograph/acquisition/receiver_kinds.h"
 #include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/receiver_starts.h"
 #include "spectrograph/acquisition/run_trace.h"
 #include "spectrograph/acquisition/sdr14_receiver.h"
 #include "spectrograph/acquisition/serial_receiver.h"
@@ -27,34 +27,19 @@ const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 const QString kStart = QStringLiteral("&Start");
 const QString kStop = QStringLiteral("&Stop");
-const QString kLoopback = QStringLiteral("127.0.0.1");
-// A last connection attempt to the bridge, and a stop's disconnection, are given this long.
-constexpr int kLastConnectMs = 2000;
-constexpr int kDisconnectMs = 1000;
 
-bool isBridgeKind(int32_t kind) {
-    return kind == 7 || kind == 9 || kind == 10;
-}
-
-QString modeName(int32_t mode) {
+QString modeName(state::OperatingMode mode) {
     switch (mode) {
-        case 1:
+        case state::OperatingMode::StandAlone:
             return QStringLiteral("StandAlone");
-        case 2:
+        case state::OperatingMode::Client:
             return QStringLiteral("Control Client");
-        case 3:
+        case state::OperatingMode::Server:
             return QStringLiteral("Server");
-        case 4:
+        case state::OperatingMode::PassiveClient:
             return QStringLiteral("Passive Client");
-        default:
-            return {};
     }
-}
-
-// LatLng.ValPoint: "," read as ".".
-double valPoint(QString text) {
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return common::val(QStringView(text));
+    return {};
 }
 
 }  // namespace
@@ -95,7 +80,10 @@ RunController::RunController(state::RunState& run, state::DisplayState& display,
       m_selection(selection),
       m_s(services),
       m_hooksImpl(std::make_unique<Hooks>(*this)),
-      m_hooks(*m_hooksImpl) {
+      m_hooks(*m_hooksImpl),
+      m_serialStart(std::make_unique<SerialStart>(*this)),
+      m_sdr14Start(std::make_unique<Sdr14Start>(*this)),
+      m_bridgeStart(std::make_unique<BridgeStart>(*this)) {
     m_timer = std::make_unique<SweepTimer>(
         m_run, m_display, m_options, m_ring, m_s.log, m_s.clock, m_s.wait, m_s.settings, m_s.neighbours,
         SweepTimer::Actions{[this] { StopChart(); }, [this] { cmdStart_Click(); }}, this);
@@ -111,6 +99,20 @@ RunController::RunController(state::RunState& run, state::DisplayState& display,
 }
 
 RunController::~RunController() = default;
+
+RunController::ReceiverStart* RunController::receiverStartOf(state::ReceiverKind kind) {
+    switch (state::traitsOf(kind).path) {
+        case state::ReceiverPath::Serial:
+            return m_serialStart.get();
+        case state::ReceiverPath::Sdr14:
+            return m_sdr14Start.get();
+        case state::ReceiverPath::Bridge:
+            return m_bridgeStart.get();
+        case state::ReceiverPath::None:
+            break;
+    }
+    return nullptr;
+}
 
 void RunController::setSerialReceiver(SerialReceiver* serial) {
     m_serial = serial;
@@ -184,12 +186,46 @@ void RunController::startRefused() {
 }
 
 void RunController::startHalf() {
-    RunNeighbours& n = m_s.neighbours;
-    const QString notWritable = QStringLiteral("Your specified data directory:\r\n") + m_shell.DataDirectory +
-                                QStringLiteral("\r\nis not writeable.\r\nPlease check the directory.");
-    if (!n.files.CheckDataDirectory()) {
-        m_s.prompts.message(notWritable);
+    if (!checkBeforeStart())
         return;
+    m_run.StartingRun = true;
+    selectRunReceiver();
+    const QString notes = option(QStringLiteral("Notes"), QString());
+    if (!prepareRunControls()) {
+        startRefused();
+        return;
+    }
+    RunNeighbours& n = m_s.neighbours;
+    if (!m_run.isClientMode() && !startLocal(notes))
+        return;
+    m_run.NetworkRcvrIsDual = false;
+    if (n.informationStream.jisConnected() && m_options.JISstreamOn)
+        n.informationStream.writeJis(QByteArrayLiteral("J"));
+    if ((m_run.isStandAlone() || m_run.isClientMode()) && m_options.SendFtoHV != 0)
+        (void)n.messenger.ConnectToHVM();
+    if (m_run.isClientMode()) {
+        clientStart();
+        return;
+    }
+    n.files.clearLoadedFileName();
+    m_display.ChartHasData = false;
+    ReceiverStart* receiver = receiverStartOf(m_run.chosenKind());
+    if (receiver && !receiver->start())
+        return;
+    completeStart();
+}
+
+QString RunController::notWritableText() const {
+    return QStringLiteral("Your specified data directory:\r\n") + m_shell.DataDirectory +
+           QStringLiteral("\r\nis not writeable.\r\nPlease check the directory.");
+}
+
+// The data directory must be writable; unsaved header changes of a loaded file are offered for saving.
+bool RunController::checkBeforeStart() {
+    RunNeighbours& n = m_s.neighbours;
+    if (!n.files.CheckDataDirectory()) {
+        m_s.prompts.message(notWritableText());
+        return false;
     }
     m_run.ADCresOverRide = false;
     refreshUtCorrection();
@@ -202,12 +238,17 @@ void RunController::startHalf() {
     }
     n.files.clearLoadedHeaderChanged();
     (void)n.files.CheckDataDirectory();
-    m_run.StartingRun = true;
+    return true;
+}
+
+// The stored receiver kind, its correction and channel count become the run's.
+void RunController::selectRunReceiver() {
+    RunNeighbours& n = m_s.neighbours;
     n.annotations.clearAnnotations();
     m_display.PaletteScale =
         static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1) / (m_run.ADCres + 1.0);
     n.annotations.UpdateSlopeNotePad();
-    const bool server = m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server);
+    const bool server = m_run.isServerMode();
     if (!n.publisher.PublisherLoaded() && server && m_options.MakePublic)
         n.publisher.startPublisher();
     m_run.Spec = static_cast<int32_t>(
@@ -223,7 +264,7 @@ void RunController::startHalf() {
     n.window.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), false);
     m_run.RCVR = m_run.Spec;
     m_run.RcvrUnknown = false;
-    if (m_bridge && isBridgeKind(m_run.Spec))
+    if (m_bridge && state::isBridge(m_run.chosenKind()))
         m_bridge->setHeaderPending(true);
     setStartButton(cmdStartCaption(), false);
     if (server) {
@@ -236,6 +277,11 @@ void RunController::startHalf() {
     n.informationStream.closeJis();
     int32_t channels = m_run.geometry.NumChannels;
     m_selection.SetNumChannels(channels);
+}
+
+// Clock, labels, menus, calibration and trace for the run; false when the data directory went away.
+bool RunController::prepareRunControls() {
+    RunNeighbours& n = m_s.neighbours;
     m_display.StartObTime = utNowValue();
     if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed)
         n.clock.UpdateClock();
@@ -245,13 +291,11 @@ void RunController::startHalf() {
     n.window.setControlChecked(QStringLiteral("mnuNormalize"), false);
     if (!n.informationStream.jisConnected() && m_options.JISstreamOn)
         n.informationStream.ConnectToJISstream();
-    const QString notes = option(QStringLiteral("Notes"), QString());
     n.window.setControlEnabled(QStringLiteral("mnuSpectrograph"), false);
     n.annotations.UnLoadDateEntryCharts();
     if (!n.files.CheckDataDirectory()) {
-        m_s.prompts.message(notWritable);
-        startRefused();
-        return;
+        m_s.prompts.message(notWritableText());
+        return false;
     }
     n.clock.InitSyncOnRun();
     if (m_shell.AtomicClockAlive)
@@ -266,54 +310,33 @@ void RunController::startHalf() {
     } else {
         statusAndLog(QStringLiteral("Trace Mode turned OFF."));
     }
+    return true;
+}
 
-    const bool local = !m_run.isClientMode();
-    if (local) {
-        n.files.takeStationHeader(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
-        if (!isBridgeKind(m_run.Spec)) {
-            // The SDR-14 is checked before the run state changes: a refusal leaves no run flag.
-            if (m_run.Spec == 2) {
-                const QString refusal =
-                    m_sdr14 ? m_sdr14->prepareStart(valPoint(n.window.frequencyBoxText(false)) * 1e6,
-                                                    valPoint(n.window.frequencyBoxText(true)) * 1e6)
-                            : QStringLiteral("SDR-14 receiver not available.");
-                if (!refusal.isEmpty()) {
-                    m_s.log.AddtoLog(refusal);
-                    status(refusal);
-                    m_s.prompts.message(refusal);
-                    startRefused();
-                    return;
-                }
-            }
-            if (!InitScanning()) {
-                m_s.log.AddtoLog(QStringLiteral("Could not initialize scanning."));
-                startRefused();
-                return;
-            }
-        }
-        if (!m_options.DorvaneDoSchedule) {
-            n.charts.setBannerInUse(0, option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>")));
-            n.charts.setBannerInUse(1, option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>")));
-        }
-        m_runStartTime = utNowValue();
-        m_display.RunStartTime = m_runStartTime;
-        n.banners.DrawBanner(0);
-        n.banners.DrawBanner(1);
+// Stand-alone and server: the station header, the receiver's preparation and the banners.
+bool RunController::startLocal(const QString& notes) {
+    RunNeighbours& n = m_s.neighbours;
+    n.files.takeStationHeader(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
+    ReceiverStart* receiver = receiverStartOf(m_run.chosenKind());
+    if (!(receiver ? receiver->prepare() : initScanningOrRefuse()))
+        return false;
+    if (!m_options.DorvaneDoSchedule) {
+        n.charts.setBannerInUse(0, option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>")));
+        n.charts.setBannerInUse(1, option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>")));
     }
-    m_run.NetworkRcvrIsDual = false;
-    if (n.informationStream.jisConnected() && m_options.JISstreamOn)
-        n.informationStream.writeJis(QByteArrayLiteral("J"));
-    if ((m_run.OpMode == 1 || m_run.isClientMode()) && m_options.SendFtoHV != 0)
-        (void)n.messenger.ConnectToHVM();
-    if (m_run.isClientMode()) {
-        clientStart();
-        return;
-    }
-    n.files.clearLoadedFileName();
-    m_display.ChartHasData = false;
-    if (!startReceiver())
-        return;
-    completeStart();
+    m_runStartTime = utNowValue();
+    m_display.RunStartTime = m_runStartTime;
+    n.banners.DrawBanner(0);
+    n.banners.DrawBanner(1);
+    return true;
+}
+
+bool RunController::initScanningOrRefuse() {
+    if (InitScanning())
+        return true;
+    m_s.log.AddtoLog(QStringLiteral("Could not initialize scanning."));
+    startRefused();
+    return false;
 }
 
 void RunController::clientStart() {
@@ -330,184 +353,6 @@ void RunController::clientStart() {
     n.network.requestStart();
     status(QStringLiteral("Start Command Sent"));
     startEnds();
-}
-
-bool RunController::startReceiver() {
-    const int32_t kind = m_run.Spec;
-    if (isSerialKind(kind))
-        return startSerial();
-    if (kind == 2) {
-        if (m_sdr14)
-            m_sdr14->startDevice();
-        return true;
-    }
-    if (isBridgeKind(kind))
-        return startBridge();
-    return true;  // kinds without a source
-}
-
-bool RunController::startSerial() {
-    RunNeighbours& n = m_s.neighbours;
-    const bool ok = m_serial && m_serial->FS200_Init(m_run.HiF / 1e6, m_run.LowF / 1e6);
-    if (!ok) {
-        QString text;
-        switch (m_run.Spec) {
-            case 0:
-                text = QStringLiteral("FS200 Scanning Aborted..");
-                break;
-            case 5:
-                text = QStringLiteral("Dual FSX Scanning Aborted..");
-                break;
-            case 8:
-                text = QStringLiteral(" FSX Switching Dual Receiver Scanning Aborted..");
-                break;
-            default:
-                text = QStringLiteral("FSX Scanning Aborted..");
-                break;
-        }
-        if (m_serial && !m_serial->portProblem().isEmpty())
-            text += u' ' + m_serial->portProblem();
-        // The run was set up already: the stop takes the window back to idle and ends the
-        // live recording it opened.
-        StopChart();
-        statusAndLog(text);
-        for (const char* button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
-            n.window.setControlEnabled(QString::fromLatin1(button), true);
-        startEnds();
-        return false;
-    }
-    m_serial->FS200_Sweep();
-    m_s.log.AddtoLog(QStringLiteral("Sweep command sent to FS receiver."));
-    return true;
-}
-
-void RunController::startCompanion() {
-    CompanionPrograms& c = m_s.companions;
-    m_kind10OpeningShown = false;
-    if (m_run.Spec == 9) {
-        if (!c.ravelinRunning()) {
-            status(QStringLiteral("Opening Ravelin"));
-            const auto started = c.startRavelin();
-            if (!started)
-                m_s.log.AddtoLog(started.errorText());
-        } else {
-            status(QStringLiteral("Ravelin found"));
-        }
-        m_s.neighbours.clock.Pause(4);
-        status(QString());
-        return;
-    }
-    if (m_run.Spec != 10)
-        return;
-    m_run.NetworkRcvrIsDual = false;
-    status(QStringLiteral("Looking for SDRPlay2FSG"));
-    const bool loopback = RCVRremoteIP == kLoopback;
-    if (loopback && c.sdrPlayRunning()) {
-        statusAndLog(QStringLiteral("SDRPlay2FSG found ... Connecting"));
-        return;
-    }
-    if (!loopback)
-        return;
-    const QString opening = QStringLiteral("Opening SDRPlay2FSG - Please wait...Escape Cancels.");
-    status(opening);
-    m_kind10OpeningShown = true;
-    const auto started = c.startSdrPlay(SDRPlayConfigFile);
-    m_s.log.AddtoLog(opening);
-    if (!started)
-        m_s.log.AddtoLog(started.errorText());
-    bool ended = false;
-    for (int remaining = 15; remaining > 0 && !ended; --remaining) {
-        if (m_run.EscPressed || c.sdrPlayRunning()) {
-            ended = true;
-            break;
-        }
-        status(opening + QStringLiteral("  Timeout in ") + common::strText(remaining) +
-               QStringLiteral(" sec."));
-        if (m_s.wait.wait(1000, [&] { return m_run.EscPressed; }) == platform::WaitEnd::Escape)
-            m_run.EscPressed = true;
-    }
-    if (!ended || m_run.EscPressed)
-        return;
-    for (int remaining = 5; remaining > 0; --remaining) {
-        if (m_run.EscPressed || !c.sdrPlayRunning() || m_display.NumSweeps != 0)
-            break;
-        status(QStringLiteral("Giving SDRPlay2FSG time to start ") + common::strText(remaining) +
-               QStringLiteral(" sec."));
-        if (m_s.wait.wait(1000, [&] { return m_run.EscPressed; }) == platform::WaitEnd::Escape)
-            m_run.EscPressed = true;
-    }
-}
-
-bool RunController::startBridge() {
-    startCompanion();
-    m_run.EscPressed = false;
-    if (!m_bridge) {
-        statusAndLog(QStringLiteral("Could not connect to radio."));
-        startEnds();
-        return false;
-    }
-    m_bridge->disconnectFromBridge();
-    if (RCVRremoteport == 0)
-        RCVRremoteport = 8282;
-    m_bridge->setHeaderPending(true);
-    const auto port = static_cast<uint16_t>(RCVRremoteport);
-    m_bridge->connectToBridge(RCVRremoteIP, port);
-    const QString connecting = QStringLiteral("Connecting to radio on ") + RCVRremoteIP + QLatin1Char(':') +
-                               QString::number(RCVRremoteport);
-    statusAndLog(connecting);
-    status(connecting + QStringLiteral("  Press Escape to Cancel...."));
-    auto awaited = [&] {
-        return !m_bridge->BridgeHeaderPending() || m_bridge->headerRefused() || m_run.EscPressed;
-    };
-    const platform::WaitEnd end = m_s.wait.wait(30000, awaited);
-    if (end == platform::WaitEnd::Escape || end == platform::WaitEnd::Quit)
-        m_run.EscPressed = true;
-    const bool deadlinePassed = end == platform::WaitEnd::Deadline;
-    if (!m_bridge->isConnected() && deadlinePassed && !m_run.EscPressed) {
-        // One last attempt, given a moment to complete.
-        m_bridge->connectToBridge(RCVRremoteIP, port);
-        (void)m_s.wait.wait(kLastConnectMs, [&] { return m_bridge->isConnected() || m_run.EscPressed; });
-    }
-    if (!m_bridge->isConnected() || m_run.EscPressed) {
-        StopChart();
-        QString message;
-        if (deadlinePassed)
-            message = QStringLiteral("Connection to radio timed out.");
-        else if (m_run.EscPressed)
-            message = QStringLiteral("Connection attempt to radio canceled by lifeform.");
-        else if (m_bridge->BridgeHeaderPending())
-            message = QStringLiteral("Could not connect to radio.");
-        else if (m_kind10OpeningShown)
-            message = QStringLiteral("Opening SDRPlay2FSG - Please wait...Escape Cancels.");
-        statusAndLog(message);
-        m_bridge->setHeaderPending(false);
-        m_run.EscPressed = false;
-        startEnds();
-        return false;
-    }
-    if (m_bridge->BridgeHeaderPending()) {
-        m_s.log.AddtoLog(QStringLiteral("Requesting re-initialization from radio."));
-        m_bridge->requestParameters();
-        const platform::WaitEnd again = m_s.wait.wait(15000, awaited);
-        if (again == platform::WaitEnd::Escape)
-            m_run.EscPressed = true;
-        if (m_bridge->BridgeHeaderPending()) {
-            StopChart();
-            m_s.log.AddtoLog(QStringLiteral("Did not receive network radio parameters."));
-            m_bridge->setHeaderPending(false);
-            startEnds();
-            return false;
-        }
-    }
-    m_s.log.AddtoLog(QStringLiteral("Connected to network radio."));
-    if (!InitScanning()) {
-        m_s.log.AddtoLog(QStringLiteral("Could not initialize scanning."));
-        m_bridge->setHeaderPending(false);
-        startEnds();
-        return false;
-    }
-    m_run.Scanning = true;
-    return true;
 }
 
 void RunController::applyBridgeHeader(const BridgeHeader& header) {
@@ -542,7 +387,7 @@ void RunController::completeStart() {
     RunNeighbours& n = m_s.neighbours;
     m_timer->dropPending();
     m_timer->setEnabled(true);
-    if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server) && n.network.NumClients() > 0) {
+    if (m_run.isServerMode() && n.network.NumClients() > 0) {
         // The band, receiver kind or channel count may have changed since a client connected: a
         // client names each value's frequency from the parameters it holds.
         n.network.SendParamsToClients();
@@ -557,7 +402,7 @@ void RunController::completeStart() {
 bool RunController::InitScanning() {
     RunNeighbours& n = m_s.neighbours;
     if (m_options.ActAsHalvikUDS)
-        n.stripChart.setStripChartReceivers(isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual ? 2 : 1);
+        n.stripChart.setStripChartReceivers(m_run.liveTwoReceivers() ? 2 : 1);
     m_s.log.setLastNamedRoutine(QStringLiteral("InitScanning"));
     n.dualControls.showBottomCharts();
     m_run.Stopping = false;
@@ -574,7 +419,7 @@ bool RunController::InitScanning() {
     for (const char* menu : {"mnuChartNavigation", "mnuMaxClients", "mnuLoadDataFile"})
         n.window.setControlEnabled(QString::fromLatin1(menu), false);
     statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss") +
-                 QStringLiteral("    Mode  = ") + modeName(m_run.OpMode));
+                 QStringLiteral("    Mode  = ") + modeName(m_run.mode()));
     n.files.setDataSaved(false);
     n.charts.clearChartPictures();
     m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);
@@ -645,42 +490,19 @@ void RunController::StopChart() {
     }
     if (m_run.CalibrationRunning)
         n.calibrator.cancelCalibration();
-    const bool server = m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server);
-    if (!m_run.isClientMode()) {
-        n.window.setControlEnabled(QStringLiteral("mnuSpectrograph"), true);
-        m_timer->setEnabled(false);
-        const int32_t kind = m_run.RCVR;
-        if (isSerialKind(kind) && m_serial) {
-            m_serial->FS200_StopSweep();
-            n.clock.Pause(0.1);
-            m_serial->FS200_SetF(35.0);
-        } else if (isBridgeKind(kind) && m_bridge) {
-            if (m_bridge->isConnected()) {
-                m_bridge->disconnectFromBridge();
-                (void)m_s.wait.wait(kDisconnectMs, [&] { return !m_bridge->isConnected(); });
-            }
-        } else if (kind == 2 && m_sdr14) {
-            m_sdr14->stopDevice();
-        }
-        m_ring.ProcessBuffer({});
-        m_timer->dropPending();
-        if (m_shell.SynchOnRun != 0 && m_shell.AtomicClockAlive && !m_run.CollectingSeed) {
-            n.clock.UpdateClock();
-            m_display.EndObTime += n.clock.clockCorrectionMs() / 86'400'000.0;
-            n.clock.restoreClockAutoUpdate();
-            n.charts.DrawTic();
-        }
-    }
+    const bool server = m_run.isServerMode();
+    if (!m_run.isClientMode())
+        stopLocalReceiver();
     if (server && n.publisher.IsPublished())
         n.publisher.ILSLogout();
     n.window.setControlVisible(QStringLiteral("LBLnormalize"), false);
     n.window.setControlVisible(QStringLiteral("LBLCorrectionArray"), false);
-    if (m_run.Spec == 9)
+    if (m_run.chosenKind() == state::ReceiverKind::RtlWideSpectrum)
         n.window.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), true);
     if (n.publisher.PublisherLoaded())
         n.publisher.setPublisherRefresh(false);
     n.window.setControlEnabled(QStringLiteral("chkLinkControls"), true);
-    if (isBridgeKind(m_run.Spec) && m_bridge && m_bridge->isConnected())
+    if (state::isBridge(m_run.chosenKind()) && m_bridge && m_bridge->isConnected())
         m_bridge->disconnectFromBridge();
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped."));
     if (server && n.network.NumClients() > 0)
@@ -691,6 +513,32 @@ void RunController::StopChart() {
         if (n.files.LiveSaving() && n.files.liveFileOpen())
             n.files.closeLiveFile();
     }
+    reportStop();
+    restoreIdleControls(server);
+    m_run.Stopping = false;
+    m_inStopChart = false;
+}
+
+// The receiver of the data on the charts stops; the ring and the clock are settled.
+void RunController::stopLocalReceiver() {
+    RunNeighbours& n = m_s.neighbours;
+    n.window.setControlEnabled(QStringLiteral("mnuSpectrograph"), true);
+    m_timer->setEnabled(false);
+    if (ReceiverStart* receiver = receiverStartOf(m_run.dataKind()))
+        receiver->stop();
+    m_ring.ProcessBuffer({});
+    m_timer->dropPending();
+    if (m_shell.SynchOnRun != 0 && m_shell.AtomicClockAlive && !m_run.CollectingSeed) {
+        n.clock.UpdateClock();
+        m_display.EndObTime += n.clock.clockCorrectionMs() / 86'400'000.0;
+        n.clock.restoreClockAutoUpdate();
+        n.charts.DrawTic();
+    }
+}
+
+// The rate report, and the offers to save the data and the pictures.
+void RunController::reportStop() {
+    RunNeighbours& n = m_s.neighbours;
     const double period = n.files.CalcRate(m_display.NumSweeps, m_display.StartObTime, m_display.EndObTime);
     m_lastRate = period > 0 && std::isfinite(period) ? 1.0 / (period * 86400.0) : 0.0;
     m_s.log.AddtoLog(QStringLiteral("Sample Rate: ") + common::strText(m_lastRate) +
@@ -704,6 +552,10 @@ void RunController::StopChart() {
     }
     if (m_display.NumSweeps > 10)
         n.pictures.DoPictureSaves();
+}
+
+void RunController::restoreIdleControls(bool server) {
+    RunNeighbours& n = m_s.neighbours;
     n.window.setControlCaption(QStringLiteral("LBLBuff"), QString());
     if (server) {
         n.window.setControlEnabled(QStringLiteral("txtHiF"), true);
@@ -717,11 +569,9 @@ void RunController::StopChart() {
     if (m_run.isClientMode() && !n.network.clientConnected()) {
         n.window.setControlEnabled(QStringLiteral("mnuChartNavigation"), true);
         n.window.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);
-    } else if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::StandAlone)) {
+    } else if (m_run.isStandAlone()) {
         n.window.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);
     }
-    m_run.Stopping = false;
-    m_inStopChart = false;
 }
 
 void RunController::mnuStartTrace_Click() {
@@ -783,8 +633,7 @@ void RunController::mnuSDRPlay_Click() {
     m_s.neighbours.window.setControlCaption(QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: ") + name);
     m_s.settings.setValue(kApp, kSettings, QStringLiteral("SDRPlayConfigFile"), SDRPlayConfigFile);
     m_selection.setSdrPlayConfigFile(SDRPlayConfigFile);
-    m_run.Spec = 10;
-    m_selection.SelectSpecMenu(m_run.Spec);
+    m_selection.select(state::ReceiverKind::SDRPlay);
 }
 
 }  // namespace spectrograph::acquisition

@@ -99,14 +99,26 @@ private:
     class Hooks;
 
     void setStartButton(const QString& caption, bool enabled);
+    // One receiver path's part of a run (serial, SDR-14, bridge); kinds without a source have none.
+    class ReceiverStart;
+    class SerialStart;
+    class Sdr14Start;
+    class BridgeStart;
+
+    ReceiverStart* receiverStartOf(state::ReceiverKind kind);
     void startHalf();
+    bool checkBeforeStart();
+    void selectRunReceiver();
+    bool prepareRunControls();
+    bool startLocal(const QString& notes);
+    bool initScanningOrRefuse();
+    QString notWritableText() const;
     void stopHalf();
+    void stopLocalReceiver();
+    void reportStop();
+    void restoreIdleControls(bool server);
     void startEnds();
     void startRefused();
-    bool startReceiver();
-    bool startSerial();
-    bool startBridge();
-    void startCompanion();
     void completeStart();
     void clientStart();
     void applyBridgeHeader(const BridgeHeader& header);
@@ -131,10 +143,12 @@ private:
     SerialReceiver* m_serial = nullptr;
     Sdr14Receiver* m_sdr14 = nullptr;
     BridgeReceiver* m_bridge = nullptr;
+    std::unique_ptr<SerialStart> m_serialStart;
+    std::unique_ptr<Sdr14Start> m_sdr14Start;
+    std::unique_ptr<BridgeStart> m_bridgeStart;
 
     RunButtons m_buttons;
     bool m_inStopChart = false;
-    bool m_kind10OpeningShown = false;
     float m_finc = 0;
     double m_runStartTime = 0;
     double m_lastRate = 0;

@@ -160,7 +160,7 @@ void SerialReceiver::FSX_Steps(int steps) {
 void SerialReceiver::FS200_StepSize(double stepMHz) {
     const auto word = fs200::tuningWord(stepMHz);
     if (word)
-        send(fs200::stepSizeFrame(*word, isFsxKind(m_run.Spec)), Open::WhenIdle, false);
+        send(fs200::stepSizeFrame(*word, state::isFsx(m_run.chosenKind())), Open::WhenIdle, false);
 }
 
 void SerialReceiver::FS200_Delay(int32_t delay) {
@@ -244,7 +244,7 @@ bool SerialReceiver::refuseInit(const QString& reason) {
 }
 
 bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz) {
-    const bool fsx = isFsxKind(m_run.Spec);
+    const bool fsx = state::isFsx(m_run.chosenKind());
     const int channels = m_run.geometry.NumChannels;
     const double startMHz = fsx ? hiFMHz + fs200::kFsxIfOffsetMHz : m_ifFrequencyMHz - hiFMHz;
     const double stepMHz = channels > 0 ? (hiFMHz - lowFMHz) / channels : 0.0;
@@ -263,15 +263,15 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz) {
     m_services.log.AddtoLog(QStringLiteral("Initializing FS receiver. Port: ") +
                             common::strText(m_run.ComPort2) + QStringLiteral("  Baud: ") + m_run.SpecBaud);
     QString name;
-    switch (m_run.Spec) {
-        case 0:
+    switch (m_run.chosenKind()) {
+        case state::ReceiverKind::FS200:
             name = QStringLiteral("FS200");
             break;
-        case 5:
-        case 8:
+        case state::ReceiverKind::DPS:
+        case state::ReceiverKind::FSX12Switching:
             name = QStringLiteral("Dual Receiver Spec ");
             break;
-        case 6:
+        case state::ReceiverKind::FSX12:
             name = QStringLiteral("FSX-12 bit");
             break;
         default:
@@ -287,7 +287,7 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz) {
         if (!m_portProblem.isEmpty())
             text += u' ' + m_portProblem;
         m_services.log.setStatusText(text);
-        if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server))
+        if (m_run.isServerMode())
             m_services.hooks.SendTextToClients(text);
         m_services.log.AddtoLog(text);
         return false;
@@ -307,7 +307,7 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz) {
         FS200_Steps(channels);
     FS200_StepSize(stepMHz);
     FS200_Delay(fs200::kInitDelay);
-    if (m_run.Spec == 8)
+    if (deliversHalves(m_run.chosenKind()))
         FS200_SetIsDual();
     else
         FS200_ReSetIsDual();

@@ -31,7 +31,7 @@ SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& op
       m_stats(run, waterfall.state(), correction, options, waterfall, links) {}
 
 bool SweepPipeline::twoReceivers() const {
-    return m_run.RCVR == 5 || m_run.RCVR == 8 || m_run.NetworkRcvrIsDual;
+    return m_run.liveTwoReceivers();
 }
 
 QByteArray SweepPipeline::halvesToPairs(const QByteArray& old, int n) {
@@ -57,8 +57,7 @@ void SweepPipeline::logError(const QString& description, int step, double value,
 }
 
 QByteArray SweepPipeline::pairedRecord(const QByteArray& input) const {
-    const bool switching = m_run.Spec == 8 || m_run.NetworkRcvrIsDual;
-    return switching && m_run.Scanning && !m_run.isClientMode()
+    return m_run.switchingRecord() && m_run.Scanning && !m_run.isClientMode()
                ? halvesToPairs(input, m_run.geometry.NumSteps)
                : input;
 }
@@ -89,7 +88,7 @@ bool SweepPipeline::acceptRecord(const QByteArray& record) {
             m_log.setStatusText(QStringLiteral("Synch OK.."));
         return true;
     }
-    if (m_run.OpMode == 1 || m_run.OpMode == 3) {
+    if (m_run.sweepsMustFlow()) {
         UnsavedData = true;
         m_log.setStatusText(kOutOfSync);
         ++OutOfSyncCount;
@@ -277,7 +276,7 @@ void SweepPipeline::copyAndScroll(bool two, bool averageDrawn) {
     auto& top = m_w.picShowTop();
     auto& bottom = m_w.picShowBottom();
     if (m_d.ScopeView) {
-        if (m_run.RCVR == 5 || m_run.RCVR == 8) {
+        if (m_run.dataKindHasTwoReceivers()) {
             bottom.show(m_w.picScopeDraw2());
             bottom.freeze();
             top.show(m_w.picScopeDraw1());

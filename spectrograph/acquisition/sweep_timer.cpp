@@ -147,7 +147,7 @@ void SweepTimer::Timer2_Timer() {
             m_timer2.stop();
             return;
         }
-        if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server))
+        if (m_run.isServerMode())
             renewPublication();
     }
     setEnabled(m_run.Scanning);

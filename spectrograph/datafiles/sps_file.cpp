@@ -171,7 +171,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 
     const bool oldVersion = common::val(m_data.FileHeader.Version) <= 202019;
     if (oldVersion && m_run.DualSpecFile)
-        m_run.RCVR = 5;
+        m_run.setDataKind(state::ReceiverKind::DPS);
     m_host.run.SetNumChannels(m_run, layout->header.NumChannels);
     if (!m_movie.MovieMode())
         m_host.window.setBusyPointer(true);
@@ -179,11 +179,11 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
         closingSteps();
         return false;
     }
-    m_run.RcvrUnknown = m_run.RCVR == -1;
-    if (m_run.RCVR == -1)
-        m_run.RCVR = m_run.ADCres == 4095 ? 6 : 1;
+    m_run.RcvrUnknown = m_run.RCVR == state::codeOf(state::ReceiverKind::Undefined);
+    if (m_run.RcvrUnknown)
+        m_run.setDataKind(m_run.ADCres == 4095 ? state::ReceiverKind::FSX12 : state::ReceiverKind::FSX10);
     if (oldVersion && m_run.DualSpecFile)
-        m_run.RCVR = 5;
+        m_run.setDataKind(state::ReceiverKind::DPS);
 
     const DisplayValues colours = m_host.charts.displayValues();
     if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
@@ -307,7 +307,7 @@ void SpsFile::LoadDataFile() {
 }
 
 void SpsFile::mnuLoadDataFile_Click() {
-    if (m_run.OpMode != static_cast<int32_t>(state::OperatingMode::StandAlone)) {
+    if (!m_run.isStandAlone()) {
         m_prompts.message(QStringLiteral("Enter Stand Alone Mode to load data."),
                           QStringLiteral("Zidizedaduve"));
         return;

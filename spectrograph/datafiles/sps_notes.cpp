@@ -22,10 +22,6 @@ QString bannerNoteText(QString text) {
     return text;
 }
 
-bool isDualKind(int32_t kind) {
-    return kind == 5 || kind == 8;
-}
-
 QString str(double value) {
     return common::strText(value);
 }
@@ -54,7 +50,7 @@ SpsNotes::SpsNotes(state::RunState& run, state::ShellState& shell, state::Curren
       m_charts(charts) {}
 
 QByteArray SpsNotes::GetModifiedNotes() {
-    if (isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual)
+    if (m_run.liveTwoReceivers())
         m_run.DualSpecFile = true;
     // Every build of the notes (live header, export, saved file) passes here: the notice is put
     // ahead of the notes once.
@@ -90,7 +86,7 @@ QByteArray SpsNotes::GetModifiedNotes() {
     s.correctionFreqs = QVector<int32_t>(corr.CorrectionFreqs.begin(), corr.CorrectionFreqs.end());
     s.correctionArray = QVector<double>(corr.CorrectionArray.begin(), corr.CorrectionArray.end());
     s.correctionArray2 = QVector<double>(corr.CorrectionArray2.begin(), corr.CorrectionArray2.end());
-    s.writeCorrection2 = isDualKind(m_run.RCVR) || m_run.NetworkRcvrIsDual;
+    s.writeCorrection2 = m_run.liveTwoReceivers();
     s.clockMsgs = m_shell.ClockMsgs;
     return buildNotes(s);
 }
@@ -250,13 +246,13 @@ void SpsNotes::applyAntennaEntry(const NoteEntry& entry, NotesTargets& t) {
 void SpsNotes::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
     if (v.isEmpty()) {
         if (t.run.DualSpecFile) {
-            t.run.RCVR = 5;
+            t.run.setDataKind(state::ReceiverKind::DPS);
         } else if (t.run.ADCres == 1024) {
             t.window.setCaption(QStringLiteral("LBLADCres"),
                                 QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
-            t.run.RCVR = 0;
+            t.run.setDataKind(state::ReceiverKind::FS200);
         } else if (t.run.ADCres == 4095) {
-            t.run.RCVR = 6;
+            t.run.setDataKind(state::ReceiverKind::FSX12);
         }
     } else if (const auto n = common::toInt32(noteNumber(v)); n.ok()) {
         t.run.RCVR = *n;

@@ -2,16 +2,13 @@
 
 #include "common/number_text.h"
 #include "spectrograph/datafiles/notes_block.h"
+#include "spectrograph/state/receiver_kind.h"
 
 namespace spectrograph::datafiles {
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-bool isDualKind(int32_t kind) {
-    return kind == 5 || kind == 8;
-}
 
 // The channel count and layout of a file follow from the header and the dual marks of the notes.
 bool notesMarkDual(const QByteArray& notes, const state::RunState& run) {
@@ -44,7 +41,7 @@ bool notesMarkDual(const QByteArray& notes, const state::RunState& run) {
             }
         }
     }
-    return dual || isDualKind(rcvr);
+    return dual || state::hasTwoReceivers(state::receiverKindFrom(rcvr));
 }
 
 }  // namespace

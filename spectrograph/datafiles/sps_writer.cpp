@@ -243,7 +243,7 @@ void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, 
         m_log.LogSavedFile(path);
         m_log.setStatus(QStringLiteral(" Saved ") + common::StripPath(path));
         m_log.AddtoLog(QStringLiteral("Saved: ") + path);
-        if (m_run.OpMode == static_cast<int32_t>(state::OperatingMode::Server))
+        if (m_run.isServerMode())
             m_network.SendTextToClients(QStringLiteral("Server saved file."));
     } else if (!written) {
         m_save.DataSaved = false;

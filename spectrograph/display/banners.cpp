@@ -59,7 +59,7 @@ void Banners::DrawBanner(const QString& text, int which) {
         p.drawText(QRect(1, 0, picture.width() - 1, picture.height()), Qt::AlignLeft | Qt::AlignTop, printed);
     }
     m_printed[static_cast<size_t>(i)] = printed;
-    if (m_s.run.OpMode == 3 && m_s.sendToClients)
+    if (m_s.run.isServerMode() && m_s.sendToClients)
         m_s.sendToClients(i, bannerBytes(printed));
     if (m_s.changed)
         m_s.changed();

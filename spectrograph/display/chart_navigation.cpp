@@ -161,7 +161,7 @@ void ChartNavigation::mnuScopeView_Click() {
     ControlModel& ui = m_w.controls();
     ui.setChecked(QStringLiteral("mnuScopeView"), d.ScopeView);
     const state::RunState& run = m_w.run();
-    const bool dual = run.RCVR == 5 || run.RCVR == 8 || run.NetworkRcvrIsDual;
+    const bool dual = run.liveTwoReceivers();
     ui.setVisible(QStringLiteral("PicVscale"), !d.ScopeView);
     ui.setVisible(QStringLiteral("PicTic2"), !d.ScopeView);
     if (!d.ScopeView || dual)

@@ -84,7 +84,7 @@ QRgb ChartPointer::annotationColor() const {
 
 bool ChartPointer::dual() const {
     const state::RunState& run = m_w.run();
-    return run.RCVR == 5 || run.RCVR == 8 || run.NetworkRcvrIsDual;
+    return run.liveTwoReceivers();
 }
 
 QPointF ChartPointer::chartPoint(int chart, double px, double py) const {
@@ -280,17 +280,17 @@ void ChartPointer::MouseUp(int chart, Button button, bool shift, double x, doubl
         return;
     }
     const long f = static_cast<long>(common::roundHalfEven(y));
-    const bool standAloneOrServer = run.OpMode == 1 || run.OpMode == 3;
+    const bool standAloneOrServer = run.sweepsMustFlow();
     if (shift && run.TuneMode && standAloneOrServer) {
         m_n.Tune8500Once(f);
         if (m_n.messengerConnected() && m_options.SendFtoHV != 0)
             m_n.writeToMessenger(QStringLiteral("Reciever Freq Changed  to: ") + mhzText(y, u"###.### Mhz"));
-        if (run.OpMode == 3 && m_n.clientCount() > 0)
+        if (run.isServerMode() && m_n.clientCount() > 0)
             m_n.tellClientsTuned(f);
     }
-    if (run.OpMode == 2 && m_n.serverConnected() && run.LocalControl)
+    if (run.isClientMode() && m_n.serverConnected() && run.LocalControl)
         m_n.askServerToTune(f);
-    if (run.OpMode != 4)
+    if (!run.isPassiveClient())
         m_n.pickVoltageFrequency(static_cast<std::int32_t>(f));
 }
 

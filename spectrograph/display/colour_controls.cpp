@@ -31,7 +31,7 @@ ColourControls::ColourControls(Waterfall& waterfall, const QString& colorFilesDi
       m_colorFilesDir(colorFilesDir) {}
 
 bool ColourControls::twoReceiverData() const {
-    return m_run.RCVR == 5 || m_run.RCVR == 8 || m_run.NetworkRcvrIsDual;
+    return m_run.liveTwoReceivers();
 }
 
 bool ColourControls::canRedraw() const {
@@ -494,10 +494,10 @@ void ColourControls::mnuResetColortoRemoteClick() {
     if (m_w.neighbours().normalizeOn())
         m_w.neighbours().mnuNormalizeClick();
     const auto& correction = m_w.correction();
-    if (m_run.OpMode == 2 && correction.CorrectionLoaded && !correction.ApplyCorrection)
+    if (m_run.isClientMode() && correction.CorrectionLoaded && !correction.ApplyCorrection)
         m_w.neighbours().mnuUseCorrectionFileClick();
     m_d.NoRedraw = false;
-    if (m_run.OpMode == 1 && m_d.ChartHasData)
+    if (m_run.isStandAlone() && m_d.ChartHasData)
         m_w.DrawScrn();
 }
 

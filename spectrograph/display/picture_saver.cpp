@@ -374,7 +374,7 @@ void PictureSaver::DoPictureSaves() {
         int code = 1;
         SaveAPicture(code);
     }
-    const bool bottomIsSecondReceiver = m_run.Spec == 5 || m_run.Spec == 8 || m_run.NetworkRcvrIsDual;
+    const bool bottomIsSecondReceiver = m_run.chosenTwoReceivers();
     const double period =
         bottomIsSecondReceiver ? m_d.ChartWidth : common::roundHalfEven(m_d.ChartWidth * m_d.Bavg);
     if (period < 1 || std::fmod(static_cast<double>(m_n.sweepsInRun()), period) != 0)

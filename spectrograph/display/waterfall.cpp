@@ -296,9 +296,9 @@ void Waterfall::drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, dou
 }
 
 void Waterfall::DrawTic() {
-    const bool two = m_run.RCVR == 5 || m_run.RCVR == 8 || m_run.NetworkRcvrIsDual || m_run.DualSpecFile;
+    const bool two = m_run.liveTwoReceivers() || m_run.DualSpecFile;
     const TickPlan plan = runTickPlan(m_d, m_home, two);
-    const bool oneReceiver = m_run.RCVR != 5 && m_run.RCVR != 8 && !m_run.NetworkRcvrIsDual;
+    const bool oneReceiver = !m_run.liveTwoReceivers();
     // Both receivers on one clock: the lower strip becomes the upper one below, so it is let go
     // here and the upper one is cleared in place rather than copied out of the shared pixels.
     if (two && !oneReceiver)

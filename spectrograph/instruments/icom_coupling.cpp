@@ -19,7 +19,7 @@ IcomCoupling::IcomCoupling(Services services, QObject* parent) : QObject(parent)
 IcomCoupling::~IcomCoupling() = default;
 
 bool IcomCoupling::serverMode() const {
-    return m_s.run.OpMode == static_cast<std::int32_t>(state::OperatingMode::Server);
+    return m_s.run.isServerMode();
 }
 
 IcomReceiver& IcomCoupling::panel() {

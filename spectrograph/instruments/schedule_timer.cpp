@@ -355,8 +355,7 @@ void ScheduleTimer::applyEntrySettings() {
         return;
     const ScheduleRec& e = entries[static_cast<size_t>(index)];
     const bool client = m_s.run.isClientMode();
-    const int spec = m_s.run.Spec;
-    if (!client && e.Channels >= 100 && e.Channels <= 500 && spec != 7 && spec != 9 && spec != 10)
+    if (!client && e.Channels >= 100 && e.Channels <= 500 && !state::isBridge(m_s.run.chosenKind()))
         m_s.settings.setNumChannels(e.Channels);
     if (!e.BannerTop.isEmpty())
         m_s.settings.setBanner(0, e.BannerTop);

@@ -17,7 +17,7 @@ Voltmeter::Voltmeter(const state::RunState& run, bool& showVoltmeter, std::int32
     : m_run(run), m_show(showVoltmeter), m_voltageFreqHz(voltageFreqHz) {}
 
 void Voltmeter::pickFrequency(double hz) {
-    if (m_run.OpMode == 4 || !std::isfinite(hz) || std::abs(hz) > 2147483647.0)
+    if (m_run.isPassiveClient() || !std::isfinite(hz) || std::abs(hz) > 2147483647.0)
         return;
     m_voltageFreqHz = static_cast<std::int32_t>(std::lround(hz));
     setVoltmeterLabel(QStringLiteral("LBLVoltFreq"), 0,
@@ -54,7 +54,7 @@ void Voltmeter::closed() {
 }
 
 int Voltmeter::width() const {
-    const bool dual = m_run.Spec == 5 || m_run.Spec == 8 || m_run.NetworkRcvrIsDual;
+    const bool dual = m_run.chosenTwoReceivers();
     return dual ? kDualWidth : kSingleWidth;
 }
 

@@ -63,7 +63,7 @@ NetClient::~NetClient() {
 }
 
 bool NetClient::clientMode() const {
-    return m_s.run.OpMode == static_cast<int>(state::OperatingMode::Client);
+    return m_s.run.isClientMode();
 }
 bool NetClient::isConnected() const {
     return m_socket && m_socket->isConnected();
@@ -689,7 +689,7 @@ void NetClient::apply(const from_server::FrequencyBox& m) {
 
 void NetClient::apply(const from_server::SetUpCharts&) {
     m_s.host.charts.SetUpCharts();
-    if (m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual)
+    if (m_s.run.liveTwoReceivers())
         m_s.host.charts.ShowLowerDisplay();
 }
 

@@ -85,7 +85,7 @@ NetServer::~NetServer() {
 }
 
 bool NetServer::serverMode() const {
-    return m_s.run.OpMode == static_cast<int>(state::OperatingMode::Server);
+    return m_s.run.isServerMode();
 }
 
 void NetServer::createSlotTables() {
@@ -560,7 +560,7 @@ void NetServer::sendColourAndCorrection(int slot, const ServerParameters& p) {
     sendTo(slot, m::ColorGain{1, p.colorGain});
     sendTo(slot, m::ColorGain{2, p.colorGain2});
     if (p.correctionLoaded && p.applyCorrection) {
-        const bool dual = m_s.run.Spec == 5 || m_s.run.Spec == 8;
+        const bool dual = hasTwoReceivers(m_s.run.chosenKind());
         for (size_t i = 0; i < p.correction.size(); ++i) {
             std::optional<double> second;
             if (dual)

@@ -20,7 +20,6 @@ namespace {
 
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSection = QStringLiteral("Settings");
-constexpr int kServer = 3;
 
 }  // namespace
 
@@ -33,7 +32,7 @@ void NetworkModes::showModeMenu(const QString& caption, bool standAlone, bool cl
 }
 
 void NetworkModes::leaveServerMode() {
-    if (m_s.run.OpMode != kServer)
+    if (!m_s.run.isServerMode())
         return;
     m_s.server.SayGoodByeToClients();
     m_s.server.stopListening();
@@ -41,7 +40,7 @@ void NetworkModes::leaveServerMode() {
 
 void NetworkModes::mnuServerClick() {
     auto& h = m_s.host;
-    m_s.run.OpMode = kServer;
+    m_s.run.setMode(state::OperatingMode::Server);
     h.window.setVisible(QStringLiteral("List1"), false);
     h.charts.setMovieMode(false);
     h.window.setToolTip(QStringLiteral("LBLClients"),
@@ -65,7 +64,8 @@ void NetworkModes::mnuServerClick() {
     h.window.setEnabled(QStringLiteral("mnuChartNavigation"), false);
     h.window.setEnabled(QStringLiteral("mnuLoadDataFile"), false);
     h.window.setEnabled(QStringLiteral("mnuMaxClients"), true);
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), common::strText(kServer));
+    m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"),
+                          common::strText(state::codeOf(state::OperatingMode::Server)));
     if (m_s.run.Scanning)
         m_s.runControl.StopChart();
     m_s.run.LocalControl = true;
@@ -98,10 +98,10 @@ void NetworkModes::mnuClientClick() {
     m_s.options.HOME = m_s.options.ObservatoryName;
     leaveServerMode();
     // A local run ends first, with its save logic.
-    if (m_s.run.Scanning && m_s.run.OpMode != 2)
+    if (m_s.run.Scanning && !m_s.run.isClientMode())
         m_s.runControl.StopChart();
     h.window.setToolTip(QStringLiteral("LBLClients"), QStringLiteral("Bad sweeps."));
-    m_s.run.OpMode = 2;
+    m_s.run.setMode(state::OperatingMode::Client);
     h.charts.SetNumChannels(200);
     h.window.Form_Resize();
     h.window.setVisible(QStringLiteral("mnuListServers"), true);
@@ -146,7 +146,7 @@ void NetworkModes::mnuStandAloneClick() {
     auto& h = m_s.host;
     leaveServerMode();
     h.window.setToolTip(QStringLiteral("LBLClients"), QStringLiteral("Bad sweeps."));
-    m_s.run.OpMode = 1;
+    m_s.run.setMode(state::OperatingMode::StandAlone);
     h.window.setVisible(QStringLiteral("List1"), false);
     h.window.setEnabled(QStringLiteral("mnuSpectrograph"), true);
     h.banners.clearBannerPictures();

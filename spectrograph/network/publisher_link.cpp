@@ -117,7 +117,7 @@ void BusPublisherLink::PublishServer() {
     const auto& o = m_s.options;
     m_s.publisher.set(QStringLiteral("LocalName"), o.ObservatoryName.trimmed());
     m_s.publisher.set(QStringLiteral("LocalPort"), o.LocalServerPort);
-    const bool dual = m_s.run.RCVR == 5 || m_s.run.RCVR == 8 || m_s.run.NetworkRcvrIsDual;
+    const bool dual = m_s.run.liveTwoReceivers();
     m_s.publisher.set(QStringLiteral("PublishString"), expandPublishCaption(o.PubCaption, o, dual));
     m_s.publisher.set(QStringLiteral("RefreshEnabled"), true);
     m_s.publisher.call(QStringLiteral("Publish"));
@@ -259,7 +259,7 @@ void BusPublisherLink::mnuMakePublic_Click() {
     auto& o = m_s.options;
     o.MakePublic = !o.MakePublic;
     m_s.window.setMakePublic(o.MakePublic);
-    const bool server = m_s.run.OpMode == static_cast<int32_t>(state::OperatingMode::Server);
+    const bool server = m_s.run.isServerMode();
     if (!o.MakePublic && m_isPublished)
         ILSLogout();
     else if (o.MakePublic && m_s.run.Scanning && server && !m_isPublished)

@@ -322,7 +322,7 @@ void MainFrame::shutdown() {
     if (m_state.AtomicClockAlive && m_clockSync)
         m_clockSync->shutDownAtExit();
     // Clients hear the goodbye before any socket closes under them.
-    if (m_services.run.OpMode == 3)
+    if (m_services.run.isServerMode())
         net.SayGoodByeToClients();
     if (net.clientConnected()) {
         net.disconnectClient();
@@ -339,7 +339,7 @@ void MainFrame::shutdown() {
     m_services.publisher.release();
     if (m_services.run.Scanning)
         m_services.acquisition.StopChart();
-    if (m_services.run.OpMode == 3 && net.NumClients() > 0)
+    if (m_services.run.isServerMode() && net.NumClients() > 0)
         net.disconnectServerSockets(m_options.MaxClients);
     m_services.run.EscPressed = true;
     if (files.ChartHasData() && files.LoadedHeaderChanged()) {

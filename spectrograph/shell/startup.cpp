@@ -377,10 +377,10 @@ QString Startup::resetControls(const QString& commandLine) {
 
     const QString dataFile = dataFileFromCommandLine(commandLine);
     if (!dataFile.isEmpty())
-        run.OpMode = 1;
+        run.setMode(state::OperatingMode::StandAlone);
 
-    ui.setVisible(QStringLiteral("cmdConnect"), run.OpMode == 2);
-    acq.setStartButtonVisible(run.OpMode != 2);
+    ui.setVisible(QStringLiteral("cmdConnect"), run.isClientMode());
+    acq.setStartButtonVisible(!run.isClientMode());
     ui.setVisible(QStringLiteral("mnuChartPeriod"), false);
 
     acq.InitByteBuffers();
@@ -438,16 +438,16 @@ void Startup::enterStoredMode() {
     auto& acq = m_services.acquisition;
     auto& run = m_services.run;
 
-    switch (run.OpMode) {
-        case 3:
+    switch (run.mode()) {
+        case state::OperatingMode::Server:
             m_services.network.mnuServerClick();
             if (ui.isChecked(QStringLiteral("mnuServerAutoStart")))
                 acq.cmdStartClick();
             break;
-        case 1:
+        case state::OperatingMode::StandAlone:
             m_services.network.mnuStandAloneClick();
             break;
-        case 2:
+        case state::OperatingMode::Client:
             m_services.network.mnuClientClick();
             break;
         default:

@@ -3,9 +3,7 @@
 namespace spectrograph::state {
 
 bool RunState::twoReceivers() const {
-    return NumRcvrs == 2 || RCVR == static_cast<int32_t>(ReceiverKind::DPS) ||
-           RCVR == static_cast<int32_t>(ReceiverKind::FSX12Switching) || NetworkRcvrIsDual ||
-           (LoadingFile && DualSpecFile);
+    return NumRcvrs == 2 || liveTwoReceivers() || (LoadingFile && DualSpecFile);
 }
 
 }  // namespace spectrograph::state

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "spectrograph/state/correction_state.h"
+#include "spectrograph/state/receiver_kind.h"
 #include "spectrograph/state/sweep_geometry.h"
 
 #include <QDateTime>
@@ -9,25 +10,6 @@
 #include <cstdint>
 
 namespace spectrograph::state {
-
-// Receiver kind codes (RCVR, Spec).
-enum class ReceiverKind : int32_t {
-    Undefined = -1,
-    FS200 = 0,
-    FSX10 = 1,
-    SDR14 = 2,
-    ECallisto = 3,
-    SpectraCyber = 4,
-    DPS = 5,
-    FSX12 = 6,
-    TcpBridge = 7,
-    FSX12Switching = 8,
-    RtlWideSpectrum = 9,
-    SDRPlay = 10,
-};
-
-// Operating modes (OpMode).
-enum class OperatingMode : int32_t { StandAlone = 1, Client = 2, Server = 3 };
 
 // The run state every spectrograph subsystem reads. The acquisition subsystem
 // changes the receiver and geometry fields; the shell owns the program flags.
@@ -55,7 +37,7 @@ struct RunState {
     bool NetworkRcvrIsDual = false;  // the bridge or the server delivers two receivers
     int32_t NumRcvrs = 1;            // receivers of a loaded file
 
-    // Operating mode: 1 stand-alone, 2 client, 3 server.
+    // Operating mode code (OperatingMode).
     int32_t OpMode = 1;
     bool LocalControl = true;
 
@@ -91,8 +73,30 @@ struct RunState {
     // UT moment the sweep command went out.
     QDateTime SweepCommandTime;
 
-    bool isClientMode() const { return OpMode == static_cast<int32_t>(OperatingMode::Client); }
-    // Two receivers in one record: dual file, kinds 5 and 8, or a dual bridge.
+    // The stored codes as types.
+    ReceiverKind chosenKind() const { return receiverKindFrom(Spec); }
+    ReceiverKind dataKind() const { return receiverKindFrom(RCVR); }
+    OperatingMode mode() const { return static_cast<OperatingMode>(OpMode); }
+    void setChosenKind(ReceiverKind kind) { Spec = codeOf(kind); }
+    void setDataKind(ReceiverKind kind) { RCVR = codeOf(kind); }
+    void setMode(OperatingMode mode) { OpMode = codeOf(mode); }
+
+    bool isStandAlone() const { return mode() == OperatingMode::StandAlone; }
+    bool isClientMode() const { return mode() == OperatingMode::Client; }
+    bool isServerMode() const { return mode() == OperatingMode::Server; }
+    bool isPassiveClient() const { return mode() == OperatingMode::PassiveClient; }
+    // A local receiver feeds the charts (stand-alone or server): a bad sweep must not stop the flow.
+    bool sweepsMustFlow() const { return isStandAlone() || isServerMode(); }
+
+    // The kind of the data on the charts holds two receivers per record.
+    bool dataKindHasTwoReceivers() const { return hasTwoReceivers(dataKind()); }
+    // The receiver delivering now holds two receivers: a two-receiver kind or a dual bridge or server.
+    bool liveTwoReceivers() const { return dataKindHasTwoReceivers() || NetworkRcvrIsDual; }
+    // The chosen receiver delivers two receivers, as the kind or as a dual bridge or server.
+    bool chosenTwoReceivers() const { return hasTwoReceivers(chosenKind()) || NetworkRcvrIsDual; }
+    // Records arrive as two halves, one per receiver, to be turned into pairs.
+    bool switchingRecord() const { return deliversHalves(chosenKind()) || NetworkRcvrIsDual; }
+    // Two receivers in one record: a dual file, a two-receiver kind, or a dual bridge.
     bool twoReceivers() const;
 };
 

@@ -203,3 +203,84 @@ TEST_F(SelectionTest, NumberOfChannelsDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// What each receiver kind shows, as the product describes the receiver menu: the panel entry
+// and its captions, the port entry, the second receiver's panel and link box, the frequency
+// boxes and the RTLW button. Kinds 3, 4 and unknown codes change nothing of these.
+TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
+    struct Case {
+        int32_t kind;
+        bool dualBridge;  // NetworkRcvrIsDual and DualSpecFile set before the selection
+        bool fs200Entry;
+        const char* entryCaption;
+        const char* panelCaption;
+        bool sdr14Entry;
+        bool portEntry;
+        bool twoPanels;  // Avg box, second colour panel and link box
+        bool hiF;
+        bool lowF;
+        bool rtlw;
+        bool gainRefreshed;
+    };
+    const Case cases[] = {
+        {0, false, true, "Show FS200 Controls", "FS200 Controls", false, true, false, true, true, false,
+         true},
+        {1, false, true, "Show FS-X Controls", "FS-X Controls", false, true, false, true, true, false, true},
+        {2, false, false, "", "FS200 Controls", true, false, false, true, true, false, true},
+        {5, false, true, "Show FS-X dual Controls", "FS-X dual Controls", false, true, true, true, true,
+         false, false},
+        {6, false, true, "Show FSX Controls", "FSX 12 bit Controls", false, true, false, true, true, false,
+         true},
+        {7, false, false, "", "FS200 Controls", false, false, false, false, false, false, true},
+        {8, false, true, "Show FS-X dual Controls", "FS-X dual Controls", false, true, true, true, true,
+         false, false},
+        {9, false, false, "", "FS200 Controls", false, false, false, false, true, true, true},
+        {10, false, false, "", "FS200 Controls", false, false, false, false, false, false, true},
+        {10, true, false, "", "FS200 Controls", false, false, true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.kind << (c.dualBridge ? " dual bridge" : ""));
+        run = RunState();
+        ReceiverSelection fresh{run, settings, prompts, log, display};
+        run.NetworkRcvrIsDual = c.dualBridge;
+        run.DualSpecFile = c.dualBridge;
+        fresh.SelectSpecMenu(c.kind);
+        const ReceiverMenuView& v = fresh.view();
+        EXPECT_EQ(v.checkedKind, c.kind);
+        EXPECT_EQ(v.fs200EntryVisible, c.fs200Entry);
+        EXPECT_EQ(v.fs200EntryCaption, QString::fromLatin1(c.entryCaption));
+        EXPECT_EQ(v.fs200PanelCaption, QString::fromLatin1(c.panelCaption));
+        EXPECT_EQ(v.fs200PanelHidden, c.sdr14Entry);
+        EXPECT_EQ(v.sdr14EntryVisible, c.sdr14Entry);
+        EXPECT_FALSE(v.sdr14PanelVisible);
+        EXPECT_EQ(v.portEntryVisible, c.portEntry);
+        EXPECT_EQ(v.portEntryEnabled, c.portEntry);
+        EXPECT_EQ(v.avgVisible, c.twoPanels);
+        EXPECT_EQ(v.receiver2PanelVisible, c.twoPanels);
+        EXPECT_EQ(v.linkBoxVisible, c.twoPanels);
+        EXPECT_EQ(v.hiFEnabled, c.hiF);
+        EXPECT_EQ(v.lowFEnabled, c.lowF);
+        EXPECT_EQ(v.configureRtlwVisible, c.rtlw);
+        EXPECT_EQ(v.colorGainLabel, c.gainRefreshed ? QStringLiteral("Color Gain 1") : QString());
+        EXPECT_EQ(run.RCVR, c.kind);
+    }
+    for (const int32_t kind : {3, 4, -1, 42}) {
+        SCOPED_TRACE(kind);
+        run = RunState();
+        ReceiverSelection fresh{run, settings, prompts, log, display};
+        const qsizetype logged = log.lines.size();
+        fresh.SelectSpecMenu(kind);
+        EXPECT_EQ(fresh.view().checkedKind, -1);
+        EXPECT_EQ(log.lines.size(), logged);
+        EXPECT_FALSE(fresh.view().fs200EntryVisible);
+        EXPECT_FALSE(fresh.view().avgVisible);
+        EXPECT_TRUE(fresh.view().hiFEnabled);
+        EXPECT_TRUE(fresh.view().lowFEnabled);
+        EXPECT_EQ(run.RCVR, kind);
+        EXPECT_EQ(run.ADCres, 4095);
+    }
+}
+
+}  // namespace

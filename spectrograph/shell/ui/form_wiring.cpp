@@ -94,7 +94,7 @@ void FormWiring::repaintCharts() {
 
 bool FormWiring::twoReceivers() const {
     const state::RunState& run = m_core.run();
-    return run.DualSpecFile || run.RCVR == 5 || run.RCVR == 8 || run.NetworkRcvrIsDual;
+    return run.DualSpecFile || run.liveTwoReceivers();
 }
 
 void FormWiring::relayoutIfChanged() {
