@@ -18,7 +18,6 @@
 #include "dorvane/skyviews/ui/chart_window_set.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "platform/desktop.h"
 #include "platform/process.h"
 #include "platform/quit_on_signal.h"
 #include "platform/serial_port.h"
@@ -26,6 +25,7 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui/qt_printer.h"
 #include "platform/ui/qt_user_prompts.h"
+#include "platform/x11/x11_desktop.h"
 
 namespace {
 

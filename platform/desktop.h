@@ -37,8 +37,4 @@ public:
     virtual common::Status activateWindow(const QString& titlePart) = 0;
 };
 
-// The desktop of an X display (empty: $DISPLAY): keys through XTest, windows through the
-// window manager's hints or, without one, straight on the X server.
-std::unique_ptr<Desktop> makeX11Desktop(const QString& display = QString());
-
 }  // namespace platform

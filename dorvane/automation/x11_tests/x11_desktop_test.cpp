@@ -1,7 +1,7 @@
 // Keys and activation through the X server: the test maps a window of its own, finds and
 // activates it by title, then reads back the key events that XTest sent to it.
+#include "platform/x11/x11_desktop.h"
 #include "dorvane/automation/script_desktop.h"
-#include "platform/desktop.h"
 #include "platform/fakes/fake_processes.h"
 
 #include <gtest/gtest.h>

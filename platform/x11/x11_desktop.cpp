@@ -1,6 +1,6 @@
 // The desktop of an X display. Each call opens its own connection, so a display that comes or
 // goes between calls is found or missed then.
-#include "platform/desktop.h"
+#include "platform/x11/x11_desktop.h"
 
 #include <QByteArray>
 
