@@ -110,13 +110,26 @@ qint64 AtomicFile::appendCopyOf(int sourceFd, qint64 sourceOffset, qint64 length
         return -1;
     loff_t from = sourceOffset;
     qint64 done = 0;
+    // Written pieces are handed to the disk as they are made, so the writing overlaps the copying
+    // and the final sync finds little left to do.
+    const off_t outStart = ::lseek(m_fd, 0, SEEK_CUR);
+    constexpr qint64 kPiece = qint64(32) << 20;
     while (done < length) {
         if (const int e = faultAt(Step::Write)) {
             fail(e);
             break;
         }
-        const auto piece = static_cast<size_t>(std::min<qint64>(length - done, qint64(1) << 30));
+        const auto piece = static_cast<size_t>(std::min<qint64>(length - done, kPiece));
         const ssize_t n = ::copy_file_range(sourceFd, &from, m_fd, nullptr, piece, 0);
+        if (n > 0 && outStart >= 0) {
+            const off_t at = outStart + done;
+            ::sync_file_range(m_fd, at, n, SYNC_FILE_RANGE_WRITE);
+            // Dirty pages stay bounded: the piece before this one must be on its way out.
+            if (done >= kPiece)
+                ::sync_file_range(
+                    m_fd, at - kPiece, kPiece,
+                    SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && done == 0 &&
