@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -592,146 +593,122 @@ void Waterfall::logRedrawOverflowLines(int column, const QByteArray& record, boo
     }
 }
 
-void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, bool everyPixel,
-                            const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2) {
-    const int channels = m_run.geometry.NumChannels;
-    const int rows = std::min(channels, std::min(m_picSpec.rows(), two ? m_picSpec2.rows() : channels));
-    if (rows <= 0 || columns.empty())
-        return;
-    const int step = two ? 4 : 2;
-    const int at1 = two ? 2 : 0;  // receiver 1 sits after receiver 2 in a dual record
-    const int charts = two ? 2 : 1;
+namespace {
 
-    // The colour of a pixel whose value maps outside the table, or that no value reaches.
-    const QRgb unchanged = everyPixel ? kChartBackground : 0;
-    m_redrawColours.assign(m_paletteRgb.size() + 1, unchanged);
-    std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
-    // Row r of the chart shows channel channels - 1 - r.
-    m_redrawRowInputs.resize(static_cast<size_t>(4 * rows));
-    double* inputs = m_redrawRowInputs.data();
-    for (int row = 0; row < rows; ++row) {
-        inputs[row] = detail::correctionOf(m1, channels - 1 - row);
-        inputs[rows + row] = detail::normalizeOf(m1, row);
-        inputs[2 * rows + row] = detail::correctionOf(m2, channels - 1 - row);
-        inputs[3 * rows + row] = detail::normalizeOf(m2, row);
-    }
-    const bool lookup = m_redrawLookupValid;
-    const RowMapping map1{
-        m_redrawColours.data(), lookup ? m_redrawLookup1.data() : nullptr, inputs, inputs + rows, &m1, &c};
-    const RowMapping map2{m_redrawColours.data(),
-                          lookup && two ? m_redrawLookup2.data() : nullptr,
-                          inputs + 2 * rows,
-                          inputs + 3 * rows,
-                          &m2,
-                          &c};
-    const RowMapper mapper1 = rowMapper<1>(lookup, c.mode);
-    const RowMapper mapper2 = rowMapper<2>(lookup, c.mode);
-    // Each chart's pixels by row (taken here: the painting below may run on several threads).
-    QRgb* const bases[2] = {m_picSpec.rowPixels(0), two ? m_picSpec2.rowPixels(0) : nullptr};
-    const qsizetype lineStride[2] = {m_picSpec.rowStride(), m_picSpec2.rowStride()};
-    auto onCanvas = [&](int x) {
-        return x >= 0 && x < m_picSpec.columns() && (!two || x < m_picSpec2.columns());
-    };
+// One redraw's painting: what every block of columns reads, and the steps that paint a block.
+// The blocks share only what they read, so they may be painted on several threads.
+struct RedrawPass {
+    const std::vector<Waterfall::RedrawColumn>& columns;
+    const ChartCanvas& spec;
+    const ChartCanvas& spec2;
+    bool two;
+    bool everyPixel;
+    bool lookup;
+    int channels;
+    int rows;
+    int lastDataByte;
+    QRgb unchanged;
+    int step;  // bytes per channel in a record
+    int at1;   // receiver 1 sits after receiver 2 in a dual record
+    int charts;
+    RowMapping map1, map2;
+    RowMapper mapper1, mapper2;
+    const QRgb* lookup1;
+    const QRgb* lookup2;
+    QRgb* bases[2];  // each chart's pixels by row
+    qsizetype lineStride[2];
+    qsizetype chartBlock;     // a block holds the mapped colours row by row, one chart after the other
+    std::uint8_t* overflows;  // whether each column's record carries an overflow marker anywhere
+
+    bool onCanvas(int x) const { return x >= 0 && x < spec.columns() && (!two || x < spec2.columns()); }
+
     // The rows a record paints: those reached from its first data byte up to the last one
     // (bottom row first) whose bytes lie inside the record.
-    auto rowsOf = [&](const QByteArray& record, int& first, int& last) {
+    void rowsOf(const QByteArray& record, int& first, int& last) const {
         const int size = static_cast<int>(record.size());
-        const int lastDataByte = std::min(m_run.geometry.LastDataByte, size - 1);
+        const int lastByte = std::min(lastDataByte, size - 1);
         first = rows;
         last = -1;
-        if (lastDataByte >= 1 && size - 2 - at1 >= 0) {
-            first = std::max(0, channels - 1 - (lastDataByte - 1) / step);
+        if (lastByte >= 1 && size - 2 - at1 >= 0) {
+            first = std::max(0, channels - 1 - (lastByte - 1) / step);
             last = std::min(rows - 1, (size - 2 - at1) / step);
         }
-    };
+    }
 
-    // The block holds the mapped colours row by row, kRedrawBlockColumns to a row and one chart
-    // after the other, so each canvas row takes a run of neighbouring pixels at once.
-    const qsizetype chartBlock = static_cast<qsizetype>(kRedrawBlockColumns) * rows;
-    // Whether each column's record carries an overflow marker anywhere.
-    m_redrawOverflow.assign(columns.size(), 0);
-    std::uint8_t* overflows = m_redrawOverflow.data();
-
-    // Columns begin.. (up to a block's worth) into the canvases, with `block` as work space.
-    auto paintBlock = [&](size_t begin, QRgb* block) {
-        const int count = static_cast<int>(std::min<size_t>(kRedrawBlockColumns, columns.size() - begin));
-        // With one table per value and every record of the block whole and on the canvas side by
-        // side, the pixels go straight from the records to the canvas rows.
-        bool direct = lookup;
-        for (int j = 0; j < count && direct; ++j) {
-            const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
+    // With one table per value and every record of the block whole and on the canvas side by
+    // side, the pixels go straight from the records to the canvas rows.
+    bool canPaintDirect(size_t begin, int count) const {
+        if (!lookup)
+            return false;
+        for (int j = 0; j < count; ++j) {
+            const Waterfall::RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
             int first = 0, last = 0;
             rowsOf(*col.record, first, last);
-            direct = onCanvas(col.x) && first == 0 && last == rows - 1 &&
-                     m_picSpec.physicalColumn(col.x) - m_picSpec.physicalColumn(columns[begin].x) == j;
+            if (!(onCanvas(col.x) && first == 0 && last == rows - 1 &&
+                  spec.physicalColumn(col.x) - spec.physicalColumn(columns[begin].x) == j))
+                return false;
         }
-        if (direct) {
-            const std::uint8_t* bytes[kRedrawBlockColumns];
-            for (int j = 0; j < count; ++j) {
-                const QByteArray& record = *columns[begin + static_cast<size_t>(j)].record;
-                overflows[begin + static_cast<size_t>(j)] = overflowInSlots(record, two, 0, record.size());
-                bytes[j] = reinterpret_cast<const std::uint8_t*>(record.constData());
-            }
-            const int left = m_picSpec.physicalColumn(columns[begin].x);
-            for (int chart = 0; chart < charts; ++chart) {
-                const int at = chart == 0 ? at1 : 0;
-                const QRgb* table = chart == 0 ? m_redrawLookup1.data() : m_redrawLookup2.data();
-                for (int row = 0; row < rows; ++row) {
-                    QRgb* line = bases[chart] + row * lineStride[chart] + left;
-                    const qsizetype offset = static_cast<qsizetype>(step) * row + at;
-                    for (int j = 0; j < count; ++j) {
-                        const std::uint8_t* p = bytes[j] + offset;
-                        const QRgb colour = table[(p[0] << 8) | p[1]];
-                        if (everyPixel || colour != 0)
-                            line[j] = colour;
-                    }
-                }
-            }
-            return;
-        }
-        auto fillRows = [&](QRgb* out, int from, int to) {
-            for (int row = from; row < to; ++row)
-                out[static_cast<qsizetype>(row) * kRedrawBlockColumns] = unchanged;
-        };
-        int physical[kRedrawBlockColumns];
-        int shown = 0;  // columns of this block that lie on the canvas
+        return true;
+    }
+
+    void paintDirect(size_t begin, int count) const {
+        const std::uint8_t* bytes[kRedrawBlockColumns];
         for (int j = 0; j < count; ++j) {
-            const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
-            const QByteArray& record = *col.record;
-            const int size = static_cast<int>(record.size());
-            std::uint8_t& overflow = overflows[begin + static_cast<size_t>(j)];
-            if (!onCanvas(col.x)) {
-                overflow = overflowInSlots(record, two, 0, size);
-                continue;
-            }
-            int first = rows, last = -1;
-            rowsOf(record, first, last);
-            const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
-            QRgb* out1 = block + shown;
-            QRgb* out2 = block + chartBlock + shown;
-            // The mapping looks at the overflow markers of the rows it maps; the slots outside
-            // those rows are looked at here.
-            if (first > last) {
-                fillRows(out1, 0, rows);
-                if (two)
-                    fillRows(out2, 0, rows);
-                overflow = overflowInSlots(record, two, 0, size);
-            } else {
-                fillRows(out1, 0, first);
-                fillRows(out1, last + 1, rows);
-                bool any = mapper1(map1, b, first, last, step, at1, out1, kRedrawBlockColumns);
-                if (two) {
-                    fillRows(out2, 0, first);
-                    fillRows(out2, last + 1, rows);
-                    any |= mapper2(map2, b, first, last, step, 0, out2, kRedrawBlockColumns);
-                }
-                overflow = any || overflowInSlots(record, two, 0, first) ||
-                           overflowInSlots(record, two, last + 1, size);
-            }
-            physical[shown++] = m_picSpec.physicalColumn(col.x);
+            const QByteArray& record = *columns[begin + static_cast<size_t>(j)].record;
+            overflows[begin + static_cast<size_t>(j)] = overflowInSlots(record, two, 0, record.size());
+            bytes[j] = reinterpret_cast<const std::uint8_t*>(record.constData());
         }
-        if (shown == 0)
+        const int left = spec.physicalColumn(columns[begin].x);
+        for (int chart = 0; chart < charts; ++chart) {
+            const int at = chart == 0 ? at1 : 0;
+            const QRgb* table = chart == 0 ? lookup1 : lookup2;
+            for (int row = 0; row < rows; ++row) {
+                QRgb* line = bases[chart] + row * lineStride[chart] + left;
+                const qsizetype offset = static_cast<qsizetype>(step) * row + at;
+                for (int j = 0; j < count; ++j) {
+                    const std::uint8_t* p = bytes[j] + offset;
+                    const QRgb colour = table[(p[0] << 8) | p[1]];
+                    if (everyPixel || colour != 0)
+                        line[j] = colour;
+                }
+            }
+        }
+    }
+
+    void fillRows(QRgb* out, int from, int to) const {
+        for (int row = from; row < to; ++row)
+            out[static_cast<qsizetype>(row) * kRedrawBlockColumns] = unchanged;
+    }
+
+    // One column's colours into its place in the block; its overflow marker noted.
+    void mapColumn(const QByteArray& record, std::uint8_t& overflow, QRgb* out1, QRgb* out2) const {
+        const int size = static_cast<int>(record.size());
+        int first = rows, last = -1;
+        rowsOf(record, first, last);
+        const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
+        // The mapping looks at the overflow markers of the rows it maps; the slots outside
+        // those rows are looked at here.
+        if (first > last) {
+            fillRows(out1, 0, rows);
+            if (two)
+                fillRows(out2, 0, rows);
+            overflow = overflowInSlots(record, two, 0, size);
             return;
+        }
+        fillRows(out1, 0, first);
+        fillRows(out1, last + 1, rows);
+        bool any = mapper1(map1, b, first, last, step, at1, out1, kRedrawBlockColumns);
+        if (two) {
+            fillRows(out2, 0, first);
+            fillRows(out2, last + 1, rows);
+            any |= mapper2(map2, b, first, last, step, 0, out2, kRedrawBlockColumns);
+        }
+        overflow =
+            any || overflowInSlots(record, two, 0, first) || overflowInSlots(record, two, last + 1, size);
+    }
+
+    // The block's mapped columns onto the canvas rows.
+    void copyBlock(const QRgb* block, const int* physical, int shown) const {
         // The block's columns side by side on the canvas (no wrap at the origin between them).
         const bool run = physical[shown - 1] - physical[0] == shown - 1;
         for (int chart = 0; chart < charts; ++chart) {
@@ -750,37 +727,116 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
                 }
             }
         }
-    };
+    }
 
-    // The blocks in a few runs of neighbouring columns, each on a thread of its own: the blocks
-    // share only what they read.
-    const size_t blocks = (columns.size() + kRedrawBlockColumns - 1) / kRedrawBlockColumns;
-    const size_t workers = std::min<size_t>(
-        {blocks, kRedrawThreads, std::max<size_t>(1, std::thread::hardware_concurrency() / 2)});
-    m_redrawBlock.resize(workers * static_cast<size_t>(charts * chartBlock));
-    auto paintRun = [&](size_t worker) {
-        QRgb* block = m_redrawBlock.data() + worker * static_cast<size_t>(charts * chartBlock);
-        for (size_t k = blocks * worker / workers; k < blocks * (worker + 1) / workers; ++k)
-            paintBlock(k * kRedrawBlockColumns, block);
-    };
+    // Columns begin.. (up to a block's worth) into the canvases, with `block` as work space.
+    void paintBlock(size_t begin, QRgb* block) const {
+        const int count = static_cast<int>(std::min<size_t>(kRedrawBlockColumns, columns.size() - begin));
+        if (canPaintDirect(begin, count)) {
+            paintDirect(begin, count);
+            return;
+        }
+        int physical[kRedrawBlockColumns];
+        int shown = 0;  // columns of this block that lie on the canvas
+        for (int j = 0; j < count; ++j) {
+            const Waterfall::RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
+            std::uint8_t& overflow = overflows[begin + static_cast<size_t>(j)];
+            if (!onCanvas(col.x)) {
+                overflow = overflowInSlots(*col.record, two, 0, col.record->size());
+                continue;
+            }
+            mapColumn(*col.record, overflow, block + shown, block + chartBlock + shown);
+            physical[shown++] = spec.physicalColumn(col.x);
+        }
+        if (shown > 0)
+            copyBlock(block, physical, shown);
+    }
+};
+
+// Runs work(0 .. workers-1), each but the first on a thread of its own; whatever no thread
+// could be had for runs here.
+void onWorkers(size_t workers, const std::function<void(size_t)>& work) {
     std::vector<std::thread> threads;
     size_t started = 1;
     try {
         for (; started < workers; ++started)
-            threads.emplace_back(paintRun, started);
+            threads.emplace_back(work, started);
     } catch (const std::system_error&) {
         // No more threads to be had: this one paints the rest.
     }
-    paintRun(0);
+    work(0);
     for (std::thread& t : threads)
         t.join();
     for (size_t worker = started; worker < workers; ++worker)
-        paintRun(worker);
+        work(worker);
+}
+
+}  // namespace
+
+void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, bool everyPixel,
+                            const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2) {
+    const int channels = m_run.geometry.NumChannels;
+    const int rows = std::min(channels, std::min(m_picSpec.rows(), two ? m_picSpec2.rows() : channels));
+    if (rows <= 0 || columns.empty())
+        return;
+    // The colour of a pixel whose value maps outside the table, or that no value reaches.
+    const QRgb unchanged = everyPixel ? kChartBackground : 0;
+    m_redrawColours.assign(m_paletteRgb.size() + 1, unchanged);
+    std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
+    // Row r of the chart shows channel channels - 1 - r.
+    m_redrawRowInputs.resize(static_cast<size_t>(4 * rows));
+    double* inputs = m_redrawRowInputs.data();
+    for (int row = 0; row < rows; ++row) {
+        inputs[row] = detail::correctionOf(m1, channels - 1 - row);
+        inputs[rows + row] = detail::normalizeOf(m1, row);
+        inputs[2 * rows + row] = detail::correctionOf(m2, channels - 1 - row);
+        inputs[3 * rows + row] = detail::normalizeOf(m2, row);
+    }
+    const bool lookup = m_redrawLookupValid;
+    const QRgb* lookup1 = lookup ? m_redrawLookup1.data() : nullptr;
+    const QRgb* lookup2 = lookup && two ? m_redrawLookup2.data() : nullptr;
+    m_redrawOverflow.assign(columns.size(), 0);
+    const RedrawPass pass{
+        columns,
+        m_picSpec,
+        m_picSpec2,
+        two,
+        everyPixel,
+        lookup,
+        channels,
+        rows,
+        m_run.geometry.LastDataByte,
+        unchanged,
+        two ? 4 : 2,
+        two ? 2 : 0,
+        two ? 2 : 1,
+        RowMapping{m_redrawColours.data(), lookup1, inputs, inputs + rows, &m1, &c},
+        RowMapping{m_redrawColours.data(), lookup2, inputs + 2 * rows, inputs + 3 * rows, &m2, &c},
+        rowMapper<1>(lookup, c.mode),
+        rowMapper<2>(lookup, c.mode),
+        lookup1,
+        lookup2,
+        {m_picSpec.rowPixels(0), two ? m_picSpec2.rowPixels(0) : nullptr},
+        {m_picSpec.rowStride(), m_picSpec2.rowStride()},
+        static_cast<qsizetype>(kRedrawBlockColumns) * rows,
+        m_redrawOverflow.data()};
+
+    // The blocks in a few runs of neighbouring columns, each run on a thread of its own.
+    const size_t blocks = (columns.size() + kRedrawBlockColumns - 1) / kRedrawBlockColumns;
+    const size_t workers = std::min<size_t>(
+        {blocks, kRedrawThreads, std::max<size_t>(1, std::thread::hardware_concurrency() / 2)});
+    const size_t blockSize = static_cast<size_t>(pass.charts * pass.chartBlock);
+    m_redrawBlock.resize(workers * blockSize);
+    onWorkers(workers, [&](size_t worker) {
+        QRgb* block = m_redrawBlock.data() + worker * blockSize;
+        for (size_t k = blocks * worker / workers; k < blocks * (worker + 1) / workers; ++k)
+            pass.paintBlock(k * kRedrawBlockColumns, block);
+    });
 
     // The overflow diagnostics in column order.
     int overflowLines = 0;
     for (size_t j = 0; j < columns.size() && overflowLines < kOverflowLinesPerRedraw; ++j)
-        if (overflows[j])
+        if (m_redrawOverflow[j])
             logRedrawOverflowLines(columns[j].x, *columns[j].record, two, overflowLines);
 }
 

@@ -49,6 +49,11 @@ struct WaterfallDeps {
 
 class Waterfall {
 public:
+    // A sweep record to paint at chart column x.
+    struct RedrawColumn {
+        int x;
+        const QByteArray* record;
+    };
     static constexpr int kScreenBufferEntries = 2401;
     static constexpr int kScaleWidthPx = 60;
     static constexpr int kTickStripHeightPx = 17;
@@ -141,10 +146,6 @@ private:
     void drawScale();
     void drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, double t0, double k, bool clear = true);
     void clearStrip(QImage& strip);
-    struct RedrawColumn {
-        int x;
-        const QByteArray* record;
-    };
     // everyPixel: the columns cover both canvases, whose every pixel is written (background
     // where a value maps outside the table); else such pixels are left as they are.
     void paintRedraw(const std::vector<RedrawColumn>& columns, bool two, bool everyPixel,
