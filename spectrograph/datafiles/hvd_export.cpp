@@ -77,8 +77,8 @@ void HvdValues::append(const char* record, QByteArray& out) const {
 }
 
 HvdExport::HvdExport(state::RunState& run, platform::UserPrompts& prompts, HvdExportHost& host,
-                     std::function<HvdSource()> source)
-    : m_run(run), m_prompts(prompts), m_host(host), m_source(std::move(source)) {
+                     state::SessionLog& log, std::function<HvdSource()> source)
+    : m_run(run), m_prompts(prompts), m_host(host), m_log(log), m_source(std::move(source)) {
     m_driver.setInterval(0);
     QObject::connect(&m_driver, &QTimer::timeout, [this] { step(); });
 }
@@ -107,7 +107,7 @@ void HvdExport::mnuExportToHalvik_Click() {
     if (!m_host.pickExportChannels(m_choice, proposed, source))
         return;
     m_choice.count = std::clamp(m_choice.count, 1, kMaxExportChannels);
-    m_host.setStatus(QStringLiteral("Exporting to Halvik - Please Wait"));
+    m_log.setStatusText(QStringLiteral("Exporting to Halvik - Please Wait"));
     m_host.setBusyPointer(true);
     m_sweeps = 0;
     // Escape pressed while idle or during an earlier export does not cut this one short.
@@ -209,8 +209,8 @@ StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
     if (error.isEmpty() && escaped) {
         out.cancel();
         const QString canceled = QStringLiteral("Export Canceled .. the Halvik file was not kept.");
-        m_host.AddtoLog(canceled);
-        m_host.setStatus(canceled);
+        m_log.AddtoLog(canceled);
+        m_log.setStatusText(canceled);
         m_prompts.message(canceled);
         co_return;
     }
@@ -222,13 +222,13 @@ StepRoutine HvdExport::write(HvdSource source, ExportChoice choice) {
         out.cancel();
         const QString failed = QStringLiteral("Export failed after ") + QString::number(m_sweeps) +
                                QStringLiteral(" sweeps: ") + error;
-        m_host.AddtoLog(failed);
-        m_host.setStatus(failed);
+        m_log.AddtoLog(failed);
+        m_log.setStatusText(failed);
         m_prompts.message(QStringLiteral("Export failed") + QStringLiteral("\r\n") + failed);
         co_return;
     }
-    m_host.AddtoLog(QStringLiteral("Exported ") + choice.path);
-    m_host.setStatus(QStringLiteral(" Finished Exporting Halvik File"));
+    m_log.AddtoLog(QStringLiteral("Exported ") + choice.path);
+    m_log.setStatusText(QStringLiteral(" Finished Exporting Halvik File"));
 }
 
 }  // namespace spectrograph::datafiles

@@ -47,7 +47,8 @@ Waterfall::Waterfall(WaterfallDeps deps)
       m_settings(deps.settings),
       m_prompts(deps.prompts),
       m_controls(deps.controls),
-      m_neighbours(deps.neighbours) {
+      m_neighbours(deps.neighbours),
+      m_log(deps.log) {
     paletteChanged();
 }
 
@@ -104,7 +105,7 @@ ReceiverMapping Waterfall::mapping(int receiver, bool withCorrection) const {
 // ---- layout and scales ---------------------------------------------------------------------
 
 void Waterfall::SetUpCharts() {
-    m_neighbours.setLastNamedRoutine(QStringLiteral("SetUpCharts"));
+    m_log.setLastNamedRoutine(QStringLiteral("SetUpCharts"));
     if (!m_run.LoadingFile && !m_run.isClientMode() && !m_neighbours.bannersLocked())
         m_neighbours.clearBanners();
     m_controls.setValue(QStringLiteral("Slider1:max"), m_run.ADCres / 2);
@@ -425,7 +426,7 @@ void Waterfall::logOverflow(int entry, int position, const char* marker, const Q
         text += QString::number(b[j] * 256 + b[j + 1], 16).toUpper() + QStringLiteral(" - ");
     // The shared diagnostic text has a fixed length: cut, or padded with blanks.
     text = text.left(kErrorTextLength).leftJustified(kErrorTextLength, u' ');
-    m_neighbours.AddtoLog(text);
+    m_log.AddtoLog(text);
 }
 
 namespace {

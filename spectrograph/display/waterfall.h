@@ -22,6 +22,7 @@
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 
 namespace platform {
 class SettingsStore;
@@ -42,6 +43,7 @@ struct WaterfallDeps {
     platform::UserPrompts& prompts;
     ControlModel& controls;
     DisplayNeighbours& neighbours;
+    state::SessionLog& log;
 };
 
 class Waterfall {
@@ -126,6 +128,7 @@ public:
     state::DisplayState& state() { return m_d; }
     const QString& home() const { return m_home; }
     DisplayNeighbours& neighbours() { return m_neighbours; }
+    state::SessionLog& log() { return m_log; }
     platform::SettingsStore& settings() { return m_settings; }
     platform::UserPrompts& prompts() { return m_prompts; }
     const state::CorrectionState& correction() const { return m_correction; }
@@ -157,6 +160,7 @@ private:
     platform::UserPrompts& m_prompts;
     ControlModel& m_controls;
     DisplayNeighbours& m_neighbours;
+    state::SessionLog& m_log;
 
     ChartCanvas m_picSpec, m_picSpec2, m_picAvgTop, m_picAvgBottom, m_picScopeDraw1, m_picScopeDraw2;
     QImage m_picScopeGrid;

@@ -25,7 +25,8 @@ class UserPrompts;
 
 namespace spectrograph::state {
 struct RunState;
-}
+class SessionLog;
+}  // namespace spectrograph::state
 
 namespace spectrograph::instruments {
 
@@ -35,8 +36,6 @@ class IcomReceiver;
 class IcomHost {
 public:
     virtual ~IcomHost() = default;
-    virtual void setStatus(const QString& text) = 0;
-    virtual void setLastNamedRoutine(const QString& name) = 0;
     // A command frame with a text payload to every client.
     virtual void SendtoClients(int code, const QString& payload) = 0;
     virtual bool serverConnected() const = 0;
@@ -68,6 +67,7 @@ public:
         platform::UserPrompts& prompts;
         platform::UiWait& wait;
         IcomHost& host;
+        state::SessionLog& log;
         std::function<std::unique_ptr<platform::SerialPort>()> makePort;
     };
     explicit IcomCoupling(Services services, QObject* parent = nullptr);

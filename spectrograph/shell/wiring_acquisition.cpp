@@ -274,8 +274,6 @@ public:
     void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
         ui().setBackground(name, rgb);
     }
-    void setStatus(const QString& text) override { ui().setStatus(text); }
-    void AddtoLog(const QString& text) override { c.services().log.addToLog(text); }
     void cmdStart_Click() override { c.runController().cmdStart_Click(); }
     void waitWhile(const std::function<bool()>& condition) override {
         // Escape does not end a collection: only the run's end or the program's.

@@ -112,10 +112,10 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
 void SpectrographCore::buildInstruments() {
     Adapters& a = *m_adapters;
     m_icom = std::make_unique<instruments::IcomCoupling>(instruments::IcomCoupling::Services{
-        m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.instruments.icomHost(), m_s.makeSerialPort});
+        m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.instruments.icomHost(), a.log, m_s.makeSerialPort});
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
-                                               m_s.options, a.instruments.calibratorHost()},
+                                               m_s.options, a.instruments.calibratorHost(), a.log},
         m_s.makeSerialPort);
 }
 
@@ -129,12 +129,12 @@ void SpectrographCore::buildCharts() {
     m_controlModel->setCaption(QStringLiteral("txtHiF"), QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(
         display::WaterfallDeps{run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts,
-                               *m_controlModel, a.display.neighbours()});
+                               *m_controlModel, a.display.neighbours(), a.log});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel);
-    m_pictureSaver =
-        std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options, m_s.prompts,
-                                                m_s.clipboard, m_s.clock, a.display.pictureNeighbours());
+    m_pictureSaver = std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options,
+                                                             m_s.prompts, m_s.clipboard, m_s.clock,
+                                                             a.display.pictureNeighbours(), a.log);
     // The function keys give (chart, 1, 0): the picture goes to the clipboard.
     m_displayServices = std::make_unique<display::WaterfallServices>(
         *m_waterfall, *m_colours, [this](int selector, int recentCopy, int toClipboard) {
@@ -238,7 +238,7 @@ void SpectrographCore::buildReceivers() {
                                                               [this] { return m_s.ut.correctedNow(); });
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
-        m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator});
+        m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log});
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
     m_runController = std::make_unique<acquisition::RunController>(
@@ -300,7 +300,7 @@ void SpectrographCore::buildExports() {
     m_noWindows = std::make_unique<datafiles::NullDataFileWindows>();
     m_windows = m_noWindows.get();
     m_csvExport = std::make_unique<datafiles::CsvExport>(
-        run, m_save, m_s.settings, m_s.prompts, a.datafiles.csvHost(), [this] {
+        run, m_save, m_s.settings, m_s.prompts, a.datafiles.csvHost(), a.log, [this] {
             datafiles::CsvSource s;
             s.path = m_spsFile->LoadedFileName();
             s.dataStart = m_spsFile->dataStart();
@@ -319,20 +319,21 @@ void SpectrographCore::buildExports() {
         [this] { m_saveCommands->CheckForExport(); },
         // The export reads the loaded file: a finished run not saved yet has none.
         [this] { return m_spsFile->ChartHasData() && !m_spsFile->LoadedFileName().isEmpty(); });
-    m_hvdExport = std::make_unique<datafiles::HvdExport>(run, m_s.prompts, a.datafiles.hvdHost(), [this] {
-        datafiles::HvdSource s;
-        s.path = m_spsFile->LoadedFileName();
-        s.chartHasData = m_spsFile->ChartHasData();
-        s.dataStart = m_spsFile->dataStart();
-        s.header = m_data.FileHeader;
-        s.numChannels = m_s.run.geometry.NumChannels;
-        s.dual = m_s.run.DualSpecFile;
-        s.lowFHz = m_s.run.LowF;
-        s.hiFHz = m_s.run.HiF;
-        s.adcRes = m_s.run.ADCres;
-        s.receiverKind = m_s.run.RcvrUnknown ? -1 : m_s.run.RCVR;
-        return s;
-    });
+    m_hvdExport =
+        std::make_unique<datafiles::HvdExport>(run, m_s.prompts, a.datafiles.hvdHost(), a.log, [this] {
+            datafiles::HvdSource s;
+            s.path = m_spsFile->LoadedFileName();
+            s.chartHasData = m_spsFile->ChartHasData();
+            s.dataStart = m_spsFile->dataStart();
+            s.header = m_data.FileHeader;
+            s.numChannels = m_s.run.geometry.NumChannels;
+            s.dual = m_s.run.DualSpecFile;
+            s.lowFHz = m_s.run.LowF;
+            s.hiFHz = m_s.run.HiF;
+            s.adcRes = m_s.run.ADCres;
+            s.receiverKind = m_s.run.RcvrUnknown ? -1 : m_s.run.RCVR;
+            return s;
+        });
     m_headerEditor = std::make_unique<datafiles::HeaderEditor>(
         datafiles::HeaderEditTargets{run, m_data, m_save, m_display, m_s.options.BannerInUse}, m_s.settings,
         m_s.prompts, m_s.shell);

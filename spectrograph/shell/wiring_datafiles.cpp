@@ -229,8 +229,6 @@ public:
     bool askExportOptions(datafiles::ExportOptions& options) override {
         return c.dataFileWindows().askExportOptions(options);
     }
-    void setStatus(const QString& text) override { c.services().controls.setStatus(text); }
-    void AddtoLog(const QString& text) override { c.services().log.addToLog(text); }
     void setBusyPointer(bool busy) override { c.services().controls.setBusyPointer(busy); }
     void applyNotesRules() override { (void)c.spsFile().GetModifiedNotes(); }
     SpectrographCore& c;
@@ -243,8 +241,6 @@ public:
                             const datafiles::HvdSource& source) override {
         return c.dataFileWindows().pickExportChannels(choice, proposedPath, source);
     }
-    void setStatus(const QString& text) override { c.services().controls.setStatus(text); }
-    void AddtoLog(const QString& text) override { c.services().log.addToLog(text); }
     void setBusyPointer(bool busy) override { c.services().controls.setBusyPointer(busy); }
     SpectrographCore& c;
 };

@@ -77,8 +77,6 @@ namespace {
 class DisplayNeighboursImpl final : public display::DisplayNeighbours {
 public:
     explicit DisplayNeighboursImpl(SpectrographCore& core) : c(core) {}
-    void AddtoLog(const QString& text) override { c.services().log.addToLog(text); }
-    void setLastNamedRoutine(const QString& name) override { c.services().shell.LastNamedRoutine = name; }
     void LoadChunk(long firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
     void SelectSpecMenu(int kind) override { c.selection().SelectSpecMenu(kind); }
     void chartsChanged() override { c.chartsChanged(); }
@@ -150,8 +148,6 @@ public:
         return pictures;
     }
     std::int32_t sweepsInRun() const override { return c.display().NumSweeps; }
-    void AddtoLog(const QString& text) override { c.services().log.addToLog(text); }
-    void setStatus(const QString& text) override { c.services().controls.setStatus(text); }
     void SetChartTimes(double start, double end) override {
         if (c.waterfall().SetChartTimes(start, &end))
             c.chartsChanged();

@@ -78,8 +78,6 @@ namespace {
 class IcomHostImpl final : public instruments::IcomHost {
 public:
     explicit IcomHostImpl(SpectrographCore& core) : c(core) {}
-    void setStatus(const QString& text) override { c.services().controls.setStatus(text); }
-    void setLastNamedRoutine(const QString& name) override { c.services().shell.LastNamedRoutine = name; }
     void SendtoClients(int code, const QString& payload) override {
         c.server().SendtoClients(network::commandFrame(code, network::textPayload(payload)));
     }
@@ -121,7 +119,6 @@ public:
         return c.corrections().GetTempKelvin(frequencyHz, rawValue);
     }
     bool liveSaving() const override { return c.live().LiveSaving(); }
-    void AddtoLog(const QString& text) override { c.services().log.addToLog(text); }
     double utCorrectionDays() const override { return c.services().shell.UTCorrection; }
     SpectrographCore& c;
 };

@@ -8,6 +8,7 @@
 #include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/icom_receiver.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "tests/support/civ_radio_simulator.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/receiver_simulator.h"
@@ -18,9 +19,9 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 
 // What the coupling passes on, in order: clients' frames as "code payload", the rest by name.
-class RecordingHost : public IcomHost {
+class RecordingHost : public IcomHost, public state::SessionLog {
 public:
-    void setStatus(const QString& text) override { status = text; }
+    void setStatusText(const QString& text) override { status = text; }
     void setLastNamedRoutine(const QString&) override {}
     void SendtoClients(int code, const QString& payload) override {
         out << QStringLiteral("%1 %2").arg(code).arg(payload).trimmed();
@@ -39,6 +40,8 @@ public:
     QStringList out;
     QString status;
     bool connected = true;
+    void AddtoLog(const QString&) override {}
+    QString statusText() const override { return QString(); }
 };
 
 class RecordingWindows : public IcomWindows {
@@ -68,8 +71,9 @@ struct Bench {
     RecordingHost host;
     RecordingWindows windows;
     std::unique_ptr<testsupport::CivRadioSimulator> radio;
-    IcomCoupling coupling{IcomCoupling::Services{
-        run, settings, prompts, wait, host, [this] { return platform::makeSerialPort(&settings, kApp); }}};
+    IcomCoupling coupling{IcomCoupling::Services{run, settings, prompts, wait, host, host, [this] {
+                                                     return platform::makeSerialPort(&settings, kApp);
+                                                 }}};
 };
 
 TEST(IcomCoupling, ServerTuningIsAnnouncedBusyFreeAndTunedInOrder) {
