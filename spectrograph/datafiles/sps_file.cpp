@@ -1,6 +1,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 
 #include <QBuffer>
+#include <QFile>
 
 #include "common/file_routines.h"
 #include "common/number_text.h"
@@ -333,6 +334,24 @@ void SpsFile::LoadChunk(int64_t firstSweep) {
     m_screenfuls.build(std::max<int64_t>(firstSweep, 0), firstSweep == 0);
     if (!m_movie.MovieMode())
         m_host.charts.showChunk(m_screenfuls.lastChunk());
+}
+
+bool SpsFile::readLoadedSweeps(int64_t first, int64_t count,
+                               const std::function<void(const QByteArray&)>& each) const {
+    const QString& path = m_loaded.name;
+    const int sweepBytes = m_run.geometry.SweepBytes;
+    if (path.isEmpty() || first < 0 || count <= 0 || sweepBytes <= 0)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_loaded.dataStart + first * sweepBytes))
+        return false;
+    for (int64_t i = 0; i < count; ++i) {
+        const QByteArray record = file.read(sweepBytes);
+        if (record.size() != sweepBytes)
+            return false;
+        each(record);
+    }
+    return true;
 }
 
 }  // namespace spectrograph::datafiles

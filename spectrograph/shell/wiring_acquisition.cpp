@@ -286,7 +286,7 @@ public:
     void LoadChunk(long firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
     bool readLoadedSweeps(std::int64_t first, std::int64_t count,
                           const std::function<void(const QByteArray&)>& each) override {
-        return c.readLoadedSweeps(first, count, each);
+        return c.spsFile().readLoadedSweeps(first, count, each);
     }
     void replaySweep(const QByteArray& record) override {
         c.ring().putReplayRecord(record);

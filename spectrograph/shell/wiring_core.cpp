@@ -143,82 +143,6 @@ void SpectrographCore::buildCharts() {
         });
 }
 
-void SpectrographCore::CreateWebIndex(const QString& folder) {
-    const QString where = folder.isEmpty() ? common::StripFileName(m_save.LiveSaveFile) : folder;
-    const auto info = [](const QString& path) -> std::optional<datafiles::ImageInfo> {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > display::kMaxImageFileBytes)
-            return std::nullopt;
-        display::PicInfo pic;
-        if (!display::GetPicInfo(file.readAll(), pic))
-            return std::nullopt;
-        return datafiles::ImageInfo{pic.pStart, pic.pStop, pic.pPixWide, pic.pAVG};
-    };
-    const auto status = [this](const QString& text) { m_s.controls.setStatus(text); };
-    const common::Result<QString> done =
-        datafiles::CreateWebIndex(where, m_s.shell.TopPics, m_s.shell.BottomPics, info, status);
-    const QString text = done.ok() ? *done : done.errorText();
-    m_s.controls.setStatus(text);
-    m_s.log.addToLog(text);
-}
-
-void SpectrographCore::mnuCreateWebImageIndex_Click() {
-    const QString folder =
-        m_s.prompts.existingDirectory(QStringLiteral("Select Data Directory."), m_s.shell.DataDirectory);
-    if (folder.isEmpty())
-        return;
-    datafiles::listImagesForIndex(folder, m_s.shell.TopPics, m_s.shell.BottomPics);
-    if (m_s.shell.TopPics.size() <= 1 && m_s.shell.BottomPics.size() <= 1) {
-        m_s.controls.setStatus(QStringLiteral("Pictures not found."));
-        return;
-    }
-    CreateWebIndex(folder);
-}
-
-// The observatory is one of the data folder's sub-folders; its page goes into the data folder.
-void SpectrographCore::CreateMasterWebIndex(const QString& observatory) {
-    const QString data = m_s.shell.DataDirectory;
-    const common::Result<QString> done =
-        datafiles::CreateMasterWebIndex(observatory, data, QDir(data).filePath(observatory));
-    const QString text = done.ok() ? *done : done.errorText();
-    m_s.controls.setStatus(text);
-    m_s.log.addToLog(text);
-}
-
-void SpectrographCore::mnuReviewJPGcomment_Click() {
-    const QString app = QStringLiteral("Zidizedaduve");
-    const QString section = QStringLiteral("Settings");
-    const QString lastDir =
-        m_s.settings.value(app, section, QStringLiteral("LastLoadDir"), m_s.shell.DataDirectory + u'/');
-    const QString format = m_s.options.PicFormat;
-    const QString jpg = QStringLiteral("JPEG Image File (*.jpg *.JPG)");
-    const QString png = QStringLiteral("PNG Image File (*.png *.PNG)");
-    const QString bmp = QStringLiteral("BMP Image File (*.bmp *.BMP)");
-    const QString any = QStringLiteral("Any (*)");
-    // The entry of the picture format comes first, so the dialog starts with it.
-    QStringList filters{jpg, png, bmp, any};
-    const qsizetype first = format == QLatin1String("JPG")   ? 0
-                            : format == QLatin1String("PNG") ? 1
-                            : format == QLatin1String("BMP") ? 2
-                                                             : 3;
-    filters.move(first, 0);
-    const QString path = m_s.prompts.openFileName(QStringLiteral("Review JPG/PNG Comment"), lastDir,
-                                                  filters.join(QStringLiteral(";;")));
-    if (path.isEmpty())
-        return;
-    m_s.settings.setValue(app, section, QStringLiteral("LastLoadDir"), common::StripFileName(path));
-    m_pictureSaver->reviewComment(path);
-}
-
-void SpectrographCore::setPicFormat(const QString& format) {
-    m_s.options.PicFormat = format;
-    m_s.controls.setChecked(QStringLiteral("mnuBMP"), format == QLatin1String("BMP"));
-    m_s.controls.setChecked(QStringLiteral("mnuJPG"), format == QLatin1String("JPG"));
-    m_s.controls.setChecked(QStringLiteral("mnuPNG"), format == QLatin1String("PNG"));
-    m_s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
-                          QStringLiteral("PicFormat"), format);
-}
-
 void SpectrographCore::buildReceivers() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
@@ -407,40 +331,7 @@ void SpectrographCore::processScan(const QByteArray& record) {
 }
 
 void SpectrographCore::takeStationHeader() {
-    const auto& o = m_s.options;
-    state::SpsHeader& h = m_data.FileHeader;
-    h.Version = state::blankPadded(m_s.shell.VersionString.toLatin1(), state::SpsHeader::kVersionWidth);
-    h.Author = state::blankPadded(o.Observer.toLatin1(), state::SpsHeader::kAuthorWidth);
-    h.Observatory = state::blankPadded(o.ObservatoryName.toLatin1(), state::SpsHeader::kObservatoryWidth);
-    h.Location = state::blankPadded(o.LocationName.toLatin1(), state::SpsHeader::kLocationWidth);
-    h.Latitude = o.sLat;
-    h.Longitude = o.sLng;
-    h.TimeZone = static_cast<int16_t>(o.TZ);
-    h.NumChannels = static_cast<int16_t>(m_s.run.geometry.NumChannels);
-    h.FullScale = m_s.run.ADCres;
-    m_data.AntennaType = o.sAntennaType;
-    m_data.AntennaAzimuth = o.sAntennaAzimuth;
-    m_data.AntennaElevation = o.sAntennaElevation;
-    m_data.AntennaPolarization0 = o.sAntennaPolarization0;
-    m_data.AntennaPolarization1 = o.sAntennaPolarization1;
-}
-
-bool SpectrographCore::readLoadedSweeps(std::int64_t first, std::int64_t count,
-                                        const std::function<void(const QByteArray&)>& each) {
-    const QString path = m_spsFile->LoadedFileName();
-    const int sweepBytes = m_s.run.geometry.SweepBytes;
-    if (path.isEmpty() || first < 0 || count <= 0 || sweepBytes <= 0)
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_spsFile->dataStart() + first * sweepBytes))
-        return false;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const QByteArray record = file.read(sweepBytes);
-        if (record.size() != sweepBytes)
-            return false;
-        each(record);
-    }
-    return true;
+    m_data.takeStation(m_s.options, m_s.shell.VersionString, m_s.run.geometry.NumChannels, m_s.run.ADCres);
 }
 
 void SpectrographCore::datafileServicesLoadChunk(long firstSweep) {

@@ -232,9 +232,6 @@ public:
     void processScan(const QByteArray& record);
     // The station's part of the file header, from the options.
     void takeStationHeader();
-    // The records of sweeps of the loaded data file, each handed on in order.
-    bool readLoadedSweeps(std::int64_t first, std::int64_t count,
-                          const std::function<void(const QByteArray&)>& each);
 
 private:
     class Adapters;
