@@ -243,7 +243,7 @@ void SpsFile::showLoading(const QString& path) {
     if (m_movie.MovieMode()) {
         m_movie.showStarting();
     } else {
-        m_host.log.setStatus(path + QStringLiteral(" Loading... Please Wait"));
+        m_host.log.setStatusText(path + QStringLiteral(" Loading... Please Wait"));
     }
     m_host.window.setSaveButtonVisible(false);
 }
@@ -268,7 +268,7 @@ void SpsFile::showLoaded(const QString& path) {
             m_host.window.setVisible(QStringLiteral("FrameView"), true);
             m_host.window.setChecked(QStringLiteral("mnuChartNavigation"), true);
         }
-        m_host.log.setStatus(path + QStringLiteral(" Loaded"));
+        m_host.log.setStatusText(path + QStringLiteral(" Loaded"));
         m_host.log.AddtoLog(path + QStringLiteral(" Loaded"));
         m_host.window.setEnabled(QStringLiteral("mnuChartNavigation"), true);
         m_loaded.name = path;
@@ -291,7 +291,7 @@ void SpsFile::loadCompanionFiles(const QString& path) {
     }
     m_host.charts.DrawScrn();
     if (calibration)
-        m_host.log.setStatus(QStringLiteral("Calibration File Loaded: ") + common::StripPath(calFile));
+        m_host.log.setStatusText(QStringLiteral("Calibration File Loaded: ") + common::StripPath(calFile));
 }
 
 void SpsFile::LoadDataFile() {

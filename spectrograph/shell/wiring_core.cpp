@@ -195,7 +195,7 @@ void SpectrographCore::buildReceivers() {
 }
 
 void SpectrographCore::buildDataFiles() {
-    const datafiles::DataFileHost host = m_adapters->datafiles.host();
+    const datafiles::DataFileHost host = m_adapters->datafiles.host(m_adapters->log);
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;

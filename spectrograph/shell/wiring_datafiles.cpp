@@ -75,15 +75,6 @@ namespace spectrograph::shell {
 namespace {
 
 // The data-file logic's neighbours, one adapter per concern.
-class FileLogImpl final : public datafiles::DataFileLog {
-public:
-    explicit FileLogImpl(SpectrographCore& core) : c(core) {}
-    void AddtoLog(const QString& text) override { c.services().log.addToLog(text); }
-    void setStatus(const QString& text) override { c.services().controls.setStatus(text); }
-    void LogSavedFile(const QString& path) override { c.names().LogSavedFile(path); }
-    SpectrographCore& c;
-};
-
 class FileWindowImpl final : public datafiles::DataFileWindow {
 public:
     explicit FileWindowImpl(SpectrographCore& core) : c(core) {}
@@ -213,6 +204,7 @@ public:
     bool recoverLiveFile(QString& path) override { return c.recovery().recoverLiveFile(path); }
     void closeLiveSaveFile() override { c.live().closeLiveSaveFile(); }
     void ExportDataFile(const QString& path) override { c.csvExport().ExportDataFile(path); }
+    void LogSavedFile(const QString& path) override { c.names().LogSavedFile(path); }
     SpectrographCore& c;
 };
 
@@ -271,8 +263,7 @@ public:
 
 struct DataFileAdapters::Parts {
     explicit Parts(SpectrographCore& core)
-        : fileLog(core),
-          fileWindow(core),
+        : fileWindow(core),
           fileClock(core),
           fileRun(core),
           fileCharts(core),
@@ -282,7 +273,6 @@ struct DataFileAdapters::Parts {
           csvHost(core),
           hvdHost(core),
           datafileServices(core) {}
-    FileLogImpl fileLog;
     FileWindowImpl fileWindow;
     FileClockImpl fileClock;
     FileRunImpl fileRun;
@@ -298,9 +288,9 @@ struct DataFileAdapters::Parts {
 DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
 DataFileAdapters::~DataFileAdapters() = default;
 
-datafiles::DataFileHost DataFileAdapters::host() {
+datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log) {
     Parts& p = *m_parts;
-    return datafiles::DataFileHost{p.fileLog,    p.fileWindow,      p.fileClock, p.fileRun,
+    return datafiles::DataFileHost{log,          p.fileWindow,      p.fileClock, p.fileRun,
                                    p.fileCharts, p.fileAnnotations, p.fileFiles, p.fileNetwork};
 }
 
