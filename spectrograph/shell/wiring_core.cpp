@@ -305,6 +305,9 @@ SpectrographCore::~SpectrographCore() {
     m_live->closeLiveSaveFile();
 }
 
+state::SessionLog& SpectrographCore::sessionLog() {
+    return m_adapters->log;
+}
 ControlSurface& SpectrographCore::controls() {
     return m_adapters->display.controls();
 }

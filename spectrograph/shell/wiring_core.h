@@ -15,6 +15,7 @@
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -214,6 +215,8 @@ public:
     ClockSync* clockSync() const { return m_clockSync; }
     // The outside services the core was made with.
     CoreServices& services() { return m_s; }
+    // The session log and the status line as the subsystems report to them.
+    state::SessionLog& sessionLog();
     // The export options, channel picker and header editor windows in use.
     datafiles::DataFileWindows& dataFileWindows() { return *m_windows; }
 
