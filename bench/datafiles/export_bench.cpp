@@ -8,6 +8,7 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/hvd_export.h"
+#include "spectrograph/state/session_log.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,16 +76,18 @@ double copySeconds(const QString& source) {
     return seconds;
 }
 
-class CsvHost : public CsvExportHost {
+class CsvHost : public CsvExportHost, public state::SessionLog {
 public:
     bool askExportOptions(ExportOptions&) override { return true; }
-    void setStatus(const QString&) override {}
+    void setStatusText(const QString&) override {}
     void AddtoLog(const QString&) override {}
     void setBusyPointer(bool) override {}
     void applyNotesRules() override {}
+    QString statusText() const override { return QString(); }
+    void setLastNamedRoutine(const QString&) override {}
 };
 
-class HvdHost : public HvdExportHost {
+class HvdHost : public HvdExportHost, public state::SessionLog {
 public:
     bool pickExportChannels(ExportChoice& c, const QString&, const HvdSource&) override {
         c.count = 3;
@@ -94,9 +97,11 @@ public:
         c.path = bench_support::dataFileBenchFolder(QStringLiteral("export")) + QStringLiteral("/out.hvd");
         return true;
     }
-    void setStatus(const QString&) override {}
+    void setStatusText(const QString&) override {}
     void AddtoLog(const QString&) override {}
     void setBusyPointer(bool) override {}
+    QString statusText() const override { return QString(); }
+    void setLastNamedRoutine(const QString&) override {}
 };
 
 void report(benchmark::State& state, int64_t bytes, double exportSeconds, double copySecondsTotal) {
@@ -120,7 +125,7 @@ void BM_CsvExportBesideCopy(benchmark::State& state) {
         platform::fakes::MemorySettingsStore settings;
         platform::fakes::ScriptedPrompts prompts;
         CsvHost host;
-        CsvExport exporter(run, save, settings, prompts, host, [&] {
+        CsvExport exporter(run, save, settings, prompts, host, host, [&] {
             CsvSource s;
             s.path = source;
             s.dataStart = kDataStart;
@@ -161,7 +166,7 @@ void BM_HvdExportBesideCopy(benchmark::State& state) {
         state::RunState run;
         platform::fakes::ScriptedPrompts prompts;
         HvdHost host;
-        HvdExport exporter(run, prompts, host, [&] {
+        HvdExport exporter(run, prompts, host, host, [&] {
             HvdSource s;
             s.path = source;
             s.chartHasData = true;

@@ -1,4 +1,5 @@
 #include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/state/session_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ bool CorrectionControls::LoadCorrectionArray(const QString& path) {
         return false;
     }
     if (!QFileInfo::exists(path)) {
-        m_s.links.AddtoLog(QStringLiteral("Correction File: ") + path + QStringLiteral(" not found."));
+        m_s.log.AddtoLog(QStringLiteral("Correction File: ") + path + QStringLiteral(" not found."));
         return false;
     }
     c.CorrectionLoaded = false;
@@ -99,7 +100,7 @@ bool CorrectionControls::LoadCorrectionArray(const QString& path) {
         const QString text = QStringLiteral("Err Loading Correction File: ") + path + QStringLiteral("\r\n") +
                              read.errorText();
         m_s.prompts.message(text);
-        m_s.links.AddtoLog(text);
+        m_s.log.AddtoLog(text);
         return false;
     }
     c.CorrectionFreqs = std::move(read->freqs);
@@ -110,7 +111,7 @@ bool CorrectionControls::LoadCorrectionArray(const QString& path) {
     c.CorrectionFile = path;
     c.CorrectionFileName = common::StripPath(path);
     m_s.links.setCaption(kLoadCorrection, QStringLiteral("Correction File: ") + c.CorrectionFileName);
-    m_s.links.AddtoLog(QStringLiteral("Loaded Correction File: ") + path);
+    m_s.log.AddtoLog(QStringLiteral("Loaded Correction File: ") + path);
     storeSetting(QStringLiteral("CorrectionFile"), path);
     return true;
 }
@@ -122,7 +123,7 @@ void CorrectionControls::checkCorrection() {
         const double step = n > 0 ? (m_s.run.HiF - m_s.run.LowF) / n : 0.0;
         if (static_cast<size_t>(n) + 1 != c.CorrectionArray.size() || c.CorrectionFreqs.size() < 2) {
             if (!m_s.run.LoadingFile)
-                m_s.links.AddtoLog(QStringLiteral("Num Channels not equal to Correction Array size."));
+                m_s.log.AddtoLog(QStringLiteral("Num Channels not equal to Correction Array size."));
             c.CorrectionLoaded = false;
             hideCorrectionLabel();
             c.ApplyCorrection = false;
@@ -223,7 +224,7 @@ void CorrectionControls::normalizeOff() {
         m_s.waterfall.DrawScrn();
     }
     // After the redraw, which reports on the status line itself.
-    m_s.links.setStatus(QStringLiteral("Normalization Off."));
+    m_s.log.setStatusText(QStringLiteral("Normalization Off."));
 }
 
 void CorrectionControls::switchNormalizeOn() {
@@ -269,7 +270,7 @@ void CorrectionControls::switchNormalizeOn() {
         m_s.waterfall.DrawScrn();
     }
     m_s.links.setChecked(kNormalize, true);
-    m_s.links.setStatus(QStringLiteral("Normalization On"));
+    m_s.log.setStatusText(QStringLiteral("Normalization On"));
     showNormalizeLabel();
 }
 
@@ -492,7 +493,7 @@ void CorrectionControls::mnuSaveSeedFromView_Click() {
     c.resize(run.geometry.NumChannels);
     m_s.statistics.SeedCount = 0;
     m_s.statistics.SeedEndTime = m_s.links.utNow() + kFiveDays;
-    m_s.links.setStatus(QStringLiteral("Wait .. Processing Seed Array"));
+    m_s.log.setStatusText(QStringLiteral("Wait .. Processing Seed Array"));
     run.CollectingSeed = true;
     const std::int64_t count = last - first + 1;
     std::int64_t done = 0;
@@ -512,14 +513,14 @@ void CorrectionControls::mnuSaveSeedFromView_Click() {
     m_s.links.LoadChunk(d.LeftSweep);
     m_s.waterfall.DrawScrn();
     if (m_s.statistics.SeedCount <= 0) {
-        m_s.links.setStatus(QStringLiteral("Finished Processing Seed Array"));
+        m_s.log.setStatusText(QStringLiteral("Finished Processing Seed Array"));
         m_s.prompts.message(QStringLiteral("No sweeps were collected. Correction seed file not saved."));
         return;
     }
     const QString name =
         common::formatDate(m_s.links.utNow(), u"yymmddhhnnss") + QStringLiteral("--Correction-Seed.csv");
     saveSeed(name, QDir(m_s.shell.SupportDir).filePath(QStringLiteral("Correction Files")));
-    m_s.links.setStatus(QStringLiteral("Finished Processing Seed Array"));
+    m_s.log.setStatusText(QStringLiteral("Finished Processing Seed Array"));
 }
 
 // ---- calibration ------------------------------------------------------------------------------
@@ -544,8 +545,8 @@ void CorrectionControls::ProcessCal() {
         return;
     auto& stats = m_s.statistics;
     const auto fail = [this](const QString& text) {
-        m_s.links.setStatus(text);
-        m_s.links.AddtoLog(text);
+        m_s.log.setStatusText(text);
+        m_s.log.AddtoLog(text);
     };
     for (int k = 1; k <= 15; ++k) {
         if (stats.CalCounts[static_cast<size_t>(k)] < 5) {
@@ -584,8 +585,8 @@ void CorrectionControls::ProcessCal() {
     }
     PlotCal();
     const QString text = QStringLiteral("Saved calibration file: ") + common::StripPath(path);
-    m_s.links.setStatus(text);
-    m_s.links.AddtoLog(text);
+    m_s.log.setStatusText(text);
+    m_s.log.AddtoLog(text);
     m_calibrationFileLoaded = true;
     stats.CalCounts.fill(0);
     m_s.calibrator.ClearLEDs();
@@ -625,8 +626,8 @@ void CorrectionControls::LoadCalibrationFile(const QString& given) {
     m_calibrationFileLoaded = true;
     storeSetting(QStringLiteral("LastCalFileLoaded"), path);
     const QString text = QStringLiteral("Calibration File Loaded") + common::StripPath(path);
-    m_s.links.setStatus(text);
-    m_s.links.AddtoLog(text);
+    m_s.log.setStatusText(text);
+    m_s.log.AddtoLog(text);
 }
 
 int CorrectionControls::popupColumn() const {

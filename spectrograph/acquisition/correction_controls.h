@@ -16,6 +16,7 @@
 #include "spectrograph/display/chart_commands.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -43,8 +44,6 @@ public:
     virtual void setCaption(const QString& name, const QString& caption) = 0;
     // A label's background: an RGB colour, or the window's own (none).
     virtual void setBackground(const QString& name, std::optional<std::uint32_t> rgb) = 0;
-    virtual void setStatus(const QString& text) = 0;
-    virtual void AddtoLog(const QString& text) = 0;
     // The click handler of cmdStart.
     virtual void cmdStart_Click() = 0;
     // Keeps window events running while the condition holds.
@@ -85,6 +84,7 @@ struct CorrectionServices {
     SweepStatistics& statistics;
     CorrectionLinks& links;
     CalibratorView& calibrator;
+    state::SessionLog& log;
 };
 
 class CorrectionControls final : public RunCorrections,

@@ -39,6 +39,12 @@ void SweepStatistics::resize(int channels) {
     AvgCount = 0;
 }
 
+void SweepStatistics::restartAverage() {
+    AvgCount = 0;
+    std::fill(AvgSum.begin(), AvgSum.end(), 0);
+    std::fill(AvgSum2.begin(), AvgSum2.end(), 0);
+}
+
 void SweepStatistics::beginSweep() {
     m_sum1 = m_sum2 = 0;
     m_uds1 = m_uds2 = 0;

@@ -44,6 +44,8 @@ public:
     bool setBavg(double bavg);
     // Restarts the sums (channel count change, run start).
     void resize(int channels);
+    // Starts the average column afresh, keeping the channel count.
+    void restartAverage();
 
     // Per sweep, in the order of the pipeline.
     void beginSweep();

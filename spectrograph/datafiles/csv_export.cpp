@@ -269,12 +269,14 @@ void CsvFormatter::appendLine(const char* record, double sweepTime, QByteArray& 
 }
 
 CsvExport::CsvExport(state::RunState& run, state::SaveState& save, platform::SettingsStore& settings,
-                     platform::UserPrompts& prompts, CsvExportHost& host, std::function<CsvSource()> source)
+                     platform::UserPrompts& prompts, CsvExportHost& host, state::SessionLog& log,
+                     std::function<CsvSource()> source)
     : m_run(run),
       m_save(save),
       m_settings(settings),
       m_prompts(prompts),
       m_host(host),
+      m_log(log),
       m_source(std::move(source)) {
     m_driver.setInterval(0);
     QObject::connect(&m_driver, &QTimer::timeout, [this] { step(); });
@@ -282,7 +284,7 @@ CsvExport::CsvExport(state::RunState& run, state::SaveState& save, platform::Set
 
 void CsvExport::ExportDataFile(const QString& path) {
     if (m_save.SaveInProgress) {
-        m_host.AddtoLog(QStringLiteral("Export Data was called while a data save was in progress."));
+        m_log.AddtoLog(QStringLiteral("Export Data was called while a data save was in progress."));
         return;
     }
     m_save.SaveInProgress = true;
@@ -290,7 +292,7 @@ void CsvExport::ExportDataFile(const QString& path) {
     if (m_save.EndSave == 0)
         m_save.EndSave = source.numSweeps;
     if (source.numSweeps <= 1) {
-        m_host.setStatus(QStringLiteral("No sweeps to save."));
+        m_log.setStatusText(QStringLiteral("No sweeps to save."));
         m_save.SaveInProgress = false;
         return;
     }
@@ -301,7 +303,7 @@ void CsvExport::ExportDataFile(const QString& path) {
     }
     SaveExpSettings(m_settings, options);
     m_host.setBusyPointer(true);
-    m_host.setStatus(QStringLiteral(" Exporting ") + path);
+    m_log.setStatusText(QStringLiteral(" Exporting ") + path);
     m_host.applyNotesRules();
 
     int64_t first = 0;
@@ -373,7 +375,7 @@ StepRoutine CsvExport::write(CsvSource source, ExportOptions options, QString pa
     else if (!out.open(QIODevice::WriteOnly) || out.write(formatter.headerLine()) < 0)
         error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString();
     if (error.isEmpty())
-        m_host.setStatus(QStringLiteral("Exporting...."));
+        m_log.setStatusText(QStringLiteral("Exporting...."));
     co_yield 0;
 
     const int64_t perPiece = std::max<int64_t>(1, m_pieceBytes / recordBytes);
@@ -412,21 +414,22 @@ StepRoutine CsvExport::write(CsvSource source, ExportOptions options, QString pa
         out.cancel();
         const QString text2 = QStringLiteral("Export failed after ") + QString::number(m_lines) +
                               QStringLiteral(" lines: ") + error;
-        m_host.AddtoLog(text2);
-        m_host.setStatus(text2);
+        m_log.AddtoLog(text2);
+        m_log.setStatusText(text2);
         m_prompts.message(QStringLiteral("Export failed") + QStringLiteral("\r\n") + text2);
         co_return;
     }
     if (escaped) {
         const QString canceled = QStringLiteral("Export Canceled .. data probably truncated.");
         m_prompts.message(canceled);
-        m_host.AddtoLog(canceled);
-        m_host.setStatus(QStringLiteral("Export Canceled... ") +
-                         common::plainText(static_cast<double>(m_lines)) + QStringLiteral(" scans saved."));
+        m_log.AddtoLog(canceled);
+        m_log.setStatusText(QStringLiteral("Export Canceled... ") +
+                            common::plainText(static_cast<double>(m_lines)) +
+                            QStringLiteral(" scans saved."));
         co_return;
     }
-    m_host.AddtoLog(QStringLiteral(" Exported ") + path + QStringLiteral("\r\n"));
-    m_host.setStatus(QStringLiteral(" Exported ") + common::StripPath(path));
+    m_log.AddtoLog(QStringLiteral(" Exported ") + path + QStringLiteral("\r\n"));
+    m_log.setStatusText(QStringLiteral(" Exported ") + common::StripPath(path));
 }
 
 }  // namespace spectrograph::datafiles

@@ -7,6 +7,7 @@
 #include "spectrograph/state/channel_grid.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 
 #include <QByteArray>
 #include <QString>
@@ -83,8 +84,6 @@ public:
     virtual ~CsvExportHost() = default;
     // FormExportOptions, shown modally on the stored options; false when cancelled.
     virtual bool askExportOptions(ExportOptions& options) = 0;
-    virtual void setStatus(const QString& text) = 0;
-    virtual void AddtoLog(const QString& text) = 0;
     virtual void setBusyPointer(bool busy) = 0;
     // GetModifiedNotes for its side effects (the dual rule, the control-client notice).
     virtual void applyNotesRules() = 0;
@@ -105,7 +104,8 @@ public:
     static constexpr int64_t kPieceBytes = 1 << 20;
 
     CsvExport(state::RunState& run, state::SaveState& save, platform::SettingsStore& settings,
-              platform::UserPrompts& prompts, CsvExportHost& host, std::function<CsvSource()> source);
+              platform::UserPrompts& prompts, CsvExportHost& host, state::SessionLog& log,
+              std::function<CsvSource()> source);
 
     // FormMain.ExportDataFile: asks for the options and starts writing path; the lines follow
     // between window events until running() turns false.
@@ -134,6 +134,7 @@ private:
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     CsvExportHost& m_host;
+    state::SessionLog& m_log;
     std::function<CsvSource()> m_source;
     StepRoutine m_routine;
     QTimer m_driver;

@@ -177,7 +177,7 @@ QString freeBareName(const QString& bareName, const TakenNames& names) {
 DataFileNames::DataFileNames(state::ShellState& shell, state::ShellOptions& options,
                              const state::CurrentData& data, const state::SaveState& save,
                              platform::SettingsStore& settings, const platform::Clock& clock,
-                             DataFileLog& log, DataFileWindow& window,
+                             state::SessionLog& log, DataFileWindow& window,
                              std::function<double(int64_t)> sweepTime)
     : m_shell(shell),
       m_options(options),
@@ -293,7 +293,7 @@ bool DataFileNames::CheckDataDirectory() {
     if (error.isEmpty() && !QFile::remove(path))
         error = QStringLiteral("The test file could not be deleted.");
     if (!error.isEmpty()) {
-        m_log.setStatus(error);
+        m_log.setStatusText(error);
         m_log.AddtoLog(QStringLiteral("Data Directory Check returned: ") + error);
         return false;
     }

@@ -4,6 +4,7 @@
 // annotations, the other files of a run and the network. DataFileHost bundles them.
 
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,16 +33,6 @@ struct Chunk {
     int32_t LastColumn = 0;
     QVector<QByteArray> columns;        // columns[k - 1] is column k, chart column k - 1
     QVector<QVector<double>> averages;  // per column, one average per value of the record
-};
-
-// The session log, the status line and the saved-files log.
-class DataFileLog {
-public:
-    virtual ~DataFileLog() = default;
-    virtual void AddtoLog(const QString& text) = 0;
-    virtual void setStatus(const QString& text) = 0;
-    // The saved-files log (when the option LogSavedFiles is on).
-    virtual void LogSavedFile(const QString& path) = 0;
 };
 
 // The main window's controls, its other windows and its focus.
@@ -138,6 +129,8 @@ public:
     virtual void closeLiveSaveFile() = 0;
     // FormMain.ExportDataFile: the CSV export of the loaded file.
     virtual void ExportDataFile(const QString& path) = 0;
+    // The saved-files log (when the option LogSavedFiles is on).
+    virtual void LogSavedFile(const QString& path) = 0;
 };
 
 class DataFileNetwork {
@@ -148,7 +141,7 @@ public:
 
 // The neighbours of the data-file logic, as the program wires them.
 struct DataFileHost {
-    DataFileLog& log;
+    state::SessionLog& log;
     DataFileWindow& window;
     DataFileClock& clock;
     DataFileRun& run;
@@ -157,7 +150,7 @@ struct DataFileHost {
     DataFileFiles& files;
     DataFileNetwork& network;
 
-    DataFileHost(DataFileLog& log_, DataFileWindow& window_, DataFileClock& clock_, DataFileRun& run_,
+    DataFileHost(state::SessionLog& log_, DataFileWindow& window_, DataFileClock& clock_, DataFileRun& run_,
                  DataFileCharts& charts_, DataFileAnnotations& annotations_, DataFileFiles& files_,
                  DataFileNetwork& network_)
         : log(log_),
@@ -171,7 +164,7 @@ struct DataFileHost {
 
     // Every neighbour in one object, as the test hosts are.
     template <typename All>
-    requires std::derived_from<All, DataFileLog> && std::derived_from<All, DataFileWindow> &&
+    requires std::derived_from<All, state::SessionLog> && std::derived_from<All, DataFileWindow> &&
         std::derived_from<All, DataFileClock> && std::derived_from<All, DataFileRun> &&
         std::derived_from<All, DataFileCharts> && std::derived_from<All, DataFileAnnotations> &&
         std::derived_from<All, DataFileFiles> && std::derived_from<All, DataFileNetwork>

@@ -77,8 +77,8 @@ void HvdValues::append(const char* record, QByteArray& out) const {
 }
 
 HvdExport::HvdExport(state::RunState& run, platform::UserPrompts& prompts, HvdExportHost& host,
-                     std::function<HvdSource()> source)
-    : m_run(run), m_prompts(prompts), m_host(host), m_source(std::move(source)) {
+                     state::SessionLog& log, std::function<HvdSource()> source)
+    : m_run(run), m_prompts(prompts), m_host(host), m_log(log), m_source(std::move(source)) {
     m_driver.setInterval(0);
     QObject::connect(&m_driver, &QTimer::timeout, [this] { step(); });
 }
@@ -107,7 +107,7 @@ void HvdExport::mnuExportToHalvik_Click() {
     if (!m_host.pickExportChannels(m_choice, proposed, source))
         return;
     m_choice.count = std::clamp(m_choice.count, 1, kMaxExportChannels);
-    m_host.setStatus(QStringLiteral("Exporting to Halvik - Please Wait"));
+    m_log.setStatusText(QStringLiteral("Exporting to Halvik - Please Wait"));
     m_host.setBusyPointer(true);
     m_sweeps = 0;
     // Escape pressed while idle or during an earlier export does not cut this one short.
@@ -148,8 +148,8 @@ state::SpsHeader HvdExport::exportHeader(const HvdSource& source, int count, qsi
 
 // An export that ends without a file: logged, on the status line and in a message box.
 void HvdExport::report(const QString& text, const QString& message) {
-    m_host.AddtoLog(text);
-    m_host.setStatus(text);
+    m_log.AddtoLog(text);
+    m_log.setStatusText(text);
     m_prompts.message(message.isEmpty() ? text : message);
 }
 
@@ -241,8 +241,8 @@ void HvdExport::finishExport(platform::AtomicFile& out, const QByteArray& text, 
         report(failed, QStringLiteral("Export failed") + QStringLiteral("\r\n") + failed);
         return;
     }
-    m_host.AddtoLog(QStringLiteral("Exported ") + path);
-    m_host.setStatus(QStringLiteral(" Finished Exporting Halvik File"));
+    m_log.AddtoLog(QStringLiteral("Exported ") + path);
+    m_log.setStatusText(QStringLiteral(" Finished Exporting Halvik File"));
 }
 
 }  // namespace spectrograph::datafiles

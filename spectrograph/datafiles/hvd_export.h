@@ -7,6 +7,7 @@
 #include "spectrograph/state/channel_grid.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 
 #include <QByteArray>
 #include <QString>
@@ -85,8 +86,6 @@ public:
     // cancelled.
     virtual bool pickExportChannels(ExportChoice& choice, const QString& proposedPath,
                                     const HvdSource& source) = 0;
-    virtual void setStatus(const QString& text) = 0;
-    virtual void AddtoLog(const QString& text) = 0;
     virtual void setBusyPointer(bool busy) = 0;
 };
 
@@ -95,7 +94,7 @@ public:
     static constexpr int64_t kPieceBytes = 1 << 20;
 
     HvdExport(state::RunState& run, platform::UserPrompts& prompts, HvdExportHost& host,
-              std::function<HvdSource()> source);
+              state::SessionLog& log, std::function<HvdSource()> source);
 
     // File, "Export Saved Data to Halvik".
     void mnuExportToHalvik_Click();
@@ -118,6 +117,7 @@ private:
     state::RunState& m_run;
     platform::UserPrompts& m_prompts;
     HvdExportHost& m_host;
+    state::SessionLog& m_log;
     std::function<HvdSource()> m_source;
     ExportChoice m_choice;
     StepRoutine m_routine;

@@ -8,7 +8,7 @@
 namespace spectrograph::datafiles {
 
 LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                           state::SaveState& save, const state::ShellOptions& options, DataFileLog& log,
+                           state::SaveState& save, const state::ShellOptions& options, state::SessionLog& log,
                            DataFileWindow& window, Wait wait, Notes notes, Namer namer, Now now)
     : m_run(run),
       m_shell(shell),
@@ -25,7 +25,7 @@ LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state
 void LiveRecorder::InitLiveSave() {
     if (m_save.SaveInProgress) {
         m_log.AddtoLog(QStringLiteral("Live Save Init called while program is busy saving data."));
-        m_log.setStatus(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
+        m_log.setStatusText(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
         m_run.EscPressed = false;
         const platform::WaitEnd end =
             m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
@@ -33,13 +33,13 @@ void LiveRecorder::InitLiveSave() {
         if (end == platform::WaitEnd::Escape || m_run.EscPressed) {
             m_run.EscPressed = false;
             const QString text = QStringLiteral("Escape pressed waiting for Busy saving to clear.");
-            m_log.setStatus(text);
+            m_log.setStatusText(text);
             m_log.AddtoLog(text);
             return;
         }
         if (m_save.SaveInProgress) {
             const QString text = QStringLiteral("Timed out waiting for Busy Saving to clear.");
-            m_log.setStatus(text);
+            m_log.setStatusText(text);
             m_log.AddtoLog(text);
             return;
         }
@@ -61,7 +61,7 @@ void LiveRecorder::InitLiveSave() {
     const QString spsPath = m_namer ? m_namer() : QString();
     if (spsPath.isEmpty()) {
         m_log.AddtoLog(QStringLiteral("Live Save not started: no free data file name."));
-        m_log.setStatus(QStringLiteral("Live Save not started: no free data file name."));
+        m_log.setStatusText(QStringLiteral("Live Save not started: no free data file name."));
         return;
     }
     m_save.LiveSaveFile = liveSweepPath(spsPath);
@@ -73,7 +73,7 @@ void LiveRecorder::InitLiveSave() {
     const common::Status created = m_files.create(spsPath, m_data.FileHeader, notes);
     if (!created.ok()) {
         m_log.AddtoLog(QStringLiteral("Live Save File not started: ") + created.errorText());
-        m_log.setStatus(created.errorText());
+        m_log.setStatusText(created.errorText());
         m_save.LiveSaveFile.clear();
         m_save.LiveHeaderFile.clear();
         return;
@@ -87,7 +87,7 @@ void LiveRecorder::InitLiveSave() {
     const QString text = QStringLiteral("Saving Started at : ") +
                          common::formatDate(m_data.FileHeader.StartObTime, u"hh:nn:ss") +
                          QStringLiteral("   ");
-    m_log.setStatus(text);
+    m_log.setStatusText(text);
     m_log.AddtoLog(text);
     m_window.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
 }
@@ -130,7 +130,7 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
 void LiveRecorder::stopOnWriteError(const QString& reason) {
     const QString text = QStringLiteral("Live Save append failed: ") + reason;
     m_log.AddtoLog(text);
-    m_log.setStatus(text);
+    m_log.setStatusText(text);
     m_liveSaving = false;
     closeLiveSaveFile();
     m_window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));

@@ -34,7 +34,7 @@ public:
     static constexpr int kBusyWaitMs = 90'000;
 
     LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                 state::SaveState& save, const state::ShellOptions& options, DataFileLog& log,
+                 state::SaveState& save, const state::ShellOptions& options, state::SessionLog& log,
                  DataFileWindow& window, Wait wait, Notes notes, Namer namer, Now now = {});
 
     void InitLiveSave();
@@ -59,7 +59,7 @@ private:
     state::CurrentData& m_data;
     state::SaveState& m_save;
     const state::ShellOptions& m_options;
-    DataFileLog& m_log;
+    state::SessionLog& m_log;
     DataFileWindow& m_window;
     Wait m_wait;
     Notes m_notes;

@@ -95,8 +95,8 @@ common::Result<int64_t> writeRecoveredFile(const QString& outPath, state::SpsHea
 
 LiveRecovery::LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                           DataFileLog& log, DataFileWindow& window, DataFileRun& runControl, SpsFile& file,
-                           SaveFileName saveFileName)
+                           state::SessionLog& log, DataFileWindow& window, DataFileRun& runControl,
+                           SpsFile& file, SaveFileName saveFileName)
     : m_run(run),
       m_shell(shell),
       m_data(data),

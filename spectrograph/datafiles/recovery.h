@@ -42,7 +42,7 @@ public:
     using SaveFileName = std::function<QString(const QString& proposedPath)>;
 
     LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                 platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileLog& log,
+                 platform::SettingsStore& settings, platform::UserPrompts& prompts, state::SessionLog& log,
                  DataFileWindow& window, DataFileRun& runControl, SpsFile& file, SaveFileName saveFileName);
 
     // From the loader with the path of a .spt: true with path replaced by the new .sps, false
@@ -59,7 +59,7 @@ private:
     state::CurrentData& m_data;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
-    DataFileLog& m_log;
+    state::SessionLog& m_log;
     DataFileWindow& m_window;
     DataFileRun& m_runControl;
     SpsFile& m_file;

@@ -31,7 +31,7 @@ QString withDefaultExtension(const QString& path, const QString& ext) {
 SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            state::SaveState& save, state::ShellOptions& options,
                            const state::DisplayState& display, platform::SettingsStore& settings,
-                           platform::UserPrompts& prompts, DataFileLog& log, DataFileWindow& window,
+                           platform::UserPrompts& prompts, state::SessionLog& log, DataFileWindow& window,
                            DataFileClock& clock, DataFileCharts& charts, DataFileFiles& files, SpsFile& file,
                            LiveRecorder& live, DataFileNames& names)
     : m_run(run),
@@ -104,7 +104,7 @@ void SaveCommands::CheckForSave() {
         m_saveFileName = m_names.NameDataFile(QString(), m_save.RemoteSaveRequest || !m_save.SaveRequested);
     }
     if (m_saveFileName.isEmpty()) {
-        m_log.setStatus(QStringLiteral("No free data file name: nothing saved."));
+        m_log.setStatusText(QStringLiteral("No free data file name: nothing saved."));
         m_log.AddtoLog(QStringLiteral("CheckForSave found no free data file name."));
         return;
     }
@@ -155,7 +155,7 @@ void SaveCommands::cmdSaveView_Click() {
 
 void SaveCommands::mnuSave_Click() {
     if (!chartHasData()) {
-        m_log.setStatus(QStringLiteral("No File Loaded!"));
+        m_log.setStatusText(QStringLiteral("No File Loaded!"));
         return;
     }
     m_save.SaveRequested = true;

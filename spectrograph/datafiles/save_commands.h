@@ -27,7 +27,7 @@ class SaveCommands {
 public:
     SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, state::ShellOptions& options, const state::DisplayState& display,
-                 platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileLog& log,
+                 platform::SettingsStore& settings, platform::UserPrompts& prompts, state::SessionLog& log,
                  DataFileWindow& window, DataFileClock& clock, DataFileCharts& charts, DataFileFiles& files,
                  SpsFile& file, LiveRecorder& live, DataFileNames& names);
 
@@ -62,7 +62,7 @@ private:
     const state::DisplayState& m_display;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
-    DataFileLog& m_log;
+    state::SessionLog& m_log;
     DataFileWindow& m_window;
     DataFileClock& m_clock;
     DataFileCharts& m_charts;

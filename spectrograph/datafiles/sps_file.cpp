@@ -1,6 +1,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 
 #include <QBuffer>
+#include <QFile>
 
 #include "common/file_routines.h"
 #include "common/number_text.h"
@@ -242,7 +243,7 @@ void SpsFile::showLoading(const QString& path) {
     if (m_movie.MovieMode()) {
         m_movie.showStarting();
     } else {
-        m_host.log.setStatus(path + QStringLiteral(" Loading... Please Wait"));
+        m_host.log.setStatusText(path + QStringLiteral(" Loading... Please Wait"));
     }
     m_host.window.setSaveButtonVisible(false);
 }
@@ -267,7 +268,7 @@ void SpsFile::showLoaded(const QString& path) {
             m_host.window.setVisible(QStringLiteral("FrameView"), true);
             m_host.window.setChecked(QStringLiteral("mnuChartNavigation"), true);
         }
-        m_host.log.setStatus(path + QStringLiteral(" Loaded"));
+        m_host.log.setStatusText(path + QStringLiteral(" Loaded"));
         m_host.log.AddtoLog(path + QStringLiteral(" Loaded"));
         m_host.window.setEnabled(QStringLiteral("mnuChartNavigation"), true);
         m_loaded.name = path;
@@ -290,7 +291,7 @@ void SpsFile::loadCompanionFiles(const QString& path) {
     }
     m_host.charts.DrawScrn();
     if (calibration)
-        m_host.log.setStatus(QStringLiteral("Calibration File Loaded: ") + common::StripPath(calFile));
+        m_host.log.setStatusText(QStringLiteral("Calibration File Loaded: ") + common::StripPath(calFile));
 }
 
 void SpsFile::LoadDataFile() {
@@ -333,6 +334,24 @@ void SpsFile::LoadChunk(int64_t firstSweep) {
     m_screenfuls.build(std::max<int64_t>(firstSweep, 0), firstSweep == 0);
     if (!m_movie.MovieMode())
         m_host.charts.showChunk(m_screenfuls.lastChunk());
+}
+
+bool SpsFile::readLoadedSweeps(int64_t first, int64_t count,
+                               const std::function<void(const QByteArray&)>& each) const {
+    const QString& path = m_loaded.name;
+    const int sweepBytes = m_run.geometry.SweepBytes;
+    if (path.isEmpty() || first < 0 || count <= 0 || sweepBytes <= 0)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_loaded.dataStart + first * sweepBytes))
+        return false;
+    for (int64_t i = 0; i < count; ++i) {
+        const QByteArray record = file.read(sweepBytes);
+        if (record.size() != sweepBytes)
+            return false;
+        each(record);
+    }
+    return true;
 }
 
 }  // namespace spectrograph::datafiles

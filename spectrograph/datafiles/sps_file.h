@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
 
@@ -79,6 +81,10 @@ public:
     // 0-based offset of the first record (the 1-based DataStartPos less one).
     int64_t dataStart() const { return m_loaded.dataStart; }
     const Chunk& lastChunk() const { return m_screenfuls.lastChunk(); }
+    // Hands on the records of sweeps first .. first + count - 1 of the loaded file in order;
+    // false when they cannot be read.
+    bool readLoadedSweeps(int64_t first, int64_t count,
+                          const std::function<void(const QByteArray&)>& each) const;
     void closeLoadedFile();
 
 private:

@@ -16,7 +16,7 @@ QString speedText(int movieSpeed) {
 }  // namespace
 
 SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-                               state::CurrentData& data, DataFileLog& log, DataFileWindow& window,
+                               state::CurrentData& data, state::SessionLog& log, DataFileWindow& window,
                                DataFileClock& clock, DataFileRun& runControl)
     : m_run(run),
       m_shell(shell),
@@ -29,7 +29,7 @@ SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, s
 
 void SpsMoviePlayer::showStarting() {
     m_window.setVisible(QStringLiteral("FrameView"), false);
-    m_log.setStatus(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
+    m_log.setStatusText(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
     m_shell.MoviePaused = false;
     m_window.setEnabled(QStringLiteral("mnuFile"), false);
     m_window.setEnabled(QStringLiteral("mnuOptions"), false);
@@ -40,7 +40,7 @@ void SpsMoviePlayer::showStarting() {
 }
 
 void SpsMoviePlayer::showSpeed() {
-    m_log.setStatus(speedText(m_shell.MovieSpeed));
+    m_log.setStatusText(speedText(m_shell.MovieSpeed));
 }
 
 bool SpsMoviePlayer::playSweep(const QByteArray& record) {
@@ -55,7 +55,7 @@ bool SpsMoviePlayer::playSweep(const QByteArray& record) {
 }
 
 void SpsMoviePlayer::finish() {
-    m_log.setStatus(QStringLiteral("Movie Ended"));
+    m_log.setStatusText(QStringLiteral("Movie Ended"));
     m_movieMode = false;
     m_chart.ChartHasData = false;
     m_window.setEnabled(QStringLiteral("mnuFile"), true);

@@ -20,8 +20,8 @@ enum class MovieKey { P, Left, Right, Other };
 class SpsMoviePlayer {
 public:
     SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-                   state::CurrentData& data, DataFileLog& log, DataFileWindow& window, DataFileClock& clock,
-                   DataFileRun& runControl);
+                   state::CurrentData& data, state::SessionLog& log, DataFileWindow& window,
+                   DataFileClock& clock, DataFileRun& runControl);
 
     bool MovieMode() const { return m_movieMode; }
     void setMovieMode(bool on) { m_movieMode = on; }
@@ -42,7 +42,7 @@ private:
     state::ShellState& m_shell;
     state::DisplayState& m_chart;
     state::CurrentData& m_data;
-    DataFileLog& m_log;
+    state::SessionLog& m_log;
     DataFileWindow& m_window;
     DataFileClock& m_clock;
     DataFileRun& m_runControl;

@@ -206,7 +206,7 @@ private:
 }  // namespace
 
 SpsScreenfuls::SpsScreenfuls(state::RunState& run, state::DisplayState& chart, state::CurrentData& data,
-                             platform::UserPrompts& prompts, DataFileLog& log, DataFileWindow& window,
+                             platform::UserPrompts& prompts, state::SessionLog& log, DataFileWindow& window,
                              LoadedSps& loaded, SpsMoviePlayer& movie)
     : m_run(run),
       m_chart(chart),
@@ -230,7 +230,7 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
     if (m_movie.MovieMode())
         m_movie.showSpeed();
     else
-        m_log.setStatus(QStringLiteral("Loading Data ...."));
+        m_log.setStatusText(QStringLiteral("Loading Data ...."));
     m_window.setBusyPointer(true);
 
     auto fits = [this](int64_t pos) { return recordFits(pos); };
@@ -291,9 +291,10 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
             ++lastColumn;
             m_chunk.columns.append(record);
             if (lastColumn % 5 == 0) {
-                m_log.setStatus(QStringLiteral("Loading Sweep ") + str(std::floor(lastColumn * perColumn)) +
-                                QStringLiteral(" of ") + str(std::floor(chartWidth * perColumn)) +
-                                QStringLiteral("  Please wait.."));
+                m_log.setStatusText(QStringLiteral("Loading Sweep ") +
+                                    str(std::floor(lastColumn * perColumn)) + QStringLiteral(" of ") +
+                                    str(std::floor(chartWidth * perColumn)) +
+                                    QStringLiteral("  Please wait.."));
             }
             // Columns fill the screen buffer from its first entry, so a file shorter than the
             // chart ends with its last sweep in column NumSweeps.

@@ -28,8 +28,8 @@ class SpsMoviePlayer;
 class SpsScreenfuls {
 public:
     SpsScreenfuls(state::RunState& run, state::DisplayState& chart, state::CurrentData& data,
-                  platform::UserPrompts& prompts, DataFileLog& log, DataFileWindow& window, LoadedSps& loaded,
-                  SpsMoviePlayer& movie);
+                  platform::UserPrompts& prompts, state::SessionLog& log, DataFileWindow& window,
+                  LoadedSps& loaded, SpsMoviePlayer& movie);
 
     // The screenful from sweep start (or the replay from there); searchSync looks for the first
     // record by its sync bytes. The loaded file must be open.
@@ -57,7 +57,7 @@ private:
     state::DisplayState& m_chart;
     state::CurrentData& m_data;
     platform::UserPrompts& m_prompts;
-    DataFileLog& m_log;
+    state::SessionLog& m_log;
     DataFileWindow& m_window;
     LoadedSps& m_loaded;
     SpsMoviePlayer& m_movie;

@@ -27,7 +27,7 @@ QString str(double value) {
 }  // namespace
 
 SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                     state::SaveState& save, platform::SettingsStore& settings, DataFileLog& log,
+                     state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
                      DataFileWindow& window, DataFileFiles& files, DataFileNetwork& network, SpsNotes& notes,
                      const LoadedSps& loaded, std::function<double(int64_t)> sweepTime)
     : m_run(run),
@@ -140,7 +140,7 @@ void SpsWriter::SaveDataFile(const QString& path) {
     if (m_save.EndSave == 0)
         m_save.EndSave = m_data.NumSweeps;
     if (m_data.NumSweeps <= 1) {
-        m_log.setStatus(QStringLiteral("No sweeps to save."));
+        m_log.setStatusText(QStringLiteral("No sweeps to save."));
         m_log.AddtoLog(QStringLiteral("No sweeps to save."));
         m_save.StartSave = 0;
         m_save.EndSave = 0;
@@ -148,7 +148,7 @@ void SpsWriter::SaveDataFile(const QString& path) {
         return;
     }
     m_window.setBusyPointer(true);
-    m_log.setStatus(QStringLiteral(" Saving ") + path);
+    m_log.setStatusText(QStringLiteral(" Saving ") + path);
     const QByteArray notes = m_notes.GetModifiedNotes();
     const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()));
 
@@ -162,7 +162,7 @@ void SpsWriter::SaveDataFile(const QString& path) {
         out.write(notes) != notes.size()) {
         error = out.errorString();
     } else {
-        m_log.setStatus(QStringLiteral("Saving...."));
+        m_log.setStatusText(QStringLiteral("Saving...."));
         step = 7;
         const bool ok = writeRecords(out, path, error, liveMissing);
         if (ok) {
@@ -240,8 +240,8 @@ void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, 
         if (m_save.OutOfSync)
             m_log.AddtoLog(QStringLiteral(" Save due to Out of Sync error.") + kCrLf);
         m_settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), common::StripFileName(path));
-        m_log.LogSavedFile(path);
-        m_log.setStatus(QStringLiteral(" Saved ") + common::StripPath(path));
+        m_files.LogSavedFile(path);
+        m_log.setStatusText(QStringLiteral(" Saved ") + common::StripPath(path));
         m_log.AddtoLog(QStringLiteral("Saved: ") + path);
         if (m_run.isServerMode())
             m_network.SendTextToClients(QStringLiteral("Server saved file."));
@@ -250,8 +250,8 @@ void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, 
         m_log.AddtoLog(QStringLiteral(" Error ") + str(errorCode) + QStringLiteral(" Saving ") + path +
                        kCrLf + kCrLf + error + kCrLf + QStringLiteral("Last Named Routine: ") +
                        m_shell.LastNamedRoutine + kCrLf + QStringLiteral("Line ") + str(step));
-        m_log.setStatus(QStringLiteral(" Save failed: ") + common::StripPath(path) +
-                        QStringLiteral("  (the old file is unchanged)"));
+        m_log.setStatusText(QStringLiteral(" Save failed: ") + common::StripPath(path) +
+                            QStringLiteral("  (the old file is unchanged)"));
     }
 }
 

@@ -29,7 +29,7 @@ public:
     static constexpr int64_t kCopyChunkBytes = 10'000'000;
 
     SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-              state::SaveState& save, platform::SettingsStore& settings, DataFileLog& log,
+              state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
               DataFileWindow& window, DataFileFiles& files, DataFileNetwork& network, SpsNotes& notes,
               const LoadedSps& loaded, std::function<double(int64_t)> sweepTime);
 
@@ -49,7 +49,7 @@ private:
     state::CurrentData& m_data;
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
-    DataFileLog& m_log;
+    state::SessionLog& m_log;
     DataFileWindow& m_window;
     DataFileFiles& m_files;
     DataFileNetwork& m_network;

@@ -88,7 +88,7 @@ void ColourControls::loadError(const QString& path, const QString& description, 
                          QStringLiteral("\r\nLine = ") + (step > 0 ? QString::number(step) : QString());
     prompts().message(text, QStringLiteral("Color File Load Error"), platform::MsgButtons::Ok,
                       platform::MsgIcon::Warning);
-    m_w.neighbours().AddtoLog(text);
+    m_w.log().AddtoLog(text);
 }
 
 void ColourControls::LoadColorFile(QString& cfile) {
@@ -445,7 +445,7 @@ void ColourControls::mnuNonLinearClick() {
 }
 
 void ColourControls::mnuFixedOffsetClick() {
-    m_w.neighbours().setLastNamedRoutine(QStringLiteral("mnuFixedOffset"));
+    m_w.log().setLastNamedRoutine(QStringLiteral("mnuFixedOffset"));
     const int channels = m_run.geometry.NumChannels;
     double sum = 0;
     for (int p = 0; p < channels && p < static_cast<int>(m_d.NormalizeArray.size()); ++p)

@@ -1,5 +1,5 @@
 #pragma once
-// What the charts call of their neighbours: the session log, the chunk loader, annotations,
+// What the charts call of their neighbours: the chunk loader, annotations,
 // the window layout, the receiver menus and the normalisation and correction switches.
 
 #include <QString>
@@ -9,8 +9,6 @@ namespace spectrograph::display {
 class DisplayNeighbours {
 public:
     virtual ~DisplayNeighbours() = default;
-    virtual void AddtoLog(const QString& text) = 0;
-    virtual void setLastNamedRoutine(const QString& name) = 0;
     // Reads the view from the open data file into the screen buffer.
     virtual void LoadChunk(long firstSweep) = 0;
     virtual bool ShowAnnotations() const = 0;

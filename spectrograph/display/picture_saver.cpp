@@ -97,7 +97,8 @@ common::Result<QByteArray> encodePicture(const QImage& picture, const QString& f
 PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::DisplayState& display,
                            state::ShellState& shell, state::ShellOptions& options,
                            platform::UserPrompts& prompts, platform::Clipboard& clipboard,
-                           const platform::Clock& clock, PictureNeighbours& neighbours)
+                           const platform::Clock& clock, PictureNeighbours& neighbours,
+                           state::SessionLog& log)
     : m_w(waterfall),
       m_run(run),
       m_d(display),
@@ -106,7 +107,8 @@ PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::Di
       m_prompts(prompts),
       m_clipboard(clipboard),
       m_clock(clock),
-      m_n(neighbours) {}
+      m_n(neighbours),
+      m_log(log) {}
 
 void PictureSaver::mnuSaveImage_Click() {
     QStringList filters{QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("PNG Image File (*.png)"),
@@ -147,8 +149,8 @@ void PictureSaver::mnuSaveImage_Click() {
     else
         written = platform::writeFileAtomically(chosen, bytes);
     if (!written.ok())
-        m_n.AddtoLog(chosen + QStringLiteral("  ") + written.errorText() +
-                     QStringLiteral("   Image Save Error"));
+        m_log.AddtoLog(chosen + QStringLiteral("  ") + written.errorText() +
+                       QStringLiteral("   Image Save Error"));
 }
 
 QImage PictureSaver::composePicture(int chart) const {
@@ -241,8 +243,8 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
         if (chosenInDialog) {
             const QString text = kNotSaved + QStringLiteral(": ") + name +
                                  QStringLiteral(" does not end in .BMP, .JPG or .PNG");
-            m_n.AddtoLog(text);
-            m_n.setStatus(text);
+            m_log.AddtoLog(text);
+            m_log.setStatusText(text);
         }
         return;
     }
@@ -250,14 +252,14 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
     const QImage picture = composePicture(chart);
     if (clipboard) {
         m_clipboard.setImage(picture);
-        m_n.setStatus(QStringLiteral("Picture Saved to Clipboard."));
+        m_log.setStatusText(QStringLiteral("Picture Saved to Clipboard."));
         return;
     }
     QString savedName;
     if (!writePicture(picture, folder, base, typedExtension, savedName))
         return;
     m_n.LogSavedFile(folder + savedName);
-    m_n.setStatus(QStringLiteral("Picture Saved: ") + savedName);
+    m_log.setStatusText(QStringLiteral("Picture Saved: ") + savedName);
     if (list)
         list->append(savedName);
     if (!m_n.SaveRequested() && m_options.CreateImageIndex)
@@ -327,8 +329,8 @@ bool PictureSaver::writePicture(const QImage& picture, const QString& folder, co
     const auto fail = [&](const QString& reason) {
         const QString text =
             kNotSaved + QStringLiteral(": ") + folder + savedName + QStringLiteral("  ") + reason;
-        m_n.AddtoLog(text);
-        m_n.setStatus(kNotSaved);
+        m_log.AddtoLog(text);
+        m_log.setStatusText(kNotSaved);
         return false;
     };
     if (extension == QLatin1String("BMP")) {
@@ -355,7 +357,7 @@ bool PictureSaver::writePicture(const QImage& picture, const QString& folder, co
     const auto bytes =
         encodePicture(picture, extension, GetCommentString(), m_clock.utcNow(), &commentProblem);
     if (!commentProblem.isEmpty())
-        m_n.AddtoLog(commentProblem);
+        m_log.AddtoLog(commentProblem);
     const common::Status written = bytes.ok() ? platform::writeFileAtomically(folder + savedName, *bytes)
                                               : common::Status::failure(bytes.errorText());
     if (!written.ok())

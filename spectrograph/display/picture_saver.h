@@ -15,6 +15,7 @@
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -50,8 +51,6 @@ public:
     virtual std::array<QImage, 2> banners() const = 0;
     // Sweeps of the current run.
     virtual std::int32_t sweepsInRun() const = 0;
-    virtual void AddtoLog(const QString& text) = 0;
-    virtual void setStatus(const QString& text) = 0;
     // Shows the span [start, end] on the charts (SetChartTimes).
     virtual void SetChartTimes(double start, double end) = 0;
     // StartObTime and EndObTime of the data in hand.
@@ -75,7 +74,8 @@ class PictureSaver {
 public:
     PictureSaver(Waterfall& waterfall, state::RunState& run, state::DisplayState& display,
                  state::ShellState& shell, state::ShellOptions& options, platform::UserPrompts& prompts,
-                 platform::Clipboard& clipboard, const platform::Clock& clock, PictureNeighbours& neighbours);
+                 platform::Clipboard& clipboard, const platform::Clock& clock, PictureNeighbours& neighbours,
+                 state::SessionLog& log);
 
     // chart: 1 top, 3 both, any other code the bottom chart (the scope view while a scope sweep is
     // captured); negative when the user asked (made positive here). recentCopy not 0: the recent
@@ -120,6 +120,7 @@ private:
     platform::Clipboard& m_clipboard;
     const platform::Clock& m_clock;
     PictureNeighbours& m_n;
+    state::SessionLog& m_log;
     double m_picAvg = 0;
 };
 

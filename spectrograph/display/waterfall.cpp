@@ -52,7 +52,8 @@ Waterfall::Waterfall(WaterfallDeps deps)
       m_settings(deps.settings),
       m_prompts(deps.prompts),
       m_controls(deps.controls),
-      m_neighbours(deps.neighbours) {
+      m_neighbours(deps.neighbours),
+      m_log(deps.log) {
     paletteChanged();
 }
 
@@ -113,7 +114,7 @@ void Waterfall::SetUpCharts() {
 }
 
 void Waterfall::setUpCharts(bool clearWaterfalls) {
-    m_neighbours.setLastNamedRoutine(QStringLiteral("SetUpCharts"));
+    m_log.setLastNamedRoutine(QStringLiteral("SetUpCharts"));
     if (!m_run.LoadingFile && !m_run.isClientMode() && !m_neighbours.bannersLocked())
         m_neighbours.clearBanners();
     m_controls.setValue(QStringLiteral("Slider1:max"), m_run.ADCres / 2);
@@ -458,7 +459,7 @@ void Waterfall::logOverflow(int entry, int position, const char* marker, const Q
         text += QString::number(b[j] * 256 + b[j + 1], 16).toUpper() + QStringLiteral(" - ");
     // The shared diagnostic text has a fixed length: cut, or padded with blanks.
     text = text.left(kErrorTextLength).leftJustified(kErrorTextLength, u' ');
-    m_neighbours.AddtoLog(text);
+    m_log.AddtoLog(text);
 }
 
 namespace {

@@ -25,6 +25,7 @@
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 
 namespace platform {
 class SettingsStore;
@@ -45,6 +46,7 @@ struct WaterfallDeps {
     platform::UserPrompts& prompts;
     ControlModel& controls;
     DisplayNeighbours& neighbours;
+    state::SessionLog& log;
 };
 
 class Waterfall {
@@ -134,6 +136,7 @@ public:
     state::DisplayState& state() { return m_d; }
     const QString& home() const { return m_home; }
     DisplayNeighbours& neighbours() { return m_neighbours; }
+    state::SessionLog& log() { return m_log; }
     platform::SettingsStore& settings() { return m_settings; }
     platform::UserPrompts& prompts() { return m_prompts; }
     const state::CorrectionState& correction() const { return m_correction; }
@@ -166,6 +169,7 @@ private:
     platform::UserPrompts& m_prompts;
     ControlModel& m_controls;
     DisplayNeighbours& m_neighbours;
+    state::SessionLog& m_log;
 
     ChartCanvas m_picSpec, m_picSpec2, m_picAvgTop, m_picAvgBottom, m_picScopeDraw1, m_picScopeDraw2;
     QImage m_picScopeGrid;

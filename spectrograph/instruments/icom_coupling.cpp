@@ -1,4 +1,5 @@
 #include "spectrograph/instruments/icom_coupling.h"
+#include "spectrograph/state/session_log.h"
 
 #include "common/number_text.h"
 #include "platform/serial_port.h"
@@ -59,7 +60,7 @@ void IcomCoupling::showIcomPanel() {
 }
 
 void IcomCoupling::Set8500Busy() {
-    m_s.host.setLastNamedRoutine(QStringLiteral("Set8500Busy"));
+    m_s.log.setLastNamedRoutine(QStringLiteral("Set8500Busy"));
     R8500Busy = true;
     if (serverMode())
         m_s.host.SendtoClients(network::from_server::ReceiverBusy{true});
@@ -72,7 +73,7 @@ void IcomCoupling::Reset8500Busy() {
 }
 
 void IcomCoupling::Tune8500Once(long frequencyHz) {
-    m_s.host.setLastNamedRoutine(QStringLiteral("Tune8500Once"));
+    m_s.log.setLastNamedRoutine(QStringLiteral("Tune8500Once"));
     Set8500Busy();
     (void)m_s.wait.wait(kTuneWaitMs, [this] { return !panelBusy(); });
     panel().Tune8500(frequencyHz);
@@ -81,7 +82,7 @@ void IcomCoupling::Tune8500Once(long frequencyHz) {
 
 void IcomCoupling::Read8500() {
     if (m_s.run.isClientMode()) {
-        m_s.host.setStatus(QStringLiteral("Retrieving Frequency...."));
+        m_s.log.setStatusText(QStringLiteral("Retrieving Frequency...."));
         if (m_s.host.serverConnected())
             m_s.host.sendToServer(network::from_client::IcomFrequencyRequest{});
         return;

@@ -26,7 +26,8 @@ class UserPrompts;
 
 namespace spectrograph::state {
 struct RunState;
-}
+class SessionLog;
+}  // namespace spectrograph::state
 
 namespace spectrograph::instruments {
 
@@ -36,8 +37,6 @@ class IcomReceiver;
 class IcomHost {
 public:
     virtual ~IcomHost() = default;
-    virtual void setStatus(const QString& text) = 0;
-    virtual void setLastNamedRoutine(const QString& name) = 0;
     // A message to every client.
     virtual void SendtoClients(const network::ServerMessage& message) = 0;
     virtual bool serverConnected() const = 0;
@@ -69,6 +68,7 @@ public:
         platform::UserPrompts& prompts;
         platform::UiWait& wait;
         IcomHost& host;
+        state::SessionLog& log;
         std::function<std::unique_ptr<platform::SerialPort>()> makePort;
     };
     explicit IcomCoupling(Services services, QObject* parent = nullptr);

@@ -1,4 +1,5 @@
 #include "spectrograph/instruments/noise_calibrator.h"
+#include "spectrograph/state/session_log.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -407,7 +408,7 @@ void NoiseCalibrator::endOfRun() {
         // The calibration file is named after the live data file: without one nothing is saved.
         const QString text = QStringLiteral("Calibration not saved: live saving is off");
         status(text);
-        m_s.host.AddtoLog(text);
+        m_s.log.AddtoLog(text);
     }
 }
 
@@ -450,7 +451,7 @@ void NoiseCalibrator::RunCal() {
     send("P" + common::plainText(CalStepDuration).toLatin1());
     waitFor(kReplyWaitMs, &DurationReplied);
     status(QStringLiteral("Performing Calibration."));
-    m_s.host.AddtoLog(QStringLiteral("Performing Calibration."));
+    m_s.log.AddtoLog(QStringLiteral("Performing Calibration."));
     if (!m_port->isOpen())
         ConnectToCalibrator();
     SequenceActive = true;

@@ -26,6 +26,7 @@ class UserPrompts;
 namespace spectrograph::state {
 struct RunState;
 struct ShellOptions;
+class SessionLog;
 }  // namespace spectrograph::state
 
 namespace spectrograph::instruments {
@@ -49,7 +50,6 @@ public:
     virtual double GetTempKelvin(double frequencyHz, double rawValue) const = 0;
     // A live data file is being written, so a finished run can be saved beside it.
     virtual bool liveSaving() const = 0;
-    virtual void AddtoLog(const QString& text) = 0;
     // UTCorrection in days.
     virtual double utCorrectionDays() const = 0;
 };
@@ -92,6 +92,7 @@ public:
         state::RunState& run;
         state::ShellOptions& options;
         CalibratorHost& host;
+        state::SessionLog& log;
         // False in tests, which tick the two timers themselves.
         bool runTimers = true;
     };

@@ -76,8 +76,8 @@ void ScheduleTimer::Timer1_Timer() {
         run.EscPressed = false;
         run.ScheduleState = 0;
         m_s.data.TimedObservationSet = false;
-        m_s.view.setStatus(kCancelled);
-        m_s.view.log(kCancelled);
+        m_s.log.setStatusText(kCancelled);
+        m_s.log.AddtoLog(kCancelled);
     }
     dropStalePending(now);
 
@@ -103,10 +103,10 @@ void ScheduleTimer::Timer1_Timer() {
 
     if (run.ScheduleState == 1 && now < m_s.data.skdStartDateTime) {
         m_s.view.setTimeLabel(common::formatDate(now, u"mm/dd/yyyy hh:nn:ss"));
-        m_s.view.setStatus(QStringLiteral("Schedule waiting: ") + dateText(m_s.data.skdStartDateTime) +
-                           QStringLiteral(" - ") + timeText(m_s.data.skdStartDateTime) + u' ' +
-                           dateText(m_s.data.skdEndDateTime) + QStringLiteral("   ") +
-                           timeText(m_s.data.skdEndDateTime) + QStringLiteral(" Esc Cancels."));
+        m_s.log.setStatusText(QStringLiteral("Schedule waiting: ") + dateText(m_s.data.skdStartDateTime) +
+                              QStringLiteral(" - ") + timeText(m_s.data.skdStartDateTime) + u' ' +
+                              dateText(m_s.data.skdEndDateTime) + QStringLiteral("   ") +
+                              timeText(m_s.data.skdEndDateTime) + QStringLiteral(" Esc Cancels."));
         finishTick();
         return;
     }
@@ -121,9 +121,9 @@ void ScheduleTimer::Timer1_Timer() {
     }
 
     if (!run.EscPressed && run.ScheduleState == 2)
-        m_s.view.setStatus(QStringLiteral("Schedule Running Until ") + dateText(m_s.data.skdEndDateTime) +
-                           QStringLiteral("   ") + timeText(m_s.data.skdEndDateTime) +
-                           QStringLiteral(" Esc Cancels."));
+        m_s.log.setStatusText(QStringLiteral("Schedule Running Until ") + dateText(m_s.data.skdEndDateTime) +
+                              QStringLiteral("   ") + timeText(m_s.data.skdEndDateTime) +
+                              QStringLiteral(" Esc Cancels."));
 
     if (run.ScheduleState == 2 && (run.EscPressed || now >= m_s.data.skdEndDateTime))
         endScheduledRun(now);
@@ -139,7 +139,7 @@ bool ScheduleTimer::cancelArmedSchedule() {
     auto& run = m_s.run;
     if (!m_s.options.DorvaneDoSchedule || !run.EscPressed)
         return false;
-    m_s.view.setStatus(kCancelled);
+    m_s.log.setStatusText(kCancelled);
     m_s.view.setRunFromFileChecked(false);
     m_s.options.DorvaneDoSchedule = false;
     run.EscPressed = false;
@@ -228,9 +228,9 @@ bool ScheduleTimer::chooseDaily(double now) {
     }
     const QString waiting =
         QStringLiteral("Waiting for ") + dateText(today + 1) + QStringLiteral(" schedule.     Esc Cancels.");
-    if (!m_s.view.status().contains(waiting)) {
-        m_s.view.setStatus(waiting);
-        m_s.view.log(waiting);
+    if (!m_s.log.statusText().contains(waiting)) {
+        m_s.log.setStatusText(waiting);
+        m_s.log.AddtoLog(waiting);
     }
     return false;
 }
@@ -256,7 +256,7 @@ bool ScheduleTimer::chooseDated(double now) {
 }
 
 void ScheduleTimer::expire() {
-    m_s.view.setStatus(QStringLiteral("Schedule expired."));
+    m_s.log.setStatusText(QStringLiteral("Schedule expired."));
     m_s.options.DorvaneDoSchedule = false;
     m_s.view.setRunFromFileChecked(false);
     m_s.view.showExpired();
@@ -273,17 +273,17 @@ bool ScheduleTimer::joinServer(double now) {
             m_join = Join::Connecting;
             m_joinDeadline = now + kJoinSeconds * kSecond;
             const QString text = QStringLiteral("Waiting for Connection....Esc Cancels");
-            m_s.view.setStatus(text);
-            m_s.view.log(QStringLiteral("Running Timed Observation."));
-            m_s.view.log(text);
+            m_s.log.setStatusText(text);
+            m_s.log.AddtoLog(QStringLiteral("Running Timed Observation."));
+            m_s.log.AddtoLog(text);
             return false;
         }
         m_join = Join::Connecting;
     }
     if (run.EscPressed) {
         const QString text = QStringLiteral("Schedule Aborted");
-        m_s.view.setStatus(text);
-        m_s.view.log(text);
+        m_s.log.setStatusText(text);
+        m_s.log.AddtoLog(text);
         run.ScheduleState = 0;
         run.EscPressed = false;
         if (client.connected())
@@ -300,7 +300,7 @@ bool ScheduleTimer::joinServer(double now) {
         }
         m_join = Join::AwaitingSweeps;
         m_joinDeadline = now + kJoinSeconds * kSecond;
-        m_s.view.setStatus(QStringLiteral("Waiting for Scanning....Esc Cancels"));
+        m_s.log.setStatusText(QStringLiteral("Waiting for Scanning....Esc Cancels"));
     }
     if (run.Scanning) {
         m_join = Join::None;
@@ -323,8 +323,8 @@ void ScheduleTimer::joinFailed(const QString& armedText, const QString& cancelle
     if (!m_s.data.TimedObservationSet)
         m_retryEntry = m_s.data.CurrentScheduleEntry;
     const QString text = m_s.options.DorvaneDoSchedule ? armedText : cancelledText;
-    m_s.view.setStatus(text);
-    m_s.view.log(text);
+    m_s.log.setStatusText(text);
+    m_s.log.AddtoLog(text);
 }
 
 void ScheduleTimer::startScheduledRun(double now) {
@@ -336,7 +336,7 @@ void ScheduleTimer::startScheduledRun(double now) {
         m_s.runControl.startRun();
     if (!run.Scanning) {
         // Not running: wait, and try again while the window lasts.
-        m_s.view.log(QStringLiteral("Scheduled run could not start"));
+        m_s.log.AddtoLog(QStringLiteral("Scheduled run could not start"));
         run.ScheduleState = 1;
         m_nextStartTry = now + kStartRetrySeconds * kSecond;
         return;
@@ -378,7 +378,7 @@ void ScheduleTimer::endScheduledRun(double now) {
         m_s.runControl.endLiveSave();
     m_s.runControl.stopRun();
     if (run.isClientMode() && m_s.options.ClientScheduleDisconnect) {
-        m_s.view.log(QStringLiteral("Schedule Finished - Disconnecting."));
+        m_s.log.AddtoLog(QStringLiteral("Schedule Finished - Disconnecting."));
         m_s.client.disconnectAfterSchedule();
     }
     runAfterScheduleProgram();
@@ -386,14 +386,14 @@ void ScheduleTimer::endScheduledRun(double now) {
     m_runInProgress = false;
     m_lastEndedWindow = m_s.data.skdEndDateTime;
     const QString ended = QStringLiteral("Timed Observation .. Ended ") + timeText(now);
-    m_s.view.setStatus(ended);
-    m_s.view.log(ended);
+    m_s.log.setStatusText(ended);
+    m_s.log.AddtoLog(ended);
     auto& data = m_s.data;
     if (data.TimedObservationSet && data.TimedRunDaily && !data.table.daily && !byEscape) {
         data.skdStartDateTime += 1;
         data.skdEndDateTime += 1;
-        m_s.view.setStatus(QStringLiteral("Running daily timed observation - Starts at ") +
-                           timeText(data.skdStartDateTime));
+        m_s.log.setStatusText(QStringLiteral("Running daily timed observation - Starts at ") +
+                              timeText(data.skdStartDateTime));
         run.ScheduleState = 1;
     }
 }
@@ -410,8 +410,8 @@ void ScheduleTimer::runAfterScheduleProgram() {
         return;
     const auto started = m_s.launcher.startDetached(program, command);
     if (!started)
-        m_s.view.log(QStringLiteral("Could not start ") + program + QStringLiteral(": ") +
-                     started.errorText());
+        m_s.log.AddtoLog(QStringLiteral("Could not start ") + program + QStringLiteral(": ") +
+                         started.errorText());
 }
 
 void ScheduleTimer::storeDoSchedule(bool armed) {
@@ -434,9 +434,9 @@ bool ScheduleTimer::armTimedObservation(QString& refusal) {
     m_s.data.TimedObservationSet = true;
     m_nextStartTry = 0;
     m_s.view.setTimerEnabled(true);
-    m_s.view.log(QStringLiteral("Running Schedule: ") +
-                 common::formatDate(m_s.data.skdStartDateTime, u"yymmdd hh:nn:ss") + QStringLiteral(" - ") +
-                 common::formatDate(m_s.data.skdEndDateTime, u"yymmdd hh:nn:ss"));
+    m_s.log.AddtoLog(QStringLiteral("Running Schedule: ") +
+                     common::formatDate(m_s.data.skdStartDateTime, u"yymmdd hh:nn:ss") +
+                     QStringLiteral(" - ") + common::formatDate(m_s.data.skdEndDateTime, u"yymmdd hh:nn:ss"));
     return true;
 }
 
@@ -463,8 +463,8 @@ void ScheduleTimer::setReportScheduleArmed(bool armed) {
     if (!armed && m_s.run.ScheduleState == 1 && !m_s.data.TimedObservationSet)
         m_s.run.ScheduleState = 0;
     m_s.view.setTimerEnabled(armed || m_s.run.ScheduleState > 0);
-    m_s.view.setStatus(armed ? QStringLiteral("Schedule Activated")
-                             : QStringLiteral("Schedule De-Activated"));
+    m_s.log.setStatusText(armed ? QStringLiteral("Schedule Activated")
+                                : QStringLiteral("Schedule De-Activated"));
 }
 
 }  // namespace spectrograph::instruments

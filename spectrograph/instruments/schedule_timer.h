@@ -12,6 +12,7 @@
 
 #include "spectrograph/instruments/schedule_table.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace platform {
@@ -71,9 +72,6 @@ public:
 class ScheduleView {
 public:
     virtual ~ScheduleView() = default;
-    virtual void setStatus(const QString& text) = 0;
-    virtual QString status() const = 0;
-    virtual void log(const QString& text) = 0;
     // LBLXY.
     virtual void setTimeLabel(const QString& text) = 0;
     // The check of "Run From Schedule File".
@@ -111,6 +109,7 @@ struct ScheduleTimerServices {
     ScheduleEntrySettings& settings;
     ScheduleClient& client;
     ScheduleView& view;
+    state::SessionLog& log;
     platform::SettingsStore& store;
     platform::ProcessLauncher& launcher;
     platform::ProcessFinder& finder;

@@ -1,8 +1,8 @@
 #pragma once
 // The spectrograph's subsystems composed over one set of state: the charts, the receivers and
 // the run control, the data files and live recording, the server and the client. The adapters
-// each subsystem asks of its neighbours are implemented here, over the main window's controls
-// (ControlSurface) and the shell's session log. No widget is touched; the forms attach to it.
+// each subsystem asks of its neighbours live beside it (wiring_acquisition.cpp, wiring_network.cpp
+// ...). No widget is touched; the forms attach to it.
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +15,7 @@
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -211,6 +212,13 @@ public:
 
     // The clock synchronisation that runs use around their start and stop (none: no clock updates).
     void setClockSync(ClockSync* clockSync) { m_clockSync = clockSync; }
+    ClockSync* clockSync() const { return m_clockSync; }
+    // The outside services the core was made with.
+    CoreServices& services() { return m_s; }
+    // The session log and the status line as the subsystems report to them.
+    state::SessionLog& sessionLog();
+    // The export options, channel picker and header editor windows in use.
+    datafiles::DataFileWindows& dataFileWindows() { return *m_windows; }
 
     // Called whenever the charts' pictures changed (the forms repaint).
     void setChartsChanged(std::function<void()> changed) { m_chartsChanged = std::move(changed); }
@@ -225,6 +233,8 @@ public:
     void setCaption(const QString& name, const QString& caption);
     // The sweep timer's drain: one record through the pipeline.
     void processScan(const QByteArray& record);
+    // The station's part of the file header, from the options.
+    void takeStationHeader();
 
 private:
     class Adapters;
@@ -234,13 +244,7 @@ private:
     void buildDataFiles();
     void buildExports();
     void buildNetwork();
-    void takeStationHeader();
     void datafileServicesLoadChunk(long firstSweep);
-    // The records of sweeps of the loaded data file, each handed on in order.
-    bool readLoadedSweeps(std::int64_t first, std::int64_t count,
-                          const std::function<void(const QByteArray&)>& each);
-
-    friend class Adapters;
 
     CoreServices m_s;
     state::DisplayState m_display;

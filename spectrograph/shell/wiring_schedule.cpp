@@ -76,9 +76,6 @@ public:
     }
 
     // View.
-    void setStatus(const QString& text) override { ui().setStatus(text); }
-    QString status() const override { return ui().status(); }
-    void log(const QString& text) override { m_s.log.addToLog(text); }
     void setTimeLabel(const QString& text) override { c.setCaption(QStringLiteral("LBLXY"), text); }
     void setRunFromFileChecked(bool checked) override {
         ui().setChecked(QStringLiteral("mnuRunFromScheduleFile"), checked);
@@ -105,7 +102,7 @@ ScheduleWiring::ScheduleWiring(ScheduleWiringServices services)
     auto utNow = [this] { return m_s.ut.correctedNow(); };
     m_timer = std::make_unique<instruments::ScheduleTimer>(instruments::ScheduleTimerServices{
         core.run(), core.options(), m_data, *m_adapters, *m_adapters, *m_adapters, *m_adapters,
-        core.settings(), m_s.launcher, m_s.finder, utNow});
+        core.sessionLog(), core.settings(), m_s.launcher, m_s.finder, utNow});
     m_loader = std::make_unique<instruments::ScheduleLoader>(
         instruments::ScheduleLoaderServices{core.options(), m_data, core.settings(), utNow,
                                             [this](const QString& text) { m_s.log.addToLog(text); }});

@@ -27,6 +27,11 @@ struct CorrectionState {
         CorrectionArray.assign(size, 0.0);
         CorrectionArray2.assign(size, 0.0);
     }
+    // A new channel count: a loaded array is kept unless a seed is being collected into it.
+    void channelsChanged(int channels, bool collectingSeed) {
+        if (!CorrectionLoaded || collectingSeed)
+            resize(channels);
+    }
 };
 
 }  // namespace spectrograph::state

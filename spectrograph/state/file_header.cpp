@@ -101,4 +101,23 @@ SpsHeader blankHeaderFrom(const SpsHeader& keep) {
     return h;
 }
 
+void CurrentData::takeStation(const ShellOptions& o, const QString& version, int32_t channels,
+                              int32_t fullScale) {
+    SpsHeader& h = FileHeader;
+    h.Version = blankPadded(version.toLatin1(), SpsHeader::kVersionWidth);
+    h.Author = blankPadded(o.Observer.toLatin1(), SpsHeader::kAuthorWidth);
+    h.Observatory = blankPadded(o.ObservatoryName.toLatin1(), SpsHeader::kObservatoryWidth);
+    h.Location = blankPadded(o.LocationName.toLatin1(), SpsHeader::kLocationWidth);
+    h.Latitude = o.sLat;
+    h.Longitude = o.sLng;
+    h.TimeZone = static_cast<int16_t>(o.TZ);
+    h.NumChannels = static_cast<int16_t>(channels);
+    h.FullScale = fullScale;
+    AntennaType = o.sAntennaType;
+    AntennaAzimuth = o.sAntennaAzimuth;
+    AntennaElevation = o.sAntennaElevation;
+    AntennaPolarization0 = o.sAntennaPolarization0;
+    AntennaPolarization1 = o.sAntennaPolarization1;
+}
+
 }  // namespace spectrograph::state

@@ -3,6 +3,7 @@
 // data in hand (FileHeader). Little-endian, packed; texts are 8-bit bytes of fixed width.
 
 #include "common/result.h"
+#include "spectrograph/state/shell_options.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -68,6 +69,11 @@ struct CurrentData {
     QString AntennaPolarization1;
     double AntennaAzimuth = 0;
     double AntennaElevation = 0;
+
+    // The station's fields of the header and its antenna, from the options at a run start or
+    // a connection.
+    void takeStation(const ShellOptions& options, const QString& version, int32_t channels,
+                     int32_t fullScale);
 };
 
 // Saving state of the main window, shared by the save, export and live-save commands.

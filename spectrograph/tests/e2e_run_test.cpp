@@ -178,6 +178,49 @@ TEST(SpectrographRun, LongRunRecordsEverySweepInOrder) {
         ASSERT_EQ(bytes.mid(first + i * record, record), support::BridgePeer::frame(100, i)) << "sweep " << i;
 }
 
+// The file saved at a run's stop carries the run's count and end as the chart shows them, and
+// its times lie within the span the run was started and stopped in.
+TEST(SpectrographRun, SavedHeaderEndAndCountEqualTheChartsAfterARun) {
+    QTemporaryDir dir;
+    support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
+    World world(dir.path());
+    world.options.SaveOnConnect = true;
+    world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+    world.core.runController().RCVRremoteport = peer.port();
+    world.useReceiver(7, 100);
+    const double before = world.ut.correctedNow();
+    world.core.runController().cmdStart_Click();
+    ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
+    constexpr int kSweeps = 40;
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < kSweeps; ++i)
+        frames.push_back(support::BridgePeer::frame(100, 5 * i));
+    peer.sendFrames(frames, 400, 3);
+    ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= kSweeps; }, 10000));
+    world.core.runController().cmdStart_Click();
+    const double after = world.ut.correctedNow();
+    ASSERT_FALSE(world.run.Scanning);
+
+    QDirIterator it(dir.path(), {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext());
+    QFile saved(it.next());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const auto header = state::SpsHeader::decode(bytes);
+    ASSERT_TRUE(header.ok());
+    const qsizetype first = state::SpsHeader::kBytes + header->NotesLength;
+    const qsizetype record = 2 * 100 + 2;
+    const state::DisplayState& chart = world.core.display();
+    EXPECT_EQ(chart.NumSweeps, kSweeps);
+    EXPECT_EQ((bytes.size() - first) / record, chart.NumSweeps);
+    EXPECT_EQ(header->EndObTime, chart.EndObTime);
+    // A date value's day is 86 400 000 ms: a millisecond of slack on either side.
+    const double ms = 1.0 / 86'400'000.0;
+    EXPECT_GE(header->StartObTime, before - ms);
+    EXPECT_LE(header->StartObTime, header->EndObTime);
+    EXPECT_LE(header->EndObTime, after + ms);
+}
+
 // A run saved as a data file loads into a fresh program and shows the same top chart.
 TEST(SpectrographRun, SavedRunLoadsBackWithTheSameChart) {
     QTemporaryDir savedDir;

@@ -1,4 +1,5 @@
 #include "spectrograph/datafiles/csv_export.h"
+#include "spectrograph/state/session_log.h"
 
 #include "common/date_value.h"
 #include "platform/fakes/memory_settings_store.h"
@@ -268,7 +269,7 @@ TEST(CsvExportOptions, StoredAndReadBack) {
     EXPECT_EQ(GetExpSettings(settings).ExpDateFormat, 0);
 }
 
-class Host : public CsvExportHost {
+class Host : public CsvExportHost, public state::SessionLog {
 public:
     bool askExportOptions(ExportOptions& options) override {
         ++asked;
@@ -277,7 +278,7 @@ public:
         options = *answer;
         return true;
     }
-    void setStatus(const QString& text) override { status = text; }
+    void setStatusText(const QString& text) override { status = text; }
     void AddtoLog(const QString& text) override { log << text; }
     void setBusyPointer(bool b) override { busy = b; }
     void applyNotesRules() override { ++notesRules; }
@@ -287,6 +288,8 @@ public:
     QString status;
     QStringList log;
     bool busy = false;
+    QString statusText() const override { return QString(); }
+    void setLastNamedRoutine(const QString&) override {}
 };
 
 class CsvExportRun : public ::testing::Test {
@@ -335,7 +338,7 @@ protected:
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     Host host;
-    CsvExport exporter{run, save, settings, prompts, host, [this] { return currentSource(); }};
+    CsvExport exporter{run, save, settings, prompts, host, host, [this] { return currentSource(); }};
 };
 
 TEST_F(CsvExportRun, ExportAllWritesEveryLineAndFreesTheGuard) {

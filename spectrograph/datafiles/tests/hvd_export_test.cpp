@@ -1,4 +1,5 @@
 #include "spectrograph/datafiles/hvd_export.h"
+#include "spectrograph/state/session_log.h"
 
 #include "platform/fakes/scripted_prompts.h"
 #include "tests/support/file_size_limit.h"
@@ -78,7 +79,7 @@ TEST(HvdValues, ChannelsCountFromTheLowEnd) {
     }
 }
 
-class Host : public HvdExportHost {
+class Host : public HvdExportHost, public state::SessionLog {
 public:
     bool pickExportChannels(ExportChoice& c, const QString& proposedPath, const HvdSource& source) override {
         proposed = proposedPath;
@@ -88,7 +89,7 @@ public:
         c = *answer;
         return true;
     }
-    void setStatus(const QString& text) override { status = text; }
+    void setStatusText(const QString& text) override { status = text; }
     void AddtoLog(const QString& text) override { log << text; }
     void setBusyPointer(bool b) override { busy = b; }
     std::optional<ExportChoice> answer;
@@ -97,6 +98,8 @@ public:
     QString status;
     QStringList log;
     bool busy = false;
+    QString statusText() const override { return QString(); }
+    void setLastNamedRoutine(const QString&) override {}
 };
 
 class HvdExportRun : public ::testing::Test {
@@ -151,7 +154,7 @@ protected:
     state::RunState run;
     platform::fakes::ScriptedPrompts prompts;
     Host host;
-    HvdExport exporter{run, prompts, host, [this] { return src; }};
+    HvdExport exporter{run, prompts, host, host, [this] { return src; }};
 };
 
 TEST_F(HvdExportRun, HeaderNotesAndValuesOfEveryGoodRecord) {

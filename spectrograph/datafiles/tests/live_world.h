@@ -29,7 +29,7 @@ namespace spectrograph::datafiles::testing {
 class LiveHost : public QuietSaveHost {
 public:
     void AddtoLog(const QString& text) override { log << text; }
-    void setStatus(const QString& text) override { status << text; }
+    void setStatusText(const QString& text) override { status << text; }
     void setVisible(const QString& control, bool visible) override { visibility[control] = visible; }
     void setChecked(const QString& control, bool checked) override { checks[control] = checked; }
     void setCaption(const QString& control, const QString& caption) override { captions[control] = caption; }

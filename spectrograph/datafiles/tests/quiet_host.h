@@ -6,7 +6,7 @@
 
 namespace spectrograph::datafiles::testing {
 
-class QuietSaveHost : public DataFileLog,
+class QuietSaveHost : public state::SessionLog,
                       public DataFileWindow,
                       public DataFileClock,
                       public DataFileRun,
@@ -16,7 +16,9 @@ class QuietSaveHost : public DataFileLog,
                       public DataFileNetwork {
 public:
     void AddtoLog(const QString&) override {}
-    void setStatus(const QString&) override {}
+    void setStatusText(const QString&) override {}
+    QString statusText() const override { return {}; }
+    void setLastNamedRoutine(const QString&) override {}
     void setWindowCaption(const QString&) override {}
     void setCaption(const QString&, const QString&) override {}
     void setVisible(const QString&, bool) override {}

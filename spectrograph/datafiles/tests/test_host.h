@@ -21,7 +21,7 @@ namespace spectrograph::datafiles::testing {
 class RecordingHost : public QuietSaveHost {
 public:
     void AddtoLog(const QString& text) override { log << text; }
-    void setStatus(const QString& text) override { status << text; }
+    void setStatusText(const QString& text) override { status << text; }
     void setWindowCaption(const QString& caption) override { windowCaption = caption; }
     void setCaption(const QString& control, const QString& caption) override { captions[control] = caption; }
     void setVisible(const QString& control, bool visible) override { visibility[control] = visible; }

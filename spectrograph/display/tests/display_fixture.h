@@ -10,10 +10,11 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/state/session_log.h"
 
 namespace spectrograph::display::testing {
 
-class RecordingNeighbours : public DisplayNeighbours {
+class RecordingNeighbours : public DisplayNeighbours, public state::SessionLog {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void LoadChunk(long first) override { chunks << first; }
@@ -36,6 +37,8 @@ public:
     QList<long> chunks;
     QList<int> selectedKinds;
     int bannerRedraws = 0;
+    void setStatusText(const QString&) override {}
+    QString statusText() const override { return QString(); }
 };
 
 struct DisplayFixture {
@@ -63,7 +66,7 @@ struct DisplayFixture {
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
         waterfall = std::make_unique<Waterfall>(
-            WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours});
+            WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours, neighbours});
         colours = std::make_unique<ColourControls>(*waterfall, colorFilesDir);
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();

@@ -11,6 +11,7 @@
 #include "platform/fakes/memory_clipboard.h"
 #include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/session_log.h"
 
 namespace spectrograph::display {
 namespace {
@@ -19,7 +20,7 @@ using testing::DisplayFixture;
 
 const double kRunStart = common::dateSerial(2024, 1, 5) + common::timeSerial(12, 34, 56.789);
 
-class FolderNeighbours : public PictureNeighbours {
+class FolderNeighbours : public PictureNeighbours, public state::SessionLog {
 public:
     explicit FolderNeighbours(QString folder) : m_folder(std::move(folder)) {}
     QString dataFolder() override { return m_folder; }
@@ -39,7 +40,7 @@ public:
     std::array<QImage, 2> banners() const override { return banner; }
     std::int32_t sweepsInRun() const override { return sweeps; }
     void AddtoLog(const QString& text) override { log << text; }
-    void setStatus(const QString& text) override { status = text; }
+    void setStatusText(const QString& text) override { status = text; }
     void SetChartTimes(double start, double end) override { shown = {start, end}; }
     double dataStart() const override { return kRunStart; }
     double dataEnd() const override { return kRunStart + 0.01; }
@@ -52,6 +53,8 @@ public:
     std::int32_t sweeps = 0;
     std::array<QImage, 2> banner;
     std::optional<std::pair<double, double>> shown;
+    QString statusText() const override { return QString(); }
+    void setLastNamedRoutine(const QString&) override {}
 };
 
 struct SaverWorld {
@@ -62,7 +65,7 @@ struct SaverWorld {
     platform::fakes::MemoryClipboard clipboard;
     platform::fakes::ManualClock clock;
     FolderNeighbours n{dir.path() + u'/'};
-    PictureSaver saver{*f.waterfall, f.run, f.d, shell, options, f.prompts, clipboard, clock, n};
+    PictureSaver saver{*f.waterfall, f.run, f.d, shell, options, f.prompts, clipboard, clock, n, n};
 
     SaverWorld() {
         options.PicFormat = QStringLiteral("JPG");

@@ -8,6 +8,7 @@
 #include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/icom_receiver.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "tests/support/civ_radio_simulator.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/receiver_simulator.h"
@@ -24,9 +25,9 @@ QString frameText(const QByteArray& frame) {
 }
 
 // What the coupling passes on, in order: clients' frames as "code payload", the rest by name.
-class RecordingHost : public IcomHost {
+class RecordingHost : public IcomHost, public state::SessionLog {
 public:
-    void setStatus(const QString& text) override { status = text; }
+    void setStatusText(const QString& text) override { status = text; }
     void setLastNamedRoutine(const QString&) override {}
     void SendtoClients(const network::ServerMessage& message) override {
         out << frameText(network::encode(message));
@@ -47,6 +48,8 @@ public:
     QStringList out;
     QString status;
     bool connected = true;
+    void AddtoLog(const QString&) override {}
+    QString statusText() const override { return QString(); }
 };
 
 class RecordingWindows : public IcomWindows {
@@ -76,8 +79,9 @@ struct Bench {
     RecordingHost host;
     RecordingWindows windows;
     std::unique_ptr<testsupport::CivRadioSimulator> radio;
-    IcomCoupling coupling{IcomCoupling::Services{
-        run, settings, prompts, wait, host, [this] { return platform::makeSerialPort(&settings, kApp); }}};
+    IcomCoupling coupling{IcomCoupling::Services{run, settings, prompts, wait, host, host, [this] {
+                                                     return platform::makeSerialPort(&settings, kApp);
+                                                 }}};
 };
 
 TEST(IcomCoupling, ServerTuningIsAnnouncedBusyFreeAndTunedInOrder) {

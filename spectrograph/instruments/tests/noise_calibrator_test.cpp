@@ -12,6 +12,7 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/instruments/noise_calibrator.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "tests/support/calibrator_simulator.h"
 #include "tests/support/receiver_simulator.h"
@@ -23,7 +24,7 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 
 // The main window's side: temperatures kept, hand-overs recorded, sums counted per tick.
-class RecordingHost : public CalibratorHost {
+class RecordingHost : public CalibratorHost, public state::SessionLog {
 public:
     void EraseCalArrays() override { ++erased; }
     void SetCalTemp(int step, double temperatureK) override {
@@ -53,6 +54,9 @@ public:
     QString loaded, calFile;
     bool live = true;
     QStringList log;
+    void setStatusText(const QString&) override {}
+    QString statusText() const override { return QString(); }
+    void setLastNamedRoutine(const QString&) override {}
 };
 
 using PortMaker = std::function<std::unique_ptr<platform::SerialPort>(platform::fakes::MemorySettingsStore&)>;
@@ -62,7 +66,7 @@ struct Fixture {
     explicit Fixture(const PortMaker& makePort, const platform::Clock* dates = nullptr)
         : calibrator(makePort(settings),
                      NoiseCalibrator::Services{settings, prompts, wait, dates ? *dates : clock, run, options,
-                                               host, false}) {
+                                               host, host, false}) {
         host.point = &options.CalibrationPoint;
     }
     QString setting(const char* key) const {

@@ -8,6 +8,7 @@
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "spectrograph/instruments/schedule_timer.h"
+#include "spectrograph/state/session_log.h"
 
 namespace spectrograph::instruments::testing {
 
@@ -87,9 +88,9 @@ private:
     QStringList& m_journal;
 };
 
-class FakeView : public ScheduleView {
+class FakeView : public ScheduleView, public state::SessionLog {
 public:
-    QString statusText;
+    QString statusLine;
     QStringList logLines;
     bool timer = false;
     bool checked = false;
@@ -97,9 +98,10 @@ public:
     int expiredShown = 0;
     int serverAsked = 0;
 
-    void setStatus(const QString& text) override { statusText = text; }
-    QString status() const override { return statusText; }
-    void log(const QString& text) override { logLines << text; }
+    void setStatusText(const QString& text) override { statusLine = text; }
+    QString statusText() const override { return statusLine; }
+    void AddtoLog(const QString& text) override { logLines << text; }
+    void setLastNamedRoutine(const QString&) override {}
     void setTimeLabel(const QString&) override {}
     void setRunFromFileChecked(bool c) override { checked = c; }
     bool runFromFileChecked() const override { return checked; }
@@ -123,8 +125,8 @@ struct ScheduleWorld {
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;
     double now = common::dateSerial(2024, 12, 2) + common::timeSerial(12, 0, 0);
-    ScheduleTimer timer{ScheduleTimerServices{run, options, data, runControl, settings, client, view, store,
-                                              launcher, finder, [this] { return now; }}};
+    ScheduleTimer timer{ScheduleTimerServices{run, options, data, runControl, settings, client, view, view,
+                                              store, launcher, finder, [this] { return now; }}};
 
     // Advances the clock by seconds and ticks.
     void tickAfter(double seconds) {

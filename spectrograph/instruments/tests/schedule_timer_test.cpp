@@ -67,18 +67,18 @@ TEST(TimedObservation, WaitsStartsSavesEndsAndRepeatsDaily) {
     w.tickAfter(60);
     EXPECT_TRUE(w.journal.isEmpty());
     EXPECT_TRUE(
-        w.view.statusText.startsWith(QStringLiteral("Schedule waiting: 12/02/2024 - 12:02:00 12/02/2024")));
+        w.view.statusLine.startsWith(QStringLiteral("Schedule waiting: 12/02/2024 - 12:02:00 12/02/2024")));
     EXPECT_TRUE(w.view.timer);
     w.tickAfter(60);
     EXPECT_EQ(w.journal, (QStringList{"start", "live on"}));
     EXPECT_EQ(w.run.ScheduleState, 2);
-    EXPECT_EQ(w.view.statusText, QStringLiteral("Schedule Running Until 12/02/2024   12:05:00 Esc Cancels."));
+    EXPECT_EQ(w.view.statusLine, QStringLiteral("Schedule Running Until 12/02/2024   12:05:00 Esc Cancels."));
     w.tickAfter(179);
     EXPECT_EQ(w.run.ScheduleState, 2);
     w.tickAfter(1);
     EXPECT_EQ(w.journal, (QStringList{"start", "live on", "live off", "stop"}));
     EXPECT_TRUE(w.view.logLines.contains(QStringLiteral("Timed Observation .. Ended 12:05:00")));
-    EXPECT_EQ(w.view.statusText, QStringLiteral("Running daily timed observation - Starts at 12:02:00"));
+    EXPECT_EQ(w.view.statusLine, QStringLiteral("Running daily timed observation - Starts at 12:02:00"));
     EXPECT_EQ(w.run.ScheduleState, 1);
     EXPECT_NEAR(w.data.skdStartDateTime, dateSerial(2024, 12, 3) + timeSerial(12, 2, 0), 1e-9);
     EXPECT_TRUE(w.launcher.launches().isEmpty());
@@ -148,7 +148,7 @@ TEST(DailySchedule, WaitingForTomorrowIsLoggedOnce) {
     for (int i = 0; i < 5; ++i)
         w.tickAfter(1);
     const QString waiting = QStringLiteral("Waiting for 12/03/2024 schedule.     Esc Cancels.");
-    EXPECT_EQ(w.view.statusText, waiting);
+    EXPECT_EQ(w.view.statusLine, waiting);
     EXPECT_EQ(w.view.logLines.count(waiting), 1);
     EXPECT_TRUE(w.view.timer);  // a daily schedule never expires
     EXPECT_EQ(w.run.ScheduleState, 0);
@@ -180,7 +180,7 @@ TEST(DatedSchedule, RunsTheEarliestWindowNotBegunThenExpires) {
     EXPECT_EQ(w.launcher.launches().size(), 1);
 
     w.tickAfter(1);
-    EXPECT_EQ(w.view.statusText, QStringLiteral("Schedule expired."));
+    EXPECT_EQ(w.view.statusLine, QStringLiteral("Schedule expired."));
     EXPECT_EQ(w.view.expiredShown, 1);
     EXPECT_EQ(w.view.reportWindowsClosed, 1);
     EXPECT_FALSE(w.options.DorvaneDoSchedule);
@@ -292,10 +292,10 @@ TEST(ClientSchedule, JoinsTheServersRunAndDisconnectsAfter) {
     armTable(w, {window(w.now + kMinute, w.now + 3 * kMinute)}, false);
     w.tickAfter(60);
     EXPECT_EQ(w.journal, QStringList{"connect"});
-    EXPECT_EQ(w.view.statusText, QStringLiteral("Waiting for Connection....Esc Cancels"));
+    EXPECT_EQ(w.view.statusLine, QStringLiteral("Waiting for Connection....Esc Cancels"));
     EXPECT_TRUE(w.view.logLines.contains(QStringLiteral("Running Timed Observation.")));
     w.tickAfter(1);
-    EXPECT_EQ(w.view.statusText, QStringLiteral("Waiting for Scanning....Esc Cancels"));
+    EXPECT_EQ(w.view.statusLine, QStringLiteral("Waiting for Scanning....Esc Cancels"));
     EXPECT_EQ(w.run.ScheduleState, 1);
     w.run.Scanning = true;  // the server's sweeps arrive
     w.tickAfter(1);
@@ -332,9 +332,9 @@ TEST(ClientSchedule, FailedJoinsTryAgainWhileArmed) {
             armTable(w, {window(w.now + kMinute, w.now + 5 * kMinute)}, false);
         }
         w.tickAfter(60);
-        for (int i = 0; i < 20 && w.view.statusText != QString::fromLatin1(c.status); ++i)
+        for (int i = 0; i < 20 && w.view.statusLine != QString::fromLatin1(c.status); ++i)
             w.tickAfter(1);
-        EXPECT_EQ(w.view.statusText, QString::fromLatin1(c.status)) << c.name;
+        EXPECT_EQ(w.view.statusLine, QString::fromLatin1(c.status)) << c.name;
         EXPECT_EQ(w.run.ScheduleState, 0) << c.name;
         EXPECT_EQ(w.view.timer, !c.timed) << c.name;
         if (c.timed)
@@ -381,7 +381,7 @@ TEST(ScheduleCancel, EscapeDisarmsTheScheduleAndDropsItsPendingWindow) {
     ASSERT_EQ(w.run.ScheduleState, 1);
     w.run.EscPressed = true;
     w.tickAfter(1);
-    EXPECT_EQ(w.view.statusText, QStringLiteral(" Schedule CANCELED by lifeform!"));
+    EXPECT_EQ(w.view.statusLine, QStringLiteral(" Schedule CANCELED by lifeform!"));
     EXPECT_FALSE(w.options.DorvaneDoSchedule);
     EXPECT_FALSE(w.run.EscPressed);
     EXPECT_EQ(w.view.reportWindowsClosed, 1);

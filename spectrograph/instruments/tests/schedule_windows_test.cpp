@@ -41,7 +41,7 @@ QByteArray reportFor(int y, int m, int d, const QByteArray& rows) {
 struct Windows : ScheduleWorld {
     platform::fakes::ScriptedPrompts prompts;
     ScheduleLoader loader{ScheduleLoaderServices{options, data, store, [this] { return now; },
-                                                 [this](const QString& t) { view.log(t); }}};
+                                                 [this](const QString& t) { view.AddtoLog(t); }}};
     std::function<void()> dateEntry = [] {};
     ScheduleCommands commands{ScheduleCommandServices{run, options, data, timer, loader, view, prompts, store,
                                                       [] { return QStringLiteral("/nowhere"); },
@@ -213,10 +213,10 @@ TEST(ReportWindow, ListsArmsAndNeverReplacesAnArmedTable) {
         activate->click();
         EXPECT_TRUE(w.options.DorvaneDoSchedule);
         EXPECT_EQ(w.storedDoSchedule(), QStringLiteral("True"));
-        EXPECT_EQ(w.view.statusText, QStringLiteral("Schedule Activated"));
+        EXPECT_EQ(w.view.statusLine, QStringLiteral("Schedule Activated"));
         EXPECT_TRUE(w.view.timer);
         w.tickAfter(1);
-        EXPECT_TRUE(w.view.statusText.startsWith(QStringLiteral("Schedule waiting: 12/02/2024 - 12:55:00")));
+        EXPECT_TRUE(w.view.statusLine.startsWith(QStringLiteral("Schedule waiting: 12/02/2024 - 12:55:00")));
         EXPECT_EQ(activate->text(), QStringLiteral("Press to Deactivate"));
         EXPECT_FALSE(form.findChild<QLineEdit*>(QStringLiteral("txtEndOffset"))->isEnabled());
 
@@ -250,7 +250,7 @@ TEST(ReportWindow, ListsArmsAndNeverReplacesAnArmedTable) {
     activate->click();
     EXPECT_FALSE(w.options.DorvaneDoSchedule);
     EXPECT_EQ(w.storedDoSchedule(), QStringLiteral("False"));
-    EXPECT_EQ(w.view.statusText, QStringLiteral("Schedule De-Activated"));
+    EXPECT_EQ(w.view.statusLine, QStringLiteral("Schedule De-Activated"));
     EXPECT_FALSE(w.view.timer);
 
     // A bad time in the report is shown with its line, not logged.

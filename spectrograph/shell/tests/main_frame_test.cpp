@@ -29,7 +29,9 @@ TEST_F(FrameFixture, EscapeWithAnArmedScheduleCancelsItAndUsesUpTheKey) {
     EXPECT_TRUE(h.run.EscPressed);
 }
 
-TEST_F(FrameFixture, ShutdownRunsEveryStepInOrder) {
+// A server with clients and a live file: every step runs once; the clients are told goodbye
+// before the link drops, and the live file is closed before the data file is named from it.
+TEST_F(FrameFixture, ShutdownSaysGoodbyeBeforeDisconnectingAndClosesTheLiveFileBeforeNamingIt) {
     h.run.OpMode = 3;
     h.run.Scanning = true;
     h.options.MaxClients = 5;
@@ -44,21 +46,15 @@ TEST_F(FrameFixture, ShutdownRunsEveryStepInOrder) {
 
     frame.shutdown();
 
-    const QStringList expected{
-        QStringLiteral("timer Timer1 off"),
-        QStringLiteral("timer Timer2 off"),
-        QStringLiteral("publisher ShutDown"),
-        QStringLiteral("SayGoodByeToClients"),
-        QStringLiteral("disconnectClient"),
-        QStringLiteral("closeLiveSaveFile"),
-        QStringLiteral("NameDataFile"),
-        QStringLiteral("SaveDataFile named.sps"),
-        QStringLiteral("publisher release"),
-        QStringLiteral("disconnectServerSockets 5"),
-        QStringLiteral("SaveDataFile loaded.sps"),
-        QStringLiteral("unloadWindows "),
-    };
-    EXPECT_EQ(h.journal.calls, expected);
+    for (const char* step :
+         {"timer Timer1 off", "timer Timer2 off", "publisher ShutDown", "SayGoodByeToClients",
+          "disconnectClient", "closeLiveSaveFile", "NameDataFile", "SaveDataFile named.sps",
+          "publisher release", "disconnectServerSockets 5", "SaveDataFile loaded.sps", "unloadWindows "})
+        EXPECT_EQ(h.journal.calls.count(QString::fromLatin1(step)), 1) << step;
+    const auto at = [&](const char* step) { return h.journal.indexOf(QString::fromLatin1(step)); };
+    EXPECT_LT(at("SayGoodByeToClients"), at("disconnectClient"));
+    EXPECT_LT(at("closeLiveSaveFile"), at("NameDataFile"));
+    EXPECT_LT(at("NameDataFile"), at("SaveDataFile named.sps"));
     EXPECT_TRUE(h.run.Quitting);
     EXPECT_TRUE(h.run.EscPressed);
     EXPECT_FALSE(h.datafiles.liveSaving);

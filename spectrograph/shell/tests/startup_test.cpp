@@ -66,7 +66,8 @@ TEST(Startup, EmptyStoreGivesDefaultsAndMakesFoldersOnceWithOneMessage) {
     EXPECT_TRUE(again.prompts.messages().isEmpty());
 }
 
-TEST(Startup, StoredServerModeWithAutoStartListensAndStarts) {
+// Server mode is selected with the channel count already set, and the run starts right after it.
+TEST(Startup, ServerAutoStartStartsTheRunRightAfterSelectingServerMode) {
     platform::fakes::MemorySettingsStore s;
     store(s, QStringLiteral("SupportDir"), QDir::tempPath());
     store(s, QStringLiteral("OpMode"), QStringLiteral("3"));

@@ -1,0 +1,175 @@
+#pragma once
+// The program's parts in the order main() makes them: the platform's services, the state, the
+// main window with the shell's services over it, the features made before the core, the forms;
+// then the per-feature binders, each hooking one feature to its menu entries and windows.
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/http_get.h"
+#include "platform/process.h"
+#include "platform/settings_store.h"
+#include "platform/ui/qt_user_prompts.h"
+#include "platform/ui_wait.h"
+#include "spectrograph/datafiles/ui/data_file_forms.h"
+#include "spectrograph/display/annotations.h"
+#include "spectrograph/display/banners.h"
+#include "spectrograph/display/ui/feature_links.h"
+#include "spectrograph/network/bus_publisher_object.h"
+#include "spectrograph/network/chart_links.h"
+#include "spectrograph/network/jis_peer.h"
+#include "spectrograph/network/jis_reader.h"
+#include "spectrograph/network/messenger_link.h"
+#include "spectrograph/network/publisher_link.h"
+#include "spectrograph/network/strip_chart_source.h"
+#include "spectrograph/network/ui/publisher_window.h"
+#include "spectrograph/network/ui/uds_form.h"
+#include "spectrograph/shell/log_and_status.h"
+#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/shell_services.h"
+#include "spectrograph/shell/startup.h"
+#include "spectrograph/shell/ui/chart_wiring.h"
+#include "spectrograph/shell/ui/form_main.h"
+#include "spectrograph/shell/ui/form_wiring.h"
+#include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
+
+namespace spectrograph::shell {
+class ClockSync;
+class ScheduleWiring;
+}  // namespace spectrograph::shell
+namespace spectrograph::network {
+class AntennaLink;
+}
+
+namespace spectrograph::program {
+
+inline constexpr shell::ProgramVersion kVersion{0, 1, 0};
+
+struct Platform {
+    platform::SystemClock clock;
+    std::unique_ptr<platform::SettingsStore> settings = platform::makeIniSettingsStore();
+    std::unique_ptr<platform::ProcessLauncher> launcher = platform::makeProcessLauncher();
+    std::unique_ptr<platform::ProcessFinder> finder = platform::makeProcessFinder();
+    std::unique_ptr<platform::Clipboard> clipboard = platform::makeSystemClipboard();
+    platform::UiWait uiWait{clock};
+};
+
+struct State {
+    State();
+    state::RunState run;
+    state::ShellState shell;
+    state::ShellOptions options;
+    // The per-user folder of the station's lists (antennas, annotation labels, banners).
+    QString dataFolder;
+};
+
+// The main window and the shell's services over it.
+struct Window {
+    Window(Platform& platform, State& state);
+    shell::FormMain form;
+    platform::QtUserPrompts prompts{&form};
+    shell::OptionReader reader;
+    shell::UtTime ut;
+    shell::SessionLog log;
+    shell::LogAndStatus logAndStatus;
+    state::UiReplyWait replyWait;
+};
+
+// The features the run control and the network code ask for, made before the core; the
+// annotations and banners reach the charts once the core is attached.
+struct Peers {
+    Peers(Platform& platform, State& state, Window& window);
+    void attach(shell::SpectrographCore& core) { charts = &core; }
+    shell::FeatureLinks links();
+    // Shows the strip chart's data-source window, made on first use.
+    void showUdsForm();
+
+    Window& window;
+    State& state;
+    shell::SpectrographCore* charts = nullptr;
+    display::ChartPointer* chartPointer = nullptr;
+    // The publisher program on the session bus, started by the bus or from beside this program.
+    network::BusPublisherObject publisherObject;
+    network::ListPublisherWindow publisherWindow;
+    network::BusPublisherLink publisher;
+    network::JisPeer jisPeer;
+    display::Annotations annotationTable;
+    QList<QPointer<QWidget>> bannerViews;
+    display::Banners bannerPictures;
+    display::AnnotationLinks annotations;
+    display::BannerLinks banners;
+    // The planner's information server.
+    network::JisReader informationStream;
+    // The strip-chart recorder's data source; its window serves while it is loaded.
+    network::StripChartSource stripChart;
+    // The recorder's messenger, connected at run start when asked for.
+    network::MessengerLink messenger;
+    QPointer<network::UDSForm> udsForm;
+};
+
+shell::CoreServices coreServices(Platform& platform, State& state, Window& window, Peers& peers);
+
+// The forms over the core: the charts' controls and pop-up, the data-file windows.
+struct Forms {
+    Forms(State& state, Window& window, Peers& peers, shell::SpectrographCore& core);
+    // Changed annotations are offered for saving before another data file is chosen: this
+    // connection is made before the loader's.
+    bool annotationCheck;
+    shell::FormWiring wiring;
+    network::ChartLinks chartLinks;
+    shell::ChartWiring chartWiring;
+    datafiles::DataFileForms dataFileForms;
+};
+
+// What the binders share; some binders leave a part here for the frame and start-up.
+struct Program {
+    Platform& platform;
+    State& state;
+    Window& window;
+    Peers& peers;
+    shell::SpectrographCore& core;
+    Forms& forms;
+    shell::ScheduleWiring* schedules = nullptr;
+    shell::ClockSync* clockSync = nullptr;
+    network::AntennaLink* antenna = nullptr;
+    std::function<void(int)> setPriority;
+    std::function<void(int)> checkForNews;
+};
+
+// A binder hooks one feature up and returns what must live as long as the program.
+using Binder = std::shared_ptr<void> (*)(Program&);
+
+std::shared_ptr<void> bindAnnotations(Program& p);
+std::shared_ptr<void> bindBanners(Program& p);
+std::shared_ptr<void> bindSchedules(Program& p);
+std::shared_ptr<void> bindClock(Program& p);
+std::shared_ptr<void> bindPriority(Program& p);
+std::shared_ptr<void> bindHelp(Program& p);
+std::shared_ptr<void> bindCombine(Program& p);
+std::shared_ptr<void> bindPublisher(Program& p);
+std::shared_ptr<void> bindStripChart(Program& p);
+std::shared_ptr<void> bindInformationStream(Program& p);
+std::shared_ptr<void> bindMessenger(Program& p);
+std::shared_ptr<void> bindAntenna(Program& p);
+std::shared_ptr<void> bindStation(Program& p);
+std::shared_ptr<void> bindSessionLog(Program& p);
+std::shared_ptr<void> bindQuit(Program& p);
+
+// The services the frame and the start-up call, once the binders have run.
+shell::ShellServices shellServices(Program& p);
+// After the start-up has read the options.
+void afterStart(Program& p);
+
+}  // namespace spectrograph::program

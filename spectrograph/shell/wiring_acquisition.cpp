@@ -1,0 +1,416 @@
+#include "spectrograph/shell/wiring_acquisition.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "common/date_value.h"
+#include "common/file_routines.h"
+#include "common/number_text.h"
+#include "common/text_1252.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+#include "platform/tcp_socket.h"
+#include "platform/ui_wait.h"
+#include "platform/user_prompts.h"
+#include "spectrograph/acquisition/bridge_receiver.h"
+#include "spectrograph/acquisition/companion_programs.h"
+#include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/acquisition/dual_controls.h"
+#include "spectrograph/acquisition/receiver_kinds.h"
+#include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/run_trace.h"
+#include "spectrograph/acquisition/sdr14_device.h"
+#include "spectrograph/acquisition/sdr14_receiver.h"
+#include "spectrograph/acquisition/serial_receiver.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/datafiles/csv_export.h"
+#include "spectrograph/datafiles/data_file_names.h"
+#include "spectrograph/datafiles/data_file_windows.h"
+#include "spectrograph/datafiles/datafile_host.h"
+#include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_info.h"
+#include "spectrograph/datafiles/header_editor.h"
+#include "spectrograph/datafiles/hvd_export.h"
+#include "spectrograph/datafiles/live_files.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/recovery.h"
+#include "spectrograph/datafiles/save_commands.h"
+#include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/web_index.h"
+#include "spectrograph/display/banners.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/control_model.h"
+#include "spectrograph/display/display_neighbours.h"
+#include "spectrograph/display/image_comment.h"
+#include "spectrograph/display/picture_saver.h"
+#include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/calibrator_link.h"
+#include "spectrograph/instruments/icom_coupling.h"
+#include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/instruments/voltmeter.h"
+#include "spectrograph/network/frames.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/network/net_server.h"
+#include "spectrograph/network/network_host.h"
+#include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/run_control.h"
+#include "spectrograph/network/waiter.h"
+#include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/clock_sync.h"
+#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/log_and_status.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/wiring_acquisition.h"
+#include "spectrograph/shell/wiring_core.h"
+
+namespace spectrograph::shell {
+namespace {
+
+class DisplayHooksImpl final : public acquisition::DisplayHooks {
+public:
+    explicit DisplayHooksImpl(SpectrographCore& core) : c(core) {}
+    void ResetColorOffset(int which) override { c.colours().ResetColorOffset(which); }
+    void SetUpCharts() override { c.displayServices().SetUpCharts(); }
+    void ShowLowerDisplay() override { c.waterfall().ShowLowerDisplay(); }
+    void HideLowerDisplay() override { c.waterfall().HideLowerDisplay(); }
+    bool bottomDisplayHidden() const override { return c.display().HideLowerDisplay; }
+    void setSliderLimit(int adcMax) override {
+        c.controlModel().setValue(QStringLiteral("SliderLimit:max"), adcMax);
+        c.controlModel().setValue(QStringLiteral("SliderLimit"), adcMax);
+    }
+    void resizeChannelArrays(int channels) override {
+        state::resizeNormalisation(c.display(), channels);
+        c.pipeline().statistics().resize(channels);
+        c.services().run.correction.channelsChanged(channels, c.services().run.CollectingSeed);
+    }
+    double colorGain() const override { return c.display().ColorGain; }
+    void resizeMainWindow() override { c.services().controls.relayout(); }
+    void checkCorrection() override { c.corrections().checkCorrection(); }
+    void showIcomPanel() override { c.icom().showIcomPanel(); }
+    void setStripChartReceivers(int count) override {
+        c.services().features.stripChart.setStripChartReceivers(count);
+    }
+    SpectrographCore& c;
+};
+
+class RunWindowImpl final : public acquisition::RunWindow {
+public:
+    explicit RunWindowImpl(SpectrographCore& core) : c(core) {}
+    ControlSurface& ui() const { return c.services().controls; }
+    void setControlCaption(const QString& name, const QString& caption) override {
+        c.setCaption(name, caption);
+    }
+    void setControlEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
+    void setControlVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
+    void setControlChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
+    void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
+    QString frequencyBoxText(bool high) const override {
+        return c.controlModel().caption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"));
+    }
+    void setFrequencyBoxText(bool high, const QString& text) override {
+        c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), text);
+    }
+    SpectrographCore& c;
+};
+
+class RunFilesImpl final : public acquisition::RunFiles {
+public:
+    explicit RunFilesImpl(SpectrographCore& core) : c(core) {}
+    bool CheckDataDirectory() override { return c.names().CheckDataDirectory(); }
+    bool LoadedHeaderChanged() const override { return c.save().LoadedHeaderChanged; }
+    void clearLoadedHeaderChanged() override { c.save().LoadedHeaderChanged = false; }
+    void mnuSave_Click() override { c.saveCommands().mnuSave_Click(); }
+    bool saveOnConnectChecked() const override { return c.services().options.SaveOnConnect; }
+    bool SaveOnDemand() const override { return c.services().options.SaveOnDemand; }
+    void InitLiveSave() override { c.live().InitLiveSave(); }
+    bool LiveSaving() const override { return c.live().LiveSaving(); }
+    void setLiveSaving(bool on) override { c.live().setLiveSaving(on); }
+    void cmdXsave_Click() override { c.saveCommands().cmdXsave_Click(); }
+    bool liveFileOpen() const override { return c.live().files().isOpen(); }
+    void closeLiveFile() override { c.live().closeLiveSaveFile(); }
+    bool DataSaved() const override { return c.save().DataSaved; }
+    void setDataSaved(bool saved) override { c.save().DataSaved = saved; }
+    void CheckForSave() override { c.saveCommands().CheckForSave(); }
+    void resetSaveRange() override {
+        c.save().StartSave = 0;
+        c.save().EndSave = 0;
+    }
+    void clearLoadedFileName() override { c.spsFile().closeLoadedFile(); }
+    double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const override {
+        return acquisition::runSweepPeriod(numSweeps, startObTime, endObTime);
+    }
+    void takeStationHeader(int16_t timeZone, const QString& notes) override {
+        c.takeStationHeader();
+        c.data().FileHeader.TimeZone = timeZone;
+        c.data().TempNotesString = notes.toLatin1();
+        // The run's start names the live files started with it.
+        c.data().FileHeader.StartObTime = c.display().StartObTime;
+    }
+    SpectrographCore& c;
+};
+
+class RunChartsImpl final : public acquisition::RunCharts {
+public:
+    explicit RunChartsImpl(SpectrographCore& core) : c(core) {}
+    void SetUpCharts() override { c.displayServices().SetUpCharts(); }
+    void clearChartPictures() override { shell::clearChartPictures(c); }
+    void DrawTic() override { c.waterfall().DrawTic(); }
+    QString bannerInUse(int which) const override {
+        return c.services().options.BannerInUse[which == 1 ? 1 : 0];
+    }
+    void setBannerInUse(int which, const QString& text) override {
+        c.services().options.BannerInUse[which == 1 ? 1 : 0] = text;
+    }
+    void setChannelCount(int32_t channels) override {
+        int32_t count = channels;
+        c.selection().SetNumChannels(count);
+    }
+    SpectrographCore& c;
+};
+
+class RunNetworkImpl final : public acquisition::RunNetwork {
+public:
+    explicit RunNetworkImpl(SpectrographCore& core) : c(core) {}
+    void CountClients() override { c.server().CountClients(); }
+    int NumClients() const override { return c.net().NumClients; }
+    void SendTextToClients(const QString& text) override { c.server().SendTextToClients(text); }
+    void announceRunStart() override {
+        c.server().send(network::from_server::RunStarted{});
+        c.server().send(network::from_server::ScanState{true});
+    }
+    void announceRunStopped() override { c.server().send(network::from_server::RemoteSweepStopped{}); }
+    void SendParamsToClients() override { c.server().SendParamsToClients(); }
+    bool clientConnected() const override { return c.client().isConnected(); }
+    void SendParamsToServer() override { c.client().SendParamsToServer(); }
+    void requestParameters() override { (void)c.client().sendRequest(network::from_client::ParamsRequest{}); }
+    void requestStart() override { (void)c.client().sendRequest(network::from_client::StartRun{}); }
+    void requestInputState() override {
+        (void)c.client().sendRequest(network::from_client::InputStateRequest{});
+    }
+    void cmdConnect_Click() override { c.client().cmdConnectClick(); }
+    bool DisconnectingFromServer() const override { return c.net().DisconnectInProgress; }
+    void disconnectClient() override { c.client().disconnectSocket(); }
+    SpectrographCore& c;
+};
+
+class RunClockImpl final : public acquisition::RunClock {
+public:
+    explicit RunClockImpl(SpectrographCore& core) : c(core) {}
+    double TimeZoneOffsetHours() const override { return timeZoneOffsetHours(c.services().clock); }
+    void UpdateClock() override {
+        if (c.clockSync())
+            c.clockSync()->UpdateClock();
+    }
+    void InitSyncOnRun() override {
+        if (c.clockSync())
+            c.clockSync()->InitSyncOnRun();
+    }
+    void keepClockAutoUpdate() override {
+        if (c.clockSync())
+            c.clockSync()->keepAutoUpdate();
+    }
+    void restoreClockAutoUpdate() override {
+        if (c.clockSync())
+            c.clockSync()->restoreAutoUpdate();
+    }
+    double clockCorrectionMs() const override { return c.clockSync() ? c.clockSync()->correctionMs() : 0.0; }
+    void Pause(double seconds) override {
+        (void)c.services().uiWait.wait(static_cast<int>(seconds * 1000), {}, 10);
+    }
+    SpectrographCore& c;
+};
+
+class PipelineLinksImpl final : public acquisition::PipelineLinks {
+public:
+    explicit PipelineLinksImpl(SpectrographCore& core) : c(core) {}
+    void setClientsLabel(const QString& text) override { c.setCaption(QStringLiteral("LBLClients"), text); }
+    void StopChart() override { c.runController().StopChart(); }
+    void DoPictureSaves() override { c.pictures().DoPictureSaves(); }
+    bool jisConnected() const override { return c.services().features.informationStream.jisConnected(); }
+    void connectJisAsync() override {
+        c.services().features.informationStream.connectJisAsync([this] { c.pipeline().jisConnected(); });
+    }
+    void writeJis(const QByteArray& request) override {
+        c.services().features.informationStream.writeJis(request);
+    }
+    void GetSendData(double value, int channel) override {
+        c.services().features.stripChart.GetSendData(value, channel);
+    }
+    void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
+        c.voltmeter().setVoltmeterLabel(name, index, text);
+    }
+    int calibratorStep() const override { return c.calibrator().calibratorStep(); }
+    SpectrographCore& c;
+};
+
+class PicturesImpl final : public acquisition::RunPictures, public network::NetPictures {
+public:
+    explicit PicturesImpl(SpectrographCore& core) : c(core) {}
+    void DoPictureSaves() override { c.pictures().DoPictureSaves(); }
+    void SaveAPicture(int chartCode) override { c.pictures().SaveAPicture(chartCode); }
+    void clearRunPictures() override {
+        c.services().shell.TopPics = QStringList{QString()};
+        c.services().shell.BottomPics = QStringList{QString()};
+    }
+    // A connection starts the average column afresh.
+    void resetColumnSweepCount() override { c.pipeline().statistics().restartAverage(); }
+    SpectrographCore& c;
+};
+
+class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
+public:
+    explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
+    ControlSurface& ui() const { return c.services().controls; }
+    void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
+    void setChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
+    bool isChecked(const QString& name) const override { return ui().isChecked(name); }
+    void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
+    void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+        ui().setBackground(name, rgb);
+    }
+    void cmdStart_Click() override { c.runController().cmdStart_Click(); }
+    void waitWhile(const std::function<bool()>& condition) override {
+        // Escape does not end a collection: only the run's end or the program's.
+        while (condition()) {
+            if (c.services().uiWait.wait(
+                    -1, [&] { return !condition(); }, 10) == platform::WaitEnd::Quit)
+                return;
+        }
+    }
+    void LoadChunk(long firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
+    bool readLoadedSweeps(std::int64_t first, std::int64_t count,
+                          const std::function<void(const QByteArray&)>& each) override {
+        return c.spsFile().readLoadedSweeps(first, count, each);
+    }
+    void replaySweep(const QByteArray& record) override {
+        c.ring().putReplayRecord(record);
+        c.processScan(c.ring().currentRecord());
+    }
+    double utNow() const override { return c.services().ut.correctedNow(); }
+    QString LiveSaveFile() const override { return c.save().LiveSaveFile; }
+    SpectrographCore& c;
+};
+
+class AcquisitionHooksImpl final : public AcquisitionHooks {
+public:
+    explicit AcquisitionHooksImpl(SpectrographCore& core) : c(core) {}
+    void UpdateIntervalChecks(int intervalMs) override {
+        if (intervalMs > 0)
+            c.runController().sweepTimer().setInterval(intervalMs);
+    }
+    void SelectSpecMenu(int spec) override { c.selection().SelectSpecMenu(spec); }
+    void InitByteBuffers() override { c.ring().InitByteBuffers(); }
+    void SetNumChannels(int channels) override {
+        int32_t n = channels;
+        c.selection().SetNumChannels(n);
+        c.waterfall().ClearScreenBuffer();
+    }
+    void cmdStartClick() override { c.runController().cmdStart_Click(); }
+    void setStartButtonVisible(bool visible) override {
+        c.runController().runButtons().setStartVisible(visible);
+    }
+    void setSaveButtonVisible(bool visible) override {
+        c.runController().runButtons().setSaveVisible(visible);
+    }
+    void StopChart() override { c.runController().StopChart(); }
+    void FillCalTemp(double calibrationPointK) override { c.corrections().FillCalTemp(calibrationPointK); }
+    void GetSDR14Defaults() override { c.sdr14().GetSDR14Defaults(); }
+    void LoadCorrectionArray(const QString& file) override {
+        (void)c.corrections().LoadCorrectionArray(file);
+    }
+    SpectrographCore& c;
+};
+
+// Run stop ends the schedule timer.
+class RunSchedulesImpl final : public acquisition::RunSchedules {
+public:
+    explicit RunSchedulesImpl(SpectrographCore& core) : c(core) {}
+    void stopScheduleTimer() override {
+        c.services().controls.setTimerEnabled(QStringLiteral("Timer1"), false);
+    }
+    SpectrographCore& c;
+};
+
+}  // namespace
+
+struct AcquisitionAdapters::Parts {
+    explicit Parts(SpectrographCore& core)
+        : displayHooks(core),
+          runWindow(core),
+          runFiles(core),
+          runCharts(core),
+          runNetwork(core),
+          runClock(core),
+          pipelineLinks(core),
+          pictures(core),
+          correctionLinks(core),
+          acq(core),
+          runSchedules(core) {}
+    DisplayHooksImpl displayHooks;
+    RunWindowImpl runWindow;
+    RunFilesImpl runFiles;
+    RunChartsImpl runCharts;
+    RunNetworkImpl runNetwork;
+    RunClockImpl runClock;
+    PipelineLinksImpl pipelineLinks;
+    PicturesImpl pictures;
+    CorrectionLinksImpl correctionLinks;
+    AcquisitionHooksImpl acq;
+    RunSchedulesImpl runSchedules;
+};
+
+AcquisitionAdapters::AcquisitionAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
+AcquisitionAdapters::~AcquisitionAdapters() = default;
+
+acquisition::DisplayHooks& AcquisitionAdapters::displayHooks() {
+    return m_parts->displayHooks;
+}
+acquisition::RunWindow& AcquisitionAdapters::runWindow() {
+    return m_parts->runWindow;
+}
+acquisition::RunFiles& AcquisitionAdapters::runFiles() {
+    return m_parts->runFiles;
+}
+acquisition::RunCharts& AcquisitionAdapters::runCharts() {
+    return m_parts->runCharts;
+}
+acquisition::RunNetwork& AcquisitionAdapters::runNetwork() {
+    return m_parts->runNetwork;
+}
+acquisition::RunClock& AcquisitionAdapters::runClock() {
+    return m_parts->runClock;
+}
+acquisition::PipelineLinks& AcquisitionAdapters::pipelineLinks() {
+    return m_parts->pipelineLinks;
+}
+acquisition::RunPictures& AcquisitionAdapters::runPictures() {
+    return m_parts->pictures;
+}
+network::NetPictures& AcquisitionAdapters::netPictures() {
+    return m_parts->pictures;
+}
+acquisition::CorrectionLinks& AcquisitionAdapters::correctionLinks() {
+    return m_parts->correctionLinks;
+}
+AcquisitionHooks& AcquisitionAdapters::hooks() {
+    return m_parts->acq;
+}
+acquisition::RunSchedules& AcquisitionAdapters::runSchedules() {
+    return m_parts->runSchedules;
+}
+
+void clearChartPictures(SpectrographCore& c) {
+    c.displayServices().SetUpCharts();
+    c.waterfall().ClearScreenBuffer();
+    c.display().LastColumn = -1;
+}
+
+}  // namespace spectrograph::shell

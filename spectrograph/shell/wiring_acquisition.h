@@ -1,0 +1,45 @@
+#pragma once
+// The receivers' and the run's neighbours, each a translation into the core's subsystems.
+
+#include <memory>
+
+#include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/network/network_host.h"
+#include "spectrograph/shell/acquisition_hooks.h"
+
+namespace spectrograph::shell {
+
+class SpectrographCore;
+
+class AcquisitionAdapters {
+public:
+    explicit AcquisitionAdapters(SpectrographCore& core);
+    ~AcquisitionAdapters();
+    AcquisitionAdapters(const AcquisitionAdapters&) = delete;
+    AcquisitionAdapters& operator=(const AcquisitionAdapters&) = delete;
+
+    acquisition::DisplayHooks& displayHooks();
+    acquisition::RunWindow& runWindow();
+    acquisition::RunFiles& runFiles();
+    acquisition::RunCharts& runCharts();
+    acquisition::RunNetwork& runNetwork();
+    acquisition::RunClock& runClock();
+    acquisition::PipelineLinks& pipelineLinks();
+    acquisition::RunPictures& runPictures();
+    network::NetPictures& netPictures();
+    acquisition::CorrectionLinks& correctionLinks();
+    AcquisitionHooks& hooks();
+    acquisition::RunSchedules& runSchedules();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+// Empties the charts for a new run.
+void clearChartPictures(SpectrographCore& core);
+
+}  // namespace spectrograph::shell

@@ -1,0 +1,307 @@
+#include "spectrograph/shell/wiring_datafiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "common/date_value.h"
+#include "common/file_routines.h"
+#include "common/number_text.h"
+#include "common/text_1252.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+#include "platform/tcp_socket.h"
+#include "platform/ui_wait.h"
+#include "platform/user_prompts.h"
+#include "spectrograph/acquisition/bridge_receiver.h"
+#include "spectrograph/acquisition/companion_programs.h"
+#include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/acquisition/dual_controls.h"
+#include "spectrograph/acquisition/receiver_kinds.h"
+#include "spectrograph/acquisition/receiver_selection.h"
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/run_trace.h"
+#include "spectrograph/acquisition/sdr14_device.h"
+#include "spectrograph/acquisition/sdr14_receiver.h"
+#include "spectrograph/acquisition/serial_receiver.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/datafiles/csv_export.h"
+#include "spectrograph/datafiles/data_file_names.h"
+#include "spectrograph/datafiles/data_file_windows.h"
+#include "spectrograph/datafiles/datafile_host.h"
+#include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/file_info.h"
+#include "spectrograph/datafiles/header_editor.h"
+#include "spectrograph/datafiles/hvd_export.h"
+#include "spectrograph/datafiles/live_files.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/recovery.h"
+#include "spectrograph/datafiles/save_commands.h"
+#include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/web_index.h"
+#include "spectrograph/display/banners.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/control_model.h"
+#include "spectrograph/display/display_neighbours.h"
+#include "spectrograph/display/image_comment.h"
+#include "spectrograph/display/picture_saver.h"
+#include "spectrograph/display/waterfall.h"
+#include "spectrograph/instruments/calibrator_link.h"
+#include "spectrograph/instruments/icom_coupling.h"
+#include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/instruments/voltmeter.h"
+#include "spectrograph/network/frames.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/network/net_server.h"
+#include "spectrograph/network/network_host.h"
+#include "spectrograph/network/network_modes.h"
+#include "spectrograph/network/run_control.h"
+#include "spectrograph/network/waiter.h"
+#include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/clock_sync.h"
+#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/shell/log_and_status.h"
+#include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/shell/wiring_datafiles.h"
+
+namespace spectrograph::shell {
+namespace {
+
+// The data-file logic's neighbours, one adapter per concern.
+class FileWindowImpl final : public datafiles::DataFileWindow {
+public:
+    explicit FileWindowImpl(SpectrographCore& core) : c(core) {}
+    ControlSurface& ui() const { return c.services().controls; }
+    void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
+    void setCaption(const QString& control, const QString& caption) override {
+        c.setCaption(control, caption);
+    }
+    void setVisible(const QString& control, bool visible) override { ui().setVisible(control, visible); }
+    void setEnabled(const QString& control, bool enabled) override { ui().setEnabled(control, enabled); }
+    void setChecked(const QString& control, bool checked) override { ui().setChecked(control, checked); }
+    void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+    bool combineWindowOpen() const override { return ui().windowOpen(QStringLiteral("FormCombineFiles")); }
+    void focusMainWindow() override { ui().focusMainWindow(); }
+    void setSaveButton(const QString& tag, const QString& picture) override {
+        (void)picture;
+        c.runController().runButtons().setSaveCaption(tag);
+    }
+    void setSaveButtonVisible(bool visible) override {
+        c.runController().runButtons().setSaveVisible(visible);
+    }
+    void setStartButtonEnabled(bool enabled) override {
+        c.runController().runButtons().setStartEnabled(enabled);
+    }
+    void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
+    // The forms repaint at their next turn.
+    void refresh() override { c.chartsChanged(); }
+    bool editHeader(const QString& fileLabel) override { return c.fileInfo().editRecoveredHeader(fileLabel); }
+    SpectrographCore& c;
+};
+
+class FileClockImpl final : public datafiles::DataFileClock {
+public:
+    explicit FileClockImpl(SpectrographCore& core) : c(core) {}
+    void waitMs(int ms) override { (void)c.services().uiWait.wait(ms, {}, 10); }
+    double timeZoneOffsetHours() const override { return shell::timeZoneOffsetHours(c.services().clock); }
+    SpectrographCore& c;
+};
+
+class FileRunImpl final : public datafiles::DataFileRun {
+public:
+    explicit FileRunImpl(SpectrographCore& core) : c(core) {}
+    QString HOME() const override { return c.services().options.HOME; }
+    void SetNumChannels(state::RunState& run, int32_t count) override {
+        (void)run;
+        c.selection().SetNumChannels(count);
+    }
+    void SelectSpecMenu(int32_t kind) override { c.selection().SelectSpecMenu(kind); }
+    state::CorrectionState& correction() override { return c.services().run.correction; }
+    void LoadCalibrationFile(const QString& path) override { c.corrections().LoadCalibrationFile(path); }
+    void clearCalibrationFileLoaded() override { c.corrections().clearCalibrationFileLoaded(); }
+    void replaySweep(const QByteArray& record) override {
+        c.ring().putReplayRecord(record);
+        c.processScan(c.ring().currentRecord());
+    }
+    SpectrographCore& c;
+};
+
+class FileChartsImpl final : public datafiles::DataFileCharts {
+public:
+    explicit FileChartsImpl(SpectrographCore& core) : c(core) {}
+    datafiles::DisplayValues displayValues() const override {
+        datafiles::DisplayValues v;
+        v.BannerInUse0 = c.services().options.BannerInUse[0];
+        v.BannerInUse1 = c.services().options.BannerInUse[1];
+        v.ColorFileName = c.display().ColorFileName;
+        v.FixedColorOffset = c.display().FixedColorOffset;
+        v.FixedColorOffset2 = c.display().FixedColorOffset2;
+        v.ColorGain = c.display().ColorGain;
+        v.ColorGain2 = c.display().ColorGain2;
+        return v;
+    }
+    void setBanner(int which, const QString& text) override {
+        c.services().options.BannerInUse[which == 1 ? 1 : 0] = text;
+        c.services().features.banners.DrawBanner(which);
+    }
+    void LoadColorFile(const QString& path) override {
+        QString file = path;
+        c.colours().LoadColorFile(file);
+    }
+    void applyFileColorOffset(int which, const QString& value, int16_t remote) override {
+        c.colours().SetColorOffset(common::val(QStringView(value)), which);
+        (which == 2 ? c.display().RemoteColorOffset2 : c.display().RemoteColorOffset) = remote;
+    }
+    void applyFileColorGain(int which, float gain) override {
+        if (which == 2)
+            c.colours().SetColorGain2(gain);
+        else
+            c.colours().SetColorGain(gain);
+    }
+    void resetRemoteColors() override {
+        c.display().RemoteColorOffset = c.display().RemoteColorOffset2 = -999;
+        c.display().RemoteColorGain = c.display().RemoteColorGain2 = -999.0;
+    }
+    void ClearScreenBuffer() override { c.waterfall().ClearScreenBuffer(); }
+    void showChunk(const datafiles::Chunk& chunk) override {
+        c.waterfall().ClearScreenBuffer();
+        c.display().LastColumn = -1;
+        for (const QByteArray& column : chunk.columns)
+            c.waterfall().storeInScreenBuffer(column);
+    }
+    void DrawScrn() override {
+        // The redraw labels the time axis from the sweeps it shows; the run's tick drawing
+        // would anchor it at the end of the data instead.
+        c.waterfall().DrawScrn();
+        c.chartsChanged();
+    }
+    void SaveAPicture(int chartCode) override { c.pictures().SaveAPicture(chartCode); }
+    SpectrographCore& c;
+};
+
+class FileAnnotationsImpl final : public datafiles::DataFileAnnotations {
+public:
+    explicit FileAnnotationsImpl(SpectrographCore& core) : c(core) {}
+    void unloadDateEntryCharts() override { c.services().features.annotations.UnLoadDateEntryCharts(); }
+    void clearAnnotations() override { c.services().features.annotations.clearAnnotations(); }
+    void LoadAnnotationFile(const QString& path) override {
+        c.services().features.annotations.LoadAnnotationFile(path);
+    }
+    void updateAnnotationList() override { c.services().features.annotations.updateAnnotationList(); }
+    SpectrographCore& c;
+};
+
+class FileFilesImpl final : public datafiles::DataFileFiles {
+public:
+    explicit FileFilesImpl(SpectrographCore& core) : c(core) {}
+    bool recoverLiveFile(QString& path) override { return c.recovery().recoverLiveFile(path); }
+    void closeLiveSaveFile() override { c.live().closeLiveSaveFile(); }
+    void ExportDataFile(const QString& path) override { c.csvExport().ExportDataFile(path); }
+    void LogSavedFile(const QString& path) override { c.names().LogSavedFile(path); }
+    SpectrographCore& c;
+};
+
+class FileNetworkImpl final : public datafiles::DataFileNetwork {
+public:
+    explicit FileNetworkImpl(SpectrographCore& core) : c(core) {}
+    void SendTextToClients(const QString& text) override { c.server().SendTextToClients(text); }
+    SpectrographCore& c;
+};
+
+class CsvHostImpl final : public datafiles::CsvExportHost {
+public:
+    explicit CsvHostImpl(SpectrographCore& core) : c(core) {}
+    bool askExportOptions(datafiles::ExportOptions& options) override {
+        return c.dataFileWindows().askExportOptions(options);
+    }
+    void setBusyPointer(bool busy) override { c.services().controls.setBusyPointer(busy); }
+    void applyNotesRules() override { (void)c.spsFile().GetModifiedNotes(); }
+    SpectrographCore& c;
+};
+
+class HvdHostImpl final : public datafiles::HvdExportHost {
+public:
+    explicit HvdHostImpl(SpectrographCore& core) : c(core) {}
+    bool pickExportChannels(datafiles::ExportChoice& choice, const QString& proposedPath,
+                            const datafiles::HvdSource& source) override {
+        return c.dataFileWindows().pickExportChannels(choice, proposedPath, source);
+    }
+    void setBusyPointer(bool busy) override { c.services().controls.setBusyPointer(busy); }
+    SpectrographCore& c;
+};
+
+class DatafileServicesImpl final : public datafiles::DatafileServices {
+public:
+    explicit DatafileServicesImpl(SpectrographCore& core) : c(core) {}
+    void LoadData(const QString& path) override { (void)c.loadDataFile(path); }
+    void LoadChunk(long firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
+    QString NameDataFile(const QString& name, const QString& extension) override {
+        QString n = name;
+        return c.names().NameDataFile(n, extension);
+    }
+    void SaveDataFile(const QString& path) override { c.spsFile().SaveDataFile(path); }
+    bool LiveSaving() const override { return c.live().LiveSaving(); }
+    void setLiveSaving(bool on) override { c.live().setLiveSaving(on); }
+    int LiveSaveFileNum() const override { return c.live().LiveSaveFileNum(); }
+    void closeLiveSaveFile() override { c.live().closeLiveSaveFile(); }
+    bool ChartHasData() const override { return c.display().ChartHasData; }
+    bool LoadedHeaderChanged() const override { return c.save().LoadedHeaderChanged; }
+    QString LoadedFileName() const override { return c.spsFile().LoadedFileName(); }
+    bool MovieMode() const override { return c.spsFile().MovieMode(); }
+    long NumSweeps() const override { return c.data().NumSweeps; }
+    SpectrographCore& c;
+};
+
+}  // namespace
+
+struct DataFileAdapters::Parts {
+    explicit Parts(SpectrographCore& core)
+        : fileWindow(core),
+          fileClock(core),
+          fileRun(core),
+          fileCharts(core),
+          fileAnnotations(core),
+          fileFiles(core),
+          fileNetwork(core),
+          csvHost(core),
+          hvdHost(core),
+          datafileServices(core) {}
+    FileWindowImpl fileWindow;
+    FileClockImpl fileClock;
+    FileRunImpl fileRun;
+    FileChartsImpl fileCharts;
+    FileAnnotationsImpl fileAnnotations;
+    FileFilesImpl fileFiles;
+    FileNetworkImpl fileNetwork;
+    CsvHostImpl csvHost;
+    HvdHostImpl hvdHost;
+    DatafileServicesImpl datafileServices;
+};
+
+DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
+DataFileAdapters::~DataFileAdapters() = default;
+
+datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log) {
+    Parts& p = *m_parts;
+    return datafiles::DataFileHost{log,          p.fileWindow,      p.fileClock, p.fileRun,
+                                   p.fileCharts, p.fileAnnotations, p.fileFiles, p.fileNetwork};
+}
+
+datafiles::CsvExportHost& DataFileAdapters::csvHost() {
+    return m_parts->csvHost;
+}
+datafiles::HvdExportHost& DataFileAdapters::hvdHost() {
+    return m_parts->hvdHost;
+}
+datafiles::DatafileServices& DataFileAdapters::services() {
+    return m_parts->datafileServices;
+}
+
+}  // namespace spectrograph::shell

@@ -1,0 +1,28 @@
+#pragma once
+// The Icom coupling's and the noise calibrator's neighbours, each a translation into the core's subsystems.
+
+#include <memory>
+
+#include "spectrograph/instruments/icom_coupling.h"
+#include "spectrograph/instruments/noise_calibrator.h"
+
+namespace spectrograph::shell {
+
+class SpectrographCore;
+
+class InstrumentAdapters {
+public:
+    explicit InstrumentAdapters(SpectrographCore& core);
+    ~InstrumentAdapters();
+    InstrumentAdapters(const InstrumentAdapters&) = delete;
+    InstrumentAdapters& operator=(const InstrumentAdapters&) = delete;
+
+    instruments::IcomHost& icomHost();
+    instruments::CalibratorHost& calibratorHost();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+}  // namespace spectrograph::shell

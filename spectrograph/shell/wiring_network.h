@@ -1,0 +1,33 @@
+#pragma once
+// The server's and the client's neighbours, each a translation into the core's subsystems.
+
+#include <memory>
+
+#include "spectrograph/network/network_host.h"
+#include "spectrograph/network/run_control.h"
+
+namespace spectrograph::shell {
+
+class SpectrographCore;
+
+class NetworkAdapters {
+public:
+    explicit NetworkAdapters(SpectrographCore& core);
+    ~NetworkAdapters();
+    NetworkAdapters(const NetworkAdapters&) = delete;
+    NetworkAdapters& operator=(const NetworkAdapters&) = delete;
+
+    network::NetWindow& window();
+    network::NetCharts& charts();
+    network::NetFiles& files();
+    network::NetCorrections& corrections();
+    network::NetReceivers& receivers();
+    network::NetClock& clock();
+    network::RunControl& runControl();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+}  // namespace spectrograph::shell
