@@ -8,12 +8,14 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 #include "platform/ui/busy_pointer.h"
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ui/form_session_log.h"
+#include "spectrograph/state/control_registry.h"
 
 class QAction;
 class QLabel;
@@ -109,11 +111,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled,
-                      bool checkable = false);
-    QMenu* addMenu(const QString& name, const QString& caption);
-    void buildMenus();
-    void buildControls();
+    // Builds every control, menu and timer of the registry, in its order.
+    void buildFromRegistry();
+    QObject* buildMenuItem(const ControlSpec& spec);
+    QObject* buildWidget(const ControlSpec& spec);
+    void dressControls();
+    QMenu* menuOf(ControlId id) const;
+    QWidget* widgetOf(ControlId id) const;
     // The control of that name; a name the form lacks is a programming fault and stops a debug build.
     QObject* control(const QString& name) const;
     // The status line's whole text as its tooltip while the line is too short for it.
@@ -123,6 +127,8 @@ private:
     platform::BusyPointer m_busyPointer;
     std::function<FormSessionLog*()> m_logFactory;
     QPointer<FormSessionLog> m_logWindow;
+    // What each registry row built, by id (the last banner for the banners); a replaced picture reads null.
+    std::vector<QPointer<QObject>> m_built;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     QLabel* m_status = nullptr;
