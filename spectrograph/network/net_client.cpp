@@ -76,7 +76,7 @@ void NetClient::status(const QString& text, bool logged) {
 
 void NetClient::setConnectCaption(const QString& caption) {
     m_connectCaption = caption;
-    m_s.host.window.setCaption(QStringLiteral("cmdConnect"), caption);
+    m_s.host.window.setCaption(ControlId::cmdConnect, caption);
 }
 
 void NetClient::replaceSocket() {
@@ -112,13 +112,13 @@ void NetClient::escapePressed() {
 
 void NetClient::cmdConnectClick() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdConnect"));
-    m_s.host.window.setVisible(QStringLiteral("LBLnormalize"), false);
-    m_s.host.window.setVisible(QStringLiteral("LBLCorrectionArray"), false);
+    m_s.host.window.setVisible(ControlId::LBLnormalize, false);
+    m_s.host.window.setVisible(ControlId::LBLCorrectionArray, false);
     const bool disconnecting = m_connectCaption != kConnect;
     if (disconnecting)
         m_s.host.window.GetServerList();
     m_s.run.ADCresOverRide = false;
-    m_s.host.window.setVisible(QStringLiteral("LBLRCPLCP"), false);
+    m_s.host.window.setVisible(ControlId::LBLRCPLCP, false);
     m_s.run.EscPressed = false;
     m_s.host.window.setWindowCaption(m_s.shell.MainCaption);
 
@@ -126,7 +126,7 @@ void NetClient::cmdConnectClick() {
         logRefusalCounts();
         m_resumeLiveSave = false;
         m_s.net.DisconnectRequested = true;
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), false);
+        m_s.host.window.setEnabled(ControlId::cmdConnect, false);
         status(QStringLiteral("Disconnecting...."), false);
         if (isConnected()) {
             // The server's close is expected now: no loss handling.
@@ -134,20 +134,20 @@ void NetClient::cmdConnectClick() {
             m_s.waiter.wait(2000, {});
         }
         setConnectCaption(kConnect);
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
         m_s.run.Scanning = false;
         if (m_s.run.ScheduleState > 0) {
             if (!m_s.options.DorvaneDoSchedule)
-                m_s.host.window.setTimerEnabled(QStringLiteral("Timer1"), false);
+                m_s.host.window.setTimerEnabled(ControlId::Timer1, false);
             status(QStringLiteral("Scheduled Run Stopped"), false);
-            m_s.host.window.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
+            m_s.host.window.setChecked(ControlId::mnuRunFromScheduleFile, false);
             m_s.run.ScheduleState = 0;
         }
         if (m_s.host.files.LiveSaving())
             m_s.host.files.stopLiveSave();
         m_s.host.runButtons.setSaveVisible(false);
-        m_s.host.window.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
-        m_s.host.window.setCaption(QStringLiteral("LBLClients"), QString());
+        m_s.host.window.setEnabled(ControlId::mnuLoadDataFile, true);
+        m_s.host.window.setCaption(ControlId::LBLClients, QString());
         m_s.net.DisconnectRequested = false;
         return;
     }
@@ -169,7 +169,7 @@ void NetClient::cmdConnectClick() {
     m_s.host.runButtons.setStartEnabled(false);
     m_s.host.pictures.resetColumnSweepCount();
     m_reader.clear();
-    m_s.host.window.setCaption(QStringLiteral("LBLClients"), QStringLiteral("Clients"));
+    m_s.host.window.setCaption(ControlId::LBLClients, QStringLiteral("Clients"));
     if (m_s.options.DetectTZ) {
         const QDateTime now = m_s.clock.utcNow();
         m_s.shell.TZ = m_s.clock.zoneOffsetSeconds(now) / 3600.0;
@@ -179,7 +179,7 @@ void NetClient::cmdConnectClick() {
 }
 
 void NetClient::ConnectToServer() {
-    m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), false);
+    m_s.host.window.setEnabled(ControlId::cmdConnect, false);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), num(m_s.run.OpMode));
     m_s.run.EscPressed = false;
     m_s.run.DualSpecFile = false;
@@ -209,7 +209,7 @@ void NetClient::ConnectToServer() {
         port = selected->port;
     } else {
         m_s.prompts.message(QStringLiteral("Select a Server and Connect Again."));
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
         m_s.net.ManualEntryChosen = false;
         m_s.run.StartingRun = false;
         return;
@@ -219,7 +219,7 @@ void NetClient::ConnectToServer() {
         status(QStringLiteral("Bad server address or port: ") + state::printableText(address) +
                    QLatin1Char(':') + common::plainText(port),
                true);
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
         m_s.net.ManualEntryChosen = false;
         m_s.run.StartingRun = false;
         return;
@@ -241,14 +241,13 @@ void NetClient::ConnectToServer() {
     m_remoteColorOffset[0] = m_remoteColorOffset[1] = -999;
     m_remoteColorGain[0] = m_remoteColorGain[1] = -999.0;
     m_s.host.corrections.markCorrectionAbsent();
-    m_s.host.window.setVisible(QStringLiteral("LBLCorrectionArray"), false);
-    m_s.host.window.setCaption(QStringLiteral("mnuLoadCorrectionFile"),
-                               QStringLiteral("Load Correction File"));
-    m_s.host.window.setVisible(QStringLiteral("List1"), false);
+    m_s.host.window.setVisible(ControlId::LBLCorrectionArray, false);
+    m_s.host.window.setCaption(ControlId::mnuLoadCorrectionFile, QStringLiteral("Load Correction File"));
+    m_s.host.window.setVisible(ControlId::List1, false);
 
     replaceSocket();
     m_s.net.RemoteAddressText = address;
-    m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), false);
+    m_s.host.window.setVisible(ControlId::mnuResetColortoRemote, false);
     m_s.host.files.setBannerText(0, QByteArrayLiteral("<DATE>"));
     m_s.host.files.setBannerText(1, QByteArrayLiteral("<DATE>"));
 
@@ -276,7 +275,7 @@ void NetClient::ConnectToServer() {
         if (m_socket.get() == socket && !socket->isConnected())
             socket->abort();
         setConnectCaption(kConnect);
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
         m_s.run.EscPressed = false;
     } else if (isConnected()) {
         m_s.host.files.resetSaveRange();
@@ -286,15 +285,15 @@ void NetClient::ConnectToServer() {
         m_s.host.window.setWindowCaption(QString());
         setConnectCaption(kDisconnect);
         m_s.host.charts.setChartHasData(false);
-        m_s.host.window.setTimerEnabled(QStringLiteral("Timer2"), true);
+        m_s.host.window.setTimerEnabled(ControlId::Timer2, true);
         if (!m_receivedSinceConnect)
             m_silence.start(m_s.parametersTimeoutMs);
         m_s.host.pictures.clearRunPictures();
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
     } else {
         status(QStringLiteral("Not Connected"), false);
         setConnectCaption(kConnect);
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
     }
     m_s.net.ManualEntryChosen = false;
     m_s.run.StartingRun = false;
@@ -350,13 +349,13 @@ void NetClient::DisconnectFromServer() {
                      QStringLiteral("  ") + state::printableText(m_s.options.HOME, 20));
     setConnectCaption(kConnect);
     m_s.host.runButtons.setStartEnabled(false);
-    m_s.host.window.setCaption(QStringLiteral("LBLClients"), QString());
+    m_s.host.window.setCaption(ControlId::LBLClients, QString());
     const bool wasLiveSaving = m_s.host.files.LiveSaving() || m_resumeLiveSave;
     if (m_s.run.Scanning)
         m_s.runControl.StopChart();
-    m_s.host.window.setEnabled(QStringLiteral("mnuChartNavigation"), true);
-    m_s.host.window.setEnabled(QStringLiteral("mnuLoadDataFile"), true);
-    m_s.host.window.setVisible(QStringLiteral("LBLRCPLCP"), false);
+    m_s.host.window.setEnabled(ControlId::mnuChartNavigation, true);
+    m_s.host.window.setEnabled(ControlId::mnuLoadDataFile, true);
+    m_s.host.window.setVisible(ControlId::LBLRCPLCP, false);
 
     const bool giveUp = m_reconnectsWithoutData >= kMaxReconnectsWithoutData;
     if (!m_s.net.DisconnectRequested && clientMode() && giveUp) {
@@ -388,7 +387,7 @@ void NetClient::DisconnectFromServer() {
     // Whatever ran meanwhile, the client ends idle or connected, its button saying which.
     if (!isConnected()) {
         setConnectCaption(kConnect);
-        m_s.host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
     }
     handlePendingLoss();
 }
@@ -689,7 +688,7 @@ void NetClient::apply(const from_server::ClientList& m) {
 }
 
 void NetClient::apply(const from_server::ClientCount& m) {
-    m_s.host.window.setCaption(QStringLiteral("LBLClients"), m.text);
+    m_s.host.window.setCaption(ControlId::LBLClients, m.text);
 }
 
 void NetClient::apply(const from_server::AdcResolution& m) {
@@ -712,13 +711,13 @@ void NetClient::apply(const from_server::InputStateOrColorOffset& m) {
 void NetClient::apply(const from_server::ColorOffset& m) {
     m_remoteColorOffset[m.which - 1] = static_cast<std::int16_t>(m.offset);
     m_s.host.charts.SetColorOffset(m.offset, m.which);
-    m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+    m_s.host.window.setVisible(ControlId::mnuResetColortoRemote, true);
 }
 
 void NetClient::apply(const from_server::ColorGain& m) {
     m_remoteColorGain[m.which - 1] = m.gain;
     m_s.host.charts.SetColorGain(m.gain, m.which);
-    m_s.host.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+    m_s.host.window.setVisible(ControlId::mnuResetColortoRemote, true);
 }
 
 void NetClient::apply(const from_server::CorrectionValue& m) {

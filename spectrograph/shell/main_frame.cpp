@@ -220,7 +220,7 @@ void MainFrame::escapePressed() {
 
     // The key is used up by cancelling the armed planner-report schedule.
     m_services.controls.setStatus(QStringLiteral(" Schedule CANCELED by lifeform!"));
-    m_services.controls.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
+    m_services.controls.setChecked(ControlId::mnuRunFromScheduleFile, false);
     m_options.DorvaneDoSchedule = false;
     m_services.run.EscPressed = false;
     m_services.controls.unloadWindows(QStringLiteral("Dorvane"));
@@ -251,8 +251,8 @@ void MainFrame::keyReleased(FrameKey key, bool shift) {
             display.SaveAPicture(-4, 1, 0);
             break;
         case FrameKey::A: {
-            const bool ticked = m_services.controls.isChecked(QStringLiteral("chkAvg"));
-            m_services.controls.setChecked(QStringLiteral("chkAvg"), !ticked);
+            const bool ticked = m_services.controls.isChecked(ControlId::chkAvg);
+            m_services.controls.setChecked(ControlId::chkAvg, !ticked);
             break;
         }
         default:
@@ -315,8 +315,8 @@ void MainFrame::shutdown() {
     auto& net = m_services.network;
 
     m_services.run.Quitting = true;
-    ui.setTimerEnabled(QStringLiteral("Timer1"), false);
-    ui.setTimerEnabled(QStringLiteral("Timer2"), false);
+    ui.setTimerEnabled(ControlId::Timer1, false);
+    ui.setTimerEnabled(ControlId::Timer2, false);
     if (m_services.publisher.PublisherLoaded())
         m_services.publisher.ShutDown();
     if (m_state.AtomicClockAlive && m_clockSync)

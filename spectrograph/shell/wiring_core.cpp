@@ -123,8 +123,8 @@ public:
         void HideLowerDisplay() override { c.m_waterfall->HideLowerDisplay(); }
         bool bottomDisplayHidden() const override { return c.m_display.HideLowerDisplay; }
         void setSliderLimit(int adcMax) override {
-            c.m_controlModel->setValue(QStringLiteral("SliderLimit:max"), adcMax);
-            c.m_controlModel->setValue(QStringLiteral("SliderLimit"), adcMax);
+            c.m_controlModel->setMaximum(ControlId::SliderLimit, adcMax);
+            c.m_controlModel->setValue(ControlId::SliderLimit, adcMax);
         }
         void resizeChannelArrays(int channels) override {
             state::resizeNormalisation(c.m_display, channels);
@@ -173,18 +173,18 @@ public:
     public:
         explicit RunWindowImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
-        void setControlCaption(const QString& name, const QString& caption) override {
+        void setControlCaption(ControlId name, const QString& caption) override {
             c.setCaption(name, caption);
         }
-        void setControlEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
-        void setControlVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
-        void setControlChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
+        void setControlEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
+        void setControlVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
+        void setControlChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
         QString frequencyBoxText(bool high) const override {
-            return c.m_controlModel->caption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"));
+            return c.m_controlModel->caption(high ? ControlId::txtHiF : ControlId::txtLowF);
         }
         void setFrequencyBoxText(bool high, const QString& text) override {
-            c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), text);
+            c.setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, text);
         }
         SpectrographCore& c;
     };
@@ -303,9 +303,7 @@ public:
     class PipelineLinksImpl final : public acquisition::PipelineLinks {
     public:
         explicit PipelineLinksImpl(SpectrographCore& core) : c(core) {}
-        void setClientsLabel(const QString& text) override {
-            c.setCaption(QStringLiteral("LBLClients"), text);
-        }
+        void setClientsLabel(const QString& text) override { c.setCaption(ControlId::LBLClients, text); }
         void StopChart() override { c.m_runController->StopChart(); }
         void DoPictureSaves() override { c.m_pictureSaver->DoPictureSaves(); }
         bool jisConnected() const override { return c.m_s.features.informationStream.jisConnected(); }
@@ -446,12 +444,12 @@ public:
         explicit FileWindowImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-        void setCaption(const QString& control, const QString& caption) override {
+        void setCaption(ControlId control, const QString& caption) override {
             c.setCaption(control, caption);
         }
-        void setVisible(const QString& control, bool visible) override { ui().setVisible(control, visible); }
-        void setEnabled(const QString& control, bool enabled) override { ui().setEnabled(control, enabled); }
-        void setChecked(const QString& control, bool checked) override { ui().setChecked(control, checked); }
+        void setVisible(ControlId control, bool visible) override { ui().setVisible(control, visible); }
+        void setEnabled(ControlId control, bool enabled) override { ui().setEnabled(control, enabled); }
+        void setChecked(ControlId control, bool checked) override { ui().setChecked(control, checked); }
         void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
         bool combineWindowOpen() const override {
             return ui().windowOpen(QStringLiteral("FormCombineFiles"));
@@ -467,7 +465,7 @@ public:
         void setStartButtonEnabled(bool enabled) override {
             c.m_runController->runButtons().setStartEnabled(enabled);
         }
-        void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
+        void showSnapShotMenu() override { ui().popUpMenu(ControlId::mnuSnapShot); }
         // The forms repaint at their next turn.
         void refresh() override { c.chartsChanged(); }
         bool editHeader(const QString& fileLabel) override {
@@ -593,14 +591,14 @@ public:
     public:
         explicit NetWindowImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
-        void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
-        void setEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
-        void setChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
-        void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
-        QString caption(const QString& name) const override { return c.m_controlModel->caption(name); }
+        void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
+        void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
+        void setChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
+        void setCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+        QString caption(ControlId name) const override { return c.m_controlModel->caption(name); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-        void setTimerEnabled(const QString& name, bool enabled) override {
-            if (name == QLatin1String("Timer2"))
+        void setTimerEnabled(ControlId name, bool enabled) override {
+            if (name == ControlId::Timer2)
                 c.m_runController->sweepTimer().setEnabled(enabled);
             else
                 ui().setTimerEnabled(name, enabled);
@@ -608,7 +606,7 @@ public:
         void appendSessionLogText(const QString& text) override { c.m_s.shell.SessionLogText += text; }
         void showClientList(const QString& text) override { c.m_s.controls.showMessageWindow(text); }
         void GetServerList() override { c.m_modes->GetServerList(); }
-        void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
+        void setToolTip(ControlId name, const QString& tip) override { ui().setToolTip(name, tip); }
         void Form_Resize() override { ui().relayout(); }
         SpectrographCore& c;
     };
@@ -617,7 +615,7 @@ public:
     public:
         explicit NetChartsImpl(SpectrographCore& core) : c(core) {}
         void setFrequencyBox(bool high, const QString& mhzText) override {
-            c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), mhzText);
+            c.setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, mhzText);
         }
         void SetNumChannels(int count) override {
             int32_t n = count;
@@ -639,8 +637,7 @@ public:
         void setADCres(int adcRes) override {
             c.m_s.run.ADCres = adcRes;
             c.m_waterfall->ensurePalette();
-            c.setCaption(QStringLiteral("LBLADCres"),
-                         QStringLiteral("ADC resolution: ") + QString::number(adcRes));
+            c.setCaption(ControlId::LBLADCres, QStringLiteral("ADC resolution: ") + QString::number(adcRes));
         }
         SpectrographCore& c;
     };
@@ -650,8 +647,8 @@ public:
         explicit NetFilesImpl(SpectrographCore& core) : c(core) {}
         network::ServerParameters serverParameters() const override {
             network::ServerParameters p;
-            p.lowFText = c.m_controlModel->caption(QStringLiteral("txtLowF"));
-            p.hiFText = c.m_controlModel->caption(QStringLiteral("txtHiF"));
+            p.lowFText = c.m_controlModel->caption(ControlId::txtLowF);
+            p.hiFText = c.m_controlModel->caption(ControlId::txtHiF);
             const state::SpsHeader& h = c.m_data.FileHeader;
             p.author = state::fieldText(h.Author);
             p.observatory = state::fieldText(h.Observatory);
@@ -768,9 +765,9 @@ public:
         void correctionComplete() override {
             c.m_s.run.correction.CorrectionLoaded = true;
             c.m_s.run.correction.ApplyCorrection = true;
-            ui().setVisible(QStringLiteral("LBLCorrectionArray"), true);
+            ui().setVisible(ControlId::LBLCorrectionArray, true);
             // Applied: the label's green.
-            ui().setBackground(QStringLiteral("LBLCorrectionArray"), 0x00FF00);
+            ui().setBackground(ControlId::LBLCorrectionArray, 0x00FF00);
         }
         SpectrographCore& c;
     };
@@ -831,11 +828,11 @@ public:
     public:
         explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
-        void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
-        void setChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
-        bool isChecked(const QString& name) const override { return ui().isChecked(name); }
-        void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
-        void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+        void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
+        void setChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
+        bool isChecked(ControlId name) const override { return ui().isChecked(name); }
+        void setCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+        void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {
             ui().setBackground(name, rgb);
         }
         void setStatus(const QString& text) override { ui().setStatus(text); }
@@ -922,41 +919,41 @@ public:
     public:
         explicit Controls(SpectrographCore& core) : c(core) {}
         ControlSurface& ui() const { return c.m_s.controls; }
-        void setChecked(const QString& name, bool checked) override {
+        void setChecked(ControlId name, bool checked) override {
             ui().setChecked(name, checked);
             c.m_controlModel->setChecked(name, checked);
         }
-        bool isChecked(const QString& name) const override { return ui().isChecked(name); }
-        void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
-        void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
-        void setEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
-        void setValue(const QString& name, int value) override { ui().setValue(name, value); }
+        bool isChecked(ControlId name) const override { return ui().isChecked(name); }
+        void setCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+        void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
+        void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
+        void setValue(ControlId name, int value) override { ui().setValue(name, value); }
         void setStatus(const QString& text) override { ui().setStatus(text); }
         QString status() const override { return ui().status(); }
         void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-        void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
-        void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+        void setToolTip(ControlId name, const QString& tip) override { ui().setToolTip(name, tip); }
+        void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {
             ui().setBackground(name, rgb);
         }
         void relayout() override { ui().relayout(); }
         void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
         void focusMainWindow() override { ui().focusMainWindow(); }
-        void popUpMenu(const QString& name) override { ui().popUpMenu(name); }
+        void popUpMenu(ControlId name) override { ui().popUpMenu(name); }
         void showMessageWindow(const QString& text) override { ui().showMessageWindow(text); }
         bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
-        void setTimerInterval(const QString& name, int ms) override {
-            if (name == QLatin1String("Timer2") && ms > 0)
+        void setTimerInterval(ControlId name, int ms) override {
+            if (name == ControlId::Timer2 && ms > 0)
                 c.m_runController->sweepTimer().setInterval(ms);
             ui().setTimerInterval(name, ms);
         }
-        void setTimerEnabled(const QString& name, bool enabled) override {
-            if (name == QLatin1String("Timer2"))
+        void setTimerEnabled(ControlId name, bool enabled) override {
+            if (name == ControlId::Timer2)
                 c.m_runController->sweepTimer().setEnabled(enabled);
             else
                 ui().setTimerEnabled(name, enabled);
         }
-        bool isTimerEnabled(const QString& name) const override {
-            if (name == QLatin1String("Timer2"))
+        bool isTimerEnabled(ControlId name) const override {
+            if (name == ControlId::Timer2)
                 return c.m_runController->sweepTimer().isEnabled();
             return ui().isTimerEnabled(name);
         }
@@ -1020,7 +1017,7 @@ public:
     class RunSchedulesImpl final : public acquisition::RunSchedules {
     public:
         explicit RunSchedulesImpl(SpectrographCore& core) : c(core) {}
-        void stopScheduleTimer() override { c.m_s.controls.setTimerEnabled(QStringLiteral("Timer1"), false); }
+        void stopScheduleTimer() override { c.m_s.controls.setTimerEnabled(ControlId::Timer1, false); }
         SpectrographCore& c;
     };
 
@@ -1090,8 +1087,8 @@ void SpectrographCore::buildCharts() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_controlModel = std::make_unique<display::ControlModel>();
-    m_controlModel->setCaption(QStringLiteral("txtLowF"), QStringLiteral("20"));
-    m_controlModel->setCaption(QStringLiteral("txtHiF"), QStringLiteral("30"));
+    m_controlModel->setCaption(ControlId::txtLowF, QStringLiteral("20"));
+    m_controlModel->setCaption(ControlId::txtHiF, QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(
         display::WaterfallDeps{run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts,
                                *m_controlModel, a.displayNeighbours});
@@ -1177,9 +1174,9 @@ void SpectrographCore::mnuReviewJPGcomment_Click() {
 
 void SpectrographCore::setPicFormat(const QString& format) {
     m_s.options.PicFormat = format;
-    m_s.controls.setChecked(QStringLiteral("mnuBMP"), format == QLatin1String("BMP"));
-    m_s.controls.setChecked(QStringLiteral("mnuJPG"), format == QLatin1String("JPG"));
-    m_s.controls.setChecked(QStringLiteral("mnuPNG"), format == QLatin1String("PNG"));
+    m_s.controls.setChecked(ControlId::mnuBMP, format == QLatin1String("BMP"));
+    m_s.controls.setChecked(ControlId::mnuJPG, format == QLatin1String("JPG"));
+    m_s.controls.setChecked(ControlId::mnuPNG, format == QLatin1String("PNG"));
     m_s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                           QStringLiteral("PicFormat"), format);
 }
@@ -1191,8 +1188,7 @@ void SpectrographCore::buildReceivers() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
-    m_ring->setBacklogLabel(
-        [this](const QString& caption) { setCaption(QStringLiteral("LBLBuff"), caption); });
+    m_ring->setBacklogLabel([this](const QString& caption) { setCaption(ControlId::LBLBuff, caption); });
     m_trace = std::make_unique<acquisition::RunTrace>();
     m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log,
                                                                    a.displayHooks);
@@ -1301,8 +1297,8 @@ void SpectrographCore::buildExports() {
         m_s.prompts, m_s.shell);
     m_fileInfo = std::make_unique<datafiles::FileInfo>(
         run, m_s.shell, m_data, m_display, m_s.prompts, *m_headerEditor, *m_windows, [this] {
-            setCaption(QStringLiteral("txtHiF"), common::plainText(m_s.run.HiF / 1e6));
-            setCaption(QStringLiteral("txtLowF"), common::plainText(m_s.run.LowF / 1e6));
+            setCaption(ControlId::txtHiF, common::plainText(m_s.run.HiF / 1e6));
+            setCaption(ControlId::txtLowF, common::plainText(m_s.run.LowF / 1e6));
         });
 }
 
@@ -1366,7 +1362,7 @@ network::NetworkServices& SpectrographCore::networkServices() {
     return *m_modes;
 }
 
-void SpectrographCore::setCaption(const QString& name, const QString& caption) {
+void SpectrographCore::setCaption(ControlId name, const QString& caption) {
     m_s.controls.setCaption(name, caption);
     m_controlModel->setCaption(name, caption);
 }
@@ -1422,7 +1418,7 @@ bool SpectrographCore::loadDataFile(const QString& path) {
     QString file = path;
     const bool loaded = m_spsFile->LoadData(file);
     if (loaded) {
-        m_controlModel->setCaption(QStringLiteral("LBLSweeps"), QString::number(m_data.NumSweeps));
+        m_controlModel->setCaption(ControlId::LBLSweeps, QString::number(m_data.NumSweeps));
     }
     chartsChanged();
     return loaded;

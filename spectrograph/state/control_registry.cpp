@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <ostream>
 
 namespace spectrograph {
 
@@ -64,6 +65,10 @@ std::optional<ControlId> controlByName(QStringView name) {
     if (it == byName.cend())
         return std::nullopt;
     return *it;
+}
+
+std::ostream& operator<<(std::ostream& out, ControlId id) {
+    return out << controlSpec(id).name;
 }
 
 }  // namespace spectrograph

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <span>
 
@@ -73,5 +74,7 @@ std::span<const ControlSpec> controlRegistry();
 const ControlSpec& controlSpec(ControlId id);
 QString controlName(ControlId id);
 std::optional<ControlId> controlByName(QStringView name);
+// The control's name, for messages.
+std::ostream& operator<<(std::ostream& out, ControlId id);
 
 }  // namespace spectrograph

@@ -84,7 +84,7 @@ TEST(FormMain, KeysTypedIntoControlsReachTheFrameAndCloseRunsTheShutdown) {
     auto* lowF = form.findChild<QLineEdit*>(QStringLiteral("txtLowF"));
     lowF->setFocus();
     QTest::keyClick(lowF, Qt::Key_A);  // key preview: typing A toggles the Avg box
-    EXPECT_TRUE(h.controls.checked.value(QStringLiteral("chkAvg")));
+    EXPECT_TRUE(h.controls.checked.value(ControlId::chkAvg));
     QTest::keyClick(lowF, Qt::Key_Escape);
     EXPECT_TRUE(h.run.EscPressed);
     form.close();

@@ -131,16 +131,16 @@ void ChartWiring::connectNavigation() {
         chartPeriod();
     });
     entry("mnuChartNavigation", [this] {
-        auto* frame = m_form.findChild<QWidget*>(QStringLiteral("FrameView"));
+        auto* frame = m_form.widget<QWidget>(ControlId::FrameView);
         const bool shown = frame->isHidden();
         frame->setVisible(shown);
-        m_form.setChecked(QStringLiteral("mnuChartNavigation"), shown);
+        m_form.setChecked(ControlId::mnuChartNavigation, shown);
         frame->raise();
     });
     entry("mnuAverageBottom", [&nav] { nav.mnuAverageBottom_Click(); });
     entry("mnuScopeView", [&nav] { nav.mnuScopeView_Click(); });
     // A run, a client or a server turns the frame's entry off again.
-    m_form.setEnabled(QStringLiteral("mnuChartNavigation"), !m_core.run().Scanning);
+    m_form.setEnabled(ControlId::mnuChartNavigation, !m_core.run().Scanning);
 }
 
 void ChartWiring::chartPeriod() {
@@ -192,20 +192,20 @@ void ChartWiring::connectPopup() {
         m_core.hvdExport().mnuExportThisFreq_Click(c.PopupChart == 1 ? c.BottomMouseY : c.TopMouseY);
     });
     // The entry is offered in tune mode but has no command of its own.
-    m_form.action(QStringLiteral("mnuTuneICOM"))->setEnabled(true);
-    QMenu* popup = m_form.menu(QStringLiteral("mnuPic1PopUp"));
+    m_form.action(ControlId::mnuTuneICOM)->setEnabled(true);
+    QMenu* popup = m_form.menu(ControlId::mnuPic1PopUp);
     connect(popup, &QMenu::aboutToHide, this, [this] {
         m_popupOpen = false;
-        m_form.setVisible(QStringLiteral("mnuNormalizeFrom10Scans"), true);
+        m_form.setVisible(ControlId::mnuNormalizeFrom10Scans, true);
     });
 }
 
 void ChartWiring::showPopup(const display::ChartPopup& p, const QPoint& globalPos) {
-    m_form.setVisible(QStringLiteral("mnuExportThisFreq"), p.exportThisFreqVisible);
-    m_form.setVisible(QStringLiteral("mnuNormalizeFrom10Scans"), p.normalize10Visible);
-    m_form.setVisible(QStringLiteral("mnuTuneICOM"), p.tuneIcomVisible && m_core.run().TuneMode);
+    m_form.setVisible(ControlId::mnuExportThisFreq, p.exportThisFreqVisible);
+    m_form.setVisible(ControlId::mnuNormalizeFrom10Scans, p.normalize10Visible);
+    m_form.setVisible(ControlId::mnuTuneICOM, p.tuneIcomVisible && m_core.run().TuneMode);
     m_popupOpen = true;
-    m_form.menu(QStringLiteral("mnuPic1PopUp"))->popup(globalPos);
+    m_form.menu(ControlId::mnuPic1PopUp)->popup(globalPos);
 }
 
 void ChartWiring::connectBoxes() {
@@ -220,7 +220,7 @@ void ChartWiring::connectBoxes() {
 }
 
 void ChartWiring::txtHiFEnter() {
-    const double mhz = common::ValPoint(m_core.controlModel().caption(QStringLiteral("txtHiF")));
+    const double mhz = common::ValPoint(m_core.controlModel().caption(ControlId::txtHiF));
     if (!m_core.selection().highFrequencyEnterAccepted(mhz))
         return;
     m_core.waterfall().SetUpCharts();
@@ -228,7 +228,7 @@ void ChartWiring::txtHiFEnter() {
 }
 
 void ChartWiring::txtLowFEnter() {
-    const double mhz = common::ValPoint(m_core.controlModel().caption(QStringLiteral("txtLowF")));
+    const double mhz = common::ValPoint(m_core.controlModel().caption(ControlId::txtLowF));
     if (!m_core.selection().lowFrequencyEnterAccepted(mhz))
         return;
     m_core.waterfall().SetUpCharts();

@@ -489,7 +489,7 @@ QObject* FormMain::control(const QString& name) const {
     return found;
 }
 
-void FormMain::setChecked(const QString& name, bool checked) {
+void FormMain::setChecked(ControlId name, bool checked) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o)) {
         a->setCheckable(true);
@@ -499,7 +499,7 @@ void FormMain::setChecked(const QString& name, bool checked) {
     }
 }
 
-bool FormMain::isChecked(const QString& name) const {
+bool FormMain::isChecked(ControlId name) const {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         return a->isChecked();
@@ -508,7 +508,7 @@ bool FormMain::isChecked(const QString& name) const {
     return false;
 }
 
-void FormMain::setCaption(const QString& name, const QString& caption) {
+void FormMain::setCaption(ControlId name, const QString& caption) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         a->setText(caption);
@@ -516,8 +516,7 @@ void FormMain::setCaption(const QString& name, const QString& caption) {
         l->setText(caption);
         // A read-out beside the status line that changes its length moves the others.
         if (l->parentWidget() == centralWidget() && l->geometry().width() != l->sizeHint().width() &&
-            (name == QLatin1String("LBLSweeps") || name == QLatin1String("LBLClients") ||
-             name == QLatin1String("LBLXY")))
+            (name == ControlId::LBLSweeps || name == ControlId::LBLClients || name == ControlId::LBLXY))
             applyLayout();
     } else if (auto* b = qobject_cast<QAbstractButton*>(o))
         b->setText(caption);
@@ -527,7 +526,7 @@ void FormMain::setCaption(const QString& name, const QString& caption) {
         g->setTitle(caption);
 }
 
-void FormMain::setVisible(const QString& name, bool visible) {
+void FormMain::setVisible(ControlId name, bool visible) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         a->setVisible(visible);
@@ -535,7 +534,7 @@ void FormMain::setVisible(const QString& name, bool visible) {
         w->setVisible(visible);
 }
 
-void FormMain::setEnabled(const QString& name, bool enabled) {
+void FormMain::setEnabled(ControlId name, bool enabled) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         a->setEnabled(enabled);
@@ -543,7 +542,7 @@ void FormMain::setEnabled(const QString& name, bool enabled) {
         w->setEnabled(enabled);
 }
 
-void FormMain::setValue(const QString& name, int value) {
+void FormMain::setValue(ControlId name, int value) {
     if (auto* s = qobject_cast<QAbstractSlider*>(control(name)))
         s->setValue(value);
 }
@@ -574,8 +573,8 @@ void FormMain::focusMainWindow() {
     raise();
 }
 
-void FormMain::popUpMenu(const QString& name) {
-    if (QMenu* m = menu(name))
+void FormMain::popUpMenu(ControlId name) {
+    if (QMenu* m = menu(controlName(name)))
         m->popup(QCursor::pos());
 }
 
@@ -590,7 +589,7 @@ bool FormMain::windowOpen(const QString& name) const {
     return window && window->isVisible();
 }
 
-void FormMain::setBackground(const QString& name, std::optional<std::uint32_t> rgb) {
+void FormMain::setBackground(ControlId name, std::optional<std::uint32_t> rgb) {
     auto* w = qobject_cast<QWidget*>(control(name));
     if (!w)
         return;
@@ -598,7 +597,7 @@ void FormMain::setBackground(const QString& name, std::optional<std::uint32_t> r
                          : QString());
 }
 
-void FormMain::setToolTip(const QString& name, const QString& tip) {
+void FormMain::setToolTip(ControlId name, const QString& tip) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         a->setToolTip(tip);
@@ -606,18 +605,18 @@ void FormMain::setToolTip(const QString& name, const QString& tip) {
         w->setToolTip(tip);
 }
 
-void FormMain::setTimerInterval(const QString& name, int ms) {
-    if (auto* t = findChild<QTimer*>(name))
+void FormMain::setTimerInterval(ControlId name, int ms) {
+    if (auto* t = findChild<QTimer*>(controlName(name)))
         t->setInterval(std::max(ms, 0));
 }
 
-void FormMain::setTimerEnabled(const QString& name, bool enabled) {
-    if (auto* t = findChild<QTimer*>(name))
+void FormMain::setTimerEnabled(ControlId name, bool enabled) {
+    if (auto* t = findChild<QTimer*>(controlName(name)))
         enabled ? t->start() : t->stop();
 }
 
-bool FormMain::isTimerEnabled(const QString& name) const {
-    auto* t = findChild<QTimer*>(name);
+bool FormMain::isTimerEnabled(ControlId name) const {
+    auto* t = findChild<QTimer*>(controlName(name));
     return t && t->isActive();
 }
 

@@ -64,32 +64,39 @@ public:
     void applyLayout();
 
     QAction* action(const QString& name) const { return m_actions.value(name); }
+    QAction* action(ControlId id) const { return action(controlName(id)); }
+    QMenu* menu(ControlId id) const { return menu(controlName(id)); }
+    // The control of that id as the widget type it is built as (null for another type).
+    template <typename W>
+    W* widget(ControlId id) const {
+        return findChild<W*>(controlName(id));
+    }
     // A menu of the menu bar or a pop-up menu (mnuListPopUp, mnuSnapShot ...) by its name.
     QMenu* menu(const QString& name) const { return m_menus.value(name); }
     FormSessionLog* sessionLogWindow() const { return m_logWindow; }
     void showSessionLog();
 
     // ControlSurface
-    void setChecked(const QString& name, bool checked) override;
-    bool isChecked(const QString& name) const override;
-    void setCaption(const QString& name, const QString& caption) override;
-    void setVisible(const QString& name, bool visible) override;
-    void setEnabled(const QString& name, bool enabled) override;
-    void setValue(const QString& name, int value) override;
+    void setChecked(ControlId name, bool checked) override;
+    bool isChecked(ControlId name) const override;
+    void setCaption(ControlId name, const QString& caption) override;
+    void setVisible(ControlId name, bool visible) override;
+    void setEnabled(ControlId name, bool enabled) override;
+    void setValue(ControlId name, int value) override;
     void setStatus(const QString& text) override;
     QString status() const override;
     void setWindowCaption(const QString& caption) override;
-    void setToolTip(const QString& name, const QString& tip) override;
-    void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override;
+    void setToolTip(ControlId name, const QString& tip) override;
+    void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override;
     void relayout() override { applyLayout(); }
     void setBusyPointer(bool busy) override;
     void focusMainWindow() override;
-    void popUpMenu(const QString& name) override;
+    void popUpMenu(ControlId name) override;
     void showMessageWindow(const QString& text) override;
     bool windowOpen(const QString& name) const override;
-    void setTimerInterval(const QString& name, int ms) override;
-    void setTimerEnabled(const QString& name, bool enabled) override;
-    bool isTimerEnabled(const QString& name) const override;
+    void setTimerInterval(ControlId name, int ms) override;
+    void setTimerEnabled(ControlId name, bool enabled) override;
+    bool isTimerEnabled(ControlId name) const override;
     void unloadWindows(const QString& tag) override;
     using QMainWindow::setEnabled;
     using QMainWindow::setVisible;
@@ -120,6 +127,7 @@ private:
     QWidget* widgetOf(ControlId id) const;
     // The control of that name; a name the form lacks is a programming fault and stops a debug build.
     QObject* control(const QString& name) const;
+    QObject* control(ControlId id) const { return control(controlName(id)); }
     // The status line's whole text as its tooltip while the line is too short for it.
     void showWholeStatusOnHover();
 
