@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
     network::BusPublisherObject publisherObject(
         QDBusConnection::sessionBus(), *launcher,
         QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"), replyWait);
-    network::ListPublisherWindow publisherWindow(form.findChild<QListWidget*>(QStringLiteral("List1")),
-                                                 form.action(QStringLiteral("mnuMakePublic")),
-                                                 form.action(QStringLiteral("mnuShowPublisher")));
+    network::ListPublisherWindow publisherWindow(form.widget<QListWidget>(spectrograph::ControlId::List1),
+                                                 form.action(spectrograph::ControlId::mnuMakePublic),
+                                                 form.action(spectrograph::ControlId::mnuShowPublisher));
     network::BusPublisherLink publisher(
         network::BusPublisherLink::Services{run, options, shellState, *settings, prompts, logAndStatus,
                                             replyWait, publisherObject, publisherWindow, clock});
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     charts = &core;
     // Changed annotations are offered for saving before another data file is chosen (this
     // connection runs before the loader's).
-    QObject::connect(form.action(QStringLiteral("mnuLoadDataFile")), &QAction::triggered, &form,
+    QObject::connect(form.action(spectrograph::ControlId::mnuLoadDataFile), &QAction::triggered, &form,
                      [&] { annotationTable.CheckForAnnotationChange(); });
     shell::FormWiring wiring(form, core);
     // The chart pop-up's planner-chart and strip-chart channel entries.
@@ -243,13 +243,13 @@ int main(int argc, char** argv) {
     // Annotations: the notepad and label windows, the View menu entries.
     display::AnnotationWindows annotationWindows(
         annotationTable, prompts, QDir(dataFolder).filePath(QStringLiteral("Annotations.txt")), &form);
-    QAction* showAnnotations = form.action(QStringLiteral("mnuShowAnnotations"));
+    QAction* showAnnotations = form.action(spectrograph::ControlId::mnuShowAnnotations);
     showAnnotations->setEnabled(true);
     QObject::connect(showAnnotations, &QAction::triggered, &form, [&] {
         annotationTable.mnuShowAnnotations_Click();
         showAnnotations->setChecked(annotationTable.ShowAnnotations());
     });
-    QAction* showAnnotationWindow = form.action(QStringLiteral("mnuShowAnnotationsWindow"));
+    QAction* showAnnotationWindow = form.action(spectrograph::ControlId::mnuShowAnnotationsWindow);
     showAnnotationWindow->setEnabled(true);
     QObject::connect(showAnnotationWindow, &QAction::triggered, &form,
                      [&] { annotationWindows.showNotePad(); });
@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
             message->show();
         }});
     schedule = &schedules;
-    QObject::connect(form.findChild<QTimer*>(QStringLiteral("Timer1")), &QTimer::timeout, &form,
+    QObject::connect(form.widget<QTimer>(spectrograph::ControlId::Timer1), &QTimer::timeout, &form,
                      [&] { schedules.timer().Timer1_Timer(); });
     for (const auto& [name, click] :
          {std::pair<const char*, std::function<void()>>{
@@ -364,18 +364,18 @@ int main(int argc, char** argv) {
                    desktop::installedHelpPage(shellState.ProgramDir, QStringLiteral("spectrograph")));
     const QString homePage =
         reader.raw(QStringLiteral("HomePageURL"), QStringLiteral("https://www.example.org/"));
-    QObject::connect(form.action(QStringLiteral("mnuOnLineHelp")), &QAction::triggered, &form,
+    QObject::connect(form.action(spectrograph::ControlId::mnuOnLineHelp), &QAction::triggered, &form,
                      [&] { desktop::ShowHelpPage(*launcher, prompts, helpUrl); });
-    QObject::connect(form.action(QStringLiteral("mnuSDRPlayHelp")), &QAction::triggered, &form, [&] {
+    QObject::connect(form.action(spectrograph::ControlId::mnuSDRPlayHelp), &QAction::triggered, &form, [&] {
         launcher->openUrl(shellState.ProgramDir + QStringLiteral("/SDRPlay/doc/SDRPlay2FSG.html"));
     });
-    QObject::connect(form.action(QStringLiteral("mnuAbout")), &QAction::triggered, &form, [&] {
+    QObject::connect(form.action(spectrograph::ControlId::mnuAbout), &QAction::triggered, &form, [&] {
         auto* about = new shell::FormAbout(
             kVersion.major, kVersion.minor, kVersion.revision, homePage,
             [&](const QString& url) { launcher->openUrl(url); }, &form);
         about->show();
     });
-    QAction* combine = form.action(QStringLiteral("mnuCombineDataFiles"));
+    QAction* combine = form.action(spectrograph::ControlId::mnuCombineDataFiles);
     combine->setEnabled(true);
     QObject::connect(combine, &QAction::triggered, &form, [&] {
         datafiles::mnuCombineDataFiles_Click(
@@ -388,19 +388,19 @@ int main(int argc, char** argv) {
                                        {}},
             &form);
     });
-    QObject::connect(form.action(QStringLiteral("mnuMakePublic")), &QAction::triggered, &form,
+    QObject::connect(form.action(spectrograph::ControlId::mnuMakePublic), &QAction::triggered, &form,
                      [&] { publisher.mnuMakePublic_Click(); });
-    QAction* showPublisher = form.action(QStringLiteral("mnuShowPublisher"));
+    QAction* showPublisher = form.action(spectrograph::ControlId::mnuShowPublisher);
     showPublisher->setEnabled(true);
     QObject::connect(showPublisher, &QAction::triggered, &form, [&] { publisher.mnuShowPublisher_Click(); });
-    QAction* localConnection = form.action(QStringLiteral("mnuLocalConnection"));
+    QAction* localConnection = form.action(spectrograph::ControlId::mnuLocalConnection);
     localConnection->setEnabled(true);
     QObject::connect(localConnection, &QAction::triggered, &form, [&] {
         auto* window = new network::FormLocalConnection(options, run.OpMode == 3, *settings, prompts,
                                                         publisher, desktop::systemNetworkLinks(), &form);
         window->show();
     });
-    QAction* actAsUds = form.action(QStringLiteral("mnuActAsHalvikUDS"));
+    QAction* actAsUds = form.action(spectrograph::ControlId::mnuActAsHalvikUDS);
     actAsUds->setEnabled(true);
     QObject::connect(actAsUds, &QAction::triggered, &form, [&] {
         options.ActAsHalvikUDS = !options.ActAsHalvikUDS;
@@ -413,22 +413,22 @@ int main(int argc, char** argv) {
                            QStringLiteral("ActAsHalvikUDS"),
                            options.ActAsHalvikUDS ? QStringLiteral("True") : QStringLiteral("False"));
     });
-    QAction* udsConnection = form.action(QStringLiteral("mnuHalvikUDSConnection"));
+    QAction* udsConnection = form.action(spectrograph::ControlId::mnuHalvikUDSConnection);
     udsConnection->setEnabled(true);
     QObject::connect(udsConnection, &QAction::triggered, &form, [&] { showUdsForm(); });
-    QAction* jisOptions = form.action(QStringLiteral("mnuDorvane_JIS_Options"));
+    QAction* jisOptions = form.action(spectrograph::ControlId::mnuDorvane_JIS_Options);
     jisOptions->setEnabled(true);
     QObject::connect(jisOptions, &QAction::triggered, &form, [&] {
         network::FormJISoptions window(options, *settings, &form);
         window.exec();
     });
-    QAction* connectToDorvane = form.action(QStringLiteral("mnuConnectToDorvane"));
+    QAction* connectToDorvane = form.action(spectrograph::ControlId::mnuConnectToDorvane);
     connectToDorvane->setEnabled(true);
     QObject::connect(connectToDorvane, &QAction::triggered, &form, [&] {
         informationStream.mnuConnectToDorvane_Click();
         connectToDorvane->setChecked(options.JISstreamOn);
     });
-    QAction* messengerLink = form.action(QStringLiteral("mnuHVMLink"));
+    QAction* messengerLink = form.action(spectrograph::ControlId::mnuHVMLink);
     messengerLink->setEnabled(true);
     // Each window is shown once: a second click raises the open one.
     QPointer<network::FormHVM> messengerWindow;
@@ -441,7 +441,7 @@ int main(int argc, char** argv) {
     // The antenna controller's password lives in the secret store, apart from the settings.
     auto secrets = platform::makeSecretStore(QStringLiteral("Zidizedaduve"));
     network::AntennaLink antennaLink(network::AntennaLink::Services{options, *settings, *secrets});
-    QAction* antennaEntry = form.action(QStringLiteral("mnuAntennaLink"));
+    QAction* antennaEntry = form.action(spectrograph::ControlId::mnuAntennaLink);
     antennaEntry->setEnabled(true);
     QPointer<network::FormAntennaLink> antennaWindow;
     QObject::connect(antennaEntry, &QAction::triggered, &form, [&] {
@@ -450,9 +450,9 @@ int main(int argc, char** argv) {
         antennaWindow->show();
         antennaWindow->raise();
     });
-    QObject::connect(form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered, &form,
+    QObject::connect(form.action(spectrograph::ControlId::mnuAtomicClock), &QAction::triggered, &form,
                      [&] { clockSync.mnuAtomicClockClick(); });
-    QObject::connect(form.action(QStringLiteral("mnuShowAtomicClock")), &QAction::triggered, &form,
+    QObject::connect(form.action(spectrograph::ControlId::mnuShowAtomicClock), &QAction::triggered, &form,
                      [&] { clockSync.mnuShowAtomicClockClick(); });
     QObject::connect(&form, &shell::FormMain::closing, &form, [&] { uiWait.quitAll(); });
     // A termination signal ends the event loop; the window's own close path still runs.
