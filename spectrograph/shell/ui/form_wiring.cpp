@@ -239,13 +239,14 @@ void FormWiring::connectMenus() {
 void FormWiring::connectCorrections() {
     acquisition::CorrectionControls& c = m_core.corrections();
     for (const auto& [name, click] :
-         {std::pair<const char*, std::function<void()>>{"mnuNormalize", [&c] { c.mnuNormalizeClick(); }},
-          {"mnuUseCorrectionFile", [&c] { c.mnuUseCorrectionFileClick(); }},
-          {"mnuLoadCorrectionFile", [&c] { c.mnuLoadCorrectionFile_Click(); }},
-          {"mnuCorrectionFileDuration", [&c] { c.mnuCorrectionFileDuration_Click(); }},
-          {"mnuSaveCalibrationFile", [&c] { c.mnuSaveCalibrationFile_Click(); }},
-          {"mnuSaveSeedFromView", [&c] { c.mnuSaveSeedFromView_Click(); }}}) {
-        QAction* entry = m_form.action(QString::fromLatin1(name));
+         {std::pair<ControlId, std::function<void()>>{ControlId::mnuNormalize,
+                                                      [&c] { c.mnuNormalizeClick(); }},
+          {ControlId::mnuUseCorrectionFile, [&c] { c.mnuUseCorrectionFileClick(); }},
+          {ControlId::mnuLoadCorrectionFile, [&c] { c.mnuLoadCorrectionFile_Click(); }},
+          {ControlId::mnuCorrectionFileDuration, [&c] { c.mnuCorrectionFileDuration_Click(); }},
+          {ControlId::mnuSaveCalibrationFile, [&c] { c.mnuSaveCalibrationFile_Click(); }},
+          {ControlId::mnuSaveSeedFromView, [&c] { c.mnuSaveSeedFromView_Click(); }}}) {
+        QAction* entry = m_form.action(name);
         if (!entry)
             continue;
         entry->setEnabled(true);
@@ -257,8 +258,8 @@ void FormWiring::connectCorrections() {
             repaintCharts();
         });
     }
-    for (const char* label : {"LBLnormalize", "LBLCorrectionArray"}) {
-        if (auto* w = m_form.findChild<QWidget*>(QString::fromLatin1(label)))
+    for (const ControlId label : {ControlId::LBLnormalize, ControlId::LBLCorrectionArray}) {
+        if (auto* w = m_form.widget<QWidget>(label))
             w->installEventFilter(this);
     }
 }
@@ -345,17 +346,15 @@ void FormWiring::connectBoxes() {
             m_core.controlModel().setCaption(name, text);
         });
     }
-    auto slider = [this](const char* name) {
-        return m_form.findChild<QAbstractSlider*>(QString::fromLatin1(name));
-    };
-    if (auto* s = slider("Slider1"))
+    auto slider = [this](ControlId id) { return m_form.widget<QAbstractSlider>(id); };
+    if (auto* s = slider(ControlId::Slider1))
         connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().slider1ButtonUp(); });
-    if (auto* s = slider("Slider2"))
+    if (auto* s = slider(ControlId::Slider2))
         connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().slider2ButtonUp(); });
-    if (auto* s = slider("SliderColorGain"))
+    if (auto* s = slider(ControlId::SliderColorGain))
         connect(s, &QAbstractSlider::sliderReleased, this,
                 [this] { m_core.colours().gainSliderButtonUp(1); });
-    if (auto* s = slider("SliderColorGain2"))
+    if (auto* s = slider(ControlId::SliderColorGain2))
         connect(s, &QAbstractSlider::sliderReleased, this,
                 [this] { m_core.colours().gainSliderButtonUp(2); });
     if (auto* box = m_form.widget<QCheckBox>(ControlId::chkLinkControls))

@@ -79,6 +79,12 @@ private:
     void savePicture(int chartCode);
     void connectBoxes();
     void connectRunControls();  // form_wiring_run.cpp
+    void connectReceiverMenus();
+    void connectRunMenus();
+    void connectColourPanels();
+    void connectReceiverPanel();
+    // Enables the entry and runs the handler when it is chosen.
+    void onEntry(ControlId id, std::function<void()> handler);
     // The receiver selection's menu state on the window: at once, or only when it changed (a kind
     // taken from a loaded file, a server or a bridge).
     void applyReceiverView();

@@ -332,15 +332,44 @@ void FormWiring::connectInstruments() {
     }
 }
 
+void FormWiring::onEntry(ControlId id, std::function<void()> handler) {
+    QAction* a = m_form.action(id);
+    if (!a)
+        return;
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+}
+
 void FormWiring::connectRunControls() {
+    connectReceiverMenus();
+    connectRunMenus();
+    connectColourPanels();
+    connectReceiverPanel();
+    connectSdr14Panel();
     SpectrographCore& core = m_core;
-    auto on = [this](ControlId id, std::function<void()> handler) {
-        QAction* a = m_form.action(id);
-        if (!a)
-            return;
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    // "Avg": with two receivers both charts show averages while it is ticked (also by the A key).
+    if (auto* avg = m_form.widget<QCheckBox>(ControlId::chkAvg))
+        connect(avg, &QCheckBox::toggled, this, [this](bool ticked) { m_core.display().ShowAvg = ticked; });
+
+    // Selections made before the window shows (start-up) or by a run start (not its end) reach the menus too.
+    auto refresh = [this, &core] {
+        applyReceiverView();
+        showIntervalChecks(core);
     };
+    new EventHook(&m_form, [refresh](QEvent* e) {
+        if (e->type() == QEvent::Show)
+            refresh();
+    });
+    connect(&core.runController(), &acquisition::RunController::startButtonChanged, this, [&core, refresh] {
+        if (core.run().StartingRun)
+            refresh();
+    });
+}
+
+// The receiver kinds, the channel count and the update intervals.
+void FormWiring::connectReceiverMenus() {
+    SpectrographCore& core = m_core;
+    auto on = [this](ControlId id, std::function<void()> handler) { onEntry(id, std::move(handler)); };
     auto receiver = [&](ControlId id, void (acquisition::ReceiverSelection::*click)()) {
         on(id, [this, &core, click] {
             (core.selection().*click)();
@@ -366,6 +395,12 @@ void FormWiring::connectRunControls() {
             core.runController().sweepTimer().mnuUpdateInterval_Click(ms);
             showIntervalChecks(core);
         });
+}
+
+// The trace, the instruments, the displayed sweeps and the colour menu's commands.
+void FormWiring::connectRunMenus() {
+    SpectrographCore& core = m_core;
+    auto on = [this](ControlId id, std::function<void()> handler) { onEntry(id, std::move(handler)); };
     on(ControlId::mnuStartTrace, [&core] { core.runController().mnuStartTrace_Click(); });
     on(ControlId::mnuSetFS200ComPort, [this] { mnuSetFS200ComPortClick(); });
     on(ControlId::mnuVoltmeter, [this] { mnuVoltmeterClick(); });
@@ -391,7 +426,11 @@ void FormWiring::connectRunControls() {
     on(ControlId::mnuFixedOffset, [&core] { core.colours().mnuFixedOffsetClick(); });
     on(ControlId::mnuResetOffsettoZero, [&core] { core.colours().mnuResetOffsettoZeroClick(); });
     on(ControlId::mnuResetColortoRemote, [&core] { core.colours().mnuResetColortoRemoteClick(); });
+}
 
+// The colour panels' boxes and sliders, both ways between the widgets and the control model.
+void FormWiring::connectColourPanels() {
+    SpectrographCore& core = m_core;
     // Boxes acting on Enter.
     auto enter = [this](ControlId id, std::function<void(const QString&)> handler) {
         auto* box = m_form.widget<QLineEdit>(id);
@@ -445,18 +484,23 @@ void FormWiring::connectRunControls() {
                 m_mirrored[name].value = value;
                 m_core.controlModel().setValue(name, value);
             });
+}
 
+// The receiver panel's buttons and entries, and the backlog label's entry.
+void FormWiring::connectReceiverPanel() {
+    SpectrographCore& core = m_core;
+    auto on = [this](ControlId id, std::function<void()> handler) { onEntry(id, std::move(handler)); };
     // The receiver panel.
-    auto button = [this](const char* name, std::function<void()> handler) {
-        auto* b = m_form.findChild<QPushButton*>(QString::fromLatin1(name));
+    auto button = [this](ControlId id, std::function<void()> handler) {
+        auto* b = m_form.widget<QPushButton>(id);
         if (!b)
             return;
         b->setEnabled(true);
         connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
     };
-    button("cmdReadInput", [&core] { core.serial().cmdReadInput_Click(); });
+    button(ControlId::cmdReadInput, [&core] { core.serial().cmdReadInput_Click(); });
     // "Configure RTLW": the wide-spectrum options and the outside program's file in its folder.
-    button("cmdShowRTLWconfig", [this, &core] {
+    button(ControlId::cmdShowRTLWconfig, [this, &core] {
         instruments::RtlwConfig config(core.settings());
         // The folder made at start may have been removed since.
         QString folder = core.shell().RTLWDir;
@@ -467,8 +511,8 @@ void FormWiring::connectRunControls() {
             config, folder, [&core](const QString& text) { core.prompts().message(text); }, &m_form);
         runModal(dialog);
     });
-    button("cmdResetDDS", [&core] { core.serial().cmdResetDDS_Click(); });
-    button("cmdSetDDStoF", [this] {
+    button(ControlId::cmdResetDDS, [&core] { core.serial().cmdResetDDS_Click(); });
+    button(ControlId::cmdSetDDStoF, [this] {
         const auto* box = m_form.widget<QLineEdit>(ControlId::txtDDSFreq);
         m_core.serial().cmdSetDDStoF_Click(box ? common::val(box->text()) : 0.0);
     });
@@ -485,30 +529,11 @@ void FormWiring::connectRunControls() {
         m_form.setVisible(ControlId::FrameFS200, shown);
         m_form.setVisible(ControlId::FrameColorControls1, !shown);
     });
-    connectSdr14Panel();
     // "Sweep Process Buffer": the ring's backlog label.
     on(ControlId::mnuSweepProcessBuffer, [this, &core] {
         const bool shown = core.runController().sweepTimer().mnuSweepProcessBuffer_Click();
         m_form.setChecked(ControlId::mnuSweepProcessBuffer, shown);
         m_form.setVisible(ControlId::LBLBuff, shown);
-    });
-
-    // "Avg": with two receivers both charts show averages while it is ticked (also by the A key).
-    if (auto* avg = m_form.widget<QCheckBox>(ControlId::chkAvg))
-        connect(avg, &QCheckBox::toggled, this, [this](bool ticked) { m_core.display().ShowAvg = ticked; });
-
-    // Selections made before the window shows (start-up) or by a run start (not its end) reach the menus too.
-    auto refresh = [this, &core] {
-        applyReceiverView();
-        showIntervalChecks(core);
-    };
-    new EventHook(&m_form, [refresh](QEvent* e) {
-        if (e->type() == QEvent::Show)
-            refresh();
-    });
-    connect(&core.runController(), &acquisition::RunController::startButtonChanged, this, [&core, refresh] {
-        if (core.run().StartingRun)
-            refresh();
     });
 }
 
