@@ -362,7 +362,15 @@ void FormMain::applyLayout() {
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
     place(QStringLiteral("cmdShowRTLWconfig"));
-    // The navigation frame under the lowest time strip shown, left of the "Avg" box.
+    placeFrameView(layout);
+    placeOverlays(layout);
+    showWholeStatusOnHover();
+    m_inLayout = false;
+}
+
+// The navigation frame under the lowest time strip shown, left of the "Avg" box.
+void FormMain::placeFrameView(const FrameLayout& layout) {
+    auto* central = centralWidget();
     if (auto* frameView = central->findChild<QWidget*>(QStringLiteral("FrameView"))) {
         const QRect avg = layout.places.value(QStringLiteral("chkAvg"));
         const QRect chart = layout.places.value(QStringLiteral("picShowTop"));
@@ -381,7 +389,11 @@ void FormMain::applyLayout() {
         }
         frameView->setGeometry(chart.x(), top, x + 1, kButtonHeight + 6);
     }
-    // The typed offsets and gains over their sliders.
+}
+
+// The typed offsets and gains over their sliders, the server list over the top chart.
+void FormMain::placeOverlays(const FrameLayout& layout) {
+    auto* central = centralWidget();
     const QHash<QString, QRect> extra{
         {QStringLiteral("txtColorOffset"), layout.places.value(QStringLiteral("Slider1"))},
         {QStringLiteral("txtColorOffset2"), layout.places.value(QStringLiteral("Slider2"))},
@@ -394,8 +406,6 @@ void FormMain::applyLayout() {
         servers->setGeometry(layout.places.value(QStringLiteral("picShowTop")));
         servers->raise();
     }
-    showWholeStatusOnHover();
-    m_inLayout = false;
 }
 
 void FormMain::setCharts(QWidget* top, QWidget* bottom) {

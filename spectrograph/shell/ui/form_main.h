@@ -123,6 +123,8 @@ private:
     QObject* buildMenuItem(const ControlSpec& spec);
     QObject* buildWidget(const ControlSpec& spec);
     void dressControls();
+    void placeFrameView(const FrameLayout& layout);
+    void placeOverlays(const FrameLayout& layout);
     QMenu* menuOf(ControlId id) const;
     QWidget* widgetOf(ControlId id) const;
     // The control of that name; a name the form lacks is a programming fault and stops a debug build.
