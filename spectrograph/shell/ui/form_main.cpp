@@ -482,18 +482,13 @@ bool FormMain::hasControl(const QString& name) const {
     return m_actions.contains(name) || findChild<QObject*>(name) != nullptr;
 }
 
-const QStringList& FormMain::namesNotOnTheFormYet() {
-    static const QStringList names{// The non-linear gain notice and the client's remote-control label.
-                                   QStringLiteral("LBLNLCG"), QStringLiteral("LBLRCPLCP")};
-    return names;
-}
-
 QObject* FormMain::control(const QString& name) const {
     if (QAction* a = m_actions.value(name))
         return a;
     QObject* found = findChild<QObject*>(name);
 #ifndef QT_NO_DEBUG
-    if (!found && !namesNotOnTheFormYet().contains(name))
+    const auto id = controlByName(name);
+    if (!found && (!id || controlSpec(*id).kind != ControlKind::NotBuilt))
         qFatal("FormMain has no control named %s", qPrintable(name));
 #endif
     return found;

@@ -29,9 +29,6 @@ class FormMain : public QMainWindow, public ControlSurface, public SessionLogVie
 public:
     // A control, menu entry or timer of that name exists.
     bool hasControl(const QString& name) const;
-    // Names the logic already sets whose panels and menu entries are not on the form yet; setting
-    // one does nothing. Any other unknown name is a programming fault.
-    static const QStringList& namesNotOnTheFormYet();
     explicit FormMain(QWidget* parent = nullptr);
     ~FormMain() override;
 
