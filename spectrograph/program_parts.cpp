@@ -82,9 +82,8 @@ Peers::Peers(Platform& platform, State& s, Window& w)
       state(s),
       publisherObject(QDBusConnection::sessionBus(), *platform.launcher,
                       QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"), w.replyWait),
-      publisherWindow(w.form.findChild<QListWidget*>(QStringLiteral("List1")),
-                      w.form.action(QStringLiteral("mnuMakePublic")),
-                      w.form.action(QStringLiteral("mnuShowPublisher"))),
+      publisherWindow(w.form.widget<QListWidget>(ControlId::List1), w.form.action(ControlId::mnuMakePublic),
+                      w.form.action(ControlId::mnuShowPublisher)),
       publisher(network::BusPublisherLink::Services{s.run, s.options, s.shell, *platform.settings, w.prompts,
                                                     w.logAndStatus, w.replyWait, publisherObject,
                                                     publisherWindow, platform.clock}),
@@ -171,8 +170,8 @@ shell::CoreServices coreServices(Platform& platform, State& state, Window& windo
 
 Forms::Forms(State& state, Window& window, Peers& peers, shell::SpectrographCore& core)
     : annotationCheck(static_cast<bool>(
-          QObject::connect(window.form.action(QStringLiteral("mnuLoadDataFile")), &QAction::triggered,
-                           &window.form, [&peers] { peers.annotationTable.CheckForAnnotationChange(); }))),
+          QObject::connect(window.form.action(ControlId::mnuLoadDataFile), &QAction::triggered, &window.form,
+                           [&peers] { peers.annotationTable.CheckForAnnotationChange(); }))),
       wiring(window.form, core),
       // The chart pop-up's planner-chart and strip-chart channel entries.
       chartLinks(network::ChartLinks::Services{
@@ -195,7 +194,7 @@ std::shared_ptr<void> bindAnnotations(Program& p) {
         p.peers.annotationTable, p.window.prompts,
         QDir(p.state.dataFolder).filePath(QStringLiteral("Annotations.txt")), &p.window.form);
     auto& table = p.peers.annotationTable;
-    QAction* show = p.window.form.action(QStringLiteral("mnuShowAnnotations"));
+    QAction* show = p.window.form.action(ControlId::mnuShowAnnotations);
     bindEntry(p, "mnuShowAnnotations", [&table, show] {
         table.mnuShowAnnotations_Click();
         show->setChecked(table.ShowAnnotations());
@@ -254,7 +253,7 @@ std::shared_ptr<void> bindSchedules(Program& p) {
         }});
     p.schedules = schedules.get();
     shell::ScheduleWiring* s = schedules.get();
-    QObject::connect(form.findChild<QTimer*>(QStringLiteral("Timer1")), &QTimer::timeout, &form,
+    QObject::connect(form.widget<QTimer>(ControlId::Timer1), &QTimer::timeout, &form,
                      [s] { s->timer().Timer1_Timer(); });
     for (const auto& [name, click] :
          {std::pair<const char*, std::function<void()>>{"mnuRunTimedSweep",
@@ -293,10 +292,10 @@ std::shared_ptr<void> bindClock(Program& p) {
     p.clockSync = c->sync.get();
     p.core.setClockSync(p.clockSync);
     shell::ClockSync* sync = p.clockSync;
-    QObject::connect(p.window.form.action(QStringLiteral("mnuAtomicClock")), &QAction::triggered,
-                     &p.window.form, [sync] { sync->mnuAtomicClockClick(); });
-    QObject::connect(p.window.form.action(QStringLiteral("mnuShowAtomicClock")), &QAction::triggered,
-                     &p.window.form, [sync] { sync->mnuShowAtomicClockClick(); });
+    QObject::connect(p.window.form.action(ControlId::mnuAtomicClock), &QAction::triggered, &p.window.form,
+                     [sync] { sync->mnuAtomicClockClick(); });
+    QObject::connect(p.window.form.action(ControlId::mnuShowAtomicClock), &QAction::triggered, &p.window.form,
+                     [sync] { sync->mnuShowAtomicClockClick(); });
     return c;
 }
 
@@ -327,14 +326,14 @@ std::shared_ptr<void> bindHelp(Program& p) {
         desktop::installedHelpPage(p.state.shell.ProgramDir, QStringLiteral("spectrograph")));
     const QString homePage =
         p.window.reader.raw(QStringLiteral("HomePageURL"), QStringLiteral("https://www.example.org/"));
-    QObject::connect(form.action(QStringLiteral("mnuOnLineHelp")), &QAction::triggered, &form, [&p, helpUrl] {
+    QObject::connect(form.action(ControlId::mnuOnLineHelp), &QAction::triggered, &form, [&p, helpUrl] {
         desktop::ShowHelpPage(*p.platform.launcher, p.window.prompts, helpUrl);
     });
-    QObject::connect(form.action(QStringLiteral("mnuSDRPlayHelp")), &QAction::triggered, &form, [&p] {
+    QObject::connect(form.action(ControlId::mnuSDRPlayHelp), &QAction::triggered, &form, [&p] {
         p.platform.launcher->openUrl(p.state.shell.ProgramDir +
                                      QStringLiteral("/SDRPlay/doc/SDRPlay2FSG.html"));
     });
-    QObject::connect(form.action(QStringLiteral("mnuAbout")), &QAction::triggered, &form, [&p, homePage] {
+    QObject::connect(form.action(ControlId::mnuAbout), &QAction::triggered, &form, [&p, homePage] {
         auto* about = new shell::FormAbout(
             kVersion.major, kVersion.minor, kVersion.revision, homePage,
             [&p](const QString& url) { p.platform.launcher->openUrl(url); }, &p.window.form);
@@ -361,8 +360,8 @@ std::shared_ptr<void> bindCombine(Program& p) {
 // Making the station public, the publisher's window and the local connection window.
 std::shared_ptr<void> bindPublisher(Program& p) {
     auto& publisher = p.peers.publisher;
-    QObject::connect(p.window.form.action(QStringLiteral("mnuMakePublic")), &QAction::triggered,
-                     &p.window.form, [&publisher] { publisher.mnuMakePublic_Click(); });
+    QObject::connect(p.window.form.action(ControlId::mnuMakePublic), &QAction::triggered, &p.window.form,
+                     [&publisher] { publisher.mnuMakePublic_Click(); });
     bindEntry(p, "mnuShowPublisher", [&publisher] { publisher.mnuShowPublisher_Click(); });
     bindEntry(p, "mnuLocalConnection", [&p] {
         auto* window = new network::FormLocalConnection(
@@ -375,7 +374,7 @@ std::shared_ptr<void> bindPublisher(Program& p) {
 
 // Acting as the strip chart's data source, and its connection window.
 std::shared_ptr<void> bindStripChart(Program& p) {
-    QAction* actAsUds = p.window.form.action(QStringLiteral("mnuActAsHalvikUDS"));
+    QAction* actAsUds = p.window.form.action(ControlId::mnuActAsHalvikUDS);
     bindEntry(p, "mnuActAsHalvikUDS", [&p, actAsUds] {
         auto& options = p.state.options;
         options.ActAsHalvikUDS = !options.ActAsHalvikUDS;
@@ -398,7 +397,7 @@ std::shared_ptr<void> bindInformationStream(Program& p) {
         network::FormJISoptions window(p.state.options, *p.platform.settings, &p.window.form);
         window.exec();
     });
-    QAction* connect = p.window.form.action(QStringLiteral("mnuConnectToDorvane"));
+    QAction* connect = p.window.form.action(ControlId::mnuConnectToDorvane);
     bindEntry(p, "mnuConnectToDorvane", [&p, connect] {
         p.peers.informationStream.mnuConnectToDorvane_Click();
         connect->setChecked(p.state.options.JISstreamOn);

@@ -26,11 +26,11 @@ namespace {
 
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
-const QString kNormalize = QStringLiteral("mnuNormalize");
-const QString kNormalizeLabel = QStringLiteral("LBLnormalize");
-const QString kUseCorrection = QStringLiteral("mnuUseCorrectionFile");
-const QString kCorrectionLabel = QStringLiteral("LBLCorrectionArray");
-const QString kLoadCorrection = QStringLiteral("mnuLoadCorrectionFile");
+constexpr ControlId kNormalize = ControlId::mnuNormalize;
+constexpr ControlId kNormalizeLabel = ControlId::LBLnormalize;
+constexpr ControlId kUseCorrection = ControlId::mnuUseCorrectionFile;
+constexpr ControlId kCorrectionLabel = ControlId::LBLCorrectionArray;
+constexpr ControlId kLoadCorrection = ControlId::mnuLoadCorrectionFile;
 constexpr std::uint32_t kGreen = 0x00FF00;
 // Files larger than this are no correction or calibration files.
 constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
@@ -394,9 +394,8 @@ void CorrectionControls::mnuCorrectionFileDuration_Click() {
     const double seconds = common::val(QStringView(*answer));
     m_s.options.CorrectionFileDuration = seconds;
     storeSetting(QStringLiteral("CorrectionFileDuration"), str(seconds));
-    m_s.links.setCaption(
-        QStringLiteral("mnuCorrectionFileDuration"),
-        QStringLiteral("Correction Test Duration: ") + str(seconds) + QStringLiteral(" secs."));
+    m_s.links.setCaption(ControlId::mnuCorrectionFileDuration, QStringLiteral("Correction Test Duration: ") +
+                                                                   str(seconds) + QStringLiteral(" secs."));
 }
 
 void CorrectionControls::divideSeed() {

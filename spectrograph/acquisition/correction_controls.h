@@ -14,6 +14,7 @@
 #include "spectrograph/acquisition/correction_files.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/display/chart_commands.h"
+#include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -38,12 +39,12 @@ class SweepStatistics;
 class CorrectionLinks {
 public:
     virtual ~CorrectionLinks() = default;
-    virtual void setVisible(const QString& name, bool visible) = 0;
-    virtual void setChecked(const QString& name, bool checked) = 0;
-    virtual bool isChecked(const QString& name) const = 0;
-    virtual void setCaption(const QString& name, const QString& caption) = 0;
+    virtual void setVisible(ControlId name, bool visible) = 0;
+    virtual void setChecked(ControlId name, bool checked) = 0;
+    virtual bool isChecked(ControlId name) const = 0;
+    virtual void setCaption(ControlId name, const QString& caption) = 0;
     // A label's background: an RGB colour, or the window's own (none).
-    virtual void setBackground(const QString& name, std::optional<std::uint32_t> rgb) = 0;
+    virtual void setBackground(ControlId name, std::optional<std::uint32_t> rgb) = 0;
     // The click handler of cmdStart.
     virtual void cmdStart_Click() = 0;
     // Keeps window events running while the condition holds.

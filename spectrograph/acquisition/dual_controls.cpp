@@ -5,18 +5,17 @@
 namespace spectrograph::acquisition {
 
 void DualControls::showBottomCharts() {
-    m_controls.setVisible(QStringLiteral("picAvgBottom"), true);
-    m_controls.setVisible(QStringLiteral("picShowBottom"), true);
+    m_controls.setVisible(ControlId::picAvgBottom, true);
+    m_controls.setVisible(ControlId::picShowBottom, true);
 }
 
 void DualControls::setOffsetSliderMaximum(int which, int maximum) {
-    const QString slider = which == 2 ? QStringLiteral("Slider2") : QStringLiteral("Slider1");
-    m_controls.setValue(slider + QStringLiteral(":max"), std::max(maximum, 0));
+    m_controls.setMaximum(which == 2 ? ControlId::Slider2 : ControlId::Slider1, std::max(maximum, 0));
 }
 
 void DualControls::showDualControls() {
-    for (const char* name : {"chkAvg", "FrameColorControls2", "chkLinkControls"})
-        m_controls.setVisible(QString::fromLatin1(name), true);
+    for (const ControlId id : {ControlId::chkAvg, ControlId::FrameColorControls2, ControlId::chkLinkControls})
+        m_controls.setVisible(id, true);
 }
 
 }  // namespace spectrograph::acquisition

@@ -53,8 +53,8 @@ bool RunController::SerialStart::start() {
     // live recording it opened.
     o.StopChart();
     o.statusAndLog(text);
-    for (const char* button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
-        o.m_s.neighbours.window.setControlEnabled(QString::fromLatin1(button), true);
+    for (const ControlId button : {ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
+        o.m_s.neighbours.window.setControlEnabled(button, true);
     o.startEnds();
     return false;
 }

@@ -166,7 +166,7 @@ void RunController::refreshUtCorrection() {
 void RunController::cmdStart_Click() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdStart"));
     m_s.neighbours.window.setWindowCaption(m_shell.MainCaption);
-    m_s.neighbours.window.setControlCaption(QStringLiteral("LBLClients"), QStringLiteral("0"));
+    m_s.neighbours.window.setControlCaption(ControlId::LBLClients, QStringLiteral("0"));
     m_timer->resetStall();
     if (cmdStartCaption() == kStop)
         stopHalf();
@@ -181,7 +181,7 @@ void RunController::startEnds() {
 
 // A start refused before any run began gives the receiver menus back.
 void RunController::startRefused() {
-    m_s.neighbours.window.setControlEnabled(QStringLiteral("mnuSpectrograph"), true);
+    m_s.neighbours.window.setControlEnabled(ControlId::mnuSpectrograph, true);
     startEnds();
 }
 
@@ -261,7 +261,7 @@ void RunController::selectRunReceiver() {
                          correctionFile);
     }
     m_selection.SelectSpecMenu(m_run.Spec);
-    n.window.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), false);
+    n.window.setControlVisible(ControlId::cmdShowRTLWconfig, false);
     m_run.RCVR = m_run.Spec;
     m_run.RcvrUnknown = false;
     if (m_bridge && state::isBridge(m_run.chosenKind()))
@@ -286,12 +286,12 @@ bool RunController::prepareRunControls() {
     if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed)
         n.clock.UpdateClock();
     m_display.StartObTime = utNowValue();
-    n.window.setControlVisible(QStringLiteral("LBLnormalize"), false);
-    n.window.setControlVisible(QStringLiteral("LBLCorrectionArray"), n.corrections.CorrectionLoaded());
-    n.window.setControlChecked(QStringLiteral("mnuNormalize"), false);
+    n.window.setControlVisible(ControlId::LBLnormalize, false);
+    n.window.setControlVisible(ControlId::LBLCorrectionArray, n.corrections.CorrectionLoaded());
+    n.window.setControlChecked(ControlId::mnuNormalize, false);
     if (!n.informationStream.jisConnected() && m_options.JISstreamOn)
         n.informationStream.ConnectToJISstream();
-    n.window.setControlEnabled(QStringLiteral("mnuSpectrograph"), false);
+    n.window.setControlEnabled(ControlId::mnuSpectrograph, false);
     n.annotations.UnLoadDateEntryCharts();
     if (!n.files.CheckDataDirectory()) {
         m_s.prompts.message(notWritableText());
@@ -367,7 +367,7 @@ void RunController::applyBridgeHeader(const BridgeHeader& header) {
     }
     if (header.fullScale > 0) {
         m_run.ADCres = header.fullScale;
-        n.window.setControlCaption(QStringLiteral("LBLADCres"),
+        n.window.setControlCaption(ControlId::LBLADCres,
                                    QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres));
         m_display.PaletteScale =
             static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1) / (m_run.ADCres + 1.0);
@@ -412,12 +412,13 @@ bool RunController::InitScanning() {
     m_display.NumSweeps = 0;
     m_display.LeftSweep = -m_display.ChartWidth;
     m_display.SweepsPerColumn = 1.0;
-    n.window.setControlCaption(QStringLiteral("txtSFactor"), QStringLiteral(" 1"));
+    n.window.setControlCaption(ControlId::txtSFactor, QStringLiteral(" 1"));
     n.files.resetSaveRange();
-    n.window.setControlVisible(QStringLiteral("FrameView"), false);
-    n.window.setControlChecked(QStringLiteral("mnuChartNavigation"), false);
-    for (const char* menu : {"mnuChartNavigation", "mnuMaxClients", "mnuLoadDataFile"})
-        n.window.setControlEnabled(QString::fromLatin1(menu), false);
+    n.window.setControlVisible(ControlId::FrameView, false);
+    n.window.setControlChecked(ControlId::mnuChartNavigation, false);
+    for (const ControlId menu :
+         {ControlId::mnuChartNavigation, ControlId::mnuMaxClients, ControlId::mnuLoadDataFile})
+        n.window.setControlEnabled(menu, false);
     statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss") +
                  QStringLiteral("    Mode  = ") + modeName(m_run.mode()));
     n.files.setDataSaved(false);
@@ -430,8 +431,8 @@ bool RunController::InitScanning() {
     m_buttons.setSaveVisible(n.files.SaveOnDemand());
     m_buttons.setSaveCaption(n.files.LiveSaving() ? QStringLiteral("&Stop Saving")
                                                   : QStringLiteral("&Start Saving"));
-    for (const char* button : {"cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
-        n.window.setControlEnabled(QString::fromLatin1(button), false);
+    for (const ControlId button : {ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
+        n.window.setControlEnabled(button, false);
     m_run.Scanning = true;
     const QString lowText = n.window.frequencyBoxText(false).trimmed();
     const QString hiText = n.window.frequencyBoxText(true).trimmed();
@@ -495,13 +496,13 @@ void RunController::StopChart() {
         stopLocalReceiver();
     if (server && n.publisher.IsPublished())
         n.publisher.ILSLogout();
-    n.window.setControlVisible(QStringLiteral("LBLnormalize"), false);
-    n.window.setControlVisible(QStringLiteral("LBLCorrectionArray"), false);
+    n.window.setControlVisible(ControlId::LBLnormalize, false);
+    n.window.setControlVisible(ControlId::LBLCorrectionArray, false);
     if (m_run.chosenKind() == state::ReceiverKind::RtlWideSpectrum)
-        n.window.setControlVisible(QStringLiteral("cmdShowRTLWconfig"), true);
+        n.window.setControlVisible(ControlId::cmdShowRTLWconfig, true);
     if (n.publisher.PublisherLoaded())
         n.publisher.setPublisherRefresh(false);
-    n.window.setControlEnabled(QStringLiteral("chkLinkControls"), true);
+    n.window.setControlEnabled(ControlId::chkLinkControls, true);
     if (state::isBridge(m_run.chosenKind()) && m_bridge && m_bridge->isConnected())
         m_bridge->disconnectFromBridge();
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped."));
@@ -522,7 +523,7 @@ void RunController::StopChart() {
 // The receiver of the data on the charts stops; the ring and the clock are settled.
 void RunController::stopLocalReceiver() {
     RunNeighbours& n = m_s.neighbours;
-    n.window.setControlEnabled(QStringLiteral("mnuSpectrograph"), true);
+    n.window.setControlEnabled(ControlId::mnuSpectrograph, true);
     m_timer->setEnabled(false);
     if (ReceiverStart* receiver = receiverStartOf(m_run.dataKind()))
         receiver->stop();
@@ -556,27 +557,28 @@ void RunController::reportStop() {
 
 void RunController::restoreIdleControls(bool server) {
     RunNeighbours& n = m_s.neighbours;
-    n.window.setControlCaption(QStringLiteral("LBLBuff"), QString());
+    n.window.setControlCaption(ControlId::LBLBuff, QString());
     if (server) {
-        n.window.setControlEnabled(QStringLiteral("txtHiF"), true);
-        n.window.setControlEnabled(QStringLiteral("txtLowF"), true);
+        n.window.setControlEnabled(ControlId::txtHiF, true);
+        n.window.setControlEnabled(ControlId::txtLowF, true);
     }
     setStartButton(kStart, cmdStartEnabled());
-    for (const char* control : {"mnuScopeView", "cmdReadInput", "cmdSetDDStoF", "cmdResetDDS"})
-        n.window.setControlEnabled(QString::fromLatin1(control), true);
+    for (const ControlId control :
+         {ControlId::mnuScopeView, ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
+        n.window.setControlEnabled(control, true);
     m_display.ChartHasData = false;
     m_buttons.setSaveVisible(false);
     if (m_run.isClientMode() && !n.network.clientConnected()) {
-        n.window.setControlEnabled(QStringLiteral("mnuChartNavigation"), true);
-        n.window.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);
+        n.window.setControlEnabled(ControlId::mnuChartNavigation, true);
+        n.window.setControlEnabled(ControlId::mnuLoadDataFile, true);
     } else if (m_run.isStandAlone()) {
-        n.window.setControlEnabled(QStringLiteral("mnuLoadDataFile"), true);
+        n.window.setControlEnabled(ControlId::mnuLoadDataFile, true);
     }
 }
 
 void RunController::mnuStartTrace_Click() {
     const QString text = m_trace.mnuStartTrace_Click();
-    m_s.neighbours.window.setControlChecked(QStringLiteral("mnuStartTrace"), m_trace.TraceMode());
+    m_s.neighbours.window.setControlChecked(ControlId::mnuStartTrace, m_trace.TraceMode());
     statusAndLog(text);
 }
 
@@ -591,7 +593,7 @@ void RunController::mnuRadioBridgeIP_Click() {
     const auto keep = m_s.prompts.message(
         QStringLiteral("Do you want to keep ") + RCVRremoteIP + QStringLiteral(" as the default?"), QString(),
         platform::MsgButtons::YesNo);
-    m_s.neighbours.window.setControlCaption(QStringLiteral("mnuRadioBridgeIP"),
+    m_s.neighbours.window.setControlCaption(ControlId::mnuRadioBridgeIP,
                                             QStringLiteral("Receiver Bridge IP ") + RCVRremoteIP);
     if (keep == platform::MsgResult::Yes)
         m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteIP"), RCVRremoteIP);
@@ -614,7 +616,7 @@ void RunController::mnuRadioBridgePort_Click() {
     const auto keep = m_s.prompts.message(
         QStringLiteral("Do you want to keep ") + text + QStringLiteral(" as the default?"), QString(),
         platform::MsgButtons::YesNo);
-    m_s.neighbours.window.setControlCaption(QStringLiteral("mnuRadioBridgePort"),
+    m_s.neighbours.window.setControlCaption(ControlId::mnuRadioBridgePort,
                                             QStringLiteral("Receiver Bridge Port ") + text);
     if (keep == platform::MsgResult::Yes)
         m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteport"), text);
@@ -630,7 +632,7 @@ void RunController::mnuSDRPlay_Click() {
         return;
     SDRPlayConfigFile = chosen;
     const QString name = QFileInfo(chosen).fileName().section(QLatin1Char('.'), 0, 0);
-    m_s.neighbours.window.setControlCaption(QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: ") + name);
+    m_s.neighbours.window.setControlCaption(ControlId::mnuSDRPlay, QStringLiteral("SDRPlay: ") + name);
     m_s.settings.setValue(kApp, kSettings, QStringLiteral("SDRPlayConfigFile"), SDRPlayConfigFile);
     m_selection.setSdrPlayConfigFile(SDRPlayConfigFile);
     m_selection.select(state::ReceiverKind::SDRPlay);

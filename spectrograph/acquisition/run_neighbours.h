@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <cstdint>
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::acquisition {
 
@@ -14,10 +15,10 @@ namespace spectrograph::acquisition {
 class RunWindow {
 public:
     virtual ~RunWindow() = default;
-    virtual void setControlCaption(const QString& name, const QString& caption) = 0;
-    virtual void setControlEnabled(const QString& name, bool enabled) = 0;
-    virtual void setControlVisible(const QString& name, bool visible) = 0;
-    virtual void setControlChecked(const QString& name, bool checked) = 0;
+    virtual void setControlCaption(ControlId name, const QString& caption) = 0;
+    virtual void setControlEnabled(ControlId name, bool enabled) = 0;
+    virtual void setControlVisible(ControlId name, bool visible) = 0;
+    virtual void setControlChecked(ControlId name, bool checked) = 0;
     virtual void setWindowCaption(const QString& caption) = 0;
     // The frequency boxes txtHiF / txtLowF (MHz text).
     virtual QString frequencyBoxText(bool high) const = 0;

@@ -346,13 +346,13 @@ QString DataFileNames::FormatThisTime(double dateValue, double startDateValue) c
 
 void DataFileNames::mnuAppendLocal_Click() {
     m_options.AppendLocal = !m_options.AppendLocal;
-    m_window.setChecked(QStringLiteral("mnuAppendLocal"), m_options.AppendLocal);
+    m_window.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
     m_settings.setValue(kApp, kSettings, QStringLiteral("AppendLocal"), boolText(m_options.AppendLocal));
 }
 
 void DataFileNames::mnuLogSavedFiles_Click() {
     m_options.LogSavedFiles = !m_options.LogSavedFiles;
-    m_window.setChecked(QStringLiteral("mnuLogSavedFiles"), m_options.LogSavedFiles);
+    m_window.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
     m_settings.setValue(kApp, kSettings, QStringLiteral("LogSavedFiles"), boolText(m_options.LogSavedFiles));
 }
 
@@ -360,7 +360,7 @@ void DataFileNames::useDataDirectory(const QString& chosen) {
     if (chosen.isEmpty())
         return;
     m_shell.DataDirectory = chosen;
-    m_window.setCaption(QStringLiteral("mnuDataDirectory"), QStringLiteral("Data Directory ") + chosen);
+    m_window.setCaption(ControlId::mnuDataDirectory, QStringLiteral("Data Directory ") + chosen);
     m_settings.setValue(kApp, kSettings, QStringLiteral("DataDirectory"), chosen);
 }
 

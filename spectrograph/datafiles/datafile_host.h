@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::datafiles {
 
@@ -40,10 +41,10 @@ class DataFileWindow {
 public:
     virtual ~DataFileWindow() = default;
     virtual void setWindowCaption(const QString& caption) = 0;
-    virtual void setCaption(const QString& control, const QString& caption) = 0;
-    virtual void setVisible(const QString& control, bool visible) = 0;
-    virtual void setEnabled(const QString& control, bool enabled) = 0;
-    virtual void setChecked(const QString& control, bool checked) = 0;
+    virtual void setCaption(ControlId control, const QString& caption) = 0;
+    virtual void setVisible(ControlId control, bool visible) = 0;
+    virtual void setEnabled(ControlId control, bool enabled) = 0;
+    virtual void setChecked(ControlId control, bool checked) = 0;
     virtual void setBusyPointer(bool busy) = 0;
     // The combine tool's window is open (the loader then leaves the focus alone).
     virtual bool combineWindowOpen() const = 0;

@@ -180,9 +180,9 @@ void SaveCommands::cmdSnapShot_MouseDown(int button) {
 }
 
 void SaveCommands::snapChoice(int which) {
-    m_window.setChecked(QStringLiteral("mnuSnapSaveTop"), which == 1);
-    m_window.setChecked(QStringLiteral("mnuSnapSaveBottom"), which == 2);
-    m_window.setChecked(QStringLiteral("mnuSnapSaveBoth"), which == 3);
+    m_window.setChecked(ControlId::mnuSnapSaveTop, which == 1);
+    m_window.setChecked(ControlId::mnuSnapSaveBottom, which == 2);
+    m_window.setChecked(ControlId::mnuSnapSaveBoth, which == 3);
     m_options.SnapShot = which;
     m_settings.setValue(kApp, kSettings, QStringLiteral("SnapShot"), QString::number(which));
 }
@@ -199,7 +199,7 @@ void SaveCommands::mnuSnapSaveBoth_Click() {
 
 void SaveCommands::mnuSaveOnDemand_Click() {
     m_options.SaveOnDemand = !m_options.SaveOnDemand;
-    m_window.setChecked(QStringLiteral("mnuSaveOnDemand"), m_options.SaveOnDemand);
+    m_window.setChecked(ControlId::mnuSaveOnDemand, m_options.SaveOnDemand);
     if (m_options.SaveOnDemand) {
         // A live save already running keeps offering its stop.
         if (m_live.LiveSaving())
@@ -216,7 +216,7 @@ void SaveCommands::mnuSaveOnDemand_Click() {
 
 void SaveCommands::mnuSaveOnConnect_Click() {
     m_options.SaveOnConnect = !m_options.SaveOnConnect;
-    m_window.setChecked(QStringLiteral("mnuSaveOnConnect"), m_options.SaveOnConnect);
+    m_window.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
     m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnConnect"), boolText(m_options.SaveOnConnect));
 }
 

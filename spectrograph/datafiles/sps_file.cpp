@@ -121,7 +121,7 @@ void SpsFile::closingSteps() {
     m_save.LoadedHeaderChanged = false;
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
-    m_host.window.setCaption(QStringLiteral("txtSFactor"), common::formatNumber(1.0, u"####.##"));
+    m_host.window.setCaption(ControlId::txtSFactor, common::formatNumber(1.0, u"####.##"));
     if (m_movie.MovieMode())
         m_movie.finish();
 }
@@ -188,8 +188,8 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 
     const DisplayValues colours = m_host.charts.displayValues();
     if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
-        m_host.window.setChecked(QStringLiteral("chkLinkControls"), false);
-    m_host.window.setVisible(QStringLiteral("LBLCorrectionArray"), m_host.run.correction().CorrectionLoaded);
+        m_host.window.setChecked(ControlId::chkLinkControls, false);
+    m_host.window.setVisible(ControlId::LBLCorrectionArray, m_host.run.correction().CorrectionLoaded);
     m_host.run.SelectSpecMenu(m_run.RCVR);
     m_host.charts.ClearScreenBuffer();
 
@@ -209,7 +209,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
-    m_host.window.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
+    m_host.window.setCaption(ControlId::txtSFactor, QStringLiteral("1"));
     LoadChunk(0);
     showLoaded(path);
     loadCompanionFiles(path);
@@ -228,15 +228,15 @@ void SpsFile::resetForLoad() {
     m_host.charts.resetRemoteColors();
     state::CorrectionState& corr = m_host.run.correction();
     corr.CorrectionLoaded = false;
-    m_host.window.setVisible(QStringLiteral("LBLCorrectionArray"), false);
+    m_host.window.setVisible(ControlId::LBLCorrectionArray, false);
     m_data.TempNotesString.clear();
     m_run.DualSpecFile = false;
-    m_host.window.setVisible(QStringLiteral("chkAvg"), false);
+    m_host.window.setVisible(ControlId::chkAvg, false);
     m_host.charts.setBanner(0, QString());
     m_host.charts.setBanner(1, QString());
     m_run.ADCresOverRide = false;
-    m_host.window.setVisible(QStringLiteral("picAvgBottom"), true);
-    m_host.window.setVisible(QStringLiteral("picShowBottom"), true);
+    m_host.window.setVisible(ControlId::picAvgBottom, true);
+    m_host.window.setVisible(ControlId::picShowBottom, true);
 }
 
 void SpsFile::showLoading(const QString& path) {
@@ -262,15 +262,15 @@ void SpsFile::showLoaded(const QString& path) {
                                    common::StripPath(path) + QStringLiteral("   ") +
                                    state::fieldText(m_data.FileHeader.Observatory));
     if (m_movie.MovieMode()) {
-        m_host.window.setEnabled(QStringLiteral("cmdConnect"), true);
+        m_host.window.setEnabled(ControlId::cmdConnect, true);
     } else {
         if (m_data.NumSweeps > 1) {
-            m_host.window.setVisible(QStringLiteral("FrameView"), true);
-            m_host.window.setChecked(QStringLiteral("mnuChartNavigation"), true);
+            m_host.window.setVisible(ControlId::FrameView, true);
+            m_host.window.setChecked(ControlId::mnuChartNavigation, true);
         }
         m_host.log.setStatusText(path + QStringLiteral(" Loaded"));
         m_host.log.AddtoLog(path + QStringLiteral(" Loaded"));
-        m_host.window.setEnabled(QStringLiteral("mnuChartNavigation"), true);
+        m_host.window.setEnabled(ControlId::mnuChartNavigation, true);
         m_loaded.name = path;
     }
     showOnChart();

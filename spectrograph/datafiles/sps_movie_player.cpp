@@ -28,14 +28,14 @@ SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, s
       m_runControl(runControl) {}
 
 void SpsMoviePlayer::showStarting() {
-    m_window.setVisible(QStringLiteral("FrameView"), false);
+    m_window.setVisible(ControlId::FrameView, false);
     m_log.setStatusText(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
     m_shell.MoviePaused = false;
-    m_window.setEnabled(QStringLiteral("mnuFile"), false);
-    m_window.setEnabled(QStringLiteral("mnuOptions"), false);
-    m_window.setEnabled(QStringLiteral("cmdConnect"), false);
-    m_window.setEnabled(QStringLiteral("mnuChartNavigation"), false);
-    m_window.setChecked(QStringLiteral("mnuChartNavigation"), false);
+    m_window.setEnabled(ControlId::mnuFile, false);
+    m_window.setEnabled(ControlId::mnuOptions, false);
+    m_window.setEnabled(ControlId::cmdConnect, false);
+    m_window.setEnabled(ControlId::mnuChartNavigation, false);
+    m_window.setChecked(ControlId::mnuChartNavigation, false);
     showSpeed();
 }
 
@@ -58,9 +58,9 @@ void SpsMoviePlayer::finish() {
     m_log.setStatusText(QStringLiteral("Movie Ended"));
     m_movieMode = false;
     m_chart.ChartHasData = false;
-    m_window.setEnabled(QStringLiteral("mnuFile"), true);
-    m_window.setEnabled(QStringLiteral("mnuOptions"), true);
-    m_window.setEnabled(QStringLiteral("cmdConnect"), true);
+    m_window.setEnabled(ControlId::mnuFile, true);
+    m_window.setEnabled(ControlId::mnuOptions, true);
+    m_window.setEnabled(ControlId::cmdConnect, true);
 }
 
 bool SpsMoviePlayer::movieKeyUp(MovieKey key) {

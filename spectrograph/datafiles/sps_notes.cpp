@@ -194,13 +194,13 @@ void SpsNotes::applyRunEntry(const NoteEntry& entry, NotesTargets& t) {
         case NoteKey::LOWF:
             if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
                 t.run.LowF = *n;
-                t.window.setCaption(QStringLiteral("txtLowF"), str(t.run.LowF / 1e6));
+                t.window.setCaption(ControlId::txtLowF, str(t.run.LowF / 1e6));
             }
             break;
         case NoteKey::HIF:
             if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
                 t.run.HiF = *n;
-                t.window.setCaption(QStringLiteral("txtHiF"), str(t.run.HiF / 1e6));
+                t.window.setCaption(ControlId::txtHiF, str(t.run.HiF / 1e6));
             }
             break;
         case NoteKey::DUALSPECFILE:
@@ -209,7 +209,7 @@ void SpsNotes::applyRunEntry(const NoteEntry& entry, NotesTargets& t) {
         case NoteKey::ADCRES:
             if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
                 t.run.ADCres = *n;
-                t.window.setCaption(QStringLiteral("LBLADCres"),
+                t.window.setCaption(ControlId::LBLADCres,
                                     QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
                 t.run.ADCresOverRide = true;
             }
@@ -248,8 +248,7 @@ void SpsNotes::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
         if (t.run.DualSpecFile) {
             t.run.setDataKind(state::ReceiverKind::DPS);
         } else if (t.run.ADCres == 1024) {
-            t.window.setCaption(QStringLiteral("LBLADCres"),
-                                QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+            t.window.setCaption(ControlId::LBLADCres, QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
             t.run.setDataKind(state::ReceiverKind::FS200);
         } else if (t.run.ADCres == 4095) {
             t.run.setDataKind(state::ReceiverKind::FSX12);
@@ -272,7 +271,7 @@ void SpsNotes::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
         const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
         t.charts.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
         if (which == 1)
-            t.window.setVisible(QStringLiteral("mnuResetColortoRemote"), true);
+            t.window.setVisible(ControlId::mnuResetColortoRemote, true);
         return;
     }
     const double g = noteNumber(v);
@@ -286,7 +285,7 @@ void SpsNotes::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
     state::CorrectionState& corr = t.runControl.correction();
     if (entry.key == NoteKey::CAX1) {
         corr.CorrectionLoaded = true;
-        t.window.setVisible(QStringLiteral("LBLCorrectionArray"), true);
+        t.window.setVisible(ControlId::LBLCorrectionArray, true);
     }
     const auto pair = indexPair(v);
     if (!pair)

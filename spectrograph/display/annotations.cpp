@@ -211,7 +211,7 @@ void Annotations::mnuSlope_Click() {
         return;
     const PopupPoint at = popupPoint();
     state::ClickState& c = w->state().Click;
-    w->controls().setEnabled(QStringLiteral("mnuSlope"), false);
+    w->controls().setEnabled(ControlId::mnuSlope, false);
     const bool bottom = at.chart == 1;
     (bottom ? c.SlopeArmedBottom : c.SlopeArmedTop) = true;
     c.RegionY2 = 0;
@@ -261,7 +261,7 @@ void Annotations::cancelSlopes() {
     c.SlopeArmedTop = c.SlopeArmedBottom = false;
     c.AnnotatingRegion = false;
     c.RegionBandOn = false;
-    w->controls().setEnabled(QStringLiteral("mnuSlope"), true);
+    w->controls().setEnabled(ControlId::mnuSlope, true);
 }
 
 // ---- entries ---------------------------------------------------------------------------------

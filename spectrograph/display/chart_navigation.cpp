@@ -81,8 +81,7 @@ void ChartNavigation::cmdFullView_Click() {
     d.LeftSweep = 0;
     d.SweepsPerColumn =
         d.ChartWidth > 0 ? std::max(1.0, static_cast<double>(d.NumSweeps) / d.ChartWidth) : 1.0;
-    m_w.controls().setCaption(QStringLiteral("txtSFactor"),
-                              common::formatNumber(d.SweepsPerColumn, u"####.##"));
+    m_w.controls().setCaption(ControlId::txtSFactor, common::formatNumber(d.SweepsPerColumn, u"####.##"));
     reload();
 }
 
@@ -97,7 +96,7 @@ void ChartNavigation::mnuStartChartViewHere_Click() {
     if (d.LeftSweep + d.ChartWidth > d.NumSweeps)
         d.LeftSweep = std::max(d.NumSweeps - d.ChartWidth, 0);
     d.SweepsPerColumn = 1.0;
-    m_w.controls().setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
+    m_w.controls().setCaption(ControlId::txtSFactor, QStringLiteral("1"));
     reload();
 }
 
@@ -118,9 +117,9 @@ QString ChartNavigation::chartPeriodCaption() const {
 
 void ChartNavigation::showBavg() {
     const QString text = common::plainText(m_w.state().Bavg).trimmed();
-    m_w.controls().setCaption(QStringLiteral("mnuAverageBottom"),
+    m_w.controls().setCaption(ControlId::mnuAverageBottom,
                               QStringLiteral("Number of Spectra to Average: ") + text);
-    m_w.controls().setCaption(QStringLiteral("chkAvg"), QStringLiteral("Avg ") + text);
+    m_w.controls().setCaption(ControlId::chkAvg, QStringLiteral("Avg ") + text);
 }
 
 void ChartNavigation::mnuAverageBottom_Click() {
@@ -159,20 +158,20 @@ void ChartNavigation::mnuScopeView_Click() {
     state::DisplayState& d = m_w.state();
     d.ScopeView = !d.ScopeView;
     ControlModel& ui = m_w.controls();
-    ui.setChecked(QStringLiteral("mnuScopeView"), d.ScopeView);
+    ui.setChecked(ControlId::mnuScopeView, d.ScopeView);
     const state::RunState& run = m_w.run();
     const bool dual = run.liveTwoReceivers();
-    ui.setVisible(QStringLiteral("PicVscale"), !d.ScopeView);
-    ui.setVisible(QStringLiteral("PicTic2"), !d.ScopeView);
+    ui.setVisible(ControlId::PicVscale, !d.ScopeView);
+    ui.setVisible(ControlId::PicTic2, !d.ScopeView);
     if (!d.ScopeView || dual)
-        ui.setVisible(QStringLiteral("PicTic"), !d.ScopeView);
+        ui.setVisible(ControlId::PicTic, !d.ScopeView);
 }
 
 void ChartNavigation::mnuScopeViewThisSweep_Click() {
     state::DisplayState& d = m_w.state();
     const state::RunState& run = m_w.run();
     ControlModel& ui = m_w.controls();
-    ui.setVisible(QStringLiteral("picShowBottom"), true);
+    ui.setVisible(ControlId::picShowBottom, true);
     ChartCanvas& scope = m_w.picScopeDraw1();
     m_w.resetScope(scope);
     d.ScopeSweepTime = m_w.GetSweepTime(d.Click.MouseSweep);

@@ -18,8 +18,8 @@ namespace spectrograph::display {
 
 namespace {
 
-const QString kLBLXY = QStringLiteral("LBLXY");
-const QString kLBLSweeps = QStringLiteral("LBLSweeps");
+constexpr ControlId kLBLXY = ControlId::LBLXY;
+constexpr ControlId kLBLSweeps = ControlId::LBLSweeps;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 
 QString mhzText(double hz, const char16_t* pattern) {
@@ -242,7 +242,7 @@ void ChartPointer::complete(int chart) {
     (top ? c.SlopeArmedTop : c.SlopeArmedBottom) = false;
     c.JISwaiting = false;
     m_bandShown = false;
-    m_w.controls().setEnabled(QStringLiteral("mnuSlope"), true);
+    m_w.controls().setEnabled(ControlId::mnuSlope, true);
     m_w.neighbours().chartsChanged();
 }
 
@@ -319,8 +319,7 @@ void ChartPointer::applyLatestAverages() {
     }
     d.FixedColorOffset2 = s2 / channels;
     d.FixedColorOffset = s1 / channels;
-    m_w.controls().setValue(QStringLiteral("Slider1"),
-                            static_cast<int>(common::roundHalfEven(d.FixedColorOffset)));
+    m_w.controls().setValue(ControlId::Slider1, static_cast<int>(common::roundHalfEven(d.FixedColorOffset)));
     if (!m_w.home().isEmpty()) {
         m_w.settings().setValue(kDisplayApp, m_w.home(), QStringLiteral("FixedColorOffset"),
                                 common::strText(d.FixedColorOffset));

@@ -14,8 +14,27 @@
 namespace spectrograph::display {
 namespace {
 
-const QString kSlider1 = QStringLiteral("Slider1");
-const QString kSlider2 = QStringLiteral("Slider2");
+constexpr ControlId kSlider1 = ControlId::Slider1;
+constexpr ControlId kSlider2 = ControlId::Slider2;
+
+// The controls of one receiver's colour panel.
+struct ColourPanelIds {
+    ControlId offsetSlider;
+    ControlId offsetBox;
+    ControlId gainSlider;
+    ControlId gainBox;
+    ControlId gainLabel;
+};
+
+constexpr ColourPanelIds kPanels[2] = {
+    {ControlId::Slider1, ControlId::txtColorOffset, ControlId::SliderColorGain, ControlId::txtColorGain,
+     ControlId::LBLColorGain},
+    {ControlId::Slider2, ControlId::txtColorOffset2, ControlId::SliderColorGain2, ControlId::txtColorGain2,
+     ControlId::LBLColorGain2}};
+
+const ColourPanelIds& panel(int chart) {
+    return kPanels[chart == 1 ? 0 : 1];
+}
 
 QString offsetText(double v) {
     return common::plainText(v);
@@ -124,8 +143,8 @@ void ColourControls::LoadColorFile(QString& cfile) {
     m_w.paletteChanged();
     drawColourScale();
     m_d.ColorTableName = colourTableName(path);
-    m_controls.setCaption(QStringLiteral("LBLColorFile"), m_d.ColorTableName);
-    m_controls.setCaption(QStringLiteral("LBLColorFile:tip"), m_d.ColorTableName);
+    m_controls.setCaption(ControlId::LBLColorFile, m_d.ColorTableName);
+    m_controls.setToolTip(ControlId::LBLColorFile, m_d.ColorTableName);
     storeSetting(QStringLiteral("ColorFileName"), path);
     if (m_d.ChartHasData && !m_run.Scanning && !m_run.Quitting) {
         m_w.neighbours().LoadChunk(m_d.LeftSweep);
@@ -164,7 +183,7 @@ void ColourControls::PicColorScaleMouseMove(double x) {
     const double gain = m_d.ColorGain != 0 ? m_d.ColorGain : 1.0;
     const double norm = m_d.NormalizeArray.size() > 10 ? m_d.NormalizeArray[10] : 0;
     const double value = std::floor(x / gain) - norm;
-    m_controls.setCaption(QStringLiteral("LBLColorFile"),
+    m_controls.setCaption(ControlId::LBLColorFile,
                           common::strText(percent) + QStringLiteral("%    ") + common::strText(value));
     // The strip holds kScaleStripWidthPx pixels for the values 0 to ADCres.
     auto pixelOf = [adc](double v) {
@@ -196,7 +215,7 @@ void ColourControls::PicColorScaleMouseMove(double x) {
 }
 
 void ColourControls::PicColorScaleLostFocus() {
-    m_controls.setCaption(QStringLiteral("LBLColorFile"), m_d.ColorTableName);
+    m_controls.setCaption(ControlId::LBLColorFile, m_d.ColorTableName);
 }
 
 // ---- offsets and gains ---------------------------------------------------------------------
@@ -209,40 +228,40 @@ void ColourControls::ResetColorOffset(int whichone) {
         m_d.FixedColorOffset2 = 0;
     if (whichone == 1 || whichone == 3) {
         m_controls.setValue(kSlider1, static_cast<int>(common::roundHalfEven(m_d.FixedColorOffset)));
-        m_controls.setCaption(QStringLiteral("LBLCO"),
+        m_controls.setCaption(ControlId::LBLCO,
                               QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset));
     }
     if (whichone == 2 || whichone == 3) {
         m_controls.setValue(kSlider2, static_cast<int>(common::roundHalfEven(m_d.FixedColorOffset2)));
-        m_controls.setCaption(QStringLiteral("LBLCO2"),
+        m_controls.setCaption(ControlId::LBLCO2,
                               QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
     }
 }
 
 void ColourControls::SetColorOffset(double a, int w) {
-    auto sliderTo = [&](const QString& slider) {
-        const int max = m_controls.value(slider + QStringLiteral(":max"), m_run.ADCres / 2);
+    auto sliderTo = [&](ControlId slider) {
+        const int max = m_controls.maximum(slider, m_run.ADCres / 2);
         const double rounded = std::isfinite(a) ? common::roundHalfEven(a) : 0;
         m_controls.setValue(slider, static_cast<int>(std::clamp(rounded, 0.0, static_cast<double>(max))));
     };
     if (w == 1) {
         sliderTo(kSlider1);
         slider1ButtonUp();
-        m_controls.setVisible(QStringLiteral("txtColorOffset"), false);
+        m_controls.setVisible(ControlId::txtColorOffset, false);
         m_controls.setVisible(kSlider1, true);
         m_d.FixedColorOffset = a;
         storeStation(QStringLiteral("FixedColorOffset"), a);
-        m_controls.setCaption(QStringLiteral("txtColorOffset"), offsetText(a));
+        m_controls.setCaption(ControlId::txtColorOffset, offsetText(a));
         ResetColorOffset(1);
     }
     if (w == 2 || m_d.LinkControls) {
         sliderTo(kSlider2);
         slider2ButtonUp();
-        m_controls.setVisible(QStringLiteral("txtColorOffset2"), false);
+        m_controls.setVisible(ControlId::txtColorOffset2, false);
         m_controls.setVisible(kSlider2, true);
         m_d.FixedColorOffset2 = a;
         storeStation(QStringLiteral("FixedColorOffset2"), a);
-        m_controls.setCaption(QStringLiteral("txtColorOffset2"), offsetText(a));
+        m_controls.setCaption(ControlId::txtColorOffset2, offsetText(a));
         ResetColorOffset(2);
     }
 }
@@ -253,8 +272,8 @@ void ColourControls::SetColorGain(double a) {
         return;
     }
     m_d.ColorGain = static_cast<float>(a);
-    m_controls.setValue(QStringLiteral("SliderColorGain"), static_cast<int>(common::roundHalfEven(a * 10)));
-    m_controls.setCaption(QStringLiteral("LBLColorGain"),
+    m_controls.setValue(ControlId::SliderColorGain, static_cast<int>(common::roundHalfEven(a * 10)));
+    m_controls.setCaption(ControlId::LBLColorGain,
                           QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
     storeStationText(QStringLiteral("ColorGain"), common::strTextSingle(m_d.ColorGain));
     if (m_d.LinkControls && twoReceiverData())
@@ -267,8 +286,8 @@ void ColourControls::SetColorGain2(double a) {
         return;
     }
     m_d.ColorGain2 = static_cast<float>(a);
-    m_controls.setValue(QStringLiteral("SliderColorGain2"), static_cast<int>(common::roundHalfEven(a * 10)));
-    m_controls.setCaption(QStringLiteral("LBLColorGain2"),
+    m_controls.setValue(ControlId::SliderColorGain2, static_cast<int>(common::roundHalfEven(a * 10)));
+    m_controls.setCaption(ControlId::LBLColorGain2,
                           QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
     storeStationText(QStringLiteral("ColorGain2"), common::strTextSingle(m_d.ColorGain2));
 }
@@ -276,8 +295,8 @@ void ColourControls::SetColorGain2(double a) {
 // ---- controls ------------------------------------------------------------------------------
 
 void ColourControls::sliderRightDown(int chart) {
-    const QString slider = chart == 1 ? kSlider1 : kSlider2;
-    const QString text = chart == 1 ? QStringLiteral("txtColorOffset") : QStringLiteral("txtColorOffset2");
+    const ControlId slider = panel(chart).offsetSlider;
+    const ControlId text = panel(chart).offsetBox;
     m_controls.setCaption(text, QString::number(m_controls.value(slider)));
     m_controls.setVisible(text, true);
     m_controls.setVisible(slider, false);
@@ -292,8 +311,7 @@ void ColourControls::slider1ButtonUp() {
     } else {
         ResetColorOffset(1);
     }
-    m_controls.setCaption(QStringLiteral("LBLCO"),
-                          QStringLiteral("Color Offset ") + QString::number(position));
+    m_controls.setCaption(ControlId::LBLCO, QStringLiteral("Color Offset ") + QString::number(position));
     storeStation(QStringLiteral("FixedColorOffset"), m_d.FixedColorOffset);
     if (twoReceiverData())
         storeStation(QStringLiteral("FixedColorOffset2"), m_d.FixedColorOffset2);
@@ -303,7 +321,7 @@ void ColourControls::slider1ButtonUp() {
 void ColourControls::slider2ButtonUp() {
     m_d.FixedColorOffset2 = m_controls.value(kSlider2);
     ResetColorOffset(2);
-    m_controls.setCaption(QStringLiteral("LBLCO2"),
+    m_controls.setCaption(ControlId::LBLCO2,
                           QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
     storeStation(QStringLiteral("FixedColorOffset2"), m_d.FixedColorOffset2);
     redraw();
@@ -319,39 +337,36 @@ void ColourControls::txtColorOffsetEnter(int chart, const QString& text) {
         } else {
             ResetColorOffset(1);
         }
-        m_controls.setVisible(QStringLiteral("txtColorOffset"), false);
+        m_controls.setVisible(ControlId::txtColorOffset, false);
         m_controls.setVisible(kSlider1, true);
     } else {
         m_d.FixedColorOffset2 = value;
         ResetColorOffset(2);
-        m_controls.setVisible(QStringLiteral("txtColorOffset2"), false);
+        m_controls.setVisible(ControlId::txtColorOffset2, false);
         m_controls.setVisible(kSlider2, true);
     }
     redraw();
 }
 
 void ColourControls::gainSliderRightDown(int chart) {
-    const QString slider =
-        chart == 1 ? QStringLiteral("SliderColorGain") : QStringLiteral("SliderColorGain2");
-    const QString text = chart == 1 ? QStringLiteral("txtColorGain") : QStringLiteral("txtColorGain2");
+    const ControlId slider = panel(chart).gainSlider;
+    const ControlId text = panel(chart).gainBox;
     const bool textShown = !m_controls.isVisible(text);
     m_controls.setVisible(text, textShown);
     m_controls.setVisible(slider, !textShown);
 }
 
 void ColourControls::gainSliderButtonUp(int chart) {
-    const QString slider =
-        chart == 1 ? QStringLiteral("SliderColorGain") : QStringLiteral("SliderColorGain2");
+    const ControlId slider = panel(chart).gainSlider;
     double g = m_controls.value(slider) / 10.0;
     if (g < 0.1) {
         g = 0.1;
         m_controls.setValue(slider, 1);
     }
     const QString suffix = chart == 1 ? QString() : QStringLiteral("2");
-    m_controls.setCaption(QStringLiteral("txtColorGain") + suffix, common::plainText(g));
+    m_controls.setCaption(panel(chart).gainBox, common::plainText(g));
     storeStationText(QStringLiteral("ColorGain") + suffix, common::strTextSingle(static_cast<float>(g)));
-    m_controls.setCaption(QStringLiteral("LBLColorGain") + suffix,
-                          QStringLiteral("Color Gain ") + common::plainText(g));
+    m_controls.setCaption(panel(chart).gainLabel, QStringLiteral("Color Gain ") + common::plainText(g));
     if (chart == 1)
         SetColorGain(g);
     else
@@ -370,17 +385,17 @@ void ColourControls::txtColorGainEnter(int chart, const QString& text) {
 }
 
 void ColourControls::txtColorGainEscape(int chart) {
-    const QString suffix = chart == 1 ? QString() : QStringLiteral("2");
-    m_controls.setVisible(QStringLiteral("txtColorGain") + suffix, false);
-    m_controls.setVisible(QStringLiteral("SliderColorGain") + suffix, true);
+    m_controls.setVisible(panel(chart).gainBox, false);
+    m_controls.setVisible(panel(chart).gainSlider, true);
 }
 
 void ColourControls::chkLinkControlsClick(bool ticked) {
     if (m_run.FormLoading)
         return;
     m_d.LinkControls = ticked;
-    for (const char* name : {"FrameColorControls2", "Slider2", "SliderColorGain2", "LBLCO2", "LBLColorGain2"})
-        m_controls.setEnabled(QString::fromLatin1(name), !ticked);
+    for (const ControlId id : {ControlId::FrameColorControls2, ControlId::Slider2,
+                               ControlId::SliderColorGain2, ControlId::LBLCO2, ControlId::LBLColorGain2})
+        m_controls.setEnabled(id, !ticked);
     storeSetting(QStringLiteral("LinkControls"), ticked ? QStringLiteral("True") : QStringLiteral("False"));
     if (ticked) {
         m_d.FixedColorOffset2 = m_d.FixedColorOffset;
@@ -388,40 +403,42 @@ void ColourControls::chkLinkControlsClick(bool ticked) {
         SetColorGain(static_cast<double>(m_d.ColorGain));
         SetColorGain2(static_cast<double>(m_d.ColorGain));
         ResetColorOffset(3);
-        m_controls.setCaption(QStringLiteral("LBLColorGain2"),
+        m_controls.setCaption(ControlId::LBLColorGain2,
                               QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
     }
     m_w.neighbours().SelectSpecMenu(m_run.Spec);
 }
 
 void ColourControls::mnuColorMultiplyClick() {
-    m_controls.setChecked(QStringLiteral("mnuColorMultiply"), true);
-    m_controls.setChecked(QStringLiteral("mnuNoMultiply"), false);
-    m_controls.setChecked(QStringLiteral("mnuNonLinear"), false);
+    m_controls.setChecked(ControlId::mnuColorMultiply, true);
+    m_controls.setChecked(ControlId::mnuNoMultiply, false);
+    m_controls.setChecked(ControlId::mnuNonLinear, false);
     m_d.ColorMultiply = true;
     m_d.NonLinear = false;
-    m_controls.setVisible(QStringLiteral("LBLNLCG"), false);
-    m_controls.setVisible(QStringLiteral("SliderColorGain"), true);
-    m_controls.setVisible(QStringLiteral("txtColorGain"), false);
+    m_controls.setVisible(ControlId::LBLNLCG, false);
+    m_controls.setVisible(ControlId::SliderColorGain, true);
+    m_controls.setVisible(ControlId::txtColorGain, false);
     if (m_d.ColorGain > 10)
         m_d.ColorGain = 10;
     SetColorGain(static_cast<double>(m_d.ColorGain));
-    for (const char* name : {"LBLColorGain", "LBLColorGain2", "SliderColorGain2"})
-        m_controls.setVisible(QString::fromLatin1(name), true);
+    for (const ControlId id :
+         {ControlId::LBLColorGain, ControlId::LBLColorGain2, ControlId::SliderColorGain2})
+        m_controls.setVisible(id, true);
     storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("1"));
     if (canRedraw())
         m_w.DrawScrn();
 }
 
 void ColourControls::mnuNoMultiplyClick() {
-    m_controls.setChecked(QStringLiteral("mnuNoMultiply"), true);
-    m_controls.setChecked(QStringLiteral("mnuColorMultiply"), false);
-    m_controls.setChecked(QStringLiteral("mnuNonLinear"), false);
+    m_controls.setChecked(ControlId::mnuNoMultiply, true);
+    m_controls.setChecked(ControlId::mnuColorMultiply, false);
+    m_controls.setChecked(ControlId::mnuNonLinear, false);
     m_d.ColorMultiply = false;
     m_d.NonLinear = false;
-    for (const char* name : {"SliderColorGain", "SliderColorGain2", "txtColorGain", "txtColorGain2",
-                             "LBLColorGain", "LBLColorGain2", "LBLNLCG"})
-        m_controls.setVisible(QString::fromLatin1(name), false);
+    for (const ControlId id :
+         {ControlId::SliderColorGain, ControlId::SliderColorGain2, ControlId::txtColorGain,
+          ControlId::txtColorGain2, ControlId::LBLColorGain, ControlId::LBLColorGain2, ControlId::LBLNLCG})
+        m_controls.setVisible(id, false);
     storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("0"));
     if (canRedraw())
         m_w.DrawScrn();
@@ -429,15 +446,16 @@ void ColourControls::mnuNoMultiplyClick() {
 
 void ColourControls::mnuNonLinearClick() {
     const bool on = !m_d.NonLinear;
-    m_controls.setChecked(QStringLiteral("mnuNonLinear"), on);
-    m_controls.setChecked(QStringLiteral("mnuColorMultiply"), false);
-    m_controls.setChecked(QStringLiteral("mnuNoMultiply"), false);
+    m_controls.setChecked(ControlId::mnuNonLinear, on);
+    m_controls.setChecked(ControlId::mnuColorMultiply, false);
+    m_controls.setChecked(ControlId::mnuNoMultiply, false);
     m_d.ColorMultiply = false;
     m_d.NonLinear = on;
-    for (const char* name : {"SliderColorGain", "SliderColorGain2", "txtColorGain", "txtColorGain2",
-                             "LBLColorGain", "LBLColorGain2"})
-        m_controls.setVisible(QString::fromLatin1(name), !on);
-    m_controls.setVisible(QStringLiteral("LBLNLCG"), on);
+    for (const ControlId id :
+         {ControlId::SliderColorGain, ControlId::SliderColorGain2, ControlId::txtColorGain,
+          ControlId::txtColorGain2, ControlId::LBLColorGain, ControlId::LBLColorGain2})
+        m_controls.setVisible(id, !on);
+    m_controls.setVisible(ControlId::LBLNLCG, on);
     if (on)
         storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("2"));
     if (canRedraw())
@@ -461,7 +479,7 @@ void ColourControls::mnuFixedOffsetClick() {
     m_d.FixedColorOffset = number;
     ResetColorOffset(1);
     storeStation(QStringLiteral("FixedColorOffset"), m_d.FixedColorOffset);
-    const int max = m_controls.value(QStringLiteral("Slider1:max"), m_run.ADCres / 2);
+    const int max = m_controls.maximum(kSlider1, m_run.ADCres / 2);
     m_controls.setValue(
         kSlider1, static_cast<int>(std::clamp(common::roundHalfEven(number), 0.0, static_cast<double>(max))));
     slider1ButtonUp();
@@ -510,7 +528,7 @@ void ColourControls::readStationColours() {
         common::parseBool(settings().value(kDisplayApp, kDisplaySection, QStringLiteral("LinkControls"),
                                            QStringLiteral("False")))
             .valueOr(false);
-    m_controls.setChecked(QStringLiteral("chkLinkControls"), m_d.LinkControls);
+    m_controls.setChecked(ControlId::chkLinkControls, m_d.LinkControls);
     if (!home.isEmpty()) {
         const double o1 = number(QStringLiteral("FixedColorOffset"), QStringLiteral("0"));
         const double o2 = number(QStringLiteral("FixedColorOffset2"), QStringLiteral("0"));
@@ -522,18 +540,17 @@ void ColourControls::readStationColours() {
         m_d.ColorGain = 1.0f;
         m_d.ColorGain2 = 1.0f;
     }
-    m_controls.setValue(QStringLiteral("SliderColorGain"), static_cast<int>(std::floor(m_d.ColorGain * 10)));
-    m_controls.setValue(QStringLiteral("SliderColorGain2"),
-                        static_cast<int>(std::floor(m_d.ColorGain2 * 10)));
-    m_controls.setCaption(QStringLiteral("txtColorGain"), common::plainTextSingle(m_d.ColorGain));
-    m_controls.setCaption(QStringLiteral("txtColorGain2"), common::plainTextSingle(m_d.ColorGain2));
+    m_controls.setValue(ControlId::SliderColorGain, static_cast<int>(std::floor(m_d.ColorGain * 10)));
+    m_controls.setValue(ControlId::SliderColorGain2, static_cast<int>(std::floor(m_d.ColorGain2 * 10)));
+    m_controls.setCaption(ControlId::txtColorGain, common::plainTextSingle(m_d.ColorGain));
+    m_controls.setCaption(ControlId::txtColorGain2, common::plainTextSingle(m_d.ColorGain2));
     if (m_d.LinkControls) {
         m_d.FixedColorOffset2 = m_d.FixedColorOffset;
         m_d.ColorGain2 = m_d.ColorGain;
     }
-    m_controls.setCaption(QStringLiteral("LBLColorGain"),
+    m_controls.setCaption(ControlId::LBLColorGain,
                           QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
-    m_controls.setCaption(QStringLiteral("LBLColorGain2"),
+    m_controls.setCaption(ControlId::LBLColorGain2,
                           QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
     ResetColorOffset(3);
     const QString process =

@@ -117,14 +117,12 @@ void Waterfall::setUpCharts(bool clearWaterfalls) {
     m_log.setLastNamedRoutine(QStringLiteral("SetUpCharts"));
     if (!m_run.LoadingFile && !m_run.isClientMode() && !m_neighbours.bannersLocked())
         m_neighbours.clearBanners();
-    m_controls.setValue(QStringLiteral("Slider1:max"), m_run.ADCres / 2);
-    m_controls.setValue(QStringLiteral("Slider2:max"), m_run.ADCres / 2);
-    if (m_controls.hasCaption(QStringLiteral("txtLowF")))
-        m_run.LowF =
-            common::roundHalfEven(common::ValPoint(m_controls.caption(QStringLiteral("txtLowF"))) * 1e6);
-    if (m_controls.hasCaption(QStringLiteral("txtHiF")))
-        m_run.HiF =
-            common::roundHalfEven(common::ValPoint(m_controls.caption(QStringLiteral("txtHiF"))) * 1e6);
+    m_controls.setMaximum(ControlId::Slider1, m_run.ADCres / 2);
+    m_controls.setMaximum(ControlId::Slider2, m_run.ADCres / 2);
+    if (m_controls.hasCaption(ControlId::txtLowF))
+        m_run.LowF = common::roundHalfEven(common::ValPoint(m_controls.caption(ControlId::txtLowF)) * 1e6);
+    if (m_controls.hasCaption(ControlId::txtHiF))
+        m_run.HiF = common::roundHalfEven(common::ValPoint(m_controls.caption(ControlId::txtHiF)) * 1e6);
 
     const int rows = m_run.geometry.NumChannels;
     m_d.ChartWidth = m_d.SW;  // the inner width of the chart box
@@ -161,7 +159,7 @@ void Waterfall::setUpCharts(bool clearWaterfalls) {
     }
     drawScale();
     CopyVscale(0);
-    if (m_controls.isChecked(QStringLiteral("mnuHideBottomDisplay")))
+    if (m_controls.isChecked(ControlId::mnuHideBottomDisplay))
         HideLowerDisplay();
     else
         ShowLowerDisplay();
@@ -244,8 +242,7 @@ std::int32_t Waterfall::SweepFromTime(double t) const {
 bool Waterfall::SetChartTimes(double& start, double* end) {
     if (!setChartTimes(m_d, m_home, start, end))
         return false;
-    m_controls.setCaption(QStringLiteral("txtSFactor"),
-                          common::formatNumber(m_d.SweepsPerColumn, u"####.##"));
+    m_controls.setCaption(ControlId::txtSFactor, common::formatNumber(m_d.SweepsPerColumn, u"####.##"));
     m_neighbours.LoadChunk(m_d.LeftSweep);
     DrawScrn();
     return true;
@@ -256,7 +253,7 @@ void Waterfall::txtSFactorEnter(const QString& text) {
         m_neighbours.LoadChunk(m_d.LeftSweep);
         DrawScrn();
     }
-    m_controls.setCaption(QStringLiteral("txtSFactor"), common::plainText(m_d.SweepsPerColumn));
+    m_controls.setCaption(ControlId::txtSFactor, common::plainText(m_d.SweepsPerColumn));
 }
 
 void Waterfall::clearStrip(QImage& strip) {
@@ -326,14 +323,14 @@ void Waterfall::DrawTic() {
 
 void Waterfall::ShowLowerDisplay() {
     m_d.HideLowerDisplay = false;
-    m_controls.setChecked(QStringLiteral("mnuHideBottomDisplay"), false);
+    m_controls.setChecked(ControlId::mnuHideBottomDisplay, false);
     m_neighbours.lowerDisplayLayout(true);
     m_neighbours.FormResize();
 }
 
 void Waterfall::HideLowerDisplay() {
     m_d.HideLowerDisplay = true;
-    m_controls.setChecked(QStringLiteral("mnuHideBottomDisplay"), true);
+    m_controls.setChecked(ControlId::mnuHideBottomDisplay, true);
     m_neighbours.lowerDisplayLayout(false);
 }
 
@@ -345,7 +342,7 @@ void Waterfall::mnuDisplayedSweepsClick() {
         return;
     m_d.SW = *sw;
     m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("SW"), QString::number(m_d.SW));
-    m_controls.setCaption(QStringLiteral("mnuDisplayedSweeps"),
+    m_controls.setCaption(ControlId::mnuDisplayedSweeps,
                           QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_d.SW));
     SetUpCharts();
     m_neighbours.FormResize();
@@ -363,7 +360,7 @@ void Waterfall::mnuSigDigitsClick() {
 
 void Waterfall::mnuShowMillisecondsClick() {
     m_d.ShowMilliseconds = !m_d.ShowMilliseconds;
-    m_controls.setChecked(QStringLiteral("mnuShowMilliseconds"), m_d.ShowMilliseconds);
+    m_controls.setChecked(ControlId::mnuShowMilliseconds, m_d.ShowMilliseconds);
     m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("ShowMilliseconds"),
                         yesText(m_d.ShowMilliseconds));
 }
@@ -443,11 +440,11 @@ void Waterfall::ScrollAvgBottom() {
 
 void Waterfall::mnuNoDisplayClick() {
     m_d.NoDisplay = !m_d.NoDisplay;
-    m_controls.setChecked(QStringLiteral("mnuNoDisplay"), m_d.NoDisplay);
+    m_controls.setChecked(ControlId::mnuNoDisplay, m_d.NoDisplay);
     m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay"), yesText(m_d.NoDisplay));
     if (m_d.NoDisplay) {
         m_controls.setStatus(QStringLiteral("NO DISPLAY"));
-        m_controls.setCaption(QStringLiteral("LBLXY"), QStringLiteral("DISPLAY OFF"));
+        m_controls.setCaption(ControlId::LBLXY, QStringLiteral("DISPLAY OFF"));
     }
 }
 
@@ -888,10 +885,10 @@ void Waterfall::DrawScrn() {
     if (m_d.NoRedraw || m_run.Scanning)
         return;
     m_neighbours.cancelSlopes();
-    m_controls.setCaption(QStringLiteral("txtLowF"), common::plainText(m_run.LowF / 1e6));
-    m_controls.setCaption(QStringLiteral("txtHiF"), common::plainText(m_run.HiF / 1e6));
+    m_controls.setCaption(ControlId::txtLowF, common::plainText(m_run.LowF / 1e6));
+    m_controls.setCaption(ControlId::txtHiF, common::plainText(m_run.HiF / 1e6));
     m_d.ScopeView = false;
-    m_controls.setChecked(QStringLiteral("mnuScopeView"), false);
+    m_controls.setChecked(ControlId::mnuScopeView, false);
 
     // The set-up clears the canvases (the waterfall ones are cleared below unless the redraw
     // writes all their pixels); the buffer order survives it.

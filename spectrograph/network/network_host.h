@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <vector>
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::network {
 
@@ -54,14 +55,14 @@ enum class AntennaField { Type, Azimuth, Elevation, Polarization0, Polarization1
 class NetWindow {
 public:
     virtual ~NetWindow() = default;
-    virtual void setVisible(const QString& name, bool visible) = 0;
-    virtual void setEnabled(const QString& name, bool enabled) = 0;
-    virtual void setChecked(const QString& name, bool checked) = 0;
-    virtual void setCaption(const QString& name, const QString& caption) = 0;
-    virtual QString caption(const QString& name) const = 0;
-    virtual void setToolTip(const QString& name, const QString& tip) = 0;
+    virtual void setVisible(ControlId name, bool visible) = 0;
+    virtual void setEnabled(ControlId name, bool enabled) = 0;
+    virtual void setChecked(ControlId name, bool checked) = 0;
+    virtual void setCaption(ControlId name, const QString& caption) = 0;
+    virtual QString caption(ControlId name) const = 0;
+    virtual void setToolTip(ControlId name, const QString& tip) = 0;
     virtual void setWindowCaption(const QString& caption) = 0;
-    virtual void setTimerEnabled(const QString& name, bool enabled) = 0;
+    virtual void setTimerEnabled(ControlId name, bool enabled) = 0;
     virtual void Form_Resize() = 0;
     // The in-memory session log, appended without the UT stamp.
     virtual void appendSessionLogText(const QString& text) = 0;

@@ -50,7 +50,7 @@ void ClockSync::LoadAtomicClock() {
     m_client = std::move(created).value();
     connect(m_client.get(), &ClockClient::SNTPMsg, this, &ClockSync::onSntpMsg);
     m_state.AtomicClockAlive = true;
-    m_controls.setVisible(QStringLiteral("mnuShowAtomicClock"), true);
+    m_controls.setVisible(ControlId::mnuShowAtomicClock, true);
     m_log.addToLog(stamp() + QStringLiteral(" Started"));
 }
 
@@ -65,7 +65,7 @@ void ClockSync::UnloadAtomicClock() {
                 break;
         }
     }
-    m_controls.setVisible(QStringLiteral("mnuShowAtomicClock"), false);
+    m_controls.setVisible(ControlId::mnuShowAtomicClock, false);
     if (m_client) {
         ClockClient* client = m_client.release();
         client->disconnect(this);
@@ -83,7 +83,7 @@ void ClockSync::mnuAtomicClockClick() {
         m_state.SynchOnRun = 1;
         LoadAtomicClock();
     }
-    m_controls.setChecked(QStringLiteral("mnuAtomicClock"), m_state.AtomicClockAlive);
+    m_controls.setChecked(ControlId::mnuAtomicClock, m_state.AtomicClockAlive);
     m_options.store(QStringLiteral("SynchOnRun"), QString::number(m_state.SynchOnRun));
 }
 

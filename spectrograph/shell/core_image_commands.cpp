@@ -84,9 +84,9 @@ void SpectrographCore::mnuReviewJPGcomment_Click() {
 
 void SpectrographCore::setPicFormat(const QString& format) {
     m_s.options.PicFormat = format;
-    m_s.controls.setChecked(QStringLiteral("mnuBMP"), format == QLatin1String("BMP"));
-    m_s.controls.setChecked(QStringLiteral("mnuJPG"), format == QLatin1String("JPG"));
-    m_s.controls.setChecked(QStringLiteral("mnuPNG"), format == QLatin1String("PNG"));
+    m_s.controls.setChecked(ControlId::mnuBMP, format == QLatin1String("BMP"));
+    m_s.controls.setChecked(ControlId::mnuJPG, format == QLatin1String("JPG"));
+    m_s.controls.setChecked(ControlId::mnuPNG, format == QLatin1String("PNG"));
     m_s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                           QStringLiteral("PicFormat"), format);
 }

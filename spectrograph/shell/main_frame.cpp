@@ -56,31 +56,11 @@ void placeColourPanel(QHash<QString, QRect>& p, const QString& offsetLabel, cons
     p.insert(gainLabel, QRect(6, 40, kPanelInner - 12, kLineHeight));
     p.insert(gain, gainSlider);
 }
-}  // namespace
 
-int windowWidthFor(int sw) {
-    return 900 + (sw > 600 ? sw - 600 : 0);
-}
+using Places = QHash<QString, QRect>;
 
-int minimumWindowHeight(int menuBarHeight, int chartHeight) {
-    // The colour scale and its file label must stay below "Link Controls", and the charts with
-    // the "Avg" box must fit under the menu bar.
-    const int panel = kLinkTop + 20 + 4 + kColourFileHeight + kColourScaleHeight + 15 + 75;
-    FrameLayoutInput in;
-    in.chartHeight = chartHeight;
-    const QRect avg = layoutFrame(in).places.value(QStringLiteral("chkAvg"));
-    return std::max(panel, menuBarHeight + avg.y() + avg.height() + 2);
-}
-
-FrameLayout layoutFrame(const FrameLayoutInput& in) {
-    FrameLayout out;
-    auto& p = out.places;
-    const int width = windowWidthFor(in.sw);
-    out.windowWidth = width;
-    const int chartWidth = std::max(in.sw, 1) + 4;
-    const int chartHeight = std::max(in.chartHeight, 1);
-
-    // Status line and read-outs along the top, the ADC label below it.
+// Status line and read-outs along the top, the ADC label and the backlog below; the status line's place.
+QRect placeReadOuts(Places& p, const FrameLayoutInput& in, int chartWidth) {
     const QRect status(kMargin, 2, 0, kLineHeight);
     const int statusWidth = chartWidth - (in.sweepsWidth + in.clientsWidth + in.xyWidth + 5);
     const QRect cs(status.topLeft(), QSize(std::max(statusWidth, 1), kLineHeight));
@@ -99,6 +79,11 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
         std::min(std::max(sweeps.x(), adc.x() + adc.width() + 6), kMargin + chartWidth - kBacklogWidth);
     p.insert(QStringLiteral("LBLBuff"), QRect(backlogLeft, adc.y(), kBacklogWidth, kLineHeight));
 
+    return cs;
+}
+
+// Both charts with their banners, scales and time ticks; the snapshot button and the "Avg" box.
+void placeCharts(Places& p, const QRect& cs, int chartWidth, int chartHeight) {
     // Top chart: banner, chart, its scale and limit slider, the time ticks.
     const QRect banner0(kMargin, 38, chartWidth, kLineHeight);
     const QRect top(kMargin, banner0.y() + banner0.height(), chartWidth, chartHeight);
@@ -127,18 +112,14 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
              QRect(banner0.x() + banner0.width() + 15, cs.y(), 44, kButtonHeight - 2));
     p.insert(QStringLiteral("chkAvg"),
              QRect(banner0.x() + banner0.width() + 5, tic2.y() + tic2.height() + 5, 70, 18));
+}
 
-    // The control panel at the right edge, and the indicator labels left of it.
-    const QRect panel(width - (kPanelWidth + 20), kPanelTop, kPanelWidth, std::max(in.windowHeight - 75, 0));
-    p.insert(QStringLiteral("FrameControls"), panel);
-    p.insert(QStringLiteral("LBLCorrectionArray"), QRect(panel.x() - (14 + 5), 2, 14, kLineHeight));
-    p.insert(QStringLiteral("LBLnormalize"), QRect(panel.x() - (14 + 5), 20, 14, kLineHeight));
-
+// The run buttons, the frequency boxes under their captions and the scale factor box.
+void placeRunControls(Places& p) {
     const int half = (kPanelInner - 6) / 2;
     p.insert(QStringLiteral("cmdStart"), QRect(6, 6, half, kButtonHeight));
     p.insert(QStringLiteral("cmdConnect"), QRect(6 + half + 6, 6, half, kButtonHeight));
     p.insert(QStringLiteral("cmdXsave"), QRect(6, 34, kPanelInner, kButtonHeight));
-    // The frequency boxes under their captions, then the scale factor box beside its caption.
     const int freqWidth = (kPanelInner - 6) / 2;
     p.insert(QStringLiteral("LBLLowF"), QRect(6, 62, freqWidth, kLineHeight - 2));
     p.insert(QStringLiteral("LBLHiF"), QRect(6 + freqWidth + 6, 62, freqWidth, kLineHeight - 2));
@@ -146,13 +127,11 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("txtHiF"), QRect(6 + freqWidth + 6, 76, freqWidth, kBoxHeight));
     p.insert(QStringLiteral("LBLSFactor"), QRect(6, 104, kPanelInner - 56, kBoxHeight));
     p.insert(QStringLiteral("txtSFactor"), QRect(kPanelInner - 44, 104, 50, kBoxHeight));
+}
 
-    const QRect colours1(6, kColourPanelTop1, kPanelInner, kColourPanelHeight);
-    const QRect colours2(6, kColourPanelTop2, kPanelInner, kColourPanelHeight);
-    p.insert(QStringLiteral("FrameColorControls1"), colours1);
-    p.insert(QStringLiteral("FrameColorControls2"), colours2);
-    // The receiver panel in the place of the first colour panel: frequency box, "MHz" and
-    // "Set DDS Freq" below its caption, then "Read Input" with its result and "Reset DDS".
+// The receiver panel in the place of the first colour panel: frequency box, "MHz" and
+// "Set DDS Freq" below its caption, then "Read Input" with its result and "Reset DDS".
+void placeReceiverPanel(Places& p, const QRect& colours1) {
     p.insert(QStringLiteral("FrameFS200"), colours1);
     p.insert(QStringLiteral("txtDDSFreq"), QRect(6, 16, 60, kBoxHeight));
     p.insert(QStringLiteral("LBLMHz"), QRect(68, 16, 26, kBoxHeight));
@@ -160,8 +139,11 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     p.insert(QStringLiteral("cmdReadInput"), QRect(6, 40, 60, kBoxHeight));
     p.insert(QStringLiteral("LBLiNPUT"), QRect(68, 40, 26, kBoxHeight));
     p.insert(QStringLiteral("cmdResetDDS"), QRect(96, 40, kPanelInner - 102, kBoxHeight));
-    // The SDR-14 panel over both colour panels (one receiver): FFT size and averages, gain and
-    // input source, the dB range, the IF offset and the inversion, a row each.
+}
+
+// The SDR-14 panel over both colour panels (one receiver): FFT size and averages, gain and
+// input source, the dB range, the IF offset and the inversion, a row each.
+void placeSdr14Panel(Places& p) {
     p.insert(QStringLiteral("FrameSDR14"),
              QRect(6, kColourPanelTop1, kPanelInner, 2 * kColourPanelHeight + 4));
     p.insert(QStringLiteral("ComboFFTSize"), QRect(6, 16, 74, kBoxHeight));
@@ -178,6 +160,48 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
         p.insert(box, QRect(70, rowTop, kPanelInner - 76, kBoxHeight));
     }
     p.insert(QStringLiteral("ChkSDR14invert"), QRect(6, 140, kPanelInner - 12, kBoxHeight));
+}
+}  // namespace
+
+int windowWidthFor(int sw) {
+    return 900 + (sw > 600 ? sw - 600 : 0);
+}
+
+int minimumWindowHeight(int menuBarHeight, int chartHeight) {
+    // The colour scale and its file label must stay below "Link Controls", and the charts with
+    // the "Avg" box must fit under the menu bar.
+    const int panel = kLinkTop + 20 + 4 + kColourFileHeight + kColourScaleHeight + 15 + 75;
+    FrameLayoutInput in;
+    in.chartHeight = chartHeight;
+    const QRect avg = layoutFrame(in).places.value(QStringLiteral("chkAvg"));
+    return std::max(panel, menuBarHeight + avg.y() + avg.height() + 2);
+}
+
+FrameLayout layoutFrame(const FrameLayoutInput& in) {
+    FrameLayout out;
+    auto& p = out.places;
+    const int width = windowWidthFor(in.sw);
+    out.windowWidth = width;
+    const int chartWidth = std::max(in.sw, 1) + 4;
+    const int chartHeight = std::max(in.chartHeight, 1);
+
+    const QRect cs = placeReadOuts(p, in, chartWidth);
+    placeCharts(p, cs, chartWidth, chartHeight);
+
+    // The control panel at the right edge, and the indicator labels left of it.
+    const QRect panel(width - (kPanelWidth + 20), kPanelTop, kPanelWidth, std::max(in.windowHeight - 75, 0));
+    p.insert(QStringLiteral("FrameControls"), panel);
+    p.insert(QStringLiteral("LBLCorrectionArray"), QRect(panel.x() - (14 + 5), 2, 14, kLineHeight));
+    p.insert(QStringLiteral("LBLnormalize"), QRect(panel.x() - (14 + 5), 20, 14, kLineHeight));
+
+    placeRunControls(p);
+
+    const QRect colours1(6, kColourPanelTop1, kPanelInner, kColourPanelHeight);
+    const QRect colours2(6, kColourPanelTop2, kPanelInner, kColourPanelHeight);
+    p.insert(QStringLiteral("FrameColorControls1"), colours1);
+    p.insert(QStringLiteral("FrameColorControls2"), colours2);
+    placeReceiverPanel(p, colours1);
+    placeSdr14Panel(p);
     placeColourPanel(p, QStringLiteral("LBLCO"), QStringLiteral("Slider1"), QStringLiteral("LBLColorGain"),
                      QStringLiteral("SliderColorGain"));
     placeColourPanel(p, QStringLiteral("LBLCO2"), QStringLiteral("Slider2"), QStringLiteral("LBLColorGain2"),
@@ -220,7 +244,7 @@ void MainFrame::escapePressed() {
 
     // The key is used up by cancelling the armed planner-report schedule.
     m_services.controls.setStatus(QStringLiteral(" Schedule CANCELED by lifeform!"));
-    m_services.controls.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
+    m_services.controls.setChecked(ControlId::mnuRunFromScheduleFile, false);
     m_options.DorvaneDoSchedule = false;
     m_services.run.EscPressed = false;
     m_services.controls.unloadWindows(QStringLiteral("Dorvane"));
@@ -251,8 +275,8 @@ void MainFrame::keyReleased(FrameKey key, bool shift) {
             display.SaveAPicture(-4, 1, 0);
             break;
         case FrameKey::A: {
-            const bool ticked = m_services.controls.isChecked(QStringLiteral("chkAvg"));
-            m_services.controls.setChecked(QStringLiteral("chkAvg"), !ticked);
+            const bool ticked = m_services.controls.isChecked(ControlId::chkAvg);
+            m_services.controls.setChecked(ControlId::chkAvg, !ticked);
             break;
         }
         default:
@@ -315,8 +339,8 @@ void MainFrame::shutdown() {
     auto& net = m_services.network;
 
     m_services.run.Quitting = true;
-    ui.setTimerEnabled(QStringLiteral("Timer1"), false);
-    ui.setTimerEnabled(QStringLiteral("Timer2"), false);
+    ui.setTimerEnabled(ControlId::Timer1, false);
+    ui.setTimerEnabled(ControlId::Timer2, false);
     if (m_services.publisher.PublisherLoaded())
         m_services.publisher.ShutDown();
     if (m_state.AtomicClockAlive && m_clockSync)

@@ -11,12 +11,12 @@ namespace spectrograph::shell {
 namespace {
 struct Entry {
     std::int32_t priorityClass;
-    const char* name;
+    ControlId entry;
 };
-constexpr Entry kEntries[] = {{32, "mnuPriorityNormal"},
-                              {32768, "mnuPriorityAboveNormal"},
-                              {128, "mnuPriorityHigh"},
-                              {256, "mnuPriorityRealTime"}};
+constexpr Entry kEntries[] = {{32, ControlId::mnuPriorityNormal},
+                              {32768, ControlId::mnuPriorityAboveNormal},
+                              {128, ControlId::mnuPriorityHigh},
+                              {256, ControlId::mnuPriorityRealTime}};
 }  // namespace
 
 ProgramPriority::ProgramPriority(state::ShellState& shell, ControlSurface& controls, OptionReader& options,
@@ -31,7 +31,7 @@ void ProgramPriority::SetPriority(std::int32_t priorityClass) {
     if (!known)
         return;
     for (const Entry& e : kEntries)
-        m_controls.setChecked(QString::fromLatin1(e.name), e.priorityClass == priorityClass);
+        m_controls.setChecked(e.entry, e.priorityClass == priorityClass);
     const std::int32_t granted = common::SetProcessPriority(0, 0, priorityClass, m_nice);
     m_controls.setStatus(QStringLiteral("Priority is set to ") + common::PriorityClassName(granted));
     m_options.store(QStringLiteral("Priority"), QString::number(granted));

@@ -90,8 +90,7 @@ void Startup::setFirstValues(ProgramVersion version) {
 
     run.FormLoading = true;
     run.ADCres = 4095;
-    ui.setCaption(QStringLiteral("LBLADCres"),
-                  QStringLiteral("ADC resolution: ") + QString::number(run.ADCres));
+    ui.setCaption(ControlId::LBLADCres, QStringLiteral("ADC resolution: ") + QString::number(run.ADCres));
     o.SW = 600;
     s.MovieSpeed = 3;
     s.LastNamedRoutine = QStringLiteral("Load");
@@ -121,8 +120,8 @@ void Startup::readLinksAndStation() {
     r.yesNo(QStringLiteral("AnnotateJISdata"), QStringLiteral("False"), o.AnnotateJISdata);
     r.text(QStringLiteral("RCVRremoteIP"), QStringLiteral("127.0.0.1"), o.RCVRremoteIP);
     r.int16(QStringLiteral("RCVRremoteport"), QStringLiteral("8888"), o.RCVRremoteport);
-    ui.setCaption(QStringLiteral("mnuRadioBridgeIP"), QStringLiteral("Receiver Bridge IP ") + o.RCVRremoteIP);
-    ui.setCaption(QStringLiteral("mnuRadioBridgePort"),
+    ui.setCaption(ControlId::mnuRadioBridgeIP, QStringLiteral("Receiver Bridge IP ") + o.RCVRremoteIP);
+    ui.setCaption(ControlId::mnuRadioBridgePort,
                   QStringLiteral("Receiver Bridge Port ") + QString::number(o.RCVRremoteport));
     r.text(QStringLiteral("FrqFormat"), QStringLiteral("##0.00"), o.FrqFormat);
     r.text(QStringLiteral("PubCaption"), QStringLiteral("<LOC>  <ANT>  <POL1>  <POL2>"), o.PubCaption);
@@ -142,12 +141,12 @@ void Startup::readLinksAndStation() {
     r.text(QStringLiteral("sAntennaPolarization1"), QString(), o.sAntennaPolarization1);
 
     r.int32(QStringLiteral("UpdateInterval"), QStringLiteral("500"), o.UpdateInterval);
-    ui.setTimerInterval(QStringLiteral("Timer2"), o.UpdateInterval);
+    ui.setTimerInterval(ControlId::Timer2, o.UpdateInterval);
     acq.UpdateIntervalChecks(o.UpdateInterval);
 
     r.text(QStringLiteral("SlopeLabelColor"), QStringLiteral("16777215"), o.SlopeLabelColor);
     r.yesNo(QStringLiteral("ShowAnnotations"), QStringLiteral("True"), o.ShowAnnotations);
-    ui.setChecked(QStringLiteral("mnuShowAnnotations"), o.ShowAnnotations);
+    ui.setChecked(ControlId::mnuShowAnnotations, o.ShowAnnotations);
     r.text(QStringLiteral("AnnotationFontBold"), QStringLiteral("0"), o.AnnotationFontBold);
     r.text(QStringLiteral("AnnotationFontItalic"), QStringLiteral("0"), o.AnnotationFontItalic);
     r.text(QStringLiteral("AnnotationFontName"), QStringLiteral("Courier New"), o.AnnotationFontName);
@@ -169,10 +168,10 @@ void Startup::readChartAndStation() {
 
     r.real(QStringLiteral("CalDelay"), QStringLiteral("10"), o.CalDelay);
     r.yesNo(QStringLiteral("RunDelayedCal"), QStringLiteral("False"), o.RunDelayedCal);
-    ui.setValue(QStringLiteral("Slider2"), static_cast<int>(o.FixedColorOffset2.value_or(0)));
-    ui.setValue(QStringLiteral("Slider1"), static_cast<int>(o.FixedColorOffset.value_or(0)));
+    ui.setValue(ControlId::Slider2, static_cast<int>(o.FixedColorOffset2.value_or(0)));
+    ui.setValue(ControlId::Slider1, static_cast<int>(o.FixedColorOffset.value_or(0)));
     r.int32(QStringLiteral("SW"), QStringLiteral("600"), o.SW);
-    ui.setCaption(QStringLiteral("mnuDisplayedSweeps"),
+    ui.setCaption(ControlId::mnuDisplayedSweeps,
                   QStringLiteral("Number of Displayed Spectra: ") + QString::number(o.SW));
     r.real(QStringLiteral("StallRestart"), QStringLiteral("0"), o.StallRestart);
     r.text(QStringLiteral("LocalIP"), QStringLiteral("0.0.0.0"), o.LocalIP);
@@ -189,15 +188,15 @@ void Startup::readChartAndStation() {
     s.TZ = o.TZ;
     s.DetectTZ = o.DetectTZ;
     s.UTCorrection = -o.TZ / 24.0;
-    ui.setCaption(QStringLiteral("txtSFactor"), QStringLiteral("1"));
+    ui.setCaption(ControlId::txtSFactor, QStringLiteral("1"));
     std::int16_t comPort = static_cast<std::int16_t>(run.ComPort2);
     r.int16(QStringLiteral("ComPort2"), QStringLiteral("1"), comPort);
     run.ComPort2 = comPort;
     r.yesNo(QStringLiteral("UseScomm"), QStringLiteral("0"), run.UseScomm);
     r.text(QStringLiteral("LowF"), QStringLiteral("18"), o.LowF);
     r.text(QStringLiteral("HiF"), QStringLiteral("28"), o.HiF);
-    ui.setCaption(QStringLiteral("txtLowF"), o.LowF);
-    ui.setCaption(QStringLiteral("txtHiF"), o.HiF);
+    ui.setCaption(ControlId::txtLowF, o.LowF);
+    ui.setCaption(ControlId::txtHiF, o.HiF);
     r.text(QStringLiteral("RemoteIP"), kDefaultRemoteIP, o.RemoteIP);
     r.int16(QStringLiteral("RemotePort"), QStringLiteral("3627"), o.RemotePort);
     r.real(QStringLiteral("localserverport"), QStringLiteral("3627"), o.LocalServerPort);
@@ -217,15 +216,15 @@ void Startup::readRunMenus() {
     r.int16(QStringLiteral("HVMPort"), QStringLiteral("0"), o.HVMPort);
     r.text(QStringLiteral("SpecBaud"), QStringLiteral("57600"), run.SpecBaud);
     s.DDSControlByte = QStringLiteral("81");
-    ui.setChecked(QStringLiteral("mnu8500TuneMode"), run.TuneMode);
+    ui.setChecked(ControlId::mnu8500TuneMode, run.TuneMode);
     r.exactlyTrue(QStringLiteral("TrackF"), QStringLiteral("False"), o.TrackF);
-    ui.setChecked(QStringLiteral("mnuTrack"), o.TrackF);
+    ui.setChecked(ControlId::mnuTrack, o.TrackF);
     r.exactlyTrue(QStringLiteral("SaveOnConnect"), QStringLiteral("True"), o.SaveOnConnect);
-    ui.setChecked(QStringLiteral("mnuSaveOnConnect"), o.SaveOnConnect);
+    ui.setChecked(ControlId::mnuSaveOnConnect, o.SaveOnConnect);
     r.exactlyTrue(QStringLiteral("SaveOnDemand"), QStringLiteral("True"), o.SaveOnDemand);
-    ui.setChecked(QStringLiteral("mnuSaveOnDemand"), o.SaveOnDemand);
+    ui.setChecked(ControlId::mnuSaveOnDemand, o.SaveOnDemand);
     r.exactlyTrue(QStringLiteral("NoDisplay"), QStringLiteral("False"), o.NoDisplay);
-    ui.setChecked(QStringLiteral("mnuNoDisplay"), o.NoDisplay);
+    ui.setChecked(ControlId::mnuNoDisplay, o.NoDisplay);
 }
 
 // Calibrator link and schedules; a schedule without its file is switched off.
@@ -246,7 +245,7 @@ void Startup::readCalibratorAndSchedules() {
     r.text(QStringLiteral("SchedFileName"), QString(), o.SchedFileName);
     if (o.DorvaneFileName.isEmpty()) {
         o.DorvaneDoSchedule = false;
-        ui.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
+        ui.setChecked(ControlId::mnuRunFromScheduleFile, false);
     }
     r.text(QStringLiteral("DorvaneShell"), QString(), o.DorvaneShell);
 }
@@ -270,28 +269,28 @@ bool Startup::readImageAndServerOptions() {
     r.yesNo(QStringLiteral("ClientScheduleDisconnect"), QStringLiteral("True"), o.ClientScheduleDisconnect);
     r.yesNo(QStringLiteral("SaveOnSchedules"), QStringLiteral("True"), o.SaveOnSchedules);
     r.yesNo(QStringLiteral("ServerAutoStart"), QStringLiteral("False"), o.ServerAutoStart);
-    ui.setChecked(QStringLiteral("mnuServerAutoStart"), o.ServerAutoStart);
+    ui.setChecked(ControlId::mnuServerAutoStart, o.ServerAutoStart);
     r.yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), QStringLiteral("False"), o.SaveImageOnlyWithRawTop);
     r.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"),
             o.SaveImageOnlyWithRawBottom);
     r.yesNo(QStringLiteral("LogSavedFiles"), QStringLiteral("False"), o.LogSavedFiles);
-    ui.setChecked(QStringLiteral("mnuLogSavedFiles"), o.LogSavedFiles);
+    ui.setChecked(ControlId::mnuLogSavedFiles, o.LogSavedFiles);
     r.yesNo(QStringLiteral("CheckIP"), QStringLiteral("False"), o.CheckIP);
     r.text(QStringLiteral("InternetIP"), QString(), o.InternetIP);
     r.real(QStringLiteral("LocalServerPort"), QStringLiteral("3627"), o.LocalServerPort);
     r.yesNo(QStringLiteral("MakePublic"), QStringLiteral("False"), o.MakePublic);
-    ui.setChecked(QStringLiteral("mnuMakePublic"), o.MakePublic);
+    ui.setChecked(ControlId::mnuMakePublic, o.MakePublic);
     r.real(QStringLiteral("Bavg"), QStringLiteral("10"), o.Bavg);
-    ui.setCaption(QStringLiteral("chkAvg"), QStringLiteral("Avg ") + num(o.Bavg));
-    ui.setCaption(QStringLiteral("mnuAverageBottom"),
+    ui.setCaption(ControlId::chkAvg, QStringLiteral("Avg ") + num(o.Bavg));
+    ui.setCaption(ControlId::mnuAverageBottom,
                   QStringLiteral("Number of Spectra to Average: ") + num(o.Bavg));
     r.text(QStringLiteral("PicFormat"), QStringLiteral("JPG"), o.PicFormat);
-    ui.setChecked(QStringLiteral("mnuBMP"), o.PicFormat == QLatin1String("BMP"));
-    ui.setChecked(QStringLiteral("mnuJPG"), o.PicFormat == QLatin1String("JPG"));
-    ui.setChecked(QStringLiteral("mnuPNG"), o.PicFormat == QLatin1String("PNG"));
+    ui.setChecked(ControlId::mnuBMP, o.PicFormat == QLatin1String("BMP"));
+    ui.setChecked(ControlId::mnuJPG, o.PicFormat == QLatin1String("JPG"));
+    ui.setChecked(ControlId::mnuPNG, o.PicFormat == QLatin1String("PNG"));
     r.int16(QStringLiteral("SynchOnRun"), QStringLiteral("0"), o.SynchOnRun);
     s.SynchOnRun = o.SynchOnRun;
-    ui.setChecked(QStringLiteral("mnuAtomicClock"), o.SynchOnRun != 0);
+    ui.setChecked(ControlId::mnuAtomicClock, o.SynchOnRun != 0);
     return recentPathStored;
 }
 
@@ -338,7 +337,7 @@ void Startup::readModeAndClients() {
                        QStringLiteral(" kept."));
         o.MaxClients = previous;
     }
-    ui.setCaption(QStringLiteral("mnuMaxClients"),
+    ui.setCaption(ControlId::mnuMaxClients,
                   QStringLiteral("Max Number of Clients: ") + QString::number(o.MaxClients));
 }
 
@@ -369,19 +368,19 @@ QString Startup::resetControls(const QString& commandLine) {
     auto& display = m_services.display;
     auto& run = m_services.run;
 
-    ui.setEnabled(QStringLiteral("txtHiF"), true);
-    ui.setEnabled(QStringLiteral("txtLowF"), true);
+    ui.setEnabled(ControlId::txtHiF, true);
+    ui.setEnabled(ControlId::txtLowF, true);
     s.ClockMsgs = QStringList{QString()};
-    ui.setVisible(QStringLiteral("mnuMaxClients"), true);
+    ui.setVisible(ControlId::mnuMaxClients, true);
     run.LocalControl = false;
 
     const QString dataFile = dataFileFromCommandLine(commandLine);
     if (!dataFile.isEmpty())
         run.setMode(state::OperatingMode::StandAlone);
 
-    ui.setVisible(QStringLiteral("cmdConnect"), run.isClientMode());
+    ui.setVisible(ControlId::cmdConnect, run.isClientMode());
     acq.setStartButtonVisible(!run.isClientMode());
-    ui.setVisible(QStringLiteral("mnuChartPeriod"), false);
+    ui.setVisible(ControlId::mnuChartPeriod, false);
 
     acq.InitByteBuffers();
     display.ClearScreenBuffer();
@@ -389,9 +388,9 @@ QString Startup::resetControls(const QString& commandLine) {
     display.SetUpCharts();
 
     s.CommandLinePath = dataFile;
-    ui.setEnabled(QStringLiteral("cmdReadInput"), true);
-    ui.setEnabled(QStringLiteral("cmdSetDDStoF"), true);
-    ui.setEnabled(QStringLiteral("cmdResetDDS"), true);
+    ui.setEnabled(ControlId::cmdReadInput, true);
+    ui.setEnabled(ControlId::cmdSetDDStoF, true);
+    ui.setEnabled(ControlId::cmdResetDDS, true);
     s.LiveSaveFileNum = -1;
     return dataFile;
 }
@@ -408,7 +407,7 @@ void Startup::loadReportSchedule() {
                            QStringLiteral(" Loaded at Startup."));
         } else {
             o.DorvaneDoSchedule = false;
-            ui.setChecked(QStringLiteral("mnuRunFromScheduleFile"), false);
+            ui.setChecked(ControlId::mnuRunFromScheduleFile, false);
             m_log.addToLog(QStringLiteral("Dorvane File: ") + o.DorvaneFileName +
                            QStringLiteral(" could not be loaded at Startup."));
         }
@@ -421,14 +420,14 @@ void Startup::openDataFileOrSchedule(const QString& dataFile) {
 
     if (!dataFile.isEmpty()) {
         o.NoDisplay = false;
-        ui.setChecked(QStringLiteral("mnuNoDisplay"), false);
+        ui.setChecked(ControlId::mnuNoDisplay, false);
     } else {
         if (o.NoDisplay) {
             ui.setStatus(QStringLiteral("NO DISPLAY"));
-            ui.setCaption(QStringLiteral("LBLXY"), QStringLiteral("DISPLAY OFF"));
+            ui.setCaption(ControlId::LBLXY, QStringLiteral("DISPLAY OFF"));
         }
         if (o.DorvaneDoSchedule)
-            ui.setTimerEnabled(QStringLiteral("Timer1"), true);
+            ui.setTimerEnabled(ControlId::Timer1, true);
     }
 }
 
@@ -441,7 +440,7 @@ void Startup::enterStoredMode() {
     switch (run.mode()) {
         case state::OperatingMode::Server:
             m_services.network.mnuServerClick();
-            if (ui.isChecked(QStringLiteral("mnuServerAutoStart")))
+            if (ui.isChecked(ControlId::mnuServerAutoStart))
                 acq.cmdStartClick();
             break;
         case state::OperatingMode::StandAlone:
@@ -482,7 +481,7 @@ void Startup::finishLoading() {
         o.ColorFileName = s.ColorFilesDir + kDefaultColorTable;
     display.LoadColorFile(o.ColorFileName);
 
-    ui.setChecked(QStringLiteral("mnuImageAutoSave"),
+    ui.setChecked(ControlId::mnuImageAutoSave,
                   o.TopWithData || o.BottomWithData || o.DoRecentTop || o.DoRecentBottom);
 
     r.yesNo(QStringLiteral("AutoNews"), QStringLiteral("1"), o.AutoNews);
@@ -503,40 +502,39 @@ void Startup::readEarlyOptions() {
 
     r.trimmed(QStringLiteral("HOME"), QString(), o.HOME);
     r.yesNo(QStringLiteral("AppendLocal"), QStringLiteral("True"), o.AppendLocal);
-    ui.setChecked(QStringLiteral("mnuAppendLocal"), o.AppendLocal);
+    ui.setChecked(ControlId::mnuAppendLocal, o.AppendLocal);
     r.yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"), o.ActAsHalvikUDS);
-    ui.setChecked(QStringLiteral("mnuActAsHalvikUDS"), o.ActAsHalvikUDS);
+    ui.setChecked(ControlId::mnuActAsHalvikUDS, o.ActAsHalvikUDS);
     s.UseSlopeNotePad = true;
     if (o.ActAsHalvikUDS && m_services.showUDSForm)
         m_services.showUDSForm();
     r.yesNo(QStringLiteral("LinkControls"), QStringLiteral("False"), o.LinkControls);
     if (o.LinkControls)
-        ui.setChecked(QStringLiteral("chkLinkControls"), true);
+        ui.setChecked(ControlId::chkLinkControls, true);
     // Only marks the entry: the link is made at run start or when the user switches it on.
     r.yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"), o.JISstreamOn);
-    ui.setChecked(QStringLiteral("mnuConnectToDorvane"), o.JISstreamOn);
+    ui.setChecked(ControlId::mnuConnectToDorvane, o.JISstreamOn);
     r.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), o.ShowPublisher);
-    ui.setChecked(QStringLiteral("mnuShowPublisher"), o.ShowPublisher);
+    ui.setChecked(ControlId::mnuShowPublisher, o.ShowPublisher);
     r.yesNo(QStringLiteral("ShowMilliseconds"), QStringLiteral("False"), o.ShowMilliseconds);
-    ui.setChecked(QStringLiteral("mnuShowMilliseconds"), o.ShowMilliseconds);
+    ui.setChecked(ControlId::mnuShowMilliseconds, o.ShowMilliseconds);
     s.TopPics = QStringList{QString()};
     s.BottomPics = QStringList{QString()};
     bool& applyCorrection = m_services.run.correction.ApplyCorrection;
     r.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), applyCorrection);
-    ui.setChecked(QStringLiteral("mnuUseCorrectionFile"), applyCorrection);
+    ui.setChecked(ControlId::mnuUseCorrectionFile, applyCorrection);
     r.real(QStringLiteral("CorrectionFileDuration"), QStringLiteral("60"), o.CorrectionFileDuration);
     // The seconds with their sign place, as the duration command writes them.
-    ui.setCaption(QStringLiteral("mnuCorrectionFileDuration"), QStringLiteral("Correction Test Duration: ") +
-                                                                   common::strText(o.CorrectionFileDuration) +
-                                                                   QStringLiteral(" secs."));
+    ui.setCaption(ControlId::mnuCorrectionFileDuration, QStringLiteral("Correction Test Duration: ") +
+                                                            common::strText(o.CorrectionFileDuration) +
+                                                            QStringLiteral(" secs."));
     r.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), o.ManualIP);
     r.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), o.ManualPort);
     r.real(QStringLiteral("IFfreq"), QStringLiteral("70"), o.IFfreq);
     r.int32(QStringLiteral("Spec"), QStringLiteral("2"), m_services.run.Spec);
     r.text(QStringLiteral("SDRPlayConfigFile"), QString(), o.SDRPlayConfigFile);
     const QString configName = common::StripExtension(common::StripPath(o.SDRPlayConfigFile));
-    ui.setCaption(QStringLiteral("mnuSDRPlay"),
-                  QStringLiteral("SDRPlay: ") + configName + QStringLiteral("   "));
+    ui.setCaption(ControlId::mnuSDRPlay, QStringLiteral("SDRPlay: ") + configName + QStringLiteral("   "));
     r.yesNo(QStringLiteral("ShowFS200"), QStringLiteral("False"), m_services.run.ShowFS200);
 }
 
@@ -555,9 +553,9 @@ void Startup::readColours() {
     double snapShot = 0;
     r.real(QStringLiteral("SnapShot"), QStringLiteral("1"), snapShot);
     o.SnapShot = snapShot;
-    ui.setChecked(QStringLiteral("mnuSnapSaveTop"), snapShot == 1);
-    ui.setChecked(QStringLiteral("mnuSnapSaveBottom"), snapShot == 2);
-    ui.setChecked(QStringLiteral("mnuSnapSaveBoth"), snapShot == 3);
+    ui.setChecked(ControlId::mnuSnapSaveTop, snapShot == 1);
+    ui.setChecked(ControlId::mnuSnapSaveBottom, snapShot == 2);
+    ui.setChecked(ControlId::mnuSnapSaveBoth, snapShot == 3);
     if (!o.HOME.isEmpty()) {
         r.single(QStringLiteral("ColorGain"), QStringLiteral("1"), o.ColorGain, o.HOME);
         r.single(QStringLiteral("ColorGain2"), QStringLiteral("1"), o.ColorGain2, o.HOME);
@@ -565,17 +563,17 @@ void Startup::readColours() {
         o.ColorGain = 1.0f;
         o.ColorGain2 = 1.0f;
     }
-    ui.setValue(QStringLiteral("SliderColorGain"), static_cast<int>(std::floor(o.ColorGain * 10.0)));
-    ui.setValue(QStringLiteral("SliderColorGain2"), static_cast<int>(std::floor(o.ColorGain2 * 10.0)));
-    ui.setCaption(QStringLiteral("txtColorGain"), num(o.ColorGain));
-    ui.setCaption(QStringLiteral("txtColorGain2"), num(o.ColorGain2));
+    ui.setValue(ControlId::SliderColorGain, static_cast<int>(std::floor(o.ColorGain * 10.0)));
+    ui.setValue(ControlId::SliderColorGain2, static_cast<int>(std::floor(o.ColorGain2 * 10.0)));
+    ui.setCaption(ControlId::txtColorGain, num(o.ColorGain));
+    ui.setCaption(ControlId::txtColorGain2, num(o.ColorGain2));
     if (o.LinkControls) {
         o.FixedColorOffset2 = o.FixedColorOffset;
         o.ColorGain2 = o.ColorGain;
     }
-    ui.setCaption(QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain ") + num(o.ColorGain2));
-    ui.setCaption(QStringLiteral("LBLCO"), QStringLiteral("Color Offset ") +
-                                               (o.FixedColorOffset ? num(*o.FixedColorOffset) : QString()));
+    ui.setCaption(ControlId::LBLColorGain2, QStringLiteral("Color Gain ") + num(o.ColorGain2));
+    ui.setCaption(ControlId::LBLCO, QStringLiteral("Color Offset ") +
+                                        (o.FixedColorOffset ? num(*o.FixedColorOffset) : QString()));
     m_services.display.ResetColorOffset(3);
 }
 
@@ -649,7 +647,7 @@ void Startup::settleFolders() {
         s.YearLogDir = yearFolder.value();
 
     // Caption, and the data folder stored at every start.
-    m_services.controls.setCaption(QStringLiteral("mnuDataDirectory"),
+    m_services.controls.setCaption(ControlId::mnuDataDirectory,
                                    QStringLiteral("Data Directory: ") + s.DataDirectory);
     r.store(QStringLiteral("DataDirectory"), s.DataDirectory);
 }

@@ -83,8 +83,8 @@ public:
     void HideLowerDisplay() override { c.waterfall().HideLowerDisplay(); }
     bool bottomDisplayHidden() const override { return c.display().HideLowerDisplay; }
     void setSliderLimit(int adcMax) override {
-        c.controlModel().setValue(QStringLiteral("SliderLimit:max"), adcMax);
-        c.controlModel().setValue(QStringLiteral("SliderLimit"), adcMax);
+        c.controlModel().setMaximum(ControlId::SliderLimit, adcMax);
+        c.controlModel().setValue(ControlId::SliderLimit, adcMax);
     }
     void resizeChannelArrays(int channels) override {
         state::resizeNormalisation(c.display(), channels);
@@ -105,18 +105,16 @@ class RunWindowImpl final : public acquisition::RunWindow {
 public:
     explicit RunWindowImpl(SpectrographCore& core) : c(core) {}
     ControlSurface& ui() const { return c.services().controls; }
-    void setControlCaption(const QString& name, const QString& caption) override {
-        c.setCaption(name, caption);
-    }
-    void setControlEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
-    void setControlVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
-    void setControlChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
+    void setControlCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+    void setControlEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
+    void setControlVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
+    void setControlChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
     void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
     QString frequencyBoxText(bool high) const override {
-        return c.controlModel().caption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"));
+        return c.controlModel().caption(high ? ControlId::txtHiF : ControlId::txtLowF);
     }
     void setFrequencyBoxText(bool high, const QString& text) override {
-        c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), text);
+        c.setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, text);
     }
     SpectrographCore& c;
 };
@@ -231,7 +229,7 @@ public:
 class PipelineLinksImpl final : public acquisition::PipelineLinks {
 public:
     explicit PipelineLinksImpl(SpectrographCore& core) : c(core) {}
-    void setClientsLabel(const QString& text) override { c.setCaption(QStringLiteral("LBLClients"), text); }
+    void setClientsLabel(const QString& text) override { c.setCaption(ControlId::LBLClients, text); }
     void StopChart() override { c.runController().StopChart(); }
     void DoPictureSaves() override { c.pictures().DoPictureSaves(); }
     bool jisConnected() const override { return c.services().features.informationStream.jisConnected(); }
@@ -269,11 +267,11 @@ class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
 public:
     explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
     ControlSurface& ui() const { return c.services().controls; }
-    void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
-    void setChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
-    bool isChecked(const QString& name) const override { return ui().isChecked(name); }
-    void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
-    void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+    void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
+    void setChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
+    bool isChecked(ControlId name) const override { return ui().isChecked(name); }
+    void setCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+    void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {
         ui().setBackground(name, rgb);
     }
     void cmdStart_Click() override { c.runController().cmdStart_Click(); }
@@ -333,9 +331,7 @@ public:
 class RunSchedulesImpl final : public acquisition::RunSchedules {
 public:
     explicit RunSchedulesImpl(SpectrographCore& core) : c(core) {}
-    void stopScheduleTimer() override {
-        c.services().controls.setTimerEnabled(QStringLiteral("Timer1"), false);
-    }
+    void stopScheduleTimer() override { c.services().controls.setTimerEnabled(ControlId::Timer1, false); }
     SpectrographCore& c;
 };
 

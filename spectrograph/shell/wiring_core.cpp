@@ -125,8 +125,8 @@ void SpectrographCore::buildCharts() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_controlModel = std::make_unique<display::ControlModel>();
-    m_controlModel->setCaption(QStringLiteral("txtLowF"), QStringLiteral("20"));
-    m_controlModel->setCaption(QStringLiteral("txtHiF"), QStringLiteral("30"));
+    m_controlModel->setCaption(ControlId::txtLowF, QStringLiteral("20"));
+    m_controlModel->setCaption(ControlId::txtHiF, QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(
         display::WaterfallDeps{run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts,
                                *m_controlModel, a.display.neighbours(), a.log});
@@ -150,8 +150,7 @@ void SpectrographCore::buildReceivers() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
-    m_ring->setBacklogLabel(
-        [this](const QString& caption) { setCaption(QStringLiteral("LBLBuff"), caption); });
+    m_ring->setBacklogLabel([this](const QString& caption) { setCaption(ControlId::LBLBuff, caption); });
     m_trace = std::make_unique<acquisition::RunTrace>();
     m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log,
                                                                    a.acquisition.displayHooks());
@@ -263,8 +262,8 @@ void SpectrographCore::buildExports() {
         m_s.prompts, m_s.shell);
     m_fileInfo = std::make_unique<datafiles::FileInfo>(
         run, m_s.shell, m_data, m_display, m_s.prompts, *m_headerEditor, *m_windows, [this] {
-            setCaption(QStringLiteral("txtHiF"), common::plainText(m_s.run.HiF / 1e6));
-            setCaption(QStringLiteral("txtLowF"), common::plainText(m_s.run.LowF / 1e6));
+            setCaption(ControlId::txtHiF, common::plainText(m_s.run.HiF / 1e6));
+            setCaption(ControlId::txtLowF, common::plainText(m_s.run.LowF / 1e6));
         });
 }
 
@@ -324,7 +323,7 @@ network::NetworkServices& SpectrographCore::networkServices() {
     return *m_modes;
 }
 
-void SpectrographCore::setCaption(const QString& name, const QString& caption) {
+void SpectrographCore::setCaption(ControlId name, const QString& caption) {
     m_s.controls.setCaption(name, caption);
     m_controlModel->setCaption(name, caption);
 }
@@ -347,7 +346,7 @@ bool SpectrographCore::loadDataFile(const QString& path) {
     QString file = path;
     const bool loaded = m_spsFile->LoadData(file);
     if (loaded) {
-        m_controlModel->setCaption(QStringLiteral("LBLSweeps"), QString::number(m_data.NumSweeps));
+        m_controlModel->setCaption(ControlId::LBLSweeps, QString::number(m_data.NumSweeps));
     }
     chartsChanged();
     return loaded;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/network_state.h"
@@ -230,7 +231,7 @@ public:
     bool loadDataFile(const QString& path);
 
     // A caption on the main window, also kept where the charts read it (txtLowF, txtHiF ...).
-    void setCaption(const QString& name, const QString& caption);
+    void setCaption(ControlId name, const QString& caption);
     // The sweep timer's drain: one record through the pipeline.
     void processScan(const QByteArray& record);
     // The station's part of the file header, from the options.

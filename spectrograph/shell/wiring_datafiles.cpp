@@ -80,12 +80,10 @@ public:
     explicit FileWindowImpl(SpectrographCore& core) : c(core) {}
     ControlSurface& ui() const { return c.services().controls; }
     void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-    void setCaption(const QString& control, const QString& caption) override {
-        c.setCaption(control, caption);
-    }
-    void setVisible(const QString& control, bool visible) override { ui().setVisible(control, visible); }
-    void setEnabled(const QString& control, bool enabled) override { ui().setEnabled(control, enabled); }
-    void setChecked(const QString& control, bool checked) override { ui().setChecked(control, checked); }
+    void setCaption(ControlId control, const QString& caption) override { c.setCaption(control, caption); }
+    void setVisible(ControlId control, bool visible) override { ui().setVisible(control, visible); }
+    void setEnabled(ControlId control, bool enabled) override { ui().setEnabled(control, enabled); }
+    void setChecked(ControlId control, bool checked) override { ui().setChecked(control, checked); }
     void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
     bool combineWindowOpen() const override { return ui().windowOpen(QStringLiteral("FormCombineFiles")); }
     void focusMainWindow() override { ui().focusMainWindow(); }
@@ -99,7 +97,7 @@ public:
     void setStartButtonEnabled(bool enabled) override {
         c.runController().runButtons().setStartEnabled(enabled);
     }
-    void showSnapShotMenu() override { ui().popUpMenu(QStringLiteral("mnuSnapShot")); }
+    void showSnapShotMenu() override { ui().popUpMenu(ControlId::mnuSnapShot); }
     // The forms repaint at their next turn.
     void refresh() override { c.chartsChanged(); }
     bool editHeader(const QString& fileLabel) override { return c.fileInfo().editRecoveredHeader(fileLabel); }

@@ -162,41 +162,41 @@ class Controls final : public ControlSurface {
 public:
     explicit Controls(SpectrographCore& core) : c(core) {}
     ControlSurface& ui() const { return c.services().controls; }
-    void setChecked(const QString& name, bool checked) override {
+    void setChecked(ControlId name, bool checked) override {
         ui().setChecked(name, checked);
         c.controlModel().setChecked(name, checked);
     }
-    bool isChecked(const QString& name) const override { return ui().isChecked(name); }
-    void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
-    void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
-    void setEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
-    void setValue(const QString& name, int value) override { ui().setValue(name, value); }
+    bool isChecked(ControlId name) const override { return ui().isChecked(name); }
+    void setCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+    void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
+    void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
+    void setValue(ControlId name, int value) override { ui().setValue(name, value); }
     void setStatus(const QString& text) override { ui().setStatus(text); }
     QString status() const override { return ui().status(); }
     void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-    void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
-    void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override {
+    void setToolTip(ControlId name, const QString& tip) override { ui().setToolTip(name, tip); }
+    void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {
         ui().setBackground(name, rgb);
     }
     void relayout() override { ui().relayout(); }
     void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
     void focusMainWindow() override { ui().focusMainWindow(); }
-    void popUpMenu(const QString& name) override { ui().popUpMenu(name); }
+    void popUpMenu(ControlId name) override { ui().popUpMenu(name); }
     void showMessageWindow(const QString& text) override { ui().showMessageWindow(text); }
     bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
-    void setTimerInterval(const QString& name, int ms) override {
-        if (name == QLatin1String("Timer2") && ms > 0)
+    void setTimerInterval(ControlId name, int ms) override {
+        if (name == ControlId::Timer2 && ms > 0)
             c.runController().sweepTimer().setInterval(ms);
         ui().setTimerInterval(name, ms);
     }
-    void setTimerEnabled(const QString& name, bool enabled) override {
-        if (name == QLatin1String("Timer2"))
+    void setTimerEnabled(ControlId name, bool enabled) override {
+        if (name == ControlId::Timer2)
             c.runController().sweepTimer().setEnabled(enabled);
         else
             ui().setTimerEnabled(name, enabled);
     }
-    bool isTimerEnabled(const QString& name) const override {
-        if (name == QLatin1String("Timer2"))
+    bool isTimerEnabled(ControlId name) const override {
+        if (name == ControlId::Timer2)
             return c.runController().sweepTimer().isEnabled();
         return ui().isTimerEnabled(name);
     }

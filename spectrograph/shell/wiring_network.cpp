@@ -79,14 +79,14 @@ class NetWindowImpl final : public network::NetWindow {
 public:
     explicit NetWindowImpl(SpectrographCore& core) : c(core) {}
     ControlSurface& ui() const { return c.services().controls; }
-    void setVisible(const QString& name, bool visible) override { ui().setVisible(name, visible); }
-    void setEnabled(const QString& name, bool enabled) override { ui().setEnabled(name, enabled); }
-    void setChecked(const QString& name, bool checked) override { ui().setChecked(name, checked); }
-    void setCaption(const QString& name, const QString& caption) override { c.setCaption(name, caption); }
-    QString caption(const QString& name) const override { return c.controlModel().caption(name); }
+    void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
+    void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
+    void setChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
+    void setCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+    QString caption(ControlId name) const override { return c.controlModel().caption(name); }
     void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-    void setTimerEnabled(const QString& name, bool enabled) override {
-        if (name == QLatin1String("Timer2"))
+    void setTimerEnabled(ControlId name, bool enabled) override {
+        if (name == ControlId::Timer2)
             c.runController().sweepTimer().setEnabled(enabled);
         else
             ui().setTimerEnabled(name, enabled);
@@ -94,7 +94,7 @@ public:
     void appendSessionLogText(const QString& text) override { c.services().shell.SessionLogText += text; }
     void showClientList(const QString& text) override { c.services().controls.showMessageWindow(text); }
     void GetServerList() override { c.modes().GetServerList(); }
-    void setToolTip(const QString& name, const QString& tip) override { ui().setToolTip(name, tip); }
+    void setToolTip(ControlId name, const QString& tip) override { ui().setToolTip(name, tip); }
     void Form_Resize() override { ui().relayout(); }
     SpectrographCore& c;
 };
@@ -103,7 +103,7 @@ class NetChartsImpl final : public network::NetCharts {
 public:
     explicit NetChartsImpl(SpectrographCore& core) : c(core) {}
     void setFrequencyBox(bool high, const QString& mhzText) override {
-        c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"), mhzText);
+        c.setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, mhzText);
     }
     void SetNumChannels(int count) override {
         int32_t n = count;
@@ -125,8 +125,7 @@ public:
     void setADCres(int adcRes) override {
         c.services().run.ADCres = adcRes;
         c.waterfall().ensurePalette();
-        c.setCaption(QStringLiteral("LBLADCres"),
-                     QStringLiteral("ADC resolution: ") + QString::number(adcRes));
+        c.setCaption(ControlId::LBLADCres, QStringLiteral("ADC resolution: ") + QString::number(adcRes));
     }
     SpectrographCore& c;
 };
@@ -136,8 +135,8 @@ public:
     explicit NetFilesImpl(SpectrographCore& core) : c(core) {}
     network::ServerParameters serverParameters() const override {
         network::ServerParameters p;
-        p.lowFText = c.controlModel().caption(QStringLiteral("txtLowF"));
-        p.hiFText = c.controlModel().caption(QStringLiteral("txtHiF"));
+        p.lowFText = c.controlModel().caption(ControlId::txtLowF);
+        p.hiFText = c.controlModel().caption(ControlId::txtHiF);
         const state::SpsHeader& h = c.data().FileHeader;
         p.author = state::fieldText(h.Author);
         p.observatory = state::fieldText(h.Observatory);
@@ -252,9 +251,9 @@ public:
     void correctionComplete() override {
         c.services().run.correction.CorrectionLoaded = true;
         c.services().run.correction.ApplyCorrection = true;
-        ui().setVisible(QStringLiteral("LBLCorrectionArray"), true);
+        ui().setVisible(ControlId::LBLCorrectionArray, true);
         // Applied: the label's green.
-        ui().setBackground(QStringLiteral("LBLCorrectionArray"), 0x00FF00);
+        ui().setBackground(ControlId::LBLCorrectionArray, 0x00FF00);
     }
     SpectrographCore& c;
 };

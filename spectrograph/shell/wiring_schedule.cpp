@@ -39,7 +39,7 @@ public:
     }
     void enableSaveOnDemand() override {
         c.options().SaveOnDemand = true;
-        ui().setChecked(QStringLiteral("mnuSaveOnDemand"), true);
+        ui().setChecked(ControlId::mnuSaveOnDemand, true);
         c.runController().runButtons().setSaveVisible(true);
     }
 
@@ -57,8 +57,7 @@ public:
     void setBandEdge(bool high, double hz) override {
         const double whole = common::roundHalfEven(hz);
         (high ? c.run().HiF : c.run().LowF) = whole;
-        c.setCaption(high ? QStringLiteral("txtHiF") : QStringLiteral("txtLowF"),
-                     common::strText(whole / 1e6));
+        c.setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, common::strText(whole / 1e6));
     }
 
     // Client.
@@ -76,20 +75,18 @@ public:
     }
 
     // View.
-    void setTimeLabel(const QString& text) override { c.setCaption(QStringLiteral("LBLXY"), text); }
+    void setTimeLabel(const QString& text) override { c.setCaption(ControlId::LBLXY, text); }
     void setRunFromFileChecked(bool checked) override {
-        ui().setChecked(QStringLiteral("mnuRunFromScheduleFile"), checked);
+        ui().setChecked(ControlId::mnuRunFromScheduleFile, checked);
     }
-    bool runFromFileChecked() const override {
-        return ui().isChecked(QStringLiteral("mnuRunFromScheduleFile"));
-    }
+    bool runFromFileChecked() const override { return ui().isChecked(ControlId::mnuRunFromScheduleFile); }
     void closeReportWindows() override { ui().unloadWindows(QStringLiteral("Dorvane")); }
     void showExpired() override { m_s.showExpired(); }
     void askForServer() override {
         c.prompts().message(QStringLiteral(
             "Select a server in the list... do not double click unless you want to connect now."));
     }
-    void setTimerEnabled(bool enabled) override { ui().setTimerEnabled(QStringLiteral("Timer1"), enabled); }
+    void setTimerEnabled(bool enabled) override { ui().setTimerEnabled(ControlId::Timer1, enabled); }
 
 private:
     ScheduleWiringServices& m_s;

@@ -122,7 +122,7 @@ void expectScopePointerReadsThePeak(World& world) {
     const int x = static_cast<int>(
         std::lround((kPeakHz - world.run.LowF) / (world.run.HiF - world.run.LowF) * scope.columns()));
     mouse(world.wiring.bottomChart(), QEvent::MouseMove, QPointF(x, 10));
-    const QString xy = world.core.controlModel().caption(QStringLiteral("LBLXY"));
+    const QString xy = world.core.controlModel().caption(spectrograph::ControlId::LBLXY);
     EXPECT_TRUE(xy.startsWith(QStringLiteral("23.000 MHz"))) << xy.toStdString();
     world.core.display().ScopeView = false;
 }
@@ -278,8 +278,8 @@ TEST(FrequencyOfEveryValue, SerialReceiverLineIsNamedAlikeEverywhereLiveAndLoade
         simulator.setRecordsPerSecond(40);
         simulator.setPeak(kPeakHz, kFloor, kHeight);
         world.useReceiver(6, kChannels);
-        world.core.controlModel().setCaption(QStringLiteral("txtLowF"), QStringLiteral("18"));
-        world.core.controlModel().setCaption(QStringLiteral("txtHiF"), QStringLiteral("28"));
+        world.core.controlModel().setCaption(spectrograph::ControlId::txtLowF, QStringLiteral("18"));
+        world.core.controlModel().setCaption(spectrograph::ControlId::txtHiF, QStringLiteral("28"));
         world.run.LowF = 18e6;
         world.run.HiF = 28e6;
         world.core.displayServices().SetUpCharts();
@@ -379,9 +379,9 @@ TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
     server.useReceiver(6, c.channelsChosenAfterConnect ? kChannels / 2 : kChannels);
     // The band as the server's user types it: both boxes, Enter in each.
     const auto typeBand = [&](const QString& low, const QString& high) {
-        server.core.controlModel().setCaption(QStringLiteral("txtLowF"), low);
+        server.core.controlModel().setCaption(spectrograph::ControlId::txtLowF, low);
         serverRig.charts.txtLowFEnter();
-        server.core.controlModel().setCaption(QStringLiteral("txtHiF"), high);
+        server.core.controlModel().setCaption(spectrograph::ControlId::txtHiF, high);
         serverRig.charts.txtHiFEnter();
     };
     typeBand(QStringLiteral("20"), QStringLiteral("29"));

@@ -191,7 +191,7 @@ TEST(Readability, SpectrographMainWindowWithALoadedFilesViewButtons) {
     spectrograph::shell::testing::Window w;
     w.form.show();
     w.setUp(100, QStringLiteral("18"), QStringLiteral("28"));
-    w.form.setVisible(QStringLiteral("FrameView"), true);
+    w.form.setVisible(spectrograph::ControlId::FrameView, true);
     w.form.relayout();
     expectReadable(w.form, QStringLiteral("file view"), kMainWindowLayers);
 }

@@ -3,6 +3,7 @@
 // from it and overrides what it watches.
 
 #include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::acquisition::testing {
 
@@ -30,10 +31,10 @@ public:
                              *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
-    void setControlCaption(const QString&, const QString&) override {}
-    void setControlEnabled(const QString&, bool) override {}
-    void setControlVisible(const QString&, bool) override {}
-    void setControlChecked(const QString&, bool) override {}
+    void setControlCaption(ControlId, const QString&) override {}
+    void setControlEnabled(ControlId, bool) override {}
+    void setControlVisible(ControlId, bool) override {}
+    void setControlChecked(ControlId, bool) override {}
     void setWindowCaption(const QString&) override {}
     QString frequencyBoxText(bool high) const override { return high ? m_hiFText : m_lowFText; }
     void setFrequencyBoxText(bool high, const QString& text) override {

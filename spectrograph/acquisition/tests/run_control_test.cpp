@@ -52,16 +52,18 @@ public:
     void requestParameters() override { serverFrames << QStringLiteral("5020"); }
     void requestStart() override { serverFrames << QStringLiteral("5010"); }
     void Pause(double seconds) override { pauses.push_back(seconds); }
-    void setControlCaption(const QString& name, const QString& caption) override { captions[name] = caption; }
-    void setControlEnabled(const QString& name, bool on) override { enabled[name] = on; }
+    void setControlCaption(spectrograph::ControlId name, const QString& caption) override {
+        captions[name] = caption;
+    }
+    void setControlEnabled(spectrograph::ControlId name, bool on) override { enabled[name] = on; }
 
     bool writable = true;
     bool connectedToServer = false;
     QStringList serverFrames;
     std::vector<double> pauses;
     QByteArray lastRecord;
-    QHash<QString, QString> captions;
-    QHash<QString, bool> enabled;
+    QHash<spectrograph::ControlId, QString> captions;
+    QHash<spectrograph::ControlId, bool> enabled;
 
 private:
     DisplayState& m_d;
@@ -195,7 +197,7 @@ TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun) {
         EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
         // A client's receiver menus stay with its mode (disabled).
         if (c.mode != 2) {
-            EXPECT_TRUE(neighbours.enabled.value(QStringLiteral("mnuSpectrograph"), true))
+            EXPECT_TRUE(neighbours.enabled.value(spectrograph::ControlId::mnuSpectrograph, true))
                 << "receiver menus";
         }
     }

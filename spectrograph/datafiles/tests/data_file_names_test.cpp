@@ -184,7 +184,7 @@ TEST_F(NameDataFileTest, MenusToggleAndStore) {
     EXPECT_EQ(w.shell.DataDirectory, dir.path());
     w.names.useDataDirectory(QStringLiteral("/elsewhere"));
     EXPECT_EQ(w.shell.DataDirectory, QStringLiteral("/elsewhere"));
-    EXPECT_EQ(w.host.captions.value(QStringLiteral("mnuDataDirectory")),
+    EXPECT_EQ(w.host.captions.value(ControlId::mnuDataDirectory),
               QStringLiteral("Data Directory /elsewhere"));
 }
 

@@ -23,6 +23,7 @@
 #include <QMap>
 
 #include <functional>
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::datafiles::testing {
 
@@ -30,9 +31,9 @@ class LiveHost : public QuietSaveHost {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status << text; }
-    void setVisible(const QString& control, bool visible) override { visibility[control] = visible; }
-    void setChecked(const QString& control, bool checked) override { checks[control] = checked; }
-    void setCaption(const QString& control, const QString& caption) override { captions[control] = caption; }
+    void setVisible(ControlId control, bool visible) override { visibility[control] = visible; }
+    void setChecked(ControlId control, bool checked) override { checks[control] = checked; }
+    void setCaption(ControlId control, const QString& caption) override { captions[control] = caption; }
     bool recoverLiveFile(QString& path) override { return recover ? recover(path) : false; }
     void setSaveButton(const QString& tag, const QString& picture) override {
         saveButtonTag = tag;
@@ -49,9 +50,9 @@ public:
 
     QStringList log;
     QStringList status;
-    QMap<QString, bool> visibility;
-    QMap<QString, bool> checks;
-    QMap<QString, QString> captions;
+    QMap<ControlId, bool> visibility;
+    QMap<ControlId, bool> checks;
+    QMap<ControlId, QString> captions;
     QString saveButtonTag;
     QString saveButtonPicture;
     QList<int> pictures;

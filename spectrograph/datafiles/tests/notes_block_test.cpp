@@ -164,7 +164,7 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
         {"low frequency with comma", "LOWF18000000~",
          [](World& w) {
              EXPECT_EQ(w.run.LowF, 18e6);
-             EXPECT_EQ(w.host.captions.value("txtLowF"), QStringLiteral(" 18"));
+             EXPECT_EQ(w.host.captions.value(spectrograph::ControlId::txtLowF), QStringLiteral(" 18"));
          }},
         {"comma as decimal point", "HIF29,5E6~", [](World& w) { EXPECT_EQ(w.run.HiF, 29.5e6); }},
         {"dual any case", "DUALSPECFILE true ~", [](World& w) { EXPECT_TRUE(w.run.DualSpecFile); }},
@@ -173,7 +173,8 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
          [](World& w) {
              EXPECT_EQ(w.run.ADCres, 1023);
              EXPECT_TRUE(w.run.ADCresOverRide);
-             EXPECT_EQ(w.host.captions.value("LBLADCres"), QStringLiteral("ADC resolution:  1023"));
+             EXPECT_EQ(w.host.captions.value(spectrograph::ControlId::LBLADCres),
+                       QStringLiteral("ADC resolution:  1023"));
          }},
         {"banner with other keys inside", "BANNER0Storm HIF99 RCVR3~",
          [](World& w) {
@@ -201,7 +202,7 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
              EXPECT_EQ(w.host.display.FixedColorOffset, 100);
              EXPECT_EQ(w.host.display.FixedColorOffset2, -100);
              EXPECT_EQ(w.host.remoteOffsets, QList<int16_t>({100, -100}));
-             EXPECT_TRUE(w.host.visibility.value("mnuResetColortoRemote"));
+             EXPECT_TRUE(w.host.visibility.value(spectrograph::ControlId::mnuResetColortoRemote));
          }},
         {"bottom gain alone", "COLORGAIN1 2.5~",
          [](World& w) {

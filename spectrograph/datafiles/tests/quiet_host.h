@@ -3,6 +3,7 @@
 // derives from it and overrides what it watches.
 
 #include "spectrograph/datafiles/datafile_host.h"
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::datafiles::testing {
 
@@ -20,10 +21,10 @@ public:
     QString statusText() const override { return {}; }
     void setLastNamedRoutine(const QString&) override {}
     void setWindowCaption(const QString&) override {}
-    void setCaption(const QString&, const QString&) override {}
-    void setVisible(const QString&, bool) override {}
-    void setEnabled(const QString&, bool) override {}
-    void setChecked(const QString&, bool) override {}
+    void setCaption(ControlId, const QString&) override {}
+    void setVisible(ControlId, bool) override {}
+    void setEnabled(ControlId, bool) override {}
+    void setChecked(ControlId, bool) override {}
     void setBusyPointer(bool) override {}
     void waitMs(int) override {}
     QString HOME() const override { return {}; }
@@ -57,8 +58,8 @@ public:
     void SendTextToClients(const QString&) override {}
     void setSaveButton(const QString&, const QString&) override {}
     // The run buttons are recorded as the named controls they are.
-    void setSaveButtonVisible(bool visible) override { setVisible(QStringLiteral("cmdXsave"), visible); }
-    void setStartButtonEnabled(bool enabled) override { setEnabled(QStringLiteral("cmdStart"), enabled); }
+    void setSaveButtonVisible(bool visible) override { setVisible(ControlId::cmdXsave, visible); }
+    void setStartButtonEnabled(bool enabled) override { setEnabled(ControlId::cmdStart, enabled); }
     void SaveAPicture(int) override {}
     void ExportDataFile(const QString&) override {}
     void showSnapShotMenu() override {}

@@ -152,8 +152,8 @@ TEST_F(SaveCommandsTest, SnapShotChoiceIsStored) {
     EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                                QStringLiteral("SnapShot")),
               QStringLiteral("2"));
-    EXPECT_TRUE(w.host.checks.value(QStringLiteral("mnuSnapSaveBottom")));
-    EXPECT_FALSE(w.host.checks.value(QStringLiteral("mnuSnapSaveTop")));
+    EXPECT_TRUE(w.host.checks.value(ControlId::mnuSnapSaveBottom));
+    EXPECT_FALSE(w.host.checks.value(ControlId::mnuSnapSaveTop));
     w.run.Scanning = true;
     w.display.ChartHasData = false;
     w.commands.cmdSnapShot_Click();
@@ -163,11 +163,11 @@ TEST_F(SaveCommandsTest, SnapShotChoiceIsStored) {
 TEST_F(SaveCommandsTest, SaveOnDemandOffHidesTheButtonButTheLiveSaveGoesOn) {
     recordLive(3);
     w.commands.mnuSaveOnDemand_Click();
-    EXPECT_FALSE(w.host.visibility.value(QStringLiteral("cmdXsave"), true));
+    EXPECT_FALSE(w.host.visibility.value(ControlId::cmdXsave, true));
     EXPECT_TRUE(w.live.LiveSaving());
     EXPECT_TRUE(w.live.appendSweep(liveRecord(50, 3), march15Noon()));
     w.commands.mnuSaveOnDemand_Click();
-    EXPECT_TRUE(w.host.visibility.value(QStringLiteral("cmdXsave")));
+    EXPECT_TRUE(w.host.visibility.value(ControlId::cmdXsave));
     EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Stop Saving"));
     EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                                QStringLiteral("SaveOnDemand")),

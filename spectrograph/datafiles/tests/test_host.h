@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::datafiles::testing {
 
@@ -23,8 +24,8 @@ public:
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status << text; }
     void setWindowCaption(const QString& caption) override { windowCaption = caption; }
-    void setCaption(const QString& control, const QString& caption) override { captions[control] = caption; }
-    void setVisible(const QString& control, bool visible) override { visibility[control] = visible; }
+    void setCaption(ControlId control, const QString& caption) override { captions[control] = caption; }
+    void setVisible(ControlId control, bool visible) override { visibility[control] = visible; }
     void waitMs(int ms) override {
         clock.advanceMs(ms);
         waits << ms;
@@ -63,8 +64,8 @@ public:
     QStringList log;
     QStringList status;
     QString windowCaption;
-    QMap<QString, QString> captions;
-    QMap<QString, bool> visibility;
+    QMap<ControlId, QString> captions;
+    QMap<ControlId, bool> visibility;
     QString home;
     QList<int32_t> selectedKinds;
     QList<QByteArray> replayed;

@@ -43,47 +43,62 @@ FormCombineFiles::FormCombineFiles(CombineServices services, QWidget* parent) : 
     }
 
     m_list = named<QListWidget>(this, QStringLiteral("List1"));
-    auto* cmdAdd =
-        named<QPushButton>(this, QStringLiteral("cmdAdd"), QStringLiteral("Select Files"),
-                           QStringLiteral("Manually add files to a list of files to be combined."));
-    auto* cmdCombine =
+    const Buttons b = makeButtons();
+    buildOptions();
+    layOut(b);
+    m_tool = std::make_unique<CombineTool>(std::move(services), *this);
+    connectButtons(b);
+    loadSettings();
+}
+
+FormCombineFiles::Buttons FormCombineFiles::makeButtons() {
+    Buttons b{};
+    b.add = named<QPushButton>(this, QStringLiteral("cmdAdd"), QStringLiteral("Select Files"),
+                               QStringLiteral("Manually add files to a list of files to be combined."));
+    b.combine =
         named<QPushButton>(this, QStringLiteral("cmdCombine"), QStringLiteral("C&ombine"),
                            QStringLiteral("Combine files that have been manually added to the list."));
-    auto* cmdAddDirectory =
+    b.addDirectory =
         named<QPushButton>(this, QStringLiteral("cmdAddDirectory"), QStringLiteral("Auto"),
                            QStringLiteral("Combine all SPS files in directories and sub directories."));
-    auto* cmdSaveLog = named<QPushButton>(this, QStringLiteral("cmdSaveLog"), QStringLiteral("Save Log"),
-                                          QStringLiteral("Saves a log of the combination steps."));
-    auto* cmdCancel =
-        named<QPushButton>(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"),
-                           QStringLiteral("Cancel ongoing combine process or exit Combine window."));
-    auto* cmdDeleteFiles =
+    b.saveLog = named<QPushButton>(this, QStringLiteral("cmdSaveLog"), QStringLiteral("Save Log"),
+                                   QStringLiteral("Saves a log of the combination steps."));
+    b.cancel = named<QPushButton>(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"),
+                                  QStringLiteral("Cancel ongoing combine process or exit Combine window."));
+    b.deleteFiles =
         named<QPushButton>(this, QStringLiteral("cmdDeleteFiles"), QStringLiteral("Delete renamed files"));
-    auto* cmdSplit =
+    b.split =
         named<QPushButton>(this, QStringLiteral("cmdSplit"), QStringLiteral("Split Files Crossing 0 hrs"));
-    cmdSplit->setVisible(false);
+    b.split->setVisible(false);
+    return b;
+}
+
+// The rename and minimum-duration options, the status line and the progress bar.
+void FormCombineFiles::buildOptions() {
     m_rename = named<QCheckBox>(this, QStringLiteral("chkRename"),
                                 QStringLiteral("Rename extensions of source files to:"),
                                 QStringLiteral("Rename component sps files to scc. If not selected the "
                                                "combined file is renamed xxxx-Combined.sps."));
     m_ext = named<QLineEdit>(this, QStringLiteral("txtExt"), QStringLiteral("scc"));
     const QString minTip = QStringLiteral("Files shorter than this length are not combined.");
-    auto* label1 = named<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Minumum Duration "), minTip);
+    m_label1 = named<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Minumum Duration "), minTip);
     m_minDuration = named<QLineEdit>(this, QStringLiteral("txtMinDuration"), QString(), minTip);
-    auto* label2 = named<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("minutes"));
+    m_label2 = named<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("minutes"));
     m_status = named<QLabel>(this, QStringLiteral("LBLS"));
     m_status->setWordWrap(true);
     m_progress = named<QProgressBar>(this, QStringLiteral("PB"));
     m_progress->setRange(0, 1000);
     m_progress->setVisible(false);
+}
 
+void FormCombineFiles::layOut(const Buttons& b) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b :
-         {cmdAdd, cmdCombine, cmdAddDirectory, cmdSaveLog, cmdDeleteFiles, cmdSplit, cmdCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
+    for (QPushButton* button :
+         {b.add, b.combine, b.addDirectory, b.saveLog, b.deleteFiles, b.split, b.cancel}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
     }
     layout->addLayout(buttons);
     auto* options = new QHBoxLayout;
@@ -91,10 +106,10 @@ FormCombineFiles::FormCombineFiles(CombineServices services, QWidget* parent) : 
     m_ext->setMaximumWidth(60);
     options->addWidget(m_ext);
     options->addSpacing(20);
-    options->addWidget(label1);
+    options->addWidget(m_label1);
     m_minDuration->setMaximumWidth(60);
     options->addWidget(m_minDuration);
-    options->addWidget(label2);
+    options->addWidget(m_label2);
     options->addStretch(1);
     layout->addLayout(options);
     layout->addWidget(m_status);
@@ -102,17 +117,20 @@ FormCombineFiles::FormCombineFiles(CombineServices services, QWidget* parent) : 
         layout->addWidget(named<QLabel>(this, QString::fromLatin1(name)));
     layout->addWidget(m_progress);
     resize(720, 480);
+}
 
-    m_tool = std::make_unique<CombineTool>(std::move(services), *this);
-    m_runButtons = {cmdAdd, cmdCombine, cmdAddDirectory, cmdSaveLog, cmdDeleteFiles, cmdSplit};
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { m_tool->cmdAdd_Click(); });
-    connect(cmdCombine, &QPushButton::clicked, this, [this] { m_tool->cmdCombine_Click(); });
-    connect(cmdAddDirectory, &QPushButton::clicked, this, [this] { m_tool->cmdAddDirectory_Click(); });
-    connect(cmdSaveLog, &QPushButton::clicked, this, [this] { m_tool->cmdSaveLog_Click(); });
-    connect(cmdDeleteFiles, &QPushButton::clicked, this, [this] { m_tool->cmdDeleteFiles_Click(); });
-    connect(cmdSplit, &QPushButton::clicked, this, [this] { m_tool->cmdSplit_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &FormCombineFiles::cmdCancel_Click);
+void FormCombineFiles::connectButtons(const Buttons& b) {
+    m_runButtons = {b.add, b.combine, b.addDirectory, b.saveLog, b.deleteFiles, b.split};
+    connect(b.add, &QPushButton::clicked, this, [this] { m_tool->cmdAdd_Click(); });
+    connect(b.combine, &QPushButton::clicked, this, [this] { m_tool->cmdCombine_Click(); });
+    connect(b.addDirectory, &QPushButton::clicked, this, [this] { m_tool->cmdAddDirectory_Click(); });
+    connect(b.saveLog, &QPushButton::clicked, this, [this] { m_tool->cmdSaveLog_Click(); });
+    connect(b.deleteFiles, &QPushButton::clicked, this, [this] { m_tool->cmdDeleteFiles_Click(); });
+    connect(b.split, &QPushButton::clicked, this, [this] { m_tool->cmdSplit_Click(); });
+    connect(b.cancel, &QPushButton::clicked, this, &FormCombineFiles::cmdCancel_Click);
+}
 
+void FormCombineFiles::loadSettings() {
     // Form_Load: the boxes from the settings; the duration is stored on every change, this one too.
     connect(m_minDuration, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_tool->txtMinDuration_Change(text); });

@@ -46,6 +46,23 @@ protected:
     void reject() override;
 
 private:
+    void buildOptions();
+    // The window's buttons, in their row's order of creation.
+    struct Buttons {
+        QPushButton* add;
+        QPushButton* combine;
+        QPushButton* addDirectory;
+        QPushButton* saveLog;
+        QPushButton* cancel;
+        QPushButton* deleteFiles;
+        QPushButton* split;
+    };
+    Buttons makeButtons();
+    void layOut(const Buttons& b);
+    void connectButtons(const Buttons& b);
+    void loadSettings();
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
     std::unique_ptr<CombineTool> m_tool;
     QListWidget* m_list = nullptr;
     QCheckBox* m_rename = nullptr;

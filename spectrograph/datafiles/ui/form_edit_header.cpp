@@ -61,6 +61,17 @@ FormEditHeader::FormEditHeader(HeaderEditor& editor, const QString& caption, QWi
     m_file->setObjectName(QStringLiteral("LBLFile"));
     layout->addWidget(m_file);
 
+    layout->addLayout(buildDates());
+    layout->addLayout(buildFields());
+    layout->addWidget(buildAntenna());
+    layout->addLayout(buildBanners());
+    buildNotes(layout);
+    layout->addLayout(buildButtons());
+    refresh();
+}
+
+// The start and finish times, a box per field.
+QGridLayout* FormEditHeader::buildDates() {
     auto* dates = new QGridLayout;
     const char* const titles[2] = {"Start", "Finish"};
     for (int row = 0; row < 2; ++row) {
@@ -77,8 +88,11 @@ FormEditHeader::FormEditHeader(HeaderEditor& editor, const QString& caption, QWi
             dates->addWidget(edit, row, i + 1);
         }
     }
-    layout->addLayout(dates);
+    return dates;
+}
 
+// The station, band and sweep fields, the rate with its duration, the receiver.
+QGridLayout* FormEditHeader::buildFields() {
     auto* grid = new QGridLayout;
     int r = 0;
     auto add = [&](const char* label, QWidget* w, int column = 0) {
@@ -120,13 +134,15 @@ FormEditHeader::FormEditHeader(HeaderEditor& editor, const QString& caption, QWi
     m_dual->installEventFilter(this);
     grid->addWidget(m_dual, r, 3);
     add("Receiver", combo(&HeaderBoxes::Rcvr, "cmbRcvr", receiverNames()));
-    layout->addLayout(grid);
+    return grid;
+}
 
+QGroupBox* FormEditHeader::buildAntenna() {
     auto* antenna = new QGroupBox(QStringLiteral(" Antenna "), this);
     auto* a = new QGridLayout(antenna);
     const QStringList polarizations{QStringLiteral("Linear"), QStringLiteral("RHC"), QStringLiteral("LHC")};
     a->addWidget(new QLabel(QStringLiteral("Description"), antenna), 0, 0);
-    a->addWidget(combo(&HeaderBoxes::Antenna, "cmbAntenna", editor.antennaList()), 0, 1);
+    a->addWidget(combo(&HeaderBoxes::Antenna, "cmbAntenna", m_editor.antennaList()), 0, 1);
     a->addWidget(new QLabel(QStringLiteral("Beam Azimuth "), antenna), 1, 0);
     a->addWidget(box(&HeaderBoxes::Az, "txtAz"), 1, 1);
     a->addWidget(new QLabel(QStringLiteral("Beam Elevation"), antenna), 1, 2);
@@ -135,15 +151,19 @@ FormEditHeader::FormEditHeader(HeaderEditor& editor, const QString& caption, QWi
     a->addWidget(combo(&HeaderBoxes::Pol0, "cmbPolarization_0", polarizations), 2, 1);
     a->addWidget(new QLabel(QStringLiteral("Polarization 2  "), antenna), 2, 2);
     a->addWidget(combo(&HeaderBoxes::Pol1, "cmbPolarization_1", polarizations), 2, 3);
-    layout->addWidget(antenna);
+    return antenna;
+}
 
+QGridLayout* FormEditHeader::buildBanners() {
     auto* banners = new QGridLayout;
     banners->addWidget(new QLabel(QStringLiteral("Banner Top"), this), 0, 0);
     banners->addWidget(box(&HeaderBoxes::Banner0, "txtBanner_0"), 0, 1);
     banners->addWidget(new QLabel(QStringLiteral("Banner Bottom"), this), 1, 0);
     banners->addWidget(box(&HeaderBoxes::Banner1, "txtBanner_1"), 1, 1);
-    layout->addLayout(banners);
+    return banners;
+}
 
+void FormEditHeader::buildNotes(QVBoxLayout* layout) {
     layout->addWidget(new QLabel(QStringLiteral("Notes:"), this));
     m_notes = new QPlainTextEdit(this);
     m_notes->setObjectName(QStringLiteral("txtNotes"));
@@ -153,7 +173,10 @@ FormEditHeader::FormEditHeader(HeaderEditor& editor, const QString& caption, QWi
         m_editor.typed(&HeaderBoxes::Notes, m_notes->toPlainText());
     });
     layout->addWidget(m_notes, 1);
+}
 
+// Template, Edit, OK and Cancel.
+QHBoxLayout* FormEditHeader::buildButtons() {
     auto* buttons = new QHBoxLayout;
     auto* templ = new QPushButton(QStringLiteral("Template"), this);
     templ->setObjectName(QStringLiteral("cmdTemplate"));
@@ -185,8 +208,7 @@ FormEditHeader::FormEditHeader(HeaderEditor& editor, const QString& caption, QWi
     buttons->addWidget(m_edit);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    refresh();
+    return buttons;
 }
 
 void FormEditHeader::cmdOK_Click() {

@@ -8,6 +8,10 @@
 #include <QHash>
 
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,6 +32,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGridLayout* buildDates();
+    QGridLayout* buildFields();
+    QGroupBox* buildAntenna();
+    QGridLayout* buildBanners();
+    void buildNotes(QVBoxLayout* layout);
+    QHBoxLayout* buildButtons();
     QLineEdit* box(QString HeaderBoxes::*field, const char* name);
     QComboBox* combo(QString HeaderBoxes::*field, const char* name, const QStringList& items);
     void cmdOK_Click();

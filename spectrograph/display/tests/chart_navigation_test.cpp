@@ -89,7 +89,7 @@ TEST(ChartNavigationTest, FullViewShowsItsFactorInTheBox) {
     ChartNavigation nav(*f.waterfall);
     nav.cmdFullView_Click();
     EXPECT_DOUBLE_EQ(f.d.SweepsPerColumn, 12.34);
-    EXPECT_EQ(f.controls.caption(QStringLiteral("txtSFactor")), QStringLiteral("12.34"));
+    EXPECT_EQ(f.controls.caption(ControlId::txtSFactor), QStringLiteral("12.34"));
 }
 
 struct StartHereCase {
@@ -122,7 +122,7 @@ TEST(ChartNavigationTest, StartChartViewHere) {
         EXPECT_EQ(f.neighbours.chunks.size(), c.reloads ? 1 : 0) << c.what;
         if (c.reloads) {
             EXPECT_DOUBLE_EQ(f.d.SweepsPerColumn, 1.0) << c.what;
-            EXPECT_EQ(f.controls.caption(QStringLiteral("txtSFactor")), QStringLiteral("1")) << c.what;
+            EXPECT_EQ(f.controls.caption(ControlId::txtSFactor), QStringLiteral("1")) << c.what;
         }
     }
 }
@@ -174,9 +174,9 @@ TEST(ChartNavigationTest, SweepsToAverageTakesOnlyWholeNumbersOfTwoOrMore) {
     nav.mnuAverageBottom_Click();
     EXPECT_DOUBLE_EQ(f.d.Bavg, 3);
     EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("Bavg")), QStringLiteral("3"));
-    EXPECT_EQ(f.controls.caption(QStringLiteral("mnuAverageBottom")),
+    EXPECT_EQ(f.controls.caption(ControlId::mnuAverageBottom),
               QStringLiteral("Number of Spectra to Average: 3"));
-    EXPECT_EQ(f.controls.caption(QStringLiteral("chkAvg")), QStringLiteral("Avg 3"));
+    EXPECT_EQ(f.controls.caption(ControlId::chkAvg), QStringLiteral("Avg 3"));
 }
 
 TEST(ChartNavigationTest, StoredBavgThatIsNoWholeNumberOfTwoOrMoreKeepsTheDefault) {
@@ -184,7 +184,7 @@ TEST(ChartNavigationTest, StoredBavgThatIsNoWholeNumberOfTwoOrMoreKeepsTheDefaul
         DisplayFixture f(50, 100);
         ChartNavigation(*f.waterfall).useStoredBavg(stored);
         EXPECT_DOUBLE_EQ(f.d.Bavg, 10) << stored;
-        EXPECT_EQ(f.controls.caption(QStringLiteral("chkAvg")), QStringLiteral("Avg 10"));
+        EXPECT_EQ(f.controls.caption(ControlId::chkAvg), QStringLiteral("Avg 10"));
     }
     DisplayFixture f(50, 100);
     ChartNavigation(*f.waterfall).useStoredBavg(4);
@@ -198,14 +198,14 @@ TEST(ChartNavigationTest, ScopeViewOnAndOffRestoresScalesAndStrips) {
         ChartNavigation nav(*f.waterfall);
         nav.mnuScopeView_Click();
         EXPECT_TRUE(f.d.ScopeView);
-        EXPECT_TRUE(f.controls.isChecked(QStringLiteral("mnuScopeView")));
-        EXPECT_FALSE(f.controls.isVisible(QStringLiteral("PicVscale")));
-        EXPECT_FALSE(f.controls.isVisible(QStringLiteral("PicTic2")));
-        EXPECT_EQ(f.controls.isVisible(QStringLiteral("PicTic")), kind != 5) << kind;
+        EXPECT_TRUE(f.controls.isChecked(ControlId::mnuScopeView));
+        EXPECT_FALSE(f.controls.isVisible(ControlId::PicVscale));
+        EXPECT_FALSE(f.controls.isVisible(ControlId::PicTic2));
+        EXPECT_EQ(f.controls.isVisible(ControlId::PicTic), kind != 5) << kind;
         nav.mnuScopeView_Click();
         EXPECT_FALSE(f.d.ScopeView);
-        for (const char* name : {"PicVscale", "PicTic2", "PicTic"})
-            EXPECT_TRUE(f.controls.isVisible(QString::fromLatin1(name))) << name;
+        for (const ControlId name : {ControlId::PicVscale, ControlId::PicTic2, ControlId::PicTic})
+            EXPECT_TRUE(f.controls.isVisible(name)) << name;
     }
 }
 

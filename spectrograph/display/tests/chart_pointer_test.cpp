@@ -85,7 +85,7 @@ struct PointerFixture {
     RecordingAnnotations annotations;
     FixedTemperature temperature;
     ChartPointer pointer{*f.waterfall, options, neighbours, annotations, temperature};
-    QString xy() const { return f.controls.caption(QStringLiteral("LBLXY")); }
+    QString xy() const { return f.controls.caption(ControlId::LBLXY); }
 };
 
 TEST(ChannelMappingTest, RawValuesOfOneAndTwoReceivers) {
@@ -122,7 +122,7 @@ TEST(ChartPointerTest, TopChartReadOutShowsSweepTimeValueAndTemperature) {
     // Column 40 of the view, in the row of channel 25 (position 24 from the top row).
     const double y = 25.1e6;
     p.pointer.MouseMove(0, 40, y);
-    EXPECT_EQ(p.f.controls.caption(QStringLiteral("LBLSweeps")), QStringLiteral(" 40"));
+    EXPECT_EQ(p.f.controls.caption(ControlId::LBLSweeps), QStringLiteral(" 40"));
     EXPECT_EQ(p.f.controls.status(), QStringLiteral(" 25.100 MHz  06:00:40  Raw Value = 124").trimmed());
 
     p.f.d.ShowMilliseconds = true;
@@ -142,7 +142,7 @@ TEST(ChartPointerTest, BottomChartReadsOutOnlyForTwoReceivers) {
     PointerFixture one;
     one.pointer.MouseMove(1, 40, 25.1e6);
     EXPECT_EQ(one.xy(), QStringLiteral("25.100 MHz"));
-    EXPECT_FALSE(one.f.controls.hasCaption(QStringLiteral("LBLSweeps")));
+    EXPECT_FALSE(one.f.controls.hasCaption(ControlId::LBLSweeps));
     EXPECT_EQ(one.f.controls.status(), QString());
 
     PointerFixture two(true);
@@ -221,7 +221,7 @@ TEST(ChartPointerTest, CompletingPressOfASlope) {
     c.TopSlopeF1 = 28e6;
     c.RegionX1 = 10;
     c.RegionY1 = 28e6;
-    p.f.controls.setEnabled(QStringLiteral("mnuSlope"), false);
+    p.f.controls.setEnabled(ControlId::mnuSlope, false);
     EXPECT_FALSE(p.pointer.MouseDown(0, Button::Right, false, 30, 26e6));
     ASSERT_EQ(p.annotations.completed.size(), 1u);
     const CompletedSelection& s = p.annotations.completed[0];
@@ -232,7 +232,7 @@ TEST(ChartPointerTest, CompletingPressOfASlope) {
     EXPECT_NEAR(s.slopeKHzPerSecond, -2000.0 / (20 + 0.0001), 1e-4);
     EXPECT_EQ(p.f.controls.status(), QStringLiteral("Last Estimated Slope: -100 kHz/sec"));
     EXPECT_FALSE(c.SlopeArmedTop);
-    EXPECT_TRUE(p.f.controls.isEnabled(QStringLiteral("mnuSlope")));
+    EXPECT_TRUE(p.f.controls.isEnabled(ControlId::mnuSlope));
 
     // Both points in one sweep: the 0.0001 s keeps the division finite.
     c.SlopeArmedTop = true;
@@ -352,7 +352,7 @@ TEST(ChartPointerTest, RightReleaseOnTheBottomChartAppliesTheLatestAverages) {
     EXPECT_EQ(p.f.d.NormalizeArray[49], 198);
     EXPECT_DOUBLE_EQ(p.f.d.FixedColorOffset, 149);
     EXPECT_DOUBLE_EQ(p.f.d.FixedColorOffset2, 0);
-    EXPECT_EQ(p.f.controls.value(QStringLiteral("Slider1")), 149);
+    EXPECT_EQ(p.f.controls.value(ControlId::Slider1), 149);
     EXPECT_EQ(p.f.settings.value(kDisplayApp, p.f.home, QStringLiteral("FixedColorOffset")),
               QStringLiteral(" 149"));
     EXPECT_EQ(p.f.settings.value(kDisplayApp, p.f.home, QStringLiteral("FixedColorOffset2")),

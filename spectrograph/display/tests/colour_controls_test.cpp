@@ -41,10 +41,10 @@ TEST(ColourControlsTest, GainLimitsDifferBetweenTheCharts) {
 
 TEST(ColourControlsTest, GainSliderAtZeroGivesATenth) {
     DisplayFixture f;
-    f.controls.setValue(QStringLiteral("SliderColorGain"), 0);
+    f.controls.setValue(ControlId::SliderColorGain, 0);
     f.colours->gainSliderButtonUp(1);
     EXPECT_FLOAT_EQ(f.d.ColorGain, 0.1f);
-    EXPECT_EQ(f.controls.value(QStringLiteral("SliderColorGain")), 1);
+    EXPECT_EQ(f.controls.value(ControlId::SliderColorGain), 1);
     EXPECT_EQ(stored(f, QStringLiteral("ColorGain")), QStringLiteral(" .1"));
 }
 
@@ -56,7 +56,7 @@ TEST(ColourControlsTest, OffsetsAreValidatedAgainstHalfTheAdcRange) {
     EXPECT_EQ(stored(f, QStringLiteral("FixedColorOffset")), QStringLiteral(" 600"));  // stored unchanged
     f.colours->SetColorOffset(300, 2);
     EXPECT_EQ(f.d.FixedColorOffset2, 300);
-    EXPECT_EQ(f.controls.caption(QStringLiteral("LBLCO2")), QStringLiteral("Color Offset 300"));
+    EXPECT_EQ(f.controls.caption(ControlId::LBLCO2), QStringLiteral("Color Offset 300"));
     // Typed offsets are used but not stored.
     f.colours->txtColorOffsetEnter(1, QStringLiteral("123.9"));
     EXPECT_EQ(f.d.FixedColorOffset, 123);
@@ -83,7 +83,7 @@ TEST(ColourControlsTest, FixedOffsetAnswers) {
         SCOPED_TRACE(tc.answer);
         DisplayFixture f;
         f.d.FixedColorOffset = 50;
-        f.controls.setValue(QStringLiteral("Slider1"), 50);
+        f.controls.setValue(ControlId::Slider1, 50);
         f.prompts.expectInput(QString::fromLatin1(tc.answer));
         f.colours->mnuFixedOffsetClick();
         EXPECT_EQ(f.d.FixedColorOffset, tc.expected);
@@ -94,13 +94,14 @@ TEST(ColourControlsTest, NonLinearTwiceLeavesNoModeButKeepsTheStoredChoice) {
     DisplayFixture f;
     f.colours->mnuNonLinearClick();
     EXPECT_TRUE(f.d.NonLinear);
-    EXPECT_FALSE(f.controls.isVisible(QStringLiteral("SliderColorGain")));
+    EXPECT_FALSE(f.controls.isVisible(ControlId::SliderColorGain));
     f.colours->mnuNonLinearClick();
     EXPECT_FALSE(f.d.NonLinear);
     EXPECT_FALSE(f.d.ColorMultiply);
-    EXPECT_TRUE(f.controls.isVisible(QStringLiteral("SliderColorGain")));
-    for (const char* item : {"mnuNonLinear", "mnuColorMultiply", "mnuNoMultiply"})
-        EXPECT_FALSE(f.controls.isChecked(QString::fromLatin1(item)));
+    EXPECT_TRUE(f.controls.isVisible(ControlId::SliderColorGain));
+    for (const ControlId item :
+         {ControlId::mnuNonLinear, ControlId::mnuColorMultiply, ControlId::mnuNoMultiply})
+        EXPECT_FALSE(f.controls.isChecked(item));
     EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("ColorProcess")),
               QStringLiteral("2"));
 }
@@ -113,7 +114,7 @@ TEST(ColourControlsTest, LinkingCopiesTheTopSettingsAndATopGainOfTenRefusesTheBo
     f.colours->chkLinkControlsClick(true);
     EXPECT_EQ(f.d.FixedColorOffset2, 40);
     EXPECT_FLOAT_EQ(f.d.ColorGain2, 3.0f);
-    EXPECT_FALSE(f.controls.isEnabled(QStringLiteral("Slider2")));
+    EXPECT_FALSE(f.controls.isEnabled(ControlId::Slider2));
     EXPECT_EQ(f.neighbours.selectedKinds.size(), 1);
     f.prompts.expectMessage(platform::MsgResult::Ok);
     f.colours->SetColorGain(10);
@@ -128,7 +129,7 @@ TEST(ColourControlsTest, ColourScaleReadOut) {
     f.d.NormalizeArray.resize(11, 0);
     f.d.NormalizeArray[10] = 100;
     f.colours->PicColorScaleMouseMove(1000);
-    EXPECT_EQ(f.controls.caption(QStringLiteral("LBLColorFile")), QStringLiteral(" 24%     400"));
+    EXPECT_EQ(f.controls.caption(ControlId::LBLColorFile), QStringLiteral(" 24%     400"));
 }
 
 }  // namespace

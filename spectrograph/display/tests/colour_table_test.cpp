@@ -68,7 +68,7 @@ TEST_F(LoadColorFileTest, LoadsFromTheColourFolderAndStoresThePath) {
     EXPECT_EQ(name, f.colorFilesDir + QStringLiteral("Two.txt"));
     EXPECT_EQ(f.d.Palette, (std::vector<std::uint32_t>{255, 65280, 0}));
     EXPECT_DOUBLE_EQ(f.d.PaletteScale, 2.0 / 4096);
-    EXPECT_EQ(f.controls.caption(QStringLiteral("LBLColorFile")), QStringLiteral("Two"));
+    EXPECT_EQ(f.controls.caption(ControlId::LBLColorFile), QStringLiteral("Two"));
     EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("ColorFileName")), name);
     // The colour-scale strip starts with the first entry and ends with the black one.
     EXPECT_EQ(f.colours->PicColorScale().pixel(0, 0), qRgb(255, 0, 0));
@@ -92,7 +92,7 @@ TEST_F(LoadColorFileTest, ColourScaleMarkerFollowsThePointerAndGivesBackThePrevi
     // The first mark has its colour back.
     EXPECT_EQ(f.colours->PicColorScale().pixel(column(adc / 4.0), 3), before.pixel(column(adc / 4.0), 3));
     f.colours->PicColorScaleLostFocus();
-    EXPECT_EQ(f.controls.caption(QStringLiteral("LBLColorFile")), QStringLiteral("Two"));
+    EXPECT_EQ(f.controls.caption(ControlId::LBLColorFile), QStringLiteral("Two"));
 }
 
 TEST_F(LoadColorFileTest, MissingAndEmptyTablesLeaveThePaletteAlone) {

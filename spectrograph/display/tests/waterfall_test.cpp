@@ -201,11 +201,11 @@ TEST(WaterfallTest, NoDisplaySwitchAndLowerDisplay) {
     f.waterfall->mnuNoDisplayClick();
     EXPECT_TRUE(f.d.NoDisplay);
     EXPECT_EQ(f.controls.status(), QStringLiteral("NO DISPLAY"));
-    EXPECT_EQ(f.controls.caption(QStringLiteral("LBLXY")), QStringLiteral("DISPLAY OFF"));
+    EXPECT_EQ(f.controls.caption(ControlId::LBLXY), QStringLiteral("DISPLAY OFF"));
     EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay")),
               QStringLiteral("True"));
     f.waterfall->mnuHideBottomDisplayClick();
-    EXPECT_TRUE(f.controls.isChecked(QStringLiteral("mnuHideBottomDisplay")));
+    EXPECT_TRUE(f.controls.isChecked(ControlId::mnuHideBottomDisplay));
     EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay")),
               QStringLiteral("True"));
 }
@@ -219,7 +219,7 @@ TEST(WaterfallTest, DisplayedSweepsMenuResizesTheCharts) {
     f.waterfall->mnuDisplayedSweepsClick();
     EXPECT_EQ(f.d.ChartWidth, 300);
     EXPECT_EQ(f.waterfall->PicSpec().columns(), 300);
-    EXPECT_EQ(f.controls.caption(QStringLiteral("mnuDisplayedSweeps")),
+    EXPECT_EQ(f.controls.caption(ControlId::mnuDisplayedSweeps),
               QStringLiteral("Number of Displayed Spectra: 300"));
 }
 

@@ -47,6 +47,19 @@ Form8500::Form8500(IcomReceiver& icom, QWidget* parent) : QMainWindow(parent, Qt
     surface->setObjectName(QStringLiteral("panel"));
     setCentralWidget(surface);
 
+    buildMenus();
+    buildFrequencyRow(surface);
+    buildKeypad();
+    buildButtons();
+    buildReadOuts(surface);
+
+    connect(&m_icom, &IcomReceiver::viewChanged, this, &Form8500::showView);
+    showView();
+    resize(410, 240);
+}
+
+// The model choice and the port entry.
+void Form8500::buildMenus() {
     QMenu* model = menuBar()->addMenu(QStringLiteral("&Model"));
     model->setObjectName(QStringLiteral("mnuModel"));
     QAction* r8500 = model->addAction(QStringLiteral("R8500"));
@@ -60,7 +73,10 @@ Form8500::Form8500(IcomReceiver& icom, QWidget* parent) : QMainWindow(parent, Qt
     connect(r8500, &QAction::triggered, this, [this] { m_icom.mnuR8500_Click(); });
     connect(r75, &QAction::triggered, this, [this] { m_icom.mnuR75_Click(); });
     connect(port, &QAction::triggered, this, [this] { m_icom.mnuComPort_Click(); });
+}
 
+// The frequency box, its unit and the typed entry's echo.
+void Form8500::buildFrequencyRow(QWidget* surface) {
     m_txtF = new QLineEdit(surface);
     m_txtF->setObjectName(QStringLiteral("TxtF"));
     m_txtF->setGeometry(10, 10, 130, 26);
@@ -74,8 +90,10 @@ Form8500::Form8500(IcomReceiver& icom, QWidget* parent) : QMainWindow(parent, Qt
     entry->setObjectName(QStringLiteral("LBLF"));
     entry->setGeometry(180, 10, 110, 26);
     entry->setStyleSheet(QStringLiteral("QLabel { color: #80FF80; background: black; }"));
+}
 
-    // Keypad: 7 8 9 / 4 5 6 / 1 2 3 / . 0 CE, Enter below.
+// 7 8 9 / 4 5 6 / 1 2 3 / . 0 CE, Enter below.
+void Form8500::buildKeypad() {
     const char* keys[] = {"7", "8", "9", "4", "5", "6", "1", "2", "3"};
     for (int i = 0; i < 9; ++i) {
         const QString key = QString::fromLatin1(keys[i]);
@@ -96,7 +114,10 @@ Form8500::Form8500(IcomReceiver& icom, QWidget* parent) : QMainWindow(parent, Qt
     auto* enter = static_cast<ClickArea*>(area(QStringLiteral("LBLEnter"), QStringLiteral("Enter"),
                                                QStringLiteral("Enter Freq"), 300, 122, 98, 24));
     enter->clicked = [this](bool) { m_icom.LBLEnter_Click(); };
+}
 
+// Tuning steps, modes, volume and power.
+void Form8500::buildButtons() {
     struct Button {
         const char* name;
         const char* caption;
@@ -125,6 +146,10 @@ Form8500::Form8500(IcomReceiver& icom, QWidget* parent) : QMainWindow(parent, Qt
                                                QString::fromLatin1(b.tip), b.x, b.y, b.w, 26));
         a->clicked = [act = b.act](bool) { act(); };
     }
+}
+
+// The increment, mode, blanker, volume and status read-outs.
+void Form8500::buildReadOuts(QWidget* surface) {
     auto* inc = new QLabel(surface);
     inc->setObjectName(QStringLiteral("LBLinc"));
     inc->setAlignment(Qt::AlignCenter);
@@ -147,10 +172,6 @@ Form8500::Form8500(IcomReceiver& icom, QWidget* parent) : QMainWindow(parent, Qt
     status->setGeometry(10, 184, 390, 22);
     status->setFrameShape(QFrame::Panel);
     status->setFrameShadow(QFrame::Sunken);
-
-    connect(&m_icom, &IcomReceiver::viewChanged, this, &Form8500::showView);
-    showView();
-    resize(410, 240);
 }
 
 void Form8500::showView() {

@@ -23,6 +23,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildFrequencyRow(QWidget* surface);
+    void buildKeypad();
+    void buildButtons();
+    void buildReadOuts(QWidget* surface);
     void showView();
     QLabel* area(const QString& name, const QString& caption, const QString& tip, int x, int y, int w, int h);
 

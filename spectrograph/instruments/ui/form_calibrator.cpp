@@ -144,6 +144,19 @@ FormCalibrator::FormCalibrator(NoiseCalibrator& calibrator, Hooks hooks, QWidget
     setWindowTitle(QStringLiteral("Calibrator Control"));
     setAttribute(Qt::WA_DeleteOnClose);
 
+    buildMenus();
+    auto* surface = new QWidget(this);
+    setCentralWidget(surface);
+    auto* columns = new QHBoxLayout(surface);
+    columns->addLayout(buildStepColumn(surface));
+    columns->addLayout(buildPlotColumn(surface), 1);
+    connect(&m_calibrator, &NoiseCalibrator::viewChanged, this, &FormCalibrator::showView);
+    connect(&m_calibrator, &NoiseCalibrator::plotChanged, m_plot, qOverload<>(&QWidget::update));
+    showView();
+}
+
+// The file, port and plot commands and the options menu.
+void FormCalibrator::buildMenus() {
     QAction* load = menuBar()->addAction(QStringLiteral("&Load File"));
     load->setObjectName(QStringLiteral("mnuLoadFile"));
     QAction* port = menuBar()->addAction(QStringLiteral("C&omPort"));
@@ -165,11 +178,32 @@ FormCalibrator::FormCalibrator(NoiseCalibrator& calibrator, Hooks hooks, QWidget
     QAction* connection = options->addAction(QStringLiteral("Calibrator Connection"));
     connection->setObjectName(QStringLiteral("mnuCalConnection"));
 
-    auto* surface = new QWidget(this);
-    setCentralWidget(surface);
-    auto* columns = new QHBoxLayout(surface);
+    connect(load, &QAction::triggered, this, [this] {
+        if (m_hooks.chooseCalibrationFile)
+            m_calibrator.loadFile(m_hooks.chooseCalibrationFile());
+    });
+    connect(port, &QAction::triggered, this, [this] {
+        if (m_hooks.chooseComPort)
+            m_hooks.chooseComPort();
+    });
+    connect(plot, &QAction::triggered, this, [this] { m_calibrator.mnuPlot_Click(); });
+    connect(m_lossMenu, &QAction::triggered, this, [this] { m_calibrator.mnuCableLoss_Click(); });
+    connect(m_durationMenu, &QAction::triggered, this, [this] { m_calibrator.mnuStepDuration_Click(); });
+    connect(point, &QAction::triggered, this, [this] { m_calibrator.mnuCalPoint_Click(); });
+    connect(test, &QAction::triggered, this, [this] { m_calibrator.mnuTestMode_Click(); });
+    connect(print, &QAction::triggered, this, [this] {
+        if (m_hooks.printGraph)
+            m_hooks.printGraph(*this);
+    });
+    connect(connection, &QAction::triggered, this, [this] {
+        if (m_hooks.showConnection)
+            m_hooks.showConnection();
+    });
+}
+
+// The attenuator steps with their lamps and temperatures, the relays, the run and delay controls.
+QVBoxLayout* FormCalibrator::buildStepColumn(QWidget* surface) {
     auto* left = new QVBoxLayout;
-    columns->addLayout(left);
     left->addWidget(new QLabel(QStringLiteral(" Attenuation          Temperature"), surface));
     auto* steps = new QGridLayout;
     left->addLayout(steps);
@@ -231,8 +265,18 @@ FormCalibrator::FormCalibrator(NoiseCalibrator& calibrator, Hooks hooks, QWidget
     left->addLayout(delay);
     left->addStretch();
 
+    connect(run, &QPushButton::clicked, this, [this] { m_calibrator.cmdRunCal_Click(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { m_calibrator.cmdCancel_Click(); });
+    connect(m_runDelayed, &QCheckBox::clicked, this,
+            [this](bool on) { m_calibrator.chkRunDelayedCal_Click(on); });
+    connect(m_delay, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_calibrator.txtDelay_Change(text); });
+    return left;
+}
+
+// The calibration plot and the status lines.
+QVBoxLayout* FormCalibrator::buildPlotColumn(QWidget* surface) {
     auto* right = new QVBoxLayout;
-    columns->addLayout(right, 1);
     m_plot = new CalibrationPlot(
         m_calibrator, m_hooks.adcRes ? m_hooks.adcRes : std::function<int()>([] { return 4095; }),
         [this] { return m_temperatures[15]->text(); }, surface);
@@ -247,39 +291,10 @@ FormCalibrator::FormCalibrator(NoiseCalibrator& calibrator, Hooks hooks, QWidget
     right->addWidget(m_status);
     right->addWidget(m_comm);
 
-    connect(run, &QPushButton::clicked, this, [this] { m_calibrator.cmdRunCal_Click(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { m_calibrator.cmdCancel_Click(); });
     connect(erase, &QPushButton::clicked, this, [this] { m_calibrator.cmdErasePlot_Click(); });
-    connect(m_runDelayed, &QCheckBox::clicked, this,
-            [this](bool on) { m_calibrator.chkRunDelayedCal_Click(on); });
-    connect(m_delay, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_calibrator.txtDelay_Change(text); });
     connect(m_plot, &CalibrationPlot::mouseMovedTo, this,
             [this](double y) { m_calibrator.plotMouseMove(y); });
-    connect(load, &QAction::triggered, this, [this] {
-        if (m_hooks.chooseCalibrationFile)
-            m_calibrator.loadFile(m_hooks.chooseCalibrationFile());
-    });
-    connect(port, &QAction::triggered, this, [this] {
-        if (m_hooks.chooseComPort)
-            m_hooks.chooseComPort();
-    });
-    connect(plot, &QAction::triggered, this, [this] { m_calibrator.mnuPlot_Click(); });
-    connect(m_lossMenu, &QAction::triggered, this, [this] { m_calibrator.mnuCableLoss_Click(); });
-    connect(m_durationMenu, &QAction::triggered, this, [this] { m_calibrator.mnuStepDuration_Click(); });
-    connect(point, &QAction::triggered, this, [this] { m_calibrator.mnuCalPoint_Click(); });
-    connect(test, &QAction::triggered, this, [this] { m_calibrator.mnuTestMode_Click(); });
-    connect(print, &QAction::triggered, this, [this] {
-        if (m_hooks.printGraph)
-            m_hooks.printGraph(*this);
-    });
-    connect(connection, &QAction::triggered, this, [this] {
-        if (m_hooks.showConnection)
-            m_hooks.showConnection();
-    });
-    connect(&m_calibrator, &NoiseCalibrator::viewChanged, this, &FormCalibrator::showView);
-    connect(&m_calibrator, &NoiseCalibrator::plotChanged, m_plot, qOverload<>(&QWidget::update));
-    showView();
+    return right;
 }
 
 void FormCalibrator::showView() {

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace platform {
 class SettingsStore;
@@ -84,6 +85,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
+    QVBoxLayout* buildStepColumn(QWidget* surface);
+    QVBoxLayout* buildPlotColumn(QWidget* surface);
     void showView();
 
     NoiseCalibrator& m_calibrator;

@@ -40,7 +40,7 @@ struct Link {
         ASSERT_TRUE(client->isConnected()) << c.log.status.toStdString();
         ASSERT_TRUE(support::waitUntil([&] { return s.net.NumClients == 1; }));
         ASSERT_TRUE(support::waitUntil(
-            [&] { return c.host.captions[QStringLiteral("LBLClients")] == QStringLiteral("1"); }));
+            [&] { return c.host.captions[ControlId::LBLClients] == QStringLiteral("1"); }));
     }
 };
 
@@ -264,8 +264,8 @@ TEST(Link, ALossDuringTheReconnectionEndsConnectedOrIdle) {
         link.connect();
         bool cut = false;
         // The reconnected client's sweep timer is switched on inside the loss handling.
-        c.host.onTimer = [&](const QString& name, bool on) {
-            if (cut || name != QStringLiteral("Timer2") || !on || !c.net.DisconnectInProgress)
+        c.host.onTimer = [&](ControlId name, bool on) {
+            if (cut || name != ControlId::Timer2 || !on || !c.net.DisconnectInProgress)
                 return;
             cut = true;
             if (!serverStays)
@@ -284,7 +284,7 @@ TEST(Link, ALossDuringTheReconnectionEndsConnectedOrIdle) {
         EXPECT_EQ(link.client->isConnected(), serverStays);
         EXPECT_EQ(link.client->connectCaption(),
                   serverStays ? QStringLiteral("&Disconnect") : QStringLiteral("&Connect"));
-        EXPECT_TRUE(c.host.enabled[QStringLiteral("cmdConnect")]);
+        EXPECT_TRUE(c.host.enabled[ControlId::cmdConnect]);
         EXPECT_FALSE(c.net.DisconnectInProgress);
     }
 }

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <map>
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::network::testing {
 
@@ -117,20 +118,20 @@ public:
     std::optional<ServerChoice> choice;
     bool saveInProgress = false;
 
-    void setVisible(const QString& name, bool v) override { visible[name] = v; }
-    void setEnabled(const QString& name, bool v) override { enabled[name] = v; }
-    void setChecked(const QString& name, bool v) override { checked[name] = v; }
-    void setCaption(const QString& name, const QString& c) override { captions[name] = c; }
-    QString caption(const QString& name) const override {
+    void setVisible(ControlId name, bool v) override { visible[name] = v; }
+    void setEnabled(ControlId name, bool v) override { enabled[name] = v; }
+    void setChecked(ControlId name, bool v) override { checked[name] = v; }
+    void setCaption(ControlId name, const QString& c) override { captions[name] = c; }
+    QString caption(ControlId name) const override {
         return captions.count(name) ? captions.at(name) : QString();
     }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
-    void setTimerEnabled(const QString& name, bool v) override {
+    void setTimerEnabled(ControlId name, bool v) override {
         timers[name] = v;
         if (onTimer)
             onTimer(name, v);
     }
-    std::function<void(const QString&, bool)> onTimer;
+    std::function<void(ControlId, bool)> onTimer;
     void appendSessionLogText(const QString& t) override { rawLog += t; }
     ServerParameters serverParameters() const override { return params; }
     void DrawBanner(int which) override {
@@ -179,8 +180,8 @@ public:
     }
     void correctionComplete() override { ++correctionCompletions; }
 
-    std::map<QString, bool> visible, enabled, checked, timers;
-    std::map<QString, QString> captions;
+    std::map<ControlId, bool> visible, enabled, checked, timers;
+    std::map<ControlId, QString> captions;
     QString windowCaption, rawLog, lowFBox, hiFBox, clientList;
     QStringList calls;
     bool chartHasData = false;

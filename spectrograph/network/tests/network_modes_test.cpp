@@ -42,7 +42,7 @@ TEST_F(ModesFixture, ServerToClientSaysGoodbyeAndStopsListening) {
     EXPECT_EQ(st.runControl.stops, 1);  // the local run was stopped first
     EXPECT_EQ(st.settings.value(app, section, QStringLiteral("OpMode")),
               QStringLiteral(" 3"));  // not stored yet
-    EXPECT_EQ(st.host.captions[QStringLiteral("cmdConnect")], QStringLiteral("&Connect"));
+    EXPECT_EQ(st.host.captions[ControlId::cmdConnect], QStringLiteral("&Connect"));
     EXPECT_EQ(modes.modeMenuView().caption, QStringLiteral("Mode: Client    "));
     EXPECT_EQ(st.run.ADCres, 4095);
 
@@ -118,9 +118,10 @@ TEST_F(ModesFixture, EachModeGivesTheModeMenuItsTitleAndOneCheckMark) {
         EXPECT_EQ(shown.first(), c.view);
     }
     // The logic no longer names the menu's controls.
-    for (const char* name : {"mnuMode", "mnuServer", "mnuClient", "mnuStandAlone"}) {
-        EXPECT_FALSE(st.host.captions.contains(QString::fromLatin1(name))) << name;
-        EXPECT_FALSE(st.host.checked.contains(QString::fromLatin1(name))) << name;
+    for (const ControlId name :
+         {ControlId::mnuMode, ControlId::mnuServer, ControlId::mnuClient, ControlId::mnuStandAlone}) {
+        EXPECT_FALSE(st.host.captions.contains(name)) << name;
+        EXPECT_FALSE(st.host.checked.contains(name)) << name;
     }
 }
 
@@ -135,7 +136,7 @@ TEST_F(ModesFixture, MaxClientsTakesOnlyAnAnswerFrom1To999) {
     for (const auto& c : cases) {
         st.options.MaxClients = 5;
         st.settings.remove(app, section, QStringLiteral("MaxClients"));
-        st.host.captions.erase(QStringLiteral("mnuMaxClients"));
+        st.host.captions.erase(ControlId::mnuMaxClients);
         st.prompts.expectInput(c.answer);
         modes.mnuMaxClientsClick(st.prompts);
         const QString what = c.answer.value_or(QStringLiteral("(cancel)"));
@@ -146,7 +147,7 @@ TEST_F(ModesFixture, MaxClientsTakesOnlyAnAnswerFrom1To999) {
         EXPECT_EQ(st.settings.value(app, section, QStringLiteral("MaxClients")),
                   changed ? QString::number(c.limit) : QString())
             << what.toStdString();
-        EXPECT_EQ(st.host.caption(QStringLiteral("mnuMaxClients")),
+        EXPECT_EQ(st.host.caption(ControlId::mnuMaxClients),
                   changed ? QStringLiteral("Max Number of Clients: ") + QString::number(c.limit) : QString())
             << what.toStdString();
     }
@@ -156,7 +157,7 @@ TEST_F(ModesFixture, ServerAutoStartTogglesItsMarkAndSetting) {
     for (const bool expected : {true, false, true}) {
         modes.mnuServerAutoStartClick();
         EXPECT_EQ(st.options.ServerAutoStart, expected);
-        EXPECT_EQ(st.host.checked[QStringLiteral("mnuServerAutoStart")], expected);
+        EXPECT_EQ(st.host.checked[ControlId::mnuServerAutoStart], expected);
         EXPECT_EQ(st.settings.value(app, section, QStringLiteral("ServerAutoStart")),
                   expected ? QStringLiteral("True") : QStringLiteral("False"));
     }

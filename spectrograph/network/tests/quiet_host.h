@@ -3,6 +3,7 @@
 // derives from it and overrides what it watches.
 
 #include "spectrograph/network/network_host.h"
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::network::testing {
 
@@ -26,14 +27,14 @@ public:
                            *this, *this, *this, *this, *this, runButtons};
     }
 
-    void setVisible(const QString&, bool) override {}
-    void setEnabled(const QString&, bool) override {}
-    void setChecked(const QString&, bool) override {}
-    void setCaption(const QString&, const QString&) override {}
-    QString caption(const QString&) const override { return {}; }
-    void setToolTip(const QString&, const QString&) override {}
+    void setVisible(ControlId, bool) override {}
+    void setEnabled(ControlId, bool) override {}
+    void setChecked(ControlId, bool) override {}
+    void setCaption(ControlId, const QString&) override {}
+    QString caption(ControlId) const override { return {}; }
+    void setToolTip(ControlId, const QString&) override {}
     void setWindowCaption(const QString&) override {}
-    void setTimerEnabled(const QString&, bool) override {}
+    void setTimerEnabled(ControlId, bool) override {}
     void Form_Resize() override {}
     void appendSessionLogText(const QString&) override {}
     void showClientList(const QString&) override {}

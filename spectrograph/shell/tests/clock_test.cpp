@@ -257,7 +257,7 @@ TEST_F(ClockSyncFixture, RunStartReportAndFailedLoad) {
         [] { return common::Result<std::unique_ptr<ClockClient>>::failure(QStringLiteral("missing")); }, {});
     failing.mnuAtomicClockClick();
     EXPECT_FALSE(other.shell.AtomicClockAlive);
-    EXPECT_FALSE(other.controls.checked.value(QStringLiteral("mnuAtomicClock")));
+    EXPECT_FALSE(other.controls.checked.value(ControlId::mnuAtomicClock));
     EXPECT_TRUE(other.shell.SessionLogText.contains(QStringLiteral("Error loading Atomic Clock: missing")));
 }
 

@@ -11,9 +11,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 #include "spectrograph/shell/tests/shell_harness.h"
 #include "spectrograph/shell/ui/form_main.h"
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::shell::testing {
 namespace {
@@ -82,7 +84,7 @@ TEST(FormMain, KeysTypedIntoControlsReachTheFrameAndCloseRunsTheShutdown) {
     auto* lowF = form.findChild<QLineEdit*>(QStringLiteral("txtLowF"));
     lowF->setFocus();
     QTest::keyClick(lowF, Qt::Key_A);  // key preview: typing A toggles the Avg box
-    EXPECT_TRUE(h.controls.checked.value(QStringLiteral("chkAvg")));
+    EXPECT_TRUE(h.controls.checked.value(ControlId::chkAvg));
     QTest::keyClick(lowF, Qt::Key_Escape);
     EXPECT_TRUE(h.run.EscPressed);
     form.close();
@@ -172,37 +174,64 @@ TEST(FormMain, PictureViewsGivenTwiceStayOnTheForm) {
     EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("picShowTop")), replacement);
 }
 
-// Logic reaches the window's controls by name: every name it uses must be on the form, or the
-// call would do nothing at all.
-TEST(FormMain, HoldsEveryControlNameTheLogicUses) {
-    const QDir spectrograph(QStringLiteral(QT_TESTCASE_SOURCEDIR "/.."));
-    const QRegularExpression call(QStringLiteral(
-        R"re(\b(?:setCaption|setEnabled|setVisible|setChecked|setControlCaption|setControlEnabled|)re"
-        R"re(setControlVisible|setControlChecked|isChecked|setTimerEnabled|setTimerInterval|)re"
-        R"re(isTimerEnabled)\(QStringLiteral\("(\w+)"\))re"));
-    QSet<QString> names;
-    for (const char* folder : {"acquisition", "datafiles", "display", "network", "shell", "instruments"}) {
-        const QDir dir(spectrograph.filePath(QString::fromLatin1(folder)));
-        for (const QString& file :
-             dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files)) {
-            QFile source(dir.filePath(file));
-            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
-            const QString text = QString::fromUtf8(source.readAll());
-            for (auto it = call.globalMatch(text); it.hasNext();)
-                names.insert(it.next().captured(1));
+// The window builds each row of the registry, under the parent the row names, and nothing the
+// registry does not hold.
+TEST(FormMain, BuildsEveryRegisteredControlAndNothingElse) {
+    FormMain form;
+    int built = 0;
+    for (const ControlSpec& spec : controlRegistry()) {
+        const QString name = QString::fromLatin1(spec.name);
+        if (spec.kind == ControlKind::Window)
+            continue;
+        if (spec.kind == ControlKind::NotBuilt) {
+            EXPECT_FALSE(form.hasControl(name))
+                << spec.name << " is on the form: take it off the waiting list";
+            continue;
+        }
+        ++built;
+        EXPECT_TRUE(form.hasControl(name)) << spec.name;
+        if (spec.kind == ControlKind::Entry || spec.kind == ControlKind::BarCommand) {
+            const QAction* a = form.action(name);
+            ASSERT_NE(a, nullptr) << spec.name;
+            EXPECT_EQ(a->text(), QString::fromUtf8(spec.caption)) << spec.name;
+            EXPECT_EQ(a->isCheckable(), spec.checkable()) << spec.name;
+            EXPECT_EQ(a->shortcut().isEmpty(), !*spec.shortcut) << spec.name;
+            const QString holder = spec.kind == ControlKind::Entry
+                                       ? QString::fromLatin1(controlSpec(spec.parent).name)
+                                       : QString();
+            QStringList holders;
+            for (QObject* o : a->associatedObjects())
+                if (auto* m = qobject_cast<QMenu*>(o))
+                    holders << m->objectName();
+                else if (qobject_cast<QMenuBar*>(o))
+                    holders << QString();
+            EXPECT_TRUE(holders.contains(holder)) << spec.name << " in " << holders.join(u',').toStdString();
+        } else if (!spec.isMenu() && spec.kind != ControlKind::Window && spec.kind != ControlKind::Timer) {
+            const auto* w = form.findChild<QWidget*>(name);
+            ASSERT_NE(w, nullptr) << spec.name;
+            const QString parent = QString::fromLatin1(controlSpec(spec.parent).name);
+            EXPECT_EQ(w->parentWidget()->objectName(), parent) << spec.name;
         }
     }
-    ASSERT_GT(names.size(), 50);
-    FormMain form;
-    QStringList missing;
-    for (const QString& name : names)
-        if (!form.hasControl(name) && !FormMain::namesNotOnTheFormYet().contains(name))
-            missing << name;
-    missing.sort();
-    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
-    // A name that has reached the form leaves the waiting list.
-    for (const QString& name : FormMain::namesNotOnTheFormYet())
-        EXPECT_FALSE(form.hasControl(name)) << name.toStdString();
+    EXPECT_GT(built, 180);
+    // Every named control, timer and menu entry of the window is a registry row.
+    QStringList strays;
+    QObjectList own;
+    for (QObject* o : form.centralWidget()->findChildren<QObject*>())
+        own << o;
+    for (QObject* o : form.findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        own << o;
+    for (QObject* o : form.findChildren<QAction*>())
+        own << o;
+    for (const QObject* o : std::as_const(own))
+        if (!o->objectName().isEmpty() && !o->objectName().startsWith(QLatin1String("qt_")) &&
+            !controlByName(o->objectName()))
+            strays << o->objectName();
+    for (const QAction* a : form.findChildren<QAction*>())
+        if (!a->objectName().isEmpty() && !controlByName(a->objectName()))
+            strays << a->objectName();
+    strays.removeDuplicates();
+    EXPECT_TRUE(strays.isEmpty()) << strays.join(u' ').toStdString();
 }
 
 }  // namespace

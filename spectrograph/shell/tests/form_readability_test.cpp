@@ -65,8 +65,8 @@ TEST(FormReadability, EveryMenuIsInSightAtTheNarrowestWidthInEachMode) {
         w.form.show();
         c.enter(w);
         // A long receiver caption as a bridge address gives it.
-        w.form.setVisible(QStringLiteral("mnuReceiver"), true);
-        w.form.setCaption(QStringLiteral("mnuReceiver"),
+        w.form.setVisible(ControlId::mnuReceiver, true);
+        w.form.setCaption(ControlId::mnuReceiver,
                           QStringLiteral("Receiver:  TCP Bridge (RTL) 192.168.100.200"));
         ASSERT_EQ(w.form.width(), 900) << c.mode;
         EXPECT_EQ(menusOutOfSight(w.form), QStringList{}) << c.mode;
@@ -82,9 +82,8 @@ TEST(FormReadability, EveryMenuIsInSightAtTheNarrowestWidthInEachMode) {
 TEST(FormReadability, ASecondRowOpensTheMenuItStandsFor) {
     Window w;
     w.form.show();
-    w.form.setVisible(QStringLiteral("mnuReceiver"), true);
-    w.form.setCaption(QStringLiteral("mnuReceiver"),
-                      QStringLiteral("Receiver:  TCP Bridge (RTL) 192.168.100.200"));
+    w.form.setVisible(ControlId::mnuReceiver, true);
+    w.form.setCaption(ControlId::mnuReceiver, QStringLiteral("Receiver:  TCP Bridge (RTL) 192.168.100.200"));
     auto* bar = qobject_cast<WrappingMenuBar*>(w.form.menuBar());
     ASSERT_NE(bar, nullptr);
     ASSERT_FALSE(bar->wrappedActions().isEmpty());
@@ -95,7 +94,7 @@ TEST(FormReadability, ASecondRowOpensTheMenuItStandsFor) {
     ASSERT_TRUE(support::waitUntil([&] { return help->menu()->isVisible(); }));
     help->menu()->close();
     // Once the caption is short again every menu fits on one row.
-    w.form.setVisible(QStringLiteral("mnuReceiver"), false);
+    w.form.setVisible(ControlId::mnuReceiver, false);
     EXPECT_TRUE(bar->wrappedActions().isEmpty());
     EXPECT_FALSE(bar->secondRow()->isVisible());
 }
@@ -108,9 +107,9 @@ TEST(FormReadability, ReadOutsNeverCoverTheStatusLine) {
     for (const auto& [sweeps, clients, xy] :
          {std::tuple{"467", "", ""}, std::tuple{"1234567", "12", "27.123 MHz 02:10:11"},
           std::tuple{"", "", ""}}) {
-        w.form.setCaption(QStringLiteral("LBLSweeps"), QString::fromLatin1(sweeps));
-        w.form.setCaption(QStringLiteral("LBLClients"), QString::fromLatin1(clients));
-        w.form.setCaption(QStringLiteral("LBLXY"), QString::fromLatin1(xy));
+        w.form.setCaption(ControlId::LBLSweeps, QString::fromLatin1(sweeps));
+        w.form.setCaption(ControlId::LBLClients, QString::fromLatin1(clients));
+        w.form.setCaption(ControlId::LBLXY, QString::fromLatin1(xy));
         auto* status = w.form.findChild<QLabel*>(QStringLiteral("LBLCS"));
         QRect previous = status->geometry();
         for (const char* name : {"LBLSweeps", "LBLClients", "LBLXY"}) {

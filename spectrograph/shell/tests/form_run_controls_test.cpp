@@ -310,7 +310,7 @@ TEST(FormRunControls, EveryEntryIsEnabledAndReachesItsHandler) {
         if (auto* a = qobject_cast<QAction*>(control)) {
             // An entry hidden until data asks for it (colours from a file or server) is shown the same way.
             if (!a->isVisible())
-                w.core.controls().setVisible(a->objectName(), true);
+                w.core.controls().setVisible(*controlByName(a->objectName()), true);
             EXPECT_TRUE(a->isEnabled());
         }
         if (auto* b = qobject_cast<QWidget*>(control)) {
@@ -429,7 +429,7 @@ TEST(FormRunControls, AvgBoxSetsTheAverageFlagForTwoReceivers) {
     QTest::mouseClick(avg, Qt::LeftButton);
     EXPECT_TRUE(w.core.display().ShowAvg);
     // The A key unticks it through the window's controls.
-    w.core.controls().setChecked(QStringLiteral("chkAvg"), false);
+    w.core.controls().setChecked(ControlId::chkAvg, false);
     EXPECT_FALSE(w.core.display().ShowAvg);
     QTest::mouseClick(avg, Qt::LeftButton);
     ASSERT_TRUE(w.core.display().ShowAvg);

@@ -30,6 +30,7 @@
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/reply_wait.h"
 
 namespace spectrograph::shell::testing {
@@ -45,8 +46,8 @@ struct Window {
     }
     // Channel count and band, charts set up for them.
     void setUp(int channels, const QString& lowMHz, const QString& hiMHz) {
-        core.setCaption(QStringLiteral("txtLowF"), lowMHz);
-        core.setCaption(QStringLiteral("txtHiF"), hiMHz);
+        core.setCaption(ControlId::txtLowF, lowMHz);
+        core.setCaption(ControlId::txtHiF, hiMHz);
         core.acquisitionHooks().SetNumChannels(channels);
         core.displayServices().SetUpCharts();
     }

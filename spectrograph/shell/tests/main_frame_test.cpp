@@ -108,9 +108,9 @@ TEST_F(FrameFixture, PictureKeysAndAvgToggleWorkInAnyState) {
     frame.keyReleased(FrameKey::A, false);
     EXPECT_EQ(h.journal.calls,
               (QStringList{QStringLiteral("SaveAPicture -1 1 0"), QStringLiteral("SaveAPicture -4 1 0")}));
-    EXPECT_TRUE(h.controls.checked.value(QStringLiteral("chkAvg")));
+    EXPECT_TRUE(h.controls.checked.value(ControlId::chkAvg));
     frame.keyReleased(FrameKey::A, false);
-    EXPECT_FALSE(h.controls.checked.value(QStringLiteral("chkAvg")));
+    EXPECT_FALSE(h.controls.checked.value(ControlId::chkAvg));
 }
 
 TEST_F(FrameFixture, MovieKeysPauseResumeAndClampTheSpeed) {

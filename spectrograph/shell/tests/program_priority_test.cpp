@@ -56,7 +56,7 @@ TEST(ProgramPriority, EntryCheckedClassGrantedShownAndStored) {
         priority.SetPriority(c.requested);
         EXPECT_EQ(h.shell.LastNamedRoutine, QStringLiteral("SetPriority"));
         for (const char* entry : kEntries)
-            EXPECT_EQ(h.controls.checked.value(QString::fromLatin1(entry)),
+            EXPECT_EQ(h.controls.checked.value(*controlByName(QString::fromLatin1(entry))),
                       c.checked && qstrcmp(entry, c.checked) == 0)
                 << entry;
         EXPECT_EQ(h.controls.status(), QString::fromLatin1(c.status));
@@ -76,7 +76,7 @@ TEST(ProgramPriority, RealTimeOnlyAfterYes) {
         ASSERT_EQ(h.prompts.messages().size(), 1);
         EXPECT_TRUE(h.prompts.messages().front().startsWith(QStringLiteral(
             "Setting the program priority to Real Time could affect\r\nhow other programs run.  It")));
-        EXPECT_EQ(h.controls.checked.value(QStringLiteral("mnuPriorityRealTime")),
+        EXPECT_EQ(h.controls.checked.value(ControlId::mnuPriorityRealTime),
                   answer == platform::MsgResult::Yes);
         EXPECT_EQ(nice.nice(0),
                   answer == platform::MsgResult::Yes ? std::optional<int>(-20) : std::optional<int>(0));

@@ -12,6 +12,7 @@
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/control_surface.h"
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::shell::testing {
 
@@ -25,41 +26,42 @@ struct Journal {
 class RecordingControls : public ControlSurface {
 public:
     explicit RecordingControls(Journal& j) : m_j(j) {}
-    void setChecked(const QString& n, bool c) override { checked[n] = c; }
-    bool isChecked(const QString& n) const override { return checked.value(n); }
-    void setCaption(const QString& n, const QString& c) override { captions[n] = c; }
-    void setVisible(const QString& n, bool v) override { visible[n] = v; }
-    void setEnabled(const QString& n, bool e) override { enabled[n] = e; }
-    void setValue(const QString& n, int v) override { values[n] = v; }
+    void setChecked(ControlId n, bool c) override { checked[n] = c; }
+    bool isChecked(ControlId n) const override { return checked.value(n); }
+    void setCaption(ControlId n, const QString& c) override { captions[n] = c; }
+    void setVisible(ControlId n, bool v) override { visible[n] = v; }
+    void setEnabled(ControlId n, bool e) override { enabled[n] = e; }
+    void setValue(ControlId n, int v) override { values[n] = v; }
     void setStatus(const QString& t) override { statusText = t; }
     QString status() const override { return statusText; }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
-    void setToolTip(const QString& n, const QString& t) override { toolTips[n] = t; }
-    void setBackground(const QString& n, std::optional<std::uint32_t> rgb) override {
+    void setToolTip(ControlId n, const QString& t) override { toolTips[n] = t; }
+    void setBackground(ControlId n, std::optional<std::uint32_t> rgb) override {
         backgrounds[n] = rgb ? static_cast<qint64>(*rgb) : -1;
     }
-    QHash<QString, qint64> backgrounds;  // -1: the window's own
+    QHash<ControlId, qint64> backgrounds;  // -1: the window's own
     void relayout() override { m_j.add(QStringLiteral("relayout")); }
     void setBusyPointer(bool b) override { busy = b; }
     void focusMainWindow() override {}
-    void popUpMenu(const QString& n) override { m_j.add(QStringLiteral("popUp ") + n); }
+    void popUpMenu(ControlId n) override { m_j.add(QStringLiteral("popUp ") + controlName(n)); }
     void showMessageWindow(const QString& text) override {
         m_j.add(QStringLiteral("message window ") + text);
     }
     bool windowOpen(const QString& n) const override { return openWindows.contains(n); }
     bool busy = false;
     QStringList openWindows;
-    void setTimerInterval(const QString& n, int ms) override { intervals[n] = ms; }
-    void setTimerEnabled(const QString& n, bool e) override {
+    void setTimerInterval(ControlId n, int ms) override { intervals[n] = ms; }
+    void setTimerEnabled(ControlId n, bool e) override {
         timers[n] = e;
-        m_j.add(QStringLiteral("timer %1 %2").arg(n, e ? QStringLiteral("on") : QStringLiteral("off")));
+        m_j.add(QStringLiteral("timer %1 %2")
+                    .arg(controlName(n), e ? QStringLiteral("on") : QStringLiteral("off")));
     }
-    bool isTimerEnabled(const QString& n) const override { return timers.value(n); }
+    bool isTimerEnabled(ControlId n) const override { return timers.value(n); }
     void unloadWindows(const QString& tag) override { m_j.add(QStringLiteral("unloadWindows ") + tag); }
 
-    QHash<QString, bool> checked, visible, enabled, timers;
-    QHash<QString, QString> captions, toolTips;
-    QHash<QString, int> values, intervals;
+    QHash<ControlId, bool> checked, visible, enabled, timers;
+    QHash<ControlId, QString> captions, toolTips;
+    QHash<ControlId, int> values, intervals;
     QString statusText, windowCaption;
 
 private:
@@ -81,12 +83,8 @@ public:
     void GetSDR14Defaults() override {}
     void InitByteBuffers() override {}
     // Recorded as the named controls they are.
-    void setStartButtonVisible(bool visible) override {
-        m_controls.setVisible(QStringLiteral("cmdStart"), visible);
-    }
-    void setSaveButtonVisible(bool visible) override {
-        m_controls.setVisible(QStringLiteral("cmdXsave"), visible);
-    }
+    void setStartButtonVisible(bool visible) override { m_controls.setVisible(ControlId::cmdStart, visible); }
+    void setSaveButtonVisible(bool visible) override { m_controls.setVisible(ControlId::cmdXsave, visible); }
 
 private:
     Journal& m_j;

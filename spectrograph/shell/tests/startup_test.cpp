@@ -52,11 +52,11 @@ TEST(Startup, EmptyStoreGivesDefaultsAndMakesFoldersOnceWithOneMessage) {
         EXPECT_EQ(h.options.RecentPicFilePath, support);
         EXPECT_EQ(h.shell.VersionString, QStringLiteral("0000104007"));
         EXPECT_EQ(h.controls.windowCaption, QStringLiteral("Fenlowe Zidizedaduve 1.4.7  "));
-        EXPECT_EQ(h.controls.captions.value(QStringLiteral("LBLCO")), QStringLiteral("Color Offset "));
-        EXPECT_EQ(h.controls.intervals.value(QStringLiteral("Timer2")), 500);
-        EXPECT_TRUE(h.controls.checked.value(QStringLiteral("mnuJPG")));
-        EXPECT_TRUE(h.controls.checked.value(QStringLiteral("mnuSnapSaveTop")));
-        EXPECT_FALSE(h.controls.timers.value(QStringLiteral("Timer1")));
+        EXPECT_EQ(h.controls.captions.value(ControlId::LBLCO), QStringLiteral("Color Offset "));
+        EXPECT_EQ(h.controls.intervals.value(ControlId::Timer2), 500);
+        EXPECT_TRUE(h.controls.checked.value(ControlId::mnuJPG));
+        EXPECT_TRUE(h.controls.checked.value(ControlId::mnuSnapSaveTop));
+        EXPECT_FALSE(h.controls.timers.value(ControlId::Timer1));
         EXPECT_TRUE(h.journal.calls.contains(QStringLiteral("mnuColorMultiply")));
         EXPECT_TRUE(h.journal.calls.contains(QStringLiteral("mnuStandAlone")));
         EXPECT_FALSE(h.run.FormLoading);
@@ -94,12 +94,12 @@ TEST(Startup, StoredSwitchesAreReadAndWebIndexesStartOff) {
         ShellHarness h(s);
         h.start();
         EXPECT_EQ(h.options.JISstreamOn, on);
-        EXPECT_EQ(h.controls.checked.value(QStringLiteral("mnuConnectToDorvane")), on);
+        EXPECT_EQ(h.controls.checked.value(ControlId::mnuConnectToDorvane), on);
         EXPECT_EQ(h.options.DoRecentTop && h.options.DoRecentBottom && h.options.TopWithData &&
                       h.options.BottomWithData,
                   on);
         EXPECT_FALSE(h.options.CreateImageIndex || h.options.CreateMasterIndex);
-        EXPECT_EQ(h.controls.checked.value(QStringLiteral("mnuImageAutoSave")), on);
+        EXPECT_EQ(h.controls.checked.value(ControlId::mnuImageAutoSave), on);
         // The strip-chart data-source window is shown by the start-up itself, once.
         EXPECT_EQ(h.journal.calls.count(QStringLiteral("showUDSForm")), on ? 1 : 0);
     }
@@ -126,8 +126,8 @@ TEST(Startup, ModesAndButtons) {
             EXPECT_EQ(h.journal.calls.contains(QString::fromLatin1(e)), c.entry && qstrcmp(e, c.entry) == 0)
                 << e;
         EXPECT_FALSE(h.journal.calls.contains(QStringLiteral("cmdStart")));
-        EXPECT_EQ(h.controls.visible.value(QStringLiteral("cmdConnect")), c.connectShown);
-        EXPECT_EQ(h.controls.visible.value(QStringLiteral("cmdStart")), !c.connectShown);
+        EXPECT_EQ(h.controls.visible.value(ControlId::cmdConnect), c.connectShown);
+        EXPECT_EQ(h.controls.visible.value(ControlId::cmdStart), !c.connectShown);
     }
 }
 
@@ -140,7 +140,9 @@ TEST(Startup, StoredToggleOptionsCheckTheirMenuEntries) {
             store(s, QString::fromLatin1(key), on ? QStringLiteral("True") : QStringLiteral("False"));
             ShellHarness h(s);
             h.start();
-            EXPECT_EQ(h.controls.checked.value(QStringLiteral("mnu") + QString::fromLatin1(key)), on);
+            EXPECT_EQ(
+                h.controls.checked.value(*controlByName(QStringLiteral("mnu") + QString::fromLatin1(key))),
+                on);
         }
     }
 }
@@ -193,7 +195,7 @@ TEST(Startup, DefaultFilesAreCopiedFromTheProgramFolderWithoutOverwriting) {
     for (const Case& c : cases)
         EXPECT_EQ(readFile(support.path() + QLatin1String(c.target)), c.content) << c.target;
     // The caption keeps the configuration file's name up to its first point.
-    EXPECT_EQ(h.controls.captions.value(QStringLiteral("mnuSDRPlay")), QStringLiteral("SDRPlay: duo   "));
+    EXPECT_EQ(h.controls.captions.value(ControlId::mnuSDRPlay), QStringLiteral("SDRPlay: duo   "));
 }
 
 TEST(Startup, SpsOnTheCommandLineGivesStandAloneAndKeepsTheSchedulerOff) {
@@ -211,7 +213,7 @@ TEST(Startup, SpsOnTheCommandLineGivesStandAloneAndKeepsTheSchedulerOff) {
     EXPECT_FALSE(h.journal.calls.contains(QStringLiteral("mnuServer")));
     EXPECT_FALSE(h.options.NoDisplay);
     EXPECT_TRUE(h.options.DorvaneDoSchedule);  // the report loaded, but the timer stays off
-    EXPECT_FALSE(h.controls.timers.value(QStringLiteral("Timer1")));
+    EXPECT_FALSE(h.controls.timers.value(ControlId::Timer1));
 }
 
 // A live sweep file goes to the loader, which recovers it as File > Load does; other names are
@@ -300,10 +302,10 @@ TEST(Startup, ScheduleAndCorrectionMessages) {
     EXPECT_TRUE(h.shell.SessionLogText.contains(
         QStringLiteral(" : Dorvane File: report.txt could not be loaded at Startup.\r\n")));
     EXPECT_FALSE(h.options.DorvaneDoSchedule);
-    EXPECT_FALSE(h.controls.timers.value(QStringLiteral("Timer1")));
+    EXPECT_FALSE(h.controls.timers.value(ControlId::Timer1));
     EXPECT_FALSE(h.journal.calls.join(QLatin1Char('|')).contains(QStringLiteral("LoadCorrectionArray")));
     // The default sampling time with its sign place: two blanks before 60.
-    EXPECT_EQ(h.controls.captions.value(QStringLiteral("mnuCorrectionFileDuration")),
+    EXPECT_EQ(h.controls.captions.value(ControlId::mnuCorrectionFileDuration),
               QStringLiteral("Correction Test Duration:  60 secs."));
 }
 
@@ -330,7 +332,7 @@ TEST(Startup, StoredMaxClientsOutsideTheRangeIsLoggedAndRefused) {
         ShellHarness h(s);
         h.start();
         EXPECT_EQ(h.options.MaxClients, c.kept);
-        EXPECT_EQ(h.controls.captions.value(QStringLiteral("mnuMaxClients")),
+        EXPECT_EQ(h.controls.captions.value(ControlId::mnuMaxClients),
                   QStringLiteral("Max Number of Clients: ") + QString::number(c.kept));
         if (c.logged)
             EXPECT_TRUE(h.shell.SessionLogText.contains(QString::fromLatin1(c.logged)))
@@ -349,7 +351,7 @@ TEST(Startup, ArmedReportScheduleEnablesTheScheduleTimer) {
     h.start();
     EXPECT_TRUE(
         h.shell.SessionLogText.contains(QStringLiteral("Dorvane File: report.txt Loaded at Startup.")));
-    EXPECT_TRUE(h.controls.timers.value(QStringLiteral("Timer1")));
+    EXPECT_TRUE(h.controls.timers.value(ControlId::Timer1));
 }
 
 TEST(Startup, SecondLoadAfterClosingDoesNothing) {

@@ -98,8 +98,8 @@ ChartWiring::~ChartWiring() {
 }
 
 void ChartWiring::connectNavigation() {
-    auto button = [this](const char* name, std::function<void()> click) {
-        auto* b = m_form.findChild<QPushButton*>(QString::fromLatin1(name));
+    auto button = [this](ControlId id, std::function<void()> click) {
+        auto* b = m_form.widget<QPushButton>(id);
         if (!b)
             return;
         b->setEnabled(true);
@@ -109,38 +109,38 @@ void ChartWiring::connectNavigation() {
         });
     };
     display::ChartNavigation& nav = m_navigation;
-    button("cmdFullLeft", [&nav] { nav.cmdFullLeft_Click(); });
-    button("cmdLeft", [&nav] { nav.cmdLeft_Click(); });
-    button("cmdRight", [&nav] { nav.cmdRight_Click(); });
-    button("cmdFullRight", [&nav] { nav.cmdFullRight_Click(); });
-    button("cmdFullView", [&nav] { nav.cmdFullView_Click(); });
-    button("cmdChartView", [this] {
+    button(ControlId::cmdFullLeft, [&nav] { nav.cmdFullLeft_Click(); });
+    button(ControlId::cmdLeft, [&nav] { nav.cmdLeft_Click(); });
+    button(ControlId::cmdRight, [&nav] { nav.cmdRight_Click(); });
+    button(ControlId::cmdFullRight, [&nav] { nav.cmdFullRight_Click(); });
+    button(ControlId::cmdFullView, [&nav] { nav.cmdFullView_Click(); });
+    button(ControlId::cmdChartView, [this] {
         m_core.shell().LastNamedRoutine = QStringLiteral("cmdChartView");
         chartPeriod();
     });
-    auto entry = [this](const char* name, std::function<void()> click) {
-        QAction* a = m_form.action(QString::fromLatin1(name));
+    auto entry = [this](ControlId id, std::function<void()> click) {
+        QAction* a = m_form.action(id);
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, [this, click = std::move(click)] {
             click();
             m_charts.repaintCharts();
         });
     };
-    entry("mnuChartPeriod", [this] {
+    entry(ControlId::mnuChartPeriod, [this] {
         m_core.shell().LastNamedRoutine = QStringLiteral("mnuChartPeriod");
         chartPeriod();
     });
-    entry("mnuChartNavigation", [this] {
-        auto* frame = m_form.findChild<QWidget*>(QStringLiteral("FrameView"));
+    entry(ControlId::mnuChartNavigation, [this] {
+        auto* frame = m_form.widget<QWidget>(ControlId::FrameView);
         const bool shown = frame->isHidden();
         frame->setVisible(shown);
-        m_form.setChecked(QStringLiteral("mnuChartNavigation"), shown);
+        m_form.setChecked(ControlId::mnuChartNavigation, shown);
         frame->raise();
     });
-    entry("mnuAverageBottom", [&nav] { nav.mnuAverageBottom_Click(); });
-    entry("mnuScopeView", [&nav] { nav.mnuScopeView_Click(); });
+    entry(ControlId::mnuAverageBottom, [&nav] { nav.mnuAverageBottom_Click(); });
+    entry(ControlId::mnuScopeView, [&nav] { nav.mnuScopeView_Click(); });
     // A run, a client or a server turns the frame's entry off again.
-    m_form.setEnabled(QStringLiteral("mnuChartNavigation"), !m_core.run().Scanning);
+    m_form.setEnabled(ControlId::mnuChartNavigation, !m_core.run().Scanning);
 }
 
 void ChartWiring::chartPeriod() {
@@ -162,8 +162,8 @@ void ChartWiring::chartPeriod() {
 }
 
 void ChartWiring::connectPopup() {
-    auto entry = [this](const char* name, bool offered, std::function<void()> click) {
-        QAction* a = m_form.action(QString::fromLatin1(name));
+    auto entry = [this](ControlId id, bool offered, std::function<void()> click) {
+        QAction* a = m_form.action(id);
         a->setEnabled(offered);
         if (!offered)
             return;
@@ -173,54 +173,55 @@ void ChartWiring::connectPopup() {
         });
     };
     display::ChartAnnotationCommands& annotations = m_owners.annotations;
-    entry("mnuAnnotate", true, [&annotations] { annotations.mnuAnnotate_Click(); });
-    entry("mnuAnnotateRegion", true, [&annotations] { annotations.mnuAnnotateRegion_Click(); });
-    entry("mnuSlope", true, [&annotations] { annotations.mnuSlope_Click(); });
+    entry(ControlId::mnuAnnotate, true, [&annotations] { annotations.mnuAnnotate_Click(); });
+    entry(ControlId::mnuAnnotateRegion, true, [&annotations] { annotations.mnuAnnotateRegion_Click(); });
+    entry(ControlId::mnuSlope, true, [&annotations] { annotations.mnuSlope_Click(); });
     display::ChartNormalisationCommands& normalisation = m_owners.normalisation;
-    entry("mnuOffsetFromSweep", true, [&normalisation] { normalisation.mnuOffsetFromSweep_Click(); });
-    entry("mnuNormalizeFrom10Scans", true,
+    entry(ControlId::mnuOffsetFromSweep, true,
+          [&normalisation] { normalisation.mnuOffsetFromSweep_Click(); });
+    entry(ControlId::mnuNormalizeFrom10Scans, true,
           [&normalisation] { normalisation.mnuNormalizeFrom10Scans_Click(); });
     display::ChartLinkCommands& links = m_owners.links;
-    entry("mnuGetDorvaneCharts", true, [&links] { links.mnuGetDorvaneCharts_Click(); });
-    entry("mnuSetHalvikUDSchannel", true, [&links] { links.mnuSetHalvikUDSchannel_Click(); });
+    entry(ControlId::mnuGetDorvaneCharts, true, [&links] { links.mnuGetDorvaneCharts_Click(); });
+    entry(ControlId::mnuSetHalvikUDSchannel, true, [&links] { links.mnuSetHalvikUDSchannel_Click(); });
     display::ChartNavigation& nav = m_navigation;
-    entry("mnuScopeViewThisSweep", true, [&nav] { nav.mnuScopeViewThisSweep_Click(); });
-    entry("mnuStartChartViewHere", true, [&nav] { nav.mnuStartChartViewHere_Click(); });
-    entry("mnuSaveImage", true, [this] { m_core.pictures().mnuSaveImage_Click(); });
-    entry("mnuExportThisFreq", true, [this] {
+    entry(ControlId::mnuScopeViewThisSweep, true, [&nav] { nav.mnuScopeViewThisSweep_Click(); });
+    entry(ControlId::mnuStartChartViewHere, true, [&nav] { nav.mnuStartChartViewHere_Click(); });
+    entry(ControlId::mnuSaveImage, true, [this] { m_core.pictures().mnuSaveImage_Click(); });
+    entry(ControlId::mnuExportThisFreq, true, [this] {
         const state::ClickState& c = m_core.display().Click;
         m_core.hvdExport().mnuExportThisFreq_Click(c.PopupChart == 1 ? c.BottomMouseY : c.TopMouseY);
     });
     // The entry is offered in tune mode but has no command of its own.
-    m_form.action(QStringLiteral("mnuTuneICOM"))->setEnabled(true);
-    QMenu* popup = m_form.menu(QStringLiteral("mnuPic1PopUp"));
+    m_form.action(ControlId::mnuTuneICOM)->setEnabled(true);
+    QMenu* popup = m_form.menu(ControlId::mnuPic1PopUp);
     connect(popup, &QMenu::aboutToHide, this, [this] {
         m_popupOpen = false;
-        m_form.setVisible(QStringLiteral("mnuNormalizeFrom10Scans"), true);
+        m_form.setVisible(ControlId::mnuNormalizeFrom10Scans, true);
     });
 }
 
 void ChartWiring::showPopup(const display::ChartPopup& p, const QPoint& globalPos) {
-    m_form.setVisible(QStringLiteral("mnuExportThisFreq"), p.exportThisFreqVisible);
-    m_form.setVisible(QStringLiteral("mnuNormalizeFrom10Scans"), p.normalize10Visible);
-    m_form.setVisible(QStringLiteral("mnuTuneICOM"), p.tuneIcomVisible && m_core.run().TuneMode);
+    m_form.setVisible(ControlId::mnuExportThisFreq, p.exportThisFreqVisible);
+    m_form.setVisible(ControlId::mnuNormalizeFrom10Scans, p.normalize10Visible);
+    m_form.setVisible(ControlId::mnuTuneICOM, p.tuneIcomVisible && m_core.run().TuneMode);
     m_popupOpen = true;
-    m_form.menu(QStringLiteral("mnuPic1PopUp"))->popup(globalPos);
+    m_form.menu(ControlId::mnuPic1PopUp)->popup(globalPos);
 }
 
 void ChartWiring::connectBoxes() {
-    for (const char* name : {"txtHiF", "txtLowF"}) {
-        auto* box = m_form.findChild<QLineEdit*>(QString::fromLatin1(name));
+    for (const ControlId id : {ControlId::txtHiF, ControlId::txtLowF}) {
+        auto* box = m_form.widget<QLineEdit>(id);
         if (!box)
             continue;
-        const bool high = QLatin1String(name) == QLatin1String("txtHiF");
+        const bool high = id == ControlId::txtHiF;
         connect(box, &QLineEdit::returnPressed, this,
                 [this, high] { high ? txtHiFEnter() : txtLowFEnter(); });
     }
 }
 
 void ChartWiring::txtHiFEnter() {
-    const double mhz = common::ValPoint(m_core.controlModel().caption(QStringLiteral("txtHiF")));
+    const double mhz = common::ValPoint(m_core.controlModel().caption(ControlId::txtHiF));
     if (!m_core.selection().highFrequencyEnterAccepted(mhz))
         return;
     m_core.waterfall().SetUpCharts();
@@ -228,7 +229,7 @@ void ChartWiring::txtHiFEnter() {
 }
 
 void ChartWiring::txtLowFEnter() {
-    const double mhz = common::ValPoint(m_core.controlModel().caption(QStringLiteral("txtLowF")));
+    const double mhz = common::ValPoint(m_core.controlModel().caption(ControlId::txtLowF));
     if (!m_core.selection().lowFrequencyEnterAccepted(mhz))
         return;
     m_core.waterfall().SetUpCharts();

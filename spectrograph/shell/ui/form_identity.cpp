@@ -33,6 +33,33 @@ FormIdentity::FormIdentity(Identity& identity, QWidget* parent)
     setWindowTitle(QStringLiteral("Identity / Antenna"));
     setAttribute(Qt::WA_DeleteOnClose);
 
+    QFormLayout* station = buildStationRows();
+    cmdNotes =
+        named(new QPushButton(QStringLiteral("Edit Free-Form Notes"), this), QStringLiteral("cmdNotes"));
+    QGroupBox* frame = buildAntennaFrame();
+    txtPub = named(new QLineEdit(this), QStringLiteral("txtPub"));
+    cmdApply = named(new QPushButton(QStringLiteral("Apply and  Exit"), this), QStringLiteral("cmdApply"));
+    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(station);
+    layout->addWidget(cmdNotes);
+    layout->addWidget(frame);
+    auto* pub = new QFormLayout;
+    pub->addRow(QStringLiteral("Published Caption"), txtPub);
+    layout->addLayout(pub);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdApply);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+
+    connectControls();
+    showOpeningTexts(identity);
+    resize(511, 394);
+}
+
+// The station's rows: names, position and time zone.
+QFormLayout* FormIdentity::buildStationRows() {
     auto* station = new QFormLayout;
     txtObservatory = named(new QLineEdit(this), QStringLiteral("txtObservatory"),
                            QStringLiteral("Observatory name, initials"));
@@ -53,9 +80,11 @@ FormIdentity::FormIdentity(Identity& identity, QWidget* parent)
     zone->addWidget(TxtTZ);
     zone->addWidget(ChkDetectTZ);
     station->addRow(QStringLiteral("Time Zone"), zone);
-    cmdNotes =
-        named(new QPushButton(QStringLiteral("Edit Free-Form Notes"), this), QStringLiteral("cmdNotes"));
+    return station;
+}
 
+// The antenna's description, beam direction and the two polarizations.
+QGroupBox* FormIdentity::buildAntennaFrame() {
     auto* frame = named(new QGroupBox(QStringLiteral(" Antenna "), this), QStringLiteral("FrameAntenna"));
     auto* antenna = new QFormLayout(frame);
     cmbAntenna = named(new QComboBox(frame), QStringLiteral("cmbAntenna"));
@@ -78,22 +107,10 @@ FormIdentity::FormIdentity(Identity& identity, QWidget* parent)
             {QStringLiteral("Linear"), QStringLiteral("RHC"), QStringLiteral("LHC")});
         antenna->addRow(polarizationCaptions[i], cmbPolarization[i]);
     }
-    txtPub = named(new QLineEdit(this), QStringLiteral("txtPub"));
-    cmdApply = named(new QPushButton(QStringLiteral("Apply and  Exit"), this), QStringLiteral("cmdApply"));
-    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"));
+    return frame;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(station);
-    layout->addWidget(cmdNotes);
-    layout->addWidget(frame);
-    auto* pub = new QFormLayout;
-    pub->addRow(QStringLiteral("Published Caption"), txtPub);
-    layout->addLayout(pub);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdApply);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
-
+void FormIdentity::connectControls() {
     connect(txtPub, &QLineEdit::textChanged, this,
             [this](const QString& text) { txtPub->setToolTip(m_identity.expandedCaption(text)); });
     connect(ChkDetectTZ, &QCheckBox::clicked, this, [this](bool ticked) {
@@ -103,7 +120,9 @@ FormIdentity::FormIdentity(Identity& identity, QWidget* parent)
     connect(cmdNotes, &QPushButton::clicked, this, &FormIdentity::cmdNotesClick);
     connect(cmdApply, &QPushButton::clicked, this, &FormIdentity::cmdApplyClick);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
+}
 
+void FormIdentity::showOpeningTexts(Identity& identity) {
     const IdentityTexts t = identity.openingTexts();
     txtObservatory->setText(t.observatory);
     txtObserver->setText(t.observer);
@@ -119,7 +138,6 @@ FormIdentity::FormIdentity(Identity& identity, QWidget* parent)
     cmbAntenna->setCurrentText(t.antenna);
     cmbPolarization[0]->setCurrentText(t.polarization0);
     cmbPolarization[1]->setCurrentText(t.polarization1);
-    resize(511, 394);
 }
 
 QStringList FormIdentity::antennaEntries() const {

@@ -6,6 +6,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +38,10 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 private:
+    QFormLayout* buildStationRows();
+    QGroupBox* buildAntennaFrame();
+    void connectControls();
+    void showOpeningTexts(Identity& identity);
     void cmdApplyClick();
     void cmdNotesClick();
     QStringList antennaEntries() const;

@@ -126,8 +126,7 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // The width is fixed by the displayed sweeps, so menus that do not fit go onto a second row.
     setMenuBar(new WrappingMenuBar(this));
-    buildMenus();
-    buildControls();
+    buildFromRegistry();
     resize(windowWidthFor(m_sw), std::max(555, minimumHeight()));
     applyLayout();
     // Key preview: keys typed into any control reach the window's handlers first.
@@ -140,421 +139,170 @@ FormMain::~FormMain() {
         delete m_logWindow.data();
 }
 
-QMenu* FormMain::addMenu(const QString& name, const QString& caption) {
-    QMenu* menu = menuBar()->addMenu(caption);
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(name);
-    m_menus.insert(name, menu);
-    m_actions.insert(name, menu->menuAction());
-    return menu;
-}
-
-QAction* FormMain::addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled,
-                            bool checkable) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    a->setCheckable(checkable);
-    a->setEnabled(enabled);
-    m_actions.insert(name, a);
-    return a;
-}
-
-void FormMain::buildMenus() {
-    // Entries start disabled; the subsystem that carries one out enables it when it is wired.
-    constexpr bool off = false;
-    constexpr bool on = true;
-
-    QMenu* file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    addEntry(file, QStringLiteral("mnuLoadDataFile"), QStringLiteral("&Load Data File"), off);
-    addEntry(file, QStringLiteral("mnuLoadMovie"), QStringLiteral("Load Data as &Movie"), off);
-    addEntry(file, QStringLiteral("mnuSave"), QStringLiteral("&Save Data File"), off);
-    addEntry(file, QStringLiteral("mnuDataDirectory"), QStringLiteral("D&ata Directory"), off);
-    addEntry(file, QStringLiteral("mnuAppendLocal"), QStringLiteral("Append Local Name to File Names"), off,
-             true);
-    addEntry(file, QStringLiteral("mnuLogSavedFiles"), QStringLiteral("&Log Saved Files"), off, true);
-    addEntry(file, QStringLiteral("mnuCombineDataFiles"), QStringLiteral("Combine Data Files"), off);
-    QMenu* csv = file->addMenu(QStringLiteral("Export to CSV File"));
-    csv->setObjectName(QStringLiteral("mnuCSVexport"));
-    addEntry(csv, QStringLiteral("mnuCSVexportAll"), QStringLiteral("Export All"), off);
-    addEntry(csv, QStringLiteral("mnuCSVexportView"), QStringLiteral("Export View"), off);
-    addEntry(file, QStringLiteral("mnuExportToHalvik"), QStringLiteral("Export Saved Data to H&alvik"), off);
-    file->addSeparator();
-    addEntry(file, QStringLiteral("mnuSaveTopImage"), QStringLiteral("Save &Top Chart Image"), off);
-    addEntry(file, QStringLiteral("mnuSaveBottomImage"), QStringLiteral("Save &Bottom Chart Image"), off);
-    addEntry(file, QStringLiteral("mnuSaveBothImages"), QStringLiteral("Save Top &And Bottom Images"), off);
-    addEntry(file, QStringLiteral("mnuCreateWebImageIndex"), QStringLiteral("Create Web Image Index"), off);
-    addEntry(file, QStringLiteral("mnuCreateMasterIndex"), QStringLiteral("Create Master Web Index"), off);
-    addEntry(file, QStringLiteral("mnuReviewJPGcomment"), QStringLiteral("Review JPG/PNG Comment"), off);
-    file->addSeparator();
-    connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), on), &QAction::triggered, this,
-            &QWidget::close);
-
-    // A command of the menu bar itself, not a menu.
-    QAction* info = menuBar()->addAction(QStringLiteral("Metadata"));
-    info->setObjectName(QStringLiteral("mnuInfo"));
-    info->setEnabled(false);
-    m_actions.insert(QStringLiteral("mnuInfo"), info);
-
-    QMenu* view = addMenu(QStringLiteral("MnuView"), QStringLiteral("&View"));
-    connect(addEntry(view, QStringLiteral("mnuSessionLog"), QStringLiteral("&Session Log"), on),
-            &QAction::triggered, this, &FormMain::showSessionLog);
-    addEntry(view, QStringLiteral("mnuShowAtomicClock"), QStringLiteral("Show Atomic Clock"), on)
-        ->setVisible(false);
-    addEntry(view, QStringLiteral("mnuView8500"), QStringLiteral("&ICOM Receiver"), off);
-    addEntry(view, QStringLiteral("mnuShowFS200Controls"), QStringLiteral("Show FS200 Controls"), off, true);
-    addEntry(view, QStringLiteral("mnuShowSDR14Controls"), QStringLiteral("Show SDR14 Controls"), off, true)
-        ->setVisible(false);
-    addEntry(view, QStringLiteral("mnuVoltmeter"), QStringLiteral("Voltmeter"), off, true);
-    addEntry(view, QStringLiteral("mnuShowAnnotations"), QStringLiteral("Show Annotations"), off, true);
-    addEntry(view, QStringLiteral("mnuShowAnnotationsWindow"), QStringLiteral("Show Annotation Window"), off);
-    addEntry(view, QStringLiteral("mnuHideBottomDisplay"), QStringLiteral("&Hide Bottom Display"), off, true)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
-    addEntry(view, QStringLiteral("mnuNoDisplay"), QStringLiteral("No Display"), off, true);
-    addEntry(view, QStringLiteral("mnuShowMilliseconds"), QStringLiteral("Show Milliseconds"), off, true);
-    addEntry(view, QStringLiteral("mnuDisplayedSweeps"), QStringLiteral("Number of Displayed Spectra: "),
-             off);
-    addEntry(view, QStringLiteral("mnuSigDigits"), QStringLiteral("Freq Display Significant Digits"), off);
-    QMenu* interval = view->addMenu(QStringLiteral("&Update Interval"));
-    interval->setObjectName(QStringLiteral("mnuUpdateInterval"));
-    for (const auto& [name, caption] :
-         {std::pair{QStringLiteral("mnuUpdateInterval100ms"), QStringLiteral("&100 ms")},
-          std::pair{QStringLiteral("mnuUpdateInterval200ms"), QStringLiteral("&200 ms")},
-          std::pair{QStringLiteral("mnuUpdateInterval500ms"), QStringLiteral("&500 ms")},
-          std::pair{QStringLiteral("mnuUpdateInterval1sec"), QStringLiteral("1&000 ms")}})
-        addEntry(interval, name, caption, off, true);
-    addEntry(view, QStringLiteral("mnuSweepProcessBuffer"), QStringLiteral("Sweep Process Buffer"), off,
-             true);
-    addEntry(view, QStringLiteral("mnuChartPeriod"), QStringLiteral("&Manually Select View"), off);
-    addEntry(view, QStringLiteral("mnuChartNavigation"), QStringLiteral("Chart Navigation"), off, true);
-    addEntry(view, QStringLiteral("mnuScopeView"), QStringLiteral("Sco&pe View"), off, true);
-    addEntry(view, QStringLiteral("mnuShowPublisher"), QStringLiteral("Show Publisher"), off, true);
-
-    // A command of the menu bar itself: it shows the calibrator window.
-    QAction* calibrate = menuBar()->addAction(QStringLiteral("Cali&brate"));
-    calibrate->setObjectName(QStringLiteral("mnuViewCalibrator"));
-    calibrate->setEnabled(false);
-    m_actions.insert(calibrate->objectName(), calibrate);
-
-    QMenu* color = addMenu(QStringLiteral("mnuColor"), QStringLiteral("&Color"));
-    addEntry(color, QStringLiteral("mnuResetColortoRemote"),
-             QStringLiteral("Reset Color to Remote Server or File"), off)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
-    m_actions.value(QStringLiteral("mnuResetColortoRemote"))->setVisible(false);  // shown when colours arrive
-    addEntry(color, QStringLiteral("mnuNormalize"), QStringLiteral("Normalize"), off, true)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    addEntry(color, QStringLiteral("mnuNoMultiply"), QStringLiteral("&No Multiplication"), off, true);
-    addEntry(color, QStringLiteral("mnuColorMultiply"), QStringLiteral("&Multiply"), off, true);
-    addEntry(color, QStringLiteral("mnuNonLinear"), QStringLiteral("Non-&Linear Multiply"), off, true);
-    addEntry(color, QStringLiteral("mnuLoadColorFile2"), QStringLiteral("Load Color &File"), off);
-    addEntry(color, QStringLiteral("mnuFixedOffset"), QStringLiteral("Apply Fixed Color &Offset"), off);
-    addEntry(color, QStringLiteral("mnuResetOffsettoZero"), QStringLiteral("&Reset Color Offset to Zero"),
-             off);
-
-    QMenu* mode = addMenu(QStringLiteral("mnuMode"), QStringLiteral("&Mode"));
-    addEntry(mode, QStringLiteral("mnuStandAlone"), QStringLiteral("Stand Alone"), off, true);
-    addEntry(mode, QStringLiteral("mnuClient"), QStringLiteral("Client"), off, true);
-    addEntry(mode, QStringLiteral("mnuServer"), QStringLiteral("Server"), off, true);
-    addEntry(mode, QStringLiteral("mnuSaveOnConnect"), QStringLiteral("Save on Connect"), off, true);
-    addEntry(mode, QStringLiteral("mnuConnectToDorvane"), QStringLiteral("Connect to Dorvane"), off, true);
-    addEntry(mode, QStringLiteral("mnuActAsHalvikUDS"), QStringLiteral("Act as Halvik Data Source"), off,
-             true);
-    addEntry(mode, QStringLiteral("mnuHalvikUDSConnection"), QStringLiteral("Halvik &UDS Connection"), off);
-    addEntry(mode, QStringLiteral("mnuDorvane_JIS_Options"), QStringLiteral("Dorvane JIS Options"), off);
-
-    QMenu* receiver = addMenu(QStringLiteral("mnuReceiver"), QStringLiteral("Receiver:"));
-    receiver->menuAction()->setVisible(false);
-    for (const auto& [name, caption] :
-         {std::pair{QStringLiteral("mnuRTLWideSpectrum"), QStringLiteral("RTL Wide Spectrum")},
-          std::pair{QStringLiteral("mnuDualEmulator"), QStringLiteral("FSX-12 Bit (switching)")},
-          std::pair{QStringLiteral("mnuNetworkStream"), QStringLiteral("TCP Bridge (RTL)")},
-          std::pair{QStringLiteral("mnuFS200"), QStringLiteral("FS200")},
-          std::pair{QStringLiteral("mnuSDR14"), QStringLiteral("SDR-14")},
-          std::pair{QStringLiteral("mnuFSX"), QStringLiteral("FSX - 10 bit")},
-          std::pair{QStringLiteral("mnuFSX12Bit"), QStringLiteral("FSX-12 bit")},
-          std::pair{QStringLiteral("mnuFSXdual"), QStringLiteral("DPS receiver")}})
-        addEntry(receiver, name, caption, off, true);
-    receiver->addSeparator();
-    addEntry(receiver, QStringLiteral("mnuSetFS200ComPort"), QStringLiteral("Radio Com Port"), off);
-    addEntry(receiver, QStringLiteral("mnuRadioBridgeIP"), QStringLiteral("Receiver Bridge IP "), off);
-    addEntry(receiver, QStringLiteral("mnuRadioBridgePort"), QStringLiteral("Receiver Bridge Port "), off);
-    addEntry(receiver, QStringLiteral("mnuSDRPlay"), QStringLiteral("SDRPlay: "), off);
-
-    // A command of the menu bar itself: it opens the identity window.
-    QAction* identity = menuBar()->addAction(QStringLiteral("&Identity / Antenna"));
-    identity->setObjectName(QStringLiteral("mnuIdentity"));
-    identity->setEnabled(false);
-    m_actions.insert(identity->objectName(), identity);
-
-    QMenu* spectro = addMenu(QStringLiteral("mnuSpectrograph"), QStringLiteral("Spectrogram"));
-    addEntry(spectro, QStringLiteral("mnuRunTimedSweep"), QStringLiteral("Run &Timed Observation"), off);
-    addEntry(spectro, QStringLiteral("mnuRunFromScheduleFile"), QStringLiteral("Run From Schedule File"), off,
-             true);
-    addEntry(spectro, QStringLiteral("mnuDorvane"), QStringLiteral("Run From &Dorvane Report"), off);
-    addEntry(spectro, QStringLiteral("mnuSaveOnDemand"), QStringLiteral("Save on Demand"), off, true);
-    addEntry(spectro, QStringLiteral("mnuImageAutoSave"), QStringLiteral("Image Auto Save"), off, true);
-    addEntry(spectro, QStringLiteral("mnuBMP"), QStringLiteral("BMP"), off, true);
-    addEntry(spectro, QStringLiteral("mnuJPG"), QStringLiteral("JPG"), off, true);
-    addEntry(spectro, QStringLiteral("mnuPNG"), QStringLiteral("PNG"), off, true);
-    addEntry(spectro, QStringLiteral("mnuNumChannels"), QStringLiteral("Number of Channels: "), off);
-    addEntry(spectro, QStringLiteral("mnuAverageBottom"), QStringLiteral("Number of Spectra to Average: "),
-             off);
-    addEntry(spectro, QStringLiteral("mnuStartTrace"), QStringLiteral("Start Trace File"), off, true);
-
-    QMenu* options = addMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options          "));
-    addEntry(options, QStringLiteral("mnuAtomicClock"), QStringLiteral("Atomic Clock"), on, true);
-    QMenu* priority = options->addMenu(QStringLiteral("&Program Priority"));
-    priority->setObjectName(QStringLiteral("mnuPriority"));
-    priority->menuAction()->setObjectName(QStringLiteral("mnuPriority"));
-    m_menus.insert(QStringLiteral("mnuPriority"), priority);
-    m_actions.insert(QStringLiteral("mnuPriority"), priority->menuAction());
-    for (const auto& [name, caption] :
-         {std::pair{QStringLiteral("mnuPriorityNormal"), QStringLiteral("&Normal")},
-          std::pair{QStringLiteral("mnuPriorityAboveNormal"), QStringLiteral("&Above Normal")},
-          std::pair{QStringLiteral("mnuPriorityHigh"), QStringLiteral("&High")},
-          std::pair{QStringLiteral("mnuPriorityRealTime"), QStringLiteral("&Real Time")}})
-        addEntry(priority, name, caption, off, true);
-    addEntry(options, QStringLiteral("mnu8500TuneMode"), QStringLiteral("Tune Mode"), off, true);
-    addEntry(options, QStringLiteral("mnuTrack"), QStringLiteral("Track Rcvr Freq"), off, true);
-    addEntry(options, QStringLiteral("mnuServerAutoStart"), QStringLiteral("A&uto Start Server"), off, true);
-    QMenu* corrections = options->addMenu(QStringLiteral("Correction Files"));
-    corrections->setObjectName(QStringLiteral("mnuCorrectionFileOptions"));
-    m_menus.insert(corrections->objectName(), corrections);
-    addEntry(corrections, QStringLiteral("mnuCorrectionFileDuration"),
-             QStringLiteral("Correction Seed File Sampling Duration"), off);
-    addEntry(corrections, QStringLiteral("mnuSaveCalibrationFile"),
-             QStringLiteral("Save Correction Seed File from Live Data"), off);
-    addEntry(corrections, QStringLiteral("mnuSaveSeedFromView"),
-             QStringLiteral("Save Correction Seed File from Loaded File View"), off);
-    addEntry(corrections, QStringLiteral("mnuLoadCorrectionFile"), QStringLiteral("Load Correction File"),
-             off);
-    addEntry(corrections, QStringLiteral("mnuUseCorrectionFile"), QStringLiteral("Use Correction File"), off,
-             true)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    QMenu* network = options->addMenu(QStringLiteral("&Network"));
-    network->setObjectName(QStringLiteral("mnuNetwork"));
-    addEntry(network, QStringLiteral("mnuMaxClients"), QStringLiteral("&Max Number of Clients"), off);
-    addEntry(network, QStringLiteral("mnuMakePublic"), QStringLiteral("Make P&ublic"), off, true);
-    addEntry(network, QStringLiteral("mnuLocalConnection"), QStringLiteral("&Local Connection"), off);
-    addEntry(network, QStringLiteral("mnuHVMLink"), QStringLiteral("&Halvik Messenger Link"), off);
-    addEntry(network, QStringLiteral("mnuAntennaLink"), QStringLiteral("Antenna Control Link"), off);
-
-    // A command of the menu bar itself, not a menu.
-    QAction* listServers = menuBar()->addAction(QStringLiteral("&List Servers"));
-    listServers->setObjectName(QStringLiteral("mnuListServers"));
-    listServers->setEnabled(false);
-    m_actions.insert(listServers->objectName(), listServers);
-
-    QMenu* help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
-    addEntry(help, QStringLiteral("mnuOnLineHelp"), QStringLiteral("Help PDF"), on)
-        ->setShortcut(QKeySequence(Qt::Key_F1));
-    addEntry(help, QStringLiteral("mnuSDRPlayHelp"), QStringLiteral("SDRPLay2FSG Help"), on);
-    addEntry(help, QStringLiteral("mnuCheckForUpdates"), QStringLiteral("Check for &Updates"), off);
-    addEntry(help, QStringLiteral("mnuAbout"), QStringLiteral("About Fenlowe Zidizedaduve"), on);
-
-    // Pop-up menus (not on the menu bar).
-    for (const auto& name :
-         {QStringLiteral("mnuPic1PopUp"), QStringLiteral("mnuListPopUp"), QStringLiteral("mnuSnapShot")}) {
-        auto* popup = new QMenu(this);
-        popup->setObjectName(name);
-        m_menus.insert(name, popup);
+void FormMain::buildFromRegistry() {
+    m_built.assign(controlRegistry().size(), nullptr);
+    for (const ControlSpec& spec : controlRegistry()) {
+        QObject* built = spec.isMenu() ? buildMenuItem(spec) : buildWidget(spec);
+        m_built[static_cast<std::size_t>(spec.id)] = built;
     }
-    // The charts' pop-up menu; each entry is enabled where its command is built.
-    QMenu* chartPopup = m_menus.value(QStringLiteral("mnuPic1PopUp"));
-    for (const auto& [name, caption] :
-         {std::pair{QStringLiteral("mnuAnnotate"), QStringLiteral("Annotate")},
-          std::pair{QStringLiteral("mnuAnnotateRegion"), QStringLiteral("Annotate Region")},
-          std::pair{QStringLiteral("mnuSlope"), QStringLiteral("Find Slope between Points")},
-          std::pair{QStringLiteral("mnuGetDorvaneCharts"), QStringLiteral("Get Dorvane charts")},
-          std::pair{QStringLiteral("mnuSaveImage"), QStringLiteral("Save Image")},
-          std::pair{QStringLiteral("mnuOffsetFromSweep"), QStringLiteral("Normalize to this Scan")},
-          std::pair{QStringLiteral("mnuNormalizeFrom10Scans"),
-                    QStringLiteral("Normalize from these 10 scans")},
-          std::pair{QStringLiteral("mnuScopeViewThisSweep"), QStringLiteral("Scope View This Sweep")},
-          std::pair{QStringLiteral("mnuStartChartViewHere"), QStringLiteral("Start Chart View Here")},
-          std::pair{QStringLiteral("mnuTuneICOM"), QStringLiteral("Tune ICOM receiver to This Freq")},
-          std::pair{QStringLiteral("mnuSetHalvikUDSchannel"), QStringLiteral("Set Halvik UDS Channel")},
-          std::pair{QStringLiteral("mnuExportThisFreq"), QStringLiteral("Export This Freq to Halvik")}})
-        addEntry(chartPopup, name, caption, off);
-    addEntry(m_menus.value(QStringLiteral("mnuListPopUp")), QStringLiteral("mnuManual"),
-             QStringLiteral("Enter IP Manually"), off);
-    QMenu* snap = m_menus.value(QStringLiteral("mnuSnapShot"));
-    addEntry(snap, QStringLiteral("mnuSnapSaveTop"), QStringLiteral("Save Top"), off, true);
-    addEntry(snap, QStringLiteral("mnuSnapSaveBottom"), QStringLiteral("Save Bottom"), off, true);
-    addEntry(snap, QStringLiteral("mnuSnapSaveBoth"), QStringLiteral("Save Both"), off, true);
+    dressControls();
 }
 
-void FormMain::buildControls() {
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("FormMainSurface"));
-    central->setMouseTracking(true);
-    setCentralWidget(central);
-    setMouseTracking(true);
+QMenu* FormMain::menuOf(ControlId id) const {
+    return qobject_cast<QMenu*>(m_built[static_cast<std::size_t>(id)]);
+}
 
-    m_status = make<QLabel>(central, QStringLiteral("LBLCS"));
-    make<QLabel>(central, QStringLiteral("LBLSweeps"));
-    make<QLabel>(central, QStringLiteral("LBLClients"));
-    make<QLabel>(central, QStringLiteral("LBLXY"));
-    make<QLabel>(central, QStringLiteral("LBLADCres"), QStringLiteral("ADC resolution: 4095"));
-    auto* backlog = make<QLabel>(central, QStringLiteral("LBLBuff"), QStringLiteral("Buffer "));
-    backlog->setToolTip(QStringLiteral("Process Buffer Length"));
-    backlog->hide();
-    for (int i = 0; i < 2; ++i) {
-        auto* banner = make<QFrame>(central, QStringLiteral("PicBanner"));
-        banner->setProperty("index", i);
+QWidget* FormMain::widgetOf(ControlId id) const {
+    return qobject_cast<QWidget*>(m_built[static_cast<std::size_t>(id)]);
+}
+
+QObject* FormMain::buildMenuItem(const ControlSpec& spec) {
+    const QString name = QString::fromLatin1(spec.name);
+    const QString caption = QString::fromUtf8(spec.caption);
+    QMenu* menu = nullptr;
+    QAction* action = nullptr;
+    switch (spec.kind) {
+        case ControlKind::BarMenu:
+            menu = menuBar()->addMenu(caption);
+            break;
+        case ControlKind::SubMenu:
+            menu = menuOf(spec.parent)->addMenu(caption);
+            break;
+        case ControlKind::PopUpMenu:
+            menu = new QMenu(this);
+            menu->setObjectName(name);
+            m_menus.insert(name, menu);
+            return menu;
+        case ControlKind::BarCommand:
+            action = menuBar()->addAction(caption);
+            break;
+        default:
+            if (spec.separated())
+                menuOf(spec.parent)->addSeparator();
+            action = menuOf(spec.parent)->addAction(caption);
+            break;
     }
-    for (const auto& name :
-         {QStringLiteral("picShowTop"), QStringLiteral("picShowBottom"), QStringLiteral("PicVscale"),
-          QStringLiteral("PicVscale1"), QStringLiteral("PicTic"), QStringLiteral("PicTic2"),
-          QStringLiteral("PicSpec"), QStringLiteral("PicSpec2"), QStringLiteral("picAvgTop"),
-          QStringLiteral("picAvgBottom"), QStringLiteral("PicColorScale")})
-        make<QFrame>(central, name);
-    auto* controls = make<QFrame>(central, QStringLiteral("FrameControls"));
-    controls->setFrameShape(QFrame::StyledPanel);
-    auto* colours1 = make<QFrame>(controls, QStringLiteral("FrameColorControls1"));
-    auto* colours2 = make<QFrame>(controls, QStringLiteral("FrameColorControls2"));
-    colours2->hide();
-    make<QLabel>(controls, QStringLiteral("LBLColorFile"));
-    auto* normalize = make<QLabel>(central, QStringLiteral("LBLnormalize"), QStringLiteral("N"));
+    if (menu) {
+        menu->setObjectName(name);
+        m_menus.insert(name, menu);
+        action = menu->menuAction();
+    }
+    action->setObjectName(name);
+    action->setCheckable(spec.checkable());
+    action->setEnabled(spec.startsEnabled());
+    if (spec.startsHidden())
+        action->setVisible(false);
+    if (*spec.shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+    m_actions.insert(name, action);
+    return menu ? static_cast<QObject*>(menu) : action;
+}
+
+QObject* FormMain::buildWidget(const ControlSpec& spec) {
+    const QString name = QString::fromLatin1(spec.name);
+    const QString caption = QString::fromUtf8(spec.caption);
+    QWidget* parent = widgetOf(spec.parent);
+    QWidget* w = nullptr;
+    switch (spec.kind) {
+        case ControlKind::Window:
+            return this;
+        case ControlKind::Surface:
+            w = make<QWidget>(this, name);
+            w->setMouseTracking(true);
+            setCentralWidget(w);
+            setMouseTracking(true);
+            return w;
+        case ControlKind::Timer: {
+            auto* t = new QTimer(this);
+            t->setObjectName(name);
+            return t;
+        }
+        case ControlKind::NotBuilt:
+            return nullptr;
+        case ControlKind::Banners:
+            // Two strips of one name, told apart by their index.
+            for (int i = 0; i < 2; ++i)
+                (w = make<QFrame>(parent, name))->setProperty("index", i);
+            return w;
+        case ControlKind::Label:
+            w = make<QLabel>(parent, name, caption);
+            break;
+        case ControlKind::Picture:
+            w = make<QFrame>(parent, name);
+            break;
+        case ControlKind::Panel:
+            w = make<QFrame>(parent, name);
+            static_cast<QFrame*>(w)->setFrameShape(QFrame::StyledPanel);
+            break;
+        case ControlKind::GroupBox:
+            w = make<QGroupBox>(parent, name);
+            static_cast<QGroupBox*>(w)->setTitle(caption);
+            break;
+        case ControlKind::Slider:
+        case ControlKind::UprightSlider:
+            w = make<QSlider>(parent, name);
+            static_cast<QSlider*>(w)->setOrientation(spec.kind == ControlKind::Slider ? Qt::Horizontal
+                                                                                      : Qt::Vertical);
+            break;
+        case ControlKind::LineEdit:
+            w = make<QLineEdit>(parent, name, caption);
+            break;
+        case ControlKind::ComboBox:
+            w = make<QComboBox>(parent, name);
+            break;
+        case ControlKind::RadioButton:
+            w = make<QRadioButton>(parent, name, caption);
+            break;
+        case ControlKind::CheckBox:
+            w = make<QCheckBox>(parent, name, caption);
+            break;
+        case ControlKind::Button:
+            w = make<QPushButton>(parent, name, caption);
+            break;
+        case ControlKind::List:
+            w = make<QListWidget>(parent, name);
+            break;
+        default:
+            return nullptr;
+    }
+    if (*spec.toolTip)
+        w->setToolTip(QString::fromUtf8(spec.toolTip));
+    if (!spec.startsEnabled())
+        w->setEnabled(false);
+    if (spec.startsHidden())
+        w->hide();
+    return w;
+}
+
+// What the rows do not say: styles, buddies, the window's own commands and its timers' periods.
+void FormMain::dressControls() {
+    auto label = [this](ControlId id) { return static_cast<QLabel*>(widgetOf(id)); };
+    m_status = label(ControlId::LBLCS);
+    QLabel* normalize = label(ControlId::LBLnormalize);
     normalize->setAutoFillBackground(true);
     normalize->setStyleSheet(QStringLiteral("background-color: rgb(128, 255, 128);"));
-    normalize->setToolTip(QStringLiteral("Normalization in use.  CTRL+N toggles."));
-    normalize->hide();
-    auto* correction = make<QLabel>(central, QStringLiteral("LBLCorrectionArray"), QStringLiteral("C"));
-    correction->setToolTip(
-        QStringLiteral("Correction file Available - applied background = green. CTRL+C toggles."));
-    correction->hide();
-    make<QLabel>(colours1, QStringLiteral("LBLCO"), QStringLiteral("Color Offset "));
-    make<QLabel>(colours2, QStringLiteral("LBLCO2"), QStringLiteral("Color Offset "));
-    make<QLabel>(colours1, QStringLiteral("LBLColorGain"), QStringLiteral("Color Gain "))->hide();
-    make<QLabel>(colours2, QStringLiteral("LBLColorGain2"), QStringLiteral("Color Gain "));
-    make<QSlider>(colours1, QStringLiteral("Slider1"))->setOrientation(Qt::Horizontal);
-    make<QSlider>(colours1, QStringLiteral("SliderColorGain"))->setOrientation(Qt::Horizontal);
-    make<QSlider>(colours2, QStringLiteral("Slider2"))->setOrientation(Qt::Horizontal);
-    make<QSlider>(colours2, QStringLiteral("SliderColorGain2"))->setOrientation(Qt::Horizontal);
-    make<QSlider>(central, QStringLiteral("SliderLimit"))->setOrientation(Qt::Vertical);
-    // Typed gains: hidden until a right click on the gain slider asks for them.
-    make<QLineEdit>(colours1, QStringLiteral("txtColorGain"))->hide();
-    make<QLineEdit>(colours2, QStringLiteral("txtColorGain2"))->hide();
-    // The band and the horizontal scale, each box under or beside its caption.
-    for (const auto& [box, label, caption, tip] :
-         {std::tuple{QStringLiteral("txtLowF"), QStringLiteral("LBLLowF"), QStringLiteral("Low F (MHz)"),
-                     QStringLiteral("Low frequency in MHz, 17 to below 30. Press Enter to apply.")},
-          std::tuple{QStringLiteral("txtHiF"), QStringLiteral("LBLHiF"), QStringLiteral("Hi F (MHz)"),
-                     QStringLiteral("High frequency in MHz, above 1 up to 3000. Press Enter to apply.")},
-          std::tuple{QStringLiteral("txtSFactor"), QStringLiteral("LBLSFactor"),
-                     QStringLiteral("X-Scale Factor"),
-                     QStringLiteral("Enter Horizontal Scale Factor Here ( 1 = 1 Scan Line / Pixel)")}}) {
-        auto* edit = make<QLineEdit>(controls, box);
-        edit->setToolTip(tip);
-        auto* text = make<QLabel>(controls, label, caption);
-        text->setToolTip(tip);
-        text->setBuddy(edit);
-    }
-    controls->findChild<QLineEdit*>(QStringLiteral("txtSFactor"))->setText(QStringLiteral("1"));
-    // Boxes in the place of the offset sliders, for typed offsets.
-    make<QLineEdit>(colours1, QStringLiteral("txtColorOffset"))->hide();
-    make<QLineEdit>(colours2, QStringLiteral("txtColorOffset2"))->hide();
-    // The receiver panel takes the place of the "Receiver 1" colour panel while it is shown.
-    auto* receiverPanel = make<QGroupBox>(controls, QStringLiteral("FrameFS200"));
-    receiverPanel->setTitle(QStringLiteral("FS200 Controls"));
-    receiverPanel->hide();
-    auto* dds = make<QLineEdit>(receiverPanel, QStringLiteral("txtDDSFreq"), QStringLiteral("0"));
-    dds->setStyleSheet(QStringLiteral("QLineEdit { color: yellow; background: black; }"));
-    make<QLabel>(receiverPanel, QStringLiteral("LBLMHz"), QStringLiteral("MHz"));
-    auto* input = make<QLabel>(receiverPanel, QStringLiteral("LBLiNPUT"));
+    for (const auto& [text, box] :
+         {std::pair{ControlId::LBLLowF, ControlId::txtLowF}, std::pair{ControlId::LBLHiF, ControlId::txtHiF},
+          std::pair{ControlId::LBLSFactor, ControlId::txtSFactor}})
+        label(text)->setBuddy(widgetOf(box));
+    widgetOf(ControlId::txtDDSFreq)
+        ->setStyleSheet(QStringLiteral("QLineEdit { color: yellow; background: black; }"));
+    QLabel* input = label(ControlId::LBLiNPUT);
     input->setFrameShape(QFrame::Box);
     input->setAlignment(Qt::AlignCenter);
-    // The SDR-14 panel, in the same place while it is shown.
-    auto* sdr14 = make<QGroupBox>(controls, QStringLiteral("FrameSDR14"));
-    sdr14->setTitle(QStringLiteral("SDR14"));
-    sdr14->hide();
-    auto* fftSize = make<QComboBox>(sdr14, QStringLiteral("ComboFFTSize"));
-    fftSize->setToolTip(QStringLiteral("fft size"));
-    make<QLabel>(sdr14, QStringLiteral("LBLFFTAvgs"), QStringLiteral("Avgs"));
-    make<QLineEdit>(sdr14, QStringLiteral("txtFFTAvgs"));
-    make<QComboBox>(sdr14, QStringLiteral("ComboHFGain"));
-    make<QRadioButton>(sdr14, QStringLiteral("OptSDR14Src0"), QStringLiteral("Dir"));
-    make<QRadioButton>(sdr14, QStringLiteral("OptSDR14Src1"), QStringLiteral("PreAmp"));
-    make<QLabel>(sdr14, QStringLiteral("LBLSDRMaxDB"), QStringLiteral("Max dB"));
-    make<QLineEdit>(sdr14, QStringLiteral("txtSDRMaxDB"))
-        ->setToolTip(QStringLiteral("Max dB scaled from FFT"));
-    make<QLabel>(sdr14, QStringLiteral("LBLSDRMinDB"), QStringLiteral("Min dB"));
-    make<QLineEdit>(sdr14, QStringLiteral("txtSDRMinDB"))
-        ->setToolTip(QStringLiteral("Min dB scaled from FFT must be less than Max.. should be negative."));
-    make<QLabel>(sdr14, QStringLiteral("LBLSDR14offset"), QStringLiteral("IF MHz"));
-    make<QLineEdit>(sdr14, QStringLiteral("txtSDR14offset"))
-        ->setToolTip(QStringLiteral("Use zero if not using  SDR-14 as IF."));
-    make<QCheckBox>(sdr14, QStringLiteral("ChkSDR14invert"), QStringLiteral("Invert Spectrum"));
-    make<QCheckBox>(central, QStringLiteral("chkAvg"), QStringLiteral("Avg 10"));
     // The server list lies over the top chart while it is shown.
-    auto* servers = make<QListWidget>(central, QStringLiteral("List1"));
+    QWidget* servers = widgetOf(ControlId::List1);
     servers->setStyleSheet(QStringLiteral("QListWidget { background: #C0FFC0; }"));
     servers->setContextMenuPolicy(Qt::CustomContextMenu);
-    servers->hide();
-    make<QCheckBox>(controls, QStringLiteral("chkLinkControls"), QStringLiteral("Link Color Controls"))
-        ->setToolTip(QStringLiteral(
-            "Applies Color Offset and Color Gain to both channels of a dual channel receiver."));
-    for (const auto& name : {QStringLiteral("Slider1"), QStringLiteral("Slider2"),
-                             QStringLiteral("SliderColorGain"), QStringLiteral("SliderColorGain2")})
-        controls->findChild<QSlider*>(name)->setToolTip(QStringLiteral("Right click for text entry."));
-    for (const auto& name : {QStringLiteral("txtColorOffset"), QStringLiteral("txtColorOffset2"),
-                             QStringLiteral("txtColorGain"), QStringLiteral("txtColorGain2")})
-        controls->findChild<QLineEdit*>(name)->setToolTip(QStringLiteral("Press enter for slider."));
-    auto* snapShot = make<QPushButton>(central, QStringLiteral("cmdSnapShot"), QStringLiteral("Snap"));
-    snapShot->setEnabled(false);
-    snapShot->setToolTip(QStringLiteral("Right click to configure."));
-    snapShot->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The chart navigation frame, shown for a loaded file of more than one sweep.
-    auto* frameView = make<QFrame>(central, QStringLiteral("FrameView"));
-    frameView->setFrameShape(QFrame::StyledPanel);
-    frameView->hide();
-    for (const auto& [name, caption, tip] :
-         {std::tuple{QStringLiteral("cmdFullLeft"), QStringLiteral("| <"), QString()},
-          std::tuple{QStringLiteral("cmdLeft"), QStringLiteral("<"), QString()},
-          std::tuple{QStringLiteral("cmdRight"), QStringLiteral(">"), QString()},
-          std::tuple{QStringLiteral("cmdFullRight"), QStringLiteral("> |"), QString()},
-          std::tuple{QStringLiteral("cmdFullView"), QStringLiteral("Full"),
-                     QStringLiteral("Show Entire observation at once.")},
-          std::tuple{QStringLiteral("cmdChartView"), QStringLiteral("View"),
-                     QStringLiteral("Manually enter end points of spectrograph. ")},
-          std::tuple{QStringLiteral("cmdSaveView"), QStringLiteral("Save View"),
-                     QStringLiteral("Save the visible portion of the spectrograph.")}}) {
-        auto* b = make<QPushButton>(frameView, name, caption);
-        b->setEnabled(false);
-        b->setToolTip(tip);
-    }
-    for (const auto& [name, caption] :
-         {std::pair{QStringLiteral("cmdStart"), QStringLiteral("&Start")},
-          std::pair{QStringLiteral("cmdConnect"), QStringLiteral("&Connect")},
-          std::pair{QStringLiteral("cmdXsave"), QStringLiteral("&Start Saving")},
-          std::pair{QStringLiteral("cmdShowRTLWconfig"), QStringLiteral("Configure RTLW")}}) {
-        // The run and receiver buttons act once the acquisition subsystem is wired in.
-        make<QPushButton>(controls, name, caption)->setEnabled(false);
-    }
-    for (const auto& [name, caption] :
-         {std::pair{QStringLiteral("cmdReadInput"), QStringLiteral("Read Input")},
-          std::pair{QStringLiteral("cmdSetDDStoF"), QStringLiteral("Set DDS Freq")},
-          std::pair{QStringLiteral("cmdResetDDS"), QStringLiteral("Reset DDS")}})
-        make<QPushButton>(receiverPanel, name, caption)->setEnabled(false);
-    for (const auto& name :
-         {QStringLiteral("Timer1"), QStringLiteral("Timer2"), QStringLiteral("TimerDate")}) {
-        auto* t = new QTimer(this);
-        t->setObjectName(name);
-    }
-    findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(1000);
-    findChild<QTimer*>(QStringLiteral("Timer2"))->setInterval(500);
-    auto* timerDate = findChild<QTimer*>(QStringLiteral("TimerDate"));
-    timerDate->setInterval(30000);
-    timerDate->start();
-
-    // The offscreen canvases have no place on the window.
-    for (const auto& name : {QStringLiteral("PicSpec"), QStringLiteral("PicSpec2")})
-        central->findChild<QFrame*>(name)->hide();
-    for (const auto& name : {QStringLiteral("picAvgTop"), QStringLiteral("picAvgBottom")})
-        central->findChild<QFrame*>(name)->hide();
+    widgetOf(ControlId::cmdSnapShot)->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(action(QStringLiteral("mnuExit")), &QAction::triggered, this, &QWidget::close);
+    connect(action(QStringLiteral("mnuSessionLog")), &QAction::triggered, this, &FormMain::showSessionLog);
+    for (const auto& [id, ms] : {std::pair{ControlId::Timer1, 1000}, std::pair{ControlId::Timer2, 500},
+                                 std::pair{ControlId::TimerDate, 30000}})
+        qobject_cast<QTimer*>(m_built[static_cast<std::size_t>(id)].data())->setInterval(ms);
+    qobject_cast<QTimer*>(m_built[static_cast<std::size_t>(ControlId::TimerDate)].data())->start();
     // The colour scale lies over the panel's foot.
-    central->findChild<QFrame*>(QStringLiteral("PicColorScale"))->raise();
-    applyLayout();
+    widgetOf(ControlId::PicColorScale)->raise();
 }
 
 int FormMain::chartHeight() const {
@@ -614,7 +362,15 @@ void FormMain::applyLayout() {
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
     place(QStringLiteral("cmdShowRTLWconfig"));
-    // The navigation frame under the lowest time strip shown, left of the "Avg" box.
+    placeFrameView(layout);
+    placeOverlays(layout);
+    showWholeStatusOnHover();
+    m_inLayout = false;
+}
+
+// The navigation frame under the lowest time strip shown, left of the "Avg" box.
+void FormMain::placeFrameView(const FrameLayout& layout) {
+    auto* central = centralWidget();
     if (auto* frameView = central->findChild<QWidget*>(QStringLiteral("FrameView"))) {
         const QRect avg = layout.places.value(QStringLiteral("chkAvg"));
         const QRect chart = layout.places.value(QStringLiteral("picShowTop"));
@@ -633,7 +389,11 @@ void FormMain::applyLayout() {
         }
         frameView->setGeometry(chart.x(), top, x + 1, kButtonHeight + 6);
     }
-    // The typed offsets and gains over their sliders.
+}
+
+// The typed offsets and gains over their sliders, the server list over the top chart.
+void FormMain::placeOverlays(const FrameLayout& layout) {
+    auto* central = centralWidget();
     const QHash<QString, QRect> extra{
         {QStringLiteral("txtColorOffset"), layout.places.value(QStringLiteral("Slider1"))},
         {QStringLiteral("txtColorOffset2"), layout.places.value(QStringLiteral("Slider2"))},
@@ -646,8 +406,6 @@ void FormMain::applyLayout() {
         servers->setGeometry(layout.places.value(QStringLiteral("picShowTop")));
         servers->raise();
     }
-    showWholeStatusOnHover();
-    m_inLayout = false;
 }
 
 void FormMain::setCharts(QWidget* top, QWidget* bottom) {
@@ -724,24 +482,19 @@ bool FormMain::hasControl(const QString& name) const {
     return m_actions.contains(name) || findChild<QObject*>(name) != nullptr;
 }
 
-const QStringList& FormMain::namesNotOnTheFormYet() {
-    static const QStringList names{// The non-linear gain notice and the client's remote-control label.
-                                   QStringLiteral("LBLNLCG"), QStringLiteral("LBLRCPLCP")};
-    return names;
-}
-
 QObject* FormMain::control(const QString& name) const {
     if (QAction* a = m_actions.value(name))
         return a;
     QObject* found = findChild<QObject*>(name);
 #ifndef QT_NO_DEBUG
-    if (!found && !namesNotOnTheFormYet().contains(name))
+    const auto id = controlByName(name);
+    if (!found && (!id || controlSpec(*id).kind != ControlKind::NotBuilt))
         qFatal("FormMain has no control named %s", qPrintable(name));
 #endif
     return found;
 }
 
-void FormMain::setChecked(const QString& name, bool checked) {
+void FormMain::setChecked(ControlId name, bool checked) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o)) {
         a->setCheckable(true);
@@ -751,7 +504,7 @@ void FormMain::setChecked(const QString& name, bool checked) {
     }
 }
 
-bool FormMain::isChecked(const QString& name) const {
+bool FormMain::isChecked(ControlId name) const {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         return a->isChecked();
@@ -760,7 +513,7 @@ bool FormMain::isChecked(const QString& name) const {
     return false;
 }
 
-void FormMain::setCaption(const QString& name, const QString& caption) {
+void FormMain::setCaption(ControlId name, const QString& caption) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         a->setText(caption);
@@ -768,8 +521,7 @@ void FormMain::setCaption(const QString& name, const QString& caption) {
         l->setText(caption);
         // A read-out beside the status line that changes its length moves the others.
         if (l->parentWidget() == centralWidget() && l->geometry().width() != l->sizeHint().width() &&
-            (name == QLatin1String("LBLSweeps") || name == QLatin1String("LBLClients") ||
-             name == QLatin1String("LBLXY")))
+            (name == ControlId::LBLSweeps || name == ControlId::LBLClients || name == ControlId::LBLXY))
             applyLayout();
     } else if (auto* b = qobject_cast<QAbstractButton*>(o))
         b->setText(caption);
@@ -779,7 +531,7 @@ void FormMain::setCaption(const QString& name, const QString& caption) {
         g->setTitle(caption);
 }
 
-void FormMain::setVisible(const QString& name, bool visible) {
+void FormMain::setVisible(ControlId name, bool visible) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         a->setVisible(visible);
@@ -787,7 +539,7 @@ void FormMain::setVisible(const QString& name, bool visible) {
         w->setVisible(visible);
 }
 
-void FormMain::setEnabled(const QString& name, bool enabled) {
+void FormMain::setEnabled(ControlId name, bool enabled) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         a->setEnabled(enabled);
@@ -795,7 +547,7 @@ void FormMain::setEnabled(const QString& name, bool enabled) {
         w->setEnabled(enabled);
 }
 
-void FormMain::setValue(const QString& name, int value) {
+void FormMain::setValue(ControlId name, int value) {
     if (auto* s = qobject_cast<QAbstractSlider*>(control(name)))
         s->setValue(value);
 }
@@ -826,8 +578,8 @@ void FormMain::focusMainWindow() {
     raise();
 }
 
-void FormMain::popUpMenu(const QString& name) {
-    if (QMenu* m = menu(name))
+void FormMain::popUpMenu(ControlId name) {
+    if (QMenu* m = menu(controlName(name)))
         m->popup(QCursor::pos());
 }
 
@@ -842,7 +594,7 @@ bool FormMain::windowOpen(const QString& name) const {
     return window && window->isVisible();
 }
 
-void FormMain::setBackground(const QString& name, std::optional<std::uint32_t> rgb) {
+void FormMain::setBackground(ControlId name, std::optional<std::uint32_t> rgb) {
     auto* w = qobject_cast<QWidget*>(control(name));
     if (!w)
         return;
@@ -850,7 +602,7 @@ void FormMain::setBackground(const QString& name, std::optional<std::uint32_t> r
                          : QString());
 }
 
-void FormMain::setToolTip(const QString& name, const QString& tip) {
+void FormMain::setToolTip(ControlId name, const QString& tip) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         a->setToolTip(tip);
@@ -858,18 +610,18 @@ void FormMain::setToolTip(const QString& name, const QString& tip) {
         w->setToolTip(tip);
 }
 
-void FormMain::setTimerInterval(const QString& name, int ms) {
-    if (auto* t = findChild<QTimer*>(name))
+void FormMain::setTimerInterval(ControlId name, int ms) {
+    if (auto* t = findChild<QTimer*>(controlName(name)))
         t->setInterval(std::max(ms, 0));
 }
 
-void FormMain::setTimerEnabled(const QString& name, bool enabled) {
-    if (auto* t = findChild<QTimer*>(name))
+void FormMain::setTimerEnabled(ControlId name, bool enabled) {
+    if (auto* t = findChild<QTimer*>(controlName(name)))
         enabled ? t->start() : t->stop();
 }
 
-bool FormMain::isTimerEnabled(const QString& name) const {
-    auto* t = findChild<QTimer*>(name);
+bool FormMain::isTimerEnabled(ControlId name) const {
+    auto* t = findChild<QTimer*>(controlName(name));
     return t && t->isActive();
 }
 

@@ -8,12 +8,14 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 #include "platform/ui/busy_pointer.h"
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ui/form_session_log.h"
+#include "spectrograph/state/control_registry.h"
 
 class QAction;
 class QLabel;
@@ -27,9 +29,6 @@ class FormMain : public QMainWindow, public ControlSurface, public SessionLogVie
 public:
     // A control, menu entry or timer of that name exists.
     bool hasControl(const QString& name) const;
-    // Names the logic already sets whose panels and menu entries are not on the form yet; setting
-    // one does nothing. Any other unknown name is a programming fault.
-    static const QStringList& namesNotOnTheFormYet();
     explicit FormMain(QWidget* parent = nullptr);
     ~FormMain() override;
 
@@ -62,32 +61,39 @@ public:
     void applyLayout();
 
     QAction* action(const QString& name) const { return m_actions.value(name); }
+    QAction* action(ControlId id) const { return action(controlName(id)); }
+    QMenu* menu(ControlId id) const { return menu(controlName(id)); }
+    // The control of that id as the widget type it is built as (null for another type).
+    template <typename W>
+    W* widget(ControlId id) const {
+        return findChild<W*>(controlName(id));
+    }
     // A menu of the menu bar or a pop-up menu (mnuListPopUp, mnuSnapShot ...) by its name.
     QMenu* menu(const QString& name) const { return m_menus.value(name); }
     FormSessionLog* sessionLogWindow() const { return m_logWindow; }
     void showSessionLog();
 
     // ControlSurface
-    void setChecked(const QString& name, bool checked) override;
-    bool isChecked(const QString& name) const override;
-    void setCaption(const QString& name, const QString& caption) override;
-    void setVisible(const QString& name, bool visible) override;
-    void setEnabled(const QString& name, bool enabled) override;
-    void setValue(const QString& name, int value) override;
+    void setChecked(ControlId name, bool checked) override;
+    bool isChecked(ControlId name) const override;
+    void setCaption(ControlId name, const QString& caption) override;
+    void setVisible(ControlId name, bool visible) override;
+    void setEnabled(ControlId name, bool enabled) override;
+    void setValue(ControlId name, int value) override;
     void setStatus(const QString& text) override;
     QString status() const override;
     void setWindowCaption(const QString& caption) override;
-    void setToolTip(const QString& name, const QString& tip) override;
-    void setBackground(const QString& name, std::optional<std::uint32_t> rgb) override;
+    void setToolTip(ControlId name, const QString& tip) override;
+    void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override;
     void relayout() override { applyLayout(); }
     void setBusyPointer(bool busy) override;
     void focusMainWindow() override;
-    void popUpMenu(const QString& name) override;
+    void popUpMenu(ControlId name) override;
     void showMessageWindow(const QString& text) override;
     bool windowOpen(const QString& name) const override;
-    void setTimerInterval(const QString& name, int ms) override;
-    void setTimerEnabled(const QString& name, bool enabled) override;
-    bool isTimerEnabled(const QString& name) const override;
+    void setTimerInterval(ControlId name, int ms) override;
+    void setTimerEnabled(ControlId name, bool enabled) override;
+    bool isTimerEnabled(ControlId name) const override;
     void unloadWindows(const QString& tag) override;
     using QMainWindow::setEnabled;
     using QMainWindow::setVisible;
@@ -109,13 +115,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled,
-                      bool checkable = false);
-    QMenu* addMenu(const QString& name, const QString& caption);
-    void buildMenus();
-    void buildControls();
+    // Builds every control, menu and timer of the registry, in its order.
+    void buildFromRegistry();
+    QObject* buildMenuItem(const ControlSpec& spec);
+    QObject* buildWidget(const ControlSpec& spec);
+    void dressControls();
+    void placeFrameView(const FrameLayout& layout);
+    void placeOverlays(const FrameLayout& layout);
+    QMenu* menuOf(ControlId id) const;
+    QWidget* widgetOf(ControlId id) const;
     // The control of that name; a name the form lacks is a programming fault and stops a debug build.
     QObject* control(const QString& name) const;
+    QObject* control(ControlId id) const { return control(controlName(id)); }
     // The status line's whole text as its tooltip while the line is too short for it.
     void showWholeStatusOnHover();
 
@@ -123,6 +134,8 @@ private:
     platform::BusyPointer m_busyPointer;
     std::function<FormSessionLog*()> m_logFactory;
     QPointer<FormSessionLog> m_logWindow;
+    // What each registry row built, by id (the last banner for the banners); a replaced picture reads null.
+    std::vector<QPointer<QObject>> m_built;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     QLabel* m_status = nullptr;

@@ -66,7 +66,7 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     form.setChannelCountQuery([this] { return m_core.run().geometry.NumChannels; });
     relayoutIfChanged();
     core.setChartsChanged([this] { repaintCharts(); });
-    core.controlModel().setOnChange([this](const QString& name) { mirror(name); });
+    core.controlModel().setOnChange([this](ControlId id) { mirror(id); });
     // Each drain of the sweep ring may have painted new columns.
     connect(&core.runController().sweepTimer().Timer2(), &QTimer::timeout, this, &FormWiring::repaintCharts);
     connectButtons();
@@ -74,13 +74,12 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     connectBoxes();
     connectRunControls();
     connectServerList();
-    acquisition::bindRunButtons(core.runController().runButtons(),
-                                {m_form.findChild<QPushButton*>(QStringLiteral("cmdStart")),
-                                 m_form.findChild<QPushButton*>(QStringLiteral("cmdXsave"))});
-    network::bindModeMenu(
-        m_core.modes(),
-        {m_form.menu(QStringLiteral("mnuMode")), m_form.action(QStringLiteral("mnuStandAlone")),
-         m_form.action(QStringLiteral("mnuClient")), m_form.action(QStringLiteral("mnuServer"))});
+    acquisition::bindRunButtons(
+        core.runController().runButtons(),
+        {m_form.widget<QPushButton>(ControlId::cmdStart), m_form.widget<QPushButton>(ControlId::cmdXsave)});
+    network::bindModeMenu(m_core.modes(),
+                          {m_form.menu(ControlId::mnuMode), m_form.action(ControlId::mnuStandAlone),
+                           m_form.action(ControlId::mnuClient), m_form.action(ControlId::mnuServer)});
 }
 
 void FormWiring::repaintCharts() {
@@ -105,75 +104,71 @@ void FormWiring::relayoutIfChanged() {
     m_form.applyLayout();
 }
 
-void FormWiring::mirror(const QString& name) {
+void FormWiring::mirror(ControlId id) {
     const display::ControlModel& model = m_core.controlModel();
     // A new colour table redraws the colour scale; the lower display shown or hidden moves the layout.
-    if (name == QLatin1String("LBLColorFile"))
+    if (id == ControlId::LBLColorFile)
         m_pictures.value(QStringLiteral("PicColorScale"))->update();
-    if (name == QLatin1String("mnuHideBottomDisplay"))
+    if (id == ControlId::mnuHideBottomDisplay)
         relayoutIfChanged();
-    if (name.contains(QLatin1Char(':'))) {
-        // "Slider1:max": a slider's maximum.
-        const QString control = name.section(QLatin1Char(':'), 0, 0);
-        if (auto* s = m_form.findChild<QAbstractSlider*>(control))
-            s->setMaximum(model.value(name));
-        return;
-    }
-    Mirrored& last = m_mirrored[name];
-    if (model.hasCaption(name) && (!last.hasCaption || last.caption != model.caption(name))) {
-        last.caption = model.caption(name);
+    if (model.hasMaximum(id))
+        if (auto* s = m_form.widget<QAbstractSlider>(id))
+            s->setMaximum(model.maximum(id));
+    if (model.hasToolTip(id))
+        m_form.setToolTip(id, model.toolTip(id));
+    Mirrored& last = m_mirrored[id];
+    if (model.hasCaption(id) && (!last.hasCaption || last.caption != model.caption(id))) {
+        last.caption = model.caption(id);
         last.hasCaption = true;
-        if (name == QLatin1String("LBLCS"))
+        if (id == ControlId::LBLCS)
             m_form.setStatus(last.caption);
         else
-            m_form.setCaption(name, last.caption);
+            m_form.setCaption(id, last.caption);
     }
     // A state the model has never been given stays as the form made it; the first one given is
     // applied whatever the form's own start state (a label hidden at start, a disabled box).
-    if (model.hasChecked(name) && (!last.checkedKnown || model.isChecked(name) != last.checked)) {
-        last.checked = model.isChecked(name);
+    if (model.hasChecked(id) && (!last.checkedKnown || model.isChecked(id) != last.checked)) {
+        last.checked = model.isChecked(id);
         last.checkedKnown = true;
-        m_form.setChecked(name, last.checked);
+        m_form.setChecked(id, last.checked);
     }
-    if (model.hasVisible(name) && (!last.visibleKnown || model.isVisible(name) != last.visible)) {
-        last.visible = model.isVisible(name);
+    if (model.hasVisible(id) && (!last.visibleKnown || model.isVisible(id) != last.visible)) {
+        last.visible = model.isVisible(id);
         last.visibleKnown = true;
-        m_form.setVisible(name, last.visible);
+        m_form.setVisible(id, last.visible);
     }
-    if (model.hasEnabled(name) && (!last.enabledKnown || model.isEnabled(name) != last.enabled)) {
-        last.enabled = model.isEnabled(name);
+    if (model.hasEnabled(id) && (!last.enabledKnown || model.isEnabled(id) != last.enabled)) {
+        last.enabled = model.isEnabled(id);
         last.enabledKnown = true;
-        m_form.setEnabled(name, last.enabled);
+        m_form.setEnabled(id, last.enabled);
     }
-    if (model.hasValue(name) && (!last.valueKnown || model.value(name) != last.value)) {
-        last.value = model.value(name);
+    if (model.hasValue(id) && (!last.valueKnown || model.value(id) != last.value)) {
+        last.value = model.value(id);
         last.valueKnown = true;
-        m_form.setValue(name, last.value);
+        m_form.setValue(id, last.value);
     }
 }
 
 void FormWiring::connectButtons() {
-    auto button = [this](const char* name) {
-        return m_form.findChild<QPushButton*>(QString::fromLatin1(name));
-    };
+    auto button = [this](ControlId id) { return m_form.widget<QPushButton>(id); };
     auto enable = [](QPushButton* b) {
         if (b)
             b->setEnabled(true);
         return b;
     };
-    if (auto* b = enable(button("cmdStart")))
+    if (auto* b = enable(button(ControlId::cmdStart)))
         connect(b, &QPushButton::clicked, this, [this] { m_core.runController().cmdStart_Click(); });
-    if (auto* b = enable(button("cmdConnect")))
+    if (auto* b = enable(button(ControlId::cmdConnect)))
         connect(b, &QPushButton::clicked, this, [this] { m_core.client().cmdConnectClick(); });
-    if (auto* b = enable(button("cmdXsave")))
+    if (auto* b = enable(button(ControlId::cmdXsave)))
         connect(b, &QPushButton::clicked, this, [this] { m_core.saveCommands().cmdXsave_Click(); });
-    if (auto* b = enable(button("cmdSaveView")))
+    if (auto* b = enable(button(ControlId::cmdSaveView)))
         connect(b, &QPushButton::clicked, this, [this] { m_core.saveCommands().cmdSaveView_Click(); });
-    if (auto* b = enable(button("cmdSnapShot"))) {
+    if (auto* b = enable(button(ControlId::cmdSnapShot))) {
         connect(b, &QPushButton::clicked, this, [this] { m_core.saveCommands().cmdSnapShot_Click(); });
         // A right click offers the chart choice.
         connect(b, &QWidget::customContextMenuRequested, this, [this, b](const QPoint& at) {
-            if (QMenu* popup = m_form.menu(QStringLiteral("mnuSnapShot")))
+            if (QMenu* popup = m_form.menu(ControlId::mnuSnapShot))
                 popup->popup(b->mapToGlobal(at));
         });
     }
@@ -184,73 +179,74 @@ void FormWiring::savePicture(int chartCode) {
 }
 
 void FormWiring::connectMenus() {
-    auto on = [this](const char* name, std::function<void()> handler) {
-        QAction* a = m_form.action(QString::fromLatin1(name));
+    auto on = [this](ControlId id, std::function<void()> handler) {
+        QAction* a = m_form.action(id);
         if (!a)
             return;
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
     };
-    on("mnuSave", [this] { m_core.saveCommands().mnuSave_Click(); });
-    on("mnuLoadDataFile", [this] { m_core.spsFile().mnuLoadDataFile_Click(); });
-    on("mnuLoadMovie", [this] { m_core.spsFile().mnuLoadMovie_Click(); });
-    on("mnuDataDirectory", [this] {
+    on(ControlId::mnuSave, [this] { m_core.saveCommands().mnuSave_Click(); });
+    on(ControlId::mnuLoadDataFile, [this] { m_core.spsFile().mnuLoadDataFile_Click(); });
+    on(ControlId::mnuLoadMovie, [this] { m_core.spsFile().mnuLoadMovie_Click(); });
+    on(ControlId::mnuDataDirectory, [this] {
         // The folder chooser starts at the data folder; Cancel changes nothing.
         QString dirListPath = m_core.shell().DataDirectory;
         desktop::FormDirList chooser(dirListPath, m_core.prompts(), &m_form);
         if (chooser.exec() == QDialog::Accepted)
             m_core.names().useDataDirectory(dirListPath);
     });
-    on("mnuAppendLocal", [this] { m_core.names().mnuAppendLocal_Click(); });
-    on("mnuLogSavedFiles", [this] { m_core.names().mnuLogSavedFiles_Click(); });
-    on("mnuSnapSaveTop", [this] { m_core.saveCommands().mnuSnapSaveTop_Click(); });
-    on("mnuSnapSaveBottom", [this] { m_core.saveCommands().mnuSnapSaveBottom_Click(); });
-    on("mnuSnapSaveBoth", [this] { m_core.saveCommands().mnuSnapSaveBoth_Click(); });
-    on("mnuMaxClients", [this] { m_core.modes().mnuMaxClientsClick(m_core.prompts()); });
-    on("mnuServerAutoStart", [this] { m_core.modes().mnuServerAutoStartClick(); });
-    on("mnuStandAlone", [this] { m_core.modes().mnuStandAloneClick(); });
-    on("mnuClient", [this] { m_core.modes().mnuClientClick(); });
-    on("mnuServer", [this] { m_core.modes().mnuServerClick(); });
-    on("mnuNoMultiply", [this] { m_core.colours().mnuNoMultiplyClick(); });
-    on("mnuColorMultiply", [this] { m_core.colours().mnuColorMultiplyClick(); });
-    on("mnuNonLinear", [this] { m_core.colours().mnuNonLinearClick(); });
-    on("mnuNoDisplay", [this] { m_core.waterfall().mnuNoDisplayClick(); });
-    on("mnuHideBottomDisplay", [this] { m_core.waterfall().mnuHideBottomDisplayClick(); });
-    on("mnuSaveOnDemand", [this] { m_core.saveCommands().mnuSaveOnDemand_Click(); });
-    on("mnuSaveOnConnect", [this] { m_core.saveCommands().mnuSaveOnConnect_Click(); });
-    on("mnuListServers", [this] { mnuListServersClick(); });
-    on("mnuSaveTopImage", [this] { savePicture(-1); });
-    on("mnuSaveBottomImage", [this] { savePicture(-4); });
-    on("mnuSaveBothImages", [this] { savePicture(-3); });
-    on("mnuCreateWebImageIndex", [this] { m_core.mnuCreateWebImageIndex_Click(); });
-    on("mnuReviewJPGcomment", [this] {
+    on(ControlId::mnuAppendLocal, [this] { m_core.names().mnuAppendLocal_Click(); });
+    on(ControlId::mnuLogSavedFiles, [this] { m_core.names().mnuLogSavedFiles_Click(); });
+    on(ControlId::mnuSnapSaveTop, [this] { m_core.saveCommands().mnuSnapSaveTop_Click(); });
+    on(ControlId::mnuSnapSaveBottom, [this] { m_core.saveCommands().mnuSnapSaveBottom_Click(); });
+    on(ControlId::mnuSnapSaveBoth, [this] { m_core.saveCommands().mnuSnapSaveBoth_Click(); });
+    on(ControlId::mnuMaxClients, [this] { m_core.modes().mnuMaxClientsClick(m_core.prompts()); });
+    on(ControlId::mnuServerAutoStart, [this] { m_core.modes().mnuServerAutoStartClick(); });
+    on(ControlId::mnuStandAlone, [this] { m_core.modes().mnuStandAloneClick(); });
+    on(ControlId::mnuClient, [this] { m_core.modes().mnuClientClick(); });
+    on(ControlId::mnuServer, [this] { m_core.modes().mnuServerClick(); });
+    on(ControlId::mnuNoMultiply, [this] { m_core.colours().mnuNoMultiplyClick(); });
+    on(ControlId::mnuColorMultiply, [this] { m_core.colours().mnuColorMultiplyClick(); });
+    on(ControlId::mnuNonLinear, [this] { m_core.colours().mnuNonLinearClick(); });
+    on(ControlId::mnuNoDisplay, [this] { m_core.waterfall().mnuNoDisplayClick(); });
+    on(ControlId::mnuHideBottomDisplay, [this] { m_core.waterfall().mnuHideBottomDisplayClick(); });
+    on(ControlId::mnuSaveOnDemand, [this] { m_core.saveCommands().mnuSaveOnDemand_Click(); });
+    on(ControlId::mnuSaveOnConnect, [this] { m_core.saveCommands().mnuSaveOnConnect_Click(); });
+    on(ControlId::mnuListServers, [this] { mnuListServersClick(); });
+    on(ControlId::mnuSaveTopImage, [this] { savePicture(-1); });
+    on(ControlId::mnuSaveBottomImage, [this] { savePicture(-4); });
+    on(ControlId::mnuSaveBothImages, [this] { savePicture(-3); });
+    on(ControlId::mnuCreateWebImageIndex, [this] { m_core.mnuCreateWebImageIndex_Click(); });
+    on(ControlId::mnuReviewJPGcomment, [this] {
         m_core.mnuReviewJPGcomment_Click();
         repaintCharts();
     });
-    on("mnuBMP", [this] { m_core.setPicFormat(QStringLiteral("BMP")); });
-    on("mnuJPG", [this] { m_core.setPicFormat(QStringLiteral("JPG")); });
-    on("mnuPNG", [this] { m_core.setPicFormat(QStringLiteral("PNG")); });
-    on("mnuCSVexportAll", [this] { m_core.csvExport().mnuCSVexportAll_Click(); });
-    on("mnuCSVexportView", [this] {
+    on(ControlId::mnuBMP, [this] { m_core.setPicFormat(QStringLiteral("BMP")); });
+    on(ControlId::mnuJPG, [this] { m_core.setPicFormat(QStringLiteral("JPG")); });
+    on(ControlId::mnuPNG, [this] { m_core.setPicFormat(QStringLiteral("PNG")); });
+    on(ControlId::mnuCSVexportAll, [this] { m_core.csvExport().mnuCSVexportAll_Click(); });
+    on(ControlId::mnuCSVexportView, [this] {
         m_core.csvExport().mnuCSVexportView_Click(static_cast<int64_t>(m_core.display().LeftSweep),
                                                   static_cast<int64_t>(m_core.display().RightSweep));
     });
-    on("mnuExportToHalvik", [this] { m_core.hvdExport().mnuExportToHalvik_Click(); });
-    on("mnuInfo", [this] { m_core.fileInfo().mnuInfo_Click(m_core.spsFile().ChartHasData()); });
-    on("mnuManual", [this] { mnuManualClick(); });
+    on(ControlId::mnuExportToHalvik, [this] { m_core.hvdExport().mnuExportToHalvik_Click(); });
+    on(ControlId::mnuInfo, [this] { m_core.fileInfo().mnuInfo_Click(m_core.spsFile().ChartHasData()); });
+    on(ControlId::mnuManual, [this] { mnuManualClick(); });
     connectCorrections();
 }
 
 void FormWiring::connectCorrections() {
     acquisition::CorrectionControls& c = m_core.corrections();
     for (const auto& [name, click] :
-         {std::pair<const char*, std::function<void()>>{"mnuNormalize", [&c] { c.mnuNormalizeClick(); }},
-          {"mnuUseCorrectionFile", [&c] { c.mnuUseCorrectionFileClick(); }},
-          {"mnuLoadCorrectionFile", [&c] { c.mnuLoadCorrectionFile_Click(); }},
-          {"mnuCorrectionFileDuration", [&c] { c.mnuCorrectionFileDuration_Click(); }},
-          {"mnuSaveCalibrationFile", [&c] { c.mnuSaveCalibrationFile_Click(); }},
-          {"mnuSaveSeedFromView", [&c] { c.mnuSaveSeedFromView_Click(); }}}) {
-        QAction* entry = m_form.action(QString::fromLatin1(name));
+         {std::pair<ControlId, std::function<void()>>{ControlId::mnuNormalize,
+                                                      [&c] { c.mnuNormalizeClick(); }},
+          {ControlId::mnuUseCorrectionFile, [&c] { c.mnuUseCorrectionFileClick(); }},
+          {ControlId::mnuLoadCorrectionFile, [&c] { c.mnuLoadCorrectionFile_Click(); }},
+          {ControlId::mnuCorrectionFileDuration, [&c] { c.mnuCorrectionFileDuration_Click(); }},
+          {ControlId::mnuSaveCalibrationFile, [&c] { c.mnuSaveCalibrationFile_Click(); }},
+          {ControlId::mnuSaveSeedFromView, [&c] { c.mnuSaveSeedFromView_Click(); }}}) {
+        QAction* entry = m_form.action(name);
         if (!entry)
             continue;
         entry->setEnabled(true);
@@ -262,20 +258,20 @@ void FormWiring::connectCorrections() {
             repaintCharts();
         });
     }
-    for (const char* label : {"LBLnormalize", "LBLCorrectionArray"}) {
-        if (auto* w = m_form.findChild<QWidget*>(QString::fromLatin1(label)))
+    for (const ControlId label : {ControlId::LBLnormalize, ControlId::LBLCorrectionArray}) {
+        if (auto* w = m_form.widget<QWidget>(label))
             w->installEventFilter(this);
     }
 }
 
 void FormWiring::connectServerList() {
-    if (auto* clients = m_form.findChild<QWidget*>(QStringLiteral("LBLClients")))
+    if (auto* clients = m_form.widget<QWidget>(ControlId::LBLClients))
         clients->installEventFilter(this);
-    auto* list = m_form.findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* list = m_form.widget<QListWidget>(ControlId::List1);
     if (!list)
         return;
     connect(list, &QListWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
-        if (QMenu* popup = m_form.menu(QStringLiteral("mnuListPopUp")))
+        if (QMenu* popup = m_form.menu(ControlId::mnuListPopUp))
             popup->popup(list->mapToGlobal(at));
     });
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { m_core.client().cmdConnectClick(); });
@@ -305,7 +301,7 @@ bool FormWiring::eventFilter(QObject* watched, QEvent* event) {
 
 void FormWiring::mnuListServersClick() {
     m_core.net().ManualEntryChosen = false;
-    auto* list = m_form.findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* list = m_form.widget<QListWidget>(ControlId::List1);
     if (!list)
         return;
     const bool show = list->isHidden();
@@ -339,8 +335,8 @@ void FormWiring::mnuManualClick() {
 
 void FormWiring::connectBoxes() {
     display::ControlModel& model = m_core.controlModel();
-    for (const auto& name : {QStringLiteral("txtLowF"), QStringLiteral("txtHiF")}) {
-        auto* box = m_form.findChild<QLineEdit*>(name);
+    for (const ControlId name : {ControlId::txtLowF, ControlId::txtHiF}) {
+        auto* box = m_form.widget<QLineEdit>(name);
         if (!box)
             continue;
         model.setCaption(name, box->text().isEmpty() ? model.caption(name) : box->text());
@@ -350,20 +346,18 @@ void FormWiring::connectBoxes() {
             m_core.controlModel().setCaption(name, text);
         });
     }
-    auto slider = [this](const char* name) {
-        return m_form.findChild<QAbstractSlider*>(QString::fromLatin1(name));
-    };
-    if (auto* s = slider("Slider1"))
+    auto slider = [this](ControlId id) { return m_form.widget<QAbstractSlider>(id); };
+    if (auto* s = slider(ControlId::Slider1))
         connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().slider1ButtonUp(); });
-    if (auto* s = slider("Slider2"))
+    if (auto* s = slider(ControlId::Slider2))
         connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().slider2ButtonUp(); });
-    if (auto* s = slider("SliderColorGain"))
+    if (auto* s = slider(ControlId::SliderColorGain))
         connect(s, &QAbstractSlider::sliderReleased, this,
                 [this] { m_core.colours().gainSliderButtonUp(1); });
-    if (auto* s = slider("SliderColorGain2"))
+    if (auto* s = slider(ControlId::SliderColorGain2))
         connect(s, &QAbstractSlider::sliderReleased, this,
                 [this] { m_core.colours().gainSliderButtonUp(2); });
-    if (auto* box = m_form.findChild<QCheckBox*>(QStringLiteral("chkLinkControls")))
+    if (auto* box = m_form.widget<QCheckBox>(ControlId::chkLinkControls))
         connect(box, &QCheckBox::clicked, this,
                 [this](bool ticked) { m_core.colours().chkLinkControlsClick(ticked); });
 }

@@ -15,6 +15,7 @@
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/instruments/calibrator_link.h"
 #include "spectrograph/instruments/icom_coupling.h"
+#include "spectrograph/state/control_registry.h"
 
 class QDialog;
 class QWidget;
@@ -71,13 +72,19 @@ private:
         bool enabledKnown = false;
         bool valueKnown = false;
     };
-    void mirror(const QString& name);
+    void mirror(ControlId id);
     void connectButtons();
     void connectMenus();
     // SaveAPicture with a chart code: -1 top, -4 bottom, -3 both (asked by the user).
     void savePicture(int chartCode);
     void connectBoxes();
     void connectRunControls();  // form_wiring_run.cpp
+    void connectReceiverMenus();
+    void connectRunMenus();
+    void connectColourPanels();
+    void connectReceiverPanel();
+    // Enables the entry and runs the handler when it is chosen.
+    void onEntry(ControlId id, std::function<void()> handler);
     // The receiver selection's menu state on the window: at once, or only when it changed (a kind
     // taken from a loaded file, a server or a bridge).
     void applyReceiverView();
@@ -101,7 +108,7 @@ private:
     display::ChartView* m_top = nullptr;
     display::ChartView* m_bottom = nullptr;
     QHash<QString, display::ImageView*> m_pictures;
-    QHash<QString, Mirrored> m_mirrored;
+    QHash<ControlId, Mirrored> m_mirrored;
     std::function<int(QDialog&)> m_runModal;
     QPointer<QWidget> m_voltmeterWindow;
     QPointer<QWidget> m_icomWindow;

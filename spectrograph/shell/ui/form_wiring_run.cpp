@@ -71,66 +71,67 @@ bool isRightPress(const QEvent* event) {
 }
 
 // Receiver entries by kind code.
-const std::pair<int, const char*> kReceiverEntries[] = {
-    {0, "mnuFS200"},    {1, "mnuFSX"},           {2, "mnuSDR14"},        {5, "mnuFSXdual"},
-    {6, "mnuFSX12Bit"}, {7, "mnuNetworkStream"}, {8, "mnuDualEmulator"}, {9, "mnuRTLWideSpectrum"},
-    {10, "mnuSDRPlay"}};
+const std::pair<int, ControlId> kReceiverEntries[] = {
+    {0, ControlId::mnuFS200},        {1, ControlId::mnuFSX},
+    {2, ControlId::mnuSDR14},        {5, ControlId::mnuFSXdual},
+    {6, ControlId::mnuFSX12Bit},     {7, ControlId::mnuNetworkStream},
+    {8, ControlId::mnuDualEmulator}, {9, ControlId::mnuRTLWideSpectrum},
+    {10, ControlId::mnuSDRPlay}};
 
-const std::pair<int, const char*> kIntervalEntries[] = {{100, "mnuUpdateInterval100ms"},
-                                                        {200, "mnuUpdateInterval200ms"},
-                                                        {500, "mnuUpdateInterval500ms"},
-                                                        {1000, "mnuUpdateInterval1sec"}};
+const std::pair<int, ControlId> kIntervalEntries[] = {{100, ControlId::mnuUpdateInterval100ms},
+                                                      {200, ControlId::mnuUpdateInterval200ms},
+                                                      {500, ControlId::mnuUpdateInterval500ms},
+                                                      {1000, ControlId::mnuUpdateInterval1sec}};
 
 // What the last receiver selection decided for the menus and panels, shown on the window.
 void showReceiverView(SpectrographCore& core) {
     const acquisition::ReceiverMenuView& v = core.selection().view();
     ControlSurface& ui = core.controls();
-    auto name = [](const char* n) { return QString::fromLatin1(n); };
     if (!v.receiverMenuCaption.isEmpty())
-        ui.setCaption(name("mnuReceiver"), v.receiverMenuCaption);
-    ui.setVisible(name("mnuReceiver"), v.receiverMenuVisible);
+        ui.setCaption(ControlId::mnuReceiver, v.receiverMenuCaption);
+    ui.setVisible(ControlId::mnuReceiver, v.receiverMenuVisible);
     for (const auto& [kind, entry] : kReceiverEntries)
-        ui.setChecked(name(entry), kind == v.checkedKind);
-    ui.setEnabled(name("mnuNumChannels"), v.numChannelsEnabled);
+        ui.setChecked(entry, kind == v.checkedKind);
+    ui.setEnabled(ControlId::mnuNumChannels, v.numChannelsEnabled);
     if (!v.numChannelsCaption.isEmpty())
-        ui.setCaption(name("mnuNumChannels"), v.numChannelsCaption);
+        ui.setCaption(ControlId::mnuNumChannels, v.numChannelsCaption);
     // A bridge that announced two receivers keeps the box the selection of its kind would hide.
     const state::RunState& run = core.run();
-    ui.setVisible(name("chkAvg"), v.avgVisible || (run.NetworkRcvrIsDual && run.DualSpecFile));
+    ui.setVisible(ControlId::chkAvg, v.avgVisible || (run.NetworkRcvrIsDual && run.DualSpecFile));
     if (!v.avgChecked)
-        ui.setChecked(name("chkAvg"), false);
-    ui.setEnabled(name("txtHiF"), v.hiFEnabled);
-    ui.setEnabled(name("txtLowF"), v.lowFEnabled);
-    ui.setVisible(name("cmdShowRTLWconfig"), v.configureRtlwVisible);
+        ui.setChecked(ControlId::chkAvg, false);
+    ui.setEnabled(ControlId::txtHiF, v.hiFEnabled);
+    ui.setEnabled(ControlId::txtLowF, v.lowFEnabled);
+    ui.setVisible(ControlId::cmdShowRTLWconfig, v.configureRtlwVisible);
     if (!v.adcLabel.isEmpty())
-        ui.setCaption(name("LBLADCres"), v.adcLabel);
-    ui.setVisible(name("mnuSetFS200ComPort"), v.portEntryVisible);
-    ui.setEnabled(name("mnuSetFS200ComPort"), v.portEntryEnabled);
-    ui.setVisible(name("mnuShowFS200Controls"), v.fs200EntryVisible);
+        ui.setCaption(ControlId::LBLADCres, v.adcLabel);
+    ui.setVisible(ControlId::mnuSetFS200ComPort, v.portEntryVisible);
+    ui.setEnabled(ControlId::mnuSetFS200ComPort, v.portEntryEnabled);
+    ui.setVisible(ControlId::mnuShowFS200Controls, v.fs200EntryVisible);
     if (!v.fs200EntryCaption.isEmpty())
-        ui.setCaption(name("mnuShowFS200Controls"), v.fs200EntryCaption);
-    ui.setCaption(name("FrameFS200"), v.fs200PanelCaption);
+        ui.setCaption(ControlId::mnuShowFS200Controls, v.fs200EntryCaption);
+    ui.setCaption(ControlId::FrameFS200, v.fs200PanelCaption);
     if (v.fs200PanelHidden) {
-        ui.setChecked(name("mnuShowFS200Controls"), false);
-        ui.setVisible(name("FrameFS200"), false);
-        ui.setVisible(name("FrameColorControls1"), true);
+        ui.setChecked(ControlId::mnuShowFS200Controls, false);
+        ui.setVisible(ControlId::FrameFS200, false);
+        ui.setVisible(ControlId::FrameColorControls1, true);
     }
     // The SDR-14 panel belongs to kind 2 only; another kind puts it away.
     acquisition::Sdr14Panel& sdr14 = core.sdr14().panel();
     const bool sdr14WasShown = sdr14.visible;
-    ui.setVisible(name("mnuShowSDR14Controls"), v.sdr14EntryVisible);
+    ui.setVisible(ControlId::mnuShowSDR14Controls, v.sdr14EntryVisible);
     if (!v.sdr14EntryVisible)
         sdr14.visible = false;
-    ui.setChecked(name("mnuShowSDR14Controls"), sdr14.visible);
-    ui.setVisible(name("FrameSDR14"), sdr14.visible);
+    ui.setChecked(ControlId::mnuShowSDR14Controls, sdr14.visible);
+    ui.setVisible(ControlId::FrameSDR14, sdr14.visible);
     if (sdr14.visible || sdr14WasShown)
-        ui.setVisible(name("FrameColorControls1"), !sdr14.visible);
+        ui.setVisible(ControlId::FrameColorControls1, !sdr14.visible);
 }
 
 void showIntervalChecks(SpectrographCore& core) {
     const int checked = core.runController().sweepTimer().UpdateIntervalChecks();
     for (const auto& [ms, entry] : kIntervalEntries)
-        core.controls().setChecked(QString::fromLatin1(entry), ms == checked);
+        core.controls().setChecked(entry, ms == checked);
 }
 
 }  // namespace
@@ -163,15 +164,15 @@ void FormWiring::mnuSetFS200ComPortClick() {
 void FormWiring::connectSdr14Panel() {
     acquisition::Sdr14Receiver& sdr14 = m_core.sdr14();
     acquisition::Sdr14Panel& panel = sdr14.panel();
-    auto* fftSize = m_form.findChild<QComboBox*>(QStringLiteral("ComboFFTSize"));
-    auto* gain = m_form.findChild<QComboBox*>(QStringLiteral("ComboHFGain"));
-    auto* avgs = m_form.findChild<QLineEdit*>(QStringLiteral("txtFFTAvgs"));
-    auto* maxDb = m_form.findChild<QLineEdit*>(QStringLiteral("txtSDRMaxDB"));
-    auto* minDb = m_form.findChild<QLineEdit*>(QStringLiteral("txtSDRMinDB"));
-    auto* offset = m_form.findChild<QLineEdit*>(QStringLiteral("txtSDR14offset"));
-    auto* invert = m_form.findChild<QCheckBox*>(QStringLiteral("ChkSDR14invert"));
-    auto* direct = m_form.findChild<QRadioButton*>(QStringLiteral("OptSDR14Src0"));
-    auto* preamp = m_form.findChild<QRadioButton*>(QStringLiteral("OptSDR14Src1"));
+    auto* fftSize = m_form.widget<QComboBox>(ControlId::ComboFFTSize);
+    auto* gain = m_form.widget<QComboBox>(ControlId::ComboHFGain);
+    auto* avgs = m_form.widget<QLineEdit>(ControlId::txtFFTAvgs);
+    auto* maxDb = m_form.widget<QLineEdit>(ControlId::txtSDRMaxDB);
+    auto* minDb = m_form.widget<QLineEdit>(ControlId::txtSDRMinDB);
+    auto* offset = m_form.widget<QLineEdit>(ControlId::txtSDR14offset);
+    auto* invert = m_form.widget<QCheckBox>(ControlId::ChkSDR14invert);
+    auto* direct = m_form.widget<QRadioButton>(ControlId::OptSDR14Src0);
+    auto* preamp = m_form.widget<QRadioButton>(ControlId::OptSDR14Src1);
     if (!fftSize || !gain || !avgs || !maxDb || !minDb || !offset || !invert || !direct || !preamp)
         return;
     // What start-up read from the options, shown once the window is shown.
@@ -210,13 +211,13 @@ void FormWiring::connectSdr14Panel() {
     connect(minDb, &QLineEdit::returnPressed, this, [&sdr14] { sdr14.txtSDRMinDB_Enter(); });
     connect(direct, &QRadioButton::clicked, this, [&sdr14] { sdr14.OptSDR14Src_Click(0); });
     connect(preamp, &QRadioButton::clicked, this, [&sdr14] { sdr14.OptSDR14Src_Click(1); });
-    if (QAction* entry = m_form.action(QStringLiteral("mnuShowSDR14Controls"))) {
+    if (QAction* entry = m_form.action(ControlId::mnuShowSDR14Controls)) {
         entry->setEnabled(true);
         connect(entry, &QAction::triggered, this, [this, &sdr14] {
             const bool shown = sdr14.mnuShowSDR14Controls_Click();
-            m_form.setChecked(QStringLiteral("mnuShowSDR14Controls"), shown);
-            m_form.setVisible(QStringLiteral("FrameSDR14"), shown);
-            m_form.setVisible(QStringLiteral("FrameColorControls1"), !shown);
+            m_form.setChecked(ControlId::mnuShowSDR14Controls, shown);
+            m_form.setVisible(ControlId::FrameSDR14, shown);
+            m_form.setVisible(ControlId::FrameColorControls1, !shown);
         });
     }
 }
@@ -233,12 +234,12 @@ FormWiring::~FormWiring() {
 void FormWiring::mnuVoltmeterClick() {
     instruments::Voltmeter& meter = m_core.voltmeter();
     const bool on = meter.mnuVoltmeter_Click();
-    m_form.setChecked(QStringLiteral("mnuVoltmeter"), on);
+    m_form.setChecked(ControlId::mnuVoltmeter, on);
     if (!on || m_voltmeterWindow)
         return;
     auto* window = new instruments::FrmVoltMeter(meter, &m_form);
     connect(window, &instruments::FrmVoltMeter::closed, this,
-            [this] { m_form.setChecked(QStringLiteral("mnuVoltmeter"), false); });
+            [this] { m_form.setChecked(ControlId::mnuVoltmeter, false); });
     m_voltmeterWindow = window;
     window->show();
 }
@@ -318,177 +319,36 @@ void FormWiring::connectInstruments() {
     SpectrographCore& core = m_core;
     core.icom().setWindows(this);
     core.calibrator().setWindows(this);
-    if (QAction* tuneMode = m_form.action(QStringLiteral("mnu8500TuneMode"))) {
+    if (QAction* tuneMode = m_form.action(ControlId::mnu8500TuneMode)) {
         tuneMode->setEnabled(true);
         connect(tuneMode, &QAction::triggered, this, [this, &core] {
             const bool on = core.icom().mnu8500TuneModeClick();
-            m_form.setChecked(QStringLiteral("mnu8500TuneMode"), on);
+            m_form.setChecked(ControlId::mnu8500TuneMode, on);
         });
     }
-    if (QAction* calibrate = m_form.action(QStringLiteral("mnuViewCalibrator"))) {
+    if (QAction* calibrate = m_form.action(ControlId::mnuViewCalibrator)) {
         calibrate->setEnabled(true);
         connect(calibrate, &QAction::triggered, this, [&core] { (void)core.calibrator().show(); });
     }
 }
 
+void FormWiring::onEntry(ControlId id, std::function<void()> handler) {
+    QAction* a = m_form.action(id);
+    if (!a)
+        return;
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+}
+
 void FormWiring::connectRunControls() {
-    SpectrographCore& core = m_core;
-    auto on = [this](const char* name, std::function<void()> handler) {
-        QAction* a = m_form.action(QString::fromLatin1(name));
-        if (!a)
-            return;
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    };
-    auto receiver = [&](const char* name, void (acquisition::ReceiverSelection::*click)()) {
-        on(name, [this, &core, click] {
-            (core.selection().*click)();
-            applyReceiverView();
-        });
-    };
-    using Selection = acquisition::ReceiverSelection;
-    receiver("mnuFS200", &Selection::mnuFS200_Click);
-    receiver("mnuFSX", &Selection::mnuFSX_Click);
-    receiver("mnuFSX12Bit", &Selection::mnuFSX12Bit_Click);
-    receiver("mnuFSXdual", &Selection::mnuFSXdual_Click);
-    receiver("mnuDualEmulator", &Selection::mnuDualEmulator_Click);
-    receiver("mnuSDR14", &Selection::mnuSDR14_Click);
-    receiver("mnuNetworkStream", &Selection::mnuNetworkStream_Click);
-    receiver("mnuRTLWideSpectrum", &Selection::mnuRTLWideSpectrum_Click);
-    receiver("mnuNumChannels", &Selection::mnuNumChannels_Click);
-    on("mnuSDRPlay", [this, &core] {
-        core.runController().mnuSDRPlay_Click();
-        applyReceiverView();
-    });
-    for (const auto& [ms, entry] : kIntervalEntries)
-        on(entry, [&core, ms = ms] {
-            core.runController().sweepTimer().mnuUpdateInterval_Click(ms);
-            showIntervalChecks(core);
-        });
-    on("mnuStartTrace", [&core] { core.runController().mnuStartTrace_Click(); });
-    on("mnuSetFS200ComPort", [this] { mnuSetFS200ComPortClick(); });
-    on("mnuVoltmeter", [this] { mnuVoltmeterClick(); });
-    on("mnuView8500", [this] { mnuView8500Click(); });
-    connectInstruments();
-    // "Track Rcvr Freq": an option kept for the receiver coupling.
-    on("mnuTrack", [this, &core] {
-        bool& track = core.options().TrackF;
-        track = !track;
-        m_form.setChecked(QStringLiteral("mnuTrack"), track);
-        core.settings().setValue(display::kDisplayApp, QStringLiteral("Settings"), QStringLiteral("TrackF"),
-                                 track ? QStringLiteral("True") : QStringLiteral("False"));
-    });
-    on("mnuRadioBridgeIP", [&core] { core.runController().mnuRadioBridgeIP_Click(); });
-    on("mnuRadioBridgePort", [&core] { core.runController().mnuRadioBridgePort_Click(); });
-    on("mnuDisplayedSweeps", [this] {
-        m_core.waterfall().mnuDisplayedSweepsClick();
-        m_form.setDisplayedSweeps(m_core.display().SW);
-    });
-    on("mnuSigDigits", [&core] { core.waterfall().mnuSigDigitsClick(); });
-    on("mnuShowMilliseconds", [&core] { core.waterfall().mnuShowMillisecondsClick(); });
-    on("mnuLoadColorFile2", [&core] { core.colours().PickColorFile(); });
-    on("mnuFixedOffset", [&core] { core.colours().mnuFixedOffsetClick(); });
-    on("mnuResetOffsettoZero", [&core] { core.colours().mnuResetOffsettoZeroClick(); });
-    on("mnuResetColortoRemote", [&core] { core.colours().mnuResetColortoRemoteClick(); });
-
-    // Boxes acting on Enter.
-    auto enter = [this](const char* name, std::function<void(const QString&)> handler) {
-        auto* box = m_form.findChild<QLineEdit*>(QString::fromLatin1(name));
-        if (!box)
-            return;
-        connect(box, &QLineEdit::returnPressed, this,
-                [box, handler = std::move(handler)] { handler(box->text()); });
-    };
-    enter("txtSFactor", [&core](const QString& text) { core.waterfall().txtSFactorEnter(text); });
-    enter("txtColorOffset", [&core](const QString& text) { core.colours().txtColorOffsetEnter(1, text); });
-    enter("txtColorOffset2", [&core](const QString& text) { core.colours().txtColorOffsetEnter(2, text); });
-    enter("txtColorGain", [&core](const QString& text) { core.colours().txtColorGainEnter(1, text); });
-    enter("txtColorGain2", [&core](const QString& text) { core.colours().txtColorGainEnter(2, text); });
-    // The offset boxes start hidden; what the mirror last showed must say so.
-    for (const auto& name : {QStringLiteral("txtColorOffset"), QStringLiteral("txtColorOffset2")})
-        if (auto* box = m_form.findChild<QLineEdit*>(name))
-            m_mirrored[name].visible = !box->isHidden();
-    for (const int chart : {1, 2}) {
-        const QString suffix = chart == 1 ? QString() : QStringLiteral("2");
-        // A right click on a slider offers its text box; Escape in a gain box returns to the slider.
-        if (auto* s = m_form.findChild<QAbstractSlider*>(chart == 1 ? QStringLiteral("Slider1")
-                                                                    : QStringLiteral("Slider2")))
-            new EventHook(s, [&core, chart](QEvent* e) {
-                if (isRightPress(e))
-                    core.colours().sliderRightDown(chart);
-            });
-        if (auto* s = m_form.findChild<QAbstractSlider*>(QStringLiteral("SliderColorGain") + suffix))
-            new EventHook(s, [&core, chart](QEvent* e) {
-                if (isRightPress(e))
-                    core.colours().gainSliderRightDown(chart);
-            });
-        if (auto* box = m_form.findChild<QLineEdit*>(QStringLiteral("txtColorGain") + suffix)) {
-            // The right click toggles from what the logic knows: tell it the box starts hidden.
-            core.controlModel().setVisible(box->objectName(), !box->isHidden());
-            new EventHook(box, [&core, chart](QEvent* e) {
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-                    core.colours().txtColorGainEscape(chart);
-            });
-        }
-    }
-    // The sliders' positions are what their button-up actions read.
-    for (const auto& name : {QStringLiteral("Slider1"), QStringLiteral("Slider2"),
-                             QStringLiteral("SliderColorGain"), QStringLiteral("SliderColorGain2")})
-        if (auto* s = m_form.findChild<QAbstractSlider*>(name))
-            connect(s, &QAbstractSlider::valueChanged, this, [this, name](int value) {
-                m_mirrored[name].value = value;
-                m_core.controlModel().setValue(name, value);
-            });
-
-    // The receiver panel.
-    auto button = [this](const char* name, std::function<void()> handler) {
-        auto* b = m_form.findChild<QPushButton*>(QString::fromLatin1(name));
-        if (!b)
-            return;
-        b->setEnabled(true);
-        connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
-    };
-    button("cmdReadInput", [&core] { core.serial().cmdReadInput_Click(); });
-    // "Configure RTLW": the wide-spectrum options and the outside program's file in its folder.
-    button("cmdShowRTLWconfig", [this, &core] {
-        instruments::RtlwConfig config(core.settings());
-        // The folder made at start may have been removed since.
-        QString folder = core.shell().RTLWDir;
-        while (folder.endsWith(QLatin1Char('/')))
-            folder.chop(1);
-        QDir().mkpath(folder);
-        instruments::FormRTLW dialog(
-            config, folder, [&core](const QString& text) { core.prompts().message(text); }, &m_form);
-        runModal(dialog);
-    });
-    button("cmdResetDDS", [&core] { core.serial().cmdResetDDS_Click(); });
-    button("cmdSetDDStoF", [this] {
-        const auto* box = m_form.findChild<QLineEdit*>(QStringLiteral("txtDDSFreq"));
-        m_core.serial().cmdSetDDStoF_Click(box ? common::val(box->text()) : 0.0);
-    });
-    connect(&core.serial(), &acquisition::SerialReceiver::inputLabelChanged, this,
-            [this](const QString& text) { m_form.setCaption(QStringLiteral("LBLiNPUT"), text); });
-    // "Show FS200 Controls": the receiver panel or the "Receiver 1" colour panel. The entry's
-    // check mark leads, as the flag read at start is not shown on the window.
-    on("mnuShowFS200Controls", [this, &core] {
-        core.run().ShowFS200 = !m_form.isChecked(QStringLiteral("mnuShowFS200Controls"));
-        core.serial().mnuShowFS200Controls_Click();
-    });
-    connect(&core.serial(), &acquisition::SerialReceiver::controlsPanelToggled, this, [this](bool shown) {
-        m_form.setChecked(QStringLiteral("mnuShowFS200Controls"), shown);
-        m_form.setVisible(QStringLiteral("FrameFS200"), shown);
-        m_form.setVisible(QStringLiteral("FrameColorControls1"), !shown);
-    });
+    connectReceiverMenus();
+    connectRunMenus();
+    connectColourPanels();
+    connectReceiverPanel();
     connectSdr14Panel();
-    // "Sweep Process Buffer": the ring's backlog label.
-    on("mnuSweepProcessBuffer", [this, &core] {
-        const bool shown = core.runController().sweepTimer().mnuSweepProcessBuffer_Click();
-        m_form.setChecked(QStringLiteral("mnuSweepProcessBuffer"), shown);
-        m_form.setVisible(QStringLiteral("LBLBuff"), shown);
-    });
-
+    SpectrographCore& core = m_core;
     // "Avg": with two receivers both charts show averages while it is ticked (also by the A key).
-    if (auto* avg = m_form.findChild<QCheckBox*>(QStringLiteral("chkAvg")))
+    if (auto* avg = m_form.widget<QCheckBox>(ControlId::chkAvg))
         connect(avg, &QCheckBox::toggled, this, [this](bool ticked) { m_core.display().ShowAvg = ticked; });
 
     // Selections made before the window shows (start-up) or by a run start (not its end) reach the menus too.
@@ -503,6 +363,177 @@ void FormWiring::connectRunControls() {
     connect(&core.runController(), &acquisition::RunController::startButtonChanged, this, [&core, refresh] {
         if (core.run().StartingRun)
             refresh();
+    });
+}
+
+// The receiver kinds, the channel count and the update intervals.
+void FormWiring::connectReceiverMenus() {
+    SpectrographCore& core = m_core;
+    auto on = [this](ControlId id, std::function<void()> handler) { onEntry(id, std::move(handler)); };
+    auto receiver = [&](ControlId id, void (acquisition::ReceiverSelection::*click)()) {
+        on(id, [this, &core, click] {
+            (core.selection().*click)();
+            applyReceiverView();
+        });
+    };
+    using Selection = acquisition::ReceiverSelection;
+    receiver(ControlId::mnuFS200, &Selection::mnuFS200_Click);
+    receiver(ControlId::mnuFSX, &Selection::mnuFSX_Click);
+    receiver(ControlId::mnuFSX12Bit, &Selection::mnuFSX12Bit_Click);
+    receiver(ControlId::mnuFSXdual, &Selection::mnuFSXdual_Click);
+    receiver(ControlId::mnuDualEmulator, &Selection::mnuDualEmulator_Click);
+    receiver(ControlId::mnuSDR14, &Selection::mnuSDR14_Click);
+    receiver(ControlId::mnuNetworkStream, &Selection::mnuNetworkStream_Click);
+    receiver(ControlId::mnuRTLWideSpectrum, &Selection::mnuRTLWideSpectrum_Click);
+    receiver(ControlId::mnuNumChannels, &Selection::mnuNumChannels_Click);
+    on(ControlId::mnuSDRPlay, [this, &core] {
+        core.runController().mnuSDRPlay_Click();
+        applyReceiverView();
+    });
+    for (const auto& [ms, entry] : kIntervalEntries)
+        on(entry, [&core, ms = ms] {
+            core.runController().sweepTimer().mnuUpdateInterval_Click(ms);
+            showIntervalChecks(core);
+        });
+}
+
+// The trace, the instruments, the displayed sweeps and the colour menu's commands.
+void FormWiring::connectRunMenus() {
+    SpectrographCore& core = m_core;
+    auto on = [this](ControlId id, std::function<void()> handler) { onEntry(id, std::move(handler)); };
+    on(ControlId::mnuStartTrace, [&core] { core.runController().mnuStartTrace_Click(); });
+    on(ControlId::mnuSetFS200ComPort, [this] { mnuSetFS200ComPortClick(); });
+    on(ControlId::mnuVoltmeter, [this] { mnuVoltmeterClick(); });
+    on(ControlId::mnuView8500, [this] { mnuView8500Click(); });
+    connectInstruments();
+    // "Track Rcvr Freq": an option kept for the receiver coupling.
+    on(ControlId::mnuTrack, [this, &core] {
+        bool& track = core.options().TrackF;
+        track = !track;
+        m_form.setChecked(ControlId::mnuTrack, track);
+        core.settings().setValue(display::kDisplayApp, QStringLiteral("Settings"), QStringLiteral("TrackF"),
+                                 track ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    on(ControlId::mnuRadioBridgeIP, [&core] { core.runController().mnuRadioBridgeIP_Click(); });
+    on(ControlId::mnuRadioBridgePort, [&core] { core.runController().mnuRadioBridgePort_Click(); });
+    on(ControlId::mnuDisplayedSweeps, [this] {
+        m_core.waterfall().mnuDisplayedSweepsClick();
+        m_form.setDisplayedSweeps(m_core.display().SW);
+    });
+    on(ControlId::mnuSigDigits, [&core] { core.waterfall().mnuSigDigitsClick(); });
+    on(ControlId::mnuShowMilliseconds, [&core] { core.waterfall().mnuShowMillisecondsClick(); });
+    on(ControlId::mnuLoadColorFile2, [&core] { core.colours().PickColorFile(); });
+    on(ControlId::mnuFixedOffset, [&core] { core.colours().mnuFixedOffsetClick(); });
+    on(ControlId::mnuResetOffsettoZero, [&core] { core.colours().mnuResetOffsettoZeroClick(); });
+    on(ControlId::mnuResetColortoRemote, [&core] { core.colours().mnuResetColortoRemoteClick(); });
+}
+
+// The colour panels' boxes and sliders, both ways between the widgets and the control model.
+void FormWiring::connectColourPanels() {
+    SpectrographCore& core = m_core;
+    // Boxes acting on Enter.
+    auto enter = [this](ControlId id, std::function<void(const QString&)> handler) {
+        auto* box = m_form.widget<QLineEdit>(id);
+        if (!box)
+            return;
+        connect(box, &QLineEdit::returnPressed, this,
+                [box, handler = std::move(handler)] { handler(box->text()); });
+    };
+    enter(ControlId::txtSFactor, [&core](const QString& text) { core.waterfall().txtSFactorEnter(text); });
+    enter(ControlId::txtColorOffset,
+          [&core](const QString& text) { core.colours().txtColorOffsetEnter(1, text); });
+    enter(ControlId::txtColorOffset2,
+          [&core](const QString& text) { core.colours().txtColorOffsetEnter(2, text); });
+    enter(ControlId::txtColorGain,
+          [&core](const QString& text) { core.colours().txtColorGainEnter(1, text); });
+    enter(ControlId::txtColorGain2,
+          [&core](const QString& text) { core.colours().txtColorGainEnter(2, text); });
+    // The offset boxes start hidden; what the mirror last showed must say so.
+    for (const ControlId name : {ControlId::txtColorOffset, ControlId::txtColorOffset2})
+        if (auto* box = m_form.widget<QLineEdit>(name))
+            m_mirrored[name].visible = !box->isHidden();
+    for (const int chart : {1, 2}) {
+        const bool first = chart == 1;
+        // A right click on a slider offers its text box; Escape in a gain box returns to the slider.
+        if (auto* s = m_form.widget<QAbstractSlider>(first ? ControlId::Slider1 : ControlId::Slider2))
+            new EventHook(s, [&core, chart](QEvent* e) {
+                if (isRightPress(e))
+                    core.colours().sliderRightDown(chart);
+            });
+        if (auto* s = m_form.widget<QAbstractSlider>(first ? ControlId::SliderColorGain
+                                                           : ControlId::SliderColorGain2))
+            new EventHook(s, [&core, chart](QEvent* e) {
+                if (isRightPress(e))
+                    core.colours().gainSliderRightDown(chart);
+            });
+        const ControlId gainBox = first ? ControlId::txtColorGain : ControlId::txtColorGain2;
+        if (auto* box = m_form.widget<QLineEdit>(gainBox)) {
+            // The right click toggles from what the logic knows: tell it the box starts hidden.
+            core.controlModel().setVisible(gainBox, !box->isHidden());
+            new EventHook(box, [&core, chart](QEvent* e) {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                    core.colours().txtColorGainEscape(chart);
+            });
+        }
+    }
+    // The sliders' positions are what their button-up actions read.
+    for (const ControlId name :
+         {ControlId::Slider1, ControlId::Slider2, ControlId::SliderColorGain, ControlId::SliderColorGain2})
+        if (auto* s = m_form.widget<QAbstractSlider>(name))
+            connect(s, &QAbstractSlider::valueChanged, this, [this, name](int value) {
+                m_mirrored[name].value = value;
+                m_core.controlModel().setValue(name, value);
+            });
+}
+
+// The receiver panel's buttons and entries, and the backlog label's entry.
+void FormWiring::connectReceiverPanel() {
+    SpectrographCore& core = m_core;
+    auto on = [this](ControlId id, std::function<void()> handler) { onEntry(id, std::move(handler)); };
+    // The receiver panel.
+    auto button = [this](ControlId id, std::function<void()> handler) {
+        auto* b = m_form.widget<QPushButton>(id);
+        if (!b)
+            return;
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
+    };
+    button(ControlId::cmdReadInput, [&core] { core.serial().cmdReadInput_Click(); });
+    // "Configure RTLW": the wide-spectrum options and the outside program's file in its folder.
+    button(ControlId::cmdShowRTLWconfig, [this, &core] {
+        instruments::RtlwConfig config(core.settings());
+        // The folder made at start may have been removed since.
+        QString folder = core.shell().RTLWDir;
+        while (folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        QDir().mkpath(folder);
+        instruments::FormRTLW dialog(
+            config, folder, [&core](const QString& text) { core.prompts().message(text); }, &m_form);
+        runModal(dialog);
+    });
+    button(ControlId::cmdResetDDS, [&core] { core.serial().cmdResetDDS_Click(); });
+    button(ControlId::cmdSetDDStoF, [this] {
+        const auto* box = m_form.widget<QLineEdit>(ControlId::txtDDSFreq);
+        m_core.serial().cmdSetDDStoF_Click(box ? common::val(box->text()) : 0.0);
+    });
+    connect(&core.serial(), &acquisition::SerialReceiver::inputLabelChanged, this,
+            [this](const QString& text) { m_form.setCaption(ControlId::LBLiNPUT, text); });
+    // "Show FS200 Controls": the receiver panel or the "Receiver 1" colour panel. The entry's
+    // check mark leads, as the flag read at start is not shown on the window.
+    on(ControlId::mnuShowFS200Controls, [this, &core] {
+        core.run().ShowFS200 = !m_form.isChecked(ControlId::mnuShowFS200Controls);
+        core.serial().mnuShowFS200Controls_Click();
+    });
+    connect(&core.serial(), &acquisition::SerialReceiver::controlsPanelToggled, this, [this](bool shown) {
+        m_form.setChecked(ControlId::mnuShowFS200Controls, shown);
+        m_form.setVisible(ControlId::FrameFS200, shown);
+        m_form.setVisible(ControlId::FrameColorControls1, !shown);
+    });
+    // "Sweep Process Buffer": the ring's backlog label.
+    on(ControlId::mnuSweepProcessBuffer, [this, &core] {
+        const bool shown = core.runController().sweepTimer().mnuSweepProcessBuffer_Click();
+        m_form.setChecked(ControlId::mnuSweepProcessBuffer, shown);
+        m_form.setVisible(ControlId::LBLBuff, shown);
     });
 }
 

@@ -21,16 +21,16 @@ StationWindows::StationWindows(StationServices services)
                           [] { return desktop::IsInternetConnected(); }, m_s.updaterProgram,
                           [this] { m_s.form.close(); }, m_s.newsHost, m_s.version}) {
     FormMain& form = m_s.form;
-    QAction* identity = form.action(QStringLiteral("mnuIdentity"));
+    QAction* identity = form.action(ControlId::mnuIdentity);
     identity->setEnabled(true);
     connect(identity, &QAction::triggered, this, &StationWindows::mnuIdentityClick);
-    QAction* updates = form.action(QStringLiteral("mnuCheckForUpdates"));
+    QAction* updates = form.action(ControlId::mnuCheckForUpdates);
     updates->setEnabled(true);
     connect(updates, &QAction::triggered, this, [this] { CheckForNews(1); });
-    QAction* autoSave = form.action(QStringLiteral("mnuImageAutoSave"));
+    QAction* autoSave = form.action(ControlId::mnuImageAutoSave);
     autoSave->setEnabled(true);
     connect(autoSave, &QAction::triggered, this, &StationWindows::mnuImageAutoSaveClick);
-    QAction* masterIndex = form.action(QStringLiteral("mnuCreateMasterIndex"));
+    QAction* masterIndex = form.action(ControlId::mnuCreateMasterIndex);
     masterIndex->setEnabled(true);
     connect(masterIndex, &QAction::triggered, this, &StationWindows::mnuCreateMasterIndexClick);
 }
@@ -48,7 +48,7 @@ void StationWindows::mnuIdentityClick() {
 }
 
 void StationWindows::mnuImageAutoSaveClick() {
-    QAction* entry = m_s.form.action(QStringLiteral("mnuImageAutoSave"));
+    QAction* entry = m_s.form.action(ControlId::mnuImageAutoSave);
     FormImageAutoSave window(
         m_s.options, m_s.reader, m_s.prompts, [entry](bool anySaved) { entry->setChecked(anySaved); },
         &m_s.form);
