@@ -52,8 +52,8 @@ namespace spectrograph::program {
 namespace {
 
 // A menu entry made usable and connected to a command.
-QAction* bindEntry(Program& p, const char* name, std::function<void()> click) {
-    QAction* entry = p.window.form.action(QString::fromLatin1(name));
+QAction* bindEntry(Program& p, ControlId id, std::function<void()> click) {
+    QAction* entry = p.window.form.action(id);
     entry->setEnabled(true);
     QObject::connect(entry, &QAction::triggered, &p.window.form, [click = std::move(click)] { click(); });
     return entry;
@@ -195,18 +195,18 @@ std::shared_ptr<void> bindAnnotations(Program& p) {
         QDir(p.state.dataFolder).filePath(QStringLiteral("Annotations.txt")), &p.window.form);
     auto& table = p.peers.annotationTable;
     QAction* show = p.window.form.action(ControlId::mnuShowAnnotations);
-    bindEntry(p, "mnuShowAnnotations", [&table, show] {
+    bindEntry(p, ControlId::mnuShowAnnotations, [&table, show] {
         table.mnuShowAnnotations_Click();
         show->setChecked(table.ShowAnnotations());
     });
-    bindEntry(p, "mnuShowAnnotationsWindow", [w = windows.get()] { w->showNotePad(); });
+    bindEntry(p, ControlId::mnuShowAnnotationsWindow, [w = windows.get()] { w->showNotePad(); });
     return windows;
 }
 
 // Banners: the two pictures, a click opens the banner window (not in client mode).
 std::shared_ptr<void> bindBanners(Program& p) {
     auto& form = p.window.form;
-    for (QFrame* frame : form.findChildren<QFrame*>(QStringLiteral("PicBanner"))) {
+    for (QFrame* frame : form.findChildren<QFrame*>(controlName(ControlId::PicBanner))) {
         const int which = frame->property("index").toInt();
         auto* view = new display::BannerView(p.peers.bannerPictures.PicBanner(which), which, frame);
         auto* layout = new QVBoxLayout(frame);
@@ -256,11 +256,11 @@ std::shared_ptr<void> bindSchedules(Program& p) {
     QObject::connect(form.widget<QTimer>(ControlId::Timer1), &QTimer::timeout, &form,
                      [s] { s->timer().Timer1_Timer(); });
     for (const auto& [name, click] :
-         {std::pair<const char*, std::function<void()>>{"mnuRunTimedSweep",
-                                                        [s] { s->commands().mnuRunTimedSweep_Click(); }},
-          {"mnuRunFromScheduleFile", [s] { s->commands().mnuRunFromScheduleFile_Click(); }},
-          {"mnuDorvane", [s] { s->showRunFromSchedFile(); }}}) {
-        QAction* entry = form.action(QString::fromLatin1(name));
+         {std::pair<ControlId, std::function<void()>>{ControlId::mnuRunTimedSweep,
+                                                      [s] { s->commands().mnuRunTimedSweep_Click(); }},
+          {ControlId::mnuRunFromScheduleFile, [s] { s->commands().mnuRunFromScheduleFile_Click(); }},
+          {ControlId::mnuDorvane, [s] { s->showRunFromSchedFile(); }}}) {
+        QAction* entry = form.action(name);
         entry->setEnabled(true);
         QObject::connect(entry, &QAction::triggered, &form, [entry, click = click](bool checked) {
             // The command itself decides the check mark.
@@ -310,10 +310,10 @@ std::shared_ptr<void> bindPriority(Program& p) {
     shell::ProgramPriority* priority = c->priority.get();
     p.setPriority = [priority](int priorityClass) { priority->SetPriority(priorityClass); };
     for (const auto& [name, click] :
-         {std::pair{"mnuPriorityNormal", &shell::ProgramPriority::mnuPriorityNormalClick},
-          std::pair{"mnuPriorityAboveNormal", &shell::ProgramPriority::mnuPriorityAboveNormalClick},
-          std::pair{"mnuPriorityHigh", &shell::ProgramPriority::mnuPriorityHighClick},
-          std::pair{"mnuPriorityRealTime", &shell::ProgramPriority::mnuPriorityRealTimeClick}})
+         {std::pair{ControlId::mnuPriorityNormal, &shell::ProgramPriority::mnuPriorityNormalClick},
+          std::pair{ControlId::mnuPriorityAboveNormal, &shell::ProgramPriority::mnuPriorityAboveNormalClick},
+          std::pair{ControlId::mnuPriorityHigh, &shell::ProgramPriority::mnuPriorityHighClick},
+          std::pair{ControlId::mnuPriorityRealTime, &shell::ProgramPriority::mnuPriorityRealTimeClick}})
         bindEntry(p, name, [priority, click = click] { (priority->*click)(); });
     return c;
 }
@@ -343,7 +343,7 @@ std::shared_ptr<void> bindHelp(Program& p) {
 }
 
 std::shared_ptr<void> bindCombine(Program& p) {
-    bindEntry(p, "mnuCombineDataFiles", [&p] {
+    bindEntry(p, ControlId::mnuCombineDataFiles, [&p] {
         datafiles::mnuCombineDataFiles_Click(
             datafiles::CombineServices{*p.platform.settings,
                                        p.window.prompts,
@@ -362,8 +362,8 @@ std::shared_ptr<void> bindPublisher(Program& p) {
     auto& publisher = p.peers.publisher;
     QObject::connect(p.window.form.action(ControlId::mnuMakePublic), &QAction::triggered, &p.window.form,
                      [&publisher] { publisher.mnuMakePublic_Click(); });
-    bindEntry(p, "mnuShowPublisher", [&publisher] { publisher.mnuShowPublisher_Click(); });
-    bindEntry(p, "mnuLocalConnection", [&p] {
+    bindEntry(p, ControlId::mnuShowPublisher, [&publisher] { publisher.mnuShowPublisher_Click(); });
+    bindEntry(p, ControlId::mnuLocalConnection, [&p] {
         auto* window = new network::FormLocalConnection(
             p.state.options, p.state.run.isServerMode(), *p.platform.settings, p.window.prompts,
             p.peers.publisher, desktop::systemNetworkLinks(), &p.window.form);
@@ -375,7 +375,7 @@ std::shared_ptr<void> bindPublisher(Program& p) {
 // Acting as the strip chart's data source, and its connection window.
 std::shared_ptr<void> bindStripChart(Program& p) {
     QAction* actAsUds = p.window.form.action(ControlId::mnuActAsHalvikUDS);
-    bindEntry(p, "mnuActAsHalvikUDS", [&p, actAsUds] {
+    bindEntry(p, ControlId::mnuActAsHalvikUDS, [&p, actAsUds] {
         auto& options = p.state.options;
         options.ActAsHalvikUDS = !options.ActAsHalvikUDS;
         actAsUds->setChecked(options.ActAsHalvikUDS);
@@ -387,18 +387,18 @@ std::shared_ptr<void> bindStripChart(Program& p) {
             QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("ActAsHalvikUDS"),
             options.ActAsHalvikUDS ? QStringLiteral("True") : QStringLiteral("False"));
     });
-    bindEntry(p, "mnuHalvikUDSConnection", [&p] { p.peers.showUdsForm(); });
+    bindEntry(p, ControlId::mnuHalvikUDSConnection, [&p] { p.peers.showUdsForm(); });
     return nullptr;
 }
 
 // The planner's information stream: its options and the connection.
 std::shared_ptr<void> bindInformationStream(Program& p) {
-    bindEntry(p, "mnuDorvane_JIS_Options", [&p] {
+    bindEntry(p, ControlId::mnuDorvane_JIS_Options, [&p] {
         network::FormJISoptions window(p.state.options, *p.platform.settings, &p.window.form);
         window.exec();
     });
     QAction* connect = p.window.form.action(ControlId::mnuConnectToDorvane);
-    bindEntry(p, "mnuConnectToDorvane", [&p, connect] {
+    bindEntry(p, ControlId::mnuConnectToDorvane, [&p, connect] {
         p.peers.informationStream.mnuConnectToDorvane_Click();
         connect->setChecked(p.state.options.JISstreamOn);
     });
@@ -408,7 +408,7 @@ std::shared_ptr<void> bindInformationStream(Program& p) {
 // The recorder's messenger window: a second click raises the open one.
 std::shared_ptr<void> bindMessenger(Program& p) {
     auto window = std::make_shared<QPointer<network::FormHVM>>();
-    bindEntry(p, "mnuHVMLink", [&p, window] {
+    bindEntry(p, ControlId::mnuHVMLink, [&p, window] {
         if (!*window)
             *window = new network::FormHVM(p.state.options, *p.platform.settings, &p.window.form);
         (*window)->show();
@@ -429,7 +429,7 @@ std::shared_ptr<void> bindAntenna(Program& p) {
     a->link = std::make_unique<network::AntennaLink>(
         network::AntennaLink::Services{p.state.options, *p.platform.settings, *a->secrets});
     p.antenna = a->link.get();
-    bindEntry(p, "mnuAntennaLink", [&p, a = a.get()] {
+    bindEntry(p, ControlId::mnuAntennaLink, [&p, a = a.get()] {
         if (!a->window)
             a->window = new network::FormAntennaLink(*a->link, p.window.prompts, &p.window.form);
         a->window->show();

@@ -47,8 +47,8 @@ constexpr int kBacklogWidth = 60;  // LBLBuff
 
 // Controls of one colour panel: offset label and slider, then gain label and slider, each slider
 // as long as the other (the typed values' boxes take their sliders' places).
-void placeColourPanel(QHash<QString, QRect>& p, const QString& offsetLabel, const QString& offset,
-                      const QString& gainLabel, const QString& gain) {
+void placeColourPanel(QMap<ControlId, QRect>& p, ControlId offsetLabel, ControlId offset, ControlId gainLabel,
+                      ControlId gain) {
     const QRect offsetSlider(6, 18, kPanelInner - 12, 20);
     const QRect gainSlider(6, 56, kPanelInner - 12, 20);
     p.insert(offsetLabel, QRect(6, 2, kPanelInner - 12, kLineHeight));
@@ -57,109 +57,107 @@ void placeColourPanel(QHash<QString, QRect>& p, const QString& offsetLabel, cons
     p.insert(gain, gainSlider);
 }
 
-using Places = QHash<QString, QRect>;
+using Places = QMap<ControlId, QRect>;
 
 // Status line and read-outs along the top, the ADC label and the backlog below; the status line's place.
 QRect placeReadOuts(Places& p, const FrameLayoutInput& in, int chartWidth) {
     const QRect status(kMargin, 2, 0, kLineHeight);
     const int statusWidth = chartWidth - (in.sweepsWidth + in.clientsWidth + in.xyWidth + 5);
     const QRect cs(status.topLeft(), QSize(std::max(statusWidth, 1), kLineHeight));
-    p.insert(QStringLiteral("LBLCS"), cs);
+    p.insert(ControlId::LBLCS, cs);
     const QRect sweeps(cs.x() + cs.width() + 5, cs.y(), in.sweepsWidth, kLineHeight);
     const QRect clients(sweeps.x() + sweeps.width() + 5, cs.y(), in.clientsWidth, kLineHeight);
-    p.insert(QStringLiteral("LBLSweeps"), sweeps);
-    p.insert(QStringLiteral("LBLClients"), clients);
-    p.insert(QStringLiteral("LBLXY"),
-             QRect(clients.x() + clients.width() + 5, cs.y(), in.xyWidth, kLineHeight));
+    p.insert(ControlId::LBLSweeps, sweeps);
+    p.insert(ControlId::LBLClients, clients);
+    p.insert(ControlId::LBLXY, QRect(clients.x() + clients.width() + 5, cs.y(), in.xyWidth, kLineHeight));
     const QRect adc(kMargin, cs.y() + cs.height() + 1, 220, kLineHeight);
-    p.insert(QStringLiteral("LBLADCres"), adc);
+    p.insert(ControlId::LBLADCres, adc);
     // The backlog below the sweep count, right of the ADC label when that is in the way, and
     // within the chart's width (the snapshot button lies beyond it).
     const int backlogLeft =
         std::min(std::max(sweeps.x(), adc.x() + adc.width() + 6), kMargin + chartWidth - kBacklogWidth);
-    p.insert(QStringLiteral("LBLBuff"), QRect(backlogLeft, adc.y(), kBacklogWidth, kLineHeight));
+    p.insert(ControlId::LBLBuff, QRect(backlogLeft, adc.y(), kBacklogWidth, kLineHeight));
 
     return cs;
 }
 
 // Both charts with their banners, scales and time ticks; the snapshot button and the "Avg" box.
-void placeCharts(Places& p, const QRect& cs, int chartWidth, int chartHeight) {
+void placeCharts(FrameLayout& out, const QRect& cs, int chartWidth, int chartHeight) {
+    Places& p = out.places;
     // Top chart: banner, chart, its scale and limit slider, the time ticks.
     const QRect banner0(kMargin, 38, chartWidth, kLineHeight);
     const QRect top(kMargin, banner0.y() + banner0.height(), chartWidth, chartHeight);
     const QRect vscale1(top.x() + top.width(), top.y(), kScaleWidth, chartHeight);
     const QRect tic(kMargin, top.y() + chartHeight, chartWidth + kScaleWidth, kTickHeight);
-    p.insert(QStringLiteral("PicBanner0"), banner0);
-    p.insert(QStringLiteral("picShowTop"), top);
-    p.insert(QStringLiteral("picAvgTop"), top);
-    p.insert(QStringLiteral("PicVscale1"), vscale1);
-    p.insert(QStringLiteral("SliderLimit"),
+    out.banners[0] = banner0;
+    p.insert(ControlId::picShowTop, top);
+    p.insert(ControlId::picAvgTop, top);
+    p.insert(ControlId::PicVscale1, vscale1);
+    p.insert(ControlId::SliderLimit,
              QRect(vscale1.x() + vscale1.width(), vscale1.y(), kLimitWidth, vscale1.height()));
-    p.insert(QStringLiteral("PicTic"), tic);
+    p.insert(ControlId::PicTic, tic);
 
     // Bottom chart, the same way.
     const QRect banner1(kMargin, tic.y() + tic.height() + 3, chartWidth, kLineHeight);
     const QRect bottom(kMargin, banner1.y() + banner1.height(), chartWidth, chartHeight);
     const QRect tic2(kMargin, bottom.y() + chartHeight, chartWidth + kScaleWidth, kTickHeight);
-    p.insert(QStringLiteral("PicBanner1"), banner1);
-    p.insert(QStringLiteral("picShowBottom"), bottom);
-    p.insert(QStringLiteral("picAvgBottom"), bottom);
-    p.insert(QStringLiteral("PicVscale"),
-             QRect(bottom.x() + bottom.width(), bottom.y(), kScaleWidth, chartHeight));
-    p.insert(QStringLiteral("PicTic2"), tic2);
+    out.banners[1] = banner1;
+    p.insert(ControlId::picShowBottom, bottom);
+    p.insert(ControlId::picAvgBottom, bottom);
+    p.insert(ControlId::PicVscale, QRect(bottom.x() + bottom.width(), bottom.y(), kScaleWidth, chartHeight));
+    p.insert(ControlId::PicTic2, tic2);
 
-    p.insert(QStringLiteral("cmdSnapShot"),
+    p.insert(ControlId::cmdSnapShot,
              QRect(banner0.x() + banner0.width() + 15, cs.y(), 44, kButtonHeight - 2));
-    p.insert(QStringLiteral("chkAvg"),
+    p.insert(ControlId::chkAvg,
              QRect(banner0.x() + banner0.width() + 5, tic2.y() + tic2.height() + 5, 70, 18));
 }
 
 // The run buttons, the frequency boxes under their captions and the scale factor box.
 void placeRunControls(Places& p) {
     const int half = (kPanelInner - 6) / 2;
-    p.insert(QStringLiteral("cmdStart"), QRect(6, 6, half, kButtonHeight));
-    p.insert(QStringLiteral("cmdConnect"), QRect(6 + half + 6, 6, half, kButtonHeight));
-    p.insert(QStringLiteral("cmdXsave"), QRect(6, 34, kPanelInner, kButtonHeight));
+    p.insert(ControlId::cmdStart, QRect(6, 6, half, kButtonHeight));
+    p.insert(ControlId::cmdConnect, QRect(6 + half + 6, 6, half, kButtonHeight));
+    p.insert(ControlId::cmdXsave, QRect(6, 34, kPanelInner, kButtonHeight));
     const int freqWidth = (kPanelInner - 6) / 2;
-    p.insert(QStringLiteral("LBLLowF"), QRect(6, 62, freqWidth, kLineHeight - 2));
-    p.insert(QStringLiteral("LBLHiF"), QRect(6 + freqWidth + 6, 62, freqWidth, kLineHeight - 2));
-    p.insert(QStringLiteral("txtLowF"), QRect(6, 76, freqWidth, kBoxHeight));
-    p.insert(QStringLiteral("txtHiF"), QRect(6 + freqWidth + 6, 76, freqWidth, kBoxHeight));
-    p.insert(QStringLiteral("LBLSFactor"), QRect(6, 104, kPanelInner - 56, kBoxHeight));
-    p.insert(QStringLiteral("txtSFactor"), QRect(kPanelInner - 44, 104, 50, kBoxHeight));
+    p.insert(ControlId::LBLLowF, QRect(6, 62, freqWidth, kLineHeight - 2));
+    p.insert(ControlId::LBLHiF, QRect(6 + freqWidth + 6, 62, freqWidth, kLineHeight - 2));
+    p.insert(ControlId::txtLowF, QRect(6, 76, freqWidth, kBoxHeight));
+    p.insert(ControlId::txtHiF, QRect(6 + freqWidth + 6, 76, freqWidth, kBoxHeight));
+    p.insert(ControlId::LBLSFactor, QRect(6, 104, kPanelInner - 56, kBoxHeight));
+    p.insert(ControlId::txtSFactor, QRect(kPanelInner - 44, 104, 50, kBoxHeight));
 }
 
 // The receiver panel in the place of the first colour panel: frequency box, "MHz" and
 // "Set DDS Freq" below its caption, then "Read Input" with its result and "Reset DDS".
 void placeReceiverPanel(Places& p, const QRect& colours1) {
-    p.insert(QStringLiteral("FrameFS200"), colours1);
-    p.insert(QStringLiteral("txtDDSFreq"), QRect(6, 16, 60, kBoxHeight));
-    p.insert(QStringLiteral("LBLMHz"), QRect(68, 16, 26, kBoxHeight));
-    p.insert(QStringLiteral("cmdSetDDStoF"), QRect(96, 16, kPanelInner - 102, kBoxHeight));
-    p.insert(QStringLiteral("cmdReadInput"), QRect(6, 40, 60, kBoxHeight));
-    p.insert(QStringLiteral("LBLiNPUT"), QRect(68, 40, 26, kBoxHeight));
-    p.insert(QStringLiteral("cmdResetDDS"), QRect(96, 40, kPanelInner - 102, kBoxHeight));
+    p.insert(ControlId::FrameFS200, colours1);
+    p.insert(ControlId::txtDDSFreq, QRect(6, 16, 60, kBoxHeight));
+    p.insert(ControlId::LBLMHz, QRect(68, 16, 26, kBoxHeight));
+    p.insert(ControlId::cmdSetDDStoF, QRect(96, 16, kPanelInner - 102, kBoxHeight));
+    p.insert(ControlId::cmdReadInput, QRect(6, 40, 60, kBoxHeight));
+    p.insert(ControlId::LBLiNPUT, QRect(68, 40, 26, kBoxHeight));
+    p.insert(ControlId::cmdResetDDS, QRect(96, 40, kPanelInner - 102, kBoxHeight));
 }
 
 // The SDR-14 panel over both colour panels (one receiver): FFT size and averages, gain and
 // input source, the dB range, the IF offset and the inversion, a row each.
 void placeSdr14Panel(Places& p) {
-    p.insert(QStringLiteral("FrameSDR14"),
-             QRect(6, kColourPanelTop1, kPanelInner, 2 * kColourPanelHeight + 4));
-    p.insert(QStringLiteral("ComboFFTSize"), QRect(6, 16, 74, kBoxHeight));
-    p.insert(QStringLiteral("LBLFFTAvgs"), QRect(86, 19, 30, kLineHeight));
-    p.insert(QStringLiteral("txtFFTAvgs"), QRect(118, 16, kPanelInner - 124, kBoxHeight));
-    p.insert(QStringLiteral("ComboHFGain"), QRect(6, 41, 46, kBoxHeight));
-    p.insert(QStringLiteral("OptSDR14Src0"), QRect(54, 41, 42, kBoxHeight));
-    p.insert(QStringLiteral("OptSDR14Src1"), QRect(96, 41, kPanelInner - 98, kBoxHeight));
+    p.insert(ControlId::FrameSDR14, QRect(6, kColourPanelTop1, kPanelInner, 2 * kColourPanelHeight + 4));
+    p.insert(ControlId::ComboFFTSize, QRect(6, 16, 74, kBoxHeight));
+    p.insert(ControlId::LBLFFTAvgs, QRect(86, 19, 30, kLineHeight));
+    p.insert(ControlId::txtFFTAvgs, QRect(118, 16, kPanelInner - 124, kBoxHeight));
+    p.insert(ControlId::ComboHFGain, QRect(6, 41, 46, kBoxHeight));
+    p.insert(ControlId::OptSDR14Src0, QRect(54, 41, 42, kBoxHeight));
+    p.insert(ControlId::OptSDR14Src1, QRect(96, 41, kPanelInner - 98, kBoxHeight));
     for (const auto& [label, box, rowTop] :
-         {std::tuple{QStringLiteral("LBLSDRMaxDB"), QStringLiteral("txtSDRMaxDB"), 66},
-          std::tuple{QStringLiteral("LBLSDRMinDB"), QStringLiteral("txtSDRMinDB"), 91},
-          std::tuple{QStringLiteral("LBLSDR14offset"), QStringLiteral("txtSDR14offset"), 116}}) {
+         {std::tuple{ControlId::LBLSDRMaxDB, ControlId::txtSDRMaxDB, 66},
+          std::tuple{ControlId::LBLSDRMinDB, ControlId::txtSDRMinDB, 91},
+          std::tuple{ControlId::LBLSDR14offset, ControlId::txtSDR14offset, 116}}) {
         p.insert(label, QRect(6, rowTop + 3, 60, kLineHeight));
         p.insert(box, QRect(70, rowTop, kPanelInner - 76, kBoxHeight));
     }
-    p.insert(QStringLiteral("ChkSDR14invert"), QRect(6, 140, kPanelInner - 12, kBoxHeight));
+    p.insert(ControlId::ChkSDR14invert, QRect(6, 140, kPanelInner - 12, kBoxHeight));
 }
 }  // namespace
 
@@ -173,7 +171,7 @@ int minimumWindowHeight(int menuBarHeight, int chartHeight) {
     const int panel = kLinkTop + 20 + 4 + kColourFileHeight + kColourScaleHeight + 15 + 75;
     FrameLayoutInput in;
     in.chartHeight = chartHeight;
-    const QRect avg = layoutFrame(in).places.value(QStringLiteral("chkAvg"));
+    const QRect avg = layoutFrame(in).places.value(ControlId::chkAvg);
     return std::max(panel, menuBarHeight + avg.y() + avg.height() + 2);
 }
 
@@ -186,37 +184,37 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     const int chartHeight = std::max(in.chartHeight, 1);
 
     const QRect cs = placeReadOuts(p, in, chartWidth);
-    placeCharts(p, cs, chartWidth, chartHeight);
+    placeCharts(out, cs, chartWidth, chartHeight);
 
     // The control panel at the right edge, and the indicator labels left of it.
     const QRect panel(width - (kPanelWidth + 20), kPanelTop, kPanelWidth, std::max(in.windowHeight - 75, 0));
-    p.insert(QStringLiteral("FrameControls"), panel);
-    p.insert(QStringLiteral("LBLCorrectionArray"), QRect(panel.x() - (14 + 5), 2, 14, kLineHeight));
-    p.insert(QStringLiteral("LBLnormalize"), QRect(panel.x() - (14 + 5), 20, 14, kLineHeight));
+    p.insert(ControlId::FrameControls, panel);
+    p.insert(ControlId::LBLCorrectionArray, QRect(panel.x() - (14 + 5), 2, 14, kLineHeight));
+    p.insert(ControlId::LBLnormalize, QRect(panel.x() - (14 + 5), 20, 14, kLineHeight));
 
     placeRunControls(p);
 
     const QRect colours1(6, kColourPanelTop1, kPanelInner, kColourPanelHeight);
     const QRect colours2(6, kColourPanelTop2, kPanelInner, kColourPanelHeight);
-    p.insert(QStringLiteral("FrameColorControls1"), colours1);
-    p.insert(QStringLiteral("FrameColorControls2"), colours2);
+    p.insert(ControlId::FrameColorControls1, colours1);
+    p.insert(ControlId::FrameColorControls2, colours2);
     placeReceiverPanel(p, colours1);
     placeSdr14Panel(p);
-    placeColourPanel(p, QStringLiteral("LBLCO"), QStringLiteral("Slider1"), QStringLiteral("LBLColorGain"),
-                     QStringLiteral("SliderColorGain"));
-    placeColourPanel(p, QStringLiteral("LBLCO2"), QStringLiteral("Slider2"), QStringLiteral("LBLColorGain2"),
-                     QStringLiteral("SliderColorGain2"));
+    placeColourPanel(p, ControlId::LBLCO, ControlId::Slider1, ControlId::LBLColorGain,
+                     ControlId::SliderColorGain);
+    placeColourPanel(p, ControlId::LBLCO2, ControlId::Slider2, ControlId::LBLColorGain2,
+                     ControlId::SliderColorGain2);
     const QRect link(6, colours2.y() + colours2.height() + 30, kPanelInner, 20);
-    p.insert(QStringLiteral("chkLinkControls"), link);
-    p.insert(QStringLiteral("cmdShowRTLWconfig"),
+    p.insert(ControlId::chkLinkControls, link);
+    p.insert(ControlId::cmdShowRTLWconfig,
              QRect(6, colours1.y() - (kButtonHeight + 25), kPanelInner, kButtonHeight));
 
     // Colour scale and colour-file name at the panel's foot (the scale on the window's surface).
     const QRect scale(panel.x() + 6,
                       panel.y() + panel.height() - (kColourFileHeight + kColourScaleHeight + 15), kPanelInner,
                       kColourScaleHeight);
-    p.insert(QStringLiteral("PicColorScale"), scale);
-    p.insert(QStringLiteral("LBLColorFile"),
+    p.insert(ControlId::PicColorScale, scale);
+    p.insert(ControlId::LBLColorFile,
              QRect(6, panel.height() - (kColourFileHeight + 10), kPanelInner, kColourFileHeight));
 
     if (colours2.y() + colours2.height() + 25 > in.windowHeight) {

@@ -2,11 +2,13 @@
 // The main window's frame logic: the Escape key, the key-release keys (chart navigation,
 // movie keys, picture keys, the "Avg" toggle), the shutdown order and the window layout.
 
-#include <QHash>
+#include <QMap>
 #include <QRect>
 #include <QString>
 
 #include <optional>
+
+#include "spectrograph/state/control_registry.h"
 
 namespace spectrograph::state {
 struct ShellOptions;
@@ -35,7 +37,8 @@ struct FrameLayoutInput {
 // relative to the window's surface below the menu bar.
 struct FrameLayout {
     int windowWidth = 900;
-    QHash<QString, QRect> places;
+    QMap<ControlId, QRect> places;
+    QRect banners[2];  // the two banner pictures
     bool colourScaleShown = true;
     std::optional<bool> secondColourPanelShown;  // nullopt: leave as it is
 };

@@ -153,15 +153,23 @@ const QStringList kReceiverPanel{"txtDDSFreq",   "LBLMHz",   "cmdSetDDStoF",
 const QStringList kColours1{"LBLCO", "Slider1", "LBLColorGain", "SliderColorGain"};
 const QStringList kColours2{"LBLCO2", "Slider2", "LBLColorGain2", "SliderColorGain2"};
 
+// A control's place by its name; the banners by their number.
+QRect placeOf(const FrameLayout& layout, const QString& name) {
+    if (name == QLatin1String("PicBanner0") || name == QLatin1String("PicBanner1"))
+        return layout.banners[name.back().digitValue()];
+    const std::optional<ControlId> id = controlByName(name);
+    return id ? layout.places.value(*id) : QRect();
+}
+
 QString firstOverlap(const FrameLayout& layout, const QStringList& names, const QRect& within) {
     for (int i = 0; i < names.size(); ++i) {
-        const QRect a = layout.places.value(names[i]);
+        const QRect a = placeOf(layout, names[i]);
         if (a.isEmpty())
             return names[i] + " has no place";
         if (!within.contains(a))
             return names[i] + " lies outside";
         for (int j = i + 1; j < names.size(); ++j)
-            if (a.intersects(layout.places.value(names[j])))
+            if (a.intersects(placeOf(layout, names[j])))
                 return names[i] + " overlaps " + names[j];
     }
     return {};
@@ -183,7 +191,7 @@ TEST(FrameLayoutTest, EveryControlHasItsOwnPlaceInsideTheWindow) {
         in.windowHeight = c.height;
         const FrameLayout layout = layoutFrame(in);
         EXPECT_EQ(layout.windowWidth, c.width) << c.sw;
-        const QRect panel = layout.places.value("FrameControls");
+        const QRect panel = placeOf(layout, "FrameControls");
         EXPECT_EQ(panel.x(), c.width - (panel.width() + 20)) << c.sw;
         EXPECT_EQ(panel.height(), c.height - 75) << c.sw;
         // The surface lies below a menu bar of some 22 px.
@@ -191,23 +199,23 @@ TEST(FrameLayoutTest, EveryControlHasItsOwnPlaceInsideTheWindow) {
         EXPECT_EQ(text(firstOverlap(layout, kPanel, QRect(QPoint(0, 0), panel.size()))), "")
             << c.sw << " " << c.height;
         EXPECT_EQ(text(firstOverlap(layout, kColours1,
-                                    QRect(QPoint(0, 0), layout.places.value("FrameColorControls1").size()))),
+                                    QRect(QPoint(0, 0), placeOf(layout, "FrameColorControls1").size()))),
                   "");
         EXPECT_EQ(text(firstOverlap(layout, kColours2,
-                                    QRect(QPoint(0, 0), layout.places.value("FrameColorControls2").size()))),
+                                    QRect(QPoint(0, 0), placeOf(layout, "FrameColorControls2").size()))),
                   "");
         // The receiver panel takes the first colour panel's place; its caption line stays clear.
-        const QRect receiverPanel = layout.places.value("FrameFS200");
-        EXPECT_EQ(receiverPanel, layout.places.value("FrameColorControls1"));
+        const QRect receiverPanel = placeOf(layout, "FrameFS200");
+        EXPECT_EQ(receiverPanel, placeOf(layout, "FrameColorControls1"));
         EXPECT_EQ(text(firstOverlap(layout, kReceiverPanel,
                                     QRect(0, 14, receiverPanel.width(), receiverPanel.height() - 14))),
                   "");
         // The colour scale sits inside the panel's foot, clear of the panel's controls.
-        const QRect scale = layout.places.value("PicColorScale").translated(-panel.topLeft());
+        const QRect scale = placeOf(layout, "PicColorScale").translated(-panel.topLeft());
         EXPECT_TRUE(layout.colourScaleShown) << c.sw;
         EXPECT_TRUE(QRect(QPoint(0, 0), panel.size()).contains(scale)) << c.height;
         for (const QString& name : kPanel)
-            EXPECT_FALSE(scale.intersects(layout.places.value(name))) << name.toStdString();
+            EXPECT_FALSE(scale.intersects(placeOf(layout, name))) << name.toStdString();
     }
 }
 
@@ -218,7 +226,7 @@ TEST(FrameLayoutTest, ControlsFollowTheirNeighbours) {
     in.clientsWidth = 40;
     in.xyWidth = 100;
     const FrameLayout l = layoutFrame(in);
-    auto at = [&](const char* name) { return l.places.value(QString::fromLatin1(name)); };
+    auto at = [&](const char* name) { return placeOf(l, QString::fromLatin1(name)); };
     const QRect cs = at("LBLCS");
     // Status line and read-outs together span the top chart's width.
     EXPECT_EQ(cs.width(), at("picShowTop").width() - (70 + 40 + 100 + 5));
@@ -255,7 +263,7 @@ TEST(FrameLayoutTest, ControlsFollowTheirNeighbours) {
 TEST(FrameLayoutTest, SecondColourPanelNeedsRoomAndTwoReceivers) {
     const int bottom = [] {
         const FrameLayout l = layoutFrame(FrameLayoutInput{});
-        const QRect r = l.places.value("FrameColorControls2");
+        const QRect r = placeOf(l, "FrameColorControls2");
         return r.y() + r.height() + 25;
     }();
     struct Case {

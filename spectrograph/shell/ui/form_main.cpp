@@ -331,18 +331,10 @@ void FormMain::applyLayout() {
         in.twoReceivers = m_twoReceivers();
     const FrameLayout layout = layoutFrame(in);
 
-    auto place = [&](const QString& name) {
-        QWidget* w = nullptr;
-        if (name.startsWith(QLatin1String("PicBanner"))) {
-            const int index = name.back().digitValue();
-            for (auto* banner : central->findChildren<QFrame*>(QStringLiteral("PicBanner")))
-                if (banner->property("index").toInt() == index)
-                    w = banner;
-        } else {
-            w = central->findChild<QWidget*>(name);
-        }
+    auto place = [&](ControlId id) {
+        QWidget* w = central->findChild<QWidget*>(controlName(id));
         if (w)
-            w->setGeometry(layout.places.value(name));
+            w->setGeometry(layout.places.value(id));
         return w;
     };
     if (!isMinimized()) {
@@ -350,6 +342,9 @@ void FormMain::applyLayout() {
             setFixedWidth(layout.windowWidth);
         for (auto it = layout.places.cbegin(); it != layout.places.cend(); ++it)
             place(it.key());
+        for (auto* banner : central->findChildren<QFrame*>(controlName(ControlId::PicBanner)))
+            if (const int index = banner->property("index").toInt(); index == 0 || index == 1)
+                banner->setGeometry(layout.banners[index]);
         fitBoxRow(central->findChild<QLineEdit*>(QStringLiteral("txtDDSFreq")),
                   central->findChild<QLabel*>(QStringLiteral("LBLMHz")),
                   central->findChild<QPushButton*>(QStringLiteral("cmdSetDDStoF")));
@@ -361,7 +356,7 @@ void FormMain::applyLayout() {
             second->setVisible(*layout.secondColourPanelShown);
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
-    place(QStringLiteral("cmdShowRTLWconfig"));
+    place(ControlId::cmdShowRTLWconfig);
     placeFrameView(layout);
     placeOverlays(layout);
     showWholeStatusOnHover();
@@ -372,11 +367,11 @@ void FormMain::applyLayout() {
 void FormMain::placeFrameView(const FrameLayout& layout) {
     auto* central = centralWidget();
     if (auto* frameView = central->findChild<QWidget*>(QStringLiteral("FrameView"))) {
-        const QRect avg = layout.places.value(QStringLiteral("chkAvg"));
-        const QRect chart = layout.places.value(QStringLiteral("picShowTop"));
+        const QRect avg = layout.places.value(ControlId::chkAvg);
+        const QRect chart = layout.places.value(ControlId::picShowTop);
         const auto* bottom = central->findChild<QWidget*>(QStringLiteral("picShowBottom"));
         const bool lowerShown = bottom && !bottom->isHidden();
-        const int top = lowerShown ? avg.y() - 3 : layout.places.value(QStringLiteral("PicTic")).bottom() + 3;
+        const int top = lowerShown ? avg.y() - 3 : layout.places.value(ControlId::PicTic).bottom() + 3;
         constexpr int kButtonWidth = 46;
         constexpr int kButtonHeight = 20;
         const QList<QWidget*> buttons = frameView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -395,15 +390,15 @@ void FormMain::placeFrameView(const FrameLayout& layout) {
 void FormMain::placeOverlays(const FrameLayout& layout) {
     auto* central = centralWidget();
     const QHash<QString, QRect> extra{
-        {QStringLiteral("txtColorOffset"), layout.places.value(QStringLiteral("Slider1"))},
-        {QStringLiteral("txtColorOffset2"), layout.places.value(QStringLiteral("Slider2"))},
-        {QStringLiteral("txtColorGain"), layout.places.value(QStringLiteral("SliderColorGain"))},
-        {QStringLiteral("txtColorGain2"), layout.places.value(QStringLiteral("SliderColorGain2"))}};
+        {QStringLiteral("txtColorOffset"), layout.places.value(ControlId::Slider1)},
+        {QStringLiteral("txtColorOffset2"), layout.places.value(ControlId::Slider2)},
+        {QStringLiteral("txtColorGain"), layout.places.value(ControlId::SliderColorGain)},
+        {QStringLiteral("txtColorGain2"), layout.places.value(ControlId::SliderColorGain2)}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         if (auto* w = central->findChild<QWidget*>(it.key()))
             w->setGeometry(it.value());
     if (auto* servers = central->findChild<QListWidget*>(QStringLiteral("List1"))) {
-        servers->setGeometry(layout.places.value(QStringLiteral("picShowTop")));
+        servers->setGeometry(layout.places.value(ControlId::picShowTop));
         servers->raise();
     }
 }
