@@ -62,8 +62,8 @@ QByteArray SweepPipeline::pairedRecord(const QByteArray& input) const {
                : input;
 }
 
-void SweepPipeline::startObservation() {
-    m_d.StartObTime = m_now();
+void SweepPipeline::startObservation(double now) {
+    m_d.StartObTime = now;
     m_log.setStatusText(QStringLiteral("Observation Started  ") +
                         common::formatDate(m_d.StartObTime, u" HH:nn:ss"));
 }
@@ -99,8 +99,7 @@ bool SweepPipeline::acceptRecord(const QByteArray& record) {
     return false;
 }
 
-void SweepPipeline::announce(const QByteArray& record) {
-    const double now = m_now();
+void SweepPipeline::announce(const QByteArray& record, double now) {
     ++m_d.NumSweeps;
     if (!m_d.MovieMode)
         m_d.EndObTime = now;
@@ -123,14 +122,17 @@ void SweepPipeline::resetPipelineForRun() {
 
 void SweepPipeline::ProcessScan(const QByteArray& input) {
     const QByteArray record = pairedRecord(input);
+    // One reading of the clock per sweep: the run's start is its first sweep's time, in the
+    // chart, the live file and a later save alike.
+    const double now = m_now();
     if (m_d.NumSweeps == 0 && !m_d.MovieMode)
-        startObservation();
+        startObservation(now);
     // Every record, good or not, goes to the redraw history.
     m_w.storeInScreenBuffer(record);
     m_log.setLastNamedRoutine(QStringLiteral("ProcessScan"));
     if (!acceptRecord(record))
         return;
-    announce(record);
+    announce(record, now);
     if (m_d.NoDisplay)
         return;
     draw(record);

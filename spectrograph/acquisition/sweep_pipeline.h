@@ -56,9 +56,9 @@ public:
 private:
     bool twoReceivers() const;
     QByteArray pairedRecord(const QByteArray& input) const;
-    void startObservation();
+    void startObservation(double now);
     bool acceptRecord(const QByteArray& record);
-    void announce(const QByteArray& record);
+    void announce(const QByteArray& record, double now);
     void draw(const QByteArray& record);
     void channels(const QByteArray& record, bool two);
     void copyAndScroll(bool two, bool averageDrawn);

@@ -178,9 +178,9 @@ TEST(SpectrographRun, LongRunRecordsEverySweepInOrder) {
         ASSERT_EQ(bytes.mid(first + i * record, record), support::BridgePeer::frame(100, i)) << "sweep " << i;
 }
 
-// The file saved at a run's stop carries the run's count and end as the chart shows them, and
-// its times lie within the span the run was started and stopped in.
-TEST(SpectrographRun, SavedHeaderEndAndCountEqualTheChartsAfterARun) {
+// The file saved at a run's stop carries the run's start, end and count as the chart shows them,
+// and its times lie within the span the run was started and stopped in.
+TEST(SpectrographRun, SavedHeaderTimesAndCountEqualTheChartsAfterARun) {
     QTemporaryDir dir;
     support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
     World world(dir.path());
@@ -213,6 +213,7 @@ TEST(SpectrographRun, SavedHeaderEndAndCountEqualTheChartsAfterARun) {
     const state::DisplayState& chart = world.core.display();
     EXPECT_EQ(chart.NumSweeps, kSweeps);
     EXPECT_EQ((bytes.size() - first) / record, chart.NumSweeps);
+    EXPECT_EQ(header->StartObTime, chart.StartObTime);
     EXPECT_EQ(header->EndObTime, chart.EndObTime);
     // A date value's day is 86 400 000 ms: a millisecond of slack on either side.
     const double ms = 1.0 / 86'400'000.0;

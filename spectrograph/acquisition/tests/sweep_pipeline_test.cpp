@@ -241,7 +241,8 @@ TEST(SweepPipelineTest, EachAcceptedSweepIsAnnouncedOnceWithItsTime) {
     EXPECT_EQ(f.heard.counts, QList<int>({1, 2}));
     EXPECT_LT(f.heard.times[0], f.heard.times[1]);
     EXPECT_EQ(f.heard.times[1], f.d.EndObTime);
-    EXPECT_LT(f.d.StartObTime, f.heard.times[0]);
+    // The run starts at its first sweep: the chart and every listener see one time for both.
+    EXPECT_EQ(f.d.StartObTime, f.heard.times[0]);
 }
 
 // Without a display every sweep is still counted and recorded: the live recorder's sweep file
