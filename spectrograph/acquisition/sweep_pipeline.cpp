@@ -189,25 +189,14 @@ const int* SweepPipeline::LiveLookup::indices(const display::ReceiverMapping& m,
     return index.data();
 }
 
-void SweepPipeline::channels(const QByteArray& record, bool two) {
+// The record's values by chart row into m_rowValues1/2 (-1 where the record is too short to hold
+// one), and with traces given, each value at the frequency it was measured at.
+void SweepPipeline::readRowValues(const QByteArray& record, bool two, QPolygonF* trace1, QPolygonF* trace2) {
     const int n = m_run.geometry.NumChannels;
-    const int column = m_d.ChartWidth - 1;
-    m_w.PicSpec().prefetchColumn(column, n);
-    if (two)
-        m_w.PicSpec2().prefetchColumn(column, n);
-    m_w.ensurePalette();
-    const display::MappingContext c = m_w.mappingContext();
-    const display::ReceiverMapping m1 = m_w.mapping(1, !m_run.CalibrationRunning);
-    m_stats.beginSweep();
-    const bool calStepBelow16 = m_run.CalibrationRunning && m_links.calibratorStep() < 16;
-    const display::ReceiverMapping m2 = m_w.mapping(2, !m_run.CollectingSeed && !calStepBelow16);
     const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
     const qsizetype size = record.size();
-    const bool scope = m_d.ScopeView;
-    QPolygonF trace1, trace2;
     const state::ChannelGrid grid = state::ChannelGrid::of(m_run);
     bool errorLogged = false;
-    // Values by chart row; -1 where the record is too short to hold one.
     m_rowValues1.assign(static_cast<size_t>(std::max(n, 0)), -1);
     m_rowValues2.assign(two ? static_cast<size_t>(std::max(n, 0)) : 0, -1);
     int* values1 = m_rowValues1.data();
@@ -224,14 +213,33 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
         values1[row] = (b[2 * slot1] << 8) | b[2 * slot1 + 1];
         if (two)
             values2[row] = (b[4 * row] << 8) | b[4 * row + 1];
-        if (scope) {
-            // Each value at the frequency it was measured at, as on the waterfall's scale.
+        if (trace1) {
+            // As on the waterfall's scale.
             const double x = grid.frequencyOfChannel(y);
-            trace1 << QPointF(x, values1[row]);
+            *trace1 << QPointF(x, values1[row]);
             if (two)
-                trace2 << QPointF(x, values2[row]);
+                *trace2 << QPointF(x, values2[row]);
         }
     }
+}
+
+void SweepPipeline::channels(const QByteArray& record, bool two) {
+    const int n = m_run.geometry.NumChannels;
+    const int column = m_d.ChartWidth - 1;
+    m_w.PicSpec().prefetchColumn(column, n);
+    if (two)
+        m_w.PicSpec2().prefetchColumn(column, n);
+    m_w.ensurePalette();
+    const display::MappingContext c = m_w.mappingContext();
+    const display::ReceiverMapping m1 = m_w.mapping(1, !m_run.CalibrationRunning);
+    m_stats.beginSweep();
+    const bool calStepBelow16 = m_run.CalibrationRunning && m_links.calibratorStep() < 16;
+    const display::ReceiverMapping m2 = m_w.mapping(2, !m_run.CollectingSeed && !calStepBelow16);
+    const bool scope = m_d.ScopeView;
+    QPolygonF trace1, trace2;
+    readRowValues(record, two, scope ? &trace1 : nullptr, scope ? &trace2 : nullptr);
+    const int* values1 = m_rowValues1.data();
+    const int* values2 = m_rowValues2.data();
     m_stats.channels(values1, two ? values2 : nullptr, n);
     // The column's pixels from the values by row, straight into the canvas storage.
     const QRgb* palette = m_w.paletteColours();

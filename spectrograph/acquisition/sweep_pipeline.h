@@ -4,6 +4,7 @@
 // periodic image saves and information-stream requests. It never waits and never pumps events.
 
 #include <QByteArray>
+#include <QPolygonF>
 #include <QString>
 
 #include <cstdint>
@@ -61,6 +62,7 @@ private:
     void announce(const QByteArray& record, double now);
     void draw(const QByteArray& record);
     void channels(const QByteArray& record, bool two);
+    void readRowValues(const QByteArray& record, bool two, QPolygonF* trace1, QPolygonF* trace2);
     void copyAndScroll(bool two, bool averageDrawn);
     void periodic();
     void logError(const QString& description, int step, double value, const QByteArray& record);

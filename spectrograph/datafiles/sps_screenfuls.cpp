@@ -203,6 +203,24 @@ private:
     int m_misses = 0;
 };
 
+// The columns of a screenful summed ahead on several threads, where the file is read through a
+// descriptor and the screenful is long enough to gain from it.
+void startColumnsAhead(std::optional<ColumnsAhead>& ahead, const LoadedSps& loaded,
+                       const state::SweepGeometry& g, int64_t base, double perColumn, int chartWidth) {
+    const auto* fileDevice = dynamic_cast<const QFileDevice*>(loaded.device.get());
+    if (chartWidth < 2 || !fileDevice || fileDevice->handle() < 0)
+        return;
+    // Column ends as the column loop works them out.
+    std::vector<int64_t> ends;
+    double t = 0;
+    for (int k = 0; k < chartWidth; ++k) {
+        t += perColumn;
+        ends.push_back(base + static_cast<int64_t>(std::floor(t)) * g.SweepBytes);
+    }
+    if (std::min(ends.back(), loaded.length) - base >= ColumnsAhead::kMinBytes)
+        ahead.emplace(fileDevice->handle(), loaded.length, g, base, std::move(ends));
+}
+
 }  // namespace
 
 SpsScreenfuls::SpsScreenfuls(state::RunState& run, state::DisplayState& chart, state::CurrentData& data,
@@ -217,6 +235,20 @@ SpsScreenfuls::SpsScreenfuls(state::RunState& run, state::DisplayState& chart, s
       m_loaded(loaded),
       m_movie(movie) {}
 
+void SpsScreenfuls::showLoading() {
+    if (m_movie.MovieMode())
+        m_movie.showSpeed();
+    else
+        m_log.setStatusText(QStringLiteral("Loading Data ...."));
+    m_window.setBusyPointer(true);
+}
+
+void SpsScreenfuls::showProgress(int32_t lastColumn, double perColumn, int chartWidth) {
+    m_log.setStatusText(QStringLiteral("Loading Sweep ") + str(std::floor(lastColumn * perColumn)) +
+                        QStringLiteral(" of ") + str(std::floor(chartWidth * perColumn)) +
+                        QStringLiteral("  Please wait.."));
+}
+
 void SpsScreenfuls::build(int64_t start, bool searchSync) {
     const state::SweepGeometry& g = m_run.geometry;
     const int sweepBytes = g.SweepBytes;
@@ -227,11 +259,7 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
         m_chart.SweepsPerColumn = 1.0;
     const double perColumn = m_chart.SweepsPerColumn;
     const int chartWidth = m_chart.ChartWidth;
-    if (m_movie.MovieMode())
-        m_movie.showSpeed();
-    else
-        m_log.setStatusText(QStringLiteral("Loading Data ...."));
-    m_window.setBusyPointer(true);
+    showLoading();
 
     auto fits = [this](int64_t pos) { return recordFits(pos); };
 
@@ -247,18 +275,8 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
     std::vector<double> sums(static_cast<size_t>(values));
     QByteArray record(sweepBytes, '\0');
     std::optional<ColumnsAhead> ahead;
-    const auto* fileDevice = dynamic_cast<const QFileDevice*>(m_loaded.device.get());
-    if (!m_movie.MovieMode() && chartWidth >= 2 && fileDevice && fileDevice->handle() >= 0) {
-        // Column ends as the loop below works them out.
-        std::vector<int64_t> ends;
-        double t = 0;
-        for (int k = 0; k < chartWidth; ++k) {
-            t += perColumn;
-            ends.push_back(base + static_cast<int64_t>(std::floor(t)) * sweepBytes);
-        }
-        if (std::min(ends.back(), m_loaded.length) - base >= ColumnsAhead::kMinBytes)
-            ahead.emplace(fileDevice->handle(), m_loaded.length, g, base, std::move(ends));
-    }
+    if (!m_movie.MovieMode())
+        startColumnsAhead(ahead, m_loaded, g, base, perColumn, chartWidth);
     double total = 0;
     int32_t lastColumn = 0;
     int32_t pixelColumn = 0;
@@ -290,12 +308,8 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
         if (!m_movie.MovieMode()) {
             ++lastColumn;
             m_chunk.columns.append(record);
-            if (lastColumn % 5 == 0) {
-                m_log.setStatusText(QStringLiteral("Loading Sweep ") +
-                                    str(std::floor(lastColumn * perColumn)) + QStringLiteral(" of ") +
-                                    str(std::floor(chartWidth * perColumn)) +
-                                    QStringLiteral("  Please wait.."));
-            }
+            if (lastColumn % 5 == 0)
+                showProgress(lastColumn, perColumn, chartWidth);
             // Columns fill the screen buffer from its first entry, so a file shorter than the
             // chart ends with its last sweep in column NumSweeps.
             if (lastColumn == m_data.NumSweeps || lastColumn == chartWidth || atEnd)

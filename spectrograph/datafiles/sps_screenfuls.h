@@ -34,6 +34,8 @@ public:
     // The screenful from sweep start (or the replay from there); searchSync looks for the first
     // record by its sync bytes. The loaded file must be open.
     void build(int64_t start, bool searchSync);
+    void showLoading();
+    void showProgress(int32_t lastColumn, double perColumn, int chartWidth);
     const Chunk& lastChunk() const { return m_chunk; }
 
     struct ColumnRead {
