@@ -114,6 +114,8 @@ TEST_F(SerialReceiverTest, DualSwitchingKindSetsDualAndFs200TunesBelowTheIf) {
     // FS200: 70 - 28 = 42 MHz; word 1002159035.7 rounds to 0x3BBBBBBC.
     const Case cases[] = {{8, true, 68, {0x71, 0x3D, 0x0A, 0x37}}, {0, false, 69, {0xBC, 0xBB, 0xBB, 0x3B}}};
     for (const Case& c : cases) {
+        freshPair();
+        ASSERT_TRUE(pair->ok());
         useKind(c.kind, 200, c.fsx);
         ASSERT_TRUE(receiver->FS200_Init(28.0, 18.0)) << c.kind;
         const int total = c.fsx ? 35 : 34;
