@@ -76,6 +76,23 @@ ReceiverMapping mappingOf(const std::vector<double>& correction, const std::vect
     return m;
 }
 
+// The setup's receivers, curve, gains, offsets and correction switch on the fixture, with
+// correction arrays of zeros to be filled in.
+void applyColours(DisplayFixture& f, const RedrawSetup& s) {
+    f.run.DualSpecFile = s.two;
+    f.run.ADCres = s.adcRes;
+    f.d.ColorMultiply = s.mode == ColourMode::Multiply;
+    f.d.NonLinear = s.mode == ColourMode::NonLinear;
+    f.d.ColorGain = s.gain1;
+    f.d.ColorGain2 = s.gain2;
+    f.d.FixedColorOffset = s.offset1;
+    f.d.FixedColorOffset2 = s.offset2;
+    f.correction.ApplyCorrection = s.corrected;
+    f.correction.CorrectionLoaded = s.corrected;
+    f.correction.CorrectionArray.assign(kChannels + 1, 0.0);
+    f.correction.CorrectionArray2.assign(kChannels + 1, 0.0);
+}
+
 TEST(WaterfallRedrawTest, PaintsWhatTheValueByValueMappingGives) {
     const RedrawSetup setups[] = {
         {"one receiver, plain", false, ColourMode::None, false, 1, 1, 0, 0, 4095},
@@ -98,18 +115,7 @@ TEST(WaterfallRedrawTest, PaintsWhatTheValueByValueMappingGives) {
     for (const RedrawSetup& s : setups) {
         SCOPED_TRACE(s.name);
         DisplayFixture f(kChannels, kColumns, s.two);
-        f.run.DualSpecFile = s.two;
-        f.run.ADCres = s.adcRes;
-        f.d.ColorMultiply = s.mode == ColourMode::Multiply;
-        f.d.NonLinear = s.mode == ColourMode::NonLinear;
-        f.d.ColorGain = s.gain1;
-        f.d.ColorGain2 = s.gain2;
-        f.d.FixedColorOffset = s.offset1;
-        f.d.FixedColorOffset2 = s.offset2;
-        f.correction.ApplyCorrection = s.corrected;
-        f.correction.CorrectionLoaded = s.corrected;
-        f.correction.CorrectionArray.assign(kChannels + 1, 0.0);
-        f.correction.CorrectionArray2.assign(kChannels + 1, 0.0);
+        applyColours(f, s);
         for (int j = 0; j <= kChannels; ++j) {
             f.correction.CorrectionArray[static_cast<size_t>(j)] =
                 s.wholeCorrections ? (j % 7) * 3 - 9 : (j % 7) * 13.37 - 35.5;
@@ -199,18 +205,7 @@ TEST(WaterfallRedrawTest, FullChartRepaintsEveryPixelAndFollowsChangedInputs) {
     for (const RedrawSetup& s : setups) {
         SCOPED_TRACE(s.name);
         DisplayFixture f(kChannels, kColumns, s.two);
-        f.run.DualSpecFile = s.two;
-        f.run.ADCres = s.adcRes;
-        f.d.ColorMultiply = s.mode == ColourMode::Multiply;
-        f.d.NonLinear = s.mode == ColourMode::NonLinear;
-        f.d.ColorGain = s.gain1;
-        f.d.ColorGain2 = s.gain2;
-        f.d.FixedColorOffset = s.offset1;
-        f.d.FixedColorOffset2 = s.offset2;
-        f.correction.ApplyCorrection = s.corrected;
-        f.correction.CorrectionLoaded = s.corrected;
-        f.correction.CorrectionArray.assign(kChannels + 1, 0.0);
-        f.correction.CorrectionArray2.assign(kChannels + 1, 0.0);
+        applyColours(f, s);
         for (int j = 0; j <= kChannels; ++j) {
             f.correction.CorrectionArray[static_cast<size_t>(j)] = (j % 7) * 13.37 - 35.5;
             f.correction.CorrectionArray2[static_cast<size_t>(j)] = 21.0 - (j % 5) * 9.1;
