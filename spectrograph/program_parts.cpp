@@ -21,6 +21,7 @@
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
+#include "spectrograph/datafiles/web_image_index.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/annotation_windows.h"
 #include "spectrograph/display/ui/banner_view.h"
@@ -448,7 +449,7 @@ std::shared_ptr<void> bindStation(Program& p) {
     auto& state = p.state;
     s->windows = std::make_unique<shell::StationWindows>(shell::StationServices{
         p.window.form, state.options, state.shell, state.run, p.window.reader, p.window.prompts,
-        p.platform.clock, *p.platform.launcher, *s->http, p.core, state.shell.AntennaListPath,
+        p.platform.clock, *p.platform.launcher, *s->http, p.core.webIndex(), state.shell.AntennaListPath,
         QCoreApplication::applicationDirPath() + QStringLiteral("/updater"),
         p.window.reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion});
     p.checkForNews = [w = s->windows.get()](int howto) { w->CheckForNews(howto); };

@@ -143,6 +143,17 @@ bool SpsFile::LoadData(QString& path) {
     return loadDevice(std::move(file), path);
 }
 
+bool SpsFile::loadDataFile(const QString& path) {
+    if (m_run.Scanning)
+        return false;
+    QString file = path;
+    const bool loaded = LoadData(file);
+    if (loaded)
+        m_host.window.setCaption(ControlId::LBLSweeps, QString::number(m_data.NumSweeps));
+    m_host.window.refresh();
+    return loaded;
+}
+
 bool SpsFile::LoadBytes(const QByteArray& bytes, const QString& name) {
     m_shell.LastNamedRoutine = QStringLiteral("LoadData");
     auto buffer = std::make_unique<QBuffer>();

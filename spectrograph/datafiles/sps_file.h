@@ -59,6 +59,9 @@ public:
 
     // Loading. path may be replaced by the data file rebuilt from a live sweep file.
     bool LoadData(QString& path);
+    // A data file loaded (a live sweep file is recovered first) and shown with its sweep count;
+    // nothing while a run scans.
+    bool loadDataFile(const QString& path);
     // Loads a data file held in memory, named name in the messages and the caption.
     bool LoadBytes(const QByteArray& bytes, const QString& name);
     // Menu "&Load Data File" / "Load Data as &Movie" and the file choice.

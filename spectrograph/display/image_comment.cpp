@@ -1,5 +1,7 @@
 #include "spectrograph/display/image_comment.h"
 
+#include <QFile>
+
 #include "common/date_value.h"
 #include "common/file_routines.h"
 #include "common/number_text.h"
@@ -305,6 +307,16 @@ bool GetPicInfo(QByteArrayView imageBytes, PicInfo& info) {
     const qsizetype notes = b.indexOf(QStringLiteral("NOTES:"));
     info.pNotes = notes < 0 ? b : b.mid(notes);
     return true;
+}
+
+std::optional<PicInfo> readPicInfo(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImageFileBytes)
+        return std::nullopt;
+    PicInfo pic;
+    if (!GetPicInfo(file.readAll(), pic))
+        return std::nullopt;
+    return pic;
 }
 
 }  // namespace spectrograph::display

@@ -12,6 +12,8 @@
 
 #include "common/result.h"
 
+#include <optional>
+
 namespace spectrograph::display {
 
 // What the block reports of the chart in hand.
@@ -76,6 +78,8 @@ struct PicInfo {
 };
 // Fills info from the block; untouched when the image has none.
 bool GetPicInfo(QByteArrayView imageBytes, PicInfo& info);
+// The block of an image file; none when the file cannot be read, is too large or has no block.
+std::optional<PicInfo> readPicInfo(const QString& path);
 
 // Largest image file the readers and the embedding read whole.
 inline constexpr qint64 kMaxImageFileBytes = 256LL * 1024 * 1024;

@@ -290,7 +290,7 @@ public:
     }
     void replaySweep(const QByteArray& record) override {
         c.ring().putReplayRecord(record);
-        c.processScan(c.ring().currentRecord());
+        c.pipeline().ProcessScan(c.ring().currentRecord());
     }
     double utNow() const override { return c.services().ut.correctedNow(); }
     QString LiveSaveFile() const override { return c.save().LiveSaveFile; }

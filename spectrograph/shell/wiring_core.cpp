@@ -43,12 +43,13 @@
 #include "spectrograph/datafiles/recovery.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
-#include "spectrograph/datafiles/web_index.h"
+#include "spectrograph/datafiles/web_image_index.h"
 #include "spectrograph/display/banners.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
 #include "spectrograph/display/image_comment.h"
+#include "spectrograph/display/picture_commands.h"
 #include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/calibrator_link.h"
@@ -106,6 +107,7 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
     buildReceivers();
     buildDataFiles();
     buildNetwork();
+    buildImageCommands();
 }
 
 // The Icom receiver and the noise calibrator, each on a serial port of its own.
@@ -296,6 +298,20 @@ void SpectrographCore::buildNetwork() {
         run, options, shell, m_net, m_s.settings, a.log, host, a.network.runControl(), *m_server, *m_client});
 }
 
+// The picture menu's commands and the web image index pages of saved pictures.
+void SpectrographCore::buildImageCommands() {
+    m_pictureCommands = std::make_unique<display::PictureCommands>(*m_pictureSaver, m_s.shell, m_s.options,
+                                                                   m_s.settings, m_s.prompts);
+    // The pages read the pictures' comment blocks in the picture code's terms.
+    m_webIndex = std::make_unique<datafiles::WebImageIndex>(
+        m_s.shell, m_save, m_s.prompts, m_adapters->log, [](const QString& path) {
+            const std::optional<display::PicInfo> pic = display::readPicInfo(path);
+            return pic ? std::optional(
+                             datafiles::ImageInfo{pic->pStart, pic->pStop, pic->pPixWide, pic->pAVG})
+                       : std::nullopt;
+        });
+}
+
 SpectrographCore::~SpectrographCore() {
     // Sockets and ports close before the objects that listen to them go.
     m_modes.reset();
@@ -328,28 +344,8 @@ void SpectrographCore::setCaption(ControlId name, const QString& caption) {
     m_controlModel->setCaption(name, caption);
 }
 
-void SpectrographCore::processScan(const QByteArray& record) {
-    m_pipeline->ProcessScan(record);
-}
-
 void SpectrographCore::takeStationHeader() {
     m_data.takeStation(m_s.options, m_s.shell.VersionString, m_s.run.geometry.NumChannels, m_s.run.ADCres);
-}
-
-void SpectrographCore::datafileServicesLoadChunk(long firstSweep) {
-    m_spsFile->LoadChunk(firstSweep);
-}
-
-bool SpectrographCore::loadDataFile(const QString& path) {
-    if (m_s.run.Scanning)
-        return false;
-    QString file = path;
-    const bool loaded = m_spsFile->LoadData(file);
-    if (loaded) {
-        m_controlModel->setCaption(ControlId::LBLSweeps, QString::number(m_data.NumSweeps));
-    }
-    chartsChanged();
-    return loaded;
 }
 
 }  // namespace spectrograph::shell

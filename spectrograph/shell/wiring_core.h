@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include "spectrograph/datafiles/master_web_index.h"
 
 #include <functional>
 #include <memory>
@@ -41,6 +40,7 @@ class BannerPictures;
 class ColourControls;
 class ControlModel;
 class DisplayServices;
+class PictureCommands;
 class PictureSaver;
 class Waterfall;
 }  // namespace spectrograph::display
@@ -78,6 +78,7 @@ class LiveRecorder;
 class LiveRecovery;
 class SaveCommands;
 class SpsFile;
+class WebImageIndex;
 }  // namespace spectrograph::datafiles
 namespace spectrograph::instruments {
 class CalibratorLink;
@@ -143,7 +144,7 @@ struct CoreServices {
     platform::Clipboard& clipboard;
 };
 
-class SpectrographCore : public datafiles::MasterWebIndex {
+class SpectrographCore {
 public:
     explicit SpectrographCore(CoreServices services);
     ~SpectrographCore();
@@ -200,16 +201,8 @@ public:
     network::NetClient& client() { return *m_client; }
     network::NetworkModes& modes() { return *m_modes; }
     display::PictureSaver& pictures() { return *m_pictureSaver; }
-
-    // The web image index page of a folder from the run's image lists (CreateWebIndex).
-    void CreateWebIndex(const QString& folder);
-    // The image commands of the menus.
-    void mnuCreateWebImageIndex_Click();
-    // "Create Master Web Index", from the observatory chooser.
-    void CreateMasterWebIndex(const QString& observatory) override;
-    void mnuReviewJPGcomment_Click();
-    // "BMP", "JPG" or "PNG": checks its entry and stores it.
-    void setPicFormat(const QString& format);
+    display::PictureCommands& pictureCommands() { return *m_pictureCommands; }
+    datafiles::WebImageIndex& webIndex() { return *m_webIndex; }
 
     // The clock synchronisation that runs use around their start and stop (none: no clock updates).
     void setClockSync(ClockSync* clockSync) { m_clockSync = clockSync; }
@@ -227,13 +220,8 @@ public:
         if (m_chartsChanged)
             m_chartsChanged();
     }
-    // Loads a data file (a live sweep file is recovered first) and shows it.
-    bool loadDataFile(const QString& path);
-
     // A caption on the main window, also kept where the charts read it (txtLowF, txtHiF ...).
     void setCaption(ControlId name, const QString& caption);
-    // The sweep timer's drain: one record through the pipeline.
-    void processScan(const QByteArray& record);
     // The station's part of the file header, from the options.
     void takeStationHeader();
 
@@ -245,7 +233,7 @@ private:
     void buildDataFiles();
     void buildExports();
     void buildNetwork();
-    void datafileServicesLoadChunk(long firstSweep);
+    void buildImageCommands();
 
     CoreServices m_s;
     state::DisplayState m_display;
@@ -292,6 +280,8 @@ private:
     std::unique_ptr<network::NetServer> m_server;
     std::unique_ptr<network::NetClient> m_client;
     std::unique_ptr<network::NetworkModes> m_modes;
+    std::unique_ptr<display::PictureCommands> m_pictureCommands;
+    std::unique_ptr<datafiles::WebImageIndex> m_webIndex;
 };
 
 }  // namespace spectrograph::shell

@@ -126,7 +126,7 @@ public:
     void clearCalibrationFileLoaded() override { c.corrections().clearCalibrationFileLoaded(); }
     void replaySweep(const QByteArray& record) override {
         c.ring().putReplayRecord(record);
-        c.processScan(c.ring().currentRecord());
+        c.pipeline().ProcessScan(c.ring().currentRecord());
     }
     SpectrographCore& c;
 };
@@ -238,7 +238,7 @@ public:
 class DatafileServicesImpl final : public datafiles::DatafileServices {
 public:
     explicit DatafileServicesImpl(SpectrographCore& core) : c(core) {}
-    void LoadData(const QString& path) override { (void)c.loadDataFile(path); }
+    void LoadData(const QString& path) override { (void)c.spsFile().loadDataFile(path); }
     void LoadChunk(long firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
     QString NameDataFile(const QString& name, const QString& extension) override {
         QString n = name;

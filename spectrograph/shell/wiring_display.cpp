@@ -43,6 +43,7 @@
 #include "spectrograph/datafiles/recovery.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/web_image_index.h"
 #include "spectrograph/datafiles/web_index.h"
 #include "spectrograph/display/banners.h"
 #include "spectrograph/display/colour_controls.h"
@@ -107,7 +108,7 @@ public:
     }
     QString ObsDirName() const override { return c.names().ObsDirName(); }
     void LogSavedFile(const QString& path) override { c.names().LogSavedFile(path); }
-    void CreateWebIndex(const QString& folder) override { c.CreateWebIndex(folder); }
+    void CreateWebIndex(const QString& folder) override { c.webIndex().CreateWebIndex(folder); }
     bool LiveSaving() const override { return c.live().LiveSaving(); }
     bool liveSaveFileOpen() const override { return c.services().shell.LiveSaveFileNum > 0; }
     bool SaveRequested() const override { return c.save().SaveRequested; }

@@ -57,7 +57,7 @@ struct Loaded : ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         world.useReceiver(0, kChannels);
         const QString path = writeDataFile(dir.filePath(QStringLiteral("night.sps")));
-        ASSERT_TRUE(world.core.loadDataFile(path)) << world.form.status().toStdString();
+        ASSERT_TRUE(world.core.spsFile().loadDataFile(path)) << world.form.status().toStdString();
     }
     void trigger(const char* name) { world.form.action(QString::fromLatin1(name))->trigger(); }
 
@@ -119,7 +119,7 @@ TEST_F(Loaded, MetadataEditIsSavedAndLoadsAgain) {
     world.prompts.expectSaveFile(saved);
     world.core.saveCommands().mnuSave_Click();
     ASSERT_TRUE(QFile::exists(saved));
-    ASSERT_TRUE(world.core.loadDataFile(saved));
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(saved));
     EXPECT_EQ(world.core.data().FileHeader.Author, state::blankPadded("Bob", state::SpsHeader::kAuthorWidth));
     EXPECT_EQ(world.core.data().NumSweeps, kSweeps);
 }

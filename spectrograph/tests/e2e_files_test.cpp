@@ -13,6 +13,7 @@
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/image_comment.h"
+#include "spectrograph/display/picture_commands.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/tests/e2e_world.h"
@@ -127,12 +128,12 @@ TEST_F(Files, ALoadedFilesBannerShowsItsOwnDate) {
         dataFile(QStringLiteral("first.sps"), {at(2024, 1, 6, 22, 0, 0), 300, 1.0, "<DATE>"});
     const QString second =
         dataFile(QStringLiteral("second.sps"), {at(2024, 1, 5, 10, 0, 0), 300, 1.0, "<DATE>"});
-    ASSERT_TRUE(world.core.loadDataFile(first)) << world.form.status().toStdString();
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(first)) << world.form.status().toStdString();
     EXPECT_EQ(world.banners.printed(0), QStringLiteral("01/06/2024"));
-    ASSERT_TRUE(world.core.loadDataFile(second)) << world.form.status().toStdString();
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(second)) << world.form.status().toStdString();
     EXPECT_EQ(world.banners.printed(0), QStringLiteral("01/05/2024"));
     // A file without banner notes shows none.
-    ASSERT_TRUE(world.core.loadDataFile(
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(
         dataFile(QStringLiteral("third.sps"), {at(2024, 1, 7, 1, 0, 0), 300, 1.0, {}})));
     EXPECT_EQ(world.banners.printed(0), QString());
 }
@@ -165,7 +166,7 @@ TEST_F(Files, ALiveSweepFileFromTheCommandLineIsRecovered) {
 // last, and reading it back shows that span again.
 TEST_F(Files, ImageCommentDescribesACompressedChartsRealSpan) {
     const DataFile d{at(2024, 1, 5, 10, 0, 0), 3000, 1.0, {}};
-    ASSERT_TRUE(world.core.loadDataFile(dataFile(QStringLiteral("long.sps"), d)));
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(dataFile(QStringLiteral("long.sps"), d)));
     auto& chart = world.core.display();
     chart.LeftSweep = 500;
     chart.SweepsPerColumn = 5;
@@ -194,7 +195,7 @@ TEST_F(Files, ImageCommentDescribesACompressedChartsRealSpan) {
     world.core.displayServices().DrawScrn();
     world.prompts.expectOpenFile(image);
     world.prompts.expectMessage(platform::MsgResult::Ok);
-    world.core.mnuReviewJPGcomment_Click();
+    world.core.pictureCommands().mnuReviewJPGcomment_Click();
     EXPECT_NEAR(chart.LeftSweep, 500, 1);  // the block keeps milliseconds
     EXPECT_NEAR(chart.SweepsPerColumn * columns, sweeps, 5.0);
 }
@@ -202,7 +203,7 @@ TEST_F(Files, ImageCommentDescribesACompressedChartsRealSpan) {
 // Near the end of a file the block stops at the file's last sweep.
 TEST_F(Files, ImageCommentStopsAtTheLastSweep) {
     const DataFile d{at(2024, 1, 5, 10, 0, 0), 150, 2.0, {}};
-    ASSERT_TRUE(world.core.loadDataFile(dataFile(QStringLiteral("short.sps"), d)));
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(dataFile(QStringLiteral("short.sps"), d)));
     ASSERT_GT(world.core.display().ChartWidth, d.sweeps);
     const QString block = snapComment(QStringLiteral("short.png"));
     ASSERT_FALSE(block.isEmpty());

@@ -21,6 +21,7 @@
 #include "spectrograph/acquisition/sweep_statistics.h"
 #include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/hvd_export.h"
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/network/net_client.h"
@@ -247,7 +248,7 @@ void checkLoadedBack(const QString& file) {
     ChartRig rig(world);
     world.useReceiver(0, 100);
     world.form.show();
-    ASSERT_TRUE(world.core.loadDataFile(file)) << world.form.status().toStdString();
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(file)) << world.form.status().toStdString();
     ASSERT_EQ(world.run.geometry.NumChannels, kChannels);
     const QImage top = world.core.waterfall().picShowTop().image();
     const int row = peakRow(world, top, 0);

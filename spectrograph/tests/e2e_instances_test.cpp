@@ -268,7 +268,7 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
     // The next instance loads the sweep file: recovered, then shown.
     World world(dir.path());
     world.useReceiver(0, 200);
-    ASSERT_TRUE(world.core.loadDataFile(spt.front())) << world.form.status().toStdString();
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(spt.front())) << world.form.status().toStdString();
     EXPECT_EQ(world.core.data().NumSweeps, sweeps);
     EXPECT_EQ(world.run.geometry.NumChannels, kChannels);
     const QStringList sps = filesUnder(dir.path(), QStringLiteral("*.sps"));
@@ -286,7 +286,7 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
     QTemporaryDir otherDir;
     World other(otherDir.path());
     other.useReceiver(0, 200);
-    ASSERT_TRUE(other.core.loadDataFile(sps.front())) << other.form.status().toStdString();
+    ASSERT_TRUE(other.core.spsFile().loadDataFile(sps.front())) << other.form.status().toStdString();
     EXPECT_EQ(other.core.data().NumSweeps, sweeps);
     EXPECT_EQ(
         differingColumns(recovered, 0, other.core.waterfall().picShowTop().image(), 0, sweeps, kChannels), 0);

@@ -249,7 +249,7 @@ TEST(SpectrographRun, SavedRunLoadsBackWithTheSameChart) {
     QTemporaryDir dir;
     World world(dir.path());
     world.useReceiver(0, 200);
-    ASSERT_TRUE(world.core.loadDataFile(dataFile)) << world.form.status().toStdString();
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(dataFile)) << world.form.status().toStdString();
     EXPECT_EQ(world.core.data().NumSweeps, 60);
     EXPECT_EQ(world.run.geometry.NumChannels, 100);
     const QImage top = world.core.waterfall().picShowTop().image();

@@ -15,6 +15,7 @@
 #include "platform/fakes/fake_http_get.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/master_web_index.h"
+#include "spectrograph/datafiles/web_image_index.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/station_windows.h"
@@ -35,8 +36,8 @@ TEST(SpectrographStation, IdentityAndDataFolderFromTheirWindowsReachTheNextSaved
     world.prompts.expectMessage(platform::MsgResult::Ok);  // the antenna list is made on first use
     shell::StationWindows station(shell::StationServices{
         world.form, world.options, world.shell, world.run, reader, world.prompts, world.clock, world.launcher,
-        http, world.core, dir.filePath(QStringLiteral("antennas.txt")), QStringLiteral("/bin/updater"),
-        QStringLiteral("news.example.org"), shell::ProgramVersion{1, 0, 0}});
+        http, world.core.webIndex(), dir.filePath(QStringLiteral("antennas.txt")),
+        QStringLiteral("/bin/updater"), QStringLiteral("news.example.org"), shell::ProgramVersion{1, 0, 0}});
 
     world.form.action(QStringLiteral("mnuIdentity"))->trigger();
     auto* identity = world.form.findChild<shell::FormIdentity*>();

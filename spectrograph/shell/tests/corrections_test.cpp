@@ -12,6 +12,7 @@
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/correction_files.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/tests/test_host.h"
 #include "spectrograph/shell/tests/form_window.h"
 
@@ -64,7 +65,7 @@ struct Loaded : Window {
         palette.push_back(0);
         const QString path = dir.filePath(QStringLiteral("quiet.sps"));
         EXPECT_TRUE(datafiles::testing::writeFile(path, fileOf(value, sweeps, dual)));
-        EXPECT_TRUE(core.loadDataFile(path)) << form.status().toStdString();
+        EXPECT_TRUE(core.spsFile().loadDataFile(path)) << form.status().toStdString();
     }
     acquisition::CorrectionControls& corrections() { return core.corrections(); }
     // The colours of one column of the top chart.
@@ -365,7 +366,7 @@ TEST(Corrections, CalibrationRunIsWrittenBesideTheLiveFileAndLoadsBackForTempera
     // A data file without a calibration beside it brings none: the temperatures stop.
     const QString data = w.dir.filePath(QStringLiteral("other.sps"));
     ASSERT_TRUE(datafiles::testing::writeFile(data, fileOf([](int, int) { return 150; }, kSweeps)));
-    ASSERT_TRUE(w.core.loadDataFile(data));
+    ASSERT_TRUE(w.core.spsFile().loadDataFile(data));
     EXPECT_FALSE(w.core.corrections().CalibrationFileLoaded());
     EXPECT_EQ(w.core.corrections().GetTempKelvin(18e6, 150), 0);
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/tests/test_host.h"
 #include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/shell/tests/form_window.h"
@@ -30,7 +31,7 @@ struct LoadedWindow : Window {
         const QString path = dir.filePath(QStringLiteral("night.sps"));
         loaded = datafiles::testing::writeFile(
                      path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))) &&
-                 core.loadDataFile(path);
+                 core.spsFile().loadDataFile(path);
         form.show();
     }
     bool loaded = false;

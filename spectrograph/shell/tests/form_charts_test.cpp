@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/tests/test_host.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
@@ -37,7 +38,7 @@ struct LoadedWindow : Window {
         const QString path = dir.filePath(QStringLiteral("night.sps"));
         loaded = datafiles::testing::writeFile(
                      path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))) &&
-                 core.loadDataFile(path);
+                 core.spsFile().loadDataFile(path);
         form.show();
     }
     QPushButton* button(const char* name) { return form.findChild<QPushButton*>(QString::fromLatin1(name)); }

@@ -12,7 +12,9 @@
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/save_commands.h"
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/tests/test_host.h"
+#include "spectrograph/display/picture_commands.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
@@ -275,7 +277,7 @@ TEST(WiringCore, LoadedFileTicksStartAtTheFirstSweepShown) {
     const QString path = w.dir.filePath(QStringLiteral("night.sps"));
     ASSERT_TRUE(datafiles::testing::writeFile(
         path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))));
-    ASSERT_TRUE(w.core.loadDataFile(path)) << w.form.status().toStdString();
+    ASSERT_TRUE(w.core.spsFile().loadDataFile(path)) << w.form.status().toStdString();
     ASSERT_EQ(w.core.display().LeftSweep, 0);
     const auto& labels = w.core.waterfall().ticLabels();
     ASSERT_GE(labels.size(), 2u);
@@ -409,7 +411,7 @@ TEST(WiringCore, SnapshotImageCarriesItsSpanBackToTheChart) {
     const QString path = w.dir.filePath(QStringLiteral("night.sps"));
     ASSERT_TRUE(datafiles::testing::writeFile(
         path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))));
-    ASSERT_TRUE(w.core.loadDataFile(path)) << w.form.status().toStdString();
+    ASSERT_TRUE(w.core.spsFile().loadDataFile(path)) << w.form.status().toStdString();
     const double viewStart = w.core.waterfall().GetSweepTime(500);
     w.core.display().LeftSweep = 500;
 
@@ -423,7 +425,7 @@ TEST(WiringCore, SnapshotImageCarriesItsSpanBackToTheChart) {
     w.core.display().LeftSweep = 0;
     w.prompts.expectOpenFile(w.dir.filePath(QStringLiteral("snap.png")));
     w.prompts.expectMessage(platform::MsgResult::Ok);
-    w.core.mnuReviewJPGcomment_Click();
+    w.core.pictureCommands().mnuReviewJPGcomment_Click();
     EXPECT_TRUE(w.prompts.messages().last().startsWith(QStringLiteral("FENLOWE ZARAVAVEDA")));
     EXPECT_NEAR(w.core.waterfall().GetSweepTime(w.core.display().LeftSweep), viewStart, 2.0 / 86400);
 

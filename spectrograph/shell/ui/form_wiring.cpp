@@ -23,8 +23,10 @@
 #include "spectrograph/datafiles/hvd_export.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/datafiles/web_image_index.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
+#include "spectrograph/display/picture_commands.h"
 #include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/display/ui/image_view.h"
@@ -217,14 +219,12 @@ void FormWiring::connectMenus() {
     on(ControlId::mnuSaveTopImage, [this] { savePicture(-1); });
     on(ControlId::mnuSaveBottomImage, [this] { savePicture(-4); });
     on(ControlId::mnuSaveBothImages, [this] { savePicture(-3); });
-    on(ControlId::mnuCreateWebImageIndex, [this] { m_core.mnuCreateWebImageIndex_Click(); });
+    on(ControlId::mnuCreateWebImageIndex, [this] { m_core.webIndex().mnuCreateWebImageIndex_Click(); });
     on(ControlId::mnuReviewJPGcomment, [this] {
-        m_core.mnuReviewJPGcomment_Click();
+        m_core.pictureCommands().mnuReviewJPGcomment_Click();
         repaintCharts();
     });
-    on(ControlId::mnuBMP, [this] { m_core.setPicFormat(QStringLiteral("BMP")); });
-    on(ControlId::mnuJPG, [this] { m_core.setPicFormat(QStringLiteral("JPG")); });
-    on(ControlId::mnuPNG, [this] { m_core.setPicFormat(QStringLiteral("PNG")); });
+    connectPictureFormats();
     on(ControlId::mnuCSVexportAll, [this] { m_core.csvExport().mnuCSVexportAll_Click(); });
     on(ControlId::mnuCSVexportView, [this] {
         m_core.csvExport().mnuCSVexportView_Click(static_cast<int64_t>(m_core.display().LeftSweep),
@@ -234,6 +234,19 @@ void FormWiring::connectMenus() {
     on(ControlId::mnuInfo, [this] { m_core.fileInfo().mnuInfo_Click(m_core.spsFile().ChartHasData()); });
     on(ControlId::mnuManual, [this] { mnuManualClick(); });
     connectCorrections();
+}
+
+// The picture format's entries: the chosen one is checked, the others not.
+void FormWiring::connectPictureFormats() {
+    const std::pair<ControlId, QString> formats[] = {{ControlId::mnuBMP, QStringLiteral("BMP")},
+                                                     {ControlId::mnuJPG, QStringLiteral("JPG")},
+                                                     {ControlId::mnuPNG, QStringLiteral("PNG")}};
+    for (const auto& [id, format] : formats)
+        onEntry(id, [this, format, formats] {
+            m_core.pictureCommands().setPicFormat(format);
+            for (const auto& [entry, its] : formats)
+                m_form.setChecked(entry, its == format);
+        });
 }
 
 void FormWiring::connectCorrections() {

@@ -78,6 +78,7 @@ private:
     // SaveAPicture with a chart code: -1 top, -4 bottom, -3 both (asked by the user).
     void savePicture(int chartCode);
     void connectBoxes();
+    void connectPictureFormats();
     void connectRunControls();  // form_wiring_run.cpp
     void connectReceiverMenus();
     void connectRunMenus();
