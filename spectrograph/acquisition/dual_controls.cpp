@@ -10,7 +10,7 @@ void DualControls::showBottomCharts() {
 }
 
 void DualControls::setOffsetSliderMaximum(int which, int maximum) {
-    m_controls.setMaximum(which == 2 ? ControlId::Slider2 : ControlId::Slider1, std::max(maximum, 0));
+    m_colours.setOffsetMaximum(which == 2 ? 2 : 1, std::max(maximum, 0));
 }
 
 void DualControls::showDualControls() {

@@ -3,13 +3,15 @@
 // receiver's colour panel with the link box and the Avg box, and the offset sliders' ranges.
 
 #include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/display/colour_panel.h"
 #include "spectrograph/display/control_model.h"
 
 namespace spectrograph::acquisition {
 
 class DualControls final : public RunDualControls {
 public:
-    explicit DualControls(display::ControlModel& controls) : m_controls(controls) {}
+    DualControls(display::ControlModel& controls, display::ColourPanel& colours)
+        : m_controls(controls), m_colours(colours) {}
     void showBottomCharts() override;
     // which: 1 top chart's slider, 2 bottom chart's.
     void setOffsetSliderMaximum(int which, int maximum) override;
@@ -17,6 +19,7 @@ public:
 
 private:
     display::ControlModel& m_controls;
+    display::ColourPanel& m_colours;
 };
 
 }  // namespace spectrograph::acquisition

@@ -319,7 +319,7 @@ void ChartPointer::applyLatestAverages() {
     }
     d.FixedColorOffset2 = s2 / channels;
     d.FixedColorOffset = s1 / channels;
-    m_w.controls().setValue(ControlId::Slider1, static_cast<int>(common::roundHalfEven(d.FixedColorOffset)));
+    m_w.colourPanel().setOffset(1, static_cast<int>(common::roundHalfEven(d.FixedColorOffset)));
     if (!m_w.home().isEmpty()) {
         m_w.settings().setValue(kDisplayApp, m_w.home(), QStringLiteral("FixedColorOffset"),
                                 common::strText(d.FixedColorOffset));

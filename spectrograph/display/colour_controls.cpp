@@ -14,28 +14,6 @@
 namespace spectrograph::display {
 namespace {
 
-constexpr ControlId kSlider1 = ControlId::Slider1;
-constexpr ControlId kSlider2 = ControlId::Slider2;
-
-// The controls of one receiver's colour panel.
-struct ColourPanelIds {
-    ControlId offsetSlider;
-    ControlId offsetBox;
-    ControlId gainSlider;
-    ControlId gainBox;
-    ControlId gainLabel;
-};
-
-constexpr ColourPanelIds kPanels[2] = {
-    {ControlId::Slider1, ControlId::txtColorOffset, ControlId::SliderColorGain, ControlId::txtColorGain,
-     ControlId::LBLColorGain},
-    {ControlId::Slider2, ControlId::txtColorOffset2, ControlId::SliderColorGain2, ControlId::txtColorGain2,
-     ControlId::LBLColorGain2}};
-
-const ColourPanelIds& panel(int chart) {
-    return kPanels[chart == 1 ? 0 : 1];
-}
-
 QString offsetText(double v) {
     return common::plainText(v);
 }
@@ -47,6 +25,7 @@ ColourControls::ColourControls(Waterfall& waterfall, const QString& colorFilesDi
       m_run(waterfall.run()),
       m_d(waterfall.state()),
       m_controls(waterfall.controls()),
+      m_panel(waterfall.colourPanel()),
       m_colorFilesDir(colorFilesDir) {}
 
 bool ColourControls::twoReceiverData() const {
@@ -227,41 +206,39 @@ void ColourControls::ResetColorOffset(int whichone) {
     if (m_d.FixedColorOffset2 < 0 || m_d.FixedColorOffset2 > limit)
         m_d.FixedColorOffset2 = 0;
     if (whichone == 1 || whichone == 3) {
-        m_controls.setValue(kSlider1, static_cast<int>(common::roundHalfEven(m_d.FixedColorOffset)));
-        m_controls.setCaption(ControlId::LBLCO,
-                              QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset));
+        m_panel.setOffset(1, static_cast<int>(common::roundHalfEven(m_d.FixedColorOffset)));
+        m_panel.setOffsetLabel(1, QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset));
     }
     if (whichone == 2 || whichone == 3) {
-        m_controls.setValue(kSlider2, static_cast<int>(common::roundHalfEven(m_d.FixedColorOffset2)));
-        m_controls.setCaption(ControlId::LBLCO2,
-                              QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
+        m_panel.setOffset(2, static_cast<int>(common::roundHalfEven(m_d.FixedColorOffset2)));
+        m_panel.setOffsetLabel(2, QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
     }
 }
 
 void ColourControls::SetColorOffset(double a, int w) {
-    auto sliderTo = [&](ControlId slider) {
-        const int max = m_controls.maximum(slider, m_run.ADCres / 2);
+    auto sliderTo = [&](int chart) {
+        const int max = m_panel.offsetMaximum(chart, m_run.ADCres / 2);
         const double rounded = std::isfinite(a) ? common::roundHalfEven(a) : 0;
-        m_controls.setValue(slider, static_cast<int>(std::clamp(rounded, 0.0, static_cast<double>(max))));
+        m_panel.setOffset(chart, static_cast<int>(std::clamp(rounded, 0.0, static_cast<double>(max))));
     };
     if (w == 1) {
-        sliderTo(kSlider1);
+        sliderTo(1);
         slider1ButtonUp();
-        m_controls.setVisible(ControlId::txtColorOffset, false);
-        m_controls.setVisible(kSlider1, true);
+        m_panel.setOffsetTextShown(1, false);
+        m_panel.setOffsetSliderShown(1, true);
         m_d.FixedColorOffset = a;
         storeStation(QStringLiteral("FixedColorOffset"), a);
-        m_controls.setCaption(ControlId::txtColorOffset, offsetText(a));
+        m_panel.setOffsetText(1, offsetText(a));
         ResetColorOffset(1);
     }
     if (w == 2 || m_d.LinkControls) {
-        sliderTo(kSlider2);
+        sliderTo(2);
         slider2ButtonUp();
-        m_controls.setVisible(ControlId::txtColorOffset2, false);
-        m_controls.setVisible(kSlider2, true);
+        m_panel.setOffsetTextShown(2, false);
+        m_panel.setOffsetSliderShown(2, true);
         m_d.FixedColorOffset2 = a;
         storeStation(QStringLiteral("FixedColorOffset2"), a);
-        m_controls.setCaption(ControlId::txtColorOffset2, offsetText(a));
+        m_panel.setOffsetText(2, offsetText(a));
         ResetColorOffset(2);
     }
 }
@@ -272,9 +249,8 @@ void ColourControls::SetColorGain(double a) {
         return;
     }
     m_d.ColorGain = static_cast<float>(a);
-    m_controls.setValue(ControlId::SliderColorGain, static_cast<int>(common::roundHalfEven(a * 10)));
-    m_controls.setCaption(ControlId::LBLColorGain,
-                          QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
+    m_panel.setGain(1, static_cast<int>(common::roundHalfEven(a * 10)));
+    m_panel.setGainLabel(1, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
     storeStationText(QStringLiteral("ColorGain"), common::strTextSingle(m_d.ColorGain));
     if (m_d.LinkControls && twoReceiverData())
         SetColorGain2(a);
@@ -286,24 +262,21 @@ void ColourControls::SetColorGain2(double a) {
         return;
     }
     m_d.ColorGain2 = static_cast<float>(a);
-    m_controls.setValue(ControlId::SliderColorGain2, static_cast<int>(common::roundHalfEven(a * 10)));
-    m_controls.setCaption(ControlId::LBLColorGain2,
-                          QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
+    m_panel.setGain(2, static_cast<int>(common::roundHalfEven(a * 10)));
+    m_panel.setGainLabel(2, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
     storeStationText(QStringLiteral("ColorGain2"), common::strTextSingle(m_d.ColorGain2));
 }
 
 // ---- controls ------------------------------------------------------------------------------
 
 void ColourControls::sliderRightDown(int chart) {
-    const ControlId slider = panel(chart).offsetSlider;
-    const ControlId text = panel(chart).offsetBox;
-    m_controls.setCaption(text, QString::number(m_controls.value(slider)));
-    m_controls.setVisible(text, true);
-    m_controls.setVisible(slider, false);
+    m_panel.setOffsetText(chart, QString::number(m_panel.offset(chart)));
+    m_panel.setOffsetTextShown(chart, true);
+    m_panel.setOffsetSliderShown(chart, false);
 }
 
 void ColourControls::slider1ButtonUp() {
-    const int position = m_controls.value(kSlider1);
+    const int position = m_panel.offset(1);
     m_d.FixedColorOffset = position;
     if (m_d.LinkControls) {
         m_d.FixedColorOffset2 = position;
@@ -311,7 +284,7 @@ void ColourControls::slider1ButtonUp() {
     } else {
         ResetColorOffset(1);
     }
-    m_controls.setCaption(ControlId::LBLCO, QStringLiteral("Color Offset ") + QString::number(position));
+    m_panel.setOffsetLabel(1, QStringLiteral("Color Offset ") + QString::number(position));
     storeStation(QStringLiteral("FixedColorOffset"), m_d.FixedColorOffset);
     if (twoReceiverData())
         storeStation(QStringLiteral("FixedColorOffset2"), m_d.FixedColorOffset2);
@@ -319,10 +292,9 @@ void ColourControls::slider1ButtonUp() {
 }
 
 void ColourControls::slider2ButtonUp() {
-    m_d.FixedColorOffset2 = m_controls.value(kSlider2);
+    m_d.FixedColorOffset2 = m_panel.offset(2);
     ResetColorOffset(2);
-    m_controls.setCaption(ControlId::LBLCO2,
-                          QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
+    m_panel.setOffsetLabel(2, QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
     storeStation(QStringLiteral("FixedColorOffset2"), m_d.FixedColorOffset2);
     redraw();
 }
@@ -337,36 +309,31 @@ void ColourControls::txtColorOffsetEnter(int chart, const QString& text) {
         } else {
             ResetColorOffset(1);
         }
-        m_controls.setVisible(ControlId::txtColorOffset, false);
-        m_controls.setVisible(kSlider1, true);
     } else {
         m_d.FixedColorOffset2 = value;
         ResetColorOffset(2);
-        m_controls.setVisible(ControlId::txtColorOffset2, false);
-        m_controls.setVisible(kSlider2, true);
     }
+    m_panel.setOffsetTextShown(chart, false);
+    m_panel.setOffsetSliderShown(chart, true);
     redraw();
 }
 
 void ColourControls::gainSliderRightDown(int chart) {
-    const ControlId slider = panel(chart).gainSlider;
-    const ControlId text = panel(chart).gainBox;
-    const bool textShown = !m_controls.isVisible(text);
-    m_controls.setVisible(text, textShown);
-    m_controls.setVisible(slider, !textShown);
+    const bool textShown = !m_panel.gainTextShown(chart);
+    m_panel.setGainTextShown(chart, textShown);
+    m_panel.setGainSliderShown(chart, !textShown);
 }
 
 void ColourControls::gainSliderButtonUp(int chart) {
-    const ControlId slider = panel(chart).gainSlider;
-    double g = m_controls.value(slider) / 10.0;
+    double g = m_panel.gain(chart) / 10.0;
     if (g < 0.1) {
         g = 0.1;
-        m_controls.setValue(slider, 1);
+        m_panel.setGain(chart, 1);
     }
     const QString suffix = chart == 1 ? QString() : QStringLiteral("2");
-    m_controls.setCaption(panel(chart).gainBox, common::plainText(g));
+    m_panel.setGainText(chart, common::plainText(g));
     storeStationText(QStringLiteral("ColorGain") + suffix, common::strTextSingle(static_cast<float>(g)));
-    m_controls.setCaption(panel(chart).gainLabel, QStringLiteral("Color Gain ") + common::plainText(g));
+    m_panel.setGainLabel(chart, QStringLiteral("Color Gain ") + common::plainText(g));
     if (chart == 1)
         SetColorGain(g);
     else
@@ -385,8 +352,8 @@ void ColourControls::txtColorGainEnter(int chart, const QString& text) {
 }
 
 void ColourControls::txtColorGainEscape(int chart) {
-    m_controls.setVisible(panel(chart).gainBox, false);
-    m_controls.setVisible(panel(chart).gainSlider, true);
+    m_panel.setGainTextShown(chart, false);
+    m_panel.setGainSliderShown(chart, true);
 }
 
 void ColourControls::chkLinkControlsClick(bool ticked) {
@@ -403,8 +370,7 @@ void ColourControls::chkLinkControlsClick(bool ticked) {
         SetColorGain(static_cast<double>(m_d.ColorGain));
         SetColorGain2(static_cast<double>(m_d.ColorGain));
         ResetColorOffset(3);
-        m_controls.setCaption(ControlId::LBLColorGain2,
-                              QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
+        m_panel.setGainLabel(2, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
     }
     m_w.neighbours().SelectSpecMenu(m_run.Spec);
 }
@@ -416,17 +382,25 @@ void ColourControls::mnuColorMultiplyClick() {
     m_d.ColorMultiply = true;
     m_d.NonLinear = false;
     m_controls.setVisible(ControlId::LBLNLCG, false);
-    m_controls.setVisible(ControlId::SliderColorGain, true);
-    m_controls.setVisible(ControlId::txtColorGain, false);
+    m_panel.setGainSliderShown(1, true);
+    m_panel.setGainTextShown(1, false);
     if (m_d.ColorGain > 10)
         m_d.ColorGain = 10;
     SetColorGain(static_cast<double>(m_d.ColorGain));
-    for (const ControlId id :
-         {ControlId::LBLColorGain, ControlId::LBLColorGain2, ControlId::SliderColorGain2})
-        m_controls.setVisible(id, true);
+    m_panel.setGainLabelShown(1, true);
+    m_panel.setGainLabelShown(2, true);
+    m_panel.setGainSliderShown(2, true);
     storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("1"));
     if (canRedraw())
         m_w.DrawScrn();
+}
+
+void ColourControls::showGains(bool shown) {
+    for (const int chart : {1, 2}) {
+        m_panel.setGainSliderShown(chart, shown);
+        m_panel.setGainTextShown(chart, shown);
+        m_panel.setGainLabelShown(chart, shown);
+    }
 }
 
 void ColourControls::mnuNoMultiplyClick() {
@@ -435,10 +409,8 @@ void ColourControls::mnuNoMultiplyClick() {
     m_controls.setChecked(ControlId::mnuNonLinear, false);
     m_d.ColorMultiply = false;
     m_d.NonLinear = false;
-    for (const ControlId id :
-         {ControlId::SliderColorGain, ControlId::SliderColorGain2, ControlId::txtColorGain,
-          ControlId::txtColorGain2, ControlId::LBLColorGain, ControlId::LBLColorGain2, ControlId::LBLNLCG})
-        m_controls.setVisible(id, false);
+    showGains(false);
+    m_controls.setVisible(ControlId::LBLNLCG, false);
     storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("0"));
     if (canRedraw())
         m_w.DrawScrn();
@@ -451,10 +423,7 @@ void ColourControls::mnuNonLinearClick() {
     m_controls.setChecked(ControlId::mnuNoMultiply, false);
     m_d.ColorMultiply = false;
     m_d.NonLinear = on;
-    for (const ControlId id :
-         {ControlId::SliderColorGain, ControlId::SliderColorGain2, ControlId::txtColorGain,
-          ControlId::txtColorGain2, ControlId::LBLColorGain, ControlId::LBLColorGain2})
-        m_controls.setVisible(id, !on);
+    showGains(!on);
     m_controls.setVisible(ControlId::LBLNLCG, on);
     if (on)
         storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("2"));
@@ -479,9 +448,9 @@ void ColourControls::mnuFixedOffsetClick() {
     m_d.FixedColorOffset = number;
     ResetColorOffset(1);
     storeStation(QStringLiteral("FixedColorOffset"), m_d.FixedColorOffset);
-    const int max = m_controls.maximum(kSlider1, m_run.ADCres / 2);
-    m_controls.setValue(
-        kSlider1, static_cast<int>(std::clamp(common::roundHalfEven(number), 0.0, static_cast<double>(max))));
+    const int max = m_panel.offsetMaximum(1, m_run.ADCres / 2);
+    m_panel.setOffset(
+        1, static_cast<int>(std::clamp(common::roundHalfEven(number), 0.0, static_cast<double>(max))));
     slider1ButtonUp();
     if (canRedraw())
         m_w.DrawScrn();
@@ -491,7 +460,7 @@ void ColourControls::mnuResetOffsettoZeroClick() {
     m_d.FixedColorOffset = 0;
     m_d.FixedColorOffset2 = 0;
     ResetColorOffset(3);
-    m_controls.setValue(kSlider1, 0);
+    m_panel.setOffset(1, 0);
     slider1ButtonUp();
     storeStation(QStringLiteral("FixedColorOffset"), 0);
     storeStation(QStringLiteral("FixedColorOffset2"), 0);
@@ -540,18 +509,16 @@ void ColourControls::readStationColours() {
         m_d.ColorGain = 1.0f;
         m_d.ColorGain2 = 1.0f;
     }
-    m_controls.setValue(ControlId::SliderColorGain, static_cast<int>(std::floor(m_d.ColorGain * 10)));
-    m_controls.setValue(ControlId::SliderColorGain2, static_cast<int>(std::floor(m_d.ColorGain2 * 10)));
-    m_controls.setCaption(ControlId::txtColorGain, common::plainTextSingle(m_d.ColorGain));
-    m_controls.setCaption(ControlId::txtColorGain2, common::plainTextSingle(m_d.ColorGain2));
+    m_panel.setGain(1, static_cast<int>(std::floor(m_d.ColorGain * 10)));
+    m_panel.setGain(2, static_cast<int>(std::floor(m_d.ColorGain2 * 10)));
+    m_panel.setGainText(1, common::plainTextSingle(m_d.ColorGain));
+    m_panel.setGainText(2, common::plainTextSingle(m_d.ColorGain2));
     if (m_d.LinkControls) {
         m_d.FixedColorOffset2 = m_d.FixedColorOffset;
         m_d.ColorGain2 = m_d.ColorGain;
     }
-    m_controls.setCaption(ControlId::LBLColorGain,
-                          QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
-    m_controls.setCaption(ControlId::LBLColorGain2,
-                          QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
+    m_panel.setGainLabel(1, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
+    m_panel.setGainLabel(2, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
     ResetColorOffset(3);
     const QString process =
         settings().value(kDisplayApp, kDisplaySection, QStringLiteral("ColorProcess"), QStringLiteral("1"));

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include "spectrograph/display/colour_panel.h"
 #include "spectrograph/display/waterfall.h"
 
 namespace spectrograph::display {
@@ -61,6 +62,8 @@ private:
     void storeStationText(const QString& key, const QString& text);
     void storeSetting(const QString& key, const QString& value);
     void drawColourScale();
+    // Both charts' gain sliders, boxes and labels shown or hidden.
+    void showGains(bool shown);
     void loadError(const QString& path, const QString& description, int step);
     QString resolveTablePath(QString path, bool& cancelled);
 
@@ -68,6 +71,7 @@ private:
     state::RunState& m_run;
     state::DisplayState& m_d;
     ControlModel& m_controls;
+    ColourPanel& m_panel;
     const QString& m_colorFilesDir;
     QImage m_colorScale;
 };

@@ -117,8 +117,8 @@ void Waterfall::setUpCharts(bool clearWaterfalls) {
     m_log.setLastNamedRoutine(QStringLiteral("SetUpCharts"));
     if (!m_run.LoadingFile && !m_run.isClientMode() && !m_neighbours.bannersLocked())
         m_neighbours.clearBanners();
-    m_controls.setMaximum(ControlId::Slider1, m_run.ADCres / 2);
-    m_controls.setMaximum(ControlId::Slider2, m_run.ADCres / 2);
+    m_colourPanel.setOffsetMaximum(1, m_run.ADCres / 2);
+    m_colourPanel.setOffsetMaximum(2, m_run.ADCres / 2);
     if (m_controls.hasCaption(ControlId::txtLowF))
         m_run.LowF = common::roundHalfEven(common::ValPoint(m_controls.caption(ControlId::txtLowF)) * 1e6);
     if (m_controls.hasCaption(ControlId::txtHiF))

@@ -20,6 +20,7 @@
 #include "spectrograph/display/chart_canvas.h"
 #include "spectrograph/display/chart_layout.h"
 #include "spectrograph/display/colour_mapping.h"
+#include "spectrograph/display/colour_panel.h"
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
 #include "spectrograph/display/display_services.h"
@@ -141,6 +142,8 @@ public:
     platform::UserPrompts& prompts() { return m_prompts; }
     const state::CorrectionState& correction() const { return m_correction; }
     ControlModel& controls() { return m_controls; }
+    // The colour panels' sliders, boxes and labels.
+    ColourPanel& colourPanel() { return m_colourPanel; }
 
 private:
     // clearWaterfalls false: the two waterfall canvases keep their storage uncleared, for a
@@ -168,6 +171,7 @@ private:
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     ControlModel& m_controls;
+    ColourPanel m_colourPanel;
     DisplayNeighbours& m_neighbours;
     state::SessionLog& m_log;
 

@@ -133,7 +133,7 @@ void SpectrographCore::buildCharts() {
         display::WaterfallDeps{run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts,
                                *m_controlModel, a.display.neighbours(), a.log});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
-    m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel);
+    m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel, m_waterfall->colourPanel());
     m_pictureSaver = std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options,
                                                              m_s.prompts, m_s.clipboard, m_s.clock,
                                                              a.display.pictureNeighbours(), a.log);

@@ -352,7 +352,7 @@ TEST(ChartPointerTest, RightReleaseOnTheBottomChartAppliesTheLatestAverages) {
     EXPECT_EQ(p.f.d.NormalizeArray[49], 198);
     EXPECT_DOUBLE_EQ(p.f.d.FixedColorOffset, 149);
     EXPECT_DOUBLE_EQ(p.f.d.FixedColorOffset2, 0);
-    EXPECT_EQ(p.f.controls.value(ControlId::Slider1), 149);
+    EXPECT_EQ(p.f.waterfall->colourPanel().offset(1), 149);
     EXPECT_EQ(p.f.settings.value(kDisplayApp, p.f.home, QStringLiteral("FixedColorOffset")),
               QStringLiteral(" 149"));
     EXPECT_EQ(p.f.settings.value(kDisplayApp, p.f.home, QStringLiteral("FixedColorOffset2")),

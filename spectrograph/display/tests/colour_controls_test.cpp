@@ -41,10 +41,10 @@ TEST(ColourControlsTest, GainLimitsDifferBetweenTheCharts) {
 
 TEST(ColourControlsTest, GainSliderAtZeroGivesATenth) {
     DisplayFixture f;
-    f.controls.setValue(ControlId::SliderColorGain, 0);
+    f.waterfall->colourPanel().setGain(1, 0);
     f.colours->gainSliderButtonUp(1);
     EXPECT_FLOAT_EQ(f.d.ColorGain, 0.1f);
-    EXPECT_EQ(f.controls.value(ControlId::SliderColorGain), 1);
+    EXPECT_EQ(f.waterfall->colourPanel().gain(1), 1);
     EXPECT_EQ(stored(f, QStringLiteral("ColorGain")), QStringLiteral(" .1"));
 }
 
@@ -56,7 +56,7 @@ TEST(ColourControlsTest, OffsetsAreValidatedAgainstHalfTheAdcRange) {
     EXPECT_EQ(stored(f, QStringLiteral("FixedColorOffset")), QStringLiteral(" 600"));  // stored unchanged
     f.colours->SetColorOffset(300, 2);
     EXPECT_EQ(f.d.FixedColorOffset2, 300);
-    EXPECT_EQ(f.controls.caption(ControlId::LBLCO2), QStringLiteral("Color Offset 300"));
+    EXPECT_EQ(f.waterfall->colourPanel().chart(2).offsetLabel, QStringLiteral("Color Offset 300"));
     // Typed offsets are used but not stored.
     f.colours->txtColorOffsetEnter(1, QStringLiteral("123.9"));
     EXPECT_EQ(f.d.FixedColorOffset, 123);
@@ -83,7 +83,7 @@ TEST(ColourControlsTest, FixedOffsetAnswers) {
         SCOPED_TRACE(tc.answer);
         DisplayFixture f;
         f.d.FixedColorOffset = 50;
-        f.controls.setValue(ControlId::Slider1, 50);
+        f.waterfall->colourPanel().setOffset(1, 50);
         f.prompts.expectInput(QString::fromLatin1(tc.answer));
         f.colours->mnuFixedOffsetClick();
         EXPECT_EQ(f.d.FixedColorOffset, tc.expected);
@@ -94,11 +94,11 @@ TEST(ColourControlsTest, NonLinearTwiceLeavesNoModeButKeepsTheStoredChoice) {
     DisplayFixture f;
     f.colours->mnuNonLinearClick();
     EXPECT_TRUE(f.d.NonLinear);
-    EXPECT_FALSE(f.controls.isVisible(ControlId::SliderColorGain));
+    EXPECT_EQ(f.waterfall->colourPanel().chart(1).gainSliderShown, false);
     f.colours->mnuNonLinearClick();
     EXPECT_FALSE(f.d.NonLinear);
     EXPECT_FALSE(f.d.ColorMultiply);
-    EXPECT_TRUE(f.controls.isVisible(ControlId::SliderColorGain));
+    EXPECT_EQ(f.waterfall->colourPanel().chart(1).gainSliderShown, true);
     for (const ControlId item :
          {ControlId::mnuNonLinear, ControlId::mnuColorMultiply, ControlId::mnuNoMultiply})
         EXPECT_FALSE(f.controls.isChecked(item));

@@ -359,17 +359,6 @@ void FormWiring::connectBoxes() {
             m_core.controlModel().setCaption(name, text);
         });
     }
-    auto slider = [this](ControlId id) { return m_form.widget<QAbstractSlider>(id); };
-    if (auto* s = slider(ControlId::Slider1))
-        connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().slider1ButtonUp(); });
-    if (auto* s = slider(ControlId::Slider2))
-        connect(s, &QAbstractSlider::sliderReleased, this, [this] { m_core.colours().slider2ButtonUp(); });
-    if (auto* s = slider(ControlId::SliderColorGain))
-        connect(s, &QAbstractSlider::sliderReleased, this,
-                [this] { m_core.colours().gainSliderButtonUp(1); });
-    if (auto* s = slider(ControlId::SliderColorGain2))
-        connect(s, &QAbstractSlider::sliderReleased, this,
-                [this] { m_core.colours().gainSliderButtonUp(2); });
     if (auto* box = m_form.widget<QCheckBox>(ControlId::chkLinkControls))
         connect(box, &QCheckBox::clicked, this,
                 [this](bool ticked) { m_core.colours().chkLinkControlsClick(ticked); });

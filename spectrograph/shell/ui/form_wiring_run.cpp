@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -28,6 +29,7 @@
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/ui/chart_view.h"
+#include "spectrograph/display/ui/colour_panel_form.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/com_port_chooser.h"
 #include "spectrograph/instruments/icom_receiver.h"
@@ -64,11 +66,6 @@ public:
 private:
     std::function<void(QEvent*)> m_action;
 };
-
-bool isRightPress(const QEvent* event) {
-    return event->type() == QEvent::MouseButtonPress &&
-           static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
-}
 
 // Receiver entries by kind code.
 const std::pair<int, ControlId> kReceiverEntries[] = {
@@ -428,62 +425,26 @@ void FormWiring::connectRunMenus() {
     on(ControlId::mnuResetColortoRemote, [&core] { core.colours().mnuResetColortoRemoteClick(); });
 }
 
-// The colour panels' boxes and sliders, both ways between the widgets and the control model.
+// The chart factor's box, and the colour panels bound both ways to their view.
 void FormWiring::connectColourPanels() {
     SpectrographCore& core = m_core;
-    // Boxes acting on Enter.
-    auto enter = [this](ControlId id, std::function<void(const QString&)> handler) {
-        auto* box = m_form.widget<QLineEdit>(id);
-        if (!box)
-            return;
+    if (auto* box = m_form.widget<QLineEdit>(ControlId::txtSFactor))
         connect(box, &QLineEdit::returnPressed, this,
-                [box, handler = std::move(handler)] { handler(box->text()); });
+                [&core, box] { core.waterfall().txtSFactorEnter(box->text()); });
+    auto chart = [this](ControlId offset, ControlId offsetText, ControlId offsetLabel, ControlId gain,
+                        ControlId gainText, ControlId gainLabel) {
+        return display::ColourChartWidgets{
+            m_form.widget<QAbstractSlider>(offset), m_form.widget<QLineEdit>(offsetText),
+            m_form.widget<QLabel>(offsetLabel),     m_form.widget<QAbstractSlider>(gain),
+            m_form.widget<QLineEdit>(gainText),     m_form.widget<QLabel>(gainLabel)};
     };
-    enter(ControlId::txtSFactor, [&core](const QString& text) { core.waterfall().txtSFactorEnter(text); });
-    enter(ControlId::txtColorOffset,
-          [&core](const QString& text) { core.colours().txtColorOffsetEnter(1, text); });
-    enter(ControlId::txtColorOffset2,
-          [&core](const QString& text) { core.colours().txtColorOffsetEnter(2, text); });
-    enter(ControlId::txtColorGain,
-          [&core](const QString& text) { core.colours().txtColorGainEnter(1, text); });
-    enter(ControlId::txtColorGain2,
-          [&core](const QString& text) { core.colours().txtColorGainEnter(2, text); });
-    // The offset boxes start hidden; what the mirror last showed must say so.
-    for (const ControlId name : {ControlId::txtColorOffset, ControlId::txtColorOffset2})
-        if (auto* box = m_form.widget<QLineEdit>(name))
-            m_mirrored[name].visible = !box->isHidden();
-    for (const int chart : {1, 2}) {
-        const bool first = chart == 1;
-        // A right click on a slider offers its text box; Escape in a gain box returns to the slider.
-        if (auto* s = m_form.widget<QAbstractSlider>(first ? ControlId::Slider1 : ControlId::Slider2))
-            new EventHook(s, [&core, chart](QEvent* e) {
-                if (isRightPress(e))
-                    core.colours().sliderRightDown(chart);
-            });
-        if (auto* s = m_form.widget<QAbstractSlider>(first ? ControlId::SliderColorGain
-                                                           : ControlId::SliderColorGain2))
-            new EventHook(s, [&core, chart](QEvent* e) {
-                if (isRightPress(e))
-                    core.colours().gainSliderRightDown(chart);
-            });
-        const ControlId gainBox = first ? ControlId::txtColorGain : ControlId::txtColorGain2;
-        if (auto* box = m_form.widget<QLineEdit>(gainBox)) {
-            // The right click toggles from what the logic knows: tell it the box starts hidden.
-            core.controlModel().setVisible(gainBox, !box->isHidden());
-            new EventHook(box, [&core, chart](QEvent* e) {
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-                    core.colours().txtColorGainEscape(chart);
-            });
-        }
-    }
-    // The sliders' positions are what their button-up actions read.
-    for (const ControlId name :
-         {ControlId::Slider1, ControlId::Slider2, ControlId::SliderColorGain, ControlId::SliderColorGain2})
-        if (auto* s = m_form.widget<QAbstractSlider>(name))
-            connect(s, &QAbstractSlider::valueChanged, this, [this, name](int value) {
-                m_mirrored[name].value = value;
-                m_core.controlModel().setValue(name, value);
-            });
+    new display::ColourPanelForm(
+        core.waterfall().colourPanel(), core.colours(),
+        {chart(ControlId::Slider1, ControlId::txtColorOffset, ControlId::LBLCO, ControlId::SliderColorGain,
+               ControlId::txtColorGain, ControlId::LBLColorGain),
+         chart(ControlId::Slider2, ControlId::txtColorOffset2, ControlId::LBLCO2, ControlId::SliderColorGain2,
+               ControlId::txtColorGain2, ControlId::LBLColorGain2)},
+        this);
 }
 
 // The receiver panel's buttons and entries, and the backlog label's entry.
