@@ -105,7 +105,9 @@ class RunWindowImpl final : public acquisition::RunWindow {
 public:
     explicit RunWindowImpl(SpectrographCore& core) : c(core) {}
     ControlSurface& ui() const { return c.services().controls; }
-    void setControlCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+    void setControlCaption(ControlId name, const QString& caption) override {
+        c.controls().setCaption(name, caption);
+    }
     void setControlEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
     void setControlVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
     void setControlChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
@@ -114,7 +116,7 @@ public:
         return c.controlModel().caption(high ? ControlId::txtHiF : ControlId::txtLowF);
     }
     void setFrequencyBoxText(bool high, const QString& text) override {
-        c.setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, text);
+        c.controls().setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, text);
     }
     SpectrographCore& c;
 };
@@ -229,7 +231,9 @@ public:
 class PipelineLinksImpl final : public acquisition::PipelineLinks {
 public:
     explicit PipelineLinksImpl(SpectrographCore& core) : c(core) {}
-    void setClientsLabel(const QString& text) override { c.setCaption(ControlId::LBLClients, text); }
+    void setClientsLabel(const QString& text) override {
+        c.controls().setCaption(ControlId::LBLClients, text);
+    }
     void StopChart() override { c.runController().StopChart(); }
     void DoPictureSaves() override { c.pictures().DoPictureSaves(); }
     bool jisConnected() const override { return c.services().features.informationStream.jisConnected(); }
@@ -270,7 +274,9 @@ public:
     void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
     void setChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
     bool isChecked(ControlId name) const override { return ui().isChecked(name); }
-    void setCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+    void setCaption(ControlId name, const QString& caption) override {
+        c.controls().setCaption(name, caption);
+    }
     void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {
         ui().setBackground(name, rgb);
     }

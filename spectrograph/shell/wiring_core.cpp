@@ -152,7 +152,8 @@ void SpectrographCore::buildReceivers() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
-    m_ring->setBacklogLabel([this](const QString& caption) { setCaption(ControlId::LBLBuff, caption); });
+    m_ring->setBacklogLabel(
+        [this](const QString& caption) { controls().setCaption(ControlId::LBLBuff, caption); });
     m_trace = std::make_unique<acquisition::RunTrace>();
     m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log,
                                                                    a.acquisition.displayHooks());
@@ -264,8 +265,8 @@ void SpectrographCore::buildExports() {
         m_s.prompts, m_s.shell);
     m_fileInfo = std::make_unique<datafiles::FileInfo>(
         run, m_s.shell, m_data, m_display, m_s.prompts, *m_headerEditor, *m_windows, [this] {
-            setCaption(ControlId::txtHiF, common::plainText(m_s.run.HiF / 1e6));
-            setCaption(ControlId::txtLowF, common::plainText(m_s.run.LowF / 1e6));
+            controls().setCaption(ControlId::txtHiF, common::plainText(m_s.run.HiF / 1e6));
+            controls().setCaption(ControlId::txtLowF, common::plainText(m_s.run.LowF / 1e6));
         });
 }
 
@@ -337,11 +338,6 @@ datafiles::DatafileServices& SpectrographCore::datafileServices() {
 }
 network::NetworkServices& SpectrographCore::networkServices() {
     return *m_modes;
-}
-
-void SpectrographCore::setCaption(ControlId name, const QString& caption) {
-    m_s.controls.setCaption(name, caption);
-    m_controlModel->setCaption(name, caption);
 }
 
 void SpectrographCore::takeStationHeader() {

@@ -220,8 +220,6 @@ public:
         if (m_chartsChanged)
             m_chartsChanged();
     }
-    // A caption on the main window, also kept where the charts read it (txtLowF, txtHiF ...).
-    void setCaption(ControlId name, const QString& caption);
     // The station's part of the file header, from the options.
     void takeStationHeader();
 

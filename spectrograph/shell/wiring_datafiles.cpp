@@ -80,7 +80,9 @@ public:
     explicit FileWindowImpl(SpectrographCore& core) : c(core) {}
     ControlSurface& ui() const { return c.services().controls; }
     void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-    void setCaption(ControlId control, const QString& caption) override { c.setCaption(control, caption); }
+    void setCaption(ControlId control, const QString& caption) override {
+        c.controls().setCaption(control, caption);
+    }
     void setVisible(ControlId control, bool visible) override { ui().setVisible(control, visible); }
     void setEnabled(ControlId control, bool enabled) override { ui().setEnabled(control, enabled); }
     void setChecked(ControlId control, bool checked) override { ui().setChecked(control, checked); }

@@ -168,7 +168,11 @@ public:
         c.controlModel().setChecked(name, checked);
     }
     bool isChecked(ControlId name) const override { return ui().isChecked(name); }
-    void setCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+    // Also kept where the charts read it (txtLowF, txtHiF ...).
+    void setCaption(ControlId name, const QString& caption) override {
+        ui().setCaption(name, caption);
+        c.controlModel().setCaption(name, caption);
+    }
     void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
     void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
     void setValue(ControlId name, int value) override { ui().setValue(name, value); }

@@ -82,7 +82,9 @@ public:
     void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
     void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
     void setChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
-    void setCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
+    void setCaption(ControlId name, const QString& caption) override {
+        c.controls().setCaption(name, caption);
+    }
     QString caption(ControlId name) const override { return c.controlModel().caption(name); }
     void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
     void setTimerEnabled(ControlId name, bool enabled) override {
@@ -103,7 +105,7 @@ class NetChartsImpl final : public network::NetCharts {
 public:
     explicit NetChartsImpl(SpectrographCore& core) : c(core) {}
     void setFrequencyBox(bool high, const QString& mhzText) override {
-        c.setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, mhzText);
+        c.controls().setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, mhzText);
     }
     void SetNumChannels(int count) override {
         int32_t n = count;
@@ -125,7 +127,8 @@ public:
     void setADCres(int adcRes) override {
         c.services().run.ADCres = adcRes;
         c.waterfall().ensurePalette();
-        c.setCaption(ControlId::LBLADCres, QStringLiteral("ADC resolution: ") + QString::number(adcRes));
+        c.controls().setCaption(ControlId::LBLADCres,
+                                QStringLiteral("ADC resolution: ") + QString::number(adcRes));
     }
     SpectrographCore& c;
 };

@@ -57,7 +57,7 @@ public:
     void setBandEdge(bool high, double hz) override {
         const double whole = common::roundHalfEven(hz);
         (high ? c.run().HiF : c.run().LowF) = whole;
-        c.setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, common::strText(whole / 1e6));
+        c.controls().setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, common::strText(whole / 1e6));
     }
 
     // Client.
@@ -75,7 +75,7 @@ public:
     }
 
     // View.
-    void setTimeLabel(const QString& text) override { c.setCaption(ControlId::LBLXY, text); }
+    void setTimeLabel(const QString& text) override { c.controls().setCaption(ControlId::LBLXY, text); }
     void setRunFromFileChecked(bool checked) override {
         ui().setChecked(ControlId::mnuRunFromScheduleFile, checked);
     }

@@ -46,8 +46,8 @@ struct Window {
     }
     // Channel count and band, charts set up for them.
     void setUp(int channels, const QString& lowMHz, const QString& hiMHz) {
-        core.setCaption(ControlId::txtLowF, lowMHz);
-        core.setCaption(ControlId::txtHiF, hiMHz);
+        core.controls().setCaption(ControlId::txtLowF, lowMHz);
+        core.controls().setCaption(ControlId::txtHiF, hiMHz);
         core.acquisitionHooks().SetNumChannels(channels);
         core.displayServices().SetUpCharts();
     }
