@@ -308,7 +308,7 @@ void FormWiring::mnuListServersClick() {
     list->setVisible(show);
     if (show) {
         list->raise();
-        m_core.modes().GetServerList();
+        m_core.client().GetServerList();
     }
 }
 
