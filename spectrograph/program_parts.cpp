@@ -31,6 +31,7 @@
 #include "spectrograph/instruments/ui/form_date_entry.h"
 #include "spectrograph/instruments/ui/form_run_from_sched_file.h"
 #include "spectrograph/network/antenna_link.h"
+#include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/ui/form_antenna_link.h"
@@ -134,8 +135,8 @@ Peers::Peers(Platform& platform, State& s, Window& w)
 }
 
 shell::FeatureLinks Peers::links() {
-    return shell::FeatureLinks{annotations,       annotations, banners,   banners,    bannerPictures,
-                               informationStream, publisher,   publisher, stripChart, messenger};
+    return shell::FeatureLinks{annotations,       annotations, banners,    banners,  bannerPictures,
+                               informationStream, publisher,   stripChart, messenger};
 }
 
 void Peers::showUdsForm() {
@@ -486,7 +487,9 @@ shell::ShellServices shellServices(Program& p) {
                                 *p.schedules,
                                 p.setPriority,
                                 p.checkForNews,
-                                [&p] { p.peers.showUdsForm(); }};
+                                [&p] { p.peers.showUdsForm(); },
+                                p.core.server(),
+                                p.core.client()};
 }
 
 void afterStart(Program& p) {

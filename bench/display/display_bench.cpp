@@ -31,7 +31,7 @@ constexpr int kChannels = 512;
 constexpr int kColumns = 1200;
 
 // The pipeline's neighbours, all absent: the benchmark measures the pipeline and the charts.
-class QuietLinks final : public acquisition::PipelineLinks {
+class QuietLinks final : public acquisition::PipelineLinks, public state::InformationStream {
 public:
     void GetSendData(double, int) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
@@ -40,8 +40,12 @@ public:
     void setClientsLabel(const QString&) override {}
     void DoPictureSaves() override {}
     bool jisConnected() const override { return false; }
-    void connectJisAsync() override {}
+    void closeJis() override {}
+    void ConnectToJISstream() override {}
+    void connectJisAsync(std::function<void()>) override {}
     void writeJis(const QByteArray&) override {}
+    QString JISreply() const override { return {}; }
+    void clearJISreply() override {}
 };
 
 struct Charts {
@@ -81,7 +85,7 @@ struct Charts {
         d.LeftSweep = -d.ChartWidth;
         double now = 45000.0;
         pipeline = std::make_unique<acquisition::SweepPipeline>(
-            run, options, *waterfall, correction, log, links, [now]() mutable { return now += 1e-5; });
+            run, options, *waterfall, correction, log, links, [now]() mutable { return now += 1e-5; }, links);
         for (int s = 0; s < 64; ++s) {
             QByteArray r(run.geometry.SweepBytes, '\0');
             for (int i = 0; i < 2 * kChannels; ++i) {

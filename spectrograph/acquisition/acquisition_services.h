@@ -21,8 +21,6 @@ public:
     virtual ~RunHooks() = default;
     virtual void StopChart() = 0;
     virtual void setSweepTimerEnabled(bool enabled) = 0;
-    // Server mode: a status text for every client.
-    virtual void SendTextToClients(const QString& text) = 0;
     // Client mode: asks the server for the receiver's input state; false when not connected.
     virtual bool queryServerInput() = 0;
 };

@@ -52,14 +52,11 @@ public:
         if (m_owner.m_timer)
             m_owner.m_timer->setEnabled(enabled);
     }
-    void SendTextToClients(const QString& text) override {
-        m_owner.m_s.neighbours.network.SendTextToClients(text);
-    }
     bool queryServerInput() override {
-        RunNetwork& network = m_owner.m_s.neighbours.network;
-        if (!network.clientConnected())
+        const RunNeighbours& n = m_owner.m_s.neighbours;
+        if (!n.server.clientConnected())
             return false;
-        network.requestInputState();
+        n.network.requestInputState();
         return true;
     }
 
@@ -341,7 +338,7 @@ bool RunController::initScanningOrRefuse() {
 
 void RunController::clientStart() {
     RunNeighbours& n = m_s.neighbours;
-    if (!n.network.clientConnected()) {
+    if (!n.server.clientConnected()) {
         m_s.prompts.message(QStringLiteral("You are in Client Mode but not Connected"));
         startEnds();
         return;
@@ -387,7 +384,7 @@ void RunController::completeStart() {
     RunNeighbours& n = m_s.neighbours;
     m_timer->dropPending();
     m_timer->setEnabled(true);
-    if (m_run.isServerMode() && n.network.NumClients() > 0) {
+    if (m_run.isServerMode() && n.clients.NumClients() > 0) {
         // The band, receiver kind or channel count may have changed since a client connected: a
         // client names each value's frequency from the parameters it holds.
         n.network.SendParamsToClients();
@@ -506,7 +503,7 @@ void RunController::StopChart() {
     if (state::isBridge(m_run.chosenKind()) && m_bridge && m_bridge->isConnected())
         m_bridge->disconnectFromBridge();
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped."));
-    if (server && n.network.NumClients() > 0)
+    if (server && n.clients.NumClients() > 0)
         n.network.announceRunStopped();
     n.files.resetSaveRange();
     if (n.files.LiveSaving()) {
@@ -568,7 +565,7 @@ void RunController::restoreIdleControls(bool server) {
         n.window.setControlEnabled(control, true);
     m_display.ChartHasData = false;
     m_buttons.setSaveVisible(false);
-    if (m_run.isClientMode() && !n.network.clientConnected()) {
+    if (m_run.isClientMode() && !n.server.clientConnected()) {
         n.window.setControlEnabled(ControlId::mnuChartNavigation, true);
         n.window.setControlEnabled(ControlId::mnuLoadDataFile, true);
     } else if (m_run.isStandAlone()) {

@@ -7,7 +7,11 @@
 #include <functional>
 
 #include <cstdint>
+#include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/information_stream.h"
+#include "spectrograph/state/publisher.h"
+#include "spectrograph/state/server_link.h"
 
 namespace spectrograph::acquisition {
 
@@ -84,15 +88,11 @@ class RunNetwork {
 public:
     virtual ~RunNetwork() = default;
     virtual void CountClients() = 0;
-    virtual int NumClients() const = 0;
-    // Server mode: a text to every client's status line; a run's start (run started, then
-    // sweeping) and its end, to every client.
-    virtual void SendTextToClients(const QString& text) = 0;
+    // Server mode: a run's start (run started, then sweeping) and its end, to every client.
     virtual void announceRunStart() = 0;
     virtual void announceRunStopped() = 0;
     // The parameters (band, receiver kind, channel count, ...) again to every connected client.
     virtual void SendParamsToClients() = 0;
-    virtual bool clientConnected() const = 0;
     virtual void SendParamsToServer() = 0;
     // Client mode: the requests for the server's parameters, a run start and the input state.
     virtual void requestParameters() = 0;
@@ -100,7 +100,6 @@ public:
     virtual void requestInputState() = 0;
     virtual void cmdConnect_Click() = 0;
     virtual bool DisconnectingFromServer() const = 0;
-    virtual void disconnectClient() = 0;
 };
 
 // UT, the clock synchronisation and fixed waits.
@@ -156,33 +155,6 @@ public:
     virtual void showBottomCharts() = 0;
     virtual void setOffsetSliderMaximum(int which, int maximum) = 0;
     virtual void showDualControls() = 0;
-};
-
-// The planner's information stream.
-class RunInformationStream {
-public:
-    virtual ~RunInformationStream() = default;
-    virtual bool jisConnected() const = 0;
-    virtual void closeJis() = 0;
-    virtual void ConnectToJISstream() = 0;
-    // Starts connecting without waiting; onConnected runs once the link is up.
-    virtual void connectJisAsync(std::function<void()> onConnected) = 0;
-    virtual void writeJis(const QByteArray& request) = 0;
-};
-
-// The publisher of the server's address.
-class RunPublisher {
-public:
-    virtual ~RunPublisher() = default;
-    virtual bool PublisherLoaded() const = 0;
-    virtual void startPublisher() = 0;
-    virtual void preparePublication() = 0;
-    virtual bool IsPublished() const = 0;
-    virtual void ILSLogout() = 0;
-    virtual void GetInternetIP() = 0;
-    virtual void RefreshServer() = 0;
-    virtual void PublishServer() = 0;
-    virtual void setPublisherRefresh(bool enabled) = 0;
 };
 
 // The noise calibrator around a run.
@@ -267,14 +239,16 @@ struct RunNeighbours {
     RunBanners& banners;
     RunPictures& pictures;
     RunDualControls& dualControls;
-    RunInformationStream& informationStream;
-    RunPublisher& publisher;
+    state::InformationStream& informationStream;
+    state::Publisher& publisher;
     RunCorrections& corrections;
     RunStripChart& stripChart;
     RunMessenger& messenger;
     RunCalibrator& calibrator;
     RunIcom& icom;
     RunSchedules& schedules;
+    state::ClientLink& clients;
+    state::ServerLink& server;
 };
 
 }  // namespace spectrograph::acquisition

@@ -288,7 +288,7 @@ bool SerialReceiver::FS200_Init(double hiFMHz, double lowFMHz) {
             text += u' ' + m_portProblem;
         m_services.log.setStatusText(text);
         if (m_run.isServerMode())
-            m_services.hooks.SendTextToClients(text);
+            m_services.clients.SendTextToClients(text);
         m_services.log.AddtoLog(text);
         return false;
     }

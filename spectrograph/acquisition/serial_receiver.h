@@ -3,6 +3,7 @@
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/sweep_framer.h"
 #include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/state/client_link.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
@@ -34,6 +35,8 @@ public:
         ReplyWait& wait;
         SessionLog& log;
         RunHooks& hooks;
+        // Server mode: a status text for every client.
+        state::ClientLink& clients;
     };
 
     SerialReceiver(state::RunState& run, SweepRing& ring, platform::SerialPort& msComm1,

@@ -19,7 +19,8 @@ const QString kOutOfSync = QStringLiteral("Out of Sync!!! ");
 
 SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& options,
                              display::Waterfall& waterfall, state::CorrectionState& correction,
-                             SessionLog& log, PipelineLinks& links, Now correctedNow)
+                             SessionLog& log, PipelineLinks& links, Now correctedNow,
+                             state::InformationStream& informationStream)
     : m_run(run),
       m_options(options),
       m_w(waterfall),
@@ -28,6 +29,7 @@ SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& op
       m_log(log),
       m_links(links),
       m_now(std::move(correctedNow)),
+      m_informationStream(informationStream),
       m_stats(run, waterfall.state(), correction, options, waterfall, links) {}
 
 bool SweepPipeline::twoReceivers() const {
@@ -344,11 +346,11 @@ void SweepPipeline::periodic() {
     if (m_d.ChartWidth > 0 && m_d.NumSweeps % m_d.ChartWidth == 0) {
         m_links.DoPictureSaves();
         if (m_options.JISstreamOn) {
-            if (m_links.jisConnected()) {
-                m_links.writeJis(QByteArrayLiteral("J"));
+            if (m_informationStream.jisConnected()) {
+                m_informationStream.writeJis(QByteArrayLiteral("J"));
             } else {
                 m_jisRequestPending = true;
-                m_links.connectJisAsync();
+                m_informationStream.connectJisAsync([this] { jisConnected(); });
             }
         }
     }
@@ -358,7 +360,7 @@ void SweepPipeline::jisConnected() {
     if (!m_jisRequestPending)
         return;
     m_jisRequestPending = false;
-    m_links.writeJis(QByteArrayLiteral("J"));
+    m_informationStream.writeJis(QByteArrayLiteral("J"));
 }
 
 }  // namespace spectrograph::acquisition

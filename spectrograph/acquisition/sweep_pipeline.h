@@ -15,6 +15,7 @@
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
 #include "spectrograph/state/accepted_sweep.h"
+#include "spectrograph/state/information_stream.h"
 
 namespace spectrograph::acquisition {
 
@@ -24,20 +25,16 @@ public:
     // LBLClients: the bad-sweep count.
     virtual void setClientsLabel(const QString& text) = 0;
     virtual void DoPictureSaves() = 0;
-    // Planner information stream: connected state, a connection attempt that returns at once,
-    // and the write of a request.
-    virtual bool jisConnected() const = 0;
-    virtual void connectJisAsync() = 0;
-    virtual void writeJis(const QByteArray& request) = 0;
 };
 
 class SweepPipeline final : public SweepProcessor {
 public:
     using Now = std::function<double()>;  // UT now as a date value
 
+    // The planner's information stream gets a request every chart width of sweeps.
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
-                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
-                  Now correctedNow);
+                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links, Now correctedNow,
+                  state::InformationStream& informationStream);
 
     void ProcessScan(const QByteArray& record) override;
     void resetPipelineForRun() override;
@@ -93,6 +90,7 @@ private:
     SessionLog& m_log;
     PipelineLinks& m_links;
     Now m_now;
+    state::InformationStream& m_informationStream;
     SweepStatistics m_stats;
     std::vector<state::SweepListener*> m_listeners;
     std::vector<int> m_rowValues1, m_rowValues2;  // the live column's values by chart row

@@ -141,8 +141,8 @@ void SweepTimer::Timer2_Timer() {
         }
         if (m_run.isClientMode() && StallSeconds() > kClientSilenceSeconds) {
             m_log.AddtoLog(QStringLiteral("No new data received in approx. 15 secs."));
-            if (m_neighbours.network.clientConnected())
-                m_neighbours.network.disconnectClient();
+            if (m_neighbours.server.clientConnected())
+                m_neighbours.server.disconnectClient();
             m_timer2.stop();
             return;
         }

@@ -1,8 +1,9 @@
 #pragma once
 // What the data-file logic reaches of its neighbours, one small interface per concern: the log
 // and status line, the main window's controls, the clock, the run control, the charts, the
-// annotations, the other files of a run and the network. DataFileHost bundles them.
+// annotations, the other files of a run and the server's clients. DataFileHost bundles them.
 
+#include "spectrograph/state/client_link.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 
@@ -134,12 +135,6 @@ public:
     virtual void LogSavedFile(const QString& path) = 0;
 };
 
-class DataFileNetwork {
-public:
-    virtual ~DataFileNetwork() = default;
-    virtual void SendTextToClients(const QString& text) = 0;
-};
-
 // The neighbours of the data-file logic, as the program wires them.
 struct DataFileHost {
     state::SessionLog& log;
@@ -149,11 +144,11 @@ struct DataFileHost {
     DataFileCharts& charts;
     DataFileAnnotations& annotations;
     DataFileFiles& files;
-    DataFileNetwork& network;
+    state::ClientLink& clients;
 
     DataFileHost(state::SessionLog& log_, DataFileWindow& window_, DataFileClock& clock_, DataFileRun& run_,
                  DataFileCharts& charts_, DataFileAnnotations& annotations_, DataFileFiles& files_,
-                 DataFileNetwork& network_)
+                 state::ClientLink& clients_)
         : log(log_),
           window(window_),
           clock(clock_),
@@ -161,14 +156,14 @@ struct DataFileHost {
           charts(charts_),
           annotations(annotations_),
           files(files_),
-          network(network_) {}
+          clients(clients_) {}
 
     // Every neighbour in one object, as the test hosts are.
     template <typename All>
     requires std::derived_from<All, state::SessionLog> && std::derived_from<All, DataFileWindow> &&
         std::derived_from<All, DataFileClock> && std::derived_from<All, DataFileRun> &&
         std::derived_from<All, DataFileCharts> && std::derived_from<All, DataFileAnnotations> &&
-        std::derived_from<All, DataFileFiles> && std::derived_from<All, DataFileNetwork>
+        std::derived_from<All, DataFileFiles> && std::derived_from<All, state::ClientLink>
         DataFileHost(All& all) : DataFileHost(all, all, all, all, all, all, all, all) {}
 };
 

@@ -41,7 +41,7 @@ SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayS
       m_notes(run, shell, data, save, host.window, host.run, host.charts),
       m_movie(run, shell, chart, data, host.log, host.window, host.clock, host.run),
       m_screenfuls(run, chart, data, prompts, host.log, host.window, m_loaded, m_movie),
-      m_writer(run, shell, data, save, settings, host.log, host.window, host.files, host.network, m_notes,
+      m_writer(run, shell, data, save, settings, host.log, host.window, host.files, host.clients, m_notes,
                m_loaded, [this](int64_t index) { return GetSweepTime(index); }) {}
 
 SpsFile::~SpsFile() = default;

@@ -28,8 +28,8 @@ QString str(double value) {
 
 SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                      state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
-                     DataFileWindow& window, DataFileFiles& files, DataFileNetwork& network, SpsNotes& notes,
-                     const LoadedSps& loaded, std::function<double(int64_t)> sweepTime)
+                     DataFileWindow& window, DataFileFiles& files, state::ClientLink& clients,
+                     SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -38,7 +38,7 @@ SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::Curr
       m_log(log),
       m_window(window),
       m_files(files),
-      m_network(network),
+      m_clients(clients),
       m_notes(notes),
       m_loaded(loaded),
       m_sweepTime(std::move(sweepTime)) {}
@@ -244,7 +244,7 @@ void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, 
         m_log.setStatusText(QStringLiteral(" Saved ") + common::StripPath(path));
         m_log.AddtoLog(QStringLiteral("Saved: ") + path);
         if (m_run.isServerMode())
-            m_network.SendTextToClients(QStringLiteral("Server saved file."));
+            m_clients.SendTextToClients(QStringLiteral("Server saved file."));
     } else if (!written) {
         m_save.DataSaved = false;
         m_log.AddtoLog(QStringLiteral(" Error ") + str(errorCode) + QStringLiteral(" Saving ") + path +

@@ -30,7 +30,7 @@ public:
 
     SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
               state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
-              DataFileWindow& window, DataFileFiles& files, DataFileNetwork& network, SpsNotes& notes,
+              DataFileWindow& window, DataFileFiles& files, state::ClientLink& clients, SpsNotes& notes,
               const LoadedSps& loaded, std::function<double(int64_t)> sweepTime);
 
     void SaveDataFile(const QString& path);
@@ -52,7 +52,7 @@ private:
     state::SessionLog& m_log;
     DataFileWindow& m_window;
     DataFileFiles& m_files;
-    DataFileNetwork& m_network;
+    state::ClientLink& m_clients;
     SpsNotes& m_notes;
     const LoadedSps& m_loaded;
     std::function<double(int64_t)> m_sweepTime;

@@ -15,6 +15,7 @@
 #include "spectrograph/display/chart_layout.h"
 #include "spectrograph/display/chart_pointer.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
@@ -165,7 +166,7 @@ void Annotations::mnuAnnotateRegion_Click() {
 }
 
 JisAngles Annotations::askPlanner(double t) {
-    AnnotationPeer& peer = m_s.peer;
+    state::InformationStream& peer = m_s.informationStream;
     if (!peer.jisConnected() && m_s.options.JISstreamOn)
         peer.ConnectToJISstream();
     if (!peer.jisConnected())

@@ -24,6 +24,7 @@ class UserPrompts;
 namespace spectrograph::state {
 struct RunState;
 struct ShellOptions;
+class InformationStream;
 class ReplyWait;
 }  // namespace spectrograph::state
 
@@ -32,18 +33,6 @@ namespace spectrograph::display {
 class ChartCanvas;
 class ChartPointer;
 class Waterfall;
-
-// The planner's information link as the annotation commands use it.
-class AnnotationPeer {
-public:
-    virtual ~AnnotationPeer() = default;
-    virtual bool jisConnected() const = 0;
-    virtual void ConnectToJISstream() = 0;
-    virtual void writeJis(const QByteArray& request) = 0;
-    // The last reply (JISreply); emptied by a requester before it asks.
-    virtual QString JISreply() const = 0;
-    virtual void clearJISreply() = 0;
-};
 
 // The notepad window and the label window as the commands use them.
 class AnnotationView {
@@ -65,7 +54,8 @@ struct AnnotationServices {
     platform::SettingsStore& settings;
     platform::UserPrompts& prompts;
     state::ReplyWait& wait;
-    AnnotationPeer& peer;
+    // The planner's information stream, asked for the angles of a point.
+    state::InformationStream& informationStream;
     // The charts and their mouse handlers (null before they exist).
     std::function<Waterfall*()> waterfall;
     std::function<ChartPointer*()> pointer;

@@ -63,12 +63,15 @@ QString durationText(double dateValue) {
 
 ChartPointer::ChartPointer(Waterfall& waterfall, state::ShellOptions& options,
                            ChartPointerNeighbours& neighbours, ChartAnnotationCommands& annotations,
-                           const ChartNoiseTemperature& temperature)
+                           const ChartNoiseTemperature& temperature, const state::ClientLink& clients,
+                           const state::ServerLink& server)
     : m_w(waterfall),
       m_options(options),
       m_n(neighbours),
       m_annotations(annotations),
-      m_temperature(temperature) {}
+      m_temperature(temperature),
+      m_clients(clients),
+      m_server(server) {}
 
 state::ClickState& ChartPointer::click() {
     return m_w.state().Click;
@@ -285,10 +288,10 @@ void ChartPointer::MouseUp(int chart, Button button, bool shift, double x, doubl
         m_n.Tune8500Once(f);
         if (m_n.messengerConnected() && m_options.SendFtoHV != 0)
             m_n.writeToMessenger(QStringLiteral("Reciever Freq Changed  to: ") + mhzText(y, u"###.### Mhz"));
-        if (run.isServerMode() && m_n.clientCount() > 0)
+        if (run.isServerMode() && m_clients.NumClients() > 0)
             m_n.tellClientsTuned(f);
     }
-    if (run.isClientMode() && m_n.serverConnected() && run.LocalControl)
+    if (run.isClientMode() && m_server.clientConnected() && run.LocalControl)
         m_n.askServerToTune(f);
     if (!run.isPassiveClient())
         m_n.pickVoltageFrequency(static_cast<std::int32_t>(f));

@@ -16,6 +16,8 @@
 #include "spectrograph/display/chart_commands.h"
 #include "spectrograph/display/chart_layout.h"
 #include "spectrograph/state/click_state.h"
+#include "spectrograph/state/client_link.h"
+#include "spectrograph/state/server_link.h"
 
 namespace platform {
 class SettingsStore;
@@ -38,11 +40,9 @@ public:
     // The strip-chart messenger link (SocketMsg).
     virtual bool messengerConnected() const = 0;
     virtual void writeToMessenger(const QString& text) = 0;
-    // Server mode: connected clients, and the receiver's new frequency told to each of them.
-    virtual int clientCount() const = 0;
+    // Server mode: the receiver's new frequency told to each client.
     virtual void tellClientsTuned(long frequencyHz) = 0;
-    // Client mode: the server connection (SocketClient) and the request to tune its receiver.
-    virtual bool serverConnected() const = 0;
+    // Client mode: the request to tune the server's receiver.
     virtual void askServerToTune(long frequencyHz) = 0;
     // The voltmeter: open or not; follows a frequency picked on the chart (VoltageFreq and its label).
     virtual bool ShowVoltmeter() const = 0;
@@ -72,8 +72,10 @@ public:
     enum class Button { Left = 1, Right = 2, Other = 4 };
     enum class DrawMode { Copy, NotXor, Xor };
 
+    // clients: the server's connected clients; server: the client's connection (SocketClient).
     ChartPointer(Waterfall& waterfall, state::ShellOptions& options, ChartPointerNeighbours& neighbours,
-                 ChartAnnotationCommands& annotations, const ChartNoiseTemperature& temperature);
+                 ChartAnnotationCommands& annotations, const ChartNoiseTemperature& temperature,
+                 const state::ClientLink& clients, const state::ServerLink& server);
 
     // Chart coordinates of a widget point (px, py): x the column (one per pixel), y in Hz, row r's
     // top edge at the frequency of the value it shows; in scope view the bottom chart's frequency
@@ -119,6 +121,8 @@ private:
     ChartPointerNeighbours& m_n;
     ChartAnnotationCommands& m_annotations;
     const ChartNoiseTemperature& m_temperature;
+    const state::ClientLink& m_clients;
+    const state::ServerLink& m_server;
     DrawMode m_mode[2] = {DrawMode::Copy, DrawMode::Copy};
     bool m_bandShown = false;  // a top-chart region outline is on the chart
 };

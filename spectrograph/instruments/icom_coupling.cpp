@@ -1,4 +1,5 @@
 #include "spectrograph/instruments/icom_coupling.h"
+#include "spectrograph/state/server_link.h"
 #include "spectrograph/state/session_log.h"
 
 #include "common/number_text.h"
@@ -83,7 +84,7 @@ void IcomCoupling::Tune8500Once(long frequencyHz) {
 void IcomCoupling::Read8500() {
     if (m_s.run.isClientMode()) {
         m_s.log.setStatusText(QStringLiteral("Retrieving Frequency...."));
-        if (m_s.host.serverConnected())
+        if (m_s.server.clientConnected())
             m_s.host.sendToServer(network::from_client::IcomFrequencyRequest{});
         return;
     }

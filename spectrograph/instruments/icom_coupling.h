@@ -26,6 +26,7 @@ class UserPrompts;
 
 namespace spectrograph::state {
 struct RunState;
+class ServerLink;
 class SessionLog;
 }  // namespace spectrograph::state
 
@@ -39,7 +40,6 @@ public:
     virtual ~IcomHost() = default;
     // A message to every client.
     virtual void SendtoClients(const network::ServerMessage& message) = 0;
-    virtual bool serverConnected() const = 0;
     // A request without payload to the server (client mode).
     virtual void sendToServer(const network::ClientRequest& request) = 0;
     // Marks a frequency on both frequency scales (0 marks nothing).
@@ -70,6 +70,8 @@ public:
         IcomHost& host;
         state::SessionLog& log;
         std::function<std::unique_ptr<platform::SerialPort>()> makePort;
+        // Client mode: the connection to the server.
+        state::ServerLink& server;
     };
     explicit IcomCoupling(Services services, QObject* parent = nullptr);
     ~IcomCoupling() override;

@@ -5,18 +5,20 @@
 #include <QByteArray>
 #include <QString>
 
-#include "spectrograph/display/annotations.h"
+#include "spectrograph/state/information_stream.h"
 
 namespace spectrograph::network {
 
 class JisReader;
 
-class JisPeer final : public display::AnnotationPeer {
+class JisPeer final : public state::InformationStream {
 public:
     void setReader(JisReader* reader) { m_reader = reader; }
 
     bool jisConnected() const override;
+    void closeJis() override;
     void ConnectToJISstream() override;
+    void connectJisAsync(std::function<void()> onConnected) override;
     void writeJis(const QByteArray& request) override;
     QString JISreply() const override;
     void clearJISreply() override;

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/network/network_host.h"
+#include "spectrograph/state/information_stream.h"
 
 namespace platform {
 class Clock;
@@ -38,7 +38,7 @@ QString jisRequestText(const std::function<bool(const QString& word)>& chosen);
 // An answer's banner form: each CR LF four blanks, three blanks at the end.
 QString jisBannerForm(const QString& answer);
 
-class JisReader final : public QObject, public acquisition::RunInformationStream {
+class JisReader final : public QObject, public state::InformationStream {
 public:
     static constexpr quint16 kPort = 4711;
     static constexpr int kConnectWaitMs = 4000;
@@ -62,7 +62,6 @@ public:
     explicit JisReader(Services services, QObject* parent = nullptr);
     ~JisReader() override;
 
-    // RunInformationStream
     bool jisConnected() const override;
     void closeJis() override;
     void ConnectToJISstream() override;
@@ -77,9 +76,9 @@ public:
     void mnuGetDorvaneCharts_Click(double start, double end, double t);
 
     // The last answer, or its banner form.
-    const QString& JISText() const { return m_jisText; }
+    QString JISreply() const override { return m_jisText; }
     // Emptied by a requester before it waits for an answer.
-    void clearJISText() { m_jisText.clear(); }
+    void clearJISreply() override { m_jisText.clear(); }
     // One whole answer.
     void SocketJIS_OnDataArrived(const QByteArray& answer);
 

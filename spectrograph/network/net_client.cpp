@@ -111,13 +111,23 @@ void NetClient::escapePressed() {
     m_s.waiter.cancel();
 }
 
+void NetClient::GetServerList() {
+    m_s.run.EscPressed = false;
+    m_s.host.window.setVisible(ControlId::List1, true);
+    if (m_s.run.isClientMode()) {
+        m_s.log.setStatusText(QStringLiteral("Retrieving Server List - Please Wait"));
+        m_s.log.AddtoLog(QStringLiteral("Requesting server list."));
+    }
+    m_s.host.publisher.GetServerList();
+}
+
 void NetClient::cmdConnectClick() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdConnect"));
     m_s.host.window.setVisible(ControlId::LBLnormalize, false);
     m_s.host.window.setVisible(ControlId::LBLCorrectionArray, false);
     const bool disconnecting = m_connectCaption != kConnect;
     if (disconnecting)
-        m_s.host.window.GetServerList();
+        GetServerList();
     m_s.run.ADCresOverRide = false;
     m_s.host.window.setVisible(ControlId::LBLRCPLCP, false);
     m_s.run.EscPressed = false;

@@ -5,6 +5,7 @@
 
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/network_host.h"
+#include "spectrograph/state/server_link.h"
 
 #include <QObject>
 #include <QString>
@@ -34,7 +35,7 @@ namespace spectrograph::network {
 class RunControl;
 class Waiter;
 
-class NetClient : public QObject {
+class NetClient : public QObject, public state::ServerLink {
 public:
     static constexpr int kConnectTimeoutMs = 10'000;
     static constexpr int kParametersTimeoutMs = 10'000;
@@ -75,6 +76,11 @@ public:
     bool isConnected() const;
     // Closes the connection from this side, without loss handling (mode switches).
     void disconnectSocket();
+    bool clientConnected() const override { return isConnected(); }
+    void disconnectClient() override { disconnectSocket(); }
+    // Shows the server list List1, which the publisher's list of servers fills; in client mode
+    // the status line and the session log say that the list is being retrieved.
+    void GetServerList();
 
     // The observer-name reply; client mode and connected only.
     void SendToServer(const ClientRequest& m);

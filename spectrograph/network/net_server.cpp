@@ -502,6 +502,10 @@ void NetServer::SendtoClients(const QByteArray& frame) {
             writeToSlot(i, frame);
 }
 
+int NetServer::NumClients() const {
+    return m_s.net.NumClients;
+}
+
 void NetServer::SendTextToClients(const QString& text) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendTextToClients"));
     send(from_server::ServerText{text});

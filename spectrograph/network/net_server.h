@@ -5,6 +5,7 @@
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/state/accepted_sweep.h"
+#include "spectrograph/state/client_link.h"
 
 #include <QObject>
 #include <QString>
@@ -41,7 +42,7 @@ bool ignoredWhileScanning(int code);
 // Closes a socket gracefully (queued bytes go out first) and deletes it once it is closed.
 void closeAndForget(std::unique_ptr<platform::TcpSocket> socket);
 
-class NetServer : public QObject, public state::SweepListener {
+class NetServer : public QObject, public state::SweepListener, public state::ClientLink {
 public:
     struct Services {
         state::RunState& run;
@@ -81,7 +82,7 @@ public:
     void send(const ServerMessage& message);
     void send(const ServerNotice& notice);
     void SendtoClients(const QByteArray& frame);
-    void SendTextToClients(const QString& text);
+    void SendTextToClients(const QString& text) override;
     // One sweep frame to every client (server mode, clients counted, record long enough).
     void SendScantoClients(QByteArrayView record);
     // The fan-out of every accepted sweep.
@@ -99,6 +100,8 @@ public:
 
     // Slots.
     void CountClients();
+    // The clients connected when last counted (NumClients).
+    int NumClients() const override;
     void KillClients();
     void SayGoodByeToClients();
     bool IsClientConnected(int slot) const;

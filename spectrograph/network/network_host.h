@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/publisher.h"
 
 namespace spectrograph::network {
 
@@ -41,12 +42,7 @@ struct ServerParameters {
     QString antennaPolarization1;
 };
 
-// A server chosen in the located-server list.
-struct ServerChoice {
-    QString name;
-    QString address;
-    int port = 0;
-};
+using state::ServerChoice;
 
 enum class HeaderField { Version, Author, Observatory, Location, Latitude, Longitude, NumChannels };
 enum class AntennaField { Type, Azimuth, Elevation, Polarization0, Polarization1 };
@@ -67,8 +63,6 @@ public:
     // The in-memory session log, appended without the UT stamp.
     virtual void appendSessionLogText(const QString& text) = 0;
     virtual void showClientList(const QString& text) = 0;
-    // The located servers shown in List1 (client mode).
-    virtual void GetServerList() = 0;
 };
 
 // The charts and the receiver kind.
@@ -169,18 +163,6 @@ public:
     virtual void RunCal() = 0;
 };
 
-// The publisher: published servers, withdrawal, set-up and the chosen server.
-class NetPublisher {
-public:
-    virtual ~NetPublisher() = default;
-    virtual void ILSLogout() = 0;
-    virtual bool IsPublished() const = 0;
-    virtual void EnsurePublisher() = 0;
-    // Asks the publisher for the located servers; they reach List1 with its reply.
-    virtual void GetServerList() = 0;
-    virtual std::optional<ServerChoice> selectedServer() const = 0;
-};
-
 // The chart banners.
 class NetBanners {
 public:
@@ -218,7 +200,7 @@ struct NetworkHost {
     NetCorrections& corrections;
     NetReceivers& receivers;
     NetClock& clock;
-    NetPublisher& publisher;
+    state::Publisher& publisher;
     NetBanners& banners;
     NetPictures& pictures;
     NetAnnotations& annotations;

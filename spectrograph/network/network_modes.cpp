@@ -125,20 +125,10 @@ void NetworkModes::mnuClientClick() {
     h.window.setCaption(ControlId::cmdConnect, QStringLiteral("&Connect"));
     m_s.run.LocalControl = false;
     h.charts.setMovieMode(false);
-    GetServerList();
+    m_s.client.GetServerList();
     h.window.setEnabled(ControlId::mnuMakePublic, false);
     m_s.log.AddtoLog(QStringLiteral("Changed to Client Mode"));
     showModeMenu(QStringLiteral("Mode: Client    "), false, true, false);
-}
-
-void NetworkModes::GetServerList() {
-    m_s.run.EscPressed = false;
-    m_s.host.window.setVisible(ControlId::List1, true);
-    if (m_s.run.isClientMode()) {
-        m_s.log.setStatusText(QStringLiteral("Retrieving Server List - Please Wait"));
-        m_s.log.AddtoLog(QStringLiteral("Requesting server list."));
-    }
-    m_s.host.publisher.GetServerList();
 }
 
 void NetworkModes::mnuStandAloneClick() {
@@ -186,15 +176,6 @@ void NetworkModes::mnuStandAloneClick() {
 
 void NetworkModes::SayGoodByeToClients() {
     m_s.server.SayGoodByeToClients();
-}
-bool NetworkModes::clientConnected() const {
-    return m_s.client.isConnected();
-}
-void NetworkModes::disconnectClient() {
-    m_s.client.disconnectSocket();
-}
-int NetworkModes::NumClients() const {
-    return m_s.net.NumClients;
 }
 void NetworkModes::disconnectServerSockets(int) {
     m_s.server.KillClients();

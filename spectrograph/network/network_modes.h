@@ -58,13 +58,7 @@ public:
     void mnuServerClick() override;
     void mnuStandAloneClick() override;
     void mnuClientClick() override;
-    // Shows the server list List1, which the publisher's list of servers fills; in client mode
-    // the status line and the session log say that the list is being retrieved.
-    void GetServerList();
     void SayGoodByeToClients() override;
-    bool clientConnected() const override;
-    void disconnectClient() override;
-    int NumClients() const override;
     void disconnectServerSockets(int maxClients) override;
 
     // "&Max Number of Clients": asks for the client limit; an answer outside 1..999 changes nothing.

@@ -1,6 +1,6 @@
 #pragma once
-// What the shell calls of the network subsystem: the three mode entries and closing the client
-// and server connections at shutdown.
+// What the shell calls of the network subsystem: the three mode entries and the goodbye and
+// disconnection of the clients at shutdown.
 
 namespace spectrograph::network {
 
@@ -11,9 +11,6 @@ public:
     virtual void mnuStandAloneClick() = 0;
     virtual void mnuClientClick() = 0;
     virtual void SayGoodByeToClients() = 0;
-    virtual bool clientConnected() const = 0;
-    virtual void disconnectClient() = 0;
-    virtual int NumClients() const = 0;
     // Disconnects SocketServer(1) .. SocketServer(maxClients).
     virtual void disconnectServerSockets(int maxClients) = 0;
 };

@@ -11,9 +11,9 @@
 #include <functional>
 #include <optional>
 
-#include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/publisher_replies.h"
+#include "spectrograph/state/publisher.h"
 
 namespace platform {
 class Clock;
@@ -29,20 +29,6 @@ class ReplyWait;
 }  // namespace spectrograph::state
 
 namespace spectrograph::network {
-
-// The publisher as start-up and shutdown see it.
-class PublisherLink {
-public:
-    virtual ~PublisherLink() = default;
-    // Starts the publisher program unless it runs already.
-    virtual void StartPublisher() = 0;
-    // The publisher object has been set up.
-    virtual bool PublisherLoaded() const = 0;
-    // The publisher's ShutDown.
-    virtual void ShutDown() = 0;
-    // Releases the publisher object.
-    virtual void release() = 0;
-};
 
 // The publisher's object, reached by member name.
 class PublisherObject {
@@ -74,7 +60,7 @@ public:
     virtual void setShowPublisher(bool checked) = 0;
 };
 
-class BusPublisherLink final : public PublisherLink, public acquisition::RunPublisher, public NetPublisher {
+class BusPublisherLink final : public state::Publisher {
 public:
     static constexpr int kAddressWaitMs = 5000;
     static constexpr int kWithdrawWaitMs = 3000;
@@ -99,13 +85,10 @@ public:
     };
     explicit BusPublisherLink(Services services);
 
-    // PublisherLink
     void StartPublisher() override;
     bool PublisherLoaded() const override { return m_loaded; }
     void ShutDown() override;
     void release() override {}
-
-    // RunPublisher
     void startPublisher() override;
     void preparePublication() override;
     bool IsPublished() const override { return m_isPublished; }
@@ -114,8 +97,6 @@ public:
     void RefreshServer() override;
     void PublishServer() override;
     void setPublisherRefresh(bool enabled) override;
-
-    // NetPublisher
     void EnsurePublisher() override;
     void GetServerList() override;
     std::optional<ServerChoice> selectedServer() const override;

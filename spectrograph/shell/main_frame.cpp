@@ -9,13 +9,15 @@
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
-#include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
+#include "spectrograph/state/client_link.h"
+#include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/server_link.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -346,8 +348,8 @@ void MainFrame::shutdown() {
     // Clients hear the goodbye before any socket closes under them.
     if (m_services.run.isServerMode())
         net.SayGoodByeToClients();
-    if (net.clientConnected()) {
-        net.disconnectClient();
+    if (m_services.server.clientConnected()) {
+        m_services.server.disconnectClient();
         m_services.run.Scanning = false;
     }
     // A live recording ends as a named data file, not as recovery files.
@@ -361,7 +363,7 @@ void MainFrame::shutdown() {
     m_services.publisher.release();
     if (m_services.run.Scanning)
         m_services.acquisition.StopChart();
-    if (m_services.run.isServerMode() && net.NumClients() > 0)
+    if (m_services.run.isServerMode() && m_services.clients.NumClients() > 0)
         net.disconnectServerSockets(m_options.MaxClients);
     m_services.run.EscPressed = true;
     if (files.ChartHasData() && files.LoadedHeaderChanged()) {

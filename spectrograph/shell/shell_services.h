@@ -10,8 +10,11 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::state {
+class ClientLink;
+class Publisher;
 struct RunState;
-}
+class ServerLink;
+}  // namespace spectrograph::state
 namespace spectrograph::display {
 class DisplayServices;
 }
@@ -20,8 +23,7 @@ class DatafileServices;
 }
 namespace spectrograph::network {
 class NetworkServices;
-class PublisherLink;
-}  // namespace spectrograph::network
+}
 namespace spectrograph::instruments {
 class InstrumentServices;
 }
@@ -41,7 +43,7 @@ struct ShellServices {
     display::DisplayServices& display;
     datafiles::DatafileServices& datafiles;
     network::NetworkServices& network;
-    network::PublisherLink& publisher;
+    state::Publisher& publisher;
     instruments::InstrumentServices& instruments;
     // Process priority (the priority helper); empty does nothing.
     std::function<void(int)> setPriority;
@@ -49,6 +51,9 @@ struct ShellServices {
     std::function<void(int)> checkForNews;
     // Shows the strip-chart data-source window without blocking; empty shows none.
     std::function<void()> showUDSForm;
+    // Server mode: the connected clients; client mode: the connection to the server.
+    state::ClientLink& clients;
+    state::ServerLink& server;
 };
 
 }  // namespace spectrograph::shell

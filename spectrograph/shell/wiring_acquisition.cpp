@@ -180,15 +180,12 @@ class RunNetworkImpl final : public acquisition::RunNetwork {
 public:
     explicit RunNetworkImpl(SpectrographCore& core) : c(core) {}
     void CountClients() override { c.server().CountClients(); }
-    int NumClients() const override { return c.net().NumClients; }
-    void SendTextToClients(const QString& text) override { c.server().SendTextToClients(text); }
     void announceRunStart() override {
         c.server().send(network::from_server::RunStarted{});
         c.server().send(network::from_server::ScanState{true});
     }
     void announceRunStopped() override { c.server().send(network::from_server::RemoteSweepStopped{}); }
     void SendParamsToClients() override { c.server().SendParamsToClients(); }
-    bool clientConnected() const override { return c.client().isConnected(); }
     void SendParamsToServer() override { c.client().SendParamsToServer(); }
     void requestParameters() override { (void)c.client().sendRequest(network::from_client::ParamsRequest{}); }
     void requestStart() override { (void)c.client().sendRequest(network::from_client::StartRun{}); }
@@ -197,7 +194,6 @@ public:
     }
     void cmdConnect_Click() override { c.client().cmdConnectClick(); }
     bool DisconnectingFromServer() const override { return c.net().DisconnectInProgress; }
-    void disconnectClient() override { c.client().disconnectSocket(); }
     SpectrographCore& c;
 };
 
@@ -236,13 +232,6 @@ public:
     }
     void StopChart() override { c.runController().StopChart(); }
     void DoPictureSaves() override { c.pictures().DoPictureSaves(); }
-    bool jisConnected() const override { return c.services().features.informationStream.jisConnected(); }
-    void connectJisAsync() override {
-        c.services().features.informationStream.connectJisAsync([this] { c.pipeline().jisConnected(); });
-    }
-    void writeJis(const QByteArray& request) override {
-        c.services().features.informationStream.writeJis(request);
-    }
     void GetSendData(double value, int channel) override {
         c.services().features.stripChart.GetSendData(value, channel);
     }

@@ -114,7 +114,8 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
 void SpectrographCore::buildInstruments() {
     Adapters& a = *m_adapters;
     m_icom = std::make_unique<instruments::IcomCoupling>(instruments::IcomCoupling::Services{
-        m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.instruments.icomHost(), a.log, m_s.makeSerialPort});
+        m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.instruments.icomHost(), a.log, m_s.makeSerialPort,
+        a.network.server()});
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
                                                m_s.options, a.instruments.calibratorHost(), a.log},
@@ -159,31 +160,44 @@ void SpectrographCore::buildReceivers() {
                                                                    a.acquisition.displayHooks());
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
-    m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, run.correction,
-                                                              a.log, a.acquisition.pipelineLinks(),
-                                                              [this] { return m_s.ut.correctedNow(); });
+    m_pipeline = std::make_unique<acquisition::SweepPipeline>(
+        run, options, *m_waterfall, run.correction, a.log, a.acquisition.pipelineLinks(),
+        [this] { return m_s.ut.correctedNow(); }, u.informationStream);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
         m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log});
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
+    const acquisition::RunNeighbours neighbours{a.acquisition.runWindow(),
+                                                *m_pipeline,
+                                                a.acquisition.runFiles(),
+                                                a.acquisition.runCharts(),
+                                                a.acquisition.runNetwork(),
+                                                a.acquisition.runClock(),
+                                                u.annotations,
+                                                u.banners,
+                                                a.acquisition.runPictures(),
+                                                *m_dualControls,
+                                                u.informationStream,
+                                                u.publisher,
+                                                *m_corrections,
+                                                u.stripChart,
+                                                u.messenger,
+                                                *m_calibrator,
+                                                *m_icom,
+                                                a.acquisition.runSchedules(),
+                                                a.network.clients(),
+                                                a.network.server()};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
-        acquisition::RunController::Services{
-            m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
-            acquisition::RunNeighbours{a.acquisition.runWindow(), *m_pipeline, a.acquisition.runFiles(),
-                                       a.acquisition.runCharts(), a.acquisition.runNetwork(),
-                                       a.acquisition.runClock(), u.annotations, u.banners,
-                                       a.acquisition.runPictures(), *m_dualControls, u.informationStream,
-                                       u.publisher, *m_corrections, u.stripChart, u.messenger, *m_calibrator,
-                                       *m_icom, a.acquisition.runSchedules()},
-            *m_companions});
+        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log, neighbours,
+                                             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
     m_serial = std::make_unique<acquisition::SerialReceiver>(
         run, *m_ring, *m_msComm1, *m_msComm2,
         acquisition::SerialReceiver::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
-                                              m_runController->hooks()});
+                                              m_runController->hooks(), a.network.clients()});
     m_serial->setTraceSink([this](QByteArrayView record) { m_trace->record(record); });
     m_runController->setSerialReceiver(m_serial.get());
     m_bridgeSocket = m_s.makeSocket();
@@ -197,7 +211,8 @@ void SpectrographCore::buildReceivers() {
 }
 
 void SpectrographCore::buildDataFiles() {
-    const datafiles::DataFileHost host = m_adapters->datafiles.host(m_adapters->log);
+    const datafiles::DataFileHost host =
+        m_adapters->datafiles.host(m_adapters->log, m_adapters->network.clients());
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
@@ -280,7 +295,7 @@ void SpectrographCore::buildNetwork() {
     const FeatureLinks& u = m_s.features;
     const network::NetworkHost host{
         a.network.window(),           a.network.charts(), a.network.files(), a.network.corrections(),
-        a.network.receivers(),        a.network.clock(),  u.netPublisher,    u.netBanners,
+        a.network.receivers(),        a.network.clock(),  u.publisher,       u.netBanners,
         a.acquisition.netPictures(),  u.netAnnotations,   *m_icom,           *m_calibrator,
         m_runController->runButtons()};
     auto& run = m_s.run;

@@ -13,7 +13,9 @@
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/network_state.h"
+#include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -48,10 +50,8 @@ namespace spectrograph::acquisition {
 class RunAnnotations;
 class RunBanners;
 class DualControls;
-class RunInformationStream;
 class RunStripChart;
 class RunMessenger;
-class RunPublisher;
 class BridgeReceiver;
 class CalibratorView;
 class CorrectionControls;
@@ -88,7 +88,6 @@ class Voltmeter;
 namespace spectrograph::network {
 class NetAnnotations;
 class NetBanners;
-class NetPublisher;
 class NetClient;
 class NetServer;
 class NetworkModes;
@@ -112,9 +111,8 @@ struct FeatureLinks {
     acquisition::RunBanners& banners;
     network::NetBanners& netBanners;
     const display::BannerPictures& bannerPictures;
-    acquisition::RunInformationStream& informationStream;
-    acquisition::RunPublisher& publisher;
-    network::NetPublisher& netPublisher;
+    state::InformationStream& informationStream;
+    state::Publisher& publisher;
     acquisition::RunStripChart& stripChart;
     acquisition::RunMessenger& messenger;
 };

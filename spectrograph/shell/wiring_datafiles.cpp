@@ -208,13 +208,6 @@ public:
     SpectrographCore& c;
 };
 
-class FileNetworkImpl final : public datafiles::DataFileNetwork {
-public:
-    explicit FileNetworkImpl(SpectrographCore& core) : c(core) {}
-    void SendTextToClients(const QString& text) override { c.server().SendTextToClients(text); }
-    SpectrographCore& c;
-};
-
 class CsvHostImpl final : public datafiles::CsvExportHost {
 public:
     explicit CsvHostImpl(SpectrographCore& core) : c(core) {}
@@ -269,7 +262,6 @@ struct DataFileAdapters::Parts {
           fileCharts(core),
           fileAnnotations(core),
           fileFiles(core),
-          fileNetwork(core),
           csvHost(core),
           hvdHost(core),
           datafileServices(core) {}
@@ -279,7 +271,6 @@ struct DataFileAdapters::Parts {
     FileChartsImpl fileCharts;
     FileAnnotationsImpl fileAnnotations;
     FileFilesImpl fileFiles;
-    FileNetworkImpl fileNetwork;
     CsvHostImpl csvHost;
     HvdHostImpl hvdHost;
     DatafileServicesImpl datafileServices;
@@ -288,10 +279,10 @@ struct DataFileAdapters::Parts {
 DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
 DataFileAdapters::~DataFileAdapters() = default;
 
-datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log) {
+datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log, state::ClientLink& clients) {
     Parts& p = *m_parts;
     return datafiles::DataFileHost{log,          p.fileWindow,      p.fileClock, p.fileRun,
-                                   p.fileCharts, p.fileAnnotations, p.fileFiles, p.fileNetwork};
+                                   p.fileCharts, p.fileAnnotations, p.fileFiles, clients};
 }
 
 datafiles::CsvExportHost& DataFileAdapters::csvHost() {

@@ -74,12 +74,11 @@
 namespace spectrograph::shell {
 namespace {
 
-// The Icom coupling's neighbours: status line, clients, server, scales and messenger.
+// The Icom coupling's neighbours: clients, server, scales and messenger.
 class IcomHostImpl final : public instruments::IcomHost {
 public:
     explicit IcomHostImpl(SpectrographCore& core) : c(core) {}
     void SendtoClients(const network::ServerMessage& message) override { c.server().send(message); }
-    bool serverConnected() const override { return c.client().isConnected(); }
     void sendToServer(const network::ClientRequest& request) override {
         (void)c.client().sendRequest(request);
     }

@@ -95,7 +95,6 @@ public:
     }
     void appendSessionLogText(const QString& text) override { c.services().shell.SessionLogText += text; }
     void showClientList(const QString& text) override { c.services().controls.showMessageWindow(text); }
-    void GetServerList() override { c.modes().GetServerList(); }
     void setToolTip(ControlId name, const QString& tip) override { ui().setToolTip(name, tip); }
     void Form_Resize() override { ui().relayout(); }
     SpectrographCore& c;
@@ -313,6 +312,18 @@ public:
     SpectrographCore& c;
 };
 
+// Run control, the receivers, the data files and the Icom coupling are made before the server and
+// the client (which take run control's buttons), so they reach them through here.
+class NetworkLinksImpl final : public state::ClientLink, public state::ServerLink {
+public:
+    explicit NetworkLinksImpl(SpectrographCore& core) : c(core) {}
+    int NumClients() const override { return c.server().NumClients(); }
+    void SendTextToClients(const QString& text) override { c.server().SendTextToClients(text); }
+    bool clientConnected() const override { return c.client().clientConnected(); }
+    void disconnectClient() override { c.client().disconnectClient(); }
+    SpectrographCore& c;
+};
+
 }  // namespace
 
 struct NetworkAdapters::Parts {
@@ -323,7 +334,8 @@ struct NetworkAdapters::Parts {
           netCorrections(core),
           netReceivers(core),
           netClock(core),
-          netRun(core) {}
+          netRun(core),
+          links(core) {}
     NetWindowImpl netWindow;
     NetChartsImpl netCharts;
     NetFilesImpl netFiles;
@@ -331,6 +343,7 @@ struct NetworkAdapters::Parts {
     NetReceiversImpl netReceivers;
     NetClockImpl netClock;
     NetRunControl netRun;
+    NetworkLinksImpl links;
 };
 
 NetworkAdapters::NetworkAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
@@ -356,6 +369,12 @@ network::NetClock& NetworkAdapters::clock() {
 }
 network::RunControl& NetworkAdapters::runControl() {
     return m_parts->netRun;
+}
+state::ClientLink& NetworkAdapters::clients() {
+    return m_parts->links;
+}
+state::ServerLink& NetworkAdapters::server() {
+    return m_parts->links;
 }
 
 }  // namespace spectrograph::shell

@@ -566,7 +566,7 @@ TEST_P(ProgramsTest, SpectrographReaderTakesThePlannersCmlAndIoPhase) {
     EXPECT_TRUE(charts.annotations.first().contains(QLatin1String("CML3 = ")))
         << charts.annotations.first().toStdString();
     EXPECT_EQ(charts.drawn.value(0, -1), 0);
-    const QString banner = spectrograph::network::FormatJIS(reader.JISText(), options.JISrequest);
+    const QString banner = spectrograph::network::FormatJIS(reader.JISreply(), options.JISrequest);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^    \\sCML3 \\d{3}\\.\\d    \\sIOPHASE \\d{3}\\.\\d$"))
                     .match(banner)
                     .hasMatch())

@@ -101,6 +101,7 @@
 #include "spectrograph/shell/ui/form_session_log.h"
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
 #include "spectrograph/shell/ui/station_windows.h"
+#include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/reply_wait.h"
 #include "tests/readability/readability_check.h"
 #include "updater/command_line.h"
@@ -542,9 +543,11 @@ TEST(Readability, SpectrographDisplayWindows) {
             return platform::WaitEnd::Deadline;
         }
     } noWait;
-    class NoPlanner final : public AnnotationPeer {
+    class NoPlanner final : public spectrograph::state::InformationStream {
     public:
         bool jisConnected() const override { return false; }
+        void closeJis() override {}
+        void connectJisAsync(std::function<void()>) override {}
         void ConnectToJISstream() override {}
         void writeJis(const QByteArray&) override {}
         QString JISreply() const override { return {}; }

@@ -17,18 +17,20 @@ class QuietNeighbours : public RunWindow,
                         public RunBanners,
                         public RunPictures,
                         public RunDualControls,
-                        public RunInformationStream,
-                        public RunPublisher,
+                        public state::InformationStream,
+                        public state::Publisher,
                         public RunCorrections,
                         public RunStripChart,
                         public RunMessenger,
                         public RunCalibrator,
                         public RunIcom,
-                        public RunSchedules {
+                        public RunSchedules,
+                        public state::ClientLink,
+                        public state::ServerLink {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this, *this};
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     void setControlCaption(ControlId, const QString&) override {}
@@ -118,7 +120,11 @@ public:
     void connectJisAsync(std::function<void()>) override {}
     void ConnectToJISstream() override {}
     void writeJis(const QByteArray&) override {}
+    QString JISreply() const override { return {}; }
+    void clearJISreply() override {}
 
+    void StartPublisher() override {}
+    void EnsurePublisher() override {}
     bool PublisherLoaded() const override { return false; }
     void startPublisher() override {}
     void preparePublication() override {}
@@ -128,6 +134,10 @@ public:
     void RefreshServer() override {}
     void PublishServer() override {}
     void setPublisherRefresh(bool) override {}
+    void GetServerList() override {}
+    std::optional<state::ServerChoice> selectedServer() const override { return std::nullopt; }
+    void ShutDown() override {}
+    void release() override {}
 
     void cancelCalibration() override {}
     void armDelayedCalibration() override {}

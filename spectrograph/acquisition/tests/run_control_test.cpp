@@ -119,8 +119,9 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
     useKind(0);
     auto msComm1 = platform::makeSerialPort(&settings, kApp);
     auto msComm2 = platform::makeSerialPort(&settings, kApp);
-    SerialReceiver serial(run, ring, *msComm1, *msComm2,
-                          SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks()});
+    SerialReceiver serial(
+        run, ring, *msComm1, *msComm2,
+        SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks(), neighbours});
     controller->setSerialReceiver(&serial);
     testsupport::ReceiverSimulator simulator(pair->farEnd(), false);
     ASSERT_TRUE(simulator.isOpen());
@@ -365,8 +366,9 @@ TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort) {
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
     platform::fakes::FakeSerialPort sComm, msComm;
-    SerialReceiver serial(run, ring, sComm, msComm,
-                          SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks()});
+    SerialReceiver serial(
+        run, ring, sComm, msComm,
+        SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks(), neighbours});
     controller->setSerialReceiver(&serial);
     struct Case {
         const char* what;

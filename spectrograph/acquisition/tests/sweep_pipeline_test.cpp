@@ -40,12 +40,16 @@ public:
     QList<int> counts;
 };
 
-class RecordingLinks : public PipelineLinks {
+class RecordingLinks : public PipelineLinks, public state::InformationStream {
 public:
     void DoPictureSaves() override { ++pictureSaves; }
     bool jisConnected() const override { return jisUp; }
-    void connectJisAsync() override { ++jisConnects; }
+    void closeJis() override {}
+    void ConnectToJISstream() override {}
+    void connectJisAsync(std::function<void()>) override { ++jisConnects; }
     void writeJis(const QByteArray& r) override { jisWrites << r; }
+    QString JISreply() const override { return {}; }
+    void clearJISreply() override {}
     void GetSendData(double value, int channel) override { uds << qMakePair(value, channel); }
     void setClientsLabel(const QString&) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
@@ -95,8 +99,8 @@ struct PipelineFixture {
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
-        pipeline = std::make_unique<SweepPipeline>(run, options, *waterfall, correction, log, links,
-                                                   [this] { return now += 1e-5; });
+        pipeline = std::make_unique<SweepPipeline>(
+            run, options, *waterfall, correction, log, links, [this] { return now += 1e-5; }, links);
         pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }

@@ -2,6 +2,7 @@
 // Recording stand-ins for the shell's log and the run control.
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/state/client_link.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QCoreApplication>
@@ -36,8 +37,8 @@ public:
     void setLastNamedRoutine(const QString&) override {}
 };
 
-// StopChart as the run control does it: clears Scanning.
-class RecordingHooks : public RunHooks {
+// StopChart as the run control does it: clears Scanning. The texts for the clients are kept.
+class RecordingHooks : public RunHooks, public state::ClientLink {
 public:
     explicit RecordingHooks(state::RunState& run) : m_run(run) {}
     void StopChart() override {
@@ -45,6 +46,7 @@ public:
         m_run.Scanning = false;
     }
     void setSweepTimerEnabled(bool enabled) override { sweepTimer = enabled; }
+    int NumClients() const override { return 0; }
     void SendTextToClients(const QString& text) override { clientTexts << text; }
     bool queryServerInput() override { return false; }
 

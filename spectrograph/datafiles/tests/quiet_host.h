@@ -14,7 +14,7 @@ class QuietSaveHost : public state::SessionLog,
                       public DataFileCharts,
                       public DataFileAnnotations,
                       public DataFileFiles,
-                      public DataFileNetwork {
+                      public state::ClientLink {
 public:
     void AddtoLog(const QString&) override {}
     void setStatusText(const QString&) override {}
@@ -55,6 +55,7 @@ public:
     void clearAnnotations() override {}
     void LoadAnnotationFile(const QString&) override {}
     void updateAnnotationList() override {}
+    int NumClients() const override { return 0; }
     void SendTextToClients(const QString&) override {}
     void setSaveButton(const QString&, const QString&) override {}
     // The run buttons are recorded as the named controls they are.

@@ -10,6 +10,7 @@
 #include "spectrograph/display/tests/display_fixture.h"
 #include "spectrograph/display/ui/form_annotate.h"
 #include "spectrograph/display/ui/form_slope_notepad.h"
+#include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/shell_options.h"
 
@@ -95,9 +96,11 @@ class NoWait final : public state::ReplyWait {
 public:
     platform::WaitEnd wait(int, const std::function<bool()>&) override { return platform::WaitEnd::Deadline; }
 };
-class NoPlanner final : public AnnotationPeer {
+class NoPlanner final : public state::InformationStream {
 public:
     bool jisConnected() const override { return false; }
+    void closeJis() override {}
+    void connectJisAsync(std::function<void()>) override {}
     void ConnectToJISstream() override {}
     void writeJis(const QByteArray&) override {}
     QString JISreply() const override { return {}; }

@@ -6,6 +6,7 @@
 
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/shell_options.h"
 
@@ -13,9 +14,11 @@ namespace spectrograph::display {
 namespace {
 
 // The planner: connected or not, answering a "P" request at once or never.
-class FakePlanner final : public AnnotationPeer {
+class FakePlanner final : public state::InformationStream {
 public:
     bool jisConnected() const override { return connected; }
+    void closeJis() override {}
+    void connectJisAsync(std::function<void()>) override {}
     void ConnectToJISstream() override {
         ++connects;
         connected = connectSucceeds;

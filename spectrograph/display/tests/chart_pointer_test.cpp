@@ -13,14 +13,18 @@ namespace {
 using testing::DisplayFixture;
 using Button = ChartPointer::Button;
 
-class RecordingPointerNeighbours : public ChartPointerNeighbours {
+class RecordingPointerNeighbours : public ChartPointerNeighbours,
+                                   public state::ClientLink,
+                                   public state::ServerLink {
 public:
     void Tune8500Once(long hz) override { tuned.push_back(hz); }
     bool messengerConnected() const override { return messengerUp; }
     void writeToMessenger(const QString& text) override { messenger << text; }
-    int clientCount() const override { return clients; }
+    int NumClients() const override { return clients; }
+    void SendTextToClients(const QString&) override {}
     void tellClientsTuned(long hz) override { toClients << QStringLiteral("1020") + QString::number(hz); }
-    bool serverConnected() const override { return serverUp; }
+    bool clientConnected() const override { return serverUp; }
+    void disconnectClient() override {}
     void askServerToTune(long hz) override { toServer << QStringLiteral("5004") + QString::number(hz); }
     bool ShowVoltmeter() const override { return voltmeterOpen; }
     void pickVoltageFrequency(std::int32_t hz) override { voltmeter.push_back(hz); }
@@ -84,7 +88,7 @@ struct PointerFixture {
     RecordingPointerNeighbours neighbours;
     RecordingAnnotations annotations;
     FixedTemperature temperature;
-    ChartPointer pointer{*f.waterfall, options, neighbours, annotations, temperature};
+    ChartPointer pointer{*f.waterfall, options, neighbours, annotations, temperature, neighbours, neighbours};
     QString xy() const { return f.controls.caption(ControlId::LBLXY); }
 };
 

@@ -8,6 +8,7 @@
 #include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/icom_receiver.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/server_link.h"
 #include "spectrograph/state/session_log.h"
 #include "tests/support/civ_radio_simulator.h"
 #include "tests/support/pty_pair.h"
@@ -25,14 +26,15 @@ QString frameText(const QByteArray& frame) {
 }
 
 // What the coupling passes on, in order: clients' frames as "code payload", the rest by name.
-class RecordingHost : public IcomHost, public state::SessionLog {
+class RecordingHost : public IcomHost, public state::SessionLog, public state::ServerLink {
 public:
     void setStatusText(const QString& text) override { status = text; }
     void setLastNamedRoutine(const QString&) override {}
     void SendtoClients(const network::ServerMessage& message) override {
         out << frameText(network::encode(message));
     }
-    bool serverConnected() const override { return connected; }
+    bool clientConnected() const override { return connected; }
+    void disconnectClient() override {}
     void sendToServer(const network::ClientRequest& request) override {
         out << QStringLiteral("server ") + frameText(network::encode(request));
     }
@@ -79,9 +81,9 @@ struct Bench {
     RecordingHost host;
     RecordingWindows windows;
     std::unique_ptr<testsupport::CivRadioSimulator> radio;
-    IcomCoupling coupling{IcomCoupling::Services{run, settings, prompts, wait, host, host, [this] {
-                                                     return platform::makeSerialPort(&settings, kApp);
-                                                 }}};
+    IcomCoupling coupling{IcomCoupling::Services{run, settings, prompts, wait, host, host,
+                                                 [this] { return platform::makeSerialPort(&settings, kApp); },
+                                                 host}};
 };
 
 TEST(IcomCoupling, ServerTuningIsAnnouncedBusyFreeAndTunedInOrder) {

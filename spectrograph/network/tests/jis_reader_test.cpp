@@ -126,7 +126,7 @@ TEST_F(JisReaderTest, AnswersDuringARunReachAnnotationBannerAndLog) {
     EXPECT_EQ(display.lastSlope, -99999);
     EXPECT_EQ(display.lastChart, 0);
     EXPECT_EQ(display.drawn, QList<int>{0});  // only the banner that holds the token
-    EXPECT_EQ(FormatJIS(reader.JISText(), options.JISrequest),
+    EXPECT_EQ(FormatJIS(reader.JISreply(), options.JISrequest),
               QStringLiteral("    LMST: 08:15:00     CML3 123.4     IOPHASE 056.7"));
     EXPECT_TRUE(log.lines.contains(kAnswer));
     // The user's options stay as they were.
@@ -138,7 +138,7 @@ TEST_F(JisReaderTest, AnswersDuringARunReachAnnotationBannerAndLog) {
     display.annotations.clear();
     const qsizetype logged = log.lines.size();
     reader.SocketJIS_OnDataArrived(QByteArrayLiteral("CML3 = 200.0\r\n"));
-    EXPECT_EQ(reader.JISText(), QStringLiteral("CML3 = 200.0\r\n"));
+    EXPECT_EQ(reader.JISreply(), QStringLiteral("CML3 = 200.0\r\n"));
     EXPECT_TRUE(display.annotations.isEmpty());
     EXPECT_EQ(log.lines.size(), logged);
 
@@ -166,7 +166,7 @@ TEST_F(JisReaderTest, PeerIsAbsentUntilTheReaderIsSetThenShowsItsAnswer) {
     EXPECT_EQ(peer.bannerText(options.JISrequest), FormatJIS(kAnswer, options.JISrequest));
     EXPECT_FALSE(peer.bannerText(options.JISrequest).isEmpty());
     peer.clearJISreply();
-    EXPECT_TRUE(reader.JISText().isEmpty());
+    EXPECT_TRUE(reader.JISreply().isEmpty());
 }
 
 TEST_F(JisReaderTest, AsynchronousConnectionAsksOnceUp) {

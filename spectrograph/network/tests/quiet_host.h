@@ -13,7 +13,7 @@ class QuietHost : public NetWindow,
                   public NetCorrections,
                   public NetReceivers,
                   public NetClock,
-                  public NetPublisher,
+                  public state::Publisher,
                   public NetBanners,
                   public NetPictures,
                   public NetAnnotations,
@@ -99,6 +99,16 @@ public:
     bool IsPublished() const override { return false; }
     void EnsurePublisher() override {}
     std::optional<ServerChoice> selectedServer() const override { return std::nullopt; }
+    void StartPublisher() override {}
+    bool PublisherLoaded() const override { return false; }
+    void startPublisher() override {}
+    void preparePublication() override {}
+    void GetInternetIP() override {}
+    void RefreshServer() override {}
+    void PublishServer() override {}
+    void setPublisherRefresh(bool) override {}
+    void ShutDown() override {}
+    void release() override {}
 
     void DrawBanner(int) override {}
     void clearBannerPictures() override {}

@@ -6,9 +6,13 @@
 #include "spectrograph/display/banners.h"
 #include "spectrograph/instruments/calibrator_link.h"
 #include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/net_client.h"
+#include "spectrograph/network/net_server.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/information_stream.h"
+#include "spectrograph/state/publisher.h"
 
 namespace spectrograph::shell::testing {
 
@@ -44,9 +48,11 @@ public:
 };
 
 // No planner for the annotation commands: never connected.
-class NoPlanner final : public display::AnnotationPeer {
+class NoPlanner final : public state::InformationStream {
 public:
     bool jisConnected() const override { return false; }
+    void closeJis() override {}
+    void connectJisAsync(std::function<void()>) override {}
     void ConnectToJISstream() override {}
     void writeJis(const QByteArray&) override {}
     QString JISreply() const override { return {}; }
@@ -54,13 +60,15 @@ public:
 };
 
 // No information server: never connected, nothing written.
-class AbsentInformationStream final : public acquisition::RunInformationStream {
+class AbsentInformationStream final : public state::InformationStream {
 public:
     bool jisConnected() const override { return false; }
     void closeJis() override {}
     void ConnectToJISstream() override {}
     void connectJisAsync(std::function<void()>) override {}
     void writeJis(const QByteArray&) override {}
+    QString JISreply() const override { return {}; }
+    void clearJISreply() override {}
 };
 
 // No strip-chart recorder: the values go nowhere.
@@ -78,9 +86,7 @@ public:
 };
 
 // No publisher program: never loaded, never published, no server chosen.
-class AbsentPublisher final : public network::PublisherLink,
-                              public acquisition::RunPublisher,
-                              public network::NetPublisher {
+class AbsentPublisher final : public state::Publisher {
 public:
     void StartPublisher() override {}
     bool PublisherLoaded() const override { return false; }
@@ -96,7 +102,7 @@ public:
     void setPublisherRefresh(bool) override {}
     void EnsurePublisher() override {}
     void GetServerList() override {}
-    std::optional<network::ServerChoice> selectedServer() const override { return std::nullopt; }
+    std::optional<state::ServerChoice> selectedServer() const override { return std::nullopt; }
 };
 
 // No schedule subsystem: no report window, no report read; the calibrator's own cancel.
@@ -121,8 +127,8 @@ struct FeatureStandIns {
     AbsentMessenger messenger;
 
     FeatureLinks features() {
-        return FeatureLinks{annotations,       annotations, banners,   banners,    banners,
-                            informationStream, publisher,   publisher, stripChart, messenger};
+        return FeatureLinks{annotations,       annotations, banners,    banners,  banners,
+                            informationStream, publisher,   stripChart, messenger};
     }
 };
 
@@ -143,7 +149,9 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          standIns.schedules,
                          {},
                          {},
-                         {}};
+                         {},
+                         core.server(),
+                         core.client()};
 }
 
 }  // namespace spectrograph::shell::testing

@@ -12,7 +12,10 @@
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/control_surface.h"
+#include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/publisher.h"
+#include "spectrograph/state/server_link.h"
 
 namespace spectrograph::shell::testing {
 
@@ -170,7 +173,7 @@ private:
     Journal& m_j;
 };
 
-class RecordingNetwork : public network::NetworkServices {
+class RecordingNetwork : public network::NetworkServices, public state::ClientLink, public state::ServerLink {
 public:
     explicit RecordingNetwork(Journal& j) : m_j(j) {}
     void mnuServerClick() override { m_j.add(QStringLiteral("mnuServer")); }
@@ -183,6 +186,7 @@ public:
         connected = false;
     }
     int NumClients() const override { return clients; }
+    void SendTextToClients(const QString&) override {}
     void disconnectServerSockets(int n) override {
         m_j.add(QStringLiteral("disconnectServerSockets %1").arg(n));
     }
@@ -193,13 +197,24 @@ private:
     Journal& m_j;
 };
 
-class RecordingPublisher : public network::PublisherLink {
+class RecordingPublisher : public state::Publisher {
 public:
     explicit RecordingPublisher(Journal& j) : m_j(j) {}
     void StartPublisher() override { m_j.add(QStringLiteral("StartPublisher")); }
     bool PublisherLoaded() const override { return loaded; }
     void ShutDown() override { m_j.add(QStringLiteral("publisher ShutDown")); }
     void release() override { m_j.add(QStringLiteral("publisher release")); }
+    void EnsurePublisher() override {}
+    void startPublisher() override {}
+    void preparePublication() override {}
+    bool IsPublished() const override { return false; }
+    void ILSLogout() override {}
+    void GetInternetIP() override {}
+    void RefreshServer() override {}
+    void PublishServer() override {}
+    void setPublisherRefresh(bool) override {}
+    void GetServerList() override {}
+    std::optional<state::ServerChoice> selectedServer() const override { return std::nullopt; }
     bool loaded = false;
 
 private:

@@ -46,7 +46,8 @@ struct ShellHarness {
                            display,     datafiles,
                            network,     publisher,
                            instruments, {},
-                           {},          [this] { journal.add(QStringLiteral("showUDSForm")); }};
+                           {},          [this] { journal.add(QStringLiteral("showUDSForm")); },
+                           network,     network};
 
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 

@@ -43,11 +43,9 @@ public:
         if (m_owners.writeToMessenger)
             m_owners.writeToMessenger(text);
     }
-    int clientCount() const override { return m_core.net().NumClients; }
     void tellClientsTuned(long hz) override {
         m_core.server().send(network::from_server::TunedFrequency{static_cast<double>(hz)});
     }
-    bool serverConnected() const override { return m_core.client().isConnected(); }
     void askServerToTune(long hz) override {
         m_core.client().sendReceiverCommand(network::from_client::TuneOnce{hz});
     }
@@ -74,7 +72,8 @@ ChartWiring::ChartWiring(FormMain& form, SpectrographCore& core, FormWiring& cha
       m_neighbours(std::make_unique<Neighbours>(core, m_owners)),
       m_navigation(core.waterfall()),
       m_pointer(std::make_unique<display::ChartPointer>(core.waterfall(), core.options(), *m_neighbours,
-                                                        owners.annotations, owners.temperature)) {
+                                                        owners.annotations, owners.temperature, core.server(),
+                                                        core.client())) {
     for (QWidget* chart :
          {static_cast<QWidget*>(charts.topChart()), static_cast<QWidget*>(charts.bottomChart())}) {
         chart->setMouseTracking(true);

@@ -321,7 +321,7 @@ void FormWiring::mnuListServersClick() {
     list->setVisible(show);
     if (show) {
         list->raise();
-        m_core.modes().GetServerList();
+        m_core.client().GetServerList();
     }
 }
 
