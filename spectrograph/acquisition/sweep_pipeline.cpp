@@ -19,7 +19,8 @@ const QString kOutOfSync = QStringLiteral("Out of Sync!!! ");
 
 SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& options,
                              display::Waterfall& waterfall, state::CorrectionState& correction,
-                             SessionLog& log, PipelineLinks& links, Now correctedNow)
+                             SessionLog& log, PipelineLinks& links, Now correctedNow,
+                             RunStripChart& stripChart)
     : m_run(run),
       m_options(options),
       m_w(waterfall),
@@ -28,7 +29,7 @@ SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& op
       m_log(log),
       m_links(links),
       m_now(std::move(correctedNow)),
-      m_stats(run, waterfall.state(), correction, options, waterfall, links) {}
+      m_stats(run, waterfall.state(), correction, options, waterfall, links, stripChart) {}
 
 bool SweepPipeline::twoReceivers() const {
     return m_run.liveTwoReceivers();

@@ -36,8 +36,8 @@ public:
     using Now = std::function<double()>;  // UT now as a date value
 
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
-                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
-                  Now correctedNow);
+                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links, Now correctedNow,
+                  RunStripChart& stripChart);
 
     void ProcessScan(const QByteArray& record) override;
     void resetPipelineForRun() override;

@@ -16,6 +16,8 @@
 #include "spectrograph/display/chart_commands.h"
 #include "spectrograph/display/chart_layout.h"
 #include "spectrograph/state/click_state.h"
+#include "spectrograph/state/icom_radio.h"
+#include "spectrograph/state/messenger.h"
 
 namespace platform {
 class SettingsStore;
@@ -33,11 +35,6 @@ class Waterfall;
 class ChartPointerNeighbours {
 public:
     virtual ~ChartPointerNeighbours() = default;
-    // The Icom receiver tuned once to a frequency.
-    virtual void Tune8500Once(long frequencyHz) = 0;
-    // The strip-chart messenger link (SocketMsg).
-    virtual bool messengerConnected() const = 0;
-    virtual void writeToMessenger(const QString& text) = 0;
     // Server mode: connected clients, and the receiver's new frequency told to each of them.
     virtual int clientCount() const = 0;
     virtual void tellClientsTuned(long frequencyHz) = 0;
@@ -73,7 +70,8 @@ public:
     enum class DrawMode { Copy, NotXor, Xor };
 
     ChartPointer(Waterfall& waterfall, state::ShellOptions& options, ChartPointerNeighbours& neighbours,
-                 ChartAnnotationCommands& annotations, const ChartNoiseTemperature& temperature);
+                 ChartAnnotationCommands& annotations, const ChartNoiseTemperature& temperature,
+                 state::IcomRadio& icom, state::Messenger& messenger);
 
     // Chart coordinates of a widget point (px, py): x the column (one per pixel), y in Hz, row r's
     // top edge at the frequency of the value it shows; in scope view the bottom chart's frequency
@@ -119,6 +117,8 @@ private:
     ChartPointerNeighbours& m_n;
     ChartAnnotationCommands& m_annotations;
     const ChartNoiseTemperature& m_temperature;
+    state::IcomRadio& m_icom;
+    state::Messenger& m_messenger;
     DrawMode m_mode[2] = {DrawMode::Copy, DrawMode::Copy};
     bool m_bandShown = false;  // a top-chart region outline is on the chart
 };

@@ -10,7 +10,10 @@
 
 #include <optional>
 #include <vector>
+#include "spectrograph/state/chart_annotations.h"
+#include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/icom_radio.h"
 
 namespace spectrograph::network {
 
@@ -147,21 +150,6 @@ public:
     virtual void prepareClockForRun() = 0;
 };
 
-// The Icom receiver: the server's tuning and volume requests, the client's reports.
-class NetIcom {
-public:
-    virtual ~NetIcom() = default;
-    virtual void Set8500Vol(int volume) = 0;
-    virtual void Tune8500Once(long frequencyHz) = 0;
-    virtual double icomFrequencyHz() const = 0;
-    virtual void Set8500Busy() = 0;
-    virtual void Reset8500Busy() = 0;
-    virtual void setIcomNoiseBlanker(int nb) = 0;
-    virtual void setIcomMode(const QString& mode) = 0;
-    virtual void setIcomVolume(const QString& text, int volume) = 0;
-    virtual void setIcomFrequency(long frequencyHz) = 0;
-};
-
 // The noise calibrator's remote start.
 class NetCalibrator {
 public:
@@ -181,33 +169,12 @@ public:
     virtual std::optional<ServerChoice> selectedServer() const = 0;
 };
 
-// The chart banners.
-class NetBanners {
-public:
-    virtual ~NetBanners() = default;
-    // Draws banner 0 or 1 again from BannerInUse; in server mode the display sends it to the
-    // clients (NetServer::sendBanner) unless the banners are locked.
-    virtual void DrawBanner(int which) = 0;
-    virtual void clearBannerPictures() = 0;
-};
-
 // Picture saves of a run.
 class NetPictures {
 public:
     virtual ~NetPictures() = default;
     virtual void clearRunPictures() = 0;
     virtual void resetColumnSweepCount() = 0;
-};
-
-// The date-entry charts.
-class NetAnnotations {
-public:
-    virtual ~NetAnnotations() = default;
-    virtual void UnLoadDateEntryCharts() = 0;
-    // A live annotation: text, start (UT date value), stop, two frequencies (Hz), slope
-    // (-99999 for none) and chart (0 top).
-    virtual void AddLiveAnnotation(const QString& text, double start, double stop, double frequency1,
-                                   double frequency2, double slope, int chart) = 0;
 };
 
 // Everything the server, the client and the mode switches reach, by concern.
@@ -219,10 +186,10 @@ struct NetworkHost {
     NetReceivers& receivers;
     NetClock& clock;
     NetPublisher& publisher;
-    NetBanners& banners;
+    state::ChartBanners& banners;
     NetPictures& pictures;
-    NetAnnotations& annotations;
-    NetIcom& icom;
+    state::ChartAnnotations& annotations;
+    state::IcomRadio& icom;
     NetCalibrator& calibrator;
     acquisition::RunButtons& runButtons;
 };

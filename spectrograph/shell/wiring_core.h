@@ -11,9 +11,12 @@
 #include <functional>
 #include <memory>
 
+#include "spectrograph/state/chart_annotations.h"
+#include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/messenger.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -45,12 +48,9 @@ class PictureSaver;
 class Waterfall;
 }  // namespace spectrograph::display
 namespace spectrograph::acquisition {
-class RunAnnotations;
-class RunBanners;
 class DualControls;
 class RunInformationStream;
 class RunStripChart;
-class RunMessenger;
 class RunPublisher;
 class BridgeReceiver;
 class CalibratorView;
@@ -85,8 +85,6 @@ class IcomCoupling;
 class Voltmeter;
 }  // namespace spectrograph::instruments
 namespace spectrograph::network {
-class NetAnnotations;
-class NetBanners;
 class NetPublisher;
 class NetClient;
 class NetServer;
@@ -106,16 +104,14 @@ class UtTime;
 // the annotations, the banners and the strip-chart links. Each is asked for by run control and,
 // where it is, by the network code.
 struct FeatureLinks {
-    acquisition::RunAnnotations& annotations;
-    network::NetAnnotations& netAnnotations;
-    acquisition::RunBanners& banners;
-    network::NetBanners& netBanners;
+    state::ChartAnnotations& annotations;
+    state::ChartBanners& banners;
     const display::BannerPictures& bannerPictures;
     acquisition::RunInformationStream& informationStream;
     acquisition::RunPublisher& publisher;
     network::NetPublisher& netPublisher;
     acquisition::RunStripChart& stripChart;
-    acquisition::RunMessenger& messenger;
+    state::Messenger& messenger;
 };
 
 // Everything from outside the program's logic that the subsystems need.

@@ -184,18 +184,6 @@ public:
     SpectrographCore& c;
 };
 
-class FileAnnotationsImpl final : public datafiles::DataFileAnnotations {
-public:
-    explicit FileAnnotationsImpl(SpectrographCore& core) : c(core) {}
-    void unloadDateEntryCharts() override { c.services().features.annotations.UnLoadDateEntryCharts(); }
-    void clearAnnotations() override { c.services().features.annotations.clearAnnotations(); }
-    void LoadAnnotationFile(const QString& path) override {
-        c.services().features.annotations.LoadAnnotationFile(path);
-    }
-    void updateAnnotationList() override { c.services().features.annotations.updateAnnotationList(); }
-    SpectrographCore& c;
-};
-
 class FileFilesImpl final : public datafiles::DataFileFiles {
 public:
     explicit FileFilesImpl(SpectrographCore& core) : c(core) {}
@@ -265,7 +253,6 @@ struct DataFileAdapters::Parts {
           fileClock(core),
           fileRun(core),
           fileCharts(core),
-          fileAnnotations(core),
           fileFiles(core),
           fileNetwork(core),
           csvHost(core),
@@ -275,7 +262,6 @@ struct DataFileAdapters::Parts {
     FileClockImpl fileClock;
     FileRunImpl fileRun;
     FileChartsImpl fileCharts;
-    FileAnnotationsImpl fileAnnotations;
     FileFilesImpl fileFiles;
     FileNetworkImpl fileNetwork;
     CsvHostImpl csvHost;
@@ -286,10 +272,10 @@ struct DataFileAdapters::Parts {
 DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
 DataFileAdapters::~DataFileAdapters() = default;
 
-datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log) {
+datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log, state::ChartAnnotations& annotations) {
     Parts& p = *m_parts;
-    return datafiles::DataFileHost{log,          p.fileWindow,      p.fileClock, p.fileRun,
-                                   p.fileCharts, p.fileAnnotations, p.fileFiles, p.fileNetwork};
+    return datafiles::DataFileHost{log,          p.fileWindow, p.fileClock, p.fileRun,
+                                   p.fileCharts, annotations,  p.fileFiles, p.fileNetwork};
 }
 
 datafiles::CsvExportHost& DataFileAdapters::csvHost() {

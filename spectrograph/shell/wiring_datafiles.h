@@ -19,7 +19,7 @@ public:
     DataFileAdapters(const DataFileAdapters&) = delete;
     DataFileAdapters& operator=(const DataFileAdapters&) = delete;
 
-    datafiles::DataFileHost host(state::SessionLog& log);
+    datafiles::DataFileHost host(state::SessionLog& log, state::ChartAnnotations& annotations);
     datafiles::CsvExportHost& csvHost();
     datafiles::HvdExportHost& hvdHost();
     datafiles::DatafileServices& services();

@@ -188,9 +188,8 @@ struct World {
         [] { return platform::makeTcpSocket(); },
         [] { return platform::makeTcpListener(); },
         {},
-        shell::FeatureLinks{standIns.annotations, standIns.annotations, bannerLinks, bannerLinks, banners,
-                            standIns.informationStream, standIns.publisher, standIns.publisher,
-                            standIns.stripChart, standIns.messenger},
+        shell::FeatureLinks{standIns.annotations, bannerLinks, banners, standIns.informationStream,
+                            standIns.publisher, standIns.publisher, standIns.stripChart, standIns.messenger},
         clipboard}};
     shell::FormWiring wiring{form, core};
     datafiles::DataFileForms dataFileForms{prompts, &form};

@@ -40,13 +40,14 @@ public:
     QList<int> counts;
 };
 
-class RecordingLinks : public PipelineLinks {
+class RecordingLinks : public PipelineLinks, public RunStripChart {
 public:
     void DoPictureSaves() override { ++pictureSaves; }
     bool jisConnected() const override { return jisUp; }
     void connectJisAsync() override { ++jisConnects; }
     void writeJis(const QByteArray& r) override { jisWrites << r; }
     void GetSendData(double value, int channel) override { uds << qMakePair(value, channel); }
+    void setStripChartReceivers(int) override {}
     void setClientsLabel(const QString&) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
@@ -89,14 +90,15 @@ struct PipelineFixture {
         for (std::uint32_t i = 0; i < 256; ++i)
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
-        waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-            run, d, correction, home, settings, prompts, controls, neighbours, neighbours});
+        waterfall = std::make_unique<display::Waterfall>(
+            display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours,
+                                   neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
-        pipeline = std::make_unique<SweepPipeline>(run, options, *waterfall, correction, log, links,
-                                                   [this] { return now += 1e-5; });
+        pipeline = std::make_unique<SweepPipeline>(
+            run, options, *waterfall, correction, log, links, [this] { return now += 1e-5; }, links);
         pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }
