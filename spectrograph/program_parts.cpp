@@ -135,8 +135,8 @@ Peers::Peers(Platform& platform, State& s, Window& w)
 }
 
 shell::FeatureLinks Peers::links() {
-    return shell::FeatureLinks{annotations,       annotations, banners,    banners,  bannerPictures,
-                               informationStream, publisher,   stripChart, messenger};
+    return shell::FeatureLinks{annotations, banners,    bannerPictures, informationStream,
+                               publisher,   stripChart, messenger};
 }
 
 void Peers::showUdsForm() {
@@ -180,11 +180,9 @@ Forms::Forms(State& state, Window& window, Peers& peers, shell::SpectrographCore
           core.display(), state.run, peers.informationStream, peers.stripChart,
           [&core](std::int32_t sweep) { return core.waterfall().GetSweepTime(sweep); },
           [&core] { return core.spsFile().CalcRate(); }}),
-      chartWiring(
-          window.form, core, wiring,
-          shell::ChartOwners{peers.annotationTable, core.corrections(), core.corrections(), chartLinks,
-                             core.icom(), [&peers] { return peers.messenger.connected(); },
-                             [&peers](const QString& text) { peers.messenger.SendToHVM(text); }}),
+      chartWiring(window.form, core, wiring,
+                  shell::ChartOwners{peers.annotationTable, core.corrections(), core.corrections(),
+                                     chartLinks, core.icom(), peers.messenger}),
       dataFileForms(window.prompts, &window.form) {
     peers.chartPointer = &chartWiring.pointer();
     core.setDataFileWindows(dataFileForms);

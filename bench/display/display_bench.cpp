@@ -31,9 +31,12 @@ constexpr int kChannels = 512;
 constexpr int kColumns = 1200;
 
 // The pipeline's neighbours, all absent: the benchmark measures the pipeline and the charts.
-class QuietLinks final : public acquisition::PipelineLinks, public state::InformationStream {
+class QuietLinks final : public acquisition::PipelineLinks,
+                         public state::InformationStream,
+                         public acquisition::RunStripChart {
 public:
     void GetSendData(double, int) override {}
+    void setStripChartReceivers(int) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
     void StopChart() override {}
@@ -77,15 +80,17 @@ struct Charts {
         for (std::uint32_t i = 0; i < 256; ++i)
             d.Palette.push_back(i * 0x010203u);
         d.Palette.push_back(0);
-        waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-            run, d, correction, home, settings, prompts, controls, neighbours, neighbours});
+        waterfall = std::make_unique<display::Waterfall>(
+            display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours,
+                                   neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
         double now = 45000.0;
         pipeline = std::make_unique<acquisition::SweepPipeline>(
-            run, options, *waterfall, correction, log, links, [now]() mutable { return now += 1e-5; }, links);
+            run, options, *waterfall, correction, log, links, [now]() mutable { return now += 1e-5; }, links,
+            links);
         for (int s = 0; s < 64; ++s) {
             QByteArray r(run.geometry.SweepBytes, '\0');
             for (int i = 0; i < 2 * kChannels; ++i) {

@@ -41,9 +41,6 @@ public:
     virtual void resizeChannelArrays(int channels) = 0;
     // Correction arrays checked against the new geometry.
     virtual void checkCorrection() = 0;
-    virtual void showIcomPanel() = 0;
-    // Receivers reported to the strip-chart program (1 or 2), when acting as its data source.
-    virtual void setStripChartReceivers(int count) = 0;
     virtual double colorGain() const = 0;
 };
 

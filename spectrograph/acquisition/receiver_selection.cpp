@@ -54,8 +54,15 @@ const ReceiverSelection::KindMenu* menuOf(int32_t code) {
 }  // namespace
 
 ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsStore& settings,
-                                     platform::UserPrompts& prompts, SessionLog& log, DisplayHooks& display)
-    : m_run(run), m_settings(settings), m_prompts(prompts), m_log(log), m_display(display) {}
+                                     platform::UserPrompts& prompts, SessionLog& log, DisplayHooks& display,
+                                     RunStripChart& stripChart, state::IcomRadio& icom)
+    : m_run(run),
+      m_settings(settings),
+      m_prompts(prompts),
+      m_log(log),
+      m_display(display),
+      m_stripChart(stripChart),
+      m_icom(icom) {}
 
 void ReceiverSelection::SelectSpecMenu(int32_t kind) {
     m_log.setLastNamedRoutine(QStringLiteral("SelectSpecMenu"));
@@ -93,7 +100,7 @@ void ReceiverSelection::resetView(int32_t kind) {
     v.fs200PanelHidden = false;
     v.tuneIcomEntryVisible = m_run.TuneMode;
     if (m_run.TuneMode)
-        m_display.showIcomPanel();
+        m_icom.showIcomPanel();
     if (m_run.isClientMode()) {
         v.receiverMenuCaption = QStringLiteral("   ");
         v.receiverMenuVisible = false;
@@ -167,7 +174,7 @@ void ReceiverSelection::showReceiverCount(int32_t kind) {
         m_display.HideLowerDisplay();
     }
     if (m_actAsStripChartSource)
-        m_display.setStripChartReceivers(m_run.liveTwoReceivers() ? 2 : 1);
+        m_stripChart.setStripChartReceivers(m_run.liveTwoReceivers() ? 2 : 1);
 }
 
 void ReceiverSelection::SetNumChannels(int32_t& count) {

@@ -244,7 +244,7 @@ void RunController::selectRunReceiver() {
     n.annotations.clearAnnotations();
     m_display.PaletteScale =
         static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1) / (m_run.ADCres + 1.0);
-    n.annotations.UpdateSlopeNotePad();
+    n.annotations.updateAnnotationList();
     const bool server = m_run.isServerMode();
     if (!n.publisher.PublisherLoaded() && server && m_options.MakePublic)
         n.publisher.startPublisher();

@@ -7,9 +7,14 @@
 #include <functional>
 
 #include <cstdint>
+#include "spectrograph/acquisition/strip_chart.h"
+#include "spectrograph/state/chart_annotations.h"
+#include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/information_stream.h"
+#include "spectrograph/state/messenger.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/server_link.h"
 
@@ -116,29 +121,6 @@ public:
     virtual void Pause(double seconds) = 0;
 };
 
-// Chart annotations, the slope notepad and the date-entry charts.
-class RunAnnotations {
-public:
-    virtual ~RunAnnotations() = default;
-    virtual void clearAnnotations() = 0;
-    virtual void UpdateSlopeNotePad() = 0;
-    virtual void UnLoadDateEntryCharts() = 0;
-    virtual bool ShowAnnotations() const = 0;
-    virtual void DrawAnnotations() = 0;
-    virtual void cancelSlopes() = 0;
-    virtual void LoadAnnotationFile(const QString& path) = 0;
-    virtual void updateAnnotationList() = 0;
-};
-
-// The banners drawn on the charts.
-class RunBanners {
-public:
-    virtual ~RunBanners() = default;
-    virtual void DrawBanner(int which) = 0;
-    virtual void clearBanners() = 0;
-    virtual bool bannersLocked() const = 0;
-};
-
 // Picture saves of the charts every chart width of sweeps.
 class RunPictures {
 public:
@@ -167,15 +149,6 @@ public:
     virtual void armDelayedCalibration() = 0;
     // The step of the calibrator run in progress (16 when none).
     virtual int calibratorStep() const = 0;
-};
-
-// The Icom receiver beside the spectrograph's receiver.
-class RunIcom {
-public:
-    virtual ~RunIcom() = default;
-    // Reads the radio's frequency and passes it on (scales, clients, messenger).
-    virtual void Read8500() = 0;
-    virtual void showIcomPanel() = 0;
 };
 
 // The schedule timer (Timer1).
@@ -207,26 +180,6 @@ public:
     virtual void LoadCalibrationFile(const QString& path) = 0;
 };
 
-// The strip-chart recorder's data source: one value per receiver and sweep.
-class RunStripChart {
-public:
-    virtual ~RunStripChart() = default;
-    // The number of receivers in the sweeps, 1 or 2.
-    virtual void setStripChartReceivers(int count) = 0;
-    // The sweep's value for receiver 0 or 1.
-    virtual void GetSendData(double value, int channel) = 0;
-};
-
-// The strip-chart recorder's messenger, told the receiver frequency.
-class RunMessenger {
-public:
-    virtual ~RunMessenger() = default;
-    // 1 connected (or already), 2 timed out, 0 failed.
-    virtual int ConnectToHVM() = 0;
-    // A text to the messenger while it is connected.
-    virtual void SendToHVM(const QString& text) = 0;
-};
-
 // Everything run control reaches, by concern.
 struct RunNeighbours {
     RunWindow& window;
@@ -235,17 +188,17 @@ struct RunNeighbours {
     RunCharts& charts;
     RunNetwork& network;
     RunClock& clock;
-    RunAnnotations& annotations;
-    RunBanners& banners;
+    state::ChartAnnotations& annotations;
+    state::ChartBanners& banners;
     RunPictures& pictures;
     RunDualControls& dualControls;
     state::InformationStream& informationStream;
     state::Publisher& publisher;
     RunCorrections& corrections;
     RunStripChart& stripChart;
-    RunMessenger& messenger;
+    state::Messenger& messenger;
     RunCalibrator& calibrator;
-    RunIcom& icom;
+    state::IcomRadio& icom;
     RunSchedules& schedules;
     state::ClientLink& clients;
     state::ServerLink& server;

@@ -20,7 +20,7 @@ const QString kOutOfSync = QStringLiteral("Out of Sync!!! ");
 SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& options,
                              display::Waterfall& waterfall, state::CorrectionState& correction,
                              SessionLog& log, PipelineLinks& links, Now correctedNow,
-                             state::InformationStream& informationStream)
+                             state::InformationStream& informationStream, RunStripChart& stripChart)
     : m_run(run),
       m_options(options),
       m_w(waterfall),
@@ -30,7 +30,7 @@ SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& op
       m_links(links),
       m_now(std::move(correctedNow)),
       m_informationStream(informationStream),
-      m_stats(run, waterfall.state(), correction, options, waterfall, links) {}
+      m_stats(run, waterfall.state(), correction, options, waterfall, links, stripChart) {}
 
 bool SweepPipeline::twoReceivers() const {
     return m_run.liveTwoReceivers();

@@ -34,7 +34,7 @@ public:
     // The planner's information stream gets a request every chart width of sweeps.
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
                   state::CorrectionState& correction, SessionLog& log, PipelineLinks& links, Now correctedNow,
-                  state::InformationStream& informationStream);
+                  state::InformationStream& informationStream, RunStripChart& stripChart);
 
     void ProcessScan(const QByteArray& record) override;
     void resetPipelineForRun() override;

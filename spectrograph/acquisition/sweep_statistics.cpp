@@ -10,14 +10,16 @@ namespace spectrograph::acquisition {
 
 SweepStatistics::SweepStatistics(state::RunState& run, state::DisplayState& display,
                                  state::CorrectionState& correction, const state::ShellOptions& options,
-                                 display::Waterfall& waterfall, StatisticsLinks& links)
+                                 display::Waterfall& waterfall, StatisticsLinks& links,
+                                 RunStripChart& stripChart)
     : CalSums(static_cast<size_t>(kCalSteps) * kCalChannels, 0.0),
       m_run(run),
       m_d(display),
       m_correction(correction),
       m_options(options),
       m_w(waterfall),
-      m_links(links) {
+      m_links(links),
+      m_stripChart(stripChart) {
     if (m_d.Bavg < 1)
         m_d.Bavg = 1;
     resize(run.geometry.NumChannels);
@@ -100,13 +102,13 @@ void SweepStatistics::endOfChannels(bool two) {
         return;
     const int channels = std::max(m_run.geometry.NumChannels, 1);
     if (m_options.HalvikUDSuseAverage) {
-        m_links.GetSendData(common::roundHalfEven(static_cast<double>(m_sum1) / channels), 0);
+        m_stripChart.GetSendData(common::roundHalfEven(static_cast<double>(m_sum1) / channels), 0);
         if (two)
-            m_links.GetSendData(common::roundHalfEven(static_cast<double>(m_sum2) / channels), 1);
+            m_stripChart.GetSendData(common::roundHalfEven(static_cast<double>(m_sum2) / channels), 1);
     } else {
-        m_links.GetSendData(m_uds1, 0);
+        m_stripChart.GetSendData(m_uds1, 0);
         if (two)
-            m_links.GetSendData(m_uds2, 1);
+            m_stripChart.GetSendData(m_uds2, 1);
     }
 }
 

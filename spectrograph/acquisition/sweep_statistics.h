@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "spectrograph/acquisition/strip_chart.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
@@ -21,8 +22,6 @@ namespace spectrograph::acquisition {
 class StatisticsLinks {
 public:
     virtual ~StatisticsLinks() = default;
-    // UDSForm.GetSendData: one value for the strip-chart recorder on channel 0 or 1.
-    virtual void GetSendData(double value, int channel) = 0;
     // frmVoltMeter labels: LBLVoltFreq, LBLVolts, LBLch by index.
     virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
     // FormCalibrator.StepMarker of the calibrator run in progress.
@@ -37,8 +36,8 @@ public:
     static constexpr std::int32_t kCalCountLimit = 100000;
 
     SweepStatistics(state::RunState& run, state::DisplayState& display, state::CorrectionState& correction,
-                    const state::ShellOptions& options, display::Waterfall& waterfall,
-                    StatisticsLinks& links);
+                    const state::ShellOptions& options, display::Waterfall& waterfall, StatisticsLinks& links,
+                    RunStripChart& stripChart);
 
     // Sweeps per average column; below 1 is refused.
     bool setBavg(double bavg);
@@ -84,6 +83,7 @@ private:
     const state::ShellOptions& m_options;
     display::Waterfall& m_w;
     StatisticsLinks& m_links;
+    RunStripChart& m_stripChart;
     // This sweep's sums and data-source values.
     std::int64_t m_sum1 = 0, m_sum2 = 0;
     int m_uds1 = 0, m_uds2 = 0;

@@ -3,6 +3,7 @@
 // and status line, the main window's controls, the clock, the run control, the charts, the
 // annotations, the other files of a run and the server's clients. DataFileHost bundles them.
 
+#include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -111,15 +112,6 @@ public:
     virtual void SaveAPicture(int chartCode) = 0;
 };
 
-class DataFileAnnotations {
-public:
-    virtual ~DataFileAnnotations() = default;
-    virtual void unloadDateEntryCharts() = 0;
-    virtual void clearAnnotations() = 0;
-    virtual void LoadAnnotationFile(const QString& path) = 0;
-    virtual void updateAnnotationList() = 0;
-};
-
 // The other files of a run: the live sweep file and the CSV export.
 class DataFileFiles {
 public:
@@ -142,12 +134,12 @@ struct DataFileHost {
     DataFileClock& clock;
     DataFileRun& run;
     DataFileCharts& charts;
-    DataFileAnnotations& annotations;
+    state::ChartAnnotations& annotations;
     DataFileFiles& files;
     state::ClientLink& clients;
 
     DataFileHost(state::SessionLog& log_, DataFileWindow& window_, DataFileClock& clock_, DataFileRun& run_,
-                 DataFileCharts& charts_, DataFileAnnotations& annotations_, DataFileFiles& files_,
+                 DataFileCharts& charts_, state::ChartAnnotations& annotations_, DataFileFiles& files_,
                  state::ClientLink& clients_)
         : log(log_),
           window(window_),
@@ -162,7 +154,7 @@ struct DataFileHost {
     template <typename All>
     requires std::derived_from<All, state::SessionLog> && std::derived_from<All, DataFileWindow> &&
         std::derived_from<All, DataFileClock> && std::derived_from<All, DataFileRun> &&
-        std::derived_from<All, DataFileCharts> && std::derived_from<All, DataFileAnnotations> &&
+        std::derived_from<All, DataFileCharts> && std::derived_from<All, state::ChartAnnotations> &&
         std::derived_from<All, DataFileFiles> && std::derived_from<All, state::ClientLink>
         DataFileHost(All& all) : DataFileHost(all, all, all, all, all, all, all, all) {}
 };

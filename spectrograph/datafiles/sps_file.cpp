@@ -232,7 +232,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 void SpsFile::resetForLoad() {
     m_run.NetworkRcvrIsDual = false;
     m_host.run.clearCalibrationFileLoaded();
-    m_host.annotations.unloadDateEntryCharts();
+    m_host.annotations.UnLoadDateEntryCharts();
     m_run.LoadingFile = true;
     getBlankHeaderInfo();
 

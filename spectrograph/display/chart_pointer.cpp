@@ -64,14 +64,17 @@ QString durationText(double dateValue) {
 ChartPointer::ChartPointer(Waterfall& waterfall, state::ShellOptions& options,
                            ChartPointerNeighbours& neighbours, ChartAnnotationCommands& annotations,
                            const ChartNoiseTemperature& temperature, const state::ClientLink& clients,
-                           const state::ServerLink& server)
+                           const state::ServerLink& server, state::IcomRadio& icom,
+                           state::Messenger& messenger)
     : m_w(waterfall),
       m_options(options),
       m_n(neighbours),
       m_annotations(annotations),
       m_temperature(temperature),
       m_clients(clients),
-      m_server(server) {}
+      m_server(server),
+      m_icom(icom),
+      m_messenger(messenger) {}
 
 state::ClickState& ChartPointer::click() {
     return m_w.state().Click;
@@ -285,9 +288,9 @@ void ChartPointer::MouseUp(int chart, Button button, bool shift, double x, doubl
     const long f = static_cast<long>(common::roundHalfEven(y));
     const bool standAloneOrServer = run.sweepsMustFlow();
     if (shift && run.TuneMode && standAloneOrServer) {
-        m_n.Tune8500Once(f);
-        if (m_n.messengerConnected() && m_options.SendFtoHV != 0)
-            m_n.writeToMessenger(QStringLiteral("Reciever Freq Changed  to: ") + mhzText(y, u"###.### Mhz"));
+        m_icom.Tune8500Once(f);
+        if (m_messenger.messengerConnected() && m_options.SendFtoHV != 0)
+            m_messenger.SendToHVM(QStringLiteral("Reciever Freq Changed  to: ") + mhzText(y, u"###.### Mhz"));
         if (run.isServerMode() && m_clients.NumClients() > 0)
             m_n.tellClientsTuned(f);
     }

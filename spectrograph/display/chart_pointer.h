@@ -17,6 +17,8 @@
 #include "spectrograph/display/chart_layout.h"
 #include "spectrograph/state/click_state.h"
 #include "spectrograph/state/client_link.h"
+#include "spectrograph/state/icom_radio.h"
+#include "spectrograph/state/messenger.h"
 #include "spectrograph/state/server_link.h"
 
 namespace platform {
@@ -35,11 +37,6 @@ class Waterfall;
 class ChartPointerNeighbours {
 public:
     virtual ~ChartPointerNeighbours() = default;
-    // The Icom receiver tuned once to a frequency.
-    virtual void Tune8500Once(long frequencyHz) = 0;
-    // The strip-chart messenger link (SocketMsg).
-    virtual bool messengerConnected() const = 0;
-    virtual void writeToMessenger(const QString& text) = 0;
     // Server mode: the receiver's new frequency told to each client.
     virtual void tellClientsTuned(long frequencyHz) = 0;
     // Client mode: the request to tune the server's receiver.
@@ -75,7 +72,8 @@ public:
     // clients: the server's connected clients; server: the client's connection (SocketClient).
     ChartPointer(Waterfall& waterfall, state::ShellOptions& options, ChartPointerNeighbours& neighbours,
                  ChartAnnotationCommands& annotations, const ChartNoiseTemperature& temperature,
-                 const state::ClientLink& clients, const state::ServerLink& server);
+                 const state::ClientLink& clients, const state::ServerLink& server, state::IcomRadio& icom,
+                 state::Messenger& messenger);
 
     // Chart coordinates of a widget point (px, py): x the column (one per pixel), y in Hz, row r's
     // top edge at the frequency of the value it shows; in scope view the bottom chart's frequency
@@ -123,6 +121,8 @@ private:
     const ChartNoiseTemperature& m_temperature;
     const state::ClientLink& m_clients;
     const state::ServerLink& m_server;
+    state::IcomRadio& m_icom;
+    state::Messenger& m_messenger;
     DrawMode m_mode[2] = {DrawMode::Copy, DrawMode::Copy};
     bool m_bandShown = false;  // a top-chart region outline is on the chart
 };

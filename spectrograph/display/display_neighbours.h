@@ -1,5 +1,5 @@
 #pragma once
-// What the charts call of their neighbours: the chunk loader, annotations,
+// What the charts call of their neighbours: the chunk loader,
 // the window layout, the receiver menus and the normalisation and correction switches.
 
 #include <QString>
@@ -11,17 +11,9 @@ public:
     virtual ~DisplayNeighbours() = default;
     // Reads the view from the open data file into the screen buffer.
     virtual void LoadChunk(long firstSweep) = 0;
-    virtual bool ShowAnnotations() const = 0;
-    virtual void DrawAnnotations() = 0;
-    virtual void cancelSlopes() = 0;
-    virtual void clearBanners() = 0;
-    // Both banners drawn again from their texts in use (unless locked).
-    virtual void redrawBanners() = 0;
-    virtual bool bannersLocked() const = 0;
     virtual void FormResize() = 0;
     // Window height for the lower display shown or hidden.
     virtual void lowerDisplayLayout(bool shown) = 0;
-    virtual void UnLoadDateEntryCharts() = 0;
     virtual void SelectSpecMenu(int kind) = 0;
     virtual bool normalizeOn() const = 0;
     virtual void mnuNormalizeClick() = 0;

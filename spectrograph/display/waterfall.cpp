@@ -53,7 +53,9 @@ Waterfall::Waterfall(WaterfallDeps deps)
       m_prompts(deps.prompts),
       m_controls(deps.controls),
       m_neighbours(deps.neighbours),
-      m_log(deps.log) {
+      m_log(deps.log),
+      m_annotations(deps.annotations),
+      m_banners(deps.banners) {
     paletteChanged();
 }
 
@@ -115,8 +117,8 @@ void Waterfall::SetUpCharts() {
 
 void Waterfall::setUpCharts(bool clearWaterfalls) {
     m_log.setLastNamedRoutine(QStringLiteral("SetUpCharts"));
-    if (!m_run.LoadingFile && !m_run.isClientMode() && !m_neighbours.bannersLocked())
-        m_neighbours.clearBanners();
+    if (!m_run.LoadingFile && !m_run.isClientMode() && !m_banners.bannersLocked())
+        m_banners.clearBanners();
     m_colourPanel.setOffsetMaximum(1, m_run.ADCres / 2);
     m_colourPanel.setOffsetMaximum(2, m_run.ADCres / 2);
     if (m_controls.hasCaption(ControlId::txtLowF))
@@ -884,7 +886,7 @@ void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMappi
 void Waterfall::DrawScrn() {
     if (m_d.NoRedraw || m_run.Scanning)
         return;
-    m_neighbours.cancelSlopes();
+    m_annotations.cancelSlopes();
     m_controls.setCaption(ControlId::txtLowF, common::plainText(m_run.LowF / 1e6));
     m_controls.setCaption(ControlId::txtHiF, common::plainText(m_run.HiF / 1e6));
     m_d.ScopeView = false;
@@ -943,11 +945,13 @@ void Waterfall::DrawScrn() {
         drawTickStrip(m_picTic2, m_tic2Labels, t0, m_d.SweepsPerColumn * rate);
     // The set-up above cleared the banners; the data's own banners come back dated at the new
     // left edge (a client shows what its server sends).
-    if (m_d.ChartHasData && !m_run.isClientMode())
-        m_neighbours.redrawBanners();
+    if (m_d.ChartHasData && !m_run.isClientMode()) {
+        m_banners.DrawBanner(0);
+        m_banners.DrawBanner(1);
+    }
     m_controls.setStatus(QString());
-    if (m_neighbours.ShowAnnotations())
-        m_neighbours.DrawAnnotations();
+    if (m_annotations.ShowAnnotations())
+        m_annotations.DrawAnnotations();
     m_neighbours.chartsChanged();
 }
 

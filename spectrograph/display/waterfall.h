@@ -24,6 +24,8 @@
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/state/chart_annotations.h"
+#include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -48,6 +50,8 @@ struct WaterfallDeps {
     ControlModel& controls;
     DisplayNeighbours& neighbours;
     state::SessionLog& log;
+    state::ChartAnnotations& annotations;
+    state::ChartBanners& banners;
 };
 
 class Waterfall {
@@ -174,6 +178,8 @@ private:
     ColourPanel m_colourPanel;
     DisplayNeighbours& m_neighbours;
     state::SessionLog& m_log;
+    state::ChartAnnotations& m_annotations;
+    state::ChartBanners& m_banners;
 
     ChartCanvas m_picSpec, m_picSpec2, m_picAvgTop, m_picAvgBottom, m_picScopeDraw1, m_picScopeDraw2;
     QImage m_picScopeGrid;

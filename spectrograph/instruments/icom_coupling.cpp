@@ -95,8 +95,8 @@ void IcomCoupling::Read8500() {
     m_s.host.CopyVscale(f);
     if (serverMode())
         m_s.host.SendtoClients(network::from_server::TunedFrequency{static_cast<double>(f)});
-    m_s.host.SendToHVM(QStringLiteral("Rcvr Freq: ") + common::formatNumber(f / 1e6, u"###.### ") +
-                       QStringLiteral("MHz"));
+    m_s.messenger.SendToHVM(QStringLiteral("Rcvr Freq: ") + common::formatNumber(f / 1e6, u"###.### ") +
+                            QStringLiteral("MHz"));
 }
 
 double IcomCoupling::icomFrequencyHz() const {

@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-#include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/network/frames.h"
-#include "spectrograph/network/network_host.h"
+#include "spectrograph/state/icom_radio.h"
+#include "spectrograph/state/messenger.h"
 
 namespace platform {
 class Clock;
@@ -44,7 +44,6 @@ public:
     virtual void sendToServer(const network::ClientRequest& request) = 0;
     // Marks a frequency on both frequency scales (0 marks nothing).
     virtual void CopyVscale(double frequencyHz) = 0;
-    virtual void SendToHVM(const QString& text) = 0;
     // The server's announcements of the panel's frequency, mode and volume.
     virtual void SendFtoClients(double frequencyHz) = 0;
     virtual void SendModeToClients(const QString& mode) = 0;
@@ -59,7 +58,7 @@ public:
     virtual void hideIcomWindow() = 0;
 };
 
-class IcomCoupling final : public QObject, public acquisition::RunIcom, public network::NetIcom {
+class IcomCoupling final : public QObject, public state::IcomRadio {
     Q_OBJECT
 public:
     struct Services {
@@ -72,6 +71,7 @@ public:
         std::function<std::unique_ptr<platform::SerialPort>()> makePort;
         // Client mode: the connection to the server.
         state::ServerLink& server;
+        state::Messenger& messenger;
     };
     explicit IcomCoupling(Services services, QObject* parent = nullptr);
     ~IcomCoupling() override;
@@ -89,10 +89,8 @@ public:
 
     bool R8500Busy = false;
 
-    // RunIcom
     void Read8500() override;
     void showIcomPanel() override;
-    // NetIcom
     void Set8500Vol(int volume) override;
     void Tune8500Once(long frequencyHz) override;
     double icomFrequencyHz() const override;

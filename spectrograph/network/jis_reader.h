@@ -55,8 +55,8 @@ public:
         state::SessionLog& log;
         state::ReplyWait& wait;
         std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket;
-        NetAnnotations& annotations;
-        NetBanners& banners;
+        state::ChartAnnotations& annotations;
+        state::ChartBanners& banners;
         quint16 port = kPort;
     };
     explicit JisReader(Services services, QObject* parent = nullptr);

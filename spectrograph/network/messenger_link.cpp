@@ -23,12 +23,12 @@ std::uint16_t messengerLocalPort(double localServerPort) {
     return port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
 }
 
-bool MessengerLink::connected() const {
+bool MessengerLink::messengerConnected() const {
     return m_socket && m_socket->isConnected();
 }
 
 int MessengerLink::ConnectToHVM() {
-    if (connected())
+    if (messengerConnected())
         return 1;
     m_socket = m_s.makeSocket();
     connect(m_socket.get(), &platform::TcpSocket::errorOccurred, this,
@@ -39,10 +39,10 @@ int MessengerLink::ConnectToHVM() {
     m_s.run.EscPressed = false;
     m_s.log.setStatusText(QStringLiteral("Connecting to Message Server"));
     m_socket->connectToHost(m_s.options.HVMIP, static_cast<std::uint16_t>(m_s.options.HVMPort));
-    const platform::WaitEnd end = m_s.wait.wait(kConnectWaitMs, [this] { return connected(); });
+    const platform::WaitEnd end = m_s.wait.wait(kConnectWaitMs, [this] { return messengerConnected(); });
     int result = 0;
     QString outcome = QStringLiteral("Attempt to Connect to Halvik Messenger Failed.");
-    if (connected()) {
+    if (messengerConnected()) {
         result = 1;
         outcome = QStringLiteral("Connected to Halvik Messenger");
     } else if (end == platform::WaitEnd::Deadline) {
@@ -57,7 +57,7 @@ int MessengerLink::ConnectToHVM() {
 
 void MessengerLink::SendToHVM(const QString& text) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendToHVM"));
-    if (connected())
+    if (messengerConnected())
         (void)m_socket->write(common::toWindows1252(text));
 }
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/state/messenger.h"
 
 namespace platform {
 class TcpSocket;
@@ -28,7 +28,7 @@ namespace spectrograph::network {
 // listens), or 0 (the system picks) when that is no port.
 std::uint16_t messengerLocalPort(double localServerPort);
 
-class MessengerLink final : public QObject, public acquisition::RunMessenger {
+class MessengerLink final : public QObject, public state::Messenger {
 public:
     static constexpr int kConnectWaitMs = 4000;
 
@@ -46,7 +46,7 @@ public:
     int ConnectToHVM() override;
     // Sends the text while connected; otherwise it is dropped.
     void SendToHVM(const QString& text) override;
-    bool connected() const;
+    bool messengerConnected() const override;
 
 private:
     void SocketMsg_OnError(int code, const QString& description);

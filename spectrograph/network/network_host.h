@@ -10,7 +10,10 @@
 
 #include <optional>
 #include <vector>
+#include "spectrograph/state/chart_annotations.h"
+#include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/publisher.h"
 
 namespace spectrograph::network {
@@ -141,36 +144,11 @@ public:
     virtual void prepareClockForRun() = 0;
 };
 
-// The Icom receiver: the server's tuning and volume requests, the client's reports.
-class NetIcom {
-public:
-    virtual ~NetIcom() = default;
-    virtual void Set8500Vol(int volume) = 0;
-    virtual void Tune8500Once(long frequencyHz) = 0;
-    virtual double icomFrequencyHz() const = 0;
-    virtual void Set8500Busy() = 0;
-    virtual void Reset8500Busy() = 0;
-    virtual void setIcomNoiseBlanker(int nb) = 0;
-    virtual void setIcomMode(const QString& mode) = 0;
-    virtual void setIcomVolume(const QString& text, int volume) = 0;
-    virtual void setIcomFrequency(long frequencyHz) = 0;
-};
-
 // The noise calibrator's remote start.
 class NetCalibrator {
 public:
     virtual ~NetCalibrator() = default;
     virtual void RunCal() = 0;
-};
-
-// The chart banners.
-class NetBanners {
-public:
-    virtual ~NetBanners() = default;
-    // Draws banner 0 or 1 again from BannerInUse; in server mode the display sends it to the
-    // clients (NetServer::sendBanner) unless the banners are locked.
-    virtual void DrawBanner(int which) = 0;
-    virtual void clearBannerPictures() = 0;
 };
 
 // Picture saves of a run.
@@ -179,17 +157,6 @@ public:
     virtual ~NetPictures() = default;
     virtual void clearRunPictures() = 0;
     virtual void resetColumnSweepCount() = 0;
-};
-
-// The date-entry charts.
-class NetAnnotations {
-public:
-    virtual ~NetAnnotations() = default;
-    virtual void UnLoadDateEntryCharts() = 0;
-    // A live annotation: text, start (UT date value), stop, two frequencies (Hz), slope
-    // (-99999 for none) and chart (0 top).
-    virtual void AddLiveAnnotation(const QString& text, double start, double stop, double frequency1,
-                                   double frequency2, double slope, int chart) = 0;
 };
 
 // Everything the server, the client and the mode switches reach, by concern.
@@ -201,10 +168,10 @@ struct NetworkHost {
     NetReceivers& receivers;
     NetClock& clock;
     state::Publisher& publisher;
-    NetBanners& banners;
+    state::ChartBanners& banners;
     NetPictures& pictures;
-    NetAnnotations& annotations;
-    NetIcom& icom;
+    state::ChartAnnotations& annotations;
+    state::IcomRadio& icom;
     NetCalibrator& calibrator;
     acquisition::RunButtons& runButtons;
 };

@@ -138,7 +138,7 @@ void NetworkModes::mnuStandAloneClick() {
     m_s.run.setMode(state::OperatingMode::StandAlone);
     h.window.setVisible(ControlId::List1, false);
     h.window.setEnabled(ControlId::mnuSpectrograph, true);
-    h.banners.clearBannerPictures();
+    h.banners.clearBanners();
     m_s.log.setStatusText(QStringLiteral("Stand Alone Mode"));
     m_s.run.ADCresOverRide = false;
     h.window.setWindowCaption(m_s.shell.MainCaption + m_s.options.ObservatoryName);

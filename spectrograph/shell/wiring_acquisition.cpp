@@ -52,7 +52,6 @@
 #include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/calibrator_link.h"
-#include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/network/frames.h"
@@ -94,10 +93,6 @@ public:
     double colorGain() const override { return c.display().ColorGain; }
     void resizeMainWindow() override { c.services().controls.relayout(); }
     void checkCorrection() override { c.corrections().checkCorrection(); }
-    void showIcomPanel() override { c.icom().showIcomPanel(); }
-    void setStripChartReceivers(int count) override {
-        c.services().features.stripChart.setStripChartReceivers(count);
-    }
     SpectrographCore& c;
 };
 
@@ -232,9 +227,6 @@ public:
     }
     void StopChart() override { c.runController().StopChart(); }
     void DoPictureSaves() override { c.pictures().DoPictureSaves(); }
-    void GetSendData(double value, int channel) override {
-        c.services().features.stripChart.GetSendData(value, channel);
-    }
     void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
         c.voltmeter().setVoltmeterLabel(name, index, text);
     }

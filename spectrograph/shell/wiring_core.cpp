@@ -115,7 +115,7 @@ void SpectrographCore::buildInstruments() {
     Adapters& a = *m_adapters;
     m_icom = std::make_unique<instruments::IcomCoupling>(instruments::IcomCoupling::Services{
         m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.instruments.icomHost(), a.log, m_s.makeSerialPort,
-        a.network.server()});
+        a.network.server(), m_s.features.messenger});
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
                                                m_s.options, a.instruments.calibratorHost(), a.log},
@@ -130,9 +130,9 @@ void SpectrographCore::buildCharts() {
     m_controlModel = std::make_unique<display::ControlModel>();
     m_controlModel->setCaption(ControlId::txtLowF, QStringLiteral("20"));
     m_controlModel->setCaption(ControlId::txtHiF, QStringLiteral("30"));
-    m_waterfall = std::make_unique<display::Waterfall>(
-        display::WaterfallDeps{run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts,
-                               *m_controlModel, a.display.neighbours(), a.log});
+    m_waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
+        run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts, *m_controlModel,
+        a.display.neighbours(), a.log, m_s.features.annotations, m_s.features.banners});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel, m_waterfall->colourPanel());
     m_pictureSaver = std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options,
@@ -156,13 +156,13 @@ void SpectrographCore::buildReceivers() {
     m_ring->setBacklogLabel(
         [this](const QString& caption) { controls().setCaption(ControlId::LBLBuff, caption); });
     m_trace = std::make_unique<acquisition::RunTrace>();
-    m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log,
-                                                                   a.acquisition.displayHooks());
+    m_selection = std::make_unique<acquisition::ReceiverSelection>(
+        run, m_s.settings, m_s.prompts, a.log, a.acquisition.displayHooks(), u.stripChart, *m_icom);
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(
         run, options, *m_waterfall, run.correction, a.log, a.acquisition.pipelineLinks(),
-        [this] { return m_s.ut.correctedNow(); }, u.informationStream);
+        [this] { return m_s.ut.correctedNow(); }, u.informationStream, u.stripChart);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
         m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log});
@@ -212,7 +212,7 @@ void SpectrographCore::buildReceivers() {
 
 void SpectrographCore::buildDataFiles() {
     const datafiles::DataFileHost host =
-        m_adapters->datafiles.host(m_adapters->log, m_adapters->network.clients());
+        m_adapters->datafiles.host(m_adapters->log, m_s.features.annotations, m_adapters->network.clients());
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
@@ -295,8 +295,8 @@ void SpectrographCore::buildNetwork() {
     const FeatureLinks& u = m_s.features;
     const network::NetworkHost host{
         a.network.window(),           a.network.charts(), a.network.files(), a.network.corrections(),
-        a.network.receivers(),        a.network.clock(),  u.publisher,       u.netBanners,
-        a.acquisition.netPictures(),  u.netAnnotations,   *m_icom,           *m_calibrator,
+        a.network.receivers(),        a.network.clock(),  u.publisher,       u.banners,
+        a.acquisition.netPictures(),  u.annotations,      *m_icom,           *m_calibrator,
         m_runController->runButtons()};
     auto& run = m_s.run;
     auto& shell = m_s.shell;

@@ -10,10 +10,13 @@
 #include <functional>
 #include <memory>
 
+#include "spectrograph/state/chart_annotations.h"
+#include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/information_stream.h"
+#include "spectrograph/state/messenger.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_state.h"
@@ -47,11 +50,8 @@ class PictureSaver;
 class Waterfall;
 }  // namespace spectrograph::display
 namespace spectrograph::acquisition {
-class RunAnnotations;
-class RunBanners;
 class DualControls;
 class RunStripChart;
-class RunMessenger;
 class BridgeReceiver;
 class CalibratorView;
 class CorrectionControls;
@@ -86,8 +86,6 @@ class IcomCoupling;
 class Voltmeter;
 }  // namespace spectrograph::instruments
 namespace spectrograph::network {
-class NetAnnotations;
-class NetBanners;
 class NetClient;
 class NetServer;
 class NetworkModes;
@@ -106,15 +104,13 @@ class UtTime;
 // the annotations, the banners and the strip-chart links. Each is asked for by run control and,
 // where it is, by the network code.
 struct FeatureLinks {
-    acquisition::RunAnnotations& annotations;
-    network::NetAnnotations& netAnnotations;
-    acquisition::RunBanners& banners;
-    network::NetBanners& netBanners;
+    state::ChartAnnotations& annotations;
+    state::ChartBanners& banners;
     const display::BannerPictures& bannerPictures;
     state::InformationStream& informationStream;
     state::Publisher& publisher;
     acquisition::RunStripChart& stripChart;
-    acquisition::RunMessenger& messenger;
+    state::Messenger& messenger;
 };
 
 // Everything from outside the program's logic that the subsystems need.

@@ -186,18 +186,6 @@ public:
     SpectrographCore& c;
 };
 
-class FileAnnotationsImpl final : public datafiles::DataFileAnnotations {
-public:
-    explicit FileAnnotationsImpl(SpectrographCore& core) : c(core) {}
-    void unloadDateEntryCharts() override { c.services().features.annotations.UnLoadDateEntryCharts(); }
-    void clearAnnotations() override { c.services().features.annotations.clearAnnotations(); }
-    void LoadAnnotationFile(const QString& path) override {
-        c.services().features.annotations.LoadAnnotationFile(path);
-    }
-    void updateAnnotationList() override { c.services().features.annotations.updateAnnotationList(); }
-    SpectrographCore& c;
-};
-
 class FileFilesImpl final : public datafiles::DataFileFiles {
 public:
     explicit FileFilesImpl(SpectrographCore& core) : c(core) {}
@@ -260,7 +248,6 @@ struct DataFileAdapters::Parts {
           fileClock(core),
           fileRun(core),
           fileCharts(core),
-          fileAnnotations(core),
           fileFiles(core),
           csvHost(core),
           hvdHost(core),
@@ -269,7 +256,6 @@ struct DataFileAdapters::Parts {
     FileClockImpl fileClock;
     FileRunImpl fileRun;
     FileChartsImpl fileCharts;
-    FileAnnotationsImpl fileAnnotations;
     FileFilesImpl fileFiles;
     CsvHostImpl csvHost;
     HvdHostImpl hvdHost;
@@ -279,10 +265,11 @@ struct DataFileAdapters::Parts {
 DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
 DataFileAdapters::~DataFileAdapters() = default;
 
-datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log, state::ClientLink& clients) {
+datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log, state::ChartAnnotations& annotations,
+                                               state::ClientLink& clients) {
     Parts& p = *m_parts;
-    return datafiles::DataFileHost{log,          p.fileWindow,      p.fileClock, p.fileRun,
-                                   p.fileCharts, p.fileAnnotations, p.fileFiles, clients};
+    return datafiles::DataFileHost{log,          p.fileWindow, p.fileClock, p.fileRun,
+                                   p.fileCharts, annotations,  p.fileFiles, clients};
 }
 
 datafiles::CsvExportHost& DataFileAdapters::csvHost() {

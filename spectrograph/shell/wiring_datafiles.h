@@ -19,7 +19,8 @@ public:
     DataFileAdapters(const DataFileAdapters&) = delete;
     DataFileAdapters& operator=(const DataFileAdapters&) = delete;
 
-    datafiles::DataFileHost host(state::SessionLog& log, state::ClientLink& clients);
+    datafiles::DataFileHost host(state::SessionLog& log, state::ChartAnnotations& annotations,
+                                 state::ClientLink& clients);
     datafiles::CsvExportHost& csvHost();
     datafiles::HvdExportHost& hvdHost();
     datafiles::DatafileServices& services();

@@ -83,16 +83,6 @@ public:
     void chartsChanged() override { c.chartsChanged(); }
     void FormResize() override { c.services().controls.relayout(); }
     void lowerDisplayLayout(bool) override { c.services().controls.relayout(); }
-    bool ShowAnnotations() const override { return c.services().features.annotations.ShowAnnotations(); }
-    void DrawAnnotations() override { c.services().features.annotations.DrawAnnotations(); }
-    void cancelSlopes() override { c.services().features.annotations.cancelSlopes(); }
-    void UnLoadDateEntryCharts() override { c.services().features.annotations.UnLoadDateEntryCharts(); }
-    void clearBanners() override { c.services().features.banners.clearBanners(); }
-    void redrawBanners() override {
-        c.services().features.banners.DrawBanner(0);
-        c.services().features.banners.DrawBanner(1);
-    }
-    bool bannersLocked() const override { return c.services().features.banners.bannersLocked(); }
     bool normalizeOn() const override { return c.corrections().normalizeOn(); }
     void mnuNormalizeClick() override { c.corrections().mnuNormalizeClick(); }
     void mnuUseCorrectionFileClick() override { c.corrections().mnuUseCorrectionFileClick(); }

@@ -74,7 +74,7 @@
 namespace spectrograph::shell {
 namespace {
 
-// The Icom coupling's neighbours: clients, server, scales and messenger.
+// The Icom coupling's neighbours: status line, clients and scales.
 class IcomHostImpl final : public instruments::IcomHost {
 public:
     explicit IcomHostImpl(SpectrographCore& core) : c(core) {}
@@ -86,7 +86,6 @@ public:
         c.waterfall().CopyVscale(frequencyHz);
         c.chartsChanged();
     }
-    void SendToHVM(const QString& text) override { c.services().features.messenger.SendToHVM(text); }
     void SendFtoClients(double frequencyHz) override {
         c.server().SendFtoClients(c.services().run.TuneMode, frequencyHz);
     }

@@ -209,7 +209,7 @@ public:
     void setNotes(const QByteArray& notes) override { c.data().TempNotesString = notes; }
     void setBannerText(int which, const QByteArray& text) override {
         c.services().options.BannerInUse[which == 1 ? 1 : 0] = common::fromWindows1252(text);
-        c.services().features.netBanners.DrawBanner(which);
+        c.services().features.banners.DrawBanner(which);
     }
     void setAntenna(network::AntennaField field, const QString& text, double value) override {
         switch (field) {

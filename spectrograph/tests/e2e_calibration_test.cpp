@@ -144,7 +144,7 @@ TEST(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileThe
     shell::ChartWiring charts(
         world.form, world.core, world.wiring,
         shell::ChartOwners{noCommands, world.core.corrections(), world.core.corrections(), noCommands,
-                           world.core.icom(), [] { return false; }, [](const QString&) {}});
+                           world.core.icom(), world.standIns.messenger});
     ASSERT_TRUE(world.core.display().ChartHasData);
     QSet<QString> shown;
     for (const double f :

@@ -72,7 +72,7 @@ struct ChartRig {
     explicit ChartRig(World& w)
         : charts(w.form, w.core, w.wiring,
                  shell::ChartOwners{annotations, w.core.corrections(), w.core.corrections(), links,
-                                    w.core.icom(), [] { return false; }, [](const QString&) {}}) {}
+                                    w.core.icom(), w.standIns.messenger}) {}
 };
 
 // The row of a chart column drawn in the peak's colour; -1 unless exactly one.

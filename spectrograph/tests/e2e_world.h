@@ -170,28 +170,27 @@ struct World {
         [this](int which, const QByteArray& text) { core.server().sendBanner(which, text); }, [] {}}};
     display::BannerLinks bannerLinks{banners};
     platform::fakes::MemoryClipboard clipboard;
-    shell::SpectrographCore core{
-        shell::CoreServices{run,
-                            shell,
-                            options,
-                            settings,
-                            prompts,
-                            clock,
-                            uiWait,
-                            form,
-                            log,
-                            ut,
-                            launcher,
-                            finder,
-                            windows,
-                            [this] { return platform::makeSerialPort(&settings, kApp); },
-                            [] { return platform::makeTcpSocket(); },
-                            [] { return platform::makeTcpListener(); },
-                            {},
-                            shell::FeatureLinks{standIns.annotations, standIns.annotations, bannerLinks,
-                                                bannerLinks, banners, standIns.informationStream,
-                                                standIns.publisher, standIns.stripChart, standIns.messenger},
-                            clipboard}};
+    shell::SpectrographCore core{shell::CoreServices{
+        run,
+        shell,
+        options,
+        settings,
+        prompts,
+        clock,
+        uiWait,
+        form,
+        log,
+        ut,
+        launcher,
+        finder,
+        windows,
+        [this] { return platform::makeSerialPort(&settings, kApp); },
+        [] { return platform::makeTcpSocket(); },
+        [] { return platform::makeTcpListener(); },
+        {},
+        shell::FeatureLinks{standIns.annotations, bannerLinks, banners, standIns.informationStream,
+                            standIns.publisher, standIns.stripChart, standIns.messenger},
+        clipboard}};
     shell::FormWiring wiring{form, core};
     datafiles::DataFileForms dataFileForms{prompts, &form};
 

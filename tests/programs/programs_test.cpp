@@ -39,6 +39,8 @@
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/tests/quiet_chart_annotations.h"
+#include "spectrograph/state/tests/quiet_chart_banners.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -507,15 +509,13 @@ public:
     }
 };
 
-class ReaderCharts final : public spectrograph::network::NetAnnotations,
-                           public spectrograph::network::NetBanners {
+class ReaderCharts final : public spectrograph::state::testing::QuietChartAnnotations,
+                           public spectrograph::state::testing::QuietChartBanners {
 public:
-    void UnLoadDateEntryCharts() override {}
     void AddLiveAnnotation(const QString& text, double, double, double, double, double, int) override {
         annotations << text;
     }
     void DrawBanner(int which) override { drawn << which; }
-    void clearBannerPictures() override {}
     QStringList annotations;
     QList<int> drawn;
 };

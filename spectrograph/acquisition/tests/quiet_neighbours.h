@@ -3,7 +3,10 @@
 // from it and overrides what it watches.
 
 #include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/acquisition/tests/test_services.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/tests/quiet_chart_annotations.h"
+#include "spectrograph/state/tests/quiet_chart_banners.h"
 
 namespace spectrograph::acquisition::testing {
 
@@ -13,17 +16,17 @@ class QuietNeighbours : public RunWindow,
                         public RunCharts,
                         public RunNetwork,
                         public RunClock,
-                        public RunAnnotations,
-                        public RunBanners,
+                        public state::testing::QuietChartAnnotations,
+                        public state::testing::QuietChartBanners,
                         public RunPictures,
                         public RunDualControls,
                         public state::InformationStream,
                         public state::Publisher,
                         public RunCorrections,
                         public RunStripChart,
-                        public RunMessenger,
+                        public state::Messenger,
                         public RunCalibrator,
-                        public RunIcom,
+                        public QuietIcom,
                         public RunSchedules,
                         public state::ClientLink,
                         public state::ServerLink {
@@ -98,17 +101,6 @@ public:
     double clockCorrectionMs() const override { return 0; }
     void Pause(double) override {}
 
-    void clearAnnotations() override {}
-    void UpdateSlopeNotePad() override {}
-    void UnLoadDateEntryCharts() override {}
-    bool ShowAnnotations() const override { return false; }
-    void DrawAnnotations() override {}
-    void cancelSlopes() override {}
-    void LoadAnnotationFile(const QString&) override {}
-    void updateAnnotationList() override {}
-    void DrawBanner(int) override {}
-    void clearBanners() override {}
-    bool bannersLocked() const override { return false; }
     void DoPictureSaves() override {}
     void SaveAPicture(int) override {}
     void showBottomCharts() override {}
@@ -141,9 +133,9 @@ public:
 
     void cancelCalibration() override {}
     void armDelayedCalibration() override {}
-    void Read8500() override {}
     void stopScheduleTimer() override {}
     int ConnectToHVM() override { return 0; }
+    bool messengerConnected() const override { return false; }
     void SendToHVM(const QString&) override {}
     void setStripChartReceivers(int) override {}
     bool LoadCorrectionArray(const QString&) override { return false; }
@@ -151,7 +143,6 @@ public:
     void GetSendData(double, int) override {}
     int calibratorStep() const override { return 16; }
     void checkCorrection() override {}
-    void showIcomPanel() override {}
     bool normalizeOn() const override { return false; }
     void mnuNormalizeClick() override {}
     void mnuUseCorrectionFileClick() override {}

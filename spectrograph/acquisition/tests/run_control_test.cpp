@@ -97,7 +97,9 @@ protected:
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     QuietDisplayHooks displayHooks;
-    ReceiverSelection selection{run, settings, prompts, log, displayHooks};
+    QuietStripChart stripChart;
+    QuietIcom icom;
+    ReceiverSelection selection{run, settings, prompts, log, displayHooks, stripChart, icom};
     RecordingNeighbours neighbours{display};
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;

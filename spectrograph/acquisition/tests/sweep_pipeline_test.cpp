@@ -40,7 +40,7 @@ public:
     QList<int> counts;
 };
 
-class RecordingLinks : public PipelineLinks, public state::InformationStream {
+class RecordingLinks : public PipelineLinks, public state::InformationStream, public RunStripChart {
 public:
     void DoPictureSaves() override { ++pictureSaves; }
     bool jisConnected() const override { return jisUp; }
@@ -51,6 +51,7 @@ public:
     QString JISreply() const override { return {}; }
     void clearJISreply() override {}
     void GetSendData(double value, int channel) override { uds << qMakePair(value, channel); }
+    void setStripChartReceivers(int) override {}
     void setClientsLabel(const QString&) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
@@ -93,14 +94,15 @@ struct PipelineFixture {
         for (std::uint32_t i = 0; i < 256; ++i)
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
-        waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-            run, d, correction, home, settings, prompts, controls, neighbours, neighbours});
+        waterfall = std::make_unique<display::Waterfall>(
+            display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours,
+                                   neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
         pipeline = std::make_unique<SweepPipeline>(
-            run, options, *waterfall, correction, log, links, [this] { return now += 1e-5; }, links);
+            run, options, *waterfall, correction, log, links, [this] { return now += 1e-5; }, links, links);
         pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }

@@ -2,8 +2,10 @@
 // Recording stand-ins for the shell's log and the run control.
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/acquisition/strip_chart.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/tests/quiet_icom_radio.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -70,10 +72,18 @@ public:
     void setSliderLimit(int) override {}
     void resizeChannelArrays(int) override {}
     void checkCorrection() override {}
-    void showIcomPanel() override {}
-    void setStripChartReceivers(int) override {}
     double colorGain() const override { return 1.0; }
 };
+
+// The strip-chart data source, absent.
+class QuietStripChart : public RunStripChart {
+public:
+    void setStripChartReceivers(int) override {}
+    void GetSendData(double, int) override {}
+};
+
+// The Icom receiver, absent.
+using QuietIcom = state::testing::QuietIcomRadio;
 
 // Lets events run until the condition holds or the time is up.
 class PumpingWait : public ReplyWait {

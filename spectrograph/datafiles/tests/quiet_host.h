@@ -4,6 +4,7 @@
 
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/tests/quiet_chart_annotations.h"
 
 namespace spectrograph::datafiles::testing {
 
@@ -12,7 +13,7 @@ class QuietSaveHost : public state::SessionLog,
                       public DataFileClock,
                       public DataFileRun,
                       public DataFileCharts,
-                      public DataFileAnnotations,
+                      public state::testing::QuietChartAnnotations,
                       public DataFileFiles,
                       public state::ClientLink {
 public:
@@ -29,7 +30,6 @@ public:
     void waitMs(int) override {}
     QString HOME() const override { return {}; }
     void LogSavedFile(const QString&) override {}
-    void unloadDateEntryCharts() override {}
     bool combineWindowOpen() const override { return false; }
     void focusMainWindow() override {}
     // As the channel-count set-up does.
@@ -52,9 +52,6 @@ public:
     void ClearScreenBuffer() override {}
     void showChunk(const Chunk&) override {}
     void DrawScrn() override {}
-    void clearAnnotations() override {}
-    void LoadAnnotationFile(const QString&) override {}
-    void updateAnnotationList() override {}
     int NumClients() const override { return 0; }
     void SendTextToClients(const QString&) override {}
     void setSaveButton(const QString&, const QString&) override {}

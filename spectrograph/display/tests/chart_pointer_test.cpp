@@ -6,6 +6,7 @@
 #include "spectrograph/display/chart_pointer.h"
 #include "spectrograph/display/tests/display_fixture.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/tests/quiet_icom_radio.h"
 
 namespace spectrograph::display {
 namespace {
@@ -15,11 +16,14 @@ using Button = ChartPointer::Button;
 
 class RecordingPointerNeighbours : public ChartPointerNeighbours,
                                    public state::ClientLink,
-                                   public state::ServerLink {
+                                   public state::ServerLink,
+                                   public state::testing::QuietIcomRadio,
+                                   public state::Messenger {
 public:
     void Tune8500Once(long hz) override { tuned.push_back(hz); }
+    int ConnectToHVM() override { return messengerUp ? 1 : 0; }
     bool messengerConnected() const override { return messengerUp; }
-    void writeToMessenger(const QString& text) override { messenger << text; }
+    void SendToHVM(const QString& text) override { messenger << text; }
     int NumClients() const override { return clients; }
     void SendTextToClients(const QString&) override {}
     void tellClientsTuned(long hz) override { toClients << QStringLiteral("1020") + QString::number(hz); }
@@ -88,7 +92,8 @@ struct PointerFixture {
     RecordingPointerNeighbours neighbours;
     RecordingAnnotations annotations;
     FixedTemperature temperature;
-    ChartPointer pointer{*f.waterfall, options, neighbours, annotations, temperature, neighbours, neighbours};
+    ChartPointer pointer{*f.waterfall, options,    neighbours, annotations, temperature,
+                         neighbours,   neighbours, neighbours, neighbours};
     QString xy() const { return f.controls.caption(ControlId::LBLXY); }
 };
 

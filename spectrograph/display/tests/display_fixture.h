@@ -10,11 +10,16 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/state/chart_annotations.h"
+#include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/session_log.h"
 
 namespace spectrograph::display::testing {
 
-class RecordingNeighbours : public DisplayNeighbours, public state::SessionLog {
+class RecordingNeighbours : public DisplayNeighbours,
+                            public state::SessionLog,
+                            public state::ChartAnnotations,
+                            public state::ChartBanners {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void LoadChunk(long first) override { chunks << first; }
@@ -23,8 +28,12 @@ public:
     bool ShowAnnotations() const override { return false; }
     void DrawAnnotations() override {}
     void cancelSlopes() override {}
+    void clearAnnotations() override {}
+    void updateAnnotationList() override {}
+    void LoadAnnotationFile(const QString&) override {}
+    void AddLiveAnnotation(const QString&, double, double, double, double, double, int) override {}
+    void DrawBanner(int which) override { drawnBanners << which; }
     void clearBanners() override {}
-    void redrawBanners() override { ++bannerRedraws; }
     bool bannersLocked() const override { return false; }
     void FormResize() override {}
     void lowerDisplayLayout(bool) override {}
@@ -36,7 +45,7 @@ public:
     QStringList log;
     QList<long> chunks;
     QList<int> selectedKinds;
-    int bannerRedraws = 0;
+    QList<int> drawnBanners;
     void setStatusText(const QString&) override {}
     QString statusText() const override { return QString(); }
 };
@@ -65,8 +74,9 @@ struct DisplayFixture {
         for (std::uint32_t i = 0; i < 256; ++i)
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
-        waterfall = std::make_unique<Waterfall>(
-            WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours, neighbours});
+        waterfall =
+            std::make_unique<Waterfall>(WaterfallDeps{run, d, correction, home, settings, prompts, controls,
+                                                      neighbours, neighbours, neighbours, neighbours});
         colours = std::make_unique<ColourControls>(*waterfall, colorFilesDir);
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();

@@ -1,22 +1,21 @@
 #pragma once
-// The annotations and the banners as run control, the network code and the data-file loader
-// reach them.
+// The annotations and the banners as run control, the charts, the network code and the data-file
+// loader reach them.
 
 #include <functional>
 
-#include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/banners.h"
-#include "spectrograph/network/network_host.h"
+#include "spectrograph/state/chart_annotations.h"
+#include "spectrograph/state/chart_banners.h"
 
 namespace spectrograph::display {
 
-class AnnotationLinks final : public acquisition::RunAnnotations, public network::NetAnnotations {
+class AnnotationLinks final : public state::ChartAnnotations {
 public:
     AnnotationLinks(Annotations& annotations, std::function<void()> unloadDateEntryCharts)
         : m_a(annotations), m_unloadDateEntryCharts(std::move(unloadDateEntryCharts)) {}
     void clearAnnotations() override { m_a.clearAnnotations(); }
-    void UpdateSlopeNotePad() override { m_a.UpdateList(); }
     void UnLoadDateEntryCharts() override { m_unloadDateEntryCharts(); }
     bool ShowAnnotations() const override { return m_a.ShowAnnotations(); }
     void DrawAnnotations() override { m_a.DrawAnnotations(); }
@@ -33,13 +32,12 @@ private:
     std::function<void()> m_unloadDateEntryCharts;
 };
 
-class BannerLinks final : public acquisition::RunBanners, public network::NetBanners {
+class BannerLinks final : public state::ChartBanners {
 public:
     explicit BannerLinks(Banners& banners) : m_b(banners) {}
     void DrawBanner(int which) override { m_b.drawInUse(which); }
     void clearBanners() override { m_b.clearBanners(); }
     bool bannersLocked() const override { return m_b.LockBanners; }
-    void clearBannerPictures() override { m_b.clearBanners(); }
 
 private:
     Banners& m_b;

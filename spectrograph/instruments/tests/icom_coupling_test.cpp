@@ -26,7 +26,10 @@ QString frameText(const QByteArray& frame) {
 }
 
 // What the coupling passes on, in order: clients' frames as "code payload", the rest by name.
-class RecordingHost : public IcomHost, public state::SessionLog, public state::ServerLink {
+class RecordingHost : public IcomHost,
+                      public state::SessionLog,
+                      public state::ServerLink,
+                      public state::Messenger {
 public:
     void setStatusText(const QString& text) override { status = text; }
     void setLastNamedRoutine(const QString&) override {}
@@ -42,6 +45,8 @@ public:
         if (hz > 0)
             out << QStringLiteral("scales %1").arg(hz, 0, 'f', 0);
     }
+    int ConnectToHVM() override { return 1; }
+    bool messengerConnected() const override { return true; }
     void SendToHVM(const QString& text) override { out << QStringLiteral("messenger ") + text; }
     void SendFtoClients(double hz) override { out << QStringLiteral("1033 %1").arg(hz, 0, 'f', 0); }
     void SendModeToClients(const QString& mode) override { out << QStringLiteral("1031 ") + mode; }
@@ -83,7 +88,7 @@ struct Bench {
     std::unique_ptr<testsupport::CivRadioSimulator> radio;
     IcomCoupling coupling{IcomCoupling::Services{run, settings, prompts, wait, host, host,
                                                  [this] { return platform::makeSerialPort(&settings, kApp); },
-                                                 host}};
+                                                 host, host}};
 };
 
 TEST(IcomCoupling, ServerTuningIsAnnouncedBusyFreeAndTunedInOrder) {

@@ -72,7 +72,7 @@ TEST_F(MessengerLinkTest, NoMessengerTimesOut) {
     options.HVMPort = 1;
     EXPECT_EQ(link.ConnectToHVM(), 2);
     EXPECT_EQ(log.status, QStringLiteral("Attempt to Connect to Halvik Messenger Timed Out."));
-    EXPECT_FALSE(link.connected());
+    EXPECT_FALSE(link.messengerConnected());
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/tests/quiet_chart_annotations.h"
+#include "spectrograph/state/tests/quiet_chart_banners.h"
+#include "spectrograph/state/tests/quiet_icom_radio.h"
 
 namespace spectrograph::network::testing {
 
@@ -14,10 +17,10 @@ class QuietHost : public NetWindow,
                   public NetReceivers,
                   public NetClock,
                   public state::Publisher,
-                  public NetBanners,
+                  public state::testing::QuietChartBanners,
                   public NetPictures,
-                  public NetAnnotations,
-                  public NetIcom,
+                  public state::testing::QuietChartAnnotations,
+                  public state::testing::QuietIcomRadio,
                   public NetCalibrator {
 public:
     acquisition::RunButtons runButtons;
@@ -81,16 +84,7 @@ public:
 
     void prepareClockForRun() override {}
 
-    void Set8500Vol(int) override {}
-    void Tune8500Once(long) override {}
-    double icomFrequencyHz() const override { return 0; }
     void RunCal() override {}
-    void Set8500Busy() override {}
-    void Reset8500Busy() override {}
-    void setIcomNoiseBlanker(int) override {}
-    void setIcomMode(const QString&) override {}
-    void setIcomVolume(const QString&, int) override {}
-    void setIcomFrequency(long) override {}
     void clearCorrectionFile() override {}
     void setCorrectionFileName(const QString&) override {}
 
@@ -110,12 +104,8 @@ public:
     void ShutDown() override {}
     void release() override {}
 
-    void DrawBanner(int) override {}
-    void clearBannerPictures() override {}
     void clearRunPictures() override {}
     void resetColumnSweepCount() override {}
-    void UnLoadDateEntryCharts() override {}
-    void AddLiveAnnotation(const QString&, double, double, double, double, double, int) override {}
 };
 
 }  // namespace spectrograph::network::testing

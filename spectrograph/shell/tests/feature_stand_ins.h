@@ -17,10 +17,9 @@
 namespace spectrograph::shell::testing {
 
 // Annotations kept aside: the live ones are counted, nothing is drawn.
-class QuietAnnotations final : public acquisition::RunAnnotations, public network::NetAnnotations {
+class QuietAnnotations final : public state::ChartAnnotations {
 public:
     void clearAnnotations() override { live.clear(); }
-    void UpdateSlopeNotePad() override {}
     void UnLoadDateEntryCharts() override {}
     void AddLiveAnnotation(const QString& text, double, double, double, double, double, int) override {
         live << text;
@@ -35,13 +34,10 @@ public:
 };
 
 // Banners counted, not drawn.
-class QuietBanners final : public acquisition::RunBanners,
-                           public network::NetBanners,
-                           public display::BannerPictures {
+class QuietBanners final : public state::ChartBanners, public display::BannerPictures {
 public:
     QImage bannerPicture(int) const override { return {}; }
     void DrawBanner(int which) override { drawn << which; }
-    void clearBannerPictures() override {}
     void clearBanners() override {}
     bool bannersLocked() const override { return false; }
     QList<int> drawn;
@@ -79,9 +75,10 @@ public:
 };
 
 // No messenger: never connected.
-class AbsentMessenger final : public acquisition::RunMessenger {
+class AbsentMessenger final : public state::Messenger {
 public:
     int ConnectToHVM() override { return 0; }
+    bool messengerConnected() const override { return false; }
     void SendToHVM(const QString&) override {}
 };
 
@@ -127,8 +124,8 @@ struct FeatureStandIns {
     AbsentMessenger messenger;
 
     FeatureLinks features() {
-        return FeatureLinks{annotations,       annotations, banners,    banners,  banners,
-                            informationStream, publisher,   stripChart, messenger};
+        return FeatureLinks{annotations, banners,    banners,  informationStream,
+                            publisher,   stripChart, messenger};
     }
 };
 

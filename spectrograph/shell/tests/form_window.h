@@ -108,7 +108,7 @@ struct Window {
     } chartLinks;
     ChartWiring charts{form, core, wiring,
                        ChartOwners{chartAnnotations, core.corrections(), core.corrections(), chartLinks,
-                                   core.icom(), [] { return false; }, [](const QString&) {}}};
+                                   core.icom(), standIns.messenger}};
 
     // The services start-up and the frame are given, as main.cpp gives them.
     ShellServices shellServices() { return testing::shellServicesOf(core, clock, standIns); }

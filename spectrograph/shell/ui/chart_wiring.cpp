@@ -34,15 +34,7 @@ namespace spectrograph::shell {
 
 class ChartWiring::Neighbours final : public display::ChartPointerNeighbours {
 public:
-    Neighbours(SpectrographCore& core, ChartOwners& owners) : m_core(core), m_owners(owners) {}
-    void Tune8500Once(long hz) override { m_owners.icom.Tune8500Once(hz); }
-    bool messengerConnected() const override {
-        return m_owners.messengerConnected && m_owners.messengerConnected();
-    }
-    void writeToMessenger(const QString& text) override {
-        if (m_owners.writeToMessenger)
-            m_owners.writeToMessenger(text);
-    }
+    explicit Neighbours(SpectrographCore& core) : m_core(core) {}
     void tellClientsTuned(long hz) override {
         m_core.server().send(network::from_server::TunedFrequency{static_cast<double>(hz)});
     }
@@ -59,7 +51,6 @@ public:
 
 private:
     SpectrographCore& m_core;
-    ChartOwners& m_owners;
 };
 
 ChartWiring::ChartWiring(FormMain& form, SpectrographCore& core, FormWiring& charts, ChartOwners owners,
@@ -69,11 +60,11 @@ ChartWiring::ChartWiring(FormMain& form, SpectrographCore& core, FormWiring& cha
       m_core(core),
       m_charts(charts),
       m_owners(owners),
-      m_neighbours(std::make_unique<Neighbours>(core, m_owners)),
+      m_neighbours(std::make_unique<Neighbours>(core)),
       m_navigation(core.waterfall()),
       m_pointer(std::make_unique<display::ChartPointer>(core.waterfall(), core.options(), *m_neighbours,
                                                         owners.annotations, owners.temperature, core.server(),
-                                                        core.client())) {
+                                                        core.client(), owners.icom, owners.messenger)) {
     for (QWidget* chart :
          {static_cast<QWidget*>(charts.topChart()), static_cast<QWidget*>(charts.bottomChart())}) {
         chart->setMouseTracking(true);

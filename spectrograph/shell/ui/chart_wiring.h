@@ -17,10 +17,6 @@
 
 #include <QDialog>
 
-namespace spectrograph::network {
-class NetIcom;
-}  // namespace spectrograph::network
-
 namespace spectrograph::shell {
 
 class FormMain;
@@ -33,10 +29,8 @@ struct ChartOwners {
     display::ChartNormalisationCommands& normalisation;
     const display::ChartNoiseTemperature& temperature;
     display::ChartLinkCommands& links;
-    network::NetIcom& icom;  // Tune8500Once
-    // The strip-chart messenger link (SocketMsg): connected, and a text written to it.
-    std::function<bool()> messengerConnected;
-    std::function<void(const QString&)> writeToMessenger;
+    state::IcomRadio& icom;
+    state::Messenger& messenger;
 };
 
 class ChartWiring : public QObject {
