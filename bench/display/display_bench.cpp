@@ -31,7 +31,7 @@ constexpr int kChannels = 512;
 constexpr int kColumns = 1200;
 
 // The pipeline's neighbours, all absent: the benchmark measures the pipeline and the charts.
-class QuietLinks final : public acquisition::PipelineLinks {
+class QuietLinks final : public acquisition::PipelineLinks, public state::PictureSaves {
 public:
     void GetSendData(double, int) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
@@ -39,6 +39,7 @@ public:
     void StopChart() override {}
     void setClientsLabel(const QString&) override {}
     void DoPictureSaves() override {}
+    void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
     bool jisConnected() const override { return false; }
     void connectJisAsync() override {}
     void writeJis(const QByteArray&) override {}
@@ -81,7 +82,7 @@ struct Charts {
         d.LeftSweep = -d.ChartWidth;
         double now = 45000.0;
         pipeline = std::make_unique<acquisition::SweepPipeline>(
-            run, options, *waterfall, correction, log, links, [now]() mutable { return now += 1e-5; });
+            run, options, *waterfall, correction, log, links, [now]() mutable { return now += 1e-5; }, links);
         for (int s = 0; s < 64; ++s) {
             QByteArray r(run.geometry.SweepBytes, '\0');
             for (int i = 0; i < 2 * kChannels; ++i) {

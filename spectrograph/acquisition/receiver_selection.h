@@ -1,6 +1,8 @@
 #pragma once
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/state/chart_colours.h"
+#include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QString>
@@ -48,7 +50,8 @@ struct ReceiverMenuView {
 class ReceiverSelection {
 public:
     ReceiverSelection(state::RunState& run, platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                      SessionLog& log, DisplayHooks& display);
+                      SessionLog& log, DisplayHooks& display, state::ChartSetUp& charts,
+                      state::ChartColours& colours);
 
     // Applies a stored kind code (from the options, a file or the server) to the menus and the run.
     void SelectSpecMenu(int32_t kind);
@@ -109,6 +112,8 @@ private:
     platform::UserPrompts& m_prompts;
     SessionLog& m_log;
     DisplayHooks& m_display;
+    state::ChartSetUp& m_charts;
+    state::ChartColours& m_colours;
     ReceiverMenuView m_view;
     QString m_sdrPlayConfigFile;
     bool m_actAsStripChartSource = false;

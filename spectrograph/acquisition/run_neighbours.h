@@ -7,7 +7,9 @@
 #include <functional>
 
 #include <cstdint>
+#include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/picture_saves.h"
 
 namespace spectrograph::acquisition {
 
@@ -70,7 +72,6 @@ inline double runSweepPeriod(int32_t numSweeps, double startObTime, double endOb
 class RunCharts {
 public:
     virtual ~RunCharts() = default;
-    virtual void SetUpCharts() = 0;
     // Set-up, an empty screen buffer and no column drawn yet.
     virtual void clearChartPictures() = 0;
     virtual void DrawTic() = 0;
@@ -138,15 +139,6 @@ public:
     virtual void DrawBanner(int which) = 0;
     virtual void clearBanners() = 0;
     virtual bool bannersLocked() const = 0;
-};
-
-// Picture saves of the charts every chart width of sweeps.
-class RunPictures {
-public:
-    virtual ~RunPictures() = default;
-    virtual void DoPictureSaves() = 0;
-    // A picture of the charts: 1 top, 4 bottom, 3 both; negative when the user asked.
-    virtual void SaveAPicture(int chartCode) = 0;
 };
 
 // The controls of a two-receiver run: bottom charts, offset sliders, second receiver's panel.
@@ -265,7 +257,7 @@ struct RunNeighbours {
     RunClock& clock;
     RunAnnotations& annotations;
     RunBanners& banners;
-    RunPictures& pictures;
+    state::PictureSaves& pictures;
     RunDualControls& dualControls;
     RunInformationStream& informationStream;
     RunPublisher& publisher;
@@ -275,6 +267,7 @@ struct RunNeighbours {
     RunCalibrator& calibrator;
     RunIcom& icom;
     RunSchedules& schedules;
+    state::ChartSetUp& chartSetUp;
 };
 
 }  // namespace spectrograph::acquisition

@@ -23,7 +23,6 @@ class PipelineLinks : public StatisticsLinks {
 public:
     // LBLClients: the bad-sweep count.
     virtual void setClientsLabel(const QString& text) = 0;
-    virtual void DoPictureSaves() = 0;
     // Planner information stream: connected state, a connection attempt that returns at once,
     // and the write of a request.
     virtual bool jisConnected() const = 0;
@@ -36,8 +35,8 @@ public:
     using Now = std::function<double()>;  // UT now as a date value
 
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
-                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
-                  Now correctedNow);
+                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links, Now correctedNow,
+                  state::PictureSaves& pictures);
 
     void ProcessScan(const QByteArray& record) override;
     void resetPipelineForRun() override;
@@ -92,6 +91,7 @@ private:
     state::CorrectionState& m_correction;
     SessionLog& m_log;
     PipelineLinks& m_links;
+    state::PictureSaves& m_pictures;
     Now m_now;
     SweepStatistics m_stats;
     std::vector<state::SweepListener*> m_listeners;

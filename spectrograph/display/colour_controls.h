@@ -7,10 +7,11 @@
 #include <QString>
 
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/state/chart_colours.h"
 
 namespace spectrograph::display {
 
-class ColourControls {
+class ColourControls final : public state::ChartColours {
 public:
     static constexpr int kScaleStripWidthPx = 256;
     static constexpr int kScaleStripHeightPx = 12;
@@ -19,12 +20,12 @@ public:
     ColourControls(Waterfall& waterfall, const QString& colorFilesDir);
 
     // Table loading; cfile becomes the path actually used.
-    void LoadColorFile(QString& cfile);
+    void LoadColorFile(QString& cfile) override;
     void PickColorFile();
     const QImage& PicColorScale() const { return m_colorScale; }
 
     // Offsets and gains.
-    void ResetColorOffset(int whichone);
+    void ResetColorOffset(int whichone) override;
     void SetColorOffset(double a, int w);
     void SetColorGain(double a);
     void SetColorGain2(double a);

@@ -1000,9 +1000,6 @@ void Waterfall::scopeTrace(ChartCanvas& scope, const QPolygonF& points) {
 
 // ---- services --------------------------------------------------------------------------------
 
-void WaterfallServices::ResetColorOffset(int which) {
-    m_c.ResetColorOffset(which);
-}
 void WaterfallServices::mnuNoMultiplyClick() {
     m_c.mnuNoMultiplyClick();
 }
@@ -1011,9 +1008,6 @@ void WaterfallServices::mnuColorMultiplyClick() {
 }
 void WaterfallServices::mnuNonLinearClick() {
     m_c.mnuNonLinearClick();
-}
-void WaterfallServices::LoadColorFile(QString& file) {
-    m_c.LoadColorFile(file);
 }
 
 }  // namespace spectrograph::display

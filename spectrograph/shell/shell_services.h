@@ -11,7 +11,11 @@ class UserPrompts;
 
 namespace spectrograph::state {
 struct RunState;
-}
+class ChartColours;
+class ChartDrawing;
+class ChartSetUp;
+class PictureSaves;
+}  // namespace spectrograph::state
 namespace spectrograph::display {
 class DisplayServices;
 }
@@ -49,6 +53,10 @@ struct ShellServices {
     std::function<void(int)> checkForNews;
     // Shows the strip-chart data-source window without blocking; empty shows none.
     std::function<void()> showUDSForm;
+    state::ChartSetUp& chartSetUp;
+    state::ChartDrawing& chartDrawing;
+    state::ChartColours& chartColours;
+    state::PictureSaves& pictures;
 };
 
 }  // namespace spectrograph::shell

@@ -77,10 +77,6 @@ namespace {
 class DisplayHooksImpl final : public acquisition::DisplayHooks {
 public:
     explicit DisplayHooksImpl(SpectrographCore& core) : c(core) {}
-    void ResetColorOffset(int which) override { c.colours().ResetColorOffset(which); }
-    void SetUpCharts() override { c.displayServices().SetUpCharts(); }
-    void ShowLowerDisplay() override { c.waterfall().ShowLowerDisplay(); }
-    void HideLowerDisplay() override { c.waterfall().HideLowerDisplay(); }
     bool bottomDisplayHidden() const override { return c.display().HideLowerDisplay; }
     void setSliderLimit(int adcMax) override {
         c.controlModel().setMaximum(ControlId::SliderLimit, adcMax);
@@ -158,7 +154,6 @@ public:
 class RunChartsImpl final : public acquisition::RunCharts {
 public:
     explicit RunChartsImpl(SpectrographCore& core) : c(core) {}
-    void SetUpCharts() override { c.displayServices().SetUpCharts(); }
     void clearChartPictures() override { shell::clearChartPictures(c); }
     void DrawTic() override { c.waterfall().DrawTic(); }
     QString bannerInUse(int which) const override {
@@ -231,7 +226,6 @@ public:
     explicit PipelineLinksImpl(SpectrographCore& core) : c(core) {}
     void setClientsLabel(const QString& text) override { c.setCaption(ControlId::LBLClients, text); }
     void StopChart() override { c.runController().StopChart(); }
-    void DoPictureSaves() override { c.pictures().DoPictureSaves(); }
     bool jisConnected() const override { return c.services().features.informationStream.jisConnected(); }
     void connectJisAsync() override {
         c.services().features.informationStream.connectJisAsync([this] { c.pipeline().jisConnected(); });
@@ -249,11 +243,9 @@ public:
     SpectrographCore& c;
 };
 
-class PicturesImpl final : public acquisition::RunPictures, public network::NetPictures {
+class PicturesImpl final : public network::NetPictures {
 public:
     explicit PicturesImpl(SpectrographCore& core) : c(core) {}
-    void DoPictureSaves() override { c.pictures().DoPictureSaves(); }
-    void SaveAPicture(int chartCode) override { c.pictures().SaveAPicture(chartCode); }
     void clearRunPictures() override {
         c.services().shell.TopPics = QStringList{QString()};
         c.services().shell.BottomPics = QStringList{QString()};
@@ -387,9 +379,6 @@ acquisition::RunClock& AcquisitionAdapters::runClock() {
 acquisition::PipelineLinks& AcquisitionAdapters::pipelineLinks() {
     return m_parts->pipelineLinks;
 }
-acquisition::RunPictures& AcquisitionAdapters::runPictures() {
-    return m_parts->pictures;
-}
 network::NetPictures& AcquisitionAdapters::netPictures() {
     return m_parts->pictures;
 }
@@ -404,7 +393,7 @@ acquisition::RunSchedules& AcquisitionAdapters::runSchedules() {
 }
 
 void clearChartPictures(SpectrographCore& c) {
-    c.displayServices().SetUpCharts();
+    c.waterfall().SetUpCharts();
     c.waterfall().ClearScreenBuffer();
     c.display().LastColumn = -1;
 }

@@ -132,15 +132,14 @@ void SpectrographCore::buildCharts() {
                                *m_controlModel, a.display.neighbours(), a.log});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel);
+    // The saved-files log is the pictures' as well as the data files'.
+    m_names = std::make_unique<datafiles::DataFileNames>(
+        shell, options, m_data, m_save, m_s.settings, m_s.clock, a.log, a.datafiles.window(),
+        [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_pictureSaver = std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options,
                                                              m_s.prompts, m_s.clipboard, m_s.clock,
-                                                             a.display.pictureNeighbours(), a.log);
-    // The function keys give (chart, 1, 0): the picture goes to the clipboard.
-    m_displayServices = std::make_unique<display::WaterfallServices>(
-        *m_waterfall, *m_colours, [this](int selector, int recentCopy, int toClipboard) {
-            int chart = selector;
-            m_pictureSaver->SaveAPicture(chart, recentCopy, toClipboard);
-        });
+                                                             a.display.pictureNeighbours(), a.log, *m_names);
+    m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
 }
 
 void SpectrographCore::buildReceivers() {
@@ -152,13 +151,13 @@ void SpectrographCore::buildReceivers() {
     m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
     m_ring->setBacklogLabel([this](const QString& caption) { setCaption(ControlId::LBLBuff, caption); });
     m_trace = std::make_unique<acquisition::RunTrace>();
-    m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log,
-                                                                   a.acquisition.displayHooks());
+    m_selection = std::make_unique<acquisition::ReceiverSelection>(
+        run, m_s.settings, m_s.prompts, a.log, a.acquisition.displayHooks(), *m_waterfall, *m_colours);
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
-    m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, run.correction,
-                                                              a.log, a.acquisition.pipelineLinks(),
-                                                              [this] { return m_s.ut.correctedNow(); });
+    m_pipeline = std::make_unique<acquisition::SweepPipeline>(
+        run, options, *m_waterfall, run.correction, a.log, a.acquisition.pipelineLinks(),
+        [this] { return m_s.ut.correctedNow(); }, *m_pictureSaver);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
         m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log});
@@ -170,10 +169,10 @@ void SpectrographCore::buildReceivers() {
             m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
             acquisition::RunNeighbours{a.acquisition.runWindow(), *m_pipeline, a.acquisition.runFiles(),
                                        a.acquisition.runCharts(), a.acquisition.runNetwork(),
-                                       a.acquisition.runClock(), u.annotations, u.banners,
-                                       a.acquisition.runPictures(), *m_dualControls, u.informationStream,
-                                       u.publisher, *m_corrections, u.stripChart, u.messenger, *m_calibrator,
-                                       *m_icom, a.acquisition.runSchedules()},
+                                       a.acquisition.runClock(), u.annotations, u.banners, *m_pictureSaver,
+                                       *m_dualControls, u.informationStream, u.publisher, *m_corrections,
+                                       u.stripChart, u.messenger, *m_calibrator, *m_icom,
+                                       a.acquisition.runSchedules(), *m_waterfall},
             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
@@ -194,15 +193,13 @@ void SpectrographCore::buildReceivers() {
 }
 
 void SpectrographCore::buildDataFiles() {
-    const datafiles::DataFileHost host = m_adapters->datafiles.host(m_adapters->log);
+    const datafiles::DataFileHost host =
+        m_adapters->datafiles.host(m_adapters->log, *m_waterfall, *m_colours, *m_pictureSaver, *m_names);
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
                                                      m_s.prompts, host);
-    m_names = std::make_unique<datafiles::DataFileNames>(
-        shell, options, m_data, m_save, m_s.settings, m_s.clock, host.log, host.window,
-        [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_live = std::make_unique<datafiles::LiveRecorder>(
         run, shell, m_data, m_save, options, host.log, host.window,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
@@ -210,7 +207,7 @@ void SpectrographCore::buildDataFiles() {
         [this] { return m_s.ut.correctedNow(); });
     m_saveCommands = std::make_unique<datafiles::SaveCommands>(
         run, shell, m_data, m_save, options, m_display, m_s.settings, m_s.prompts, host.log, host.window,
-        host.clock, host.charts, host.files, *m_spsFile, *m_live, *m_names);
+        host.clock, host.pictures, host.files, *m_spsFile, *m_live, *m_names);
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
         run, shell, m_data, m_s.settings, m_s.prompts, host.log, host.window, host.run, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
@@ -275,11 +272,21 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{
-        a.network.window(),           a.network.charts(), a.network.files(), a.network.corrections(),
-        a.network.receivers(),        a.network.clock(),  u.netPublisher,    u.netBanners,
-        a.acquisition.netPictures(),  u.netAnnotations,   *m_icom,           *m_calibrator,
-        m_runController->runButtons()};
+    const network::NetworkHost host{a.network.window(),
+                                    a.network.charts(),
+                                    a.network.files(),
+                                    a.network.corrections(),
+                                    a.network.receivers(),
+                                    a.network.clock(),
+                                    u.netPublisher,
+                                    u.netBanners,
+                                    a.acquisition.netPictures(),
+                                    u.netAnnotations,
+                                    *m_icom,
+                                    *m_calibrator,
+                                    m_runController->runButtons(),
+                                    *m_waterfall,
+                                    *m_waterfall};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;

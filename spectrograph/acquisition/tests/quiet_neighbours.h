@@ -15,7 +15,7 @@ class QuietNeighbours : public RunWindow,
                         public RunClock,
                         public RunAnnotations,
                         public RunBanners,
-                        public RunPictures,
+                        public state::PictureSaves,
                         public RunDualControls,
                         public RunInformationStream,
                         public RunPublisher,
@@ -24,10 +24,11 @@ class QuietNeighbours : public RunWindow,
                         public RunMessenger,
                         public RunCalibrator,
                         public RunIcom,
-                        public RunSchedules {
+                        public RunSchedules,
+                        public state::ChartSetUp {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
                              *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
@@ -67,6 +68,8 @@ public:
     }
 
     void SetUpCharts() override {}
+    void ShowLowerDisplay() override {}
+    void HideLowerDisplay() override {}
     void clearChartPictures() override {}
     void DrawTic() override {}
     QString bannerInUse(int) const override { return {}; }
@@ -108,7 +111,7 @@ public:
     void clearBanners() override {}
     bool bannersLocked() const override { return false; }
     void DoPictureSaves() override {}
-    void SaveAPicture(int) override {}
+    void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
     void showBottomCharts() override {}
     void setOffsetSliderMaximum(int, int) override {}
     void showDualControls() override {}

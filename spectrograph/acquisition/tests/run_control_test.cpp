@@ -97,7 +97,7 @@ protected:
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     QuietDisplayHooks displayHooks;
-    ReceiverSelection selection{run, settings, prompts, log, displayHooks};
+    ReceiverSelection selection{run, settings, prompts, log, displayHooks, displayHooks, displayHooks};
     RecordingNeighbours neighbours{display};
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;

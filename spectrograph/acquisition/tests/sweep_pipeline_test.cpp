@@ -40,9 +40,10 @@ public:
     QList<int> counts;
 };
 
-class RecordingLinks : public PipelineLinks {
+class RecordingLinks : public PipelineLinks, public state::PictureSaves {
 public:
     void DoPictureSaves() override { ++pictureSaves; }
+    void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
     bool jisConnected() const override { return jisUp; }
     void connectJisAsync() override { ++jisConnects; }
     void writeJis(const QByteArray& r) override { jisWrites << r; }
@@ -95,8 +96,8 @@ struct PipelineFixture {
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
-        pipeline = std::make_unique<SweepPipeline>(run, options, *waterfall, correction, log, links,
-                                                   [this] { return now += 1e-5; });
+        pipeline = std::make_unique<SweepPipeline>(
+            run, options, *waterfall, correction, log, links, [this] { return now += 1e-5; }, links);
         pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }

@@ -2,6 +2,8 @@
 // Recording stand-ins for the shell's log and the run control.
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/state/chart_colours.h"
+#include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QCoreApplication>
@@ -57,12 +59,13 @@ private:
 };
 
 // The charts and panels a receiver change reaches, all absent.
-class QuietDisplayHooks : public DisplayHooks {
+class QuietDisplayHooks : public DisplayHooks, public state::ChartSetUp, public state::ChartColours {
 public:
     void ResetColorOffset(int) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}
+    void LoadColorFile(QString&) override {}
     bool bottomDisplayHidden() const override { return false; }
     void resizeMainWindow() override {}
     void setSliderLimit(int) override {}

@@ -4,6 +4,9 @@
 
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/banners.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/picture_saver.h"
+#include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/calibrator_link.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/publisher_link.h"
@@ -143,7 +146,11 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          standIns.schedules,
                          {},
                          {},
-                         {}};
+                         {},
+                         core.waterfall(),
+                         core.waterfall(),
+                         core.colours(),
+                         core.pictures()};
 }
 
 }  // namespace spectrograph::shell::testing
