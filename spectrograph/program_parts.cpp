@@ -22,7 +22,9 @@
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/datafiles/web_image_index.h"
+#include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/ui/annotation_windows.h"
 #include "spectrograph/display/ui/banner_view.h"
 #include "spectrograph/display/ui/frm_banner.h"
@@ -487,7 +489,11 @@ shell::ShellServices shellServices(Program& p) {
                                 p.checkForNews,
                                 [&p] { p.peers.showUdsForm(); },
                                 p.core.server(),
-                                p.core.client()};
+                                p.core.client(),
+                                p.core.waterfall(),
+                                p.core.waterfall(),
+                                p.core.colours(),
+                                p.core.pictures()};
 }
 
 void afterStart(Program& p) {

@@ -33,7 +33,8 @@ constexpr int kColumns = 1200;
 // The pipeline's neighbours, all absent: the benchmark measures the pipeline and the charts.
 class QuietLinks final : public acquisition::PipelineLinks,
                          public state::InformationStream,
-                         public acquisition::RunStripChart {
+                         public acquisition::RunStripChart,
+                         public state::PictureSaves {
 public:
     void GetSendData(double, int) override {}
     void setStripChartReceivers(int) override {}
@@ -42,6 +43,7 @@ public:
     void StopChart() override {}
     void setClientsLabel(const QString&) override {}
     void DoPictureSaves() override {}
+    void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
     bool jisConnected() const override { return false; }
     void closeJis() override {}
     void ConnectToJISstream() override {}
@@ -90,7 +92,7 @@ struct Charts {
         double now = 45000.0;
         pipeline = std::make_unique<acquisition::SweepPipeline>(
             run, options, *waterfall, correction, log, links, [now]() mutable { return now += 1e-5; }, links,
-            links);
+            links, links);
         for (int s = 0; s < 64; ++s) {
             QByteArray r(run.geometry.SweepBytes, '\0');
             for (int i = 0; i < 2 * kChannels; ++i) {

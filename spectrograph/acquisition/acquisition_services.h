@@ -29,10 +29,6 @@ public:
 class DisplayHooks {
 public:
     virtual ~DisplayHooks() = default;
-    virtual void ResetColorOffset(int which) = 0;
-    virtual void SetUpCharts() = 0;
-    virtual void ShowLowerDisplay() = 0;
-    virtual void HideLowerDisplay() = 0;
     virtual bool bottomDisplayHidden() const = 0;
     virtual void resizeMainWindow() = 0;
     // Limit slider maximum and value.

@@ -55,14 +55,17 @@ const ReceiverSelection::KindMenu* menuOf(int32_t code) {
 
 ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsStore& settings,
                                      platform::UserPrompts& prompts, SessionLog& log, DisplayHooks& display,
-                                     RunStripChart& stripChart, state::IcomRadio& icom)
+                                     RunStripChart& stripChart, state::IcomRadio& icom,
+                                     state::ChartSetUp& charts, state::ChartColours& colours)
     : m_run(run),
       m_settings(settings),
       m_prompts(prompts),
       m_log(log),
       m_display(display),
       m_stripChart(stripChart),
-      m_icom(icom) {}
+      m_icom(icom),
+      m_charts(charts),
+      m_colours(colours) {}
 
 void ReceiverSelection::SelectSpecMenu(int32_t kind) {
     m_log.setLastNamedRoutine(QStringLiteral("SelectSpecMenu"));
@@ -167,11 +170,11 @@ void ReceiverSelection::showReceiverCount(int32_t kind) {
     if (dual) {
         m_view.receiver2PanelVisible = true;
         m_view.linkBoxVisible = true;
-        m_display.ShowLowerDisplay();
+        m_charts.ShowLowerDisplay();
     } else if (m_display.bottomDisplayHidden()) {
         m_view.receiver2PanelVisible = false;
         m_view.linkBoxVisible = false;
-        m_display.HideLowerDisplay();
+        m_charts.HideLowerDisplay();
     }
     if (m_actAsStripChartSource)
         m_stripChart.setStripChartReceivers(m_run.liveTwoReceivers() ? 2 : 1);
@@ -184,10 +187,10 @@ void ReceiverSelection::SetNumChannels(int32_t& count) {
     m_display.setSliderLimit(m_run.ADCres);
     if (!m_run.isClientMode() && !m_run.FormLoading)
         m_display.checkCorrection();
-    m_display.ResetColorOffset(3);
+    m_colours.ResetColorOffset(3);
     m_view.numChannelsCaption =
         QStringLiteral("Number of Channels: ") + common::strText(m_run.geometry.NumChannels);
-    m_display.SetUpCharts();
+    m_charts.SetUpCharts();
     m_display.resizeMainWindow();
     if (!m_run.isClientMode())
         m_settings.setValue(kApp, kSettings, QStringLiteral("NumChannels"),

@@ -2,6 +2,8 @@
 
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/strip_chart.h"
+#include "spectrograph/state/chart_colours.h"
+#include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/run_state.h"
 
@@ -51,7 +53,7 @@ class ReceiverSelection {
 public:
     ReceiverSelection(state::RunState& run, platform::SettingsStore& settings, platform::UserPrompts& prompts,
                       SessionLog& log, DisplayHooks& display, RunStripChart& stripChart,
-                      state::IcomRadio& icom);
+                      state::IcomRadio& icom, state::ChartSetUp& charts, state::ChartColours& colours);
 
     // Applies a stored kind code (from the options, a file or the server) to the menus and the run.
     void SelectSpecMenu(int32_t kind);
@@ -114,6 +116,8 @@ private:
     DisplayHooks& m_display;
     RunStripChart& m_stripChart;
     state::IcomRadio& m_icom;
+    state::ChartSetUp& m_charts;
+    state::ChartColours& m_colours;
     ReceiverMenuView m_view;
     QString m_sdrPlayConfigFile;
     bool m_actAsStripChartSource = false;

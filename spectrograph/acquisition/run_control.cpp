@@ -442,7 +442,7 @@ bool RunController::InitScanning() {
     const int sliderMax = m_run.ADCres / 2;
     n.dualControls.setOffsetSliderMaximum(1, sliderMax);
     n.dualControls.setOffsetSliderMaximum(2, sliderMax);
-    n.charts.SetUpCharts();
+    n.chartSetUp.SetUpCharts();
     m_display.ChartHasData = false;
     n.files.setDataSaved(false);
     m_s.settings.setValue(kApp, kSettings, QStringLiteral("LowF"), n.window.frequencyBoxText(false));

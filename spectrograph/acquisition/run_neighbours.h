@@ -10,11 +10,13 @@
 #include "spectrograph/acquisition/strip_chart.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
+#include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/messenger.h"
+#include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/server_link.h"
 
@@ -79,7 +81,6 @@ inline double runSweepPeriod(int32_t numSweeps, double startObTime, double endOb
 class RunCharts {
 public:
     virtual ~RunCharts() = default;
-    virtual void SetUpCharts() = 0;
     // Set-up, an empty screen buffer and no column drawn yet.
     virtual void clearChartPictures() = 0;
     virtual void DrawTic() = 0;
@@ -119,15 +120,6 @@ public:
     virtual double clockCorrectionMs() const = 0;
     // A fixed short wait that ends only at its deadline or at program exit.
     virtual void Pause(double seconds) = 0;
-};
-
-// Picture saves of the charts every chart width of sweeps.
-class RunPictures {
-public:
-    virtual ~RunPictures() = default;
-    virtual void DoPictureSaves() = 0;
-    // A picture of the charts: 1 top, 4 bottom, 3 both; negative when the user asked.
-    virtual void SaveAPicture(int chartCode) = 0;
 };
 
 // The controls of a two-receiver run: bottom charts, offset sliders, second receiver's panel.
@@ -190,7 +182,7 @@ struct RunNeighbours {
     RunClock& clock;
     state::ChartAnnotations& annotations;
     state::ChartBanners& banners;
-    RunPictures& pictures;
+    state::PictureSaves& pictures;
     RunDualControls& dualControls;
     state::InformationStream& informationStream;
     state::Publisher& publisher;
@@ -202,6 +194,7 @@ struct RunNeighbours {
     RunSchedules& schedules;
     state::ClientLink& clients;
     state::ServerLink& server;
+    state::ChartSetUp& chartSetUp;
 };
 
 }  // namespace spectrograph::acquisition

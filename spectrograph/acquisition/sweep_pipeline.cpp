@@ -20,7 +20,8 @@ const QString kOutOfSync = QStringLiteral("Out of Sync!!! ");
 SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& options,
                              display::Waterfall& waterfall, state::CorrectionState& correction,
                              SessionLog& log, PipelineLinks& links, Now correctedNow,
-                             state::InformationStream& informationStream, RunStripChart& stripChart)
+                             state::InformationStream& informationStream, RunStripChart& stripChart,
+                             state::PictureSaves& pictures)
     : m_run(run),
       m_options(options),
       m_w(waterfall),
@@ -28,6 +29,7 @@ SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& op
       m_correction(correction),
       m_log(log),
       m_links(links),
+      m_pictures(pictures),
       m_now(std::move(correctedNow)),
       m_informationStream(informationStream),
       m_stats(run, waterfall.state(), correction, options, waterfall, links, stripChart) {}
@@ -344,7 +346,7 @@ void SweepPipeline::periodic() {
     if (m_d.LastColumn % 10 == 0)
         m_w.DrawTic();
     if (m_d.ChartWidth > 0 && m_d.NumSweeps % m_d.ChartWidth == 0) {
-        m_links.DoPictureSaves();
+        m_pictures.DoPictureSaves();
         if (m_options.JISstreamOn) {
             if (m_informationStream.jisConnected()) {
                 m_informationStream.writeJis(QByteArrayLiteral("J"));

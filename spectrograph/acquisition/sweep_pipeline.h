@@ -24,7 +24,6 @@ class PipelineLinks : public StatisticsLinks {
 public:
     // LBLClients: the bad-sweep count.
     virtual void setClientsLabel(const QString& text) = 0;
-    virtual void DoPictureSaves() = 0;
 };
 
 class SweepPipeline final : public SweepProcessor {
@@ -34,7 +33,8 @@ public:
     // The planner's information stream gets a request every chart width of sweeps.
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
                   state::CorrectionState& correction, SessionLog& log, PipelineLinks& links, Now correctedNow,
-                  state::InformationStream& informationStream, RunStripChart& stripChart);
+                  state::InformationStream& informationStream, RunStripChart& stripChart,
+                  state::PictureSaves& pictures);
 
     void ProcessScan(const QByteArray& record) override;
     void resetPipelineForRun() override;
@@ -89,6 +89,7 @@ private:
     state::CorrectionState& m_correction;
     SessionLog& m_log;
     PipelineLinks& m_links;
+    state::PictureSaves& m_pictures;
     Now m_now;
     state::InformationStream& m_informationStream;
     SweepStatistics m_stats;

@@ -5,6 +5,7 @@
 
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/saved_file_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -51,7 +52,7 @@ private:
 // last one. Empty when every candidate is taken.
 QString freeBareName(const QString& bareName, const TakenNames& names);
 
-class DataFileNames {
+class DataFileNames final : public state::SavedFileLog {
 public:
     static constexpr int kMaxNumberedNames = 9999;
 
@@ -73,7 +74,7 @@ public:
     // ObsDirName as last set by NameDataFile.
     const QString& ObsDirName() const { return m_obsDirName; }
 
-    void LogSavedFile(const QString& path);
+    void LogSavedFile(const QString& path) override;
     const QString& SavedFileLogDir() const { return m_savedFileLogDir; }
     bool CheckDataDirectory();
 

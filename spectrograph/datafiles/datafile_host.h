@@ -4,8 +4,12 @@
 // annotations, the other files of a run and the server's clients. DataFileHost bundles them.
 
 #include "spectrograph/state/chart_annotations.h"
+#include "spectrograph/state/chart_colours.h"
+#include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/client_link.h"
+#include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/saved_file_log.h"
 #include "spectrograph/state/session_log.h"
 
 #include <QByteArray>
@@ -91,25 +95,20 @@ public:
     virtual void replaySweep(const QByteArray& record) = 0;
 };
 
-// The charts: banners, colours, the screen buffer, the redraw and the picture files.
+// The charts: banners, the colours a file brings and the screenfuls of a loaded file.
 class DataFileCharts {
 public:
     virtual ~DataFileCharts() = default;
     virtual DisplayValues displayValues() const = 0;
     // BannerInUse(which) = text, then DrawBanner.
     virtual void setBanner(int which, const QString& text) = 0;
-    virtual void LoadColorFile(const QString& path) = 0;
     // which 1 top, 2 bottom: the offset slider, box and setting (SetColorOffset), and the
     // remote copy for "Reset Color to Remote Server or File".
     virtual void applyFileColorOffset(int which, const QString& value, int16_t remote) = 0;
     virtual void applyFileColorGain(int which, float gain) = 0;
     // The four remote colour values to -999 (none).
     virtual void resetRemoteColors() = 0;
-    virtual void ClearScreenBuffer() = 0;
     virtual void showChunk(const Chunk& chunk) = 0;
-    virtual void DrawScrn() = 0;
-    // FormMain.SaveAPicture with a chart code: 1 top, 4 bottom, 3 both; negative when the user asked.
-    virtual void SaveAPicture(int chartCode) = 0;
 };
 
 // The other files of a run: the live sweep file and the CSV export.
@@ -123,8 +122,6 @@ public:
     virtual void closeLiveSaveFile() = 0;
     // FormMain.ExportDataFile: the CSV export of the loaded file.
     virtual void ExportDataFile(const QString& path) = 0;
-    // The saved-files log (when the option LogSavedFiles is on).
-    virtual void LogSavedFile(const QString& path) = 0;
 };
 
 // The neighbours of the data-file logic, as the program wires them.
@@ -137,10 +134,16 @@ struct DataFileHost {
     state::ChartAnnotations& annotations;
     DataFileFiles& files;
     state::ClientLink& clients;
+    state::ChartDrawing& chartDrawing;
+    state::ChartColours& chartColours;
+    state::PictureSaves& pictures;
+    state::SavedFileLog& savedFiles;
 
     DataFileHost(state::SessionLog& log_, DataFileWindow& window_, DataFileClock& clock_, DataFileRun& run_,
                  DataFileCharts& charts_, state::ChartAnnotations& annotations_, DataFileFiles& files_,
-                 state::ClientLink& clients_)
+                 state::ClientLink& clients_, state::ChartDrawing& chartDrawing_,
+                 state::ChartColours& chartColours_, state::PictureSaves& pictures_,
+                 state::SavedFileLog& savedFiles_)
         : log(log_),
           window(window_),
           clock(clock_),
@@ -148,15 +151,21 @@ struct DataFileHost {
           charts(charts_),
           annotations(annotations_),
           files(files_),
-          clients(clients_) {}
+          clients(clients_),
+          chartDrawing(chartDrawing_),
+          chartColours(chartColours_),
+          pictures(pictures_),
+          savedFiles(savedFiles_) {}
 
     // Every neighbour in one object, as the test hosts are.
     template <typename All>
     requires std::derived_from<All, state::SessionLog> && std::derived_from<All, DataFileWindow> &&
         std::derived_from<All, DataFileClock> && std::derived_from<All, DataFileRun> &&
         std::derived_from<All, DataFileCharts> && std::derived_from<All, state::ChartAnnotations> &&
-        std::derived_from<All, DataFileFiles> && std::derived_from<All, state::ClientLink>
-        DataFileHost(All& all) : DataFileHost(all, all, all, all, all, all, all, all) {}
+        std::derived_from<All, DataFileFiles> && std::derived_from<All, state::ClientLink> &&
+        std::derived_from<All, state::ChartDrawing> && std::derived_from<All, state::ChartColours> &&
+        std::derived_from<All, state::PictureSaves> && std::derived_from<All, state::SavedFileLog>
+        DataFileHost(All& all) : DataFileHost(all, all, all, all, all, all, all, all, all, all, all, all) {}
 };
 
 }  // namespace spectrograph::datafiles

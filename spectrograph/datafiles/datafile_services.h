@@ -21,7 +21,6 @@ public:
     virtual int LiveSaveFileNum() const = 0;
     virtual void closeLiveSaveFile() = 0;
 
-    virtual bool ChartHasData() const = 0;
     virtual bool LoadedHeaderChanged() const = 0;
     virtual QString LoadedFileName() const = 0;
     virtual bool MovieMode() const = 0;

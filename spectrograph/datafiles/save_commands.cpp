@@ -32,8 +32,8 @@ SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state
                            state::SaveState& save, state::ShellOptions& options,
                            const state::DisplayState& display, platform::SettingsStore& settings,
                            platform::UserPrompts& prompts, state::SessionLog& log, DataFileWindow& window,
-                           DataFileClock& clock, DataFileCharts& charts, DataFileFiles& files, SpsFile& file,
-                           LiveRecorder& live, DataFileNames& names)
+                           DataFileClock& clock, state::PictureSaves& pictures, DataFileFiles& files,
+                           SpsFile& file, LiveRecorder& live, DataFileNames& names)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -45,7 +45,7 @@ SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state
       m_log(log),
       m_window(window),
       m_clock(clock),
-      m_charts(charts),
+      m_pictures(pictures),
       m_files(files),
       m_file(file),
       m_live(live),
@@ -168,10 +168,9 @@ void SaveCommands::mnuSave_Click() {
 void SaveCommands::cmdSnapShot_Click() {
     const int choice = static_cast<int>(m_options.SnapShot);
     const int code = choice == 2 ? 4 : choice == 3 ? 3 : 1;
-    if (chartHasData())
-        m_charts.SaveAPicture(-code);
-    else if (m_run.Scanning)
-        m_charts.SaveAPicture(code);
+    int chart = chartHasData() ? -code : code;
+    if (chartHasData() || m_run.Scanning)
+        m_pictures.SaveAPicture(chart);
 }
 
 void SaveCommands::cmdSnapShot_MouseDown(int button) {

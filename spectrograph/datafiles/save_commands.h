@@ -28,8 +28,8 @@ public:
     SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, state::ShellOptions& options, const state::DisplayState& display,
                  platform::SettingsStore& settings, platform::UserPrompts& prompts, state::SessionLog& log,
-                 DataFileWindow& window, DataFileClock& clock, DataFileCharts& charts, DataFileFiles& files,
-                 SpsFile& file, LiveRecorder& live, DataFileNames& names);
+                 DataFileWindow& window, DataFileClock& clock, state::PictureSaves& pictures,
+                 DataFileFiles& files, SpsFile& file, LiveRecorder& live, DataFileNames& names);
 
     void cmdXsave_Click();
     void cmdSaveView_Click();
@@ -65,7 +65,7 @@ private:
     state::SessionLog& m_log;
     DataFileWindow& m_window;
     DataFileClock& m_clock;
-    DataFileCharts& m_charts;
+    state::PictureSaves& m_pictures;
     DataFileFiles& m_files;
     SpsFile& m_file;
     LiveRecorder& m_live;

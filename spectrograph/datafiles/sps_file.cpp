@@ -38,11 +38,12 @@ SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayS
       m_settings(settings),
       m_prompts(prompts),
       m_host(host),
-      m_notes(run, shell, data, save, host.window, host.run, host.charts),
+      m_notes(run, shell, data, save, host.window, host.run, host.charts, host.chartColours),
       m_movie(run, shell, chart, data, host.log, host.window, host.clock, host.run),
       m_screenfuls(run, chart, data, prompts, host.log, host.window, m_loaded, m_movie),
-      m_writer(run, shell, data, save, settings, host.log, host.window, host.files, host.clients, m_notes,
-               m_loaded, [this](int64_t index) { return GetSweepTime(index); }) {}
+      m_writer(
+          run, shell, data, save, settings, host.log, host.window, host.files, host.clients, m_notes,
+          m_loaded, [this](int64_t index) { return GetSweepTime(index); }, host.savedFiles) {}
 
 SpsFile::~SpsFile() = default;
 
@@ -202,7 +203,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
         m_host.window.setChecked(ControlId::chkLinkControls, false);
     m_host.window.setVisible(ControlId::LBLCorrectionArray, m_host.run.correction().CorrectionLoaded);
     m_host.run.SelectSpecMenu(m_run.RCVR);
-    m_host.charts.ClearScreenBuffer();
+    m_host.chartDrawing.ClearScreenBuffer();
 
     const int64_t sweepBytes = m_run.geometry.SweepBytes;
     m_data.NumSweeps = static_cast<int32_t>((m_loaded.length - m_loaded.dataStart) / sweepBytes);
@@ -300,7 +301,7 @@ void SpsFile::loadCompanionFiles(const QString& path) {
         m_host.annotations.updateAnnotationList();
         m_host.window.focusMainWindow();
     }
-    m_host.charts.DrawScrn();
+    m_host.chartDrawing.DrawScrn();
     if (calibration)
         m_host.log.setStatusText(QStringLiteral("Calibration File Loaded: ") + common::StripPath(calFile));
 }

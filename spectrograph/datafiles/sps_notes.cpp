@@ -35,19 +35,21 @@ struct SpsNotes::NotesTargets {
     DataFileWindow& window;
     DataFileRun& runControl;
     DataFileCharts& charts;
+    state::ChartColours& colours;
     const SpsNotes* file;
 };
 
 SpsNotes::SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                    state::SaveState& save, DataFileWindow& window, DataFileRun& runControl,
-                   DataFileCharts& charts)
+                   DataFileCharts& charts, state::ChartColours& colours)
     : m_run(run),
       m_shell(shell),
       m_data(data),
       m_save(save),
       m_window(window),
       m_runControl(runControl),
-      m_charts(charts) {}
+      m_charts(charts),
+      m_colours(colours) {}
 
 QByteArray SpsNotes::GetModifiedNotes() {
     if (m_run.liveTwoReceivers())
@@ -97,7 +99,7 @@ QByteArray SpsNotes::StripNotes(const QByteArray& notes) {
     if (!split.hasBlock)
         return split.freeNotes;
     m_run.RCVR = -1;
-    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_window, m_runControl, m_charts, this};
+    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_window, m_runControl, m_charts, m_colours, this};
     for (const QByteArray& raw : split.entries) {
         if (const auto e = matchEntry(raw, mainWindowKeys()))
             applyEntry(*e, t);
@@ -111,7 +113,7 @@ void SpsNotes::ApplyNoteEntry(const QByteArray& entry) {
         e.chop(1);
     if (e.isEmpty() || e == QByteArray(1, kEntryEnd))
         return;
-    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_window, m_runControl, m_charts, this};
+    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_window, m_runControl, m_charts, m_colours, this};
     if (const auto m = matchEntry(e, mainWindowKeys()))
         applyEntry(*m, t);
 }
@@ -163,9 +165,9 @@ void SpsNotes::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             applyReceiverEntry(v, t);
             break;
         case NoteKey::COLORFILE: {
-            const QString path = t.file->colorFilePath(v);
+            QString path = t.file->colorFilePath(v);
             if (!path.isEmpty() && QFileInfo(path).isFile())
-                t.charts.LoadColorFile(path);
+                t.colours.LoadColorFile(path);
             break;
         }
         case NoteKey::COLOROFFSET0:

@@ -16,7 +16,8 @@ namespace spectrograph::datafiles {
 class SpsNotes {
 public:
     SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
-             DataFileWindow& window, DataFileRun& runControl, DataFileCharts& charts);
+             DataFileWindow& window, DataFileRun& runControl, DataFileCharts& charts,
+             state::ChartColours& colours);
 
     QByteArray GetModifiedNotes();
     // Applies the block through the main window's reader and returns the free notes.
@@ -41,6 +42,7 @@ private:
     DataFileWindow& m_window;
     DataFileRun& m_runControl;
     DataFileCharts& m_charts;
+    state::ChartColours& m_colours;
 };
 
 }  // namespace spectrograph::datafiles

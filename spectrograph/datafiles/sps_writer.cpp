@@ -29,7 +29,8 @@ QString str(double value) {
 SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                      state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
                      DataFileWindow& window, DataFileFiles& files, state::ClientLink& clients,
-                     SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime)
+                     SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
+                     state::SavedFileLog& savedFiles)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -41,7 +42,8 @@ SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::Curr
       m_clients(clients),
       m_notes(notes),
       m_loaded(loaded),
-      m_sweepTime(std::move(sweepTime)) {}
+      m_sweepTime(std::move(sweepTime)),
+      m_savedFiles(savedFiles) {}
 
 namespace {
 
@@ -240,7 +242,7 @@ void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, 
         if (m_save.OutOfSync)
             m_log.AddtoLog(QStringLiteral(" Save due to Out of Sync error.") + kCrLf);
         m_settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), common::StripFileName(path));
-        m_files.LogSavedFile(path);
+        m_savedFiles.LogSavedFile(path);
         m_log.setStatusText(QStringLiteral(" Saved ") + common::StripPath(path));
         m_log.AddtoLog(QStringLiteral("Saved: ") + path);
         if (m_run.isServerMode())

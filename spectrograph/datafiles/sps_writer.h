@@ -31,7 +31,8 @@ public:
     SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
               state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
               DataFileWindow& window, DataFileFiles& files, state::ClientLink& clients, SpsNotes& notes,
-              const LoadedSps& loaded, std::function<double(int64_t)> sweepTime);
+              const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
+              state::SavedFileLog& savedFiles);
 
     void SaveDataFile(const QString& path);
 
@@ -56,6 +57,7 @@ private:
     SpsNotes& m_notes;
     const LoadedSps& m_loaded;
     std::function<double(int64_t)> m_sweepTime;
+    state::SavedFileLog& m_savedFiles;
 };
 
 }  // namespace spectrograph::datafiles

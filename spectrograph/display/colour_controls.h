@@ -8,10 +8,11 @@
 
 #include "spectrograph/display/colour_panel.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/state/chart_colours.h"
 
 namespace spectrograph::display {
 
-class ColourControls {
+class ColourControls final : public state::ChartColours {
 public:
     static constexpr int kScaleStripWidthPx = 256;
     static constexpr int kScaleStripHeightPx = 12;
@@ -20,12 +21,12 @@ public:
     ColourControls(Waterfall& waterfall, const QString& colorFilesDir);
 
     // Table loading; cfile becomes the path actually used.
-    void LoadColorFile(QString& cfile);
+    void LoadColorFile(QString& cfile) override;
     void PickColorFile();
     const QImage& PicColorScale() const { return m_colorScale; }
 
     // Offsets and gains.
-    void ResetColorOffset(int whichone);
+    void ResetColorOffset(int whichone) override;
     void SetColorOffset(double a, int w);
     void SetColorGain(double a);
     void SetColorGain2(double a);

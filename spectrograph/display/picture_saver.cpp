@@ -98,7 +98,7 @@ PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::Di
                            state::ShellState& shell, state::ShellOptions& options,
                            platform::UserPrompts& prompts, platform::Clipboard& clipboard,
                            const platform::Clock& clock, PictureNeighbours& neighbours,
-                           state::SessionLog& log)
+                           state::SessionLog& log, state::SavedFileLog& savedFiles)
     : m_w(waterfall),
       m_run(run),
       m_d(display),
@@ -108,7 +108,8 @@ PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::Di
       m_clipboard(clipboard),
       m_clock(clock),
       m_n(neighbours),
-      m_log(log) {}
+      m_log(log),
+      m_savedFiles(savedFiles) {}
 
 void PictureSaver::mnuSaveImage_Click() {
     QStringList filters{QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("PNG Image File (*.png)"),
@@ -258,7 +259,7 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
     QString savedName;
     if (!writePicture(picture, folder, base, typedExtension, savedName))
         return;
-    m_n.LogSavedFile(folder + savedName);
+    m_savedFiles.LogSavedFile(folder + savedName);
     m_log.setStatusText(QStringLiteral("Picture Saved: ") + savedName);
     if (list)
         list->append(savedName);

@@ -14,7 +14,9 @@
 #include "common/result.h"
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/saved_file_log.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -37,7 +39,6 @@ public:
     // also names the observatory as used for folders (ObsDirName).
     virtual QString dataFolder() = 0;
     virtual QString ObsDirName() const = 0;
-    virtual void LogSavedFile(const QString& path) = 0;
     // Rebuilds the web image index page of the folder.
     virtual void CreateWebIndex(const QString& folder) = 0;
     // LiveSaving, and whether its sweep file is open.
@@ -70,19 +71,19 @@ QString millisecondTag(double time, bool showMilliseconds);
 common::Result<QByteArray> encodePicture(const QImage& picture, const QString& format, const QString& block,
                                          const QDateTime& utc, QString* commentProblem = nullptr);
 
-class PictureSaver {
+class PictureSaver final : public state::PictureSaves {
 public:
     PictureSaver(Waterfall& waterfall, state::RunState& run, state::DisplayState& display,
                  state::ShellState& shell, state::ShellOptions& options, platform::UserPrompts& prompts,
                  platform::Clipboard& clipboard, const platform::Clock& clock, PictureNeighbours& neighbours,
-                 state::SessionLog& log);
+                 state::SessionLog& log, state::SavedFileLog& savedFiles);
 
     // chart: 1 top, 3 both, any other code the bottom chart (the scope view while a scope sweep is
     // captured); negative when the user asked (made positive here). recentCopy not 0: the recent
     // copy; toClipboard given: to the clipboard.
     void SaveAPicture(int& chart, std::optional<int> recentCopy = std::nullopt,
-                      std::optional<int> toClipboard = std::nullopt);
-    void DoPictureSaves();
+                      std::optional<int> toClipboard = std::nullopt) override;
+    void DoPictureSaves() override;
     // "Save Image" of the charts' pop-up: the top chart with its scale and tick strip, to a chosen
     // BMP, JPG or PNG file, without banner or comment block.
     void mnuSaveImage_Click();
@@ -121,6 +122,7 @@ private:
     const platform::Clock& m_clock;
     PictureNeighbours& m_n;
     state::SessionLog& m_log;
+    state::SavedFileLog& m_savedFiles;
     double m_picAvg = 0;
 };
 

@@ -1004,9 +1004,6 @@ void Waterfall::scopeTrace(ChartCanvas& scope, const QPolygonF& points) {
 
 // ---- services --------------------------------------------------------------------------------
 
-void WaterfallServices::ResetColorOffset(int which) {
-    m_c.ResetColorOffset(which);
-}
 void WaterfallServices::mnuNoMultiplyClick() {
     m_c.mnuNoMultiplyClick();
 }
@@ -1015,9 +1012,6 @@ void WaterfallServices::mnuColorMultiplyClick() {
 }
 void WaterfallServices::mnuNonLinearClick() {
     m_c.mnuNonLinearClick();
-}
-void WaterfallServices::LoadColorFile(QString& file) {
-    m_c.LoadColorFile(file);
 }
 
 }  // namespace spectrograph::display

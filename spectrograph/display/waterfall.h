@@ -26,6 +26,8 @@
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
+#include "spectrograph/state/chart_drawing.h"
+#include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -54,7 +56,7 @@ struct WaterfallDeps {
     state::ChartBanners& banners;
 };
 
-class Waterfall {
+class Waterfall final : public state::ChartSetUp, public state::ChartDrawing {
 public:
     // A sweep record to paint at chart column x.
     struct RedrawColumn {
@@ -70,7 +72,7 @@ public:
     explicit Waterfall(WaterfallDeps deps);
 
     // Layout, scales and time axis.
-    void SetUpCharts();
+    void SetUpCharts() override;
     void CopyVscale(double frequencyHz);
     // Device pixels per window pixel of the screen showing the scales and tick strips: their
     // text is drawn at that resolution (from the next set-up on) so it stays sharp when scaled.
@@ -80,8 +82,8 @@ public:
     std::int32_t SweepFromTime(double t) const;
     bool SetChartTimes(double& start, double* end = nullptr);
     void DrawTic();
-    void ShowLowerDisplay();
-    void HideLowerDisplay();
+    void ShowLowerDisplay() override;
+    void HideLowerDisplay() override;
     void mnuDisplayedSweepsClick();
     void mnuSigDigitsClick();
     void mnuShowMillisecondsClick();
@@ -89,8 +91,10 @@ public:
     void txtSFactorEnter(const QString& text);
 
     // Screen buffer, redraw and scrolls.
-    void DrawScrn();
-    void ClearScreenBuffer();
+    void DrawScrn() override;
+    void ClearScreenBuffer() override;
+    bool ChartHasData() const override { return m_d.ChartHasData; }
+    void setChartHasData(bool on) override { m_d.ChartHasData = on; }
     void ScrollSpec();
     void ScrollSpec2();
     void ScrollAvgTop();
@@ -225,25 +229,14 @@ private:
     std::int64_t m_seqCount = 0;
 };
 
-// DisplayServices over a Waterfall (colour calls go to the colour controls when given).
+// DisplayServices over a Waterfall (colour calls go to the colour controls).
 class ColourControls;
 class WaterfallServices : public DisplayServices {
 public:
-    // Picture saves are not the charts' own: savePicture is where they go.
-    using SavePicture = std::function<void(int selector, int a, int b)>;
-    WaterfallServices(Waterfall& waterfall, ColourControls& colours, SavePicture savePicture)
-        : m_w(waterfall), m_c(colours), m_savePicture(std::move(savePicture)) {}
-    void ResetColorOffset(int which) override;
+    WaterfallServices(Waterfall& waterfall, ColourControls& colours) : m_w(waterfall), m_c(colours) {}
     void mnuNoMultiplyClick() override;
     void mnuColorMultiplyClick() override;
     void mnuNonLinearClick() override;
-    void ClearScreenBuffer() override { m_w.ClearScreenBuffer(); }
-    void SetUpCharts() override { m_w.SetUpCharts(); }
-    void ShowLowerDisplay() override { m_w.ShowLowerDisplay(); }
-    void HideLowerDisplay() override { m_w.HideLowerDisplay(); }
-    void LoadColorFile(QString& file) override;
-    void SaveAPicture(int selector, int a, int b) override { m_savePicture(selector, a, b); }
-    void DrawScrn() override { m_w.DrawScrn(); }
     long LeftSweep() const override { return m_w.state().LeftSweep; }
     void setLeftSweep(long sweep) override { m_w.state().LeftSweep = static_cast<std::int32_t>(sweep); }
     long RightEdgeSweep() const override { return m_w.state().RightSweep; }
@@ -253,7 +246,6 @@ public:
 private:
     Waterfall& m_w;
     ColourControls& m_c;
-    SavePicture m_savePicture;
 };
 
 }  // namespace spectrograph::display

@@ -358,9 +358,9 @@ void ScheduleTimer::applyEntrySettings() {
     if (!client && e.Channels >= 100 && e.Channels <= 500 && !state::isBridge(m_s.run.chosenKind()))
         m_s.settings.setNumChannels(e.Channels);
     if (!e.BannerTop.isEmpty())
-        m_s.settings.setBanner(0, e.BannerTop);
+        m_s.settings.setRunBanner(0, e.BannerTop);
     if (!e.BannerBottom.isEmpty())
-        m_s.settings.setBanner(1, e.BannerBottom);
+        m_s.settings.setRunBanner(1, e.BannerBottom);
     if (e.ColorGain > 0)
         m_s.settings.setColorGain(e.ColorGain);
     if (e.ColorOffset > 0)

@@ -45,8 +45,8 @@ class ScheduleEntrySettings {
 public:
     virtual ~ScheduleEntrySettings() = default;
     virtual void setNumChannels(int channels) = 0;
-    // BannerInUse(which) = text, then DrawBanner.
-    virtual void setBanner(int which, const QString& text) = 0;
+    // BannerInUse(which) = text: the banner the run draws at its start.
+    virtual void setRunBanner(int which, const QString& text) = 0;
     virtual void setColorGain(double gain) = 0;
     // The top chart's colour offset.
     virtual void setColorOffset(int offset) = 0;

@@ -220,7 +220,7 @@ void NetClient::prepareForConnect() {
     m_s.run.DualSpecFile = false;
     if (!m_s.net.ServerClosedLink)
         m_s.host.files.getBlankHeaderInfo();
-    m_s.host.charts.setChartHasData(false);
+    m_s.host.chartDrawing.setChartHasData(false);
     m_s.shell.ClockMsgs = QStringList{QString()};
     m_s.host.files.setAntenna(AntennaField::Azimuth, {}, 0);
     m_s.host.files.setAntenna(AntennaField::Elevation, {}, 0);
@@ -321,7 +321,7 @@ void NetClient::connected() {
            false);
     m_s.host.window.setWindowCaption(QString());
     setConnectCaption(kDisconnect);
-    m_s.host.charts.setChartHasData(false);
+    m_s.host.chartDrawing.setChartHasData(false);
     m_s.host.window.setTimerEnabled(ControlId::Timer2, true);
     if (!m_receivedSinceConnect)
         m_silence.start(m_s.parametersTimeoutMs);
@@ -697,9 +697,9 @@ void NetClient::apply(const from_server::FrequencyBox& m) {
 }
 
 void NetClient::apply(const from_server::SetUpCharts&) {
-    m_s.host.charts.SetUpCharts();
+    m_s.host.chartSetUp.SetUpCharts();
     if (m_s.run.liveTwoReceivers())
-        m_s.host.charts.ShowLowerDisplay();
+        m_s.host.chartSetUp.ShowLowerDisplay();
 }
 
 void NetClient::apply(const from_server::RunStarted&) {

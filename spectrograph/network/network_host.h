@@ -12,6 +12,8 @@
 #include <vector>
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
+#include "spectrograph/state/chart_drawing.h"
+#include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/publisher.h"
@@ -75,15 +77,11 @@ public:
     virtual void setFrequencyBox(bool high, const QString& mhzText) = 0;
     virtual void SetNumChannels(int count) = 0;
     virtual void SelectSpecMenu(int kind) = 0;
-    virtual void SetUpCharts() = 0;
-    virtual void ShowLowerDisplay() = 0;
     virtual void SetColorOffset(double value, int which) = 0;
     // which 1 top, 2 bottom; the value is in range.
     virtual void SetColorGain(double gain, int which) = 0;
     virtual void setADCres(int adcRes) = 0;
     virtual void setMovieMode(bool on) = 0;
-    virtual bool ChartHasData() const = 0;
-    virtual void setChartHasData(bool on) = 0;
 };
 
 // The data files: saves, live recording and the header and notes of the current data.
@@ -174,6 +172,8 @@ struct NetworkHost {
     state::IcomRadio& icom;
     NetCalibrator& calibrator;
     acquisition::RunButtons& runButtons;
+    state::ChartSetUp& chartSetUp;
+    state::ChartDrawing& chartDrawing;
 };
 
 }  // namespace spectrograph::network

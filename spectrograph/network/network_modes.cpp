@@ -105,7 +105,7 @@ void NetworkModes::mnuClientClick() {
     h.window.Form_Resize();
     h.window.setVisible(ControlId::mnuListServers, true);
     h.corrections.clearCorrectionFile();
-    h.charts.setChartHasData(false);
+    h.chartDrawing.setChartHasData(false);
     m_s.net.ManualEntryChosen = false;
     if (m_s.client.isConnected())
         m_s.client.disconnectSocket();
@@ -164,7 +164,7 @@ void NetworkModes::mnuStandAloneClick() {
         m_s.server.KillClients();
     if (m_s.client.isConnected())
         m_s.client.disconnectSocket();
-    if (h.charts.ChartHasData() && !h.files.DataSaved())
+    if (h.chartDrawing.ChartHasData() && !h.files.DataSaved())
         h.files.CheckForSave();
     const int spec = static_cast<int>(common::roundHalfEven(
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));

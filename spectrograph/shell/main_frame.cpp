@@ -14,7 +14,9 @@
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
+#include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/client_link.h"
+#include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/server_link.h"
@@ -255,24 +257,25 @@ void MainFrame::escapePressed() {
 
 void MainFrame::keyReleased(FrameKey key, bool shift) {
     auto& files = m_services.datafiles;
-    if (files.ChartHasData() && !m_services.run.Scanning && !files.MovieMode())
+    if (m_services.chartDrawing.ChartHasData() && !m_services.run.Scanning && !files.MovieMode())
         navigate(key, shift);
     if (files.MovieMode())
         movieKeys(key);
 
-    auto& display = m_services.display;
+    // The function keys copy a picture to the clipboard.
+    auto copyPicture = [this](int chart) { m_services.pictures.SaveAPicture(chart, 1, 0); };
     switch (key) {
         case FrameKey::F2:
-            display.SaveAPicture(-1, 1, 0);
+            copyPicture(-1);
             break;
         case FrameKey::F3:
-            display.SaveAPicture(-2, 1, 0);
+            copyPicture(-2);
             break;
         case FrameKey::F4:
-            display.SaveAPicture(-3, 1, 0);
+            copyPicture(-3);
             break;
         case FrameKey::F5:
-            display.SaveAPicture(-4, 1, 0);
+            copyPicture(-4);
             break;
         case FrameKey::A: {
             const bool ticked = m_services.controls.isChecked(ControlId::chkAvg);
@@ -294,8 +297,9 @@ void MainFrame::navigate(FrameKey key, bool shift) {
     const long right = display.RightEdgeSweep();
     const double viewEnd = static_cast<double>(left) + chartWidth * perColumn;
 
+    auto& drawing = m_services.chartDrawing;
     if (key == FrameKey::F12) {
-        display.DrawScrn();
+        drawing.DrawScrn();
     } else if (key == FrameKey::Right) {
         if (viewEnd >= static_cast<double>(numSweeps))
             return;
@@ -307,7 +311,7 @@ void MainFrame::navigate(FrameKey key, bool shift) {
             left = nearestSweep(static_cast<double>(left) - perColumn);
         display.setLeftSweep(left);
         files.LoadChunk(left);
-        display.DrawScrn();
+        drawing.DrawScrn();
     } else if (key == FrameKey::Left) {
         if (left <= 0)
             return;
@@ -315,7 +319,7 @@ void MainFrame::navigate(FrameKey key, bool shift) {
         left = std::max<long>(left, 0);
         display.setLeftSweep(left);
         files.LoadChunk(left);
-        display.DrawScrn();
+        drawing.DrawScrn();
     }
 }
 
@@ -366,7 +370,7 @@ void MainFrame::shutdown() {
     if (m_services.run.isServerMode() && m_services.clients.NumClients() > 0)
         net.disconnectServerSockets(m_options.MaxClients);
     m_services.run.EscPressed = true;
-    if (files.ChartHasData() && files.LoadedHeaderChanged()) {
+    if (m_services.chartDrawing.ChartHasData() && files.LoadedHeaderChanged()) {
         const auto answer = m_services.prompts.message(
             QStringLiteral("The header was manually modified. Do you want to save the changes?"),
             QStringLiteral("Header Changed"), platform::MsgButtons::YesNo, platform::MsgIcon::Question);

@@ -13,6 +13,10 @@ namespace spectrograph::state {
 class ClientLink;
 class Publisher;
 struct RunState;
+class ChartColours;
+class ChartDrawing;
+class ChartSetUp;
+class PictureSaves;
 class ServerLink;
 }  // namespace spectrograph::state
 namespace spectrograph::display {
@@ -54,6 +58,10 @@ struct ShellServices {
     // Server mode: the connected clients; client mode: the connection to the server.
     state::ClientLink& clients;
     state::ServerLink& server;
+    state::ChartSetUp& chartSetUp;
+    state::ChartDrawing& chartDrawing;
+    state::ChartColours& chartColours;
+    state::PictureSaves& pictures;
 };
 
 }  // namespace spectrograph::shell

@@ -22,6 +22,9 @@
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/chart_colours.h"
+#include "spectrograph/state/chart_drawing.h"
+#include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
@@ -365,7 +368,6 @@ QString Startup::resetControls(const QString& commandLine) {
     auto& s = m_state;
     auto& ui = m_services.controls;
     auto& acq = m_services.acquisition;
-    auto& display = m_services.display;
     auto& run = m_services.run;
 
     ui.setEnabled(ControlId::txtHiF, true);
@@ -383,9 +385,9 @@ QString Startup::resetControls(const QString& commandLine) {
     ui.setVisible(ControlId::mnuChartPeriod, false);
 
     acq.InitByteBuffers();
-    display.ClearScreenBuffer();
+    m_services.chartDrawing.ClearScreenBuffer();
     acq.setSaveButtonVisible(false);
-    display.SetUpCharts();
+    m_services.chartSetUp.SetUpCharts();
 
     s.CommandLinePath = dataFile;
     ui.setEnabled(ControlId::cmdReadInput, true);
@@ -471,15 +473,15 @@ void Startup::finishLoading() {
     auto& o = m_options;
     auto& r = m_reader;
     auto& ui = m_services.controls;
-    auto& display = m_services.display;
+    auto& charts = m_services.chartSetUp;
     auto& run = m_services.run;
 
-    display.ShowLowerDisplay();
+    charts.ShowLowerDisplay();
 
     r.text(QStringLiteral("ColorFileName"), QString(), o.ColorFileName);
     if (o.ColorFileName.isEmpty())
         o.ColorFileName = s.ColorFilesDir + kDefaultColorTable;
-    display.LoadColorFile(o.ColorFileName);
+    m_services.chartColours.LoadColorFile(o.ColorFileName);
 
     ui.setChecked(ControlId::mnuImageAutoSave,
                   o.TopWithData || o.BottomWithData || o.DoRecentTop || o.DoRecentBottom);
@@ -491,7 +493,7 @@ void Startup::finishLoading() {
     run.FormLoading = false;
     r.yesNo(QStringLiteral("HideLowerDisplay"), QStringLiteral("False"), o.HideLowerDisplay);
     if (o.HideLowerDisplay)
-        display.HideLowerDisplay();
+        charts.HideLowerDisplay();
 }
 
 void Startup::readEarlyOptions() {
@@ -574,7 +576,7 @@ void Startup::readColours() {
     ui.setCaption(ControlId::LBLColorGain2, QStringLiteral("Color Gain ") + num(o.ColorGain2));
     ui.setCaption(ControlId::LBLCO, QStringLiteral("Color Offset ") +
                                         (o.FixedColorOffset ? num(*o.FixedColorOffset) : QString()));
-    m_services.display.ResetColorOffset(3);
+    m_services.chartColours.ResetColorOffset(3);
 }
 
 void Startup::settleFolders() {

@@ -76,10 +76,6 @@ namespace {
 class DisplayHooksImpl final : public acquisition::DisplayHooks {
 public:
     explicit DisplayHooksImpl(SpectrographCore& core) : c(core) {}
-    void ResetColorOffset(int which) override { c.colours().ResetColorOffset(which); }
-    void SetUpCharts() override { c.displayServices().SetUpCharts(); }
-    void ShowLowerDisplay() override { c.waterfall().ShowLowerDisplay(); }
-    void HideLowerDisplay() override { c.waterfall().HideLowerDisplay(); }
     bool bottomDisplayHidden() const override { return c.display().HideLowerDisplay; }
     void setSliderLimit(int adcMax) override {
         c.controlModel().setMaximum(ControlId::SliderLimit, adcMax);
@@ -155,7 +151,6 @@ public:
 class RunChartsImpl final : public acquisition::RunCharts {
 public:
     explicit RunChartsImpl(SpectrographCore& core) : c(core) {}
-    void SetUpCharts() override { c.displayServices().SetUpCharts(); }
     void clearChartPictures() override { shell::clearChartPictures(c); }
     void DrawTic() override { c.waterfall().DrawTic(); }
     QString bannerInUse(int which) const override {
@@ -226,7 +221,6 @@ public:
         c.controls().setCaption(ControlId::LBLClients, text);
     }
     void StopChart() override { c.runController().StopChart(); }
-    void DoPictureSaves() override { c.pictures().DoPictureSaves(); }
     void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
         c.voltmeter().setVoltmeterLabel(name, index, text);
     }
@@ -234,11 +228,9 @@ public:
     SpectrographCore& c;
 };
 
-class PicturesImpl final : public acquisition::RunPictures, public network::NetPictures {
+class PicturesImpl final : public network::NetPictures {
 public:
     explicit PicturesImpl(SpectrographCore& core) : c(core) {}
-    void DoPictureSaves() override { c.pictures().DoPictureSaves(); }
-    void SaveAPicture(int chartCode) override { c.pictures().SaveAPicture(chartCode); }
     void clearRunPictures() override {
         c.services().shell.TopPics = QStringList{QString()};
         c.services().shell.BottomPics = QStringList{QString()};
@@ -374,9 +366,6 @@ acquisition::RunClock& AcquisitionAdapters::runClock() {
 acquisition::PipelineLinks& AcquisitionAdapters::pipelineLinks() {
     return m_parts->pipelineLinks;
 }
-acquisition::RunPictures& AcquisitionAdapters::runPictures() {
-    return m_parts->pictures;
-}
 network::NetPictures& AcquisitionAdapters::netPictures() {
     return m_parts->pictures;
 }
@@ -391,7 +380,7 @@ acquisition::RunSchedules& AcquisitionAdapters::runSchedules() {
 }
 
 void clearChartPictures(SpectrographCore& c) {
-    c.displayServices().SetUpCharts();
+    c.waterfall().SetUpCharts();
     c.waterfall().ClearScreenBuffer();
     c.display().LastColumn = -1;
 }

@@ -28,7 +28,6 @@ public:
     acquisition::RunNetwork& runNetwork();
     acquisition::RunClock& runClock();
     acquisition::PipelineLinks& pipelineLinks();
-    acquisition::RunPictures& runPictures();
     network::NetPictures& netPictures();
     acquisition::CorrectionLinks& correctionLinks();
     AcquisitionHooks& hooks();

@@ -135,15 +135,14 @@ void SpectrographCore::buildCharts() {
         a.display.neighbours(), a.log, m_s.features.annotations, m_s.features.banners});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel, m_waterfall->colourPanel());
+    // The saved-files log is the pictures' as well as the data files'.
+    m_names = std::make_unique<datafiles::DataFileNames>(
+        shell, options, m_data, m_save, m_s.settings, m_s.clock, a.log, a.datafiles.window(),
+        [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_pictureSaver = std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options,
                                                              m_s.prompts, m_s.clipboard, m_s.clock,
-                                                             a.display.pictureNeighbours(), a.log);
-    // The function keys give (chart, 1, 0): the picture goes to the clipboard.
-    m_displayServices = std::make_unique<display::WaterfallServices>(
-        *m_waterfall, *m_colours, [this](int selector, int recentCopy, int toClipboard) {
-            int chart = selector;
-            m_pictureSaver->SaveAPicture(chart, recentCopy, toClipboard);
-        });
+                                                             a.display.pictureNeighbours(), a.log, *m_names);
+    m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
 }
 
 void SpectrographCore::buildReceivers() {
@@ -156,13 +155,14 @@ void SpectrographCore::buildReceivers() {
     m_ring->setBacklogLabel(
         [this](const QString& caption) { controls().setCaption(ControlId::LBLBuff, caption); });
     m_trace = std::make_unique<acquisition::RunTrace>();
-    m_selection = std::make_unique<acquisition::ReceiverSelection>(
-        run, m_s.settings, m_s.prompts, a.log, a.acquisition.displayHooks(), u.stripChart, *m_icom);
+    m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log,
+                                                                   a.acquisition.displayHooks(), u.stripChart,
+                                                                   *m_icom, *m_waterfall, *m_colours);
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(
         run, options, *m_waterfall, run.correction, a.log, a.acquisition.pipelineLinks(),
-        [this] { return m_s.ut.correctedNow(); }, u.informationStream, u.stripChart);
+        [this] { return m_s.ut.correctedNow(); }, u.informationStream, u.stripChart, *m_pictureSaver);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
         m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log});
@@ -176,7 +176,7 @@ void SpectrographCore::buildReceivers() {
                                                 a.acquisition.runClock(),
                                                 u.annotations,
                                                 u.banners,
-                                                a.acquisition.runPictures(),
+                                                *m_pictureSaver,
                                                 *m_dualControls,
                                                 u.informationStream,
                                                 u.publisher,
@@ -187,7 +187,8 @@ void SpectrographCore::buildReceivers() {
                                                 *m_icom,
                                                 a.acquisition.runSchedules(),
                                                 a.network.clients(),
-                                                a.network.server()};
+                                                a.network.server(),
+                                                *m_waterfall};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log, neighbours,
@@ -212,15 +213,13 @@ void SpectrographCore::buildReceivers() {
 
 void SpectrographCore::buildDataFiles() {
     const datafiles::DataFileHost host =
-        m_adapters->datafiles.host(m_adapters->log, m_s.features.annotations, m_adapters->network.clients());
+        m_adapters->datafiles.host(m_adapters->log, m_s.features.annotations, m_adapters->network.clients(),
+                                   *m_waterfall, *m_colours, *m_pictureSaver, *m_names);
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
                                                      m_s.prompts, host);
-    m_names = std::make_unique<datafiles::DataFileNames>(
-        shell, options, m_data, m_save, m_s.settings, m_s.clock, host.log, host.window,
-        [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_live = std::make_unique<datafiles::LiveRecorder>(
         run, shell, m_data, m_save, options, host.log, host.window,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
@@ -228,7 +227,7 @@ void SpectrographCore::buildDataFiles() {
         [this] { return m_s.ut.correctedNow(); });
     m_saveCommands = std::make_unique<datafiles::SaveCommands>(
         run, shell, m_data, m_save, options, m_display, m_s.settings, m_s.prompts, host.log, host.window,
-        host.clock, host.charts, host.files, *m_spsFile, *m_live, *m_names);
+        host.clock, host.pictures, host.files, *m_spsFile, *m_live, *m_names);
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
         run, shell, m_data, m_s.settings, m_s.prompts, host.log, host.window, host.run, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
@@ -293,11 +292,21 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{
-        a.network.window(),           a.network.charts(), a.network.files(), a.network.corrections(),
-        a.network.receivers(),        a.network.clock(),  u.publisher,       u.banners,
-        a.acquisition.netPictures(),  u.annotations,      *m_icom,           *m_calibrator,
-        m_runController->runButtons()};
+    const network::NetworkHost host{a.network.window(),
+                                    a.network.charts(),
+                                    a.network.files(),
+                                    a.network.corrections(),
+                                    a.network.receivers(),
+                                    a.network.clock(),
+                                    u.publisher,
+                                    u.banners,
+                                    a.acquisition.netPictures(),
+                                    u.annotations,
+                                    *m_icom,
+                                    *m_calibrator,
+                                    m_runController->runButtons(),
+                                    *m_waterfall,
+                                    *m_waterfall};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;

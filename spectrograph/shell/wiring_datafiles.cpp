@@ -151,10 +151,6 @@ public:
         c.services().options.BannerInUse[which == 1 ? 1 : 0] = text;
         c.services().features.banners.DrawBanner(which);
     }
-    void LoadColorFile(const QString& path) override {
-        QString file = path;
-        c.colours().LoadColorFile(file);
-    }
     void applyFileColorOffset(int which, const QString& value, int16_t remote) override {
         c.colours().SetColorOffset(common::val(QStringView(value)), which);
         (which == 2 ? c.display().RemoteColorOffset2 : c.display().RemoteColorOffset) = remote;
@@ -169,20 +165,12 @@ public:
         c.display().RemoteColorOffset = c.display().RemoteColorOffset2 = -999;
         c.display().RemoteColorGain = c.display().RemoteColorGain2 = -999.0;
     }
-    void ClearScreenBuffer() override { c.waterfall().ClearScreenBuffer(); }
     void showChunk(const datafiles::Chunk& chunk) override {
         c.waterfall().ClearScreenBuffer();
         c.display().LastColumn = -1;
         for (const QByteArray& column : chunk.columns)
             c.waterfall().storeInScreenBuffer(column);
     }
-    void DrawScrn() override {
-        // The redraw labels the time axis from the sweeps it shows; the run's tick drawing
-        // would anchor it at the end of the data instead.
-        c.waterfall().DrawScrn();
-        c.chartsChanged();
-    }
-    void SaveAPicture(int chartCode) override { c.pictures().SaveAPicture(chartCode); }
     SpectrographCore& c;
 };
 
@@ -192,7 +180,6 @@ public:
     bool recoverLiveFile(QString& path) override { return c.recovery().recoverLiveFile(path); }
     void closeLiveSaveFile() override { c.live().closeLiveSaveFile(); }
     void ExportDataFile(const QString& path) override { c.csvExport().ExportDataFile(path); }
-    void LogSavedFile(const QString& path) override { c.names().LogSavedFile(path); }
     SpectrographCore& c;
 };
 
@@ -232,7 +219,6 @@ public:
     void setLiveSaving(bool on) override { c.live().setLiveSaving(on); }
     int LiveSaveFileNum() const override { return c.live().LiveSaveFileNum(); }
     void closeLiveSaveFile() override { c.live().closeLiveSaveFile(); }
-    bool ChartHasData() const override { return c.display().ChartHasData; }
     bool LoadedHeaderChanged() const override { return c.save().LoadedHeaderChanged; }
     QString LoadedFileName() const override { return c.spsFile().LoadedFileName(); }
     bool MovieMode() const override { return c.spsFile().MovieMode(); }
@@ -266,12 +252,18 @@ DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_u
 DataFileAdapters::~DataFileAdapters() = default;
 
 datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log, state::ChartAnnotations& annotations,
-                                               state::ClientLink& clients) {
+                                               state::ClientLink& clients, state::ChartDrawing& drawing,
+                                               state::ChartColours& colours, state::PictureSaves& pictures,
+                                               state::SavedFileLog& savedFiles) {
     Parts& p = *m_parts;
     return datafiles::DataFileHost{log,          p.fileWindow, p.fileClock, p.fileRun,
-                                   p.fileCharts, annotations,  p.fileFiles, clients};
+                                   p.fileCharts, annotations,  p.fileFiles, clients,
+                                   drawing,      colours,      pictures,    savedFiles};
 }
 
+datafiles::DataFileWindow& DataFileAdapters::window() {
+    return m_parts->fileWindow;
+}
 datafiles::CsvExportHost& DataFileAdapters::csvHost() {
     return m_parts->csvHost;
 }

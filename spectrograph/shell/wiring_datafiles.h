@@ -19,8 +19,13 @@ public:
     DataFileAdapters(const DataFileAdapters&) = delete;
     DataFileAdapters& operator=(const DataFileAdapters&) = delete;
 
+    // The charts' redraw, colour table and pictures, and the saved-files log, are the subsystems'
+    // own.
     datafiles::DataFileHost host(state::SessionLog& log, state::ChartAnnotations& annotations,
-                                 state::ClientLink& clients);
+                                 state::ClientLink& clients, state::ChartDrawing& drawing,
+                                 state::ChartColours& colours, state::PictureSaves& pictures,
+                                 state::SavedFileLog& savedFiles);
+    datafiles::DataFileWindow& window();
     datafiles::CsvExportHost& csvHost();
     datafiles::HvdExportHost& hvdHost();
     datafiles::DatafileServices& services();

@@ -97,7 +97,6 @@ public:
         return path.isEmpty() ? c.services().shell.DataDirectory : common::StripFileName(path);
     }
     QString ObsDirName() const override { return c.names().ObsDirName(); }
-    void LogSavedFile(const QString& path) override { c.names().LogSavedFile(path); }
     void CreateWebIndex(const QString& folder) override { c.webIndex().CreateWebIndex(folder); }
     bool LiveSaving() const override { return c.live().LiveSaving(); }
     bool liveSaveFileOpen() const override { return c.services().shell.LiveSaveFileNum > 0; }

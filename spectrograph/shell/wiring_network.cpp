@@ -111,11 +111,7 @@ public:
         c.selection().SetNumChannels(n);
     }
     void SelectSpecMenu(int kind) override { c.selection().SelectSpecMenu(kind); }
-    bool ChartHasData() const override { return c.display().ChartHasData; }
-    void setChartHasData(bool on) override { c.display().ChartHasData = on; }
     void setMovieMode(bool on) override { c.display().MovieMode = on; }
-    void SetUpCharts() override { c.displayServices().SetUpCharts(); }
-    void ShowLowerDisplay() override { c.waterfall().ShowLowerDisplay(); }
     void SetColorOffset(double value, int which) override { c.colours().SetColorOffset(value, which); }
     void SetColorGain(double gain, int which) override {
         if (which == 2)

@@ -49,7 +49,7 @@ public:
         c.selection().SetNumChannels(count);
     }
     // Banners are drawn at the run's start from BannerInUse, which an armed schedule keeps.
-    void setBanner(int which, const QString& text) override {
+    void setRunBanner(int which, const QString& text) override {
         c.options().BannerInUse[which == 1 ? 1 : 0] = text;
     }
     void setColorGain(double gain) override { c.colours().SetColorGain(gain); }

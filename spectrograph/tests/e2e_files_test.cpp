@@ -170,7 +170,7 @@ TEST_F(Files, ImageCommentDescribesACompressedChartsRealSpan) {
     auto& chart = world.core.display();
     chart.LeftSweep = 500;
     chart.SweepsPerColumn = 5;
-    world.core.displayServices().DrawScrn();
+    world.core.waterfall().DrawScrn();
     const int columns = chart.ChartWidth;
     ASSERT_GT(columns, 100);
 
@@ -192,7 +192,7 @@ TEST_F(Files, ImageCommentDescribesACompressedChartsRealSpan) {
 
     chart.LeftSweep = 0;
     chart.SweepsPerColumn = 1;
-    world.core.displayServices().DrawScrn();
+    world.core.waterfall().DrawScrn();
     world.prompts.expectOpenFile(image);
     world.prompts.expectMessage(platform::MsgResult::Ok);
     world.core.pictureCommands().mnuReviewJPGcomment_Click();

@@ -283,7 +283,7 @@ TEST(FrequencyOfEveryValue, SerialReceiverLineIsNamedAlikeEverywhereLiveAndLoade
         world.core.controlModel().setCaption(spectrograph::ControlId::txtHiF, QStringLiteral("28"));
         world.run.LowF = 18e6;
         world.run.HiF = 28e6;
-        world.core.displayServices().SetUpCharts();
+        world.core.waterfall().SetUpCharts();
         world.form.show();
         auto* start = world.form.findChild<QPushButton*>(QStringLiteral("cmdStart"));
         ASSERT_TRUE(start && start->isEnabled());

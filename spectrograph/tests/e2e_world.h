@@ -136,7 +136,7 @@ struct World {
         run.Spec = kind;
         core.acquisitionHooks().SelectSpecMenu(kind);
         core.acquisitionHooks().SetNumChannels(channels);
-        core.displayServices().SetUpCharts();
+        core.waterfall().SetUpCharts();
     }
 
     state::RunState run;

@@ -18,7 +18,7 @@ class QuietNeighbours : public RunWindow,
                         public RunClock,
                         public state::testing::QuietChartAnnotations,
                         public state::testing::QuietChartBanners,
-                        public RunPictures,
+                        public state::PictureSaves,
                         public RunDualControls,
                         public state::InformationStream,
                         public state::Publisher,
@@ -29,10 +29,11 @@ class QuietNeighbours : public RunWindow,
                         public QuietIcom,
                         public RunSchedules,
                         public state::ClientLink,
-                        public state::ServerLink {
+                        public state::ServerLink,
+                        public state::ChartSetUp {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
                              *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
@@ -72,6 +73,8 @@ public:
     }
 
     void SetUpCharts() override {}
+    void ShowLowerDisplay() override {}
+    void HideLowerDisplay() override {}
     void clearChartPictures() override {}
     void DrawTic() override {}
     QString bannerInUse(int) const override { return {}; }
@@ -102,7 +105,7 @@ public:
     void Pause(double) override {}
 
     void DoPictureSaves() override {}
-    void SaveAPicture(int) override {}
+    void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
     void showBottomCharts() override {}
     void setOffsetSliderMaximum(int, int) override {}
     void showDualControls() override {}

@@ -99,7 +99,8 @@ protected:
     QuietDisplayHooks displayHooks;
     QuietStripChart stripChart;
     QuietIcom icom;
-    ReceiverSelection selection{run, settings, prompts, log, displayHooks, stripChart, icom};
+    ReceiverSelection selection{run,        settings, prompts,      log,         displayHooks,
+                                stripChart, icom,     displayHooks, displayHooks};
     RecordingNeighbours neighbours{display};
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;

@@ -40,9 +40,13 @@ public:
     QList<int> counts;
 };
 
-class RecordingLinks : public PipelineLinks, public state::InformationStream, public RunStripChart {
+class RecordingLinks : public PipelineLinks,
+                       public state::InformationStream,
+                       public RunStripChart,
+                       public state::PictureSaves {
 public:
     void DoPictureSaves() override { ++pictureSaves; }
+    void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
     bool jisConnected() const override { return jisUp; }
     void closeJis() override {}
     void ConnectToJISstream() override {}
@@ -102,7 +106,8 @@ struct PipelineFixture {
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
         pipeline = std::make_unique<SweepPipeline>(
-            run, options, *waterfall, correction, log, links, [this] { return now += 1e-5; }, links, links);
+            run, options, *waterfall, correction, log, links, [this] { return now += 1e-5; }, links, links,
+            links);
         pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }

@@ -3,6 +3,8 @@
 
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/strip_chart.h"
+#include "spectrograph/state/chart_colours.h"
+#include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/tests/quiet_icom_radio.h"
@@ -61,12 +63,13 @@ private:
 };
 
 // The charts and panels a receiver change reaches, all absent.
-class QuietDisplayHooks : public DisplayHooks {
+class QuietDisplayHooks : public DisplayHooks, public state::ChartSetUp, public state::ChartColours {
 public:
     void ResetColorOffset(int) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}
+    void LoadColorFile(QString&) override {}
     bool bottomDisplayHidden() const override { return false; }
     void resizeMainWindow() override {}
     void setSliderLimit(int) override {}

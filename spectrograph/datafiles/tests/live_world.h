@@ -39,7 +39,7 @@ public:
         saveButtonTag = tag;
         saveButtonPicture = picture;
     }
-    void SaveAPicture(int chartCode) override { pictures << chartCode; }
+    void SaveAPicture(int& chart, std::optional<int>, std::optional<int>) override { pictures << chart; }
     void ExportDataFile(const QString& path) override { exports << path; }
     bool editHeader(const QString& fileLabel) override {
         editedLabels << fileLabel;

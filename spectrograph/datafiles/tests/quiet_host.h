@@ -15,7 +15,11 @@ class QuietSaveHost : public state::SessionLog,
                       public DataFileCharts,
                       public state::testing::QuietChartAnnotations,
                       public DataFileFiles,
-                      public state::ClientLink {
+                      public state::ClientLink,
+                      public state::ChartDrawing,
+                      public state::ChartColours,
+                      public state::PictureSaves,
+                      public state::SavedFileLog {
 public:
     void AddtoLog(const QString&) override {}
     void setStatusText(const QString&) override {}
@@ -45,7 +49,8 @@ public:
     void closeLiveSaveFile() override {}
     DisplayValues displayValues() const override { return {}; }
     void setBanner(int, const QString&) override {}
-    void LoadColorFile(const QString&) override {}
+    void LoadColorFile(QString&) override {}
+    void ResetColorOffset(int) override {}
     void applyFileColorOffset(int, const QString&, int16_t) override {}
     void applyFileColorGain(int, float) override {}
     void resetRemoteColors() override {}
@@ -53,12 +58,15 @@ public:
     void showChunk(const Chunk&) override {}
     void DrawScrn() override {}
     int NumClients() const override { return 0; }
+    bool ChartHasData() const override { return false; }
+    void setChartHasData(bool) override {}
     void SendTextToClients(const QString&) override {}
     void setSaveButton(const QString&, const QString&) override {}
     // The run buttons are recorded as the named controls they are.
     void setSaveButtonVisible(bool visible) override { setVisible(ControlId::cmdXsave, visible); }
     void setStartButtonEnabled(bool enabled) override { setEnabled(ControlId::cmdStart, enabled); }
-    void SaveAPicture(int) override {}
+    void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
+    void DoPictureSaves() override {}
     void ExportDataFile(const QString&) override {}
     void showSnapShotMenu() override {}
     void refresh() override {}

@@ -44,7 +44,7 @@ public:
     void setBanner(int which, const QString& text) override {
         (which == 0 ? display.BannerInUse0 : display.BannerInUse1) = text;
     }
-    void LoadColorFile(const QString& path) override {
+    void LoadColorFile(QString& path) override {
         colorFilesLoaded << path;
         display.ColorFileName = path;
     }

@@ -20,7 +20,7 @@ using testing::DisplayFixture;
 
 const double kRunStart = common::dateSerial(2024, 1, 5) + common::timeSerial(12, 34, 56.789);
 
-class FolderNeighbours : public PictureNeighbours, public state::SessionLog {
+class FolderNeighbours : public PictureNeighbours, public state::SessionLog, public state::SavedFileLog {
 public:
     explicit FolderNeighbours(QString folder) : m_folder(std::move(folder)) {}
     QString dataFolder() override { return m_folder; }
@@ -65,7 +65,7 @@ struct SaverWorld {
     platform::fakes::MemoryClipboard clipboard;
     platform::fakes::ManualClock clock;
     FolderNeighbours n{dir.path() + u'/'};
-    PictureSaver saver{*f.waterfall, f.run, f.d, shell, options, f.prompts, clipboard, clock, n, n};
+    PictureSaver saver{*f.waterfall, f.run, f.d, shell, options, f.prompts, clipboard, clock, n, n, n};
 
     SaverWorld() {
         options.PicFormat = QStringLiteral("JPG");

@@ -47,7 +47,7 @@ class FakeSettings : public ScheduleEntrySettings {
 public:
     explicit FakeSettings(QStringList& journal) : m_journal(journal) {}
     void setNumChannels(int channels) override { m_journal << QStringLiteral("channels %1").arg(channels); }
-    void setBanner(int which, const QString& text) override {
+    void setRunBanner(int which, const QString& text) override {
         m_journal << QStringLiteral("banner %1 %2").arg(which).arg(text);
     }
     void setColorGain(double gain) override { m_journal << QStringLiteral("gain %1").arg(gain); }

@@ -21,13 +21,15 @@ class QuietHost : public NetWindow,
                   public NetPictures,
                   public state::testing::QuietChartAnnotations,
                   public state::testing::QuietIcomRadio,
-                  public NetCalibrator {
+                  public NetCalibrator,
+                  public state::ChartSetUp,
+                  public state::ChartDrawing {
 public:
     acquisition::RunButtons runButtons;
 
     NetworkHost refs() {
-        return NetworkHost{*this, *this, *this, *this, *this, *this,     *this,
-                           *this, *this, *this, *this, *this, runButtons};
+        return NetworkHost{*this, *this, *this, *this, *this,      *this, *this, *this,
+                           *this, *this, *this, *this, runButtons, *this, *this};
     }
 
     void setVisible(ControlId, bool) override {}
@@ -47,6 +49,9 @@ public:
     void SelectSpecMenu(int) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
+    void HideLowerDisplay() override {}
+    void ClearScreenBuffer() override {}
+    void DrawScrn() override {}
     void SetColorOffset(double, int) override {}
     void SetColorGain(double, int) override {}
     void setADCres(int) override {}

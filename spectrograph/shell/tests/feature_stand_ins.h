@@ -4,6 +4,9 @@
 
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/banners.h"
+#include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/picture_saver.h"
+#include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/calibrator_link.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/net_client.h"
@@ -148,7 +151,11 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          {},
                          {},
                          core.server(),
-                         core.client()};
+                         core.client(),
+                         core.waterfall(),
+                         core.waterfall(),
+                         core.colours(),
+                         core.pictures()};
 }
 
 }  // namespace spectrograph::shell::testing

@@ -49,7 +49,7 @@ struct Window {
         core.controls().setCaption(ControlId::txtLowF, lowMHz);
         core.controls().setCaption(ControlId::txtHiF, hiMHz);
         core.acquisitionHooks().SetNumChannels(channels);
-        core.displayServices().SetUpCharts();
+        core.waterfall().SetUpCharts();
     }
     QImage shown(const QString& name) { return form.findChild<QWidget*>(name)->grab().toImage(); }
 

@@ -40,7 +40,7 @@ TEST_F(FrameFixture, ShutdownSaysGoodbyeBeforeDisconnectingAndClosesTheLiveFileB
     h.network.clients = 2;
     h.datafiles.liveSaving = true;
     h.datafiles.liveFile = 3;
-    h.datafiles.chartHasData = true;
+    h.display.chartHasData = true;
     h.datafiles.headerChanged = true;
     h.prompts.expectMessage(platform::MsgResult::Yes);
 
@@ -74,7 +74,7 @@ TEST_F(FrameFixture, ShutdownStopsARunningStandAloneRun) {
 }
 
 TEST_F(FrameFixture, ArrowKeysMoveTheViewWithinTheFile) {
-    h.datafiles.chartHasData = true;
+    h.display.chartHasData = true;
     h.datafiles.numSweeps = 1000;
     h.display.chartWidth = 100;
     h.display.perColumn = 1;

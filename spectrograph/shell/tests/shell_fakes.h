@@ -12,8 +12,12 @@
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/control_surface.h"
+#include "spectrograph/state/chart_colours.h"
+#include "spectrograph/state/chart_drawing.h"
+#include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/server_link.h"
 
@@ -95,7 +99,11 @@ private:
 };
 
 // The charts answering as absent; a test fake overrides what it watches.
-class QuietDisplayServices : public display::DisplayServices {
+class QuietDisplayServices : public display::DisplayServices,
+                             public state::ChartSetUp,
+                             public state::ChartDrawing,
+                             public state::ChartColours,
+                             public state::PictureSaves {
 public:
     void ResetColorOffset(int) override {}
     void mnuNoMultiplyClick() override {}
@@ -106,8 +114,11 @@ public:
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}
     void LoadColorFile(QString&) override {}
-    void SaveAPicture(int, int, int) override {}
+    void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
+    void DoPictureSaves() override {}
     void DrawScrn() override {}
+    bool ChartHasData() const override { return false; }
+    void setChartHasData(bool) override {}
     long LeftSweep() const override { return 0; }
     void setLeftSweep(long) override {}
     long RightEdgeSweep() const override { return 0; }
@@ -125,10 +136,13 @@ public:
     void SetUpCharts() override { m_j.add(QStringLiteral("SetUpCharts")); }
     void LoadColorFile(QString& f) override { m_j.add(QStringLiteral("LoadColorFile ") + f); }
     void HideLowerDisplay() override { m_j.add(QStringLiteral("HideLowerDisplay")); }
-    void SaveAPicture(int s, int a, int b) override {
-        m_j.add(QStringLiteral("SaveAPicture %1 %2 %3").arg(s).arg(a).arg(b));
+    void SaveAPicture(int& s, std::optional<int> a, std::optional<int> b) override {
+        m_j.add(QStringLiteral("SaveAPicture %1 %2 %3").arg(s).arg(a.value_or(0)).arg(b.value_or(0)));
     }
     void DrawScrn() override { m_j.add(QStringLiteral("DrawScrn")); }
+    bool ChartHasData() const override { return chartHasData; }
+    void setChartHasData(bool on) override { chartHasData = on; }
+    bool chartHasData = false;
     long LeftSweep() const override { return left; }
     void setLeftSweep(long s) override { left = s; }
     long RightEdgeSweep() const override { return right; }
@@ -160,12 +174,11 @@ public:
         m_j.add(QStringLiteral("closeLiveSaveFile"));
         liveFile = -1;
     }
-    bool ChartHasData() const override { return chartHasData; }
     bool LoadedHeaderChanged() const override { return headerChanged; }
     QString LoadedFileName() const override { return QStringLiteral("loaded.sps"); }
     bool MovieMode() const override { return movieMode; }
     long NumSweeps() const override { return numSweeps; }
-    bool liveSaving = false, chartHasData = false, headerChanged = false, movieMode = false;
+    bool liveSaving = false, headerChanged = false, movieMode = false;
     int liveFile = -1;
     long numSweeps = 0;
 

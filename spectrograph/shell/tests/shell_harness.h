@@ -47,7 +47,9 @@ struct ShellHarness {
                            network,     publisher,
                            instruments, {},
                            {},          [this] { journal.add(QStringLiteral("showUDSForm")); },
-                           network,     network};
+                           network,     network,
+                           display,     display,
+                           display,     display};
 
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 

@@ -430,7 +430,8 @@ TEST(WiringCore, SnapshotImageCarriesItsSpanBackToTheChart) {
     EXPECT_NEAR(w.core.waterfall().GetSweepTime(w.core.display().LeftSweep), viewStart, 2.0 / 86400);
 
     // F2 copies the top chart to the clipboard and writes nothing.
-    w.core.displayServices().SaveAPicture(-1, 1, 0);
+    int chart = -1;
+    w.core.pictures().SaveAPicture(chart, 1, 0);
     EXPECT_FALSE(w.clipboard.image().isNull());
     EXPECT_EQ(w.form.status(), QStringLiteral("Picture Saved to Clipboard."));
 }
