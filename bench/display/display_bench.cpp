@@ -31,12 +31,20 @@ constexpr int kChannels = 512;
 constexpr int kColumns = 1200;
 
 // The pipeline's neighbours, all absent: the benchmark measures the pipeline and the charts.
-class QuietLinks final : public acquisition::PipelineLinks {
+class QuietLinks final : public acquisition::PipelineLinks,
+                         public acquisition::RunCalibrator,
+                         public state::RunCommands {
 public:
     void GetSendData(double, int) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
+    void cancelCalibration() override {}
+    void armDelayedCalibration() override {}
+    void cmdStart_Click() override {}
     void StopChart() override {}
+    void SelectSpecMenu(int32_t) override {}
+    void SetNumChannels(int32_t) override {}
+    void replaySweep(const QByteArray&) override {}
     void setClientsLabel(const QString&) override {}
     void DoPictureSaves() override {}
     bool jisConnected() const override { return false; }
@@ -73,15 +81,17 @@ struct Charts {
         for (std::uint32_t i = 0; i < 256; ++i)
             d.Palette.push_back(i * 0x010203u);
         d.Palette.push_back(0);
-        waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-            run, d, correction, home, settings, prompts, controls, neighbours, neighbours});
+        waterfall = std::make_unique<display::Waterfall>(
+            display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours,
+                                   neighbours, neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
         double now = 45000.0;
-        pipeline = std::make_unique<acquisition::SweepPipeline>(
-            run, options, *waterfall, correction, log, links, [now]() mutable { return now += 1e-5; });
+        pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *waterfall, correction, log,
+                                                                links, links, links,
+                                                                [now]() mutable { return now += 1e-5; });
         for (int s = 0; s < 64; ++s) {
             QByteArray r(run.geometry.SweepBytes, '\0');
             for (int i = 0; i < 2 * kChannels; ++i) {

@@ -19,7 +19,6 @@ using state::UiReplyWait;
 class RunHooks {
 public:
     virtual ~RunHooks() = default;
-    virtual void StopChart() = 0;
     virtual void setSweepTimerEnabled(bool enabled) = 0;
     // Server mode: a status text for every client.
     virtual void SendTextToClients(const QString& text) = 0;
@@ -41,8 +40,6 @@ public:
     virtual void setSliderLimit(int adcMax) = 0;
     // Per-channel display arrays sized to indexes 0..channels, cleared.
     virtual void resizeChannelArrays(int channels) = 0;
-    // Correction arrays checked against the new geometry.
-    virtual void checkCorrection() = 0;
     virtual void showIcomPanel() = 0;
     // Receivers reported to the strip-chart program (1 or 2), when acting as its data source.
     virtual void setStripChartReceivers(int count) = 0;

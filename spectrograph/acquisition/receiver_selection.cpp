@@ -54,8 +54,14 @@ const ReceiverSelection::KindMenu* menuOf(int32_t code) {
 }  // namespace
 
 ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsStore& settings,
-                                     platform::UserPrompts& prompts, SessionLog& log, DisplayHooks& display)
-    : m_run(run), m_settings(settings), m_prompts(prompts), m_log(log), m_display(display) {}
+                                     platform::UserPrompts& prompts, SessionLog& log, DisplayHooks& display,
+                                     state::RunCorrections& corrections)
+    : m_run(run),
+      m_settings(settings),
+      m_prompts(prompts),
+      m_log(log),
+      m_display(display),
+      m_corrections(corrections) {}
 
 void ReceiverSelection::SelectSpecMenu(int32_t kind) {
     m_log.setLastNamedRoutine(QStringLiteral("SelectSpecMenu"));
@@ -176,7 +182,7 @@ void ReceiverSelection::SetNumChannels(int32_t& count) {
     m_display.resizeChannelArrays(m_run.geometry.NumChannels);
     m_display.setSliderLimit(m_run.ADCres);
     if (!m_run.isClientMode() && !m_run.FormLoading)
-        m_display.checkCorrection();
+        m_corrections.checkCorrection();
     m_display.ResetColorOffset(3);
     m_view.numChannelsCaption =
         QStringLiteral("Number of Channels: ") + common::strText(m_run.geometry.NumChannels);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/run_corrections.h"
 
 namespace spectrograph::acquisition {
 
@@ -76,7 +77,6 @@ public:
     virtual void DrawTic() = 0;
     virtual QString bannerInUse(int which) const = 0;
     virtual void setBannerInUse(int which, const QString& text) = 0;
-    virtual void setChannelCount(int32_t channels) = 0;
 };
 
 // The server's clients and the client's server.
@@ -213,28 +213,6 @@ public:
     virtual void stopScheduleTimer() = 0;
 };
 
-// The correction arrays and the normalisation and correction-file switches of the charts.
-class RunCorrections {
-public:
-    virtual ~RunCorrections() = default;
-    virtual bool LoadCorrectionArray(const QString& path) = 0;
-    virtual bool CorrectionLoaded() const = 0;
-    // The correction arrays checked against a new geometry.
-    virtual void checkCorrection() = 0;
-    virtual bool normalizeOn() const = 0;
-    virtual void mnuNormalizeClick() = 0;
-    virtual void mnuUseCorrectionFileClick() = 0;
-};
-
-// The calibration tables: step temperatures and the loaded calibration file.
-class RunCalibration {
-public:
-    virtual ~RunCalibration() = default;
-    // The calibrator's temperature table for a calibration point.
-    virtual void FillCalTemp(double calibrationPointK) = 0;
-    virtual void LoadCalibrationFile(const QString& path) = 0;
-};
-
 // The strip-chart recorder's data source: one value per receiver and sweep.
 class RunStripChart {
 public:
@@ -269,7 +247,7 @@ struct RunNeighbours {
     RunDualControls& dualControls;
     RunInformationStream& informationStream;
     RunPublisher& publisher;
-    RunCorrections& corrections;
+    state::RunCorrections& corrections;
     RunStripChart& stripChart;
     RunMessenger& messenger;
     RunCalibrator& calibrator;

@@ -3,6 +3,7 @@
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/sweep_framer.h"
 #include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
@@ -34,6 +35,7 @@ public:
         ReplyWait& wait;
         SessionLog& log;
         RunHooks& hooks;
+        state::RunCommands& commands;
     };
 
     SerialReceiver(state::RunState& run, SweepRing& ring, platform::SerialPort& msComm1,

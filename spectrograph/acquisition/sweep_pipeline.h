@@ -37,7 +37,7 @@ public:
 
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
                   state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
-                  Now correctedNow);
+                  const RunCalibrator& calibrator, state::RunCommands& commands, Now correctedNow);
 
     void ProcessScan(const QByteArray& record) override;
     void resetPipelineForRun() override;
@@ -92,6 +92,7 @@ private:
     state::CorrectionState& m_correction;
     SessionLog& m_log;
     PipelineLinks& m_links;
+    const RunCalibrator& m_calibrator;
     Now m_now;
     SweepStatistics m_stats;
     std::vector<state::SweepListener*> m_listeners;

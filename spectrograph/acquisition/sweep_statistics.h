@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 
@@ -25,9 +27,6 @@ public:
     virtual void GetSendData(double value, int channel) = 0;
     // frmVoltMeter labels: LBLVoltFreq, LBLVolts, LBLch by index.
     virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
-    // FormCalibrator.StepMarker of the calibrator run in progress.
-    virtual int calibratorStep() const = 0;
-    virtual void StopChart() = 0;
 };
 
 class SweepStatistics {
@@ -37,8 +36,8 @@ public:
     static constexpr std::int32_t kCalCountLimit = 100000;
 
     SweepStatistics(state::RunState& run, state::DisplayState& display, state::CorrectionState& correction,
-                    const state::ShellOptions& options, display::Waterfall& waterfall,
-                    StatisticsLinks& links);
+                    const state::ShellOptions& options, display::Waterfall& waterfall, StatisticsLinks& links,
+                    const RunCalibrator& calibrator, state::RunCommands& commands);
 
     // Sweeps per average column; below 1 is refused.
     bool setBavg(double bavg);
@@ -84,6 +83,8 @@ private:
     const state::ShellOptions& m_options;
     display::Waterfall& m_w;
     StatisticsLinks& m_links;
+    const RunCalibrator& m_calibrator;
+    state::RunCommands& m_commands;
     // This sweep's sums and data-source values.
     std::int64_t m_sum1 = 0, m_sum2 = 0;
     int m_uds1 = 0, m_uds2 = 0;

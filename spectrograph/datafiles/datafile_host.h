@@ -3,6 +3,8 @@
 // and status line, the main window's controls, the clock, the run control, the charts, the
 // annotations, the other files of a run and the network. DataFileHost bundles them.
 
+#include "spectrograph/state/calibration_tables.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 
@@ -72,21 +74,16 @@ public:
     virtual double timeZoneOffsetHours() const = 0;
 };
 
-// The run control: channel count, receiver menus, the replay of one sweep, the correction
-// arrays and the calibration file.
+// The run control's side of a loaded file: the station, the correction arrays and the
+// calibration file in use.
 class DataFileRun {
 public:
     virtual ~DataFileRun() = default;
     // The station the data comes from (option HOME).
     virtual QString HOME() const = 0;
-    virtual void SetNumChannels(state::RunState& run, int32_t count) = 0;
-    virtual void SelectSpecMenu(int32_t kind) = 0;
     virtual state::CorrectionState& correction() = 0;
-    virtual void LoadCalibrationFile(const QString& path) = 0;
     // A file being loaded brings its own calibration or none.
     virtual void clearCalibrationFileLoaded() = 0;
-    // The replayed record goes to slot 0 of the sweep ring and through the per-sweep pipeline.
-    virtual void replaySweep(const QByteArray& record) = 0;
 };
 
 // The charts: banners, colours, the screen buffer, the redraw and the picture files.
@@ -150,10 +147,13 @@ struct DataFileHost {
     DataFileAnnotations& annotations;
     DataFileFiles& files;
     DataFileNetwork& network;
+    state::RunCommands& commands;
+    state::CalibrationTables& calibration;
 
     DataFileHost(state::SessionLog& log_, DataFileWindow& window_, DataFileClock& clock_, DataFileRun& run_,
                  DataFileCharts& charts_, DataFileAnnotations& annotations_, DataFileFiles& files_,
-                 DataFileNetwork& network_)
+                 DataFileNetwork& network_, state::RunCommands& commands_,
+                 state::CalibrationTables& calibration_)
         : log(log_),
           window(window_),
           clock(clock_),
@@ -161,15 +161,18 @@ struct DataFileHost {
           charts(charts_),
           annotations(annotations_),
           files(files_),
-          network(network_) {}
+          network(network_),
+          commands(commands_),
+          calibration(calibration_) {}
 
     // Every neighbour in one object, as the test hosts are.
     template <typename All>
     requires std::derived_from<All, state::SessionLog> && std::derived_from<All, DataFileWindow> &&
         std::derived_from<All, DataFileClock> && std::derived_from<All, DataFileRun> &&
         std::derived_from<All, DataFileCharts> && std::derived_from<All, DataFileAnnotations> &&
-        std::derived_from<All, DataFileFiles> && std::derived_from<All, DataFileNetwork>
-        DataFileHost(All& all) : DataFileHost(all, all, all, all, all, all, all, all) {}
+        std::derived_from<All, DataFileFiles> && std::derived_from<All, DataFileNetwork> &&
+        std::derived_from<All, state::RunCommands> && std::derived_from<All, state::CalibrationTables>
+        DataFileHost(All& all) : DataFileHost(all, all, all, all, all, all, all, all, all, all) {}
 };
 
 }  // namespace spectrograph::datafiles

@@ -63,7 +63,7 @@ QString durationText(double dateValue) {
 
 ChartPointer::ChartPointer(Waterfall& waterfall, state::ShellOptions& options,
                            ChartPointerNeighbours& neighbours, ChartAnnotationCommands& annotations,
-                           const ChartNoiseTemperature& temperature)
+                           const state::CalibrationTables& temperature)
     : m_w(waterfall),
       m_options(options),
       m_n(neighbours),

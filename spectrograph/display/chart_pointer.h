@@ -15,6 +15,7 @@
 
 #include "spectrograph/display/chart_commands.h"
 #include "spectrograph/display/chart_layout.h"
+#include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/click_state.h"
 
 namespace platform {
@@ -73,7 +74,7 @@ public:
     enum class DrawMode { Copy, NotXor, Xor };
 
     ChartPointer(Waterfall& waterfall, state::ShellOptions& options, ChartPointerNeighbours& neighbours,
-                 ChartAnnotationCommands& annotations, const ChartNoiseTemperature& temperature);
+                 ChartAnnotationCommands& annotations, const state::CalibrationTables& temperature);
 
     // Chart coordinates of a widget point (px, py): x the column (one per pixel), y in Hz, row r's
     // top edge at the frequency of the value it shows; in scope view the bottom chart's frequency
@@ -118,7 +119,7 @@ private:
     state::ShellOptions& m_options;
     ChartPointerNeighbours& m_n;
     ChartAnnotationCommands& m_annotations;
-    const ChartNoiseTemperature& m_temperature;
+    const state::CalibrationTables& m_temperature;
     DrawMode m_mode[2] = {DrawMode::Copy, DrawMode::Copy};
     bool m_bandShown = false;  // a top-chart region outline is on the chart
 };

@@ -23,7 +23,10 @@
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_commands.h"
+#include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 
@@ -47,6 +50,10 @@ struct WaterfallDeps {
     ControlModel& controls;
     DisplayNeighbours& neighbours;
     state::SessionLog& log;
+    // The view of the loaded file, the receiver menus and the correction switches.
+    state::ChunkLoader& chunks;
+    state::RunCommands& runCommands;
+    state::RunCorrections& corrections;
 };
 
 class Waterfall {
@@ -136,6 +143,9 @@ public:
     state::DisplayState& state() { return m_d; }
     const QString& home() const { return m_home; }
     DisplayNeighbours& neighbours() { return m_neighbours; }
+    state::ChunkLoader& chunks() { return m_chunks; }
+    state::RunCommands& runCommands() { return m_runCommands; }
+    state::RunCorrections& corrections() { return m_corrections; }
     state::SessionLog& log() { return m_log; }
     platform::SettingsStore& settings() { return m_settings; }
     platform::UserPrompts& prompts() { return m_prompts; }
@@ -169,6 +179,9 @@ private:
     platform::UserPrompts& m_prompts;
     ControlModel& m_controls;
     DisplayNeighbours& m_neighbours;
+    state::ChunkLoader& m_chunks;
+    state::RunCommands& m_runCommands;
+    state::RunCorrections& m_corrections;
     state::SessionLog& m_log;
 
     ChartCanvas m_picSpec, m_picSpec2, m_picAvgTop, m_picAvgBottom, m_picScopeDraw1, m_picScopeDraw2;

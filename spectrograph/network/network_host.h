@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/run_commands.h"
 
 namespace spectrograph::network {
 
@@ -76,8 +77,6 @@ class NetCharts {
 public:
     virtual ~NetCharts() = default;
     virtual void setFrequencyBox(bool high, const QString& mhzText) = 0;
-    virtual void SetNumChannels(int count) = 0;
-    virtual void SelectSpecMenu(int kind) = 0;
     virtual void SetUpCharts() = 0;
     virtual void ShowLowerDisplay() = 0;
     virtual void SetColorOffset(double value, int which) = 0;
@@ -225,6 +224,7 @@ struct NetworkHost {
     NetIcom& icom;
     NetCalibrator& calibrator;
     acquisition::RunButtons& runButtons;
+    state::RunCommands& runCommands;
 };
 
 }  // namespace spectrograph::network

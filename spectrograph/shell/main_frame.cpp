@@ -15,6 +15,8 @@
 #include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
+#include "spectrograph/state/chunk_loader.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -304,7 +306,7 @@ void MainFrame::navigate(FrameKey key, bool shift) {
                left > 0 && perColumn > 0 && ++guard < 10000000)
             left = nearestSweep(static_cast<double>(left) - perColumn);
         display.setLeftSweep(left);
-        files.LoadChunk(left);
+        m_services.chunks.LoadChunk(left);
         display.DrawScrn();
     } else if (key == FrameKey::Left) {
         if (left <= 0)
@@ -312,7 +314,7 @@ void MainFrame::navigate(FrameKey key, bool shift) {
         left = shift ? left - (right - left) : nearestSweep(left - (right - left) / 2.0);
         left = std::max<long>(left, 0);
         display.setLeftSweep(left);
-        files.LoadChunk(left);
+        m_services.chunks.LoadChunk(left);
         display.DrawScrn();
     }
 }
@@ -360,7 +362,7 @@ void MainFrame::shutdown() {
     }
     m_services.publisher.release();
     if (m_services.run.Scanning)
-        m_services.acquisition.StopChart();
+        m_services.runCommands.StopChart();
     if (m_services.run.isServerMode() && net.NumClients() > 0)
         net.disconnectServerSockets(m_options.MaxClients);
     m_services.run.EscPressed = true;

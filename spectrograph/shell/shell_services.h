@@ -10,8 +10,12 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::state {
+class CalibrationTables;
+class ChunkLoader;
+class RunCommands;
+class RunCorrections;
 struct RunState;
-}
+}  // namespace spectrograph::state
 namespace spectrograph::display {
 class DisplayServices;
 }
@@ -49,6 +53,12 @@ struct ShellServices {
     std::function<void(int)> checkForNews;
     // Shows the strip-chart data-source window without blocking; empty shows none.
     std::function<void()> showUDSForm;
+    // The run control's commands, the correction arrays, the calibration tables and the view of
+    // the loaded file.
+    state::RunCommands& runCommands;
+    state::RunCorrections& corrections;
+    state::CalibrationTables& calibration;
+    state::ChunkLoader& chunks;
 };
 
 }  // namespace spectrograph::shell

@@ -245,7 +245,6 @@ private:
     void buildDataFiles();
     void buildExports();
     void buildNetwork();
-    void datafileServicesLoadChunk(long firstSweep);
 
     CoreServices m_s;
     state::DisplayState m_display;

@@ -116,18 +116,8 @@ class FileRunImpl final : public datafiles::DataFileRun {
 public:
     explicit FileRunImpl(SpectrographCore& core) : c(core) {}
     QString HOME() const override { return c.services().options.HOME; }
-    void SetNumChannels(state::RunState& run, int32_t count) override {
-        (void)run;
-        c.selection().SetNumChannels(count);
-    }
-    void SelectSpecMenu(int32_t kind) override { c.selection().SelectSpecMenu(kind); }
     state::CorrectionState& correction() override { return c.services().run.correction; }
-    void LoadCalibrationFile(const QString& path) override { c.corrections().LoadCalibrationFile(path); }
     void clearCalibrationFileLoaded() override { c.corrections().clearCalibrationFileLoaded(); }
-    void replaySweep(const QByteArray& record) override {
-        c.ring().putReplayRecord(record);
-        c.processScan(c.ring().currentRecord());
-    }
     SpectrographCore& c;
 };
 
@@ -239,7 +229,6 @@ class DatafileServicesImpl final : public datafiles::DatafileServices {
 public:
     explicit DatafileServicesImpl(SpectrographCore& core) : c(core) {}
     void LoadData(const QString& path) override { (void)c.loadDataFile(path); }
-    void LoadChunk(long firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
     QString NameDataFile(const QString& name, const QString& extension) override {
         QString n = name;
         return c.names().NameDataFile(n, extension);
@@ -257,6 +246,14 @@ public:
     SpectrographCore& c;
 };
 
+// The loaded file's view for the parts built before the loader (charts, correction controls).
+class ChunkLoaderLink final : public state::ChunkLoader {
+public:
+    explicit ChunkLoaderLink(SpectrographCore& core) : c(core) {}
+    void LoadChunk(int64_t firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
+    SpectrographCore& c;
+};
+
 }  // namespace
 
 struct DataFileAdapters::Parts {
@@ -270,7 +267,9 @@ struct DataFileAdapters::Parts {
           fileNetwork(core),
           csvHost(core),
           hvdHost(core),
-          datafileServices(core) {}
+          datafileServices(core),
+          chunks(core),
+          core(core) {}
     FileWindowImpl fileWindow;
     FileClockImpl fileClock;
     FileRunImpl fileRun;
@@ -281,6 +280,8 @@ struct DataFileAdapters::Parts {
     CsvHostImpl csvHost;
     HvdHostImpl hvdHost;
     DatafileServicesImpl datafileServices;
+    ChunkLoaderLink chunks;
+    SpectrographCore& core;
 };
 
 DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
@@ -288,8 +289,16 @@ DataFileAdapters::~DataFileAdapters() = default;
 
 datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log) {
     Parts& p = *m_parts;
-    return datafiles::DataFileHost{log,          p.fileWindow,      p.fileClock, p.fileRun,
-                                   p.fileCharts, p.fileAnnotations, p.fileFiles, p.fileNetwork};
+    return datafiles::DataFileHost{log,
+                                   p.fileWindow,
+                                   p.fileClock,
+                                   p.fileRun,
+                                   p.fileCharts,
+                                   p.fileAnnotations,
+                                   p.fileFiles,
+                                   p.fileNetwork,
+                                   p.core.runController(),
+                                   p.core.corrections()};
 }
 
 datafiles::CsvExportHost& DataFileAdapters::csvHost() {
@@ -300,6 +309,10 @@ datafiles::HvdExportHost& DataFileAdapters::hvdHost() {
 }
 datafiles::DatafileServices& DataFileAdapters::services() {
     return m_parts->datafileServices;
+}
+
+state::ChunkLoader& DataFileAdapters::chunks() {
+    return m_parts->chunks;
 }
 
 }  // namespace spectrograph::shell

@@ -105,11 +105,6 @@ public:
     void setFrequencyBox(bool high, const QString& mhzText) override {
         c.setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, mhzText);
     }
-    void SetNumChannels(int count) override {
-        int32_t n = count;
-        c.selection().SetNumChannels(n);
-    }
-    void SelectSpecMenu(int kind) override { c.selection().SelectSpecMenu(kind); }
     bool ChartHasData() const override { return c.display().ChartHasData; }
     void setChartHasData(bool on) override { c.display().ChartHasData = on; }
     void setMovieMode(bool on) override { c.display().MovieMode = on; }
@@ -285,21 +280,6 @@ public:
 class NetRunControl final : public network::RunControl {
 public:
     explicit NetRunControl(SpectrographCore& core) : c(core) {}
-    void cmdStartClick() override {
-        takeRemoteSaveRequest();
-        c.runController().cmdStart_Click();
-    }
-    void StopChart() override {
-        takeRemoteSaveRequest();
-        c.runController().StopChart();
-    }
-    // A client's start or stop asks for the save without a dialog; the save clears it.
-    void takeRemoteSaveRequest() {
-        if (!c.net().RemoteSaveRequest)
-            return;
-        c.net().RemoteSaveRequest = false;
-        c.save().RemoteSaveRequest = true;
-    }
     void InitScanning() override {
         c.ring().InitByteBuffers();
         clearChartPictures(c);

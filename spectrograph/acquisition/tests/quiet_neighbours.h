@@ -19,7 +19,7 @@ class QuietNeighbours : public RunWindow,
                         public RunDualControls,
                         public RunInformationStream,
                         public RunPublisher,
-                        public RunCorrections,
+                        public state::RunCorrections,
                         public RunStripChart,
                         public RunMessenger,
                         public RunCalibrator,
@@ -71,7 +71,6 @@ public:
     void DrawTic() override {}
     QString bannerInUse(int) const override { return {}; }
     void setBannerInUse(int, const QString&) override {}
-    void setChannelCount(int32_t) override {}
 
     void CountClients() override {}
     int NumClients() const override { return 0; }

@@ -35,7 +35,7 @@ TEST(ReceiverPanel, ReadInputShowsTheResultAndClientModeAsksTheServer) {
     auto port2 = platform::makeSerialPort(&settings, QStringLiteral("Zidizedaduve"));
     run.ComPort2 = 0;  // no device: the query gets no reply
     SerialReceiver receiver(run, ring, *port1, *port2,
-                            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks});
+                            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks, hooks});
     ReceiverPanel panel(receiver);
 
     for (const char* name : {"txtDDSFreq", "cmdSetDDStoF", "cmdResetDDS", "cmdReadInput", "LBLiNPUT"})
@@ -72,7 +72,7 @@ TEST(ReceiverPanel, SetDdsFreqTunesToTheLeadingNumberOfTheBox) {
     run.ComPort2 = 5;
     run.SpecBaud = QStringLiteral("57600");
     SerialReceiver receiver(run, ring, *port1, *port2,
-                            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks});
+                            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks, hooks});
     ReceiverPanel panel(receiver);
     testsupport::ReceiverSimulator simulator(pair.farEnd(), true);
     ASSERT_TRUE(simulator.isOpen());

@@ -34,7 +34,7 @@ protected:
     platform::fakes::ScriptedPrompts prompts;
     RecordingLog log;
     QuietDisplayHooks display;
-    ReceiverSelection selection{run, settings, prompts, log, display};
+    ReceiverSelection selection{run, settings, prompts, log, display, display};
 
     QString stored(const char* key) const {
         return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key));
@@ -154,7 +154,7 @@ TEST_F(SelectionTest, OverrideKeepsAdcAndClientModeSavesNothing) {
     EXPECT_EQ(selection.view().slider1Max, 1000);
 
     platform::fakes::MemorySettingsStore fresh;
-    ReceiverSelection client(run, fresh, prompts, log, display);
+    ReceiverSelection client(run, fresh, prompts, log, display, display);
     run.OpMode = 2;
     run.DualSpecFile = true;
     client.SelectSpecMenu(1);
@@ -243,7 +243,7 @@ TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << (c.dualBridge ? " dual bridge" : ""));
         run = RunState();
-        ReceiverSelection fresh{run, settings, prompts, log, display};
+        ReceiverSelection fresh{run, settings, prompts, log, display, display};
         run.NetworkRcvrIsDual = c.dualBridge;
         run.DualSpecFile = c.dualBridge;
         fresh.SelectSpecMenu(c.kind);
@@ -269,7 +269,7 @@ TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     for (const int32_t kind : {3, 4, -1, 42}) {
         SCOPED_TRACE(kind);
         run = RunState();
-        ReceiverSelection fresh{run, settings, prompts, log, display};
+        ReceiverSelection fresh{run, settings, prompts, log, display, display};
         const qsizetype logged = log.lines.size();
         fresh.SelectSpecMenu(kind);
         EXPECT_EQ(fresh.view().checkedKind, -1);

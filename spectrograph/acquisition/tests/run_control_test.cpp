@@ -97,7 +97,7 @@ protected:
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     QuietDisplayHooks displayHooks;
-    ReceiverSelection selection{run, settings, prompts, log, displayHooks};
+    ReceiverSelection selection{run, settings, prompts, log, displayHooks, displayHooks};
     RecordingNeighbours neighbours{display};
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;
@@ -119,8 +119,9 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
     useKind(0);
     auto msComm1 = platform::makeSerialPort(&settings, kApp);
     auto msComm2 = platform::makeSerialPort(&settings, kApp);
-    SerialReceiver serial(run, ring, *msComm1, *msComm2,
-                          SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks()});
+    SerialReceiver serial(
+        run, ring, *msComm1, *msComm2,
+        SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks(), *controller});
     controller->setSerialReceiver(&serial);
     testsupport::ReceiverSimulator simulator(pair->farEnd(), false);
     ASSERT_TRUE(simulator.isOpen());
@@ -254,7 +255,7 @@ TEST_F(RunControlTest, BridgeConnectionFailuresAndThePortDefault) {
         build(clock, wait);
         platform::fakes::FakeTcpSocket socket;
         socket.autoConnect = c.connects;
-        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), socket);
+        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *controller, socket);
         controller->setBridgeReceiver(&bridge);
         controller->RCVRremoteport = 0;
         useKind(7);
@@ -293,7 +294,7 @@ TEST_F(RunControlTest, StoredBridgePortIsA16BitNumber) {
         build(clock, wait);
         EXPECT_EQ(controller->RCVRremoteport, c.read);
         platform::fakes::FakeTcpSocket socket;
-        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), socket);
+        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *controller, socket);
         controller->setBridgeReceiver(&bridge);
         useKind(7);
         controller->cmdStart_Click();
@@ -308,7 +309,7 @@ TEST_F(RunControlTest, SdrPlayBridgeIsStartedWithAnArgumentList) {
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
     platform::fakes::FakeTcpSocket socket;
-    BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), socket);
+    BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *controller, socket);
     controller->setBridgeReceiver(&bridge);
     controller->SDRPlayConfigFile = QStringLiteral("/home/obs/My Radio; rm -rf.config");
     useKind(10);
@@ -332,7 +333,7 @@ TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves) {
     PumpingWait wait;
     build(clock, wait);
     auto socket = platform::makeTcpSocket();
-    BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *socket);
+    BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *controller, *socket);
     controller->setBridgeReceiver(&bridge);
     support::BridgePeer peer("F 100000000|S 2048000|O 0|C 256|");
     ASSERT_TRUE(peer.isListening());
@@ -365,8 +366,9 @@ TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort) {
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
     platform::fakes::FakeSerialPort sComm, msComm;
-    SerialReceiver serial(run, ring, sComm, msComm,
-                          SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks()});
+    SerialReceiver serial(
+        run, ring, sComm, msComm,
+        SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks(), *controller});
     controller->setSerialReceiver(&serial);
     struct Case {
         const char* what;

@@ -44,7 +44,7 @@ protected:
         ring.InitByteBuffers();
         receiver = std::make_unique<SerialReceiver>(
             run, ring, *msComm1, *msComm2,
-            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks});
+            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks, hooks});
     }
 
     // A new pair for the port, so no byte of an earlier case still in flight reaches the next one.
@@ -175,7 +175,7 @@ TEST_F(SerialReceiverTest, InputQueryWithoutReplyOrWithEscape) {
     for (const Case& c : cases) {
         InstantWait instant(c.end);
         SerialReceiver quick(run, ring, *msComm1, *msComm2,
-                             SerialReceiver::Services{settings, clock, prompts, instant, log, hooks});
+                             SerialReceiver::Services{settings, clock, prompts, instant, log, hooks, hooks});
         useKind(6, 200, true);
         simulator->setInputReply(0);
         EXPECT_EQ(quick.FS200_GetInput(), QString());

@@ -40,7 +40,7 @@ public:
     QList<int> counts;
 };
 
-class RecordingLinks : public PipelineLinks {
+class RecordingLinks : public PipelineLinks, public RunCalibrator, public state::RunCommands {
 public:
     void DoPictureSaves() override { ++pictureSaves; }
     bool jisConnected() const override { return jisUp; }
@@ -50,7 +50,13 @@ public:
     void setClientsLabel(const QString&) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
+    void cancelCalibration() override {}
+    void armDelayedCalibration() override {}
+    void cmdStart_Click() override {}
     void StopChart() override {}
+    void SelectSpecMenu(int32_t) override {}
+    void SetNumChannels(int32_t) override {}
+    void replaySweep(const QByteArray&) override {}
     QList<QByteArray> jisWrites;
     QList<QPair<double, int>> uds;
     bool jisUp = false;
@@ -89,14 +95,15 @@ struct PipelineFixture {
         for (std::uint32_t i = 0; i < 256; ++i)
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
-        waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-            run, d, correction, home, settings, prompts, controls, neighbours, neighbours});
+        waterfall = std::make_unique<display::Waterfall>(
+            display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours,
+                                   neighbours, neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
-        pipeline = std::make_unique<SweepPipeline>(run, options, *waterfall, correction, log, links,
-                                                   [this] { return now += 1e-5; });
+        pipeline = std::make_unique<SweepPipeline>(run, options, *waterfall, correction, log, links, links,
+                                                   links, [this] { return now += 1e-5; });
         pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }

@@ -2,6 +2,8 @@
 // Recording stand-ins for the shell's log and the run control.
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/state/run_commands.h"
+#include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QCoreApplication>
@@ -37,7 +39,7 @@ public:
 };
 
 // StopChart as the run control does it: clears Scanning.
-class RecordingHooks : public RunHooks {
+class RecordingHooks : public RunHooks, public state::RunCommands {
 public:
     explicit RecordingHooks(state::RunState& run) : m_run(run) {}
     void StopChart() override {
@@ -47,6 +49,10 @@ public:
     void setSweepTimerEnabled(bool enabled) override { sweepTimer = enabled; }
     void SendTextToClients(const QString& text) override { clientTexts << text; }
     bool queryServerInput() override { return false; }
+    void cmdStart_Click() override {}
+    void SelectSpecMenu(int32_t) override {}
+    void SetNumChannels(int32_t) override {}
+    void replaySweep(const QByteArray&) override {}
 
     int stops = 0;
     bool sweepTimer = false;
@@ -56,8 +62,8 @@ private:
     state::RunState& m_run;
 };
 
-// The charts and panels a receiver change reaches, all absent.
-class QuietDisplayHooks : public DisplayHooks {
+// The charts, panels and correction arrays a receiver change reaches, all absent.
+class QuietDisplayHooks : public DisplayHooks, public state::RunCorrections {
 public:
     void ResetColorOffset(int) override {}
     void SetUpCharts() override {}
@@ -71,6 +77,11 @@ public:
     void showIcomPanel() override {}
     void setStripChartReceivers(int) override {}
     double colorGain() const override { return 1.0; }
+    bool LoadCorrectionArray(const QString&) override { return false; }
+    bool CorrectionLoaded() const override { return false; }
+    bool normalizeOn() const override { return false; }
+    void mnuNormalizeClick() override {}
+    void mnuUseCorrectionFileClick() override {}
 };
 
 // Lets events run until the condition holds or the time is up.

@@ -18,13 +18,14 @@ class QuietHost : public NetWindow,
                   public NetPictures,
                   public NetAnnotations,
                   public NetIcom,
-                  public NetCalibrator {
+                  public NetCalibrator,
+                  public state::RunCommands {
 public:
     acquisition::RunButtons runButtons;
 
     NetworkHost refs() {
-        return NetworkHost{*this, *this, *this, *this, *this, *this,     *this,
-                           *this, *this, *this, *this, *this, runButtons};
+        return NetworkHost{*this, *this, *this, *this, *this, *this,      *this,
+                           *this, *this, *this, *this, *this, runButtons, *this};
     }
 
     void setVisible(ControlId, bool) override {}
@@ -40,8 +41,11 @@ public:
     void showClientList(const QString&) override {}
 
     void setFrequencyBox(bool, const QString&) override {}
-    void SetNumChannels(int) override {}
-    void SelectSpecMenu(int) override {}
+    void SetNumChannels(int32_t) override {}
+    void SelectSpecMenu(int32_t) override {}
+    void cmdStart_Click() override {}
+    void StopChart() override {}
+    void replaySweep(const QByteArray&) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
     void SetColorOffset(double, int) override {}

@@ -46,7 +46,9 @@ struct ShellHarness {
                            display,     datafiles,
                            network,     publisher,
                            instruments, {},
-                           {},          [this] { journal.add(QStringLiteral("showUDSForm")); }};
+                           {},          [this] { journal.add(QStringLiteral("showUDSForm")); },
+                           acquisition, acquisition,
+                           acquisition, datafiles};
 
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 

@@ -31,7 +31,7 @@ class SpectrographCore;
 struct ChartOwners {
     display::ChartAnnotationCommands& annotations;
     display::ChartNormalisationCommands& normalisation;
-    const display::ChartNoiseTemperature& temperature;
+    const state::CalibrationTables& temperature;
     display::ChartLinkCommands& links;
     network::NetIcom& icom;  // Tune8500Once
     // The strip-chart messenger link (SocketMsg): connected, and a text written to it.
