@@ -19,6 +19,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/datafiles/web_image_index.h"
@@ -493,7 +494,11 @@ shell::ShellServices shellServices(Program& p) {
                                 p.core.waterfall(),
                                 p.core.waterfall(),
                                 p.core.colours(),
-                                p.core.pictures()};
+                                p.core.pictures(),
+                                p.core.runController(),
+                                p.core.corrections(),
+                                p.core.corrections(),
+                                p.core.spsFile()};
 }
 
 void afterStart(Program& p) {

@@ -34,13 +34,21 @@ constexpr int kColumns = 1200;
 class QuietLinks final : public acquisition::PipelineLinks,
                          public state::InformationStream,
                          public acquisition::RunStripChart,
-                         public state::PictureSaves {
+                         public state::PictureSaves,
+                         public acquisition::RunCalibrator,
+                         public state::RunCommands {
 public:
     void GetSendData(double, int) override {}
     void setStripChartReceivers(int) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
+    void cancelCalibration() override {}
+    void armDelayedCalibration() override {}
+    void cmdStart_Click() override {}
     void StopChart() override {}
+    void SelectSpecMenu(int32_t) override {}
+    void SetNumChannels(int32_t) override {}
+    void replaySweep(const QByteArray&) override {}
     void setClientsLabel(const QString&) override {}
     void DoPictureSaves() override {}
     void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
@@ -84,15 +92,15 @@ struct Charts {
         d.Palette.push_back(0);
         waterfall = std::make_unique<display::Waterfall>(
             display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours,
-                                   neighbours, neighbours, neighbours});
+                                   neighbours, neighbours, neighbours, neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
         double now = 45000.0;
         pipeline = std::make_unique<acquisition::SweepPipeline>(
-            run, options, *waterfall, correction, log, links, [now]() mutable { return now += 1e-5; }, links,
-            links, links);
+            run, options, *waterfall, correction, log, links, links, links,
+            [now]() mutable { return now += 1e-5; }, links, links, links);
         for (int s = 0; s < 64; ++s) {
             QByteArray r(run.geometry.SweepBytes, '\0');
             for (int i = 0; i < 2 * kChannels; ++i) {

@@ -13,6 +13,7 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/run_control.h"
+#include "spectrograph/state/file_header.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -56,8 +57,6 @@ constexpr int kClients = 100;
 class BenchRunControl final : public network::RunControl {
 public:
     explicit BenchRunControl(state::RunState& run) : m_run(run) {}
-    void cmdStartClick() override { m_run.Scanning = true; }
-    void StopChart() override { m_run.Scanning = false; }
     void InitScanning() override { m_run.Scanning = true; }
     void drainSweeps() override {}
 
@@ -70,6 +69,7 @@ struct ServerParts {
     state::RunState run;
     state::ShellOptions options;
     state::NetworkState net;
+    state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::SystemClock clock;
     acquisition::testing::QuietLog log;
@@ -88,7 +88,7 @@ struct ServerParts {
         options.LocalIP = QStringLiteral("127.0.0.1");
         server = std::make_unique<network::NetServer>(
             network::NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
-                                         [] { return platform::makeTcpListener(); }, waiter});
+                                         [] { return platform::makeTcpListener(); }, waiter, save});
         server->setMaxQueuedBytes(maxQueuedBytes);
         server->startListening();
     }

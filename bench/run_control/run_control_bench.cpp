@@ -62,7 +62,7 @@ void BM_BridgeFramesFromReads(benchmark::State& state) {
     SweepRing ring(run, log);
     RunTrace trace;
     platform::fakes::FakeTcpSocket socket;
-    BridgeReceiver reader(run, ring, trace, log, hooks, socket);
+    BridgeReceiver reader(run, ring, trace, log, hooks, hooks, socket);
     reader.setHeaderPending(true);
     reader.feed(QByteArrayView("F 100000000|S 2048000|C 512|"));
     QByteArray stream;

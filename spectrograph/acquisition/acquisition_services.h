@@ -19,7 +19,6 @@ using state::UiReplyWait;
 class RunHooks {
 public:
     virtual ~RunHooks() = default;
-    virtual void StopChart() = 0;
     virtual void setSweepTimerEnabled(bool enabled) = 0;
     // Client mode: asks the server for the receiver's input state; false when not connected.
     virtual bool queryServerInput() = 0;
@@ -35,8 +34,6 @@ public:
     virtual void setSliderLimit(int adcMax) = 0;
     // Per-channel display arrays sized to indexes 0..channels, cleared.
     virtual void resizeChannelArrays(int channels) = 0;
-    // Correction arrays checked against the new geometry.
-    virtual void checkCorrection() = 0;
     virtual double colorGain() const = 0;
 };
 

@@ -162,13 +162,15 @@ BridgeHeaderScan scanBridgeHeader(QByteArrayView bytes) {
 }
 
 BridgeReceiver::BridgeReceiver(state::RunState& run, SweepRing& ring, RunTrace& trace, SessionLog& log,
-                               RunHooks& hooks, platform::TcpSocket& socket, QObject* parent)
+                               RunHooks& hooks, state::RunCommands& commands, platform::TcpSocket& socket,
+                               QObject* parent)
     : QObject(parent),
       m_run(run),
       m_ring(ring),
       m_trace(trace),
       m_log(log),
       m_hooks(hooks),
+      m_commands(commands),
       m_socket(socket) {
     connect(&m_socket, &platform::TcpSocket::connected, this, &BridgeReceiver::onConnected);
     connect(&m_socket, &platform::TcpSocket::dataArrived, this, &BridgeReceiver::onDataArrived);
@@ -211,7 +213,7 @@ void BridgeReceiver::onDisconnected() {
         return;
     if (m_run.Scanning && !m_run.Stopping) {
         m_log.AddtoLog(QStringLiteral("Connection to radio lost."));
-        m_hooks.StopChart();
+        m_commands.StopChart();
     }
 }
 

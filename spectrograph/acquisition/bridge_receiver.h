@@ -7,6 +7,7 @@
 #include "common/result.h"
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/sweep_framer.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
@@ -70,7 +71,7 @@ public:
     static constexpr qsizetype kMaxHeaderBytes = 8192;
 
     BridgeReceiver(state::RunState& run, SweepRing& ring, RunTrace& trace, SessionLog& log, RunHooks& hooks,
-                   platform::TcpSocket& socket, QObject* parent = nullptr);
+                   state::RunCommands& commands, platform::TcpSocket& socket, QObject* parent = nullptr);
 
     platform::TcpSocket& socket() const { return m_socket; }
 
@@ -109,6 +110,7 @@ private:
     RunTrace& m_trace;
     SessionLog& m_log;
     RunHooks& m_hooks;
+    state::RunCommands& m_commands;
     platform::TcpSocket& m_socket;
     SweepFramer m_framer;
     QByteArray m_headerBytes;

@@ -435,7 +435,7 @@ void CorrectionControls::mnuSaveCalibrationFile_Click() {
     run.CollectingSeed = true;
     m_s.statistics.SeedCount = 0;
     if (!run.Scanning) {
-        m_s.links.cmdStart_Click();
+        m_s.commands.cmdStart_Click();
     } else {
         // Joining a run: the seed covers the sweeps from now on.
         c.resize(run.geometry.NumChannels);
@@ -499,7 +499,7 @@ void CorrectionControls::mnuSaveSeedFromView_Click() {
     (void)m_s.links.readLoadedSweeps(first, count, [&](const QByteArray& record) {
         if (++done == count)
             m_s.statistics.SeedEndTime = m_s.links.utNow() - kFiveDays;
-        m_s.links.replaySweep(record);
+        m_s.commands.replaySweep(record);
     });
     if (run.CollectingSeed)
         divideSeed();
@@ -509,7 +509,7 @@ void CorrectionControls::mnuSaveSeedFromView_Click() {
     m_s.shell.MovieSpeed = movieSpeed;
     d.MovieMode = false;
     // The view the pipeline scrolled is shown again.
-    m_s.links.LoadChunk(d.LeftSweep);
+    m_s.chunks.LoadChunk(d.LeftSweep);
     m_s.waterfall.DrawScrn();
     if (m_s.statistics.SeedCount <= 0) {
         m_s.log.setStatusText(QStringLiteral("Finished Processing Seed Array"));

@@ -14,8 +14,12 @@
 #include "spectrograph/acquisition/correction_files.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/display/chart_commands.h"
+#include "spectrograph/state/calibration_tables.h"
+#include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_commands.h"
+#include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -45,18 +49,12 @@ public:
     virtual void setCaption(ControlId name, const QString& caption) = 0;
     // A label's background: an RGB colour, or the window's own (none).
     virtual void setBackground(ControlId name, std::optional<std::uint32_t> rgb) = 0;
-    // The click handler of cmdStart.
-    virtual void cmdStart_Click() = 0;
     // Keeps window events running while the condition holds.
     virtual void waitWhile(const std::function<bool()>& condition) = 0;
-    // A view of the loaded file from that sweep, into the screen buffer.
-    virtual void LoadChunk(long firstSweep) = 0;
     // Hands on the records of sweeps first .. first + count - 1 of the loaded data file;
     // false when they cannot be read.
     virtual bool readLoadedSweeps(std::int64_t first, std::int64_t count,
                                   const std::function<void(const QByteArray&)>& each) = 0;
-    // One record through slot 0 of the sweep ring and the per-sweep pipeline.
-    virtual void replaySweep(const QByteArray& record) = 0;
     // UT now as a date value.
     virtual double utNow() const = 0;
     // The live sweep file's path (empty when none).
@@ -86,12 +84,13 @@ struct CorrectionServices {
     CorrectionLinks& links;
     CalibratorView& calibrator;
     state::SessionLog& log;
+    state::RunCommands& commands;
+    state::ChunkLoader& chunks;
 };
 
-class CorrectionControls final : public RunCorrections,
-                                 public RunCalibration,
-                                 public display::ChartNormalisationCommands,
-                                 public display::ChartNoiseTemperature {
+class CorrectionControls final : public state::RunCorrections,
+                                 public state::CalibrationTables,
+                                 public display::ChartNormalisationCommands {
 public:
     explicit CorrectionControls(CorrectionServices services);
 

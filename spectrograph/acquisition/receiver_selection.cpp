@@ -56,7 +56,8 @@ const ReceiverSelection::KindMenu* menuOf(int32_t code) {
 ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsStore& settings,
                                      platform::UserPrompts& prompts, SessionLog& log, DisplayHooks& display,
                                      RunStripChart& stripChart, state::IcomRadio& icom,
-                                     state::ChartSetUp& charts, state::ChartColours& colours)
+                                     state::ChartSetUp& charts, state::ChartColours& colours,
+                                     state::RunCorrections& corrections)
     : m_run(run),
       m_settings(settings),
       m_prompts(prompts),
@@ -65,7 +66,8 @@ ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsSto
       m_stripChart(stripChart),
       m_icom(icom),
       m_charts(charts),
-      m_colours(colours) {}
+      m_colours(colours),
+      m_corrections(corrections) {}
 
 void ReceiverSelection::SelectSpecMenu(int32_t kind) {
     m_log.setLastNamedRoutine(QStringLiteral("SelectSpecMenu"));
@@ -186,7 +188,7 @@ void ReceiverSelection::SetNumChannels(int32_t& count) {
     m_display.resizeChannelArrays(m_run.geometry.NumChannels);
     m_display.setSliderLimit(m_run.ADCres);
     if (!m_run.isClientMode() && !m_run.FormLoading)
-        m_display.checkCorrection();
+        m_corrections.checkCorrection();
     m_colours.ResetColorOffset(3);
     m_view.numChannelsCaption =
         QStringLiteral("Number of Channels: ") + common::strText(m_run.geometry.NumChannels);

@@ -5,6 +5,7 @@
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/icom_radio.h"
+#include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QString>
@@ -53,7 +54,8 @@ class ReceiverSelection {
 public:
     ReceiverSelection(state::RunState& run, platform::SettingsStore& settings, platform::UserPrompts& prompts,
                       SessionLog& log, DisplayHooks& display, RunStripChart& stripChart,
-                      state::IcomRadio& icom, state::ChartSetUp& charts, state::ChartColours& colours);
+                      state::IcomRadio& icom, state::ChartSetUp& charts, state::ChartColours& colours,
+                      state::RunCorrections& corrections);
 
     // Applies a stored kind code (from the options, a file or the server) to the menus and the run.
     void SelectSpecMenu(int32_t kind);
@@ -118,6 +120,7 @@ private:
     state::IcomRadio& m_icom;
     state::ChartSetUp& m_charts;
     state::ChartColours& m_colours;
+    state::RunCorrections& m_corrections;
     ReceiverMenuView m_view;
     QString m_sdrPlayConfigFile;
     bool m_actAsStripChartSource = false;

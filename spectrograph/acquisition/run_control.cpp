@@ -47,7 +47,6 @@ QString modeName(state::OperatingMode mode) {
 class RunController::Hooks final : public RunHooks {
 public:
     explicit Hooks(RunController& owner) : m_owner(owner) {}
-    void StopChart() override { m_owner.StopChart(); }
     void setSweepTimerEnabled(bool enabled) override {
         if (m_owner.m_timer)
             m_owner.m_timer->setEnabled(enabled);
@@ -377,7 +376,6 @@ void RunController::applyBridgeHeader(const BridgeHeader& header) {
     n.window.setFrequencyBoxText(false, header.lowFText());
     int32_t channels = header.channels;
     m_selection.SetNumChannels(channels);
-    n.charts.setChannelCount(channels);
 }
 
 void RunController::completeStart() {
@@ -471,6 +469,19 @@ void RunController::stopHalf() {
     m_run.ScheduleState = 0;
     m_s.neighbours.schedules.stopScheduleTimer();
     setStartButton(cmdStartCaption(), true);
+}
+
+void RunController::SelectSpecMenu(int32_t kind) {
+    m_selection.SelectSpecMenu(kind);
+}
+
+void RunController::SetNumChannels(int32_t count) {
+    m_selection.SetNumChannels(count);
+}
+
+void RunController::replaySweep(const QByteArray& record) {
+    m_ring.putReplayRecord(record);
+    m_s.neighbours.pipeline.ProcessScan(m_ring.currentRecord());
 }
 
 void RunController::StopChart() {

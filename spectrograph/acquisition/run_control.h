@@ -8,6 +8,7 @@
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -36,7 +37,7 @@ class SerialReceiver;
 class SweepRing;
 struct BridgeHeader;
 
-class RunController : public QObject {
+class RunController final : public QObject, public state::RunCommands {
     Q_OBJECT
 public:
     struct Services {
@@ -62,11 +63,14 @@ public:
     void setBridgeReceiver(BridgeReceiver* bridge);
 
     // The Start/Stop button: its caption decides which half runs.
-    void cmdStart_Click();
+    void cmdStart_Click() override;
     // Prepares the charts and run state for a new run; true on success.
     bool InitScanning();
     // Ends the run (callable whether or not a run is in progress; not re-entered while it runs).
-    void StopChart();
+    void StopChart() override;
+    void SelectSpecMenu(int32_t kind) override;
+    void SetNumChannels(int32_t count) override;
+    void replaySweep(const QByteArray& record) override;
     // Menu "Start Trace File".
     void mnuStartTrace_Click();
 

@@ -18,6 +18,7 @@
 #include "spectrograph/state/messenger.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
+#include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/server_link.h"
 
 namespace spectrograph::acquisition {
@@ -86,7 +87,6 @@ public:
     virtual void DrawTic() = 0;
     virtual QString bannerInUse(int which) const = 0;
     virtual void setBannerInUse(int which, const QString& text) = 0;
-    virtual void setChannelCount(int32_t channels) = 0;
 };
 
 // The server's clients and the client's server.
@@ -150,28 +150,6 @@ public:
     virtual void stopScheduleTimer() = 0;
 };
 
-// The correction arrays and the normalisation and correction-file switches of the charts.
-class RunCorrections {
-public:
-    virtual ~RunCorrections() = default;
-    virtual bool LoadCorrectionArray(const QString& path) = 0;
-    virtual bool CorrectionLoaded() const = 0;
-    // The correction arrays checked against a new geometry.
-    virtual void checkCorrection() = 0;
-    virtual bool normalizeOn() const = 0;
-    virtual void mnuNormalizeClick() = 0;
-    virtual void mnuUseCorrectionFileClick() = 0;
-};
-
-// The calibration tables: step temperatures and the loaded calibration file.
-class RunCalibration {
-public:
-    virtual ~RunCalibration() = default;
-    // The calibrator's temperature table for a calibration point.
-    virtual void FillCalTemp(double calibrationPointK) = 0;
-    virtual void LoadCalibrationFile(const QString& path) = 0;
-};
-
 // Everything run control reaches, by concern.
 struct RunNeighbours {
     RunWindow& window;
@@ -186,7 +164,7 @@ struct RunNeighbours {
     RunDualControls& dualControls;
     state::InformationStream& informationStream;
     state::Publisher& publisher;
-    RunCorrections& corrections;
+    state::RunCorrections& corrections;
     RunStripChart& stripChart;
     state::Messenger& messenger;
     RunCalibrator& calibrator;

@@ -119,7 +119,7 @@ QString SerialReceiver::FS200_GetInput() {
 
 std::optional<uint32_t> SerialReceiver::stopAndTuningWord(double frequencyMHz) {
     if (m_run.Scanning)
-        m_services.hooks.StopChart();
+        m_services.commands.StopChart();
     const auto word = fs200::tuningWord(frequencyMHz);
     if (!word) {
         m_services.log.AddtoLog(word.errorText());
@@ -416,7 +416,7 @@ void SerialReceiver::onPortError(platform::SerialPort* source, const QString& de
     m_services.log.setStatusText(text);
     m_services.log.AddtoLog(text);
     if (m_run.Scanning)
-        m_services.hooks.StopChart();
+        m_services.commands.StopChart();
 }
 
 }  // namespace spectrograph::acquisition

@@ -4,6 +4,7 @@
 #include "spectrograph/acquisition/sweep_framer.h"
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/state/client_link.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
@@ -37,6 +38,7 @@ public:
         RunHooks& hooks;
         // Server mode: a status text for every client.
         state::ClientLink& clients;
+        state::RunCommands& commands;
     };
 
     SerialReceiver(state::RunState& run, SweepRing& ring, platform::SerialPort& msComm1,

@@ -19,7 +19,8 @@ const QString kOutOfSync = QStringLiteral("Out of Sync!!! ");
 
 SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& options,
                              display::Waterfall& waterfall, state::CorrectionState& correction,
-                             SessionLog& log, PipelineLinks& links, Now correctedNow,
+                             SessionLog& log, PipelineLinks& links, const RunCalibrator& calibrator,
+                             state::RunCommands& commands, Now correctedNow,
                              state::InformationStream& informationStream, RunStripChart& stripChart,
                              state::PictureSaves& pictures)
     : m_run(run),
@@ -29,10 +30,12 @@ SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& op
       m_correction(correction),
       m_log(log),
       m_links(links),
+      m_calibrator(calibrator),
       m_pictures(pictures),
       m_now(std::move(correctedNow)),
       m_informationStream(informationStream),
-      m_stats(run, waterfall.state(), correction, options, waterfall, links, stripChart) {}
+      m_stats(run, waterfall.state(), correction, options, waterfall, links, stripChart, calibrator,
+              commands) {}
 
 bool SweepPipeline::twoReceivers() const {
     return m_run.liveTwoReceivers();
@@ -237,7 +240,7 @@ void SweepPipeline::channels(const QByteArray& record, bool two) {
     const display::MappingContext c = m_w.mappingContext();
     const display::ReceiverMapping m1 = m_w.mapping(1, !m_run.CalibrationRunning);
     m_stats.beginSweep();
-    const bool calStepBelow16 = m_run.CalibrationRunning && m_links.calibratorStep() < 16;
+    const bool calStepBelow16 = m_run.CalibrationRunning && m_calibrator.calibratorStep() < 16;
     const display::ReceiverMapping m2 = m_w.mapping(2, !m_run.CollectingSeed && !calStepBelow16);
     const bool scope = m_d.ScopeView;
     QPolygonF trace1, trace2;

@@ -32,7 +32,8 @@ public:
 
     // The planner's information stream gets a request every chart width of sweeps.
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
-                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links, Now correctedNow,
+                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
+                  const RunCalibrator& calibrator, state::RunCommands& commands, Now correctedNow,
                   state::InformationStream& informationStream, RunStripChart& stripChart,
                   state::PictureSaves& pictures);
 
@@ -89,6 +90,7 @@ private:
     state::CorrectionState& m_correction;
     SessionLog& m_log;
     PipelineLinks& m_links;
+    const RunCalibrator& m_calibrator;
     state::PictureSaves& m_pictures;
     Now m_now;
     state::InformationStream& m_informationStream;

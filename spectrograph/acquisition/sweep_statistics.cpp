@@ -11,7 +11,8 @@ namespace spectrograph::acquisition {
 SweepStatistics::SweepStatistics(state::RunState& run, state::DisplayState& display,
                                  state::CorrectionState& correction, const state::ShellOptions& options,
                                  display::Waterfall& waterfall, StatisticsLinks& links,
-                                 RunStripChart& stripChart)
+                                 RunStripChart& stripChart, const RunCalibrator& calibrator,
+                                 state::RunCommands& commands)
     : CalSums(static_cast<size_t>(kCalSteps) * kCalChannels, 0.0),
       m_run(run),
       m_d(display),
@@ -19,7 +20,9 @@ SweepStatistics::SweepStatistics(state::RunState& run, state::DisplayState& disp
       m_options(options),
       m_w(waterfall),
       m_links(links),
-      m_stripChart(stripChart) {
+      m_stripChart(stripChart),
+      m_calibrator(calibrator),
+      m_commands(commands) {
     if (m_d.Bavg < 1)
         m_d.Bavg = 1;
     resize(run.geometry.NumChannels);
@@ -50,7 +53,7 @@ void SweepStatistics::restartAverage() {
 void SweepStatistics::beginSweep() {
     m_sum1 = m_sum2 = 0;
     m_uds1 = m_uds2 = 0;
-    m_calStep = m_run.CalibrationRunning ? m_links.calibratorStep() : 16;
+    m_calStep = m_run.CalibrationRunning ? m_calibrator.calibratorStep() : 16;
     if (AvgSum.size() < static_cast<size_t>(m_run.geometry.NumChannels) + 1)
         resize(m_run.geometry.NumChannels);
 }
@@ -196,7 +199,7 @@ void SweepStatistics::seedEnd(double utNow) {
         return;
     m_run.CollectingSeed = false;
     if (m_run.Scanning)
-        m_links.StopChart();
+        m_commands.StopChart();
     // Averages over the sweeps actually summed (none summed: the sums stay 0).
     if (SeedCount <= 0)
         return;

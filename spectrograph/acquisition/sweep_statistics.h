@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/strip_chart.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 
@@ -24,9 +26,6 @@ public:
     virtual ~StatisticsLinks() = default;
     // frmVoltMeter labels: LBLVoltFreq, LBLVolts, LBLch by index.
     virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
-    // FormCalibrator.StepMarker of the calibrator run in progress.
-    virtual int calibratorStep() const = 0;
-    virtual void StopChart() = 0;
 };
 
 class SweepStatistics {
@@ -37,7 +36,7 @@ public:
 
     SweepStatistics(state::RunState& run, state::DisplayState& display, state::CorrectionState& correction,
                     const state::ShellOptions& options, display::Waterfall& waterfall, StatisticsLinks& links,
-                    RunStripChart& stripChart);
+                    RunStripChart& stripChart, const RunCalibrator& calibrator, state::RunCommands& commands);
 
     // Sweeps per average column; below 1 is refused.
     bool setBavg(double bavg);
@@ -84,6 +83,8 @@ private:
     display::Waterfall& m_w;
     StatisticsLinks& m_links;
     RunStripChart& m_stripChart;
+    const RunCalibrator& m_calibrator;
+    state::RunCommands& m_commands;
     // This sweep's sums and data-source values.
     std::int64_t m_sum1 = 0, m_sum2 = 0;
     int m_uds1 = 0, m_uds2 = 0;

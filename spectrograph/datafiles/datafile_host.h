@@ -3,11 +3,13 @@
 // and status line, the main window's controls, the clock, the run control, the charts, the
 // annotations, the other files of a run and the server's clients. DataFileHost bundles them.
 
+#include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/picture_saves.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/saved_file_log.h"
 #include "spectrograph/state/session_log.h"
@@ -78,21 +80,16 @@ public:
     virtual double timeZoneOffsetHours() const = 0;
 };
 
-// The run control: channel count, receiver menus, the replay of one sweep, the correction
-// arrays and the calibration file.
+// The run control's side of a loaded file: the station, the correction arrays and the
+// calibration file in use.
 class DataFileRun {
 public:
     virtual ~DataFileRun() = default;
     // The station the data comes from (option HOME).
     virtual QString HOME() const = 0;
-    virtual void SetNumChannels(state::RunState& run, int32_t count) = 0;
-    virtual void SelectSpecMenu(int32_t kind) = 0;
     virtual state::CorrectionState& correction() = 0;
-    virtual void LoadCalibrationFile(const QString& path) = 0;
     // A file being loaded brings its own calibration or none.
     virtual void clearCalibrationFileLoaded() = 0;
-    // The replayed record goes to slot 0 of the sweep ring and through the per-sweep pipeline.
-    virtual void replaySweep(const QByteArray& record) = 0;
 };
 
 // The charts: banners, the colours a file brings and the screenfuls of a loaded file.
@@ -138,12 +135,15 @@ struct DataFileHost {
     state::ChartColours& chartColours;
     state::PictureSaves& pictures;
     state::SavedFileLog& savedFiles;
+    state::RunCommands& commands;
+    state::CalibrationTables& calibration;
 
     DataFileHost(state::SessionLog& log_, DataFileWindow& window_, DataFileClock& clock_, DataFileRun& run_,
                  DataFileCharts& charts_, state::ChartAnnotations& annotations_, DataFileFiles& files_,
                  state::ClientLink& clients_, state::ChartDrawing& chartDrawing_,
                  state::ChartColours& chartColours_, state::PictureSaves& pictures_,
-                 state::SavedFileLog& savedFiles_)
+                 state::SavedFileLog& savedFiles_, state::RunCommands& commands_,
+                 state::CalibrationTables& calibration_)
         : log(log_),
           window(window_),
           clock(clock_),
@@ -155,7 +155,9 @@ struct DataFileHost {
           chartDrawing(chartDrawing_),
           chartColours(chartColours_),
           pictures(pictures_),
-          savedFiles(savedFiles_) {}
+          savedFiles(savedFiles_),
+          commands(commands_),
+          calibration(calibration_) {}
 
     // Every neighbour in one object, as the test hosts are.
     template <typename All>
@@ -164,8 +166,10 @@ struct DataFileHost {
         std::derived_from<All, DataFileCharts> && std::derived_from<All, state::ChartAnnotations> &&
         std::derived_from<All, DataFileFiles> && std::derived_from<All, state::ClientLink> &&
         std::derived_from<All, state::ChartDrawing> && std::derived_from<All, state::ChartColours> &&
-        std::derived_from<All, state::PictureSaves> && std::derived_from<All, state::SavedFileLog>
-        DataFileHost(All& all) : DataFileHost(all, all, all, all, all, all, all, all, all, all, all, all) {}
+        std::derived_from<All, state::PictureSaves> && std::derived_from<All, state::SavedFileLog> &&
+        std::derived_from<All, state::RunCommands> && std::derived_from<All, state::CalibrationTables>
+        DataFileHost(All& all)
+        : DataFileHost(all, all, all, all, all, all, all, all, all, all, all, all, all, all) {}
 };
 
 }  // namespace spectrograph::datafiles

@@ -95,7 +95,7 @@ common::Result<int64_t> writeRecoveredFile(const QString& outPath, state::SpsHea
 
 LiveRecovery::LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                           state::SessionLog& log, DataFileWindow& window, DataFileRun& runControl,
+                           state::SessionLog& log, DataFileWindow& window, state::RunCommands& commands,
                            SpsFile& file, SaveFileName saveFileName)
     : m_run(run),
       m_shell(shell),
@@ -104,7 +104,7 @@ LiveRecovery::LiveRecovery(state::RunState& run, state::ShellState& shell, state
       m_prompts(prompts),
       m_log(log),
       m_window(window),
-      m_runControl(runControl),
+      m_commands(commands),
       m_file(file),
       m_saveFileName(std::move(saveFileName)) {}
 
@@ -130,7 +130,7 @@ bool LiveRecovery::takeHeaderFile(const QString& headerPath, const QString& swee
     m_run.DualSpecFile = false;
     m_run.NetworkRcvrIsDual = false;
     m_data.TempNotesString = m_file.StripNotes(live->notes);
-    m_runControl.SetNumChannels(m_run, live->header.NumChannels);
+    m_commands.SetNumChannels(live->header.NumChannels);
     m_data.NumSweeps = static_cast<int32_t>(
         std::min<int64_t>(wholeRecords(QFileInfo(sweepPath).size(), m_run.geometry.SweepBytes), INT32_MAX));
     return true;
@@ -184,7 +184,7 @@ bool LiveRecovery::recoverLiveFile(QString& path) {
     const state::SweepGeometry& g = m_run.geometry;
     if (m_data.WorkHeader.NumChannels != g.NumChannels ||
         (g.NumSteps != g.NumChannels) != m_run.twoReceivers())
-        m_runControl.SetNumChannels(m_run, m_data.WorkHeader.NumChannels);
+        m_commands.SetNumChannels(m_data.WorkHeader.NumChannels);
 
     m_data.FileHeader = m_data.WorkHeader;
     const QByteArray notes = m_file.GetModifiedNotes();

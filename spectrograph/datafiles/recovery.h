@@ -43,7 +43,8 @@ public:
 
     LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  platform::SettingsStore& settings, platform::UserPrompts& prompts, state::SessionLog& log,
-                 DataFileWindow& window, DataFileRun& runControl, SpsFile& file, SaveFileName saveFileName);
+                 DataFileWindow& window, state::RunCommands& commands, SpsFile& file,
+                 SaveFileName saveFileName);
 
     // From the loader with the path of a .spt: true with path replaced by the new .sps, false
     // when the load ends.
@@ -61,7 +62,7 @@ private:
     platform::UserPrompts& m_prompts;
     state::SessionLog& m_log;
     DataFileWindow& m_window;
-    DataFileRun& m_runControl;
+    state::RunCommands& m_commands;
     SpsFile& m_file;
     SaveFileName m_saveFileName;
 };

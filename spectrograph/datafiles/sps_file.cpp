@@ -38,8 +38,8 @@ SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayS
       m_settings(settings),
       m_prompts(prompts),
       m_host(host),
-      m_notes(run, shell, data, save, host.window, host.run, host.charts, host.chartColours),
-      m_movie(run, shell, chart, data, host.log, host.window, host.clock, host.run),
+      m_notes(run, shell, data, save, host.window, host.run, host.commands, host.charts, host.chartColours),
+      m_movie(run, shell, chart, data, host.log, host.window, host.clock, host.commands),
       m_screenfuls(run, chart, data, prompts, host.log, host.window, m_loaded, m_movie),
       m_writer(
           run, shell, data, save, settings, host.log, host.window, host.files, host.clients, m_notes,
@@ -185,7 +185,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     const bool oldVersion = common::val(m_data.FileHeader.Version) <= 202019;
     if (oldVersion && m_run.DualSpecFile)
         m_run.setDataKind(state::ReceiverKind::DPS);
-    m_host.run.SetNumChannels(m_run, layout->header.NumChannels);
+    m_host.commands.SetNumChannels(layout->header.NumChannels);
     if (!m_movie.MovieMode())
         m_host.window.setBusyPointer(true);
     if (m_run.Quitting) {
@@ -202,7 +202,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
         m_host.window.setChecked(ControlId::chkLinkControls, false);
     m_host.window.setVisible(ControlId::LBLCorrectionArray, m_host.run.correction().CorrectionLoaded);
-    m_host.run.SelectSpecMenu(m_run.RCVR);
+    m_host.commands.SelectSpecMenu(m_run.RCVR);
     m_host.chartDrawing.ClearScreenBuffer();
 
     const int64_t sweepBytes = m_run.geometry.SweepBytes;
@@ -294,7 +294,7 @@ void SpsFile::loadCompanionFiles(const QString& path) {
     const QString calFile = base + QStringLiteral("-Cal.csv");
     const bool calibration = QFileInfo(calFile).isFile();
     if (calibration)
-        m_host.run.LoadCalibrationFile(calFile);
+        m_host.calibration.LoadCalibrationFile(calFile);
     m_host.annotations.clearAnnotations();
     m_host.annotations.LoadAnnotationFile(base + QStringLiteral("-Annotations.csv"));
     if (!m_host.window.combineWindowOpen()) {

@@ -11,6 +11,7 @@
 #include "spectrograph/datafiles/sps_reader.h"
 #include "spectrograph/datafiles/sps_screenfuls.h"
 #include "spectrograph/datafiles/sps_writer.h"
+#include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
@@ -32,7 +33,7 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
-class SpsFile {
+class SpsFile final : public state::ChunkLoader {
 public:
     static constexpr int32_t kMaxNotesBytes = kMaxSpsNotesBytes;
     static constexpr int64_t kCopyChunkBytes = SpsWriter::kCopyChunkBytes;
@@ -72,7 +73,7 @@ public:
     static common::Result<FileLayout> inspectFile(const QString& path, const state::RunState& run);
 
     // One screenful of the loaded file from firstSweep (negative counts as 0), or the replay.
-    void LoadChunk(int64_t firstSweep);
+    void LoadChunk(int64_t firstSweep) override;
     // Key release during a replay; false when no replay runs.
     bool movieKeyUp(MovieKey key);
 

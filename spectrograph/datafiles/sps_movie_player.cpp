@@ -17,7 +17,7 @@ QString speedText(int movieSpeed) {
 
 SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
                                state::CurrentData& data, state::SessionLog& log, DataFileWindow& window,
-                               DataFileClock& clock, DataFileRun& runControl)
+                               DataFileClock& clock, state::RunCommands& commands)
     : m_run(run),
       m_shell(shell),
       m_chart(chart),
@@ -25,7 +25,7 @@ SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, s
       m_log(log),
       m_window(window),
       m_clock(clock),
-      m_runControl(runControl) {}
+      m_commands(commands) {}
 
 void SpsMoviePlayer::showStarting() {
     m_window.setVisible(ControlId::FrameView, false);
@@ -48,7 +48,7 @@ bool SpsMoviePlayer::playSweep(const QByteArray& record) {
         return false;
     while (m_shell.MoviePaused && !m_run.EscPressed && !m_run.Quitting)
         m_clock.waitMs(10);
-    m_runControl.replaySweep(record);
+    m_commands.replaySweep(record);
     ++m_data.NumSweeps;
     m_clock.waitMs(m_shell.MovieSpeed * 10);
     return true;

@@ -21,7 +21,7 @@ class SpsMoviePlayer {
 public:
     SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
                    state::CurrentData& data, state::SessionLog& log, DataFileWindow& window,
-                   DataFileClock& clock, DataFileRun& runControl);
+                   DataFileClock& clock, state::RunCommands& commands);
 
     bool MovieMode() const { return m_movieMode; }
     void setMovieMode(bool on) { m_movieMode = on; }
@@ -45,7 +45,7 @@ private:
     state::SessionLog& m_log;
     DataFileWindow& m_window;
     DataFileClock& m_clock;
-    DataFileRun& m_runControl;
+    state::RunCommands& m_commands;
     bool m_movieMode = false;
 };
 

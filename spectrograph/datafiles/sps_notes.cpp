@@ -34,6 +34,7 @@ struct SpsNotes::NotesTargets {
     QStringList& clockMsgs;
     DataFileWindow& window;
     DataFileRun& runControl;
+    state::RunCommands& commands;
     DataFileCharts& charts;
     state::ChartColours& colours;
     const SpsNotes* file;
@@ -41,13 +42,14 @@ struct SpsNotes::NotesTargets {
 
 SpsNotes::SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                    state::SaveState& save, DataFileWindow& window, DataFileRun& runControl,
-                   DataFileCharts& charts, state::ChartColours& colours)
+                   state::RunCommands& commands, DataFileCharts& charts, state::ChartColours& colours)
     : m_run(run),
       m_shell(shell),
       m_data(data),
       m_save(save),
       m_window(window),
       m_runControl(runControl),
+      m_commands(commands),
       m_charts(charts),
       m_colours(colours) {}
 
@@ -99,7 +101,8 @@ QByteArray SpsNotes::StripNotes(const QByteArray& notes) {
     if (!split.hasBlock)
         return split.freeNotes;
     m_run.RCVR = -1;
-    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_window, m_runControl, m_charts, m_colours, this};
+    NotesTargets t{m_run,      m_data,   m_shell.ClockMsgs, m_window, m_runControl,
+                   m_commands, m_charts, m_colours,         this};
     for (const QByteArray& raw : split.entries) {
         if (const auto e = matchEntry(raw, mainWindowKeys()))
             applyEntry(*e, t);
@@ -113,7 +116,8 @@ void SpsNotes::ApplyNoteEntry(const QByteArray& entry) {
         e.chop(1);
     if (e.isEmpty() || e == QByteArray(1, kEntryEnd))
         return;
-    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_window, m_runControl, m_charts, m_colours, this};
+    NotesTargets t{m_run,      m_data,   m_shell.ClockMsgs, m_window, m_runControl,
+                   m_commands, m_charts, m_colours,         this};
     if (const auto m = matchEntry(e, mainWindowKeys()))
         applyEntry(*m, t);
 }
@@ -258,7 +262,7 @@ void SpsNotes::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
     } else if (const auto n = common::toInt32(noteNumber(v)); n.ok()) {
         t.run.RCVR = *n;
     }
-    t.runControl.SelectSpecMenu(t.run.RCVR);
+    t.commands.SelectSpecMenu(t.run.RCVR);
 }
 
 void SpsNotes::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {

@@ -16,8 +16,8 @@ namespace spectrograph::datafiles {
 class SpsNotes {
 public:
     SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
-             DataFileWindow& window, DataFileRun& runControl, DataFileCharts& charts,
-             state::ChartColours& colours);
+             DataFileWindow& window, DataFileRun& runControl, state::RunCommands& commands,
+             DataFileCharts& charts, state::ChartColours& colours);
 
     QByteArray GetModifiedNotes();
     // Applies the block through the main window's reader and returns the free notes.
@@ -41,6 +41,7 @@ private:
     state::SaveState& m_save;
     DataFileWindow& m_window;
     DataFileRun& m_runControl;
+    state::RunCommands& m_commands;
     DataFileCharts& m_charts;
     state::ChartColours& m_colours;
 };

@@ -44,14 +44,6 @@ public:
     virtual void mnuNormalizeFrom10Scans_Click() = 0;
 };
 
-// The noise temperature of a raw value at a frequency (GetTempKelvin); 0 or less: none. The
-// frequency's channel is channelOfFrequency's (chart_layout.h), the mapping the read-out uses.
-class ChartNoiseTemperature {
-public:
-    virtual ~ChartNoiseTemperature() = default;
-    virtual double GetTempKelvin(double frequencyHz, double rawValue) const = 0;
-};
-
 // "Get Dorvane charts" and "Set Halvik UDS Channel".
 class ChartLinkCommands {
 public:

@@ -29,7 +29,7 @@ double ChartNavigation::viewSweeps() const {
 }
 
 void ChartNavigation::reload() {
-    m_w.neighbours().LoadChunk(std::max<long>(m_w.state().LeftSweep, 0));
+    m_w.chunks().LoadChunk(std::max<long>(m_w.state().LeftSweep, 0));
     m_w.DrawScrn();
 }
 

@@ -63,7 +63,7 @@ QString durationText(double dateValue) {
 
 ChartPointer::ChartPointer(Waterfall& waterfall, state::ShellOptions& options,
                            ChartPointerNeighbours& neighbours, ChartAnnotationCommands& annotations,
-                           const ChartNoiseTemperature& temperature, const state::ClientLink& clients,
+                           const state::CalibrationTables& temperature, const state::ClientLink& clients,
                            const state::ServerLink& server, state::IcomRadio& icom,
                            state::Messenger& messenger)
     : m_w(waterfall),

@@ -15,6 +15,7 @@
 
 #include "spectrograph/display/chart_commands.h"
 #include "spectrograph/display/chart_layout.h"
+#include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/click_state.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/icom_radio.h"
@@ -71,7 +72,7 @@ public:
 
     // clients: the server's connected clients; server: the client's connection (SocketClient).
     ChartPointer(Waterfall& waterfall, state::ShellOptions& options, ChartPointerNeighbours& neighbours,
-                 ChartAnnotationCommands& annotations, const ChartNoiseTemperature& temperature,
+                 ChartAnnotationCommands& annotations, const state::CalibrationTables& temperature,
                  const state::ClientLink& clients, const state::ServerLink& server, state::IcomRadio& icom,
                  state::Messenger& messenger);
 
@@ -118,7 +119,7 @@ private:
     state::ShellOptions& m_options;
     ChartPointerNeighbours& m_n;
     ChartAnnotationCommands& m_annotations;
-    const ChartNoiseTemperature& m_temperature;
+    const state::CalibrationTables& m_temperature;
     const state::ClientLink& m_clients;
     const state::ServerLink& m_server;
     state::IcomRadio& m_icom;

@@ -126,7 +126,7 @@ void ColourControls::LoadColorFile(QString& cfile) {
     m_controls.setToolTip(ControlId::LBLColorFile, m_d.ColorTableName);
     storeSetting(QStringLiteral("ColorFileName"), path);
     if (m_d.ChartHasData && !m_run.Scanning && !m_run.Quitting) {
-        m_w.neighbours().LoadChunk(m_d.LeftSweep);
+        m_w.chunks().LoadChunk(m_d.LeftSweep);
         m_w.DrawScrn();
     }
 }
@@ -372,7 +372,7 @@ void ColourControls::chkLinkControlsClick(bool ticked) {
         ResetColorOffset(3);
         m_panel.setGainLabel(2, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
     }
-    m_w.neighbours().SelectSpecMenu(m_run.Spec);
+    m_w.runCommands().SelectSpecMenu(m_run.Spec);
 }
 
 void ColourControls::mnuColorMultiplyClick() {
@@ -478,11 +478,11 @@ void ColourControls::mnuResetColortoRemoteClick() {
         SetColorGain(m_d.RemoteColorGain);
     if (m_d.RemoteColorGain2 != -999)
         SetColorGain2(m_d.RemoteColorGain2);
-    if (m_w.neighbours().normalizeOn())
-        m_w.neighbours().mnuNormalizeClick();
+    if (m_w.corrections().normalizeOn())
+        m_w.corrections().mnuNormalizeClick();
     const auto& correction = m_w.correction();
     if (m_run.isClientMode() && correction.CorrectionLoaded && !correction.ApplyCorrection)
-        m_w.neighbours().mnuUseCorrectionFileClick();
+        m_w.corrections().mnuUseCorrectionFileClick();
     m_d.NoRedraw = false;
     if (m_run.isStandAlone() && m_d.ChartHasData)
         m_w.DrawScrn();

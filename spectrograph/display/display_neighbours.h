@@ -1,6 +1,5 @@
 #pragma once
-// What the charts call of their neighbours: the chunk loader,
-// the window layout, the receiver menus and the normalisation and correction switches.
+// What the charts call of their neighbours: the window layout.
 
 #include <QString>
 
@@ -9,15 +8,9 @@ namespace spectrograph::display {
 class DisplayNeighbours {
 public:
     virtual ~DisplayNeighbours() = default;
-    // Reads the view from the open data file into the screen buffer.
-    virtual void LoadChunk(long firstSweep) = 0;
     virtual void FormResize() = 0;
     // Window height for the lower display shown or hidden.
     virtual void lowerDisplayLayout(bool shown) = 0;
-    virtual void SelectSpecMenu(int kind) = 0;
-    virtual bool normalizeOn() const = 0;
-    virtual void mnuNormalizeClick() = 0;
-    virtual void mnuUseCorrectionFileClick() = 0;
     // The pictures changed: the forms repaint at their next turn.
     virtual void chartsChanged() = 0;
 };

@@ -53,6 +53,9 @@ Waterfall::Waterfall(WaterfallDeps deps)
       m_prompts(deps.prompts),
       m_controls(deps.controls),
       m_neighbours(deps.neighbours),
+      m_chunks(deps.chunks),
+      m_runCommands(deps.runCommands),
+      m_corrections(deps.corrections),
       m_log(deps.log),
       m_annotations(deps.annotations),
       m_banners(deps.banners) {
@@ -245,14 +248,14 @@ bool Waterfall::SetChartTimes(double& start, double* end) {
     if (!setChartTimes(m_d, m_home, start, end))
         return false;
     m_controls.setCaption(ControlId::txtSFactor, common::formatNumber(m_d.SweepsPerColumn, u"####.##"));
-    m_neighbours.LoadChunk(m_d.LeftSweep);
+    m_chunks.LoadChunk(m_d.LeftSweep);
     DrawScrn();
     return true;
 }
 
 void Waterfall::txtSFactorEnter(const QString& text) {
     if (applyScaleFactorText(m_d, text)) {
-        m_neighbours.LoadChunk(m_d.LeftSweep);
+        m_chunks.LoadChunk(m_d.LeftSweep);
         DrawScrn();
     }
     m_controls.setCaption(ControlId::txtSFactor, common::plainText(m_d.SweepsPerColumn));

@@ -28,7 +28,10 @@
 #include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/chart_set_up.h"
+#include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_commands.h"
+#include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 
@@ -54,6 +57,10 @@ struct WaterfallDeps {
     state::SessionLog& log;
     state::ChartAnnotations& annotations;
     state::ChartBanners& banners;
+    // The view of the loaded file, the receiver menus and the correction switches.
+    state::ChunkLoader& chunks;
+    state::RunCommands& runCommands;
+    state::RunCorrections& corrections;
 };
 
 class Waterfall final : public state::ChartSetUp, public state::ChartDrawing {
@@ -145,6 +152,9 @@ public:
     state::DisplayState& state() { return m_d; }
     const QString& home() const { return m_home; }
     DisplayNeighbours& neighbours() { return m_neighbours; }
+    state::ChunkLoader& chunks() { return m_chunks; }
+    state::RunCommands& runCommands() { return m_runCommands; }
+    state::RunCorrections& corrections() { return m_corrections; }
     state::SessionLog& log() { return m_log; }
     platform::SettingsStore& settings() { return m_settings; }
     platform::UserPrompts& prompts() { return m_prompts; }
@@ -181,6 +191,9 @@ private:
     ControlModel& m_controls;
     ColourPanel m_colourPanel;
     DisplayNeighbours& m_neighbours;
+    state::ChunkLoader& m_chunks;
+    state::RunCommands& m_runCommands;
+    state::RunCorrections& m_corrections;
     state::SessionLog& m_log;
     state::ChartAnnotations& m_annotations;
     state::ChartBanners& m_banners;

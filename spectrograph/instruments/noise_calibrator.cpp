@@ -1,4 +1,5 @@
 #include "spectrograph/instruments/noise_calibrator.h"
+#include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/session_log.h"
 
 #include <QElapsedTimer>
@@ -121,7 +122,7 @@ void NoiseCalibrator::load() {
     m_view.runDelayed = m_s.options.RunDelayedCal;
     showLoss();
     m_s.host.SetCalTemp(0, 290);
-    m_s.host.FillCalTemp();
+    m_s.calibration.FillCalTemp(m_s.options.CalibrationPoint);
     showTemperatures();
     // The measuring timer runs from the load; its ticks act only during a run.
     setTimer1(true);
@@ -577,7 +578,7 @@ void NoiseCalibrator::mnuCalPoint_Click() {
     }
     m_s.options.CalibrationPoint = *point;
     writeSetting(QStringLiteral("CalibrationPoint"), common::strText(*point));
-    m_s.host.FillCalTemp();
+    m_s.calibration.FillCalTemp(m_s.options.CalibrationPoint);
     showTemperatures();
 }
 
@@ -604,7 +605,7 @@ void NoiseCalibrator::mnuPlot_Click() {
 
 void NoiseCalibrator::loadFile(const QString& path) {
     if (!path.isEmpty())
-        m_s.host.LoadCalibrationFile(path);
+        m_s.calibration.LoadCalibrationFile(path);
 }
 
 void NoiseCalibrator::cmdErasePlot_Click() {
@@ -630,7 +631,7 @@ void NoiseCalibrator::plotMouseMove(double y) {
     if (!PlotShown || SequenceActive)
         return;
     const double centre = m_s.run.LowF + (m_s.run.HiF - m_s.run.LowF) / 2;
-    const QString temperature = kelvinText(m_s.host.GetTempKelvin(centre, y));
+    const QString temperature = kelvinText(m_s.calibration.GetTempKelvin(centre, y));
     if (m_s.run.CalibrationRunning || TestMode)
         return;
     status(QStringLiteral(" ADC ") + common::strText(std::floor(y)) + QStringLiteral("  Temp: ") +

@@ -26,6 +26,7 @@ class UserPrompts;
 namespace spectrograph::state {
 struct RunState;
 struct ShellOptions;
+class CalibrationTables;
 class SessionLog;
 }  // namespace spectrograph::state
 
@@ -40,14 +41,10 @@ public:
     // CalTemp(step) := temperature.
     virtual void SetCalTemp(int step, double temperatureK) = 0;
     virtual double CalTemp(int step) const = 0;
-    // CalTemp from the calibration point.
-    virtual void FillCalTemp() = 0;
     // The finished run's sums into the calibration file beside the live data file, plotted.
     virtual void ProcessCal() = 0;
     virtual void PlotCal() = 0;
-    virtual void LoadCalibrationFile(const QString& path) = 0;
     virtual QString CalFileName() const = 0;
-    virtual double GetTempKelvin(double frequencyHz, double rawValue) const = 0;
     // A live data file is being written, so a finished run can be saved beside it.
     virtual bool liveSaving() const = 0;
     // UTCorrection in days.
@@ -93,6 +90,8 @@ public:
         state::ShellOptions& options;
         CalibratorHost& host;
         state::SessionLog& log;
+        // The step temperatures, the calibration file and the noise temperature it gives.
+        state::CalibrationTables& calibration;
         // False in tests, which tick the two timers themselves.
         bool runTimers = true;
     };

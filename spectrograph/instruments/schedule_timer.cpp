@@ -333,7 +333,7 @@ void ScheduleTimer::startScheduledRun(double now) {
     if (!m_s.data.TimedObservationSet)
         applyEntrySettings();
     if (!run.Scanning && !run.Stopping && !run.isClientMode())
-        m_s.runControl.startRun();
+        m_s.runCommands.cmdStart_Click();
     if (!run.Scanning) {
         // Not running: wait, and try again while the window lasts.
         m_s.log.AddtoLog(QStringLiteral("Scheduled run could not start"));
@@ -356,7 +356,7 @@ void ScheduleTimer::applyEntrySettings() {
     const ScheduleRec& e = entries[static_cast<size_t>(index)];
     const bool client = m_s.run.isClientMode();
     if (!client && e.Channels >= 100 && e.Channels <= 500 && !state::isBridge(m_s.run.chosenKind()))
-        m_s.settings.setNumChannels(e.Channels);
+        m_s.runCommands.SetNumChannels(e.Channels);
     if (!e.BannerTop.isEmpty())
         m_s.settings.setRunBanner(0, e.BannerTop);
     if (!e.BannerBottom.isEmpty())
@@ -376,7 +376,7 @@ void ScheduleTimer::endScheduledRun(double now) {
     const bool byEscape = run.EscPressed;
     if (m_s.runControl.liveSaving())
         m_s.runControl.endLiveSave();
-    m_s.runControl.stopRun();
+    m_s.runCommands.StopChart();
     if (run.isClientMode() && m_s.options.ClientScheduleDisconnect) {
         m_s.log.AddtoLog(QStringLiteral("Schedule Finished - Disconnecting."));
         m_s.client.disconnectAfterSchedule();

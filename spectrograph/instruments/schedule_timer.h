@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "spectrograph/instruments/schedule_table.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -23,14 +24,10 @@ class SettingsStore;
 
 namespace spectrograph::instruments {
 
-// What a scheduled run needs of run control and the live recording.
+// What a scheduled run needs of the live recording.
 class ScheduledRun {
 public:
     virtual ~ScheduledRun() = default;
-    // The start command (sets Scanning when the run started).
-    virtual void startRun() = 0;
-    // StopChart.
-    virtual void stopRun() = 0;
     virtual bool liveSaving() const = 0;
     // InitLiveSave, with the live-save button turned to "&Stop Saving".
     virtual void startLiveSave() = 0;
@@ -44,7 +41,6 @@ public:
 class ScheduleEntrySettings {
 public:
     virtual ~ScheduleEntrySettings() = default;
-    virtual void setNumChannels(int channels) = 0;
     // BannerInUse(which) = text: the banner the run draws at its start.
     virtual void setRunBanner(int which, const QString& text) = 0;
     virtual void setColorGain(double gain) = 0;
@@ -115,6 +111,8 @@ struct ScheduleTimerServices {
     platform::ProcessFinder& finder;
     // UT now as a date value.
     std::function<double()> utNow;
+    // Start and stop of the run, and an entry's channel count.
+    state::RunCommands& runCommands;
 };
 
 // The after-schedule program's command line split into its program and arguments: blanks

@@ -381,7 +381,7 @@ void NetClient::DisconnectFromServer() {
     m_s.host.window.setCaption(ControlId::LBLClients, QString());
     const bool wasLiveSaving = m_s.host.files.LiveSaving() || m_resumeLiveSave;
     if (m_s.run.Scanning)
-        m_s.runControl.StopChart();
+        m_s.host.runCommands.StopChart();
     m_s.host.window.setEnabled(ControlId::mnuChartNavigation, true);
     m_s.host.window.setEnabled(ControlId::mnuLoadDataFile, true);
     m_s.host.window.setVisible(ControlId::LBLRCPLCP, false);
@@ -582,7 +582,7 @@ void NetClient::apply(const from_server::RemoteSweepStopped&) {
     status(QStringLiteral("Remote Sweep Stopped"), true);
     logRefusalCounts();
     if (m_s.run.Scanning)
-        m_s.runControl.StopChart();
+        m_s.host.runCommands.StopChart();
 }
 
 void NetClient::apply(const from_server::ServerText& m) {
@@ -620,7 +620,7 @@ void NetClient::apply(const from_server::ReceiverKind& m) {
     m_s.run.RCVR = m.kind;
     m_s.run.RcvrUnknown = false;
     if (m.selectsMenu)
-        m_s.host.charts.SelectSpecMenu(m.kind);
+        m_s.host.runCommands.SelectSpecMenu(m.kind);
 }
 
 void NetClient::apply(const from_server::ChannelCount& m) {
@@ -642,7 +642,7 @@ void NetClient::apply(const from_server::ChannelCount& m) {
         m_s.host.files.stopLiveSave();
     }
     m_s.host.files.setHeaderValue(HeaderField::NumChannels, channels);
-    m_s.host.charts.SetNumChannels(channels);
+    m_s.host.runCommands.SetNumChannels(channels);
     m_s.host.corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
     m_s.host.window.Form_Resize();
     if (splitLiveSave && !m_s.host.files.LiveSaving())

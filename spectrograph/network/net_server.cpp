@@ -288,15 +288,15 @@ void NetServer::apply(int slot, const from_client::StartRun&) {
         SendTextToClients(QStringLiteral("The Server is Busy Scanning..."));
         return;
     }
-    m_s.net.RemoteSaveRequest = true;
+    m_s.save.RemoteSaveRequest = true;
     m_s.log.AddtoLog(QStringLiteral("Chart Started by ") + nameOf(slot));
-    m_s.runControl.cmdStartClick();
+    m_s.host.runCommands.cmdStart_Click();
 }
 
 void NetServer::apply(int slot, const from_client::StopRun&) {
-    m_s.net.RemoteSaveRequest = true;
+    m_s.save.RemoteSaveRequest = true;
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped by ") + nameOf(slot));
-    m_s.runControl.StopChart();
+    m_s.host.runCommands.StopChart();
 }
 
 void NetServer::apply(int slot, const from_client::ParamsRequest&) {

@@ -6,6 +6,7 @@
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/state/accepted_sweep.h"
 #include "spectrograph/state/client_link.h"
+#include "spectrograph/state/file_header.h"
 
 #include <QObject>
 #include <QString>
@@ -55,6 +56,8 @@ public:
         RunControl& runControl;
         std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
         Waiter& waiter;
+        // A client's start or stop asks for the save without a dialog.
+        state::SaveState& save;
     };
 
     // A slot whose socket holds more unsent bytes than this is dropped.

@@ -17,6 +17,7 @@
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/publisher.h"
+#include "spectrograph/state/run_commands.h"
 
 namespace spectrograph::network {
 
@@ -75,8 +76,6 @@ class NetCharts {
 public:
     virtual ~NetCharts() = default;
     virtual void setFrequencyBox(bool high, const QString& mhzText) = 0;
-    virtual void SetNumChannels(int count) = 0;
-    virtual void SelectSpecMenu(int kind) = 0;
     virtual void SetColorOffset(double value, int which) = 0;
     // which 1 top, 2 bottom; the value is in range.
     virtual void SetColorGain(double gain, int which) = 0;
@@ -174,6 +173,7 @@ struct NetworkHost {
     acquisition::RunButtons& runButtons;
     state::ChartSetUp& chartSetUp;
     state::ChartDrawing& chartDrawing;
+    state::RunCommands& runCommands;
 };
 
 }  // namespace spectrograph::network

@@ -66,7 +66,7 @@ void NetworkModes::mnuServerClick() {
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"),
                           common::strText(state::codeOf(state::OperatingMode::Server)));
     if (m_s.run.Scanning)
-        m_s.runControl.StopChart();
+        m_s.host.runCommands.StopChart();
     m_s.run.LocalControl = true;
     // A client link of client mode does not survive into server mode.
     if (m_s.client.isConnected())
@@ -79,7 +79,7 @@ void NetworkModes::mnuServerClick() {
     m_s.run.Spec = static_cast<int>(common::roundHalfEven(
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("1")))));
     m_s.run.ADCresOverRide = false;
-    h.charts.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
+    h.runCommands.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     m_s.options.HOME = m_s.options.ObservatoryName;
     h.files.takeStationHeader();
     h.window.setEnabled(ControlId::mnuMakePublic, true);
@@ -87,7 +87,7 @@ void NetworkModes::mnuServerClick() {
     const int spec = static_cast<int>(common::roundHalfEven(
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;
-    h.charts.SelectSpecMenu(spec);
+    h.runCommands.SelectSpecMenu(spec);
     showModeMenu(QStringLiteral("Mode: Server    "), false, false, true);
     m_s.log.AddtoLog(QStringLiteral("Changed to Server Mode"));
 }
@@ -98,10 +98,10 @@ void NetworkModes::mnuClientClick() {
     leaveServerMode();
     // A local run ends first, with its save logic.
     if (m_s.run.Scanning && !m_s.run.isClientMode())
-        m_s.runControl.StopChart();
+        m_s.host.runCommands.StopChart();
     h.window.setToolTip(ControlId::LBLClients, QStringLiteral("Bad sweeps."));
     m_s.run.setMode(state::OperatingMode::Client);
-    h.charts.SetNumChannels(200);
+    h.runCommands.SetNumChannels(200);
     h.window.Form_Resize();
     h.window.setVisible(ControlId::mnuListServers, true);
     h.corrections.clearCorrectionFile();
@@ -146,7 +146,7 @@ void NetworkModes::mnuStandAloneClick() {
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
     m_s.options.Notes = m_s.settings.value(kApp, kSection, QStringLiteral("Notes"), QString());
     h.corrections.markCorrectionAbsent();
-    h.charts.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
+    h.runCommands.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     h.window.setVisible(ControlId::mnuResetColortoRemote, false);
     h.window.setVisible(ControlId::mnuListServers, false);
     h.window.setEnabled(ControlId::mnuChartNavigation, true);
@@ -169,7 +169,7 @@ void NetworkModes::mnuStandAloneClick() {
     const int spec = static_cast<int>(common::roundHalfEven(
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;
-    h.charts.SelectSpecMenu(spec);
+    h.runCommands.SelectSpecMenu(spec);
     showModeMenu(QStringLiteral("Mode: Stand Alone    "), true, false, false);
     m_s.log.AddtoLog(QStringLiteral("Changed to Stand Alone Mode"));
 }

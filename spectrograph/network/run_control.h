@@ -1,16 +1,12 @@
 #pragma once
-// The run control as the network code reaches it: start and stop a run, and the client's run
-// start when the server announces its run.
+// The run control as the network code reaches it: the client's run start when the server
+// announces its run, and the drain of the sweeps received so far.
 
 namespace spectrograph::network {
 
 class RunControl {
 public:
     virtual ~RunControl() = default;
-    // The start button (cmdStart_Click): in server mode starts a local run.
-    virtual void cmdStartClick() = 0;
-    // Ends the run in progress (StopChart), with its save logic.
-    virtual void StopChart() = 0;
     // Client mode: a run of the server's sweeps starts (InitScanning: empty ring, charts,
     // Scanning set, Timer2 on).
     virtual void InitScanning() = 0;

@@ -15,9 +15,11 @@
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/state/chart_drawing.h"
+#include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/server_link.h"
 #include "spectrograph/state/shell_options.h"
@@ -310,7 +312,7 @@ void MainFrame::navigate(FrameKey key, bool shift) {
                left > 0 && perColumn > 0 && ++guard < 10000000)
             left = nearestSweep(static_cast<double>(left) - perColumn);
         display.setLeftSweep(left);
-        files.LoadChunk(left);
+        m_services.chunks.LoadChunk(left);
         drawing.DrawScrn();
     } else if (key == FrameKey::Left) {
         if (left <= 0)
@@ -318,7 +320,7 @@ void MainFrame::navigate(FrameKey key, bool shift) {
         left = shift ? left - (right - left) : nearestSweep(left - (right - left) / 2.0);
         left = std::max<long>(left, 0);
         display.setLeftSweep(left);
-        files.LoadChunk(left);
+        m_services.chunks.LoadChunk(left);
         drawing.DrawScrn();
     }
 }
@@ -366,7 +368,7 @@ void MainFrame::shutdown() {
     }
     m_services.publisher.release();
     if (m_services.run.Scanning)
-        m_services.acquisition.StopChart();
+        m_services.runCommands.StopChart();
     if (m_services.run.isServerMode() && m_services.clients.NumClients() > 0)
         net.disconnectServerSockets(m_options.MaxClients);
     m_services.run.EscPressed = true;

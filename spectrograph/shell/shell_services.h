@@ -10,13 +10,17 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::state {
-class ClientLink;
-class Publisher;
-struct RunState;
+class CalibrationTables;
 class ChartColours;
 class ChartDrawing;
 class ChartSetUp;
+class ChunkLoader;
+class ClientLink;
 class PictureSaves;
+class Publisher;
+class RunCommands;
+class RunCorrections;
+struct RunState;
 class ServerLink;
 }  // namespace spectrograph::state
 namespace spectrograph::display {
@@ -62,6 +66,12 @@ struct ShellServices {
     state::ChartDrawing& chartDrawing;
     state::ChartColours& chartColours;
     state::PictureSaves& pictures;
+    // The run control's commands, the correction arrays, the calibration tables and the view of
+    // the loaded file.
+    state::RunCommands& runCommands;
+    state::RunCorrections& corrections;
+    state::CalibrationTables& calibration;
+    state::ChunkLoader& chunks;
 };
 
 }  // namespace spectrograph::shell

@@ -22,10 +22,13 @@
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/publisher.h"
+#include "spectrograph/state/run_commands.h"
+#include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -62,7 +65,7 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     m_services.publisher.StartPublisher();
     acq.GetSDR14Defaults();
     readEarlyOptions();
-    acq.SelectSpecMenu(run.Spec);
+    m_services.runCommands.SelectSpecMenu(run.Spec);
     readColours();
     readChartAndStation();
     readRunMenus();
@@ -78,7 +81,8 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     const QString dataFile = resetControls(commandLine);
     loadReportSchedule();
     openDataFileOrSchedule(dataFile);
-    acq.SetNumChannels(m_options.NumChannels);
+    m_services.runCommands.SetNumChannels(m_options.NumChannels);
+    m_services.chartDrawing.ClearScreenBuffer();
     enterStoredMode();
     loadCommandLineDataFile(dataFile);
     finishLoading();
@@ -114,7 +118,7 @@ void Startup::readLinksAndStation() {
     auto& run = m_services.run;
 
     r.real(QStringLiteral("CalibrationPoint"), QStringLiteral("100000000"), o.CalibrationPoint);
-    acq.FillCalTemp(o.CalibrationPoint);
+    m_services.calibration.FillCalTemp(o.CalibrationPoint);
 
     r.yesNo(QStringLiteral("HalvikUDSuseAverage"), QStringLiteral("True"), o.HalvikUDSuseAverage);
     r.int16(QStringLiteral("HalvikUDSchannel"), QStringLiteral("1"), o.HalvikUDSchannel);
@@ -348,7 +352,6 @@ void Startup::readChannelsAndCorrection() {
     auto& s = m_state;
     auto& o = m_options;
     auto& r = m_reader;
-    auto& acq = m_services.acquisition;
 
     r.int32(QStringLiteral("NumChannels"), QStringLiteral("200"), o.NumChannels);
     s.ChartHeight = o.NumChannels;
@@ -356,7 +359,7 @@ void Startup::readChannelsAndCorrection() {
     r.text(QStringLiteral("CorrectionFile"), QString(), correction.CorrectionFile);
     if (!correction.CorrectionFile.isEmpty()) {
         if (QFileInfo::exists(correction.CorrectionFile) && correction.ApplyCorrection)
-            acq.LoadCorrectionArray(correction.CorrectionFile);
+            (void)m_services.corrections.LoadCorrectionArray(correction.CorrectionFile);
         else
             m_log.addToLog(QStringLiteral("Correction File Not Found. ") + correction.CorrectionFile);
     }
@@ -436,14 +439,13 @@ void Startup::openDataFileOrSchedule(const QString& dataFile) {
 // The stored operating mode; a server may start its run at once.
 void Startup::enterStoredMode() {
     auto& ui = m_services.controls;
-    auto& acq = m_services.acquisition;
     auto& run = m_services.run;
 
     switch (run.mode()) {
         case state::OperatingMode::Server:
             m_services.network.mnuServerClick();
             if (ui.isChecked(ControlId::mnuServerAutoStart))
-                acq.cmdStartClick();
+                m_services.runCommands.cmdStart_Click();
             break;
         case state::OperatingMode::StandAlone:
             m_services.network.mnuStandAloneClick();

@@ -88,7 +88,6 @@ public:
     }
     double colorGain() const override { return c.display().ColorGain; }
     void resizeMainWindow() override { c.services().controls.relayout(); }
-    void checkCorrection() override { c.corrections().checkCorrection(); }
     SpectrographCore& c;
 };
 
@@ -159,10 +158,6 @@ public:
     void setBannerInUse(int which, const QString& text) override {
         c.services().options.BannerInUse[which == 1 ? 1 : 0] = text;
     }
-    void setChannelCount(int32_t channels) override {
-        int32_t count = channels;
-        c.selection().SetNumChannels(count);
-    }
     SpectrographCore& c;
 };
 
@@ -220,11 +215,9 @@ public:
     void setClientsLabel(const QString& text) override {
         c.controls().setCaption(ControlId::LBLClients, text);
     }
-    void StopChart() override { c.runController().StopChart(); }
     void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
         c.voltmeter().setVoltmeterLabel(name, index, text);
     }
-    int calibratorStep() const override { return c.calibrator().calibratorStep(); }
     SpectrographCore& c;
 };
 
@@ -253,7 +246,6 @@ public:
     void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {
         ui().setBackground(name, rgb);
     }
-    void cmdStart_Click() override { c.runController().cmdStart_Click(); }
     void waitWhile(const std::function<bool()>& condition) override {
         // Escape does not end a collection: only the run's end or the program's.
         while (condition()) {
@@ -262,14 +254,9 @@ public:
                 return;
         }
     }
-    void LoadChunk(long firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
     bool readLoadedSweeps(std::int64_t first, std::int64_t count,
                           const std::function<void(const QByteArray&)>& each) override {
         return c.spsFile().readLoadedSweeps(first, count, each);
-    }
-    void replaySweep(const QByteArray& record) override {
-        c.ring().putReplayRecord(record);
-        c.pipeline().ProcessScan(c.ring().currentRecord());
     }
     double utNow() const override { return c.services().ut.correctedNow(); }
     QString LiveSaveFile() const override { return c.save().LiveSaveFile; }
@@ -283,26 +270,14 @@ public:
         if (intervalMs > 0)
             c.runController().sweepTimer().setInterval(intervalMs);
     }
-    void SelectSpecMenu(int spec) override { c.selection().SelectSpecMenu(spec); }
     void InitByteBuffers() override { c.ring().InitByteBuffers(); }
-    void SetNumChannels(int channels) override {
-        int32_t n = channels;
-        c.selection().SetNumChannels(n);
-        c.waterfall().ClearScreenBuffer();
-    }
-    void cmdStartClick() override { c.runController().cmdStart_Click(); }
     void setStartButtonVisible(bool visible) override {
         c.runController().runButtons().setStartVisible(visible);
     }
     void setSaveButtonVisible(bool visible) override {
         c.runController().runButtons().setSaveVisible(visible);
     }
-    void StopChart() override { c.runController().StopChart(); }
-    void FillCalTemp(double calibrationPointK) override { c.corrections().FillCalTemp(calibrationPointK); }
     void GetSDR14Defaults() override { c.sdr14().GetSDR14Defaults(); }
-    void LoadCorrectionArray(const QString& file) override {
-        (void)c.corrections().LoadCorrectionArray(file);
-    }
     SpectrographCore& c;
 };
 
@@ -311,6 +286,38 @@ class RunSchedulesImpl final : public acquisition::RunSchedules {
 public:
     explicit RunSchedulesImpl(SpectrographCore& core) : c(core) {}
     void stopScheduleTimer() override { c.services().controls.setTimerEnabled(ControlId::Timer1, false); }
+    SpectrographCore& c;
+};
+
+// The run control for the parts built before it (charts, pipeline, correction controls).
+class RunCommandsLink final : public state::RunCommands {
+public:
+    explicit RunCommandsLink(SpectrographCore& core) : c(core) {}
+    void cmdStart_Click() override { c.runController().cmdStart_Click(); }
+    void StopChart() override { c.runController().StopChart(); }
+    void SelectSpecMenu(int32_t kind) override { c.runController().SelectSpecMenu(kind); }
+    void SetNumChannels(int32_t count) override { c.runController().SetNumChannels(count); }
+    void replaySweep(const QByteArray& record) override { c.runController().replaySweep(record); }
+    SpectrographCore& c;
+};
+
+// The correction controls for the parts built before them (charts, receiver selection, calibrator).
+class CorrectionsLink final : public state::RunCorrections, public state::CalibrationTables {
+public:
+    explicit CorrectionsLink(SpectrographCore& core) : c(core) {}
+    bool LoadCorrectionArray(const QString& path) override {
+        return c.corrections().LoadCorrectionArray(path);
+    }
+    bool CorrectionLoaded() const override { return c.corrections().CorrectionLoaded(); }
+    void checkCorrection() override { c.corrections().checkCorrection(); }
+    bool normalizeOn() const override { return c.corrections().normalizeOn(); }
+    void mnuNormalizeClick() override { c.corrections().mnuNormalizeClick(); }
+    void mnuUseCorrectionFileClick() override { c.corrections().mnuUseCorrectionFileClick(); }
+    void FillCalTemp(double calibrationPointK) override { c.corrections().FillCalTemp(calibrationPointK); }
+    void LoadCalibrationFile(const QString& path) override { c.corrections().LoadCalibrationFile(path); }
+    double GetTempKelvin(double frequencyHz, double rawValue) const override {
+        return c.corrections().GetTempKelvin(frequencyHz, rawValue);
+    }
     SpectrographCore& c;
 };
 
@@ -328,7 +335,9 @@ struct AcquisitionAdapters::Parts {
           pictures(core),
           correctionLinks(core),
           acq(core),
-          runSchedules(core) {}
+          runSchedules(core),
+          runCommands(core),
+          corrections(core) {}
     DisplayHooksImpl displayHooks;
     RunWindowImpl runWindow;
     RunFilesImpl runFiles;
@@ -340,6 +349,8 @@ struct AcquisitionAdapters::Parts {
     CorrectionLinksImpl correctionLinks;
     AcquisitionHooksImpl acq;
     RunSchedulesImpl runSchedules;
+    RunCommandsLink runCommands;
+    CorrectionsLink corrections;
 };
 
 AcquisitionAdapters::AcquisitionAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
@@ -383,6 +394,16 @@ void clearChartPictures(SpectrographCore& c) {
     c.waterfall().SetUpCharts();
     c.waterfall().ClearScreenBuffer();
     c.display().LastColumn = -1;
+}
+
+state::RunCommands& AcquisitionAdapters::runCommands() {
+    return m_parts->runCommands;
+}
+state::RunCorrections& AcquisitionAdapters::corrections() {
+    return m_parts->corrections;
+}
+state::CalibrationTables& AcquisitionAdapters::calibration() {
+    return m_parts->corrections;
 }
 
 }  // namespace spectrograph::shell

@@ -9,6 +9,9 @@
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/state/calibration_tables.h"
+#include "spectrograph/state/run_commands.h"
+#include "spectrograph/state/run_corrections.h"
 
 namespace spectrograph::shell {
 
@@ -32,6 +35,10 @@ public:
     acquisition::CorrectionLinks& correctionLinks();
     AcquisitionHooks& hooks();
     acquisition::RunSchedules& runSchedules();
+    // The run control and the correction controls, reached before they are built.
+    state::RunCommands& runCommands();
+    state::RunCorrections& corrections();
+    state::CalibrationTables& calibration();
 
 private:
     struct Parts;

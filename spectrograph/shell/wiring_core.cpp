@@ -118,7 +118,8 @@ void SpectrographCore::buildInstruments() {
         a.network.server(), m_s.features.messenger});
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
-                                               m_s.options, a.instruments.calibratorHost(), a.log},
+                                               m_s.options, a.instruments.calibratorHost(), a.log,
+                                               a.acquisition.calibration()},
         m_s.makeSerialPort);
 }
 
@@ -132,7 +133,8 @@ void SpectrographCore::buildCharts() {
     m_controlModel->setCaption(ControlId::txtHiF, QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
         run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts, *m_controlModel,
-        a.display.neighbours(), a.log, m_s.features.annotations, m_s.features.banners});
+        a.display.neighbours(), a.log, m_s.features.annotations, m_s.features.banners, a.datafiles.chunks(),
+        a.acquisition.runCommands(), a.acquisition.corrections()});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel, m_waterfall->colourPanel());
     // The saved-files log is the pictures' as well as the data files'.
@@ -155,17 +157,19 @@ void SpectrographCore::buildReceivers() {
     m_ring->setBacklogLabel(
         [this](const QString& caption) { controls().setCaption(ControlId::LBLBuff, caption); });
     m_trace = std::make_unique<acquisition::RunTrace>();
-    m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log,
-                                                                   a.acquisition.displayHooks(), u.stripChart,
-                                                                   *m_icom, *m_waterfall, *m_colours);
+    m_selection = std::make_unique<acquisition::ReceiverSelection>(
+        run, m_s.settings, m_s.prompts, a.log, a.acquisition.displayHooks(), u.stripChart, *m_icom,
+        *m_waterfall, *m_colours, a.acquisition.corrections());
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(
-        run, options, *m_waterfall, run.correction, a.log, a.acquisition.pipelineLinks(),
-        [this] { return m_s.ut.correctedNow(); }, u.informationStream, u.stripChart, *m_pictureSaver);
+        run, options, *m_waterfall, run.correction, a.log, a.acquisition.pipelineLinks(), *m_calibrator,
+        a.acquisition.runCommands(), [this] { return m_s.ut.correctedNow(); }, u.informationStream,
+        u.stripChart, *m_pictureSaver);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
-        m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log});
+        m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log,
+        a.acquisition.runCommands(), a.datafiles.chunks()});
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
     const acquisition::RunNeighbours neighbours{a.acquisition.runWindow(),
@@ -198,12 +202,13 @@ void SpectrographCore::buildReceivers() {
     m_serial = std::make_unique<acquisition::SerialReceiver>(
         run, *m_ring, *m_msComm1, *m_msComm2,
         acquisition::SerialReceiver::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
-                                              m_runController->hooks(), a.network.clients()});
+                                              m_runController->hooks(), a.network.clients(),
+                                              *m_runController});
     m_serial->setTraceSink([this](QByteArrayView record) { m_trace->record(record); });
     m_runController->setSerialReceiver(m_serial.get());
     m_bridgeSocket = m_s.makeSocket();
-    m_bridge = std::make_unique<acquisition::BridgeReceiver>(run, *m_ring, *m_trace, a.log,
-                                                             m_runController->hooks(), *m_bridgeSocket);
+    m_bridge = std::make_unique<acquisition::BridgeReceiver>(
+        run, *m_ring, *m_trace, a.log, m_runController->hooks(), *m_runController, *m_bridgeSocket);
     m_runController->setBridgeReceiver(m_bridge.get());
     m_sdr14Device = m_s.makeSdr14 ? m_s.makeSdr14() : acquisition::makeSdr14Device();
     m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings, a.log,
@@ -229,7 +234,7 @@ void SpectrographCore::buildDataFiles() {
         run, shell, m_data, m_save, options, m_display, m_s.settings, m_s.prompts, host.log, host.window,
         host.clock, host.pictures, host.files, *m_spsFile, *m_live, *m_names);
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
-        run, shell, m_data, m_s.settings, m_s.prompts, host.log, host.window, host.run, *m_spsFile,
+        run, shell, m_data, m_s.settings, m_s.prompts, host.log, host.window, host.commands, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
     buildExports();
 }
@@ -306,13 +311,14 @@ void SpectrographCore::buildNetwork() {
                                     *m_calibrator,
                                     m_runController->runButtons(),
                                     *m_waterfall,
-                                    *m_waterfall};
+                                    *m_waterfall,
+                                    *m_runController};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_server = std::make_unique<network::NetServer>(
         network::NetServer::Services{run, options, m_net, m_s.settings, m_s.clock, a.log, host,
-                                     a.network.runControl(), m_s.makeListener, a.waiter});
+                                     a.network.runControl(), m_s.makeListener, a.waiter, m_save});
     m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
         run, options, shell, m_net, m_s.settings, m_s.prompts, m_s.clock, a.log, host, a.network.runControl(),
         [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});

@@ -118,18 +118,8 @@ class FileRunImpl final : public datafiles::DataFileRun {
 public:
     explicit FileRunImpl(SpectrographCore& core) : c(core) {}
     QString HOME() const override { return c.services().options.HOME; }
-    void SetNumChannels(state::RunState& run, int32_t count) override {
-        (void)run;
-        c.selection().SetNumChannels(count);
-    }
-    void SelectSpecMenu(int32_t kind) override { c.selection().SelectSpecMenu(kind); }
     state::CorrectionState& correction() override { return c.services().run.correction; }
-    void LoadCalibrationFile(const QString& path) override { c.corrections().LoadCalibrationFile(path); }
     void clearCalibrationFileLoaded() override { c.corrections().clearCalibrationFileLoaded(); }
-    void replaySweep(const QByteArray& record) override {
-        c.ring().putReplayRecord(record);
-        c.pipeline().ProcessScan(c.ring().currentRecord());
-    }
     SpectrographCore& c;
 };
 
@@ -209,7 +199,6 @@ class DatafileServicesImpl final : public datafiles::DatafileServices {
 public:
     explicit DatafileServicesImpl(SpectrographCore& core) : c(core) {}
     void LoadData(const QString& path) override { (void)c.spsFile().loadDataFile(path); }
-    void LoadChunk(long firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
     QString NameDataFile(const QString& name, const QString& extension) override {
         QString n = name;
         return c.names().NameDataFile(n, extension);
@@ -226,6 +215,14 @@ public:
     SpectrographCore& c;
 };
 
+// The loaded file's view for the parts built before the loader (charts, correction controls).
+class ChunkLoaderLink final : public state::ChunkLoader {
+public:
+    explicit ChunkLoaderLink(SpectrographCore& core) : c(core) {}
+    void LoadChunk(int64_t firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
+    SpectrographCore& c;
+};
+
 }  // namespace
 
 struct DataFileAdapters::Parts {
@@ -237,7 +234,9 @@ struct DataFileAdapters::Parts {
           fileFiles(core),
           csvHost(core),
           hvdHost(core),
-          datafileServices(core) {}
+          datafileServices(core),
+          chunks(core),
+          core(core) {}
     FileWindowImpl fileWindow;
     FileClockImpl fileClock;
     FileRunImpl fileRun;
@@ -246,6 +245,8 @@ struct DataFileAdapters::Parts {
     CsvHostImpl csvHost;
     HvdHostImpl hvdHost;
     DatafileServicesImpl datafileServices;
+    ChunkLoaderLink chunks;
+    SpectrographCore& core;
 };
 
 DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
@@ -256,9 +257,20 @@ datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log, state::Ch
                                                state::ChartColours& colours, state::PictureSaves& pictures,
                                                state::SavedFileLog& savedFiles) {
     Parts& p = *m_parts;
-    return datafiles::DataFileHost{log,          p.fileWindow, p.fileClock, p.fileRun,
-                                   p.fileCharts, annotations,  p.fileFiles, clients,
-                                   drawing,      colours,      pictures,    savedFiles};
+    return datafiles::DataFileHost{log,
+                                   p.fileWindow,
+                                   p.fileClock,
+                                   p.fileRun,
+                                   p.fileCharts,
+                                   annotations,
+                                   p.fileFiles,
+                                   clients,
+                                   drawing,
+                                   colours,
+                                   pictures,
+                                   savedFiles,
+                                   p.core.runController(),
+                                   p.core.corrections()};
 }
 
 datafiles::DataFileWindow& DataFileAdapters::window() {
@@ -272,6 +284,10 @@ datafiles::HvdExportHost& DataFileAdapters::hvdHost() {
 }
 datafiles::DatafileServices& DataFileAdapters::services() {
     return m_parts->datafileServices;
+}
+
+state::ChunkLoader& DataFileAdapters::chunks() {
+    return m_parts->chunks;
 }
 
 }  // namespace spectrograph::shell

@@ -7,6 +7,7 @@
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/hvd_export.h"
+#include "spectrograph/state/chunk_loader.h"
 
 namespace spectrograph::shell {
 
@@ -29,6 +30,8 @@ public:
     datafiles::CsvExportHost& csvHost();
     datafiles::HvdExportHost& hvdHost();
     datafiles::DatafileServices& services();
+    // The loaded file's view, reached before the loader is built.
+    state::ChunkLoader& chunks();
 
 private:
     struct Parts;

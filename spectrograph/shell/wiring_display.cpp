@@ -78,14 +78,9 @@ namespace {
 class DisplayNeighboursImpl final : public display::DisplayNeighbours {
 public:
     explicit DisplayNeighboursImpl(SpectrographCore& core) : c(core) {}
-    void LoadChunk(long firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
-    void SelectSpecMenu(int kind) override { c.selection().SelectSpecMenu(kind); }
     void chartsChanged() override { c.chartsChanged(); }
     void FormResize() override { c.services().controls.relayout(); }
     void lowerDisplayLayout(bool) override { c.services().controls.relayout(); }
-    bool normalizeOn() const override { return c.corrections().normalizeOn(); }
-    void mnuNormalizeClick() override { c.corrections().mnuNormalizeClick(); }
-    void mnuUseCorrectionFileClick() override { c.corrections().mnuUseCorrectionFileClick(); }
     SpectrographCore& c;
 };
 

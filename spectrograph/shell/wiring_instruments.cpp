@@ -108,14 +108,9 @@ public:
                    ? temperatures[static_cast<size_t>(step)]
                    : 0.0;
     }
-    void FillCalTemp() override { c.corrections().FillCalTemp(c.services().options.CalibrationPoint); }
     void ProcessCal() override { c.corrections().ProcessCal(); }
     void PlotCal() override { c.corrections().PlotCal(); }
-    void LoadCalibrationFile(const QString& path) override { c.corrections().LoadCalibrationFile(path); }
     QString CalFileName() const override { return c.corrections().CalFileName(); }
-    double GetTempKelvin(double frequencyHz, double rawValue) const override {
-        return c.corrections().GetTempKelvin(frequencyHz, rawValue);
-    }
     bool liveSaving() const override { return c.live().LiveSaving(); }
     double utCorrectionDays() const override { return c.services().shell.UTCorrection; }
     SpectrographCore& c;

@@ -106,11 +106,6 @@ public:
     void setFrequencyBox(bool high, const QString& mhzText) override {
         c.controls().setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, mhzText);
     }
-    void SetNumChannels(int count) override {
-        int32_t n = count;
-        c.selection().SetNumChannels(n);
-    }
-    void SelectSpecMenu(int kind) override { c.selection().SelectSpecMenu(kind); }
     void setMovieMode(bool on) override { c.display().MovieMode = on; }
     void SetColorOffset(double value, int which) override { c.colours().SetColorOffset(value, which); }
     void SetColorGain(double gain, int which) override {
@@ -283,21 +278,6 @@ public:
 class NetRunControl final : public network::RunControl {
 public:
     explicit NetRunControl(SpectrographCore& core) : c(core) {}
-    void cmdStartClick() override {
-        takeRemoteSaveRequest();
-        c.runController().cmdStart_Click();
-    }
-    void StopChart() override {
-        takeRemoteSaveRequest();
-        c.runController().StopChart();
-    }
-    // A client's start or stop asks for the save without a dialog; the save clears it.
-    void takeRemoteSaveRequest() {
-        if (!c.net().RemoteSaveRequest)
-            return;
-        c.net().RemoteSaveRequest = false;
-        c.save().RemoteSaveRequest = true;
-    }
     void InitScanning() override {
         c.ring().InitByteBuffers();
         clearChartPictures(c);

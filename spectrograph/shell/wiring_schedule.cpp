@@ -26,8 +26,6 @@ public:
     ControlSurface& ui() const { return c.controls(); }
 
     // Run control and live recording.
-    void startRun() override { c.runController().cmdStart_Click(); }
-    void stopRun() override { c.runController().StopChart(); }
     bool liveSaving() const override { return c.live().LiveSaving(); }
     void startLiveSave() override {
         if (!c.live().LiveSaving())
@@ -44,10 +42,6 @@ public:
     }
 
     // Entry settings.
-    void setNumChannels(int channels) override {
-        int32_t count = channels;
-        c.selection().SetNumChannels(count);
-    }
     // Banners are drawn at the run's start from BannerInUse, which an armed schedule keeps.
     void setRunBanner(int which, const QString& text) override {
         c.options().BannerInUse[which == 1 ? 1 : 0] = text;
@@ -99,7 +93,7 @@ ScheduleWiring::ScheduleWiring(ScheduleWiringServices services)
     auto utNow = [this] { return m_s.ut.correctedNow(); };
     m_timer = std::make_unique<instruments::ScheduleTimer>(instruments::ScheduleTimerServices{
         core.run(), core.options(), m_data, *m_adapters, *m_adapters, *m_adapters, *m_adapters,
-        core.sessionLog(), core.settings(), m_s.launcher, m_s.finder, utNow});
+        core.sessionLog(), core.settings(), m_s.launcher, m_s.finder, utNow, core.runController()});
     m_loader = std::make_unique<instruments::ScheduleLoader>(
         instruments::ScheduleLoaderServices{core.options(), m_data, core.settings(), utNow,
                                             [this](const QString& text) { m_s.log.addToLog(text); }});

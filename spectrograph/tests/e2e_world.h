@@ -134,8 +134,9 @@ struct World {
     void useReceiver(int kind, int channels) {
         settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(kind));
         run.Spec = kind;
-        core.acquisitionHooks().SelectSpecMenu(kind);
-        core.acquisitionHooks().SetNumChannels(channels);
+        core.runController().SelectSpecMenu(kind);
+        core.runController().SetNumChannels(channels);
+        core.waterfall().ClearScreenBuffer();
         core.waterfall().SetUpCharts();
     }
 

@@ -166,7 +166,7 @@ TEST(Readability, SpectrographMainWindowInEachModeAndReceiver) {
             w.options.LocalIP = QStringLiteral("127.0.0.1");
             w.form.show();
             m.enter(w);
-            w.core.acquisitionHooks().SelectSpecMenu(kind);
+            w.core.runController().SelectSpecMenu(kind);
             w.form.relayout();
             expectReadable(w.form, QStringLiteral("%1, receiver %2").arg(QLatin1String(m.name)).arg(kind),
                            kMainWindowLayers);

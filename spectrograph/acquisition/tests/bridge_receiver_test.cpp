@@ -124,7 +124,7 @@ protected:
     SweepRing ring{run, log};
     RunTrace trace;
     platform::fakes::FakeTcpSocket socket;
-    BridgeReceiver reader{run, ring, trace, log, hooks, socket};
+    BridgeReceiver reader{run, ring, trace, log, hooks, hooks, socket};
     std::vector<BridgeHeader> headers;
 };
 
@@ -209,7 +209,7 @@ TEST(BridgeLoopbackTest, FramesCutFromRandomReadBoundaries) {
         ring.InitByteBuffers();
         RunTrace trace;
         auto socket = platform::makeTcpSocket();
-        BridgeReceiver reader{run, ring, trace, log, hooks, *socket};
+        BridgeReceiver reader{run, ring, trace, log, hooks, hooks, *socket};
         reader.setHeaderHandler(
             [&](const BridgeHeader& h) { run.geometry = SweepGeometry::make(h.channels, h.dual()); });
         support::BridgePeer peer("F 100000000|S 2048000|O 0|C 200|R 2|");

@@ -22,7 +22,7 @@ class QuietNeighbours : public RunWindow,
                         public RunDualControls,
                         public state::InformationStream,
                         public state::Publisher,
-                        public RunCorrections,
+                        public state::RunCorrections,
                         public RunStripChart,
                         public state::Messenger,
                         public RunCalibrator,
@@ -79,7 +79,6 @@ public:
     void DrawTic() override {}
     QString bannerInUse(int) const override { return {}; }
     void setBannerInUse(int, const QString&) override {}
-    void setChannelCount(int32_t) override {}
 
     void CountClients() override {}
     int NumClients() const override { return 0; }

@@ -34,8 +34,9 @@ TEST(ReceiverPanel, ReadInputShowsTheResultAndClientModeAsksTheServer) {
     auto port1 = platform::makeSerialPort(&settings, QStringLiteral("Zidizedaduve"));
     auto port2 = platform::makeSerialPort(&settings, QStringLiteral("Zidizedaduve"));
     run.ComPort2 = 0;  // no device: the query gets no reply
-    SerialReceiver receiver(run, ring, *port1, *port2,
-                            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks, hooks});
+    SerialReceiver receiver(
+        run, ring, *port1, *port2,
+        SerialReceiver::Services{settings, clock, prompts, wait, log, hooks, hooks, hooks});
     ReceiverPanel panel(receiver);
 
     for (const char* name : {"txtDDSFreq", "cmdSetDDStoF", "cmdResetDDS", "cmdReadInput", "LBLiNPUT"})
@@ -71,8 +72,9 @@ TEST(ReceiverPanel, SetDdsFreqTunesToTheLeadingNumberOfTheBox) {
     auto port2 = platform::makeSerialPort(&settings, QStringLiteral("Zidizedaduve"));
     run.ComPort2 = 5;
     run.SpecBaud = QStringLiteral("57600");
-    SerialReceiver receiver(run, ring, *port1, *port2,
-                            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks, hooks});
+    SerialReceiver receiver(
+        run, ring, *port1, *port2,
+        SerialReceiver::Services{settings, clock, prompts, wait, log, hooks, hooks, hooks});
     ReceiverPanel panel(receiver);
     testsupport::ReceiverSimulator simulator(pair.farEnd(), true);
     ASSERT_TRUE(simulator.isOpen());

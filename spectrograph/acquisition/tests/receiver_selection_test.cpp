@@ -36,7 +36,8 @@ protected:
     QuietDisplayHooks display;
     QuietStripChart stripChart;
     QuietIcom icom;
-    ReceiverSelection selection{run, settings, prompts, log, display, stripChart, icom, display, display};
+    ReceiverSelection selection{run,        settings, prompts, log,     display,
+                                stripChart, icom,     display, display, display};
 
     QString stored(const char* key) const {
         return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key));
@@ -156,7 +157,7 @@ TEST_F(SelectionTest, OverrideKeepsAdcAndClientModeSavesNothing) {
     EXPECT_EQ(selection.view().slider1Max, 1000);
 
     platform::fakes::MemorySettingsStore fresh;
-    ReceiverSelection client(run, fresh, prompts, log, display, stripChart, icom, display, display);
+    ReceiverSelection client(run, fresh, prompts, log, display, stripChart, icom, display, display, display);
     run.OpMode = 2;
     run.DualSpecFile = true;
     client.SelectSpecMenu(1);
@@ -245,7 +246,8 @@ TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << (c.dualBridge ? " dual bridge" : ""));
         run = RunState();
-        ReceiverSelection fresh{run, settings, prompts, log, display, stripChart, icom, display, display};
+        ReceiverSelection fresh{run,        settings, prompts, log,     display,
+                                stripChart, icom,     display, display, display};
         run.NetworkRcvrIsDual = c.dualBridge;
         run.DualSpecFile = c.dualBridge;
         fresh.SelectSpecMenu(c.kind);
@@ -271,7 +273,8 @@ TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     for (const int32_t kind : {3, 4, -1, 42}) {
         SCOPED_TRACE(kind);
         run = RunState();
-        ReceiverSelection fresh{run, settings, prompts, log, display, stripChart, icom, display, display};
+        ReceiverSelection fresh{run,        settings, prompts, log,     display,
+                                stripChart, icom,     display, display, display};
         const qsizetype logged = log.lines.size();
         fresh.SelectSpecMenu(kind);
         EXPECT_EQ(fresh.view().checkedKind, -1);

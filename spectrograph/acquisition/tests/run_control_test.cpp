@@ -99,8 +99,8 @@ protected:
     QuietDisplayHooks displayHooks;
     QuietStripChart stripChart;
     QuietIcom icom;
-    ReceiverSelection selection{run,        settings, prompts,      log,         displayHooks,
-                                stripChart, icom,     displayHooks, displayHooks};
+    ReceiverSelection selection{run,        settings, prompts,      log,          displayHooks,
+                                stripChart, icom,     displayHooks, displayHooks, displayHooks};
     RecordingNeighbours neighbours{display};
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;
@@ -122,9 +122,9 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
     useKind(0);
     auto msComm1 = platform::makeSerialPort(&settings, kApp);
     auto msComm2 = platform::makeSerialPort(&settings, kApp);
-    SerialReceiver serial(
-        run, ring, *msComm1, *msComm2,
-        SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks(), neighbours});
+    SerialReceiver serial(run, ring, *msComm1, *msComm2,
+                          SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks(),
+                                                   neighbours, *controller});
     controller->setSerialReceiver(&serial);
     testsupport::ReceiverSimulator simulator(pair->farEnd(), false);
     ASSERT_TRUE(simulator.isOpen());
@@ -258,7 +258,7 @@ TEST_F(RunControlTest, BridgeConnectionFailuresAndThePortDefault) {
         build(clock, wait);
         platform::fakes::FakeTcpSocket socket;
         socket.autoConnect = c.connects;
-        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), socket);
+        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *controller, socket);
         controller->setBridgeReceiver(&bridge);
         controller->RCVRremoteport = 0;
         useKind(7);
@@ -297,7 +297,7 @@ TEST_F(RunControlTest, StoredBridgePortIsA16BitNumber) {
         build(clock, wait);
         EXPECT_EQ(controller->RCVRremoteport, c.read);
         platform::fakes::FakeTcpSocket socket;
-        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), socket);
+        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *controller, socket);
         controller->setBridgeReceiver(&bridge);
         useKind(7);
         controller->cmdStart_Click();
@@ -312,7 +312,7 @@ TEST_F(RunControlTest, SdrPlayBridgeIsStartedWithAnArgumentList) {
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
     platform::fakes::FakeTcpSocket socket;
-    BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), socket);
+    BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *controller, socket);
     controller->setBridgeReceiver(&bridge);
     controller->SDRPlayConfigFile = QStringLiteral("/home/obs/My Radio; rm -rf.config");
     useKind(10);
@@ -336,7 +336,7 @@ TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves) {
     PumpingWait wait;
     build(clock, wait);
     auto socket = platform::makeTcpSocket();
-    BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *socket);
+    BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *controller, *socket);
     controller->setBridgeReceiver(&bridge);
     support::BridgePeer peer("F 100000000|S 2048000|O 0|C 256|");
     ASSERT_TRUE(peer.isListening());
@@ -369,9 +369,9 @@ TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort) {
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
     platform::fakes::FakeSerialPort sComm, msComm;
-    SerialReceiver serial(
-        run, ring, sComm, msComm,
-        SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks(), neighbours});
+    SerialReceiver serial(run, ring, sComm, msComm,
+                          SerialReceiver::Services{settings, clock, prompts, wait, log, controller->hooks(),
+                                                   neighbours, *controller});
     controller->setSerialReceiver(&serial);
     struct Case {
         const char* what;

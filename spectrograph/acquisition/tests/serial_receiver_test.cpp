@@ -44,7 +44,7 @@ protected:
         ring.InitByteBuffers();
         receiver = std::make_unique<SerialReceiver>(
             run, ring, *msComm1, *msComm2,
-            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks, hooks});
+            SerialReceiver::Services{settings, clock, prompts, wait, log, hooks, hooks, hooks});
     }
 
     // A new pair for the port, so no byte of an earlier case still in flight reaches the next one.
@@ -174,8 +174,9 @@ TEST_F(SerialReceiverTest, InputQueryWithoutReplyOrWithEscape) {
     const Case cases[] = {{platform::WaitEnd::Deadline, "Z"}, {platform::WaitEnd::Escape, "e"}};
     for (const Case& c : cases) {
         InstantWait instant(c.end);
-        SerialReceiver quick(run, ring, *msComm1, *msComm2,
-                             SerialReceiver::Services{settings, clock, prompts, instant, log, hooks, hooks});
+        SerialReceiver quick(
+            run, ring, *msComm1, *msComm2,
+            SerialReceiver::Services{settings, clock, prompts, instant, log, hooks, hooks, hooks});
         useKind(6, 200, true);
         simulator->setInputReply(0);
         EXPECT_EQ(quick.FS200_GetInput(), QString());

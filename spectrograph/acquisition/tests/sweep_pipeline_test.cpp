@@ -43,7 +43,9 @@ public:
 class RecordingLinks : public PipelineLinks,
                        public state::InformationStream,
                        public RunStripChart,
-                       public state::PictureSaves {
+                       public state::PictureSaves,
+                       public RunCalibrator,
+                       public state::RunCommands {
 public:
     void DoPictureSaves() override { ++pictureSaves; }
     void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
@@ -59,7 +61,13 @@ public:
     void setClientsLabel(const QString&) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
+    void cancelCalibration() override {}
+    void armDelayedCalibration() override {}
+    void cmdStart_Click() override {}
     void StopChart() override {}
+    void SelectSpecMenu(int32_t) override {}
+    void SetNumChannels(int32_t) override {}
+    void replaySweep(const QByteArray&) override {}
     QList<QByteArray> jisWrites;
     QList<QPair<double, int>> uds;
     bool jisUp = false;
@@ -100,14 +108,14 @@ struct PipelineFixture {
         d.Palette.push_back(0);
         waterfall = std::make_unique<display::Waterfall>(
             display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours,
-                                   neighbours, neighbours, neighbours});
+                                   neighbours, neighbours, neighbours, neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
         pipeline = std::make_unique<SweepPipeline>(
-            run, options, *waterfall, correction, log, links, [this] { return now += 1e-5; }, links, links,
-            links);
+            run, options, *waterfall, correction, log, links, links, links, [this] { return now += 1e-5; },
+            links, links, links);
         pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }

@@ -6,6 +6,8 @@
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/client_link.h"
+#include "spectrograph/state/run_commands.h"
+#include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/tests/quiet_icom_radio.h"
 
@@ -42,7 +44,7 @@ public:
 };
 
 // StopChart as the run control does it: clears Scanning. The texts for the clients are kept.
-class RecordingHooks : public RunHooks, public state::ClientLink {
+class RecordingHooks : public RunHooks, public state::ClientLink, public state::RunCommands {
 public:
     explicit RecordingHooks(state::RunState& run) : m_run(run) {}
     void StopChart() override {
@@ -53,6 +55,10 @@ public:
     int NumClients() const override { return 0; }
     void SendTextToClients(const QString& text) override { clientTexts << text; }
     bool queryServerInput() override { return false; }
+    void cmdStart_Click() override {}
+    void SelectSpecMenu(int32_t) override {}
+    void SetNumChannels(int32_t) override {}
+    void replaySweep(const QByteArray&) override {}
 
     int stops = 0;
     bool sweepTimer = false;
@@ -62,8 +68,11 @@ private:
     state::RunState& m_run;
 };
 
-// The charts and panels a receiver change reaches, all absent.
-class QuietDisplayHooks : public DisplayHooks, public state::ChartSetUp, public state::ChartColours {
+// The charts, panels and correction arrays a receiver change reaches, all absent.
+class QuietDisplayHooks : public DisplayHooks,
+                          public state::ChartSetUp,
+                          public state::ChartColours,
+                          public state::RunCorrections {
 public:
     void ResetColorOffset(int) override {}
     void SetUpCharts() override {}
@@ -76,6 +85,11 @@ public:
     void resizeChannelArrays(int) override {}
     void checkCorrection() override {}
     double colorGain() const override { return 1.0; }
+    bool LoadCorrectionArray(const QString&) override { return false; }
+    bool CorrectionLoaded() const override { return false; }
+    bool normalizeOn() const override { return false; }
+    void mnuNormalizeClick() override {}
+    void mnuUseCorrectionFileClick() override {}
 };
 
 // The strip-chart data source, absent.

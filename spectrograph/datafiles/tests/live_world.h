@@ -29,6 +29,7 @@ namespace spectrograph::datafiles::testing {
 
 class LiveHost : public QuietSaveHost {
 public:
+    using QuietSaveHost::QuietSaveHost;
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status << text; }
     void setVisible(ControlId control, bool visible) override { visibility[control] = visible; }
@@ -100,7 +101,7 @@ struct LiveWorld {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC)};
-    LiveHost host;
+    LiveHost host{run};
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
     SpsFile file{run, shell, display, data, save, settings, prompts, host};
     DataFileNames names{shell, options,  data,

@@ -19,8 +19,14 @@ class QuietSaveHost : public state::SessionLog,
                       public state::ChartDrawing,
                       public state::ChartColours,
                       public state::PictureSaves,
-                      public state::SavedFileLog {
+                      public state::SavedFileLog,
+                      public state::RunCommands,
+                      public state::CalibrationTables {
 public:
+    QuietSaveHost() = default;
+    // The run whose geometry a channel count sets.
+    explicit QuietSaveHost(state::RunState& run) : m_run(&run) {}
+
     void AddtoLog(const QString&) override {}
     void setStatusText(const QString&) override {}
     QString statusText() const override { return {}; }
@@ -37,9 +43,14 @@ public:
     bool combineWindowOpen() const override { return false; }
     void focusMainWindow() override {}
     // As the channel-count set-up does.
-    void SetNumChannels(state::RunState& run, int32_t count) override {
-        run.geometry = state::SweepGeometry::make(count, run.twoReceivers());
+    void SetNumChannels(int32_t count) override {
+        if (m_run)
+            m_run->geometry = state::SweepGeometry::make(count, m_run->twoReceivers());
     }
+    void cmdStart_Click() override {}
+    void StopChart() override {}
+    void FillCalTemp(double) override {}
+    double GetTempKelvin(double, double) const override { return 0; }
     void SelectSpecMenu(int32_t) override {}
     state::CorrectionState& correction() override { return m_correction; }
     void LoadCalibrationFile(const QString&) override {}
@@ -75,6 +86,7 @@ public:
 
 private:
     state::CorrectionState m_correction;
+    state::RunState* m_run = nullptr;
 };
 
 }  // namespace spectrograph::datafiles::testing

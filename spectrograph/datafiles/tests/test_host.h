@@ -21,6 +21,7 @@ namespace spectrograph::datafiles::testing {
 
 class RecordingHost : public QuietSaveHost {
 public:
+    using QuietSaveHost::QuietSaveHost;
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status << text; }
     void setWindowCaption(const QString& caption) override { windowCaption = caption; }
@@ -93,7 +94,7 @@ struct World {
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
-    RecordingHost host;
+    RecordingHost host{run};
     SpsFile file{run, shell, chart, data, save, settings, prompts, host};
 };
 

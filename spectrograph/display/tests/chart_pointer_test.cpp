@@ -61,8 +61,10 @@ public:
     QString label = QStringLiteral("L-burst");
 };
 
-class FixedTemperature : public ChartNoiseTemperature {
+class FixedTemperature : public state::CalibrationTables {
 public:
+    void FillCalTemp(double) override {}
+    void LoadCalibrationFile(const QString&) override {}
     double GetTempKelvin(double, double raw) const override { return raw > 0 ? kelvin : 0; }
     double kelvin = 0;
 };

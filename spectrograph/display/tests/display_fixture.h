@@ -19,11 +19,21 @@ namespace spectrograph::display::testing {
 class RecordingNeighbours : public DisplayNeighbours,
                             public state::SessionLog,
                             public state::ChartAnnotations,
-                            public state::ChartBanners {
+                            public state::ChartBanners,
+                            public state::ChunkLoader,
+                            public state::RunCommands,
+                            public state::RunCorrections {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void LoadChunk(long first) override { chunks << first; }
     void SelectSpecMenu(int kind) override { selectedKinds << kind; }
+    void cmdStart_Click() override {}
+    void StopChart() override {}
+    void SetNumChannels(int32_t) override {}
+    void replaySweep(const QByteArray&) override {}
+    bool LoadCorrectionArray(const QString&) override { return false; }
+    bool CorrectionLoaded() const override { return false; }
+    void checkCorrection() override {}
     void setLastNamedRoutine(const QString&) override {}
     bool ShowAnnotations() const override { return false; }
     void DrawAnnotations() override {}
@@ -74,9 +84,9 @@ struct DisplayFixture {
         for (std::uint32_t i = 0; i < 256; ++i)
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
-        waterfall =
-            std::make_unique<Waterfall>(WaterfallDeps{run, d, correction, home, settings, prompts, controls,
-                                                      neighbours, neighbours, neighbours, neighbours});
+        waterfall = std::make_unique<Waterfall>(
+            WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours, neighbours,
+                          neighbours, neighbours, neighbours, neighbours, neighbours});
         colours = std::make_unique<ColourControls>(*waterfall, colorFilesDir);
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();

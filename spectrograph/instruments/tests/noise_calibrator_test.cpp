@@ -11,6 +11,7 @@
 #include "platform/serial_port.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/instruments/noise_calibrator.h"
+#include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -24,7 +25,7 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 
 // The main window's side: temperatures kept, hand-overs recorded, sums counted per tick.
-class RecordingHost : public CalibratorHost, public state::SessionLog {
+class RecordingHost : public CalibratorHost, public state::SessionLog, public state::CalibrationTables {
 public:
     void EraseCalArrays() override { ++erased; }
     void SetCalTemp(int step, double temperatureK) override {
@@ -32,8 +33,8 @@ public:
         reported.push_back(step);
     }
     double CalTemp(int step) const override { return calTemp[static_cast<size_t>(step)]; }
-    void FillCalTemp() override {
-        calTemp[15] = *point;
+    void FillCalTemp(double calibrationPointK) override {
+        calTemp[15] = calibrationPointK;
         for (int k = 14; k >= 1; --k)
             calTemp[static_cast<size_t>(k)] = calTemp[static_cast<size_t>(k) + 1] / 2;
         calTemp[0] = 290;
@@ -48,7 +49,6 @@ public:
     double utCorrectionDays() const override { return 0; }
 
     std::array<double, 17> calTemp{};
-    const double* point = nullptr;
     std::vector<int> reported;
     int erased = 0, processed = 0, plotted = 0;
     QString loaded, calFile;
@@ -66,9 +66,7 @@ struct Fixture {
     explicit Fixture(const PortMaker& makePort, const platform::Clock* dates = nullptr)
         : calibrator(makePort(settings),
                      NoiseCalibrator::Services{settings, prompts, wait, dates ? *dates : clock, run, options,
-                                               host, host, false}) {
-        host.point = &options.CalibrationPoint;
-    }
+                                               host, host, host, false}) {}
     QString setting(const char* key) const {
         return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key), QString());
     }

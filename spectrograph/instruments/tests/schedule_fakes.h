@@ -8,22 +8,23 @@
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "spectrograph/instruments/schedule_timer.h"
+#include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/session_log.h"
 
 namespace spectrograph::instruments::testing {
 
-class FakeRun : public ScheduledRun {
+class FakeRun : public ScheduledRun, public state::RunCommands {
 public:
     explicit FakeRun(state::RunState& run, QStringList& journal) : m_run(run), m_journal(journal) {}
     bool startSucceeds = true;
     bool live = false;
 
-    void startRun() override {
+    void cmdStart_Click() override {
         m_journal << QStringLiteral("start");
         if (startSucceeds)
             m_run.Scanning = true;
     }
-    void stopRun() override {
+    void StopChart() override {
         m_journal << QStringLiteral("stop");
         m_run.Scanning = false;
     }
@@ -37,6 +38,11 @@ public:
         live = false;
     }
     void enableSaveOnDemand() override {}
+    void SetNumChannels(int32_t channels) override {
+        m_journal << QStringLiteral("channels %1").arg(channels);
+    }
+    void SelectSpecMenu(int32_t) override {}
+    void replaySweep(const QByteArray&) override {}
 
 private:
     state::RunState& m_run;
@@ -46,7 +52,6 @@ private:
 class FakeSettings : public ScheduleEntrySettings {
 public:
     explicit FakeSettings(QStringList& journal) : m_journal(journal) {}
-    void setNumChannels(int channels) override { m_journal << QStringLiteral("channels %1").arg(channels); }
     void setRunBanner(int which, const QString& text) override {
         m_journal << QStringLiteral("banner %1 %2").arg(which).arg(text);
     }
@@ -126,7 +131,7 @@ struct ScheduleWorld {
     platform::fakes::FakeProcessFinder finder;
     double now = common::dateSerial(2024, 12, 2) + common::timeSerial(12, 0, 0);
     ScheduleTimer timer{ScheduleTimerServices{run, options, data, runControl, settings, client, view, view,
-                                              store, launcher, finder, [this] { return now; }}};
+                                              store, launcher, finder, [this] { return now; }, runControl}};
 
     // Advances the clock by seconds and ticks.
     void tickAfter(double seconds) {

@@ -15,6 +15,7 @@
 #include "spectrograph/network/run_control.h"
 #include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/network/waiter.h"
+#include "spectrograph/state/file_header.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
@@ -84,8 +85,8 @@ public:
 class RecordingRunControl : public RunControl {
 public:
     explicit RecordingRunControl(state::RunState& run) : m_run(run) {}
-    void cmdStartClick() override { ++starts, m_run.Scanning = true; }
-    void StopChart() override {
+    void cmdStart_Click() { ++starts, m_run.Scanning = true; }
+    void StopChart() {
         ++stops, m_run.Scanning = false;
         if (onStop)
             onStop();
@@ -145,11 +146,21 @@ public:
     QString FS200_GetInput() override { return QStringLiteral("1"); }
     void RunCal() override { calls << QStringLiteral("cal"); }
     void showClientList(const QString& t) override { clientList = t; }
-    void SetNumChannels(int count) override {
+    void SetNumChannels(int32_t count) override {
         m_run.geometry = state::SweepGeometry::make(count, m_run.twoReceivers());
         calls << QStringLiteral("channels %1").arg(count);
     }
-    void SelectSpecMenu(int kind) override { calls << QStringLiteral("spec %1").arg(kind); }
+    void SelectSpecMenu(int32_t kind) override { calls << QStringLiteral("spec %1").arg(kind); }
+    // Starts and stops reach the recording run control.
+    void cmdStart_Click() override {
+        if (runControl)
+            runControl->cmdStart_Click();
+    }
+    void StopChart() override {
+        if (runControl)
+            runControl->StopChart();
+    }
+    RecordingRunControl* runControl = nullptr;
     void CheckForSave() override { calls << QStringLiteral("checkForSave"); }
     bool ChartHasData() const override { return chartHasData; }
     void setChartHasData(bool on) override { chartHasData = on; }
@@ -233,6 +244,7 @@ struct Station {
     state::ShellOptions options;
     state::ShellState shell;
     state::NetworkState net;
+    state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     platform::SystemClock clock;
@@ -244,6 +256,7 @@ struct Station {
     QList<QByteArray> ring;  // sweeps stored, in order
 
     Station() {
+        host.runControl = &runControl;
         options.MaxClients = 5;
         options.LocalServerPort = 0;  // a free port
         options.LocalIP = QStringLiteral("127.0.0.1");
@@ -256,7 +269,7 @@ struct Station {
     std::unique_ptr<NetServer> makeServer() {
         auto server = std::make_unique<NetServer>(
             NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
-                                [] { return platform::makeTcpListener(); }, waiter});
+                                [] { return platform::makeTcpListener(); }, waiter, save});
         host.server = server.get();
         return server;
     }

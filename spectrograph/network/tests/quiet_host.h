@@ -23,13 +23,14 @@ class QuietHost : public NetWindow,
                   public state::testing::QuietIcomRadio,
                   public NetCalibrator,
                   public state::ChartSetUp,
-                  public state::ChartDrawing {
+                  public state::ChartDrawing,
+                  public state::RunCommands {
 public:
     acquisition::RunButtons runButtons;
 
     NetworkHost refs() {
         return NetworkHost{*this, *this, *this, *this, *this,      *this, *this, *this,
-                           *this, *this, *this, *this, runButtons, *this, *this};
+                           *this, *this, *this, *this, runButtons, *this, *this, *this};
     }
 
     void setVisible(ControlId, bool) override {}
@@ -45,8 +46,11 @@ public:
     void showClientList(const QString&) override {}
 
     void setFrequencyBox(bool, const QString&) override {}
-    void SetNumChannels(int) override {}
-    void SelectSpecMenu(int) override {}
+    void SetNumChannels(int32_t) override {}
+    void SelectSpecMenu(int32_t) override {}
+    void cmdStart_Click() override {}
+    void StopChart() override {}
+    void replaySweep(const QByteArray&) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}

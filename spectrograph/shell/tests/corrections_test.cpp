@@ -287,7 +287,8 @@ TEST(Corrections, ChannelCountAndBandAreCheckedAgainstAnAppliedCorrection) {
         w.run.correction.ApplyCorrection = true;
         if (c.asked)
             w.prompts.expectMessage(MsgResult::Ok);
-        w.core.acquisitionHooks().SetNumChannels(kChannels);
+        w.core.runController().SetNumChannels(kChannels);
+        w.core.waterfall().ClearScreenBuffer();
         EXPECT_EQ(w.run.correction.CorrectionLoaded, c.stillLoaded) << c.name;
         EXPECT_EQ(w.run.correction.ApplyCorrection, c.stillApplied) << c.name;
         EXPECT_EQ(w.run.correction.CorrectionArray.size(),

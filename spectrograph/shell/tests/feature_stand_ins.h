@@ -2,6 +2,9 @@
 // Stand-ins for the features main.cpp makes outside the core, for tests that compose the whole
 // program: quiet annotations and banners, and an absent publisher and information server.
 
+#include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/banners.h"
 #include "spectrograph/display/colour_controls.h"
@@ -155,7 +158,11 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          core.waterfall(),
                          core.waterfall(),
                          core.colours(),
-                         core.pictures()};
+                         core.pictures(),
+                         core.runController(),
+                         core.corrections(),
+                         core.corrections(),
+                         core.spsFile()};
 }
 
 }  // namespace spectrograph::shell::testing

@@ -66,7 +66,7 @@ TEST(FormInstruments, ConfigureRtlwWritesIntoTheSupportFolder) {
     ASSERT_FALSE(QFile::exists(file));
 
     w.form.show();
-    w.core.acquisitionHooks().SelectSpecMenu(9);
+    w.core.runController().SelectSpecMenu(9);
     w.wiring.repaintCharts();
     auto* configure = w.form.findChild<QPushButton*>(QStringLiteral("cmdShowRTLWconfig"));
     ASSERT_TRUE(configure && configure->isVisible());

@@ -60,7 +60,7 @@ std::vector<Row> receiverRows() {
           Kind{"mnuRTLWideSpectrum", 9}, Kind{"mnuSDRPlay", 10}}) {
         rows.push_back({k.entry,
                         [k](Window& w) {
-                            w.core.acquisitionHooks().SelectSpecMenu(k.kind == 1 ? 6 : 1);
+                            w.core.runController().SelectSpecMenu(k.kind == 1 ? 6 : 1);
                             if (k.kind == 10)
                                 w.prompts.expectOpenFile(w.dir.filePath(QStringLiteral("wide.band.config")));
                             entry(w, k.entry)->trigger();
@@ -461,7 +461,7 @@ TEST(FormRunControls, AKindChosenElsewhereReachesTheMenusWithTheNextRepaint) {
     entry(w, "mnuFSX")->trigger();
     ASSERT_TRUE(entry(w, "mnuFSX")->isChecked());
 
-    w.core.acquisitionHooks().SelectSpecMenu(5);
+    w.core.runController().SelectSpecMenu(5);
     w.core.chartsChanged();
     EXPECT_TRUE(entry(w, "mnuFSXdual")->isChecked());
     EXPECT_FALSE(entry(w, "mnuFSX")->isChecked());

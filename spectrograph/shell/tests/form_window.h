@@ -42,13 +42,14 @@ struct Window {
         options.SW = 200;
         core.display().SW = options.SW;
         form.resize(form.width(), 800);
-        core.acquisitionHooks().SelectSpecMenu(0);
+        core.runController().SelectSpecMenu(0);
     }
     // Channel count and band, charts set up for them.
     void setUp(int channels, const QString& lowMHz, const QString& hiMHz) {
         core.controls().setCaption(ControlId::txtLowF, lowMHz);
         core.controls().setCaption(ControlId::txtHiF, hiMHz);
-        core.acquisitionHooks().SetNumChannels(channels);
+        core.runController().SetNumChannels(channels);
+        core.waterfall().ClearScreenBuffer();
         core.waterfall().SetUpCharts();
     }
     QImage shown(const QString& name) { return form.findChild<QWidget*>(name)->grab().toImage(); }

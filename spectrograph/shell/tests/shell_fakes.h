@@ -12,13 +12,17 @@
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/control_surface.h"
+#include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/chart_set_up.h"
+#include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
+#include "spectrograph/state/run_commands.h"
+#include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/server_link.h"
 
 namespace spectrograph::shell::testing {
@@ -75,17 +79,29 @@ private:
     Journal& m_j;
 };
 
-class RecordingAcquisition : public AcquisitionHooks {
+class RecordingAcquisition : public AcquisitionHooks,
+                             public state::RunCommands,
+                             public state::RunCorrections,
+                             public state::CalibrationTables {
 public:
     RecordingAcquisition(Journal& j, RecordingControls& controls) : m_j(j), m_controls(controls) {}
-    void SelectSpecMenu(int spec) override { m_j.add(QStringLiteral("SelectSpecMenu %1").arg(spec)); }
-    void SetNumChannels(int n) override { m_j.add(QStringLiteral("SetNumChannels %1").arg(n)); }
-    void LoadCorrectionArray(const QString& f) override {
+    void SelectSpecMenu(int32_t spec) override { m_j.add(QStringLiteral("SelectSpecMenu %1").arg(spec)); }
+    void SetNumChannels(int32_t n) override { m_j.add(QStringLiteral("SetNumChannels %1").arg(n)); }
+    bool LoadCorrectionArray(const QString& f) override {
         m_j.add(QStringLiteral("LoadCorrectionArray ") + f);
+        return false;
     }
-    void cmdStartClick() override { m_j.add(QStringLiteral("cmdStart")); }
+    void cmdStart_Click() override { m_j.add(QStringLiteral("cmdStart")); }
     void StopChart() override { m_j.add(QStringLiteral("StopChart")); }
+    void replaySweep(const QByteArray&) override {}
+    bool CorrectionLoaded() const override { return false; }
+    void checkCorrection() override {}
+    bool normalizeOn() const override { return false; }
+    void mnuNormalizeClick() override {}
+    void mnuUseCorrectionFileClick() override {}
     void FillCalTemp(double) override {}
+    void LoadCalibrationFile(const QString&) override {}
+    double GetTempKelvin(double, double) const override { return 0; }
     void UpdateIntervalChecks(int) override {}
     void GetSDR14Defaults() override {}
     void InitByteBuffers() override {}
@@ -157,7 +173,7 @@ private:
     Journal& m_j;
 };
 
-class RecordingDatafiles : public datafiles::DatafileServices {
+class RecordingDatafiles : public datafiles::DatafileServices, public state::ChunkLoader {
 public:
     explicit RecordingDatafiles(Journal& j) : m_j(j) {}
     void LoadData(const QString& p) override { m_j.add(QStringLiteral("LoadData ") + p); }

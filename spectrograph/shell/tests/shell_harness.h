@@ -49,7 +49,9 @@ struct ShellHarness {
                            {},          [this] { journal.add(QStringLiteral("showUDSForm")); },
                            network,     network,
                            display,     display,
-                           display,     display};
+                           display,     display,
+                           acquisition, acquisition,
+                           acquisition, datafiles};
 
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 

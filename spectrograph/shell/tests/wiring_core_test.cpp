@@ -157,7 +157,7 @@ TEST(WiringCore, ClockIsSetAroundARunAndItsAutoUpdateKeptOffDuringIt) {
     w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("Spec"),
                         QStringLiteral("7"));
     w.run.Spec = 7;
-    w.core.acquisitionHooks().SelectSpecMenu(7);
+    w.core.runController().SelectSpecMenu(7);
     w.setUp(100, QStringLiteral("99"), QStringLiteral("101"));
 
     // The first run loads the client, reports it and asks for an update; its auto update is off.
@@ -200,7 +200,7 @@ TEST(WiringCore, ATwoReceiverBridgeShowsTheSecondReceiversControls) {
         w.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
         w.core.runController().RCVRremoteport = peer.port();
         w.run.Spec = 7;
-        w.core.acquisitionHooks().SelectSpecMenu(7);
+        w.core.runController().SelectSpecMenu(7);
         w.setUp(100, QStringLiteral("99"), QStringLiteral("101"));
         for (const char* name : {"FrameColorControls2", "chkAvg"})
             EXPECT_TRUE(w.form.findChild<QWidget*>(QString::fromLatin1(name))->isHidden()) << name;
@@ -230,7 +230,7 @@ TEST(WiringCore, LiveFilesOfAFirstRunAreNamedAfterItsStart) {
     w.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
     w.core.runController().RCVRremoteport = peer.port();
     w.run.Spec = 7;
-    w.core.acquisitionHooks().SelectSpecMenu(7);
+    w.core.runController().SelectSpecMenu(7);
     w.setUp(100, QStringLiteral("99"), QStringLiteral("101"));
 
     w.core.runController().cmdStart_Click();

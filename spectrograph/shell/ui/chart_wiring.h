@@ -27,7 +27,7 @@ class SpectrographCore;
 struct ChartOwners {
     display::ChartAnnotationCommands& annotations;
     display::ChartNormalisationCommands& normalisation;
-    const display::ChartNoiseTemperature& temperature;
+    const state::CalibrationTables& temperature;
     display::ChartLinkCommands& links;
     state::IcomRadio& icom;
     state::Messenger& messenger;
