@@ -19,6 +19,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/display/display_services.h"
@@ -450,7 +451,8 @@ std::shared_ptr<void> bindStation(Program& p) {
         p.window.form, state.options, state.shell, state.run, p.window.reader, p.window.prompts,
         p.platform.clock, *p.platform.launcher, *s->http, p.core, state.shell.AntennaListPath,
         QCoreApplication::applicationDirPath() + QStringLiteral("/updater"),
-        p.window.reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion});
+        p.window.reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion,
+        p.window.logAndStatus});
     p.checkForNews = [w = s->windows.get()](int howto) { w->CheckForNews(howto); };
     return s;
 }
@@ -485,7 +487,8 @@ shell::ShellServices shellServices(Program& p) {
                                 *p.schedules,
                                 p.setPriority,
                                 p.checkForNews,
-                                [&p] { p.peers.showUdsForm(); }};
+                                [&p] { p.peers.showUdsForm(); },
+                                p.core.runController().runButtons()};
 }
 
 void afterStart(Program& p) {

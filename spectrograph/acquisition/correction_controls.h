@@ -15,6 +15,7 @@
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/display/chart_commands.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -35,16 +36,10 @@ namespace spectrograph::acquisition {
 
 class SweepStatistics;
 
-// What the controls reach of the main window, the run and the loaded file.
+// What the controls reach of the run and the loaded file.
 class CorrectionLinks {
 public:
     virtual ~CorrectionLinks() = default;
-    virtual void setVisible(ControlId name, bool visible) = 0;
-    virtual void setChecked(ControlId name, bool checked) = 0;
-    virtual bool isChecked(ControlId name) const = 0;
-    virtual void setCaption(ControlId name, const QString& caption) = 0;
-    // A label's background: an RGB colour, or the window's own (none).
-    virtual void setBackground(ControlId name, std::optional<std::uint32_t> rgb) = 0;
     // The click handler of cmdStart.
     virtual void cmdStart_Click() = 0;
     // Keeps window events running while the condition holds.
@@ -86,6 +81,7 @@ struct CorrectionServices {
     CorrectionLinks& links;
     CalibratorView& calibrator;
     state::SessionLog& log;
+    state::ControlSurface& controls;
 };
 
 class CorrectionControls final : public RunCorrections,

@@ -8,18 +8,14 @@
 
 #include <cstdint>
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::acquisition {
 
-// The main window's controls run control sets, by object name.
+// The main window's frequency boxes.
 class RunWindow {
 public:
     virtual ~RunWindow() = default;
-    virtual void setControlCaption(ControlId name, const QString& caption) = 0;
-    virtual void setControlEnabled(ControlId name, bool enabled) = 0;
-    virtual void setControlVisible(ControlId name, bool visible) = 0;
-    virtual void setControlChecked(ControlId name, bool checked) = 0;
-    virtual void setWindowCaption(const QString& caption) = 0;
     // The frequency boxes txtHiF / txtLowF (MHz text).
     virtual QString frequencyBoxText(bool high) const = 0;
     virtual void setFrequencyBoxText(bool high, const QString& text) = 0;
@@ -275,6 +271,7 @@ struct RunNeighbours {
     RunCalibrator& calibrator;
     RunIcom& icom;
     RunSchedules& schedules;
+    state::ControlSurface& controls;
 };
 
 }  // namespace spectrograph::acquisition

@@ -1,8 +1,10 @@
 #pragma once
 // What the data-file logic reaches of its neighbours, one small interface per concern: the log
-// and status line, the main window's controls, the clock, the run control, the charts, the
+// and status line, the main window's other windows, the clock, the run control, the charts, the
 // annotations, the other files of a run and the network. DataFileHost bundles them.
 
+#include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 
@@ -36,24 +38,14 @@ struct Chunk {
     QVector<QVector<double>> averages;  // per column, one average per value of the record
 };
 
-// The main window's controls, its other windows and its focus.
+// The main window's other windows and its save button's picture.
 class DataFileWindow {
 public:
     virtual ~DataFileWindow() = default;
-    virtual void setWindowCaption(const QString& caption) = 0;
-    virtual void setCaption(ControlId control, const QString& caption) = 0;
-    virtual void setVisible(ControlId control, bool visible) = 0;
-    virtual void setEnabled(ControlId control, bool enabled) = 0;
-    virtual void setChecked(ControlId control, bool checked) = 0;
-    virtual void setBusyPointer(bool busy) = 0;
     // The combine tool's window is open (the loader then leaves the focus alone).
     virtual bool combineWindowOpen() const = 0;
-    virtual void focusMainWindow() = 0;
     // cmdXsave: its label text (held in its tag) and its picture file of the program folder.
     virtual void setSaveButton(const QString& tag, const QString& picture) = 0;
-    virtual void setSaveButtonVisible(bool visible) = 0;
-    // cmdStart, off while a movie plays.
-    virtual void setStartButtonEnabled(bool enabled) = 0;
     // Shows mnuSnapShot as a pop-up menu at the pointer.
     virtual void showSnapShotMenu() = 0;
     // Redraws the main window after a dialog.
@@ -150,10 +142,13 @@ struct DataFileHost {
     DataFileAnnotations& annotations;
     DataFileFiles& files;
     DataFileNetwork& network;
+    state::ControlSurface& controls;
+    // cmdStart (off while a movie plays) and cmdXsave.
+    state::RunButtons& runButtons;
 
     DataFileHost(state::SessionLog& log_, DataFileWindow& window_, DataFileClock& clock_, DataFileRun& run_,
                  DataFileCharts& charts_, DataFileAnnotations& annotations_, DataFileFiles& files_,
-                 DataFileNetwork& network_)
+                 DataFileNetwork& network_, state::ControlSurface& controls_, state::RunButtons& runButtons_)
         : log(log_),
           window(window_),
           clock(clock_),
@@ -161,15 +156,18 @@ struct DataFileHost {
           charts(charts_),
           annotations(annotations_),
           files(files_),
-          network(network_) {}
+          network(network_),
+          controls(controls_),
+          runButtons(runButtons_) {}
 
-    // Every neighbour in one object, as the test hosts are.
+    // Every neighbour in one object, as the test hosts are; the run buttons are its own.
     template <typename All>
     requires std::derived_from<All, state::SessionLog> && std::derived_from<All, DataFileWindow> &&
         std::derived_from<All, DataFileClock> && std::derived_from<All, DataFileRun> &&
         std::derived_from<All, DataFileCharts> && std::derived_from<All, DataFileAnnotations> &&
-        std::derived_from<All, DataFileFiles> && std::derived_from<All, DataFileNetwork>
-        DataFileHost(All& all) : DataFileHost(all, all, all, all, all, all, all, all) {}
+        std::derived_from<All, DataFileFiles> && std::derived_from<All, DataFileNetwork> &&
+        std::derived_from<All, state::ControlSurface>
+        DataFileHost(All& all) : DataFileHost(all, all, all, all, all, all, all, all, all, all.runButtons) {}
 };
 
 }  // namespace spectrograph::datafiles

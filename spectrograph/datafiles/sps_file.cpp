@@ -38,10 +38,10 @@ SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayS
       m_settings(settings),
       m_prompts(prompts),
       m_host(host),
-      m_notes(run, shell, data, save, host.window, host.run, host.charts),
-      m_movie(run, shell, chart, data, host.log, host.window, host.clock, host.run),
-      m_screenfuls(run, chart, data, prompts, host.log, host.window, m_loaded, m_movie),
-      m_writer(run, shell, data, save, settings, host.log, host.window, host.files, host.network, m_notes,
+      m_notes(run, shell, data, save, host.controls, host.run, host.charts),
+      m_movie(run, shell, chart, data, host.log, host.controls, host.clock, host.run),
+      m_screenfuls(run, chart, data, prompts, host.log, host.controls, m_loaded, m_movie),
+      m_writer(run, shell, data, save, settings, host.log, host.controls, host.files, host.network, m_notes,
                m_loaded, [this](int64_t index) { return GetSweepTime(index); }) {}
 
 SpsFile::~SpsFile() = default;
@@ -99,7 +99,7 @@ common::Result<FileLayout> SpsFile::inspectFile(const QString& path, const state
 
 void SpsFile::refuse(const QString& text, const QString& title) {
     m_prompts.message(text, title);
-    m_host.window.setWindowCaption(m_shell.MainCaption);
+    m_host.controls.setWindowCaption(m_shell.MainCaption);
 }
 
 void SpsFile::closeLoadedFile() {
@@ -116,12 +116,12 @@ void SpsFile::showOnChart() {
 }
 
 void SpsFile::closingSteps() {
-    m_host.window.setBusyPointer(false);
+    m_host.controls.setBusyPointer(false);
     m_run.LoadingFile = false;
     m_save.LoadedHeaderChanged = false;
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
-    m_host.window.setCaption(ControlId::txtSFactor, common::formatNumber(1.0, u"####.##"));
+    m_host.controls.setCaption(ControlId::txtSFactor, common::formatNumber(1.0, u"####.##"));
     if (m_movie.MovieMode())
         m_movie.finish();
 }
@@ -175,7 +175,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
         m_run.setDataKind(state::ReceiverKind::DPS);
     m_host.run.SetNumChannels(m_run, layout->header.NumChannels);
     if (!m_movie.MovieMode())
-        m_host.window.setBusyPointer(true);
+        m_host.controls.setBusyPointer(true);
     if (m_run.Quitting) {
         closingSteps();
         return false;
@@ -188,8 +188,8 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 
     const DisplayValues colours = m_host.charts.displayValues();
     if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
-        m_host.window.setChecked(ControlId::chkLinkControls, false);
-    m_host.window.setVisible(ControlId::LBLCorrectionArray, m_host.run.correction().CorrectionLoaded);
+        m_host.controls.setChecked(ControlId::chkLinkControls, false);
+    m_host.controls.setVisible(ControlId::LBLCorrectionArray, m_host.run.correction().CorrectionLoaded);
     m_host.run.SelectSpecMenu(m_run.RCVR);
     m_host.charts.ClearScreenBuffer();
 
@@ -209,7 +209,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
-    m_host.window.setCaption(ControlId::txtSFactor, QStringLiteral("1"));
+    m_host.controls.setCaption(ControlId::txtSFactor, QStringLiteral("1"));
     LoadChunk(0);
     showLoaded(path);
     loadCompanionFiles(path);
@@ -228,15 +228,15 @@ void SpsFile::resetForLoad() {
     m_host.charts.resetRemoteColors();
     state::CorrectionState& corr = m_host.run.correction();
     corr.CorrectionLoaded = false;
-    m_host.window.setVisible(ControlId::LBLCorrectionArray, false);
+    m_host.controls.setVisible(ControlId::LBLCorrectionArray, false);
     m_data.TempNotesString.clear();
     m_run.DualSpecFile = false;
-    m_host.window.setVisible(ControlId::chkAvg, false);
+    m_host.controls.setVisible(ControlId::chkAvg, false);
     m_host.charts.setBanner(0, QString());
     m_host.charts.setBanner(1, QString());
     m_run.ADCresOverRide = false;
-    m_host.window.setVisible(ControlId::picAvgBottom, true);
-    m_host.window.setVisible(ControlId::picShowBottom, true);
+    m_host.controls.setVisible(ControlId::picAvgBottom, true);
+    m_host.controls.setVisible(ControlId::picShowBottom, true);
 }
 
 void SpsFile::showLoading(const QString& path) {
@@ -245,7 +245,7 @@ void SpsFile::showLoading(const QString& path) {
     } else {
         m_host.log.setStatusText(path + QStringLiteral(" Loading... Please Wait"));
     }
-    m_host.window.setSaveButtonVisible(false);
+    m_host.runButtons.setSaveVisible(false);
 }
 
 void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
@@ -258,19 +258,19 @@ void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
 }
 
 void SpsFile::showLoaded(const QString& path) {
-    m_host.window.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") +
-                                   common::StripPath(path) + QStringLiteral("   ") +
-                                   state::fieldText(m_data.FileHeader.Observatory));
+    m_host.controls.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") +
+                                     common::StripPath(path) + QStringLiteral("   ") +
+                                     state::fieldText(m_data.FileHeader.Observatory));
     if (m_movie.MovieMode()) {
-        m_host.window.setEnabled(ControlId::cmdConnect, true);
+        m_host.controls.setEnabled(ControlId::cmdConnect, true);
     } else {
         if (m_data.NumSweeps > 1) {
-            m_host.window.setVisible(ControlId::FrameView, true);
-            m_host.window.setChecked(ControlId::mnuChartNavigation, true);
+            m_host.controls.setVisible(ControlId::FrameView, true);
+            m_host.controls.setChecked(ControlId::mnuChartNavigation, true);
         }
         m_host.log.setStatusText(path + QStringLiteral(" Loaded"));
         m_host.log.AddtoLog(path + QStringLiteral(" Loaded"));
-        m_host.window.setEnabled(ControlId::mnuChartNavigation, true);
+        m_host.controls.setEnabled(ControlId::mnuChartNavigation, true);
         m_loaded.name = path;
     }
     showOnChart();
@@ -287,7 +287,7 @@ void SpsFile::loadCompanionFiles(const QString& path) {
     m_host.annotations.LoadAnnotationFile(base + QStringLiteral("-Annotations.csv"));
     if (!m_host.window.combineWindowOpen()) {
         m_host.annotations.updateAnnotationList();
-        m_host.window.focusMainWindow();
+        m_host.controls.focusMainWindow();
     }
     m_host.charts.DrawScrn();
     if (calibration)
@@ -319,9 +319,9 @@ void SpsFile::mnuLoadDataFile_Click() {
 
 void SpsFile::mnuLoadMovie_Click() {
     m_movie.setMovieMode(true);
-    m_host.window.setStartButtonEnabled(false);
+    m_host.runButtons.setStartEnabled(false);
     LoadDataFile();
-    m_host.window.setStartButtonEnabled(true);
+    m_host.runButtons.setStartEnabled(true);
     m_movie.setMovieMode(false);
 }
 

@@ -16,7 +16,7 @@ namespace spectrograph::datafiles {
 class SpsNotes {
 public:
     SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
-             DataFileWindow& window, DataFileRun& runControl, DataFileCharts& charts);
+             state::ControlSurface& controls, DataFileRun& runControl, DataFileCharts& charts);
 
     QByteArray GetModifiedNotes();
     // Applies the block through the main window's reader and returns the free notes.
@@ -38,7 +38,7 @@ private:
     state::ShellState& m_shell;
     state::CurrentData& m_data;
     state::SaveState& m_save;
-    DataFileWindow& m_window;
+    state::ControlSurface& m_controls;
     DataFileRun& m_runControl;
     DataFileCharts& m_charts;
 };

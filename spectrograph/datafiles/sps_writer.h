@@ -30,8 +30,8 @@ public:
 
     SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
               state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
-              DataFileWindow& window, DataFileFiles& files, DataFileNetwork& network, SpsNotes& notes,
-              const LoadedSps& loaded, std::function<double(int64_t)> sweepTime);
+              state::BusyPointer& busyPointer, DataFileFiles& files, DataFileNetwork& network,
+              SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime);
 
     void SaveDataFile(const QString& path);
 
@@ -50,7 +50,7 @@ private:
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     state::SessionLog& m_log;
-    DataFileWindow& m_window;
+    state::BusyPointer& m_busyPointer;
     DataFileFiles& m_files;
     DataFileNetwork& m_network;
     SpsNotes& m_notes;

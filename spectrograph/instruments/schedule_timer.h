@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "spectrograph/instruments/schedule_table.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -83,8 +84,6 @@ public:
     virtual void showExpired() = 0;
     // "Select a server in the list..." (once per arming).
     virtual void askForServer() = 0;
-    // Timer1 on or off.
-    virtual void setTimerEnabled(bool enabled) = 0;
 };
 
 // The state of pending and running observations that the schedule subsystem owns.
@@ -115,6 +114,8 @@ struct ScheduleTimerServices {
     platform::ProcessFinder& finder;
     // UT now as a date value.
     std::function<double()> utNow;
+    // Timer1 ticks the schedule.
+    state::ControlSurface& controls;
 };
 
 // The after-schedule program's command line split into its program and arguments: blanks

@@ -19,9 +19,6 @@ public:
     // The click handler of cmdStart.
     virtual void cmdStartClick() = 0;
     virtual void StopChart() = 0;
-    // The run buttons cmdStart and cmdXsave.
-    virtual void setStartButtonVisible(bool visible) = 0;
-    virtual void setSaveButtonVisible(bool visible) = 0;
 };
 
 }  // namespace spectrograph::shell

@@ -9,9 +9,9 @@
 #include "spectrograph/datafiles/web_index.h"
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/display/picture_saver.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 

@@ -10,8 +10,10 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::state {
+class ControlSurface;
+class RunButtons;
 struct RunState;
-}
+}  // namespace spectrograph::state
 namespace spectrograph::display {
 class DisplayServices;
 }
@@ -29,14 +31,13 @@ class InstrumentServices;
 namespace spectrograph::shell {
 
 class AcquisitionHooks;
-class ControlSurface;
 
 struct ShellServices {
     state::RunState& run;
     platform::SettingsStore& settings;
     platform::UserPrompts& prompts;
     const platform::Clock& clock;
-    ControlSurface& controls;
+    state::ControlSurface& controls;
     AcquisitionHooks& acquisition;
     display::DisplayServices& display;
     datafiles::DatafileServices& datafiles;
@@ -49,6 +50,7 @@ struct ShellServices {
     std::function<void(int)> checkForNews;
     // Shows the strip-chart data-source window without blocking; empty shows none.
     std::function<void()> showUDSForm;
+    state::RunButtons& runButtons;
 };
 
 }  // namespace spectrograph::shell

@@ -18,11 +18,12 @@
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/command_line.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -379,12 +380,12 @@ QString Startup::resetControls(const QString& commandLine) {
         run.setMode(state::OperatingMode::StandAlone);
 
     ui.setVisible(ControlId::cmdConnect, run.isClientMode());
-    acq.setStartButtonVisible(!run.isClientMode());
+    m_services.runButtons.setStartVisible(!run.isClientMode());
     ui.setVisible(ControlId::mnuChartPeriod, false);
 
     acq.InitByteBuffers();
     display.ClearScreenBuffer();
-    acq.setSaveButtonVisible(false);
+    m_services.runButtons.setSaveVisible(false);
     display.SetUpCharts();
 
     s.CommandLinePath = dataFile;

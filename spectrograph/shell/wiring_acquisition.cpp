@@ -64,12 +64,12 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_acquisition.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 namespace {
@@ -104,12 +104,6 @@ public:
 class RunWindowImpl final : public acquisition::RunWindow {
 public:
     explicit RunWindowImpl(SpectrographCore& core) : c(core) {}
-    ControlSurface& ui() const { return c.services().controls; }
-    void setControlCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
-    void setControlEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
-    void setControlVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
-    void setControlChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
-    void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
     QString frequencyBoxText(bool high) const override {
         return c.controlModel().caption(high ? ControlId::txtHiF : ControlId::txtLowF);
     }
@@ -266,14 +260,6 @@ public:
 class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
 public:
     explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
-    ControlSurface& ui() const { return c.services().controls; }
-    void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
-    void setChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
-    bool isChecked(ControlId name) const override { return ui().isChecked(name); }
-    void setCaption(ControlId name, const QString& caption) override { c.setCaption(name, caption); }
-    void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {
-        ui().setBackground(name, rgb);
-    }
     void cmdStart_Click() override { c.runController().cmdStart_Click(); }
     void waitWhile(const std::function<bool()>& condition) override {
         // Escape does not end a collection: only the run's end or the program's.
@@ -312,12 +298,6 @@ public:
         c.waterfall().ClearScreenBuffer();
     }
     void cmdStartClick() override { c.runController().cmdStart_Click(); }
-    void setStartButtonVisible(bool visible) override {
-        c.runController().runButtons().setStartVisible(visible);
-    }
-    void setSaveButtonVisible(bool visible) override {
-        c.runController().runButtons().setSaveVisible(visible);
-    }
     void StopChart() override { c.runController().StopChart(); }
     void FillCalTemp(double calibrationPointK) override { c.corrections().FillCalTemp(calibrationPointK); }
     void GetSDR14Defaults() override { c.sdr14().GetSDR14Defaults(); }

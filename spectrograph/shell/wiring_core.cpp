@@ -64,7 +64,6 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
@@ -73,6 +72,7 @@
 #include "spectrograph/shell/wiring_display.h"
 #include "spectrograph/shell/wiring_instruments.h"
 #include "spectrograph/shell/wiring_network.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 
@@ -161,7 +161,7 @@ void SpectrographCore::buildReceivers() {
                                                               [this] { return m_s.ut.correctedNow(); });
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
-        m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log});
+        m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log, controls()});
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
     m_runController = std::make_unique<acquisition::RunController>(
@@ -173,7 +173,7 @@ void SpectrographCore::buildReceivers() {
                                        a.acquisition.runClock(), u.annotations, u.banners,
                                        a.acquisition.runPictures(), *m_dualControls, u.informationStream,
                                        u.publisher, *m_corrections, u.stripChart, u.messenger, *m_calibrator,
-                                       *m_icom, a.acquisition.runSchedules()},
+                                       *m_icom, a.acquisition.runSchedules(), controls()},
             *m_companions});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
@@ -194,14 +194,15 @@ void SpectrographCore::buildReceivers() {
 }
 
 void SpectrographCore::buildDataFiles() {
-    const datafiles::DataFileHost host = m_adapters->datafiles.host(m_adapters->log);
+    const datafiles::DataFileHost host =
+        m_adapters->datafiles.host(m_adapters->log, controls(), m_runController->runButtons());
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
                                                      m_s.prompts, host);
     m_names = std::make_unique<datafiles::DataFileNames>(
-        shell, options, m_data, m_save, m_s.settings, m_s.clock, host.log, host.window,
+        shell, options, m_data, m_save, m_s.settings, m_s.clock, host.log, host.controls,
         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_live = std::make_unique<datafiles::LiveRecorder>(
         run, shell, m_data, m_save, options, host.log, host.window,
@@ -210,7 +211,7 @@ void SpectrographCore::buildDataFiles() {
         [this] { return m_s.ut.correctedNow(); });
     m_saveCommands = std::make_unique<datafiles::SaveCommands>(
         run, shell, m_data, m_save, options, m_display, m_s.settings, m_s.prompts, host.log, host.window,
-        host.clock, host.charts, host.files, *m_spsFile, *m_live, *m_names);
+        host.controls, host.runButtons, host.clock, host.charts, host.files, *m_spsFile, *m_live, *m_names);
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
         run, shell, m_data, m_s.settings, m_s.prompts, host.log, host.window, host.run, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
@@ -223,7 +224,7 @@ void SpectrographCore::buildExports() {
     m_noWindows = std::make_unique<datafiles::NullDataFileWindows>();
     m_windows = m_noWindows.get();
     m_csvExport = std::make_unique<datafiles::CsvExport>(
-        run, m_save, m_s.settings, m_s.prompts, a.datafiles.csvHost(), a.log, [this] {
+        run, m_save, m_s.settings, m_s.prompts, a.datafiles.csvHost(), *m_windows, controls(), a.log, [this] {
             datafiles::CsvSource s;
             s.path = m_spsFile->LoadedFileName();
             s.dataStart = m_spsFile->dataStart();
@@ -243,7 +244,7 @@ void SpectrographCore::buildExports() {
         // The export reads the loaded file: a finished run not saved yet has none.
         [this] { return m_spsFile->ChartHasData() && !m_spsFile->LoadedFileName().isEmpty(); });
     m_hvdExport =
-        std::make_unique<datafiles::HvdExport>(run, m_s.prompts, a.datafiles.hvdHost(), a.log, [this] {
+        std::make_unique<datafiles::HvdExport>(run, m_s.prompts, *m_windows, controls(), a.log, [this] {
             datafiles::HvdSource s;
             s.path = m_spsFile->LoadedFileName();
             s.chartHasData = m_spsFile->ChartHasData();
@@ -270,16 +271,27 @@ void SpectrographCore::buildExports() {
 void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
     m_windows = &windows;
     m_fileInfo->setWindows(windows);
+    m_csvExport->setWindow(windows);
+    m_hvdExport->setWindow(windows);
 }
 
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{
-        a.network.window(),           a.network.charts(), a.network.files(), a.network.corrections(),
-        a.network.receivers(),        a.network.clock(),  u.netPublisher,    u.netBanners,
-        a.acquisition.netPictures(),  u.netAnnotations,   *m_icom,           *m_calibrator,
-        m_runController->runButtons()};
+    const network::NetworkHost host{a.network.window(),
+                                    a.network.charts(),
+                                    a.network.files(),
+                                    a.network.corrections(),
+                                    a.network.receivers(),
+                                    a.network.clock(),
+                                    u.netPublisher,
+                                    u.netBanners,
+                                    a.acquisition.netPictures(),
+                                    u.netAnnotations,
+                                    *m_icom,
+                                    *m_calibrator,
+                                    m_runController->runButtons(),
+                                    controls()};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
@@ -307,7 +319,7 @@ SpectrographCore::~SpectrographCore() {
 state::SessionLog& SpectrographCore::sessionLog() {
     return m_adapters->log;
 }
-ControlSurface& SpectrographCore::controls() {
+state::ControlSurface& SpectrographCore::controls() {
     return m_adapters->display.controls();
 }
 AcquisitionHooks& SpectrographCore::acquisitionHooks() {

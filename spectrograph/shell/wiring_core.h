@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/network_state.h"
@@ -98,7 +99,6 @@ namespace spectrograph::shell {
 
 class AcquisitionHooks;
 class ClockSync;
-class ControlSurface;
 class SessionLog;
 class UtTime;
 
@@ -127,7 +127,7 @@ struct CoreServices {
     platform::UserPrompts& prompts;
     const platform::Clock& clock;
     platform::UiWait& uiWait;
-    ControlSurface& controls;
+    state::ControlSurface& controls;
     SessionLog& log;
     const UtTime& ut;
     platform::ProcessLauncher& launcher;
@@ -151,7 +151,7 @@ public:
     SpectrographCore& operator=(const SpectrographCore&) = delete;
 
     // The services start-up, keys and shutdown call.
-    ControlSurface& controls();
+    state::ControlSurface& controls();
     AcquisitionHooks& acquisitionHooks();
     display::DisplayServices& displayServices();
     datafiles::DatafileServices& datafileServices();

@@ -64,12 +64,12 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/shell/wiring_datafiles.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 namespace {
@@ -78,24 +78,11 @@ namespace {
 class FileWindowImpl final : public datafiles::DataFileWindow {
 public:
     explicit FileWindowImpl(SpectrographCore& core) : c(core) {}
-    ControlSurface& ui() const { return c.services().controls; }
-    void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-    void setCaption(ControlId control, const QString& caption) override { c.setCaption(control, caption); }
-    void setVisible(ControlId control, bool visible) override { ui().setVisible(control, visible); }
-    void setEnabled(ControlId control, bool enabled) override { ui().setEnabled(control, enabled); }
-    void setChecked(ControlId control, bool checked) override { ui().setChecked(control, checked); }
-    void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+    state::ControlSurface& ui() const { return c.services().controls; }
     bool combineWindowOpen() const override { return ui().windowOpen(QStringLiteral("FormCombineFiles")); }
-    void focusMainWindow() override { ui().focusMainWindow(); }
     void setSaveButton(const QString& tag, const QString& picture) override {
         (void)picture;
         c.runController().runButtons().setSaveCaption(tag);
-    }
-    void setSaveButtonVisible(bool visible) override {
-        c.runController().runButtons().setSaveVisible(visible);
-    }
-    void setStartButtonEnabled(bool enabled) override {
-        c.runController().runButtons().setStartEnabled(enabled);
     }
     void showSnapShotMenu() override { ui().popUpMenu(ControlId::mnuSnapShot); }
     // The forms repaint at their next turn.
@@ -216,22 +203,7 @@ public:
 class CsvHostImpl final : public datafiles::CsvExportHost {
 public:
     explicit CsvHostImpl(SpectrographCore& core) : c(core) {}
-    bool askExportOptions(datafiles::ExportOptions& options) override {
-        return c.dataFileWindows().askExportOptions(options);
-    }
-    void setBusyPointer(bool busy) override { c.services().controls.setBusyPointer(busy); }
     void applyNotesRules() override { (void)c.spsFile().GetModifiedNotes(); }
-    SpectrographCore& c;
-};
-
-class HvdHostImpl final : public datafiles::HvdExportHost {
-public:
-    explicit HvdHostImpl(SpectrographCore& core) : c(core) {}
-    bool pickExportChannels(datafiles::ExportChoice& choice, const QString& proposedPath,
-                            const datafiles::HvdSource& source) override {
-        return c.dataFileWindows().pickExportChannels(choice, proposedPath, source);
-    }
-    void setBusyPointer(bool busy) override { c.services().controls.setBusyPointer(busy); }
     SpectrographCore& c;
 };
 
@@ -269,7 +241,6 @@ struct DataFileAdapters::Parts {
           fileFiles(core),
           fileNetwork(core),
           csvHost(core),
-          hvdHost(core),
           datafileServices(core) {}
     FileWindowImpl fileWindow;
     FileClockImpl fileClock;
@@ -279,24 +250,22 @@ struct DataFileAdapters::Parts {
     FileFilesImpl fileFiles;
     FileNetworkImpl fileNetwork;
     CsvHostImpl csvHost;
-    HvdHostImpl hvdHost;
     DatafileServicesImpl datafileServices;
 };
 
 DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
 DataFileAdapters::~DataFileAdapters() = default;
 
-datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log) {
+datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log, state::ControlSurface& controls,
+                                               state::RunButtons& runButtons) {
     Parts& p = *m_parts;
     return datafiles::DataFileHost{log,          p.fileWindow,      p.fileClock, p.fileRun,
-                                   p.fileCharts, p.fileAnnotations, p.fileFiles, p.fileNetwork};
+                                   p.fileCharts, p.fileAnnotations, p.fileFiles, p.fileNetwork,
+                                   controls,     runButtons};
 }
 
 datafiles::CsvExportHost& DataFileAdapters::csvHost() {
     return m_parts->csvHost;
-}
-datafiles::HvdExportHost& DataFileAdapters::hvdHost() {
-    return m_parts->hvdHost;
 }
 datafiles::DatafileServices& DataFileAdapters::services() {
     return m_parts->datafileServices;

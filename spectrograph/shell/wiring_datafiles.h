@@ -19,9 +19,9 @@ public:
     DataFileAdapters(const DataFileAdapters&) = delete;
     DataFileAdapters& operator=(const DataFileAdapters&) = delete;
 
-    datafiles::DataFileHost host(state::SessionLog& log);
+    datafiles::DataFileHost host(state::SessionLog& log, state::ControlSurface& controls,
+                                 state::RunButtons& runButtons);
     datafiles::CsvExportHost& csvHost();
-    datafiles::HvdExportHost& hvdHost();
     datafiles::DatafileServices& services();
 
 private:

@@ -4,6 +4,7 @@
 
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::acquisition::testing {
 
@@ -24,18 +25,14 @@ class QuietNeighbours : public RunWindow,
                         public RunMessenger,
                         public RunCalibrator,
                         public RunIcom,
-                        public RunSchedules {
+                        public RunSchedules,
+                        public state::testing::QuietControls {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
                              *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
-    void setControlCaption(ControlId, const QString&) override {}
-    void setControlEnabled(ControlId, bool) override {}
-    void setControlVisible(ControlId, bool) override {}
-    void setControlChecked(ControlId, bool) override {}
-    void setWindowCaption(const QString&) override {}
     QString frequencyBoxText(bool high) const override { return high ? m_hiFText : m_lowFText; }
     void setFrequencyBoxText(bool high, const QString& text) override {
         (high ? m_hiFText : m_lowFText) = text;

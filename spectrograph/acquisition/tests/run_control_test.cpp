@@ -52,10 +52,10 @@ public:
     void requestParameters() override { serverFrames << QStringLiteral("5020"); }
     void requestStart() override { serverFrames << QStringLiteral("5010"); }
     void Pause(double seconds) override { pauses.push_back(seconds); }
-    void setControlCaption(spectrograph::ControlId name, const QString& caption) override {
+    void setCaption(spectrograph::ControlId name, const QString& caption) override {
         captions[name] = caption;
     }
-    void setControlEnabled(spectrograph::ControlId name, bool on) override { enabled[name] = on; }
+    void setEnabled(spectrograph::ControlId name, bool on) override { enabled[name] = on; }
 
     bool writable = true;
     bool connectedToServer = false;

@@ -4,6 +4,7 @@
 
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::datafiles::testing {
 
@@ -14,24 +15,20 @@ class QuietSaveHost : public state::SessionLog,
                       public DataFileCharts,
                       public DataFileAnnotations,
                       public DataFileFiles,
-                      public DataFileNetwork {
+                      public DataFileNetwork,
+                      public state::testing::QuietControls {
 public:
+    state::RunButtons runButtons;
+
     void AddtoLog(const QString&) override {}
     void setStatusText(const QString&) override {}
     QString statusText() const override { return {}; }
     void setLastNamedRoutine(const QString&) override {}
-    void setWindowCaption(const QString&) override {}
-    void setCaption(ControlId, const QString&) override {}
-    void setVisible(ControlId, bool) override {}
-    void setEnabled(ControlId, bool) override {}
-    void setChecked(ControlId, bool) override {}
-    void setBusyPointer(bool) override {}
     void waitMs(int) override {}
     QString HOME() const override { return {}; }
     void LogSavedFile(const QString&) override {}
     void unloadDateEntryCharts() override {}
     bool combineWindowOpen() const override { return false; }
-    void focusMainWindow() override {}
     // As the channel-count set-up does.
     void SetNumChannels(state::RunState& run, int32_t count) override {
         run.geometry = state::SweepGeometry::make(count, run.twoReceivers());
@@ -57,9 +54,6 @@ public:
     void updateAnnotationList() override {}
     void SendTextToClients(const QString&) override {}
     void setSaveButton(const QString&, const QString&) override {}
-    // The run buttons are recorded as the named controls they are.
-    void setSaveButtonVisible(bool visible) override { setVisible(ControlId::cmdXsave, visible); }
-    void setStartButtonEnabled(bool enabled) override { setEnabled(ControlId::cmdStart, enabled); }
     void SaveAPicture(int) override {}
     void ExportDataFile(const QString&) override {}
     void showSnapShotMenu() override {}

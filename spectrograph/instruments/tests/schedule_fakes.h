@@ -9,6 +9,7 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "spectrograph/instruments/schedule_timer.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::instruments::testing {
 
@@ -88,7 +89,7 @@ private:
     QStringList& m_journal;
 };
 
-class FakeView : public ScheduleView, public state::SessionLog {
+class FakeView : public ScheduleView, public state::SessionLog, public state::testing::QuietControls {
 public:
     QString statusLine;
     QStringList logLines;
@@ -108,7 +109,10 @@ public:
     void closeReportWindows() override { ++reportWindowsClosed; }
     void showExpired() override { ++expiredShown; }
     void askForServer() override { ++serverAsked; }
-    void setTimerEnabled(bool enabled) override { timer = enabled; }
+    void setTimerEnabled(ControlId id, bool enabled) override {
+        if (id == ControlId::Timer1)
+            timer = enabled;
+    }
 };
 
 // Everything a ScheduleTimer needs, with UT now set by the test.
@@ -126,7 +130,7 @@ struct ScheduleWorld {
     platform::fakes::FakeProcessFinder finder;
     double now = common::dateSerial(2024, 12, 2) + common::timeSerial(12, 0, 0);
     ScheduleTimer timer{ScheduleTimerServices{run, options, data, runControl, settings, client, view, view,
-                                              store, launcher, finder, [this] { return now; }}};
+                                              store, launcher, finder, [this] { return now; }, view}};
 
     // Advances the clock by seconds and ticks.
     void tickAfter(double seconds) {

@@ -4,6 +4,7 @@
 
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::network::testing {
 
@@ -18,24 +19,16 @@ class QuietHost : public NetWindow,
                   public NetPictures,
                   public NetAnnotations,
                   public NetIcom,
-                  public NetCalibrator {
+                  public NetCalibrator,
+                  public state::testing::QuietControls {
 public:
-    acquisition::RunButtons runButtons;
+    state::RunButtons runButtons;
 
     NetworkHost refs() {
-        return NetworkHost{*this, *this, *this, *this, *this, *this,     *this,
-                           *this, *this, *this, *this, *this, runButtons};
+        return NetworkHost{*this, *this, *this, *this, *this, *this,      *this,
+                           *this, *this, *this, *this, *this, runButtons, *this};
     }
 
-    void setVisible(ControlId, bool) override {}
-    void setEnabled(ControlId, bool) override {}
-    void setChecked(ControlId, bool) override {}
-    void setCaption(ControlId, const QString&) override {}
-    QString caption(ControlId) const override { return {}; }
-    void setToolTip(ControlId, const QString&) override {}
-    void setWindowCaption(const QString&) override {}
-    void setTimerEnabled(ControlId, bool) override {}
-    void Form_Resize() override {}
     void appendSessionLogText(const QString&) override {}
     void showClientList(const QString&) override {}
 

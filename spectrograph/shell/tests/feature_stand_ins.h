@@ -2,6 +2,7 @@
 // Stand-ins for the features main.cpp makes outside the core, for tests that compose the whole
 // program: quiet annotations and banners, and an absent publisher and information server.
 
+#include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/banners.h"
 #include "spectrograph/instruments/calibrator_link.h"
@@ -143,7 +144,8 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          standIns.schedules,
                          {},
                          {},
-                         {}};
+                         {},
+                         core.runController().runButtons()};
 }
 
 }  // namespace spectrograph::shell::testing
