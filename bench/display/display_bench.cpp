@@ -74,7 +74,7 @@ struct Charts {
             d.Palette.push_back(i * 0x010203u);
         d.Palette.push_back(0);
         waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-            run, d, correction, home, settings, prompts, controls, neighbours, neighbours});
+            run, d, correction, home, settings, prompts, controls, neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;

@@ -36,7 +36,6 @@ public:
     virtual void ShowLowerDisplay() = 0;
     virtual void HideLowerDisplay() = 0;
     virtual bool bottomDisplayHidden() const = 0;
-    virtual void resizeMainWindow() = 0;
     // Limit slider maximum and value.
     virtual void setSliderLimit(int adcMax) = 0;
     // Per-channel display arrays sized to indexes 0..channels, cleared.

@@ -54,8 +54,14 @@ const ReceiverSelection::KindMenu* menuOf(int32_t code) {
 }  // namespace
 
 ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsStore& settings,
-                                     platform::UserPrompts& prompts, SessionLog& log, DisplayHooks& display)
-    : m_run(run), m_settings(settings), m_prompts(prompts), m_log(log), m_display(display) {}
+                                     platform::UserPrompts& prompts, SessionLog& log, DisplayHooks& display,
+                                     state::ControlSurface& window)
+    : m_run(run),
+      m_settings(settings),
+      m_prompts(prompts),
+      m_log(log),
+      m_display(display),
+      m_window(window) {}
 
 void ReceiverSelection::SelectSpecMenu(int32_t kind) {
     m_log.setLastNamedRoutine(QStringLiteral("SelectSpecMenu"));
@@ -181,7 +187,7 @@ void ReceiverSelection::SetNumChannels(int32_t& count) {
     m_view.numChannelsCaption =
         QStringLiteral("Number of Channels: ") + common::strText(m_run.geometry.NumChannels);
     m_display.SetUpCharts();
-    m_display.resizeMainWindow();
+    m_window.relayout();
     if (!m_run.isClientMode())
         m_settings.setValue(kApp, kSettings, QStringLiteral("NumChannels"),
                             common::strText(m_run.geometry.NumChannels));
@@ -249,7 +255,7 @@ void ReceiverSelection::mnuNumChannels_Click() {
         return;
     int32_t count = value;
     SetNumChannels(count);
-    m_display.resizeMainWindow();
+    m_window.relayout();
 }
 
 bool ReceiverSelection::highFrequencyEnterAccepted(double valueMHz) const {

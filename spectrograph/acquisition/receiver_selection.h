@@ -1,6 +1,7 @@
 #pragma once
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QString>
@@ -48,7 +49,7 @@ struct ReceiverMenuView {
 class ReceiverSelection {
 public:
     ReceiverSelection(state::RunState& run, platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                      SessionLog& log, DisplayHooks& display);
+                      SessionLog& log, DisplayHooks& display, state::ControlSurface& window);
 
     // Applies a stored kind code (from the options, a file or the server) to the menus and the run.
     void SelectSpecMenu(int32_t kind);
@@ -109,6 +110,7 @@ private:
     platform::UserPrompts& m_prompts;
     SessionLog& m_log;
     DisplayHooks& m_display;
+    state::ControlSurface& m_window;
     ReceiverMenuView m_view;
     QString m_sdrPlayConfigFile;
     bool m_actAsStripChartSource = false;

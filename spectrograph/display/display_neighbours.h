@@ -18,7 +18,6 @@ public:
     // Both banners drawn again from their texts in use (unless locked).
     virtual void redrawBanners() = 0;
     virtual bool bannersLocked() const = 0;
-    virtual void FormResize() = 0;
     // Window height for the lower display shown or hidden.
     virtual void lowerDisplayLayout(bool shown) = 0;
     virtual void UnLoadDateEntryCharts() = 0;

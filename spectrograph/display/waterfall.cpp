@@ -53,6 +53,7 @@ Waterfall::Waterfall(WaterfallDeps deps)
       m_prompts(deps.prompts),
       m_controls(deps.controls),
       m_neighbours(deps.neighbours),
+      m_window(deps.window),
       m_log(deps.log) {
     paletteChanged();
 }
@@ -325,7 +326,7 @@ void Waterfall::ShowLowerDisplay() {
     m_d.HideLowerDisplay = false;
     m_controls.setChecked(ControlId::mnuHideBottomDisplay, false);
     m_neighbours.lowerDisplayLayout(true);
-    m_neighbours.FormResize();
+    m_window.relayout();
 }
 
 void Waterfall::HideLowerDisplay() {
@@ -345,7 +346,7 @@ void Waterfall::mnuDisplayedSweepsClick() {
     m_controls.setCaption(ControlId::mnuDisplayedSweeps,
                           QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_d.SW));
     SetUpCharts();
-    m_neighbours.FormResize();
+    m_window.relayout();
 }
 
 void Waterfall::mnuSigDigitsClick() {

@@ -23,6 +23,7 @@
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -47,6 +48,8 @@ struct WaterfallDeps {
     ControlModel& controls;
     DisplayNeighbours& neighbours;
     state::SessionLog& log;
+    // The main window, laid out again when the charts change size.
+    state::ControlSurface& window;
 };
 
 class Waterfall {
@@ -169,6 +172,7 @@ private:
     platform::UserPrompts& m_prompts;
     ControlModel& m_controls;
     DisplayNeighbours& m_neighbours;
+    state::ControlSurface& m_window;
     state::SessionLog& m_log;
 
     ChartCanvas m_picSpec, m_picSpec2, m_picAvgTop, m_picAvgBottom, m_picScopeDraw1, m_picScopeDraw2;

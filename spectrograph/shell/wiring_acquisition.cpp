@@ -92,7 +92,6 @@ public:
         c.services().run.correction.channelsChanged(channels, c.services().run.CollectingSeed);
     }
     double colorGain() const override { return c.display().ColorGain; }
-    void resizeMainWindow() override { c.services().controls.relayout(); }
     void checkCorrection() override { c.corrections().checkCorrection(); }
     void showIcomPanel() override { c.icom().showIcomPanel(); }
     void setStripChartReceivers(int count) override {

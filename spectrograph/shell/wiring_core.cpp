@@ -129,7 +129,7 @@ void SpectrographCore::buildCharts() {
     m_controlModel->setCaption(ControlId::txtHiF, QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(
         display::WaterfallDeps{run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts,
-                               *m_controlModel, a.display.neighbours(), a.log});
+                               *m_controlModel, a.display.neighbours(), a.log, controls()});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel);
     m_pictureSaver = std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options,
@@ -153,7 +153,7 @@ void SpectrographCore::buildReceivers() {
     m_ring->setBacklogLabel([this](const QString& caption) { setCaption(ControlId::LBLBuff, caption); });
     m_trace = std::make_unique<acquisition::RunTrace>();
     m_selection = std::make_unique<acquisition::ReceiverSelection>(run, m_s.settings, m_s.prompts, a.log,
-                                                                   a.acquisition.displayHooks());
+                                                                   a.acquisition.displayHooks(), controls());
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *m_waterfall, run.correction,

@@ -80,7 +80,6 @@ public:
     void LoadChunk(long firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
     void SelectSpecMenu(int kind) override { c.selection().SelectSpecMenu(kind); }
     void chartsChanged() override { c.chartsChanged(); }
-    void FormResize() override { c.services().controls.relayout(); }
     void lowerDisplayLayout(bool) override { c.services().controls.relayout(); }
     bool ShowAnnotations() const override { return c.services().features.annotations.ShowAnnotations(); }
     void DrawAnnotations() override { c.services().features.annotations.DrawAnnotations(); }

@@ -4,6 +4,7 @@
 
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,8 @@ protected:
     platform::fakes::ScriptedPrompts prompts;
     RecordingLog log;
     QuietDisplayHooks display;
-    ReceiverSelection selection{run, settings, prompts, log, display};
+    spectrograph::state::testing::QuietControls window;
+    ReceiverSelection selection{run, settings, prompts, log, display, window};
 
     QString stored(const char* key) const {
         return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key));
@@ -154,7 +156,7 @@ TEST_F(SelectionTest, OverrideKeepsAdcAndClientModeSavesNothing) {
     EXPECT_EQ(selection.view().slider1Max, 1000);
 
     platform::fakes::MemorySettingsStore fresh;
-    ReceiverSelection client(run, fresh, prompts, log, display);
+    ReceiverSelection client(run, fresh, prompts, log, display, window);
     run.OpMode = 2;
     run.DualSpecFile = true;
     client.SelectSpecMenu(1);
@@ -243,7 +245,7 @@ TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << (c.dualBridge ? " dual bridge" : ""));
         run = RunState();
-        ReceiverSelection fresh{run, settings, prompts, log, display};
+        ReceiverSelection fresh{run, settings, prompts, log, display, window};
         run.NetworkRcvrIsDual = c.dualBridge;
         run.DualSpecFile = c.dualBridge;
         fresh.SelectSpecMenu(c.kind);
@@ -269,7 +271,7 @@ TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     for (const int32_t kind : {3, 4, -1, 42}) {
         SCOPED_TRACE(kind);
         run = RunState();
-        ReceiverSelection fresh{run, settings, prompts, log, display};
+        ReceiverSelection fresh{run, settings, prompts, log, display, window};
         const qsizetype logged = log.lines.size();
         fresh.SelectSpecMenu(kind);
         EXPECT_EQ(fresh.view().checkedKind, -1);

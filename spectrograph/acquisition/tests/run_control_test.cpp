@@ -97,7 +97,8 @@ protected:
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     QuietDisplayHooks displayHooks;
-    ReceiverSelection selection{run, settings, prompts, log, displayHooks};
+    spectrograph::state::testing::QuietControls window;
+    ReceiverSelection selection{run, settings, prompts, log, displayHooks, window};
     RecordingNeighbours neighbours{display};
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;

@@ -90,7 +90,7 @@ struct PipelineFixture {
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
         waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-            run, d, correction, home, settings, prompts, controls, neighbours, neighbours});
+            run, d, correction, home, settings, prompts, controls, neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;

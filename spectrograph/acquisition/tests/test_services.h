@@ -64,7 +64,6 @@ public:
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}
     bool bottomDisplayHidden() const override { return false; }
-    void resizeMainWindow() override {}
     void setSliderLimit(int) override {}
     void resizeChannelArrays(int) override {}
     void checkCorrection() override {}

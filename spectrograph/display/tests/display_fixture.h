@@ -11,10 +11,13 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::display::testing {
 
-class RecordingNeighbours : public DisplayNeighbours, public state::SessionLog {
+class RecordingNeighbours : public DisplayNeighbours,
+                            public state::SessionLog,
+                            public state::testing::QuietControls {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void LoadChunk(long first) override { chunks << first; }
@@ -26,7 +29,6 @@ public:
     void clearBanners() override {}
     void redrawBanners() override { ++bannerRedraws; }
     bool bannersLocked() const override { return false; }
-    void FormResize() override {}
     void lowerDisplayLayout(bool) override {}
     void UnLoadDateEntryCharts() override {}
     bool normalizeOn() const override { return false; }
@@ -65,8 +67,8 @@ struct DisplayFixture {
         for (std::uint32_t i = 0; i < 256; ++i)
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
-        waterfall = std::make_unique<Waterfall>(
-            WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours, neighbours});
+        waterfall = std::make_unique<Waterfall>(WaterfallDeps{run, d, correction, home, settings, prompts,
+                                                              controls, neighbours, neighbours, neighbours});
         colours = std::make_unique<ColourControls>(*waterfall, colorFilesDir);
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
