@@ -218,8 +218,6 @@ public:
     CoreServices& services() { return m_s; }
     // The session log and the status line as the subsystems report to them.
     state::SessionLog& sessionLog();
-    // The export options, channel picker and header editor windows in use.
-    datafiles::DataFileWindows& dataFileWindows() { return *m_windows; }
 
     // Called whenever the charts' pictures changed (the forms repaint).
     void setChartsChanged(std::function<void()> changed) { m_chartsChanged = std::move(changed); }
