@@ -453,7 +453,8 @@ std::shared_ptr<void> bindStation(Program& p) {
         p.window.form, state.options, state.shell, state.run, p.window.reader, p.window.prompts,
         p.platform.clock, *p.platform.launcher, *s->http, p.core.webIndex(), state.shell.AntennaListPath,
         QCoreApplication::applicationDirPath() + QStringLiteral("/updater"),
-        p.window.reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion});
+        p.window.reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion,
+        p.window.logAndStatus});
     p.checkForNews = [w = s->windows.get()](int howto) { w->CheckForNews(howto); };
     return s;
 }
@@ -498,7 +499,8 @@ shell::ShellServices shellServices(Program& p) {
                                 p.core.runController(),
                                 p.core.corrections(),
                                 p.core.corrections(),
-                                p.core.spsFile()};
+                                p.core.spsFile(),
+                                p.core.runController().runButtons()};
 }
 
 void afterStart(Program& p) {

@@ -76,7 +76,10 @@ double copySeconds(const QString& source) {
     return seconds;
 }
 
-class CsvHost : public CsvExportHost, public state::SessionLog {
+class CsvHost : public CsvExportHost,
+                public ExportOptionsWindow,
+                public state::BusyPointer,
+                public state::SessionLog {
 public:
     bool askExportOptions(ExportOptions&) override { return true; }
     void setStatusText(const QString&) override {}
@@ -87,7 +90,7 @@ public:
     void setLastNamedRoutine(const QString&) override {}
 };
 
-class HvdHost : public HvdExportHost, public state::SessionLog {
+class HvdHost : public ExportChannelWindow, public state::BusyPointer, public state::SessionLog {
 public:
     bool pickExportChannels(ExportChoice& c, const QString&, const HvdSource&) override {
         c.count = 3;
@@ -125,7 +128,7 @@ void BM_CsvExportBesideCopy(benchmark::State& state) {
         platform::fakes::MemorySettingsStore settings;
         platform::fakes::ScriptedPrompts prompts;
         CsvHost host;
-        CsvExport exporter(run, save, settings, prompts, host, host, [&] {
+        CsvExport exporter(run, save, settings, prompts, host, host, host, host, [&] {
             CsvSource s;
             s.path = source;
             s.dataStart = kDataStart;
@@ -166,7 +169,7 @@ void BM_HvdExportBesideCopy(benchmark::State& state) {
         state::RunState run;
         platform::fakes::ScriptedPrompts prompts;
         HvdHost host;
-        HvdExport exporter(run, prompts, host, host, [&] {
+        HvdExport exporter(run, prompts, host, host, host, [&] {
             HvdSource s;
             s.path = source;
             s.chartHasData = true;

@@ -29,7 +29,6 @@ class DisplayHooks {
 public:
     virtual ~DisplayHooks() = default;
     virtual bool bottomDisplayHidden() const = 0;
-    virtual void resizeMainWindow() = 0;
     // Limit slider maximum and value.
     virtual void setSliderLimit(int adcMax) = 0;
     // Per-channel display arrays sized to indexes 0..channels, cleared.

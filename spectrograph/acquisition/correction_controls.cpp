@@ -63,13 +63,13 @@ CorrectionControls::CorrectionControls(CorrectionServices services) : m_s(servic
 
 void CorrectionControls::showCorrectionLabel() {
     const auto& c = m_s.run.correction;
-    m_s.links.setVisible(kCorrectionLabel, c.CorrectionLoaded);
-    m_s.links.setBackground(kCorrectionLabel,
-                            c.ApplyCorrection ? std::optional<std::uint32_t>(kGreen) : std::nullopt);
+    m_s.controls.setVisible(kCorrectionLabel, c.CorrectionLoaded);
+    m_s.controls.setBackground(kCorrectionLabel,
+                               c.ApplyCorrection ? std::optional<std::uint32_t>(kGreen) : std::nullopt);
 }
 
 void CorrectionControls::hideCorrectionLabel() {
-    m_s.links.setVisible(kCorrectionLabel, false);
+    m_s.controls.setVisible(kCorrectionLabel, false);
 }
 
 void CorrectionControls::storeSetting(const QString& key, const QString& value) {
@@ -110,7 +110,7 @@ bool CorrectionControls::LoadCorrectionArray(const QString& path) {
     showCorrectionLabel();
     c.CorrectionFile = path;
     c.CorrectionFileName = common::StripPath(path);
-    m_s.links.setCaption(kLoadCorrection, QStringLiteral("Correction File: ") + c.CorrectionFileName);
+    m_s.controls.setCaption(kLoadCorrection, QStringLiteral("Correction File: ") + c.CorrectionFileName);
     m_s.log.AddtoLog(QStringLiteral("Loaded Correction File: ") + path);
     storeSetting(QStringLiteral("CorrectionFile"), path);
     return true;
@@ -127,7 +127,7 @@ void CorrectionControls::checkCorrection() {
             c.CorrectionLoaded = false;
             hideCorrectionLabel();
             c.ApplyCorrection = false;
-            m_s.links.setChecked(kUseCorrection, false);
+            m_s.controls.setChecked(kUseCorrection, false);
         } else {
             const double fileLow = c.CorrectionFreqs.back();
             const double fileHigh = c.CorrectionFreqs[1];
@@ -146,7 +146,7 @@ void CorrectionControls::checkCorrection() {
                         str(std::trunc(lowF + step)) + QStringLiteral("\r\nHi F = ") + str(fileHigh));
                 }
                 c.ApplyCorrection = false;
-                m_s.links.setChecked(kUseCorrection, false);
+                m_s.controls.setChecked(kUseCorrection, false);
             }
         }
     }
@@ -177,12 +177,12 @@ void CorrectionControls::clearCorrectionFile() {
     auto& c = m_s.run.correction;
     c.CorrectionLoaded = false;
     hideCorrectionLabel();
-    m_s.links.setCaption(kLoadCorrection, QStringLiteral("Load Correction File"));
+    m_s.controls.setCaption(kLoadCorrection, QStringLiteral("Load Correction File"));
 }
 
 void CorrectionControls::setCorrectionFileName(const QString& name) {
     m_s.run.correction.CorrectionFileName = name;
-    m_s.links.setCaption(kLoadCorrection, QStringLiteral("Correction File: ") + name);
+    m_s.controls.setCaption(kLoadCorrection, QStringLiteral("Correction File: ") + name);
 }
 
 // ---- normalisation ----------------------------------------------------------------------------
@@ -201,17 +201,17 @@ void CorrectionControls::redrawIfLoaded() {
 }
 
 bool CorrectionControls::normalizeOn() const {
-    return m_s.links.isChecked(kNormalize);
+    return m_s.controls.isChecked(kNormalize);
 }
 
 void CorrectionControls::showNormalizeLabel() {
-    m_s.links.setVisible(kNormalizeLabel, normalizeOn());
+    m_s.controls.setVisible(kNormalizeLabel, normalizeOn());
 }
 
 void CorrectionControls::normalizeOff() {
     state::resizeNormalisation(m_s.display, m_s.run.geometry.NumChannels);
-    m_s.links.setChecked(kNormalize, false);
-    m_s.links.setVisible(kNormalizeLabel, false);
+    m_s.controls.setChecked(kNormalize, false);
+    m_s.controls.setVisible(kNormalizeLabel, false);
     const auto& c = m_s.run.correction;
     if (m_s.run.isClientMode()) {
         m_s.colours.mnuResetColortoRemoteClick();
@@ -238,7 +238,7 @@ void CorrectionControls::switchNormalizeOn() {
             m_s.colours.SetColorOffset(0, 2);
         if (c.ApplyCorrection && c.CorrectionLoaded) {
             c.ApplyCorrection = false;
-            m_s.links.setChecked(kUseCorrection, false);
+            m_s.controls.setChecked(kUseCorrection, false);
             showCorrectionLabel();
         }
     }
@@ -269,7 +269,7 @@ void CorrectionControls::switchNormalizeOn() {
         }
         m_s.waterfall.DrawScrn();
     }
-    m_s.links.setChecked(kNormalize, true);
+    m_s.controls.setChecked(kNormalize, true);
     m_s.log.setStatusText(QStringLiteral("Normalization On"));
     showNormalizeLabel();
 }
@@ -312,7 +312,7 @@ void CorrectionControls::mnuOffsetFromSweep_Click(int column) {
     d.FixedColorOffset = 0;
     d.FixedColorOffset2 = 0;
     m_s.colours.ResetColorOffset(3);
-    m_s.links.setChecked(kNormalize, true);
+    m_s.controls.setChecked(kNormalize, true);
     redrawIfLoaded();
     showNormalizeLabel();
 }
@@ -344,7 +344,7 @@ void CorrectionControls::mnuNormalizeFrom10Scans_Click(int column) {
             d.NormalizeArray2[i] =
                 static_cast<std::int16_t>(std::min(common::roundHalfEven(sum2[i] / 10), 32767.0));
         }
-        m_s.links.setChecked(kNormalize, true);
+        m_s.controls.setChecked(kNormalize, true);
         d.FixedColorOffset = 0;
         d.FixedColorOffset2 = 0;
         m_s.colours.ResetColorOffset(3);
@@ -358,7 +358,7 @@ void CorrectionControls::mnuNormalizeFrom10Scans_Click(int column) {
 void CorrectionControls::mnuUseCorrectionFileClick() {
     auto& c = m_s.run.correction;
     c.ApplyCorrection = !c.ApplyCorrection;
-    m_s.links.setChecked(kUseCorrection, c.ApplyCorrection);
+    m_s.controls.setChecked(kUseCorrection, c.ApplyCorrection);
     showCorrectionLabel();
     if (c.ApplyCorrection && normalizeOn() &&
         (m_s.run.isClientMode() || (m_s.run.isStandAlone() && c.CorrectionLoaded)))
@@ -394,8 +394,9 @@ void CorrectionControls::mnuCorrectionFileDuration_Click() {
     const double seconds = common::val(QStringView(*answer));
     m_s.options.CorrectionFileDuration = seconds;
     storeSetting(QStringLiteral("CorrectionFileDuration"), str(seconds));
-    m_s.links.setCaption(ControlId::mnuCorrectionFileDuration, QStringLiteral("Correction Test Duration: ") +
-                                                                   str(seconds) + QStringLiteral(" secs."));
+    m_s.controls.setCaption(
+        ControlId::mnuCorrectionFileDuration,
+        QStringLiteral("Correction Test Duration: ") + str(seconds) + QStringLiteral(" secs."));
 }
 
 void CorrectionControls::divideSeed() {

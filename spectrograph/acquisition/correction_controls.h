@@ -17,6 +17,7 @@
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
@@ -39,16 +40,10 @@ namespace spectrograph::acquisition {
 
 class SweepStatistics;
 
-// What the controls reach of the main window, the run and the loaded file.
+// What the controls reach of the run and the loaded file.
 class CorrectionLinks {
 public:
     virtual ~CorrectionLinks() = default;
-    virtual void setVisible(ControlId name, bool visible) = 0;
-    virtual void setChecked(ControlId name, bool checked) = 0;
-    virtual bool isChecked(ControlId name) const = 0;
-    virtual void setCaption(ControlId name, const QString& caption) = 0;
-    // A label's background: an RGB colour, or the window's own (none).
-    virtual void setBackground(ControlId name, std::optional<std::uint32_t> rgb) = 0;
     // Keeps window events running while the condition holds.
     virtual void waitWhile(const std::function<bool()>& condition) = 0;
     // Hands on the records of sweeps first .. first + count - 1 of the loaded data file;
@@ -86,6 +81,7 @@ struct CorrectionServices {
     state::SessionLog& log;
     state::RunCommands& commands;
     state::ChunkLoader& chunks;
+    state::ControlSurface& controls;
 };
 
 class CorrectionControls final : public state::RunCorrections,

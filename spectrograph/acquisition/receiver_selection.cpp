@@ -57,7 +57,7 @@ ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsSto
                                      platform::UserPrompts& prompts, SessionLog& log, DisplayHooks& display,
                                      RunStripChart& stripChart, state::IcomRadio& icom,
                                      state::ChartSetUp& charts, state::ChartColours& colours,
-                                     state::RunCorrections& corrections)
+                                     state::RunCorrections& corrections, state::ControlSurface& window)
     : m_run(run),
       m_settings(settings),
       m_prompts(prompts),
@@ -67,7 +67,8 @@ ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsSto
       m_icom(icom),
       m_charts(charts),
       m_colours(colours),
-      m_corrections(corrections) {}
+      m_corrections(corrections),
+      m_window(window) {}
 
 void ReceiverSelection::SelectSpecMenu(int32_t kind) {
     m_log.setLastNamedRoutine(QStringLiteral("SelectSpecMenu"));
@@ -193,7 +194,7 @@ void ReceiverSelection::SetNumChannels(int32_t& count) {
     m_view.numChannelsCaption =
         QStringLiteral("Number of Channels: ") + common::strText(m_run.geometry.NumChannels);
     m_charts.SetUpCharts();
-    m_display.resizeMainWindow();
+    m_window.relayout();
     if (!m_run.isClientMode())
         m_settings.setValue(kApp, kSettings, QStringLiteral("NumChannels"),
                             common::strText(m_run.geometry.NumChannels));
@@ -261,7 +262,7 @@ void ReceiverSelection::mnuNumChannels_Click() {
         return;
     int32_t count = value;
     SetNumChannels(count);
-    m_display.resizeMainWindow();
+    m_window.relayout();
 }
 
 bool ReceiverSelection::highFrequencyEnterAccepted(double valueMHz) const {

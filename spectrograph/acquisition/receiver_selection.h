@@ -4,6 +4,7 @@
 #include "spectrograph/acquisition/strip_chart.h"
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_set_up.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
@@ -55,7 +56,7 @@ public:
     ReceiverSelection(state::RunState& run, platform::SettingsStore& settings, platform::UserPrompts& prompts,
                       SessionLog& log, DisplayHooks& display, RunStripChart& stripChart,
                       state::IcomRadio& icom, state::ChartSetUp& charts, state::ChartColours& colours,
-                      state::RunCorrections& corrections);
+                      state::RunCorrections& corrections, state::ControlSurface& window);
 
     // Applies a stored kind code (from the options, a file or the server) to the menus and the run.
     void SelectSpecMenu(int32_t kind);
@@ -121,6 +122,7 @@ private:
     state::ChartSetUp& m_charts;
     state::ChartColours& m_colours;
     state::RunCorrections& m_corrections;
+    state::ControlSurface& m_window;
     ReceiverMenuView m_view;
     QString m_sdrPlayConfigFile;
     bool m_actAsStripChartSource = false;

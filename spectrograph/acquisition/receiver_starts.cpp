@@ -54,7 +54,7 @@ bool RunController::SerialStart::start() {
     o.StopChart();
     o.statusAndLog(text);
     for (const ControlId button : {ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
-        o.m_s.neighbours.window.setControlEnabled(button, true);
+        o.m_s.neighbours.controls.setEnabled(button, true);
     o.startEnds();
     return false;
 }

@@ -161,8 +161,8 @@ void RunController::refreshUtCorrection() {
 
 void RunController::cmdStart_Click() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdStart"));
-    m_s.neighbours.window.setWindowCaption(m_shell.MainCaption);
-    m_s.neighbours.window.setControlCaption(ControlId::LBLClients, QStringLiteral("0"));
+    m_s.neighbours.controls.setWindowCaption(m_shell.MainCaption);
+    m_s.neighbours.controls.setCaption(ControlId::LBLClients, QStringLiteral("0"));
     m_timer->resetStall();
     if (cmdStartCaption() == kStop)
         stopHalf();
@@ -177,7 +177,7 @@ void RunController::startEnds() {
 
 // A start refused before any run began gives the receiver menus back.
 void RunController::startRefused() {
-    m_s.neighbours.window.setControlEnabled(ControlId::mnuSpectrograph, true);
+    m_s.neighbours.controls.setEnabled(ControlId::mnuSpectrograph, true);
     startEnds();
 }
 
@@ -257,7 +257,7 @@ void RunController::selectRunReceiver() {
                          correctionFile);
     }
     m_selection.SelectSpecMenu(m_run.Spec);
-    n.window.setControlVisible(ControlId::cmdShowRTLWconfig, false);
+    n.controls.setVisible(ControlId::cmdShowRTLWconfig, false);
     m_run.RCVR = m_run.Spec;
     m_run.RcvrUnknown = false;
     if (m_bridge && state::isBridge(m_run.chosenKind()))
@@ -282,12 +282,12 @@ bool RunController::prepareRunControls() {
     if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed)
         n.clock.UpdateClock();
     m_display.StartObTime = utNowValue();
-    n.window.setControlVisible(ControlId::LBLnormalize, false);
-    n.window.setControlVisible(ControlId::LBLCorrectionArray, n.corrections.CorrectionLoaded());
-    n.window.setControlChecked(ControlId::mnuNormalize, false);
+    n.controls.setVisible(ControlId::LBLnormalize, false);
+    n.controls.setVisible(ControlId::LBLCorrectionArray, n.corrections.CorrectionLoaded());
+    n.controls.setChecked(ControlId::mnuNormalize, false);
     if (!n.informationStream.jisConnected() && m_options.JISstreamOn)
         n.informationStream.ConnectToJISstream();
-    n.window.setControlEnabled(ControlId::mnuSpectrograph, false);
+    n.controls.setEnabled(ControlId::mnuSpectrograph, false);
     n.annotations.UnLoadDateEntryCharts();
     if (!n.files.CheckDataDirectory()) {
         m_s.prompts.message(notWritableText());
@@ -363,8 +363,8 @@ void RunController::applyBridgeHeader(const BridgeHeader& header) {
     }
     if (header.fullScale > 0) {
         m_run.ADCres = header.fullScale;
-        n.window.setControlCaption(ControlId::LBLADCres,
-                                   QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres));
+        n.controls.setCaption(ControlId::LBLADCres,
+                              QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres));
         m_display.PaletteScale =
             static_cast<double>(std::max<size_t>(m_display.Palette.size(), 1) - 1) / (m_run.ADCres + 1.0);
         const int maximum = static_cast<int>(common::roundHalfEven(m_run.ADCres / 2.0));
@@ -407,13 +407,13 @@ bool RunController::InitScanning() {
     m_display.NumSweeps = 0;
     m_display.LeftSweep = -m_display.ChartWidth;
     m_display.SweepsPerColumn = 1.0;
-    n.window.setControlCaption(ControlId::txtSFactor, QStringLiteral(" 1"));
+    n.controls.setCaption(ControlId::txtSFactor, QStringLiteral(" 1"));
     n.files.resetSaveRange();
-    n.window.setControlVisible(ControlId::FrameView, false);
-    n.window.setControlChecked(ControlId::mnuChartNavigation, false);
+    n.controls.setVisible(ControlId::FrameView, false);
+    n.controls.setChecked(ControlId::mnuChartNavigation, false);
     for (const ControlId menu :
          {ControlId::mnuChartNavigation, ControlId::mnuMaxClients, ControlId::mnuLoadDataFile})
-        n.window.setControlEnabled(menu, false);
+        n.controls.setEnabled(menu, false);
     statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss") +
                  QStringLiteral("    Mode  = ") + modeName(m_run.mode()));
     n.files.setDataSaved(false);
@@ -427,7 +427,7 @@ bool RunController::InitScanning() {
     m_buttons.setSaveCaption(n.files.LiveSaving() ? QStringLiteral("&Stop Saving")
                                                   : QStringLiteral("&Start Saving"));
     for (const ControlId button : {ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
-        n.window.setControlEnabled(button, false);
+        n.controls.setEnabled(button, false);
     m_run.Scanning = true;
     const QString lowText = n.window.frequencyBoxText(false).trimmed();
     const QString hiText = n.window.frequencyBoxText(true).trimmed();
@@ -504,13 +504,13 @@ void RunController::StopChart() {
         stopLocalReceiver();
     if (server && n.publisher.IsPublished())
         n.publisher.ILSLogout();
-    n.window.setControlVisible(ControlId::LBLnormalize, false);
-    n.window.setControlVisible(ControlId::LBLCorrectionArray, false);
+    n.controls.setVisible(ControlId::LBLnormalize, false);
+    n.controls.setVisible(ControlId::LBLCorrectionArray, false);
     if (m_run.chosenKind() == state::ReceiverKind::RtlWideSpectrum)
-        n.window.setControlVisible(ControlId::cmdShowRTLWconfig, true);
+        n.controls.setVisible(ControlId::cmdShowRTLWconfig, true);
     if (n.publisher.PublisherLoaded())
         n.publisher.setPublisherRefresh(false);
-    n.window.setControlEnabled(ControlId::chkLinkControls, true);
+    n.controls.setEnabled(ControlId::chkLinkControls, true);
     if (state::isBridge(m_run.chosenKind()) && m_bridge && m_bridge->isConnected())
         m_bridge->disconnectFromBridge();
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped."));
@@ -531,7 +531,7 @@ void RunController::StopChart() {
 // The receiver of the data on the charts stops; the ring and the clock are settled.
 void RunController::stopLocalReceiver() {
     RunNeighbours& n = m_s.neighbours;
-    n.window.setControlEnabled(ControlId::mnuSpectrograph, true);
+    n.controls.setEnabled(ControlId::mnuSpectrograph, true);
     m_timer->setEnabled(false);
     if (ReceiverStart* receiver = receiverStartOf(m_run.dataKind()))
         receiver->stop();
@@ -565,28 +565,28 @@ void RunController::reportStop() {
 
 void RunController::restoreIdleControls(bool server) {
     RunNeighbours& n = m_s.neighbours;
-    n.window.setControlCaption(ControlId::LBLBuff, QString());
+    n.controls.setCaption(ControlId::LBLBuff, QString());
     if (server) {
-        n.window.setControlEnabled(ControlId::txtHiF, true);
-        n.window.setControlEnabled(ControlId::txtLowF, true);
+        n.controls.setEnabled(ControlId::txtHiF, true);
+        n.controls.setEnabled(ControlId::txtLowF, true);
     }
     setStartButton(kStart, cmdStartEnabled());
     for (const ControlId control :
          {ControlId::mnuScopeView, ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
-        n.window.setControlEnabled(control, true);
+        n.controls.setEnabled(control, true);
     m_display.ChartHasData = false;
     m_buttons.setSaveVisible(false);
     if (m_run.isClientMode() && !n.server.clientConnected()) {
-        n.window.setControlEnabled(ControlId::mnuChartNavigation, true);
-        n.window.setControlEnabled(ControlId::mnuLoadDataFile, true);
+        n.controls.setEnabled(ControlId::mnuChartNavigation, true);
+        n.controls.setEnabled(ControlId::mnuLoadDataFile, true);
     } else if (m_run.isStandAlone()) {
-        n.window.setControlEnabled(ControlId::mnuLoadDataFile, true);
+        n.controls.setEnabled(ControlId::mnuLoadDataFile, true);
     }
 }
 
 void RunController::mnuStartTrace_Click() {
     const QString text = m_trace.mnuStartTrace_Click();
-    m_s.neighbours.window.setControlChecked(ControlId::mnuStartTrace, m_trace.TraceMode());
+    m_s.neighbours.controls.setChecked(ControlId::mnuStartTrace, m_trace.TraceMode());
     statusAndLog(text);
 }
 
@@ -601,8 +601,8 @@ void RunController::mnuRadioBridgeIP_Click() {
     const auto keep = m_s.prompts.message(
         QStringLiteral("Do you want to keep ") + RCVRremoteIP + QStringLiteral(" as the default?"), QString(),
         platform::MsgButtons::YesNo);
-    m_s.neighbours.window.setControlCaption(ControlId::mnuRadioBridgeIP,
-                                            QStringLiteral("Receiver Bridge IP ") + RCVRremoteIP);
+    m_s.neighbours.controls.setCaption(ControlId::mnuRadioBridgeIP,
+                                       QStringLiteral("Receiver Bridge IP ") + RCVRremoteIP);
     if (keep == platform::MsgResult::Yes)
         m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteIP"), RCVRremoteIP);
 }
@@ -624,8 +624,8 @@ void RunController::mnuRadioBridgePort_Click() {
     const auto keep = m_s.prompts.message(
         QStringLiteral("Do you want to keep ") + text + QStringLiteral(" as the default?"), QString(),
         platform::MsgButtons::YesNo);
-    m_s.neighbours.window.setControlCaption(ControlId::mnuRadioBridgePort,
-                                            QStringLiteral("Receiver Bridge Port ") + text);
+    m_s.neighbours.controls.setCaption(ControlId::mnuRadioBridgePort,
+                                       QStringLiteral("Receiver Bridge Port ") + text);
     if (keep == platform::MsgResult::Yes)
         m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteport"), text);
 }
@@ -640,7 +640,7 @@ void RunController::mnuSDRPlay_Click() {
         return;
     SDRPlayConfigFile = chosen;
     const QString name = QFileInfo(chosen).fileName().section(QLatin1Char('.'), 0, 0);
-    m_s.neighbours.window.setControlCaption(ControlId::mnuSDRPlay, QStringLiteral("SDRPlay: ") + name);
+    m_s.neighbours.controls.setCaption(ControlId::mnuSDRPlay, QStringLiteral("SDRPlay: ") + name);
     m_s.settings.setValue(kApp, kSettings, QStringLiteral("SDRPlayConfigFile"), SDRPlayConfigFile);
     m_selection.setSdrPlayConfigFile(SDRPlayConfigFile);
     m_selection.select(state::ReceiverKind::SDRPlay);

@@ -4,10 +4,10 @@
 // and server mode, the client's start request, StopChart with its rate report and the run trace.
 
 #include "spectrograph/acquisition/acquisition_services.h"
-#include "spectrograph/acquisition/run_buttons.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
@@ -82,7 +82,7 @@ public:
     QString cmdStartCaption() const { return m_buttons.view().startCaption; }
     bool cmdStartEnabled() const { return m_buttons.view().startEnabled; }
     // cmdStart and cmdXsave, which the data files and the network modes set too.
-    RunButtons& runButtons() { return m_buttons; }
+    state::RunButtons& runButtons() { return m_buttons; }
     SweepTimer& sweepTimer() { return *m_timer; }
     RunTrace& trace() { return m_trace; }
 
@@ -151,7 +151,7 @@ private:
     std::unique_ptr<Sdr14Start> m_sdr14Start;
     std::unique_ptr<BridgeStart> m_bridgeStart;
 
-    RunButtons m_buttons;
+    state::RunButtons m_buttons;
     bool m_inStopChart = false;
     float m_finc = 0;
     double m_runStartTime = 0;

@@ -13,6 +13,7 @@
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/messenger.h"
@@ -23,15 +24,10 @@
 
 namespace spectrograph::acquisition {
 
-// The main window's controls run control sets, by object name.
+// The main window's frequency boxes.
 class RunWindow {
 public:
     virtual ~RunWindow() = default;
-    virtual void setControlCaption(ControlId name, const QString& caption) = 0;
-    virtual void setControlEnabled(ControlId name, bool enabled) = 0;
-    virtual void setControlVisible(ControlId name, bool visible) = 0;
-    virtual void setControlChecked(ControlId name, bool checked) = 0;
-    virtual void setWindowCaption(const QString& caption) = 0;
     // The frequency boxes txtHiF / txtLowF (MHz text).
     virtual QString frequencyBoxText(bool high) const = 0;
     virtual void setFrequencyBoxText(bool high, const QString& text) = 0;
@@ -173,6 +169,7 @@ struct RunNeighbours {
     state::ClientLink& clients;
     state::ServerLink& server;
     state::ChartSetUp& chartSetUp;
+    state::ControlSurface& controls;
 };
 
 }  // namespace spectrograph::acquisition

@@ -137,7 +137,7 @@ void SweepTimer::Timer2_Timer() {
             if (m_log.statusText().contains(QStringLiteral("Stalled")))
                 m_log.setStatusText(QString());
             m_stallMs = 0;
-            m_neighbours.window.setControlCaption(ControlId::LBLSweeps, common::strText(m_display.NumSweeps));
+            m_neighbours.controls.setCaption(ControlId::LBLSweeps, common::strText(m_display.NumSweeps));
         }
         if (m_run.isClientMode() && StallSeconds() > kClientSilenceSeconds) {
             m_log.AddtoLog(QStringLiteral("No new data received in approx. 15 secs."));

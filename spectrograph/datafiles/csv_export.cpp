@@ -269,13 +269,16 @@ void CsvFormatter::appendLine(const char* record, double sweepTime, QByteArray& 
 }
 
 CsvExport::CsvExport(state::RunState& run, state::SaveState& save, platform::SettingsStore& settings,
-                     platform::UserPrompts& prompts, CsvExportHost& host, state::SessionLog& log,
+                     platform::UserPrompts& prompts, CsvExportHost& host, ExportOptionsWindow& window,
+                     state::BusyPointer& busyPointer, state::SessionLog& log,
                      std::function<CsvSource()> source)
     : m_run(run),
       m_save(save),
       m_settings(settings),
       m_prompts(prompts),
       m_host(host),
+      m_window(&window),
+      m_busyPointer(busyPointer),
       m_log(log),
       m_source(std::move(source)) {
     m_driver.setInterval(0);
@@ -297,12 +300,12 @@ void CsvExport::ExportDataFile(const QString& path) {
         return;
     }
     ExportOptions options = GetExpSettings(m_settings);
-    if (!m_host.askExportOptions(options)) {
+    if (!m_window->askExportOptions(options)) {
         m_save.SaveInProgress = false;
         return;
     }
     SaveExpSettings(m_settings, options);
-    m_host.setBusyPointer(true);
+    m_busyPointer.setBusyPointer(true);
     m_log.setStatusText(QStringLiteral(" Exporting ") + path);
     m_host.applyNotesRules();
 
@@ -360,7 +363,7 @@ void CsvExport::end() {
     m_save.EndSave = 0;
     m_save.SaveInProgress = false;
     m_exportView = false;
-    m_host.setBusyPointer(false);
+    m_busyPointer.setBusyPointer(false);
 }
 
 StepRoutine CsvExport::write(CsvSource source, ExportOptions options, QString path, int64_t first,

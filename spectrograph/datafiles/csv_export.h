@@ -4,6 +4,7 @@
 // lines a piece at a time between window events into a temporary file renamed when complete.
 
 #include "spectrograph/datafiles/step_routine.h"
+#include "spectrograph/state/busy_pointer.h"
 #include "spectrograph/state/channel_grid.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
@@ -78,13 +79,17 @@ private:
     mutable QByteArray m_cachedDate;
 };
 
-// What the export needs of the main window.
+// FormExportOptions, shown modally on the stored options; false when cancelled.
+class ExportOptionsWindow {
+public:
+    virtual ~ExportOptionsWindow() = default;
+    virtual bool askExportOptions(ExportOptions& options) = 0;
+};
+
+// What the export needs of the loaded file's notes.
 class CsvExportHost {
 public:
     virtual ~CsvExportHost() = default;
-    // FormExportOptions, shown modally on the stored options; false when cancelled.
-    virtual bool askExportOptions(ExportOptions& options) = 0;
-    virtual void setBusyPointer(bool busy) = 0;
     // GetModifiedNotes for its side effects (the dual rule, the control-client notice).
     virtual void applyNotesRules() = 0;
 };
@@ -104,8 +109,10 @@ public:
     static constexpr int64_t kPieceBytes = 1 << 20;
 
     CsvExport(state::RunState& run, state::SaveState& save, platform::SettingsStore& settings,
-              platform::UserPrompts& prompts, CsvExportHost& host, state::SessionLog& log,
-              std::function<CsvSource()> source);
+              platform::UserPrompts& prompts, CsvExportHost& host, ExportOptionsWindow& window,
+              state::BusyPointer& busyPointer, state::SessionLog& log, std::function<CsvSource()> source);
+    // The options window once the forms are there.
+    void setWindow(ExportOptionsWindow& window) { m_window = &window; }
 
     // FormMain.ExportDataFile: asks for the options and starts writing path; the lines follow
     // between window events until running() turns false.
@@ -134,6 +141,8 @@ private:
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     CsvExportHost& m_host;
+    ExportOptionsWindow* m_window;
+    state::BusyPointer& m_busyPointer;
     state::SessionLog& m_log;
     std::function<CsvSource()> m_source;
     StepRoutine m_routine;

@@ -177,7 +177,7 @@ QString freeBareName(const QString& bareName, const TakenNames& names) {
 DataFileNames::DataFileNames(state::ShellState& shell, state::ShellOptions& options,
                              const state::CurrentData& data, const state::SaveState& save,
                              platform::SettingsStore& settings, const platform::Clock& clock,
-                             state::SessionLog& log, DataFileWindow& window,
+                             state::SessionLog& log, state::ControlSurface& controls,
                              std::function<double(int64_t)> sweepTime)
     : m_shell(shell),
       m_options(options),
@@ -186,7 +186,7 @@ DataFileNames::DataFileNames(state::ShellState& shell, state::ShellOptions& opti
       m_settings(settings),
       m_clock(clock),
       m_log(log),
-      m_window(window),
+      m_controls(controls),
       m_sweepTime(std::move(sweepTime)) {}
 
 double DataFileNames::utNow() const {
@@ -346,13 +346,13 @@ QString DataFileNames::FormatThisTime(double dateValue, double startDateValue) c
 
 void DataFileNames::mnuAppendLocal_Click() {
     m_options.AppendLocal = !m_options.AppendLocal;
-    m_window.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
+    m_controls.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
     m_settings.setValue(kApp, kSettings, QStringLiteral("AppendLocal"), boolText(m_options.AppendLocal));
 }
 
 void DataFileNames::mnuLogSavedFiles_Click() {
     m_options.LogSavedFiles = !m_options.LogSavedFiles;
-    m_window.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
+    m_controls.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
     m_settings.setValue(kApp, kSettings, QStringLiteral("LogSavedFiles"), boolText(m_options.LogSavedFiles));
 }
 
@@ -360,7 +360,7 @@ void DataFileNames::useDataDirectory(const QString& chosen) {
     if (chosen.isEmpty())
         return;
     m_shell.DataDirectory = chosen;
-    m_window.setCaption(ControlId::mnuDataDirectory, QStringLiteral("Data Directory ") + chosen);
+    m_controls.setCaption(ControlId::mnuDataDirectory, QStringLiteral("Data Directory ") + chosen);
     m_settings.setValue(kApp, kSettings, QStringLiteral("DataDirectory"), chosen);
 }
 

@@ -59,7 +59,7 @@ public:
     // sweepTime gives the time of a sweep of the current data (for a view save).
     DataFileNames(state::ShellState& shell, state::ShellOptions& options, const state::CurrentData& data,
                   const state::SaveState& save, platform::SettingsStore& settings,
-                  const platform::Clock& clock, state::SessionLog& log, DataFileWindow& window,
+                  const platform::Clock& clock, state::SessionLog& log, state::ControlSurface& controls,
                   std::function<double(int64_t)> sweepTime);
 
     // The full path of a new file for the current data; name receives the bare file name.
@@ -96,7 +96,7 @@ private:
     platform::SettingsStore& m_settings;
     const platform::Clock& m_clock;
     state::SessionLog& m_log;
-    DataFileWindow& m_window;
+    state::ControlSurface& m_controls;
     std::function<double(int64_t)> m_sweepTime;
     QString m_obsDirName;
     QString m_savedFileLogDir;

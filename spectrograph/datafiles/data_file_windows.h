@@ -10,14 +10,8 @@
 
 namespace spectrograph::datafiles {
 
-class DataFileWindows {
+class DataFileWindows : public ExportOptionsWindow, public ExportChannelWindow {
 public:
-    virtual ~DataFileWindows() = default;
-    // FormExportOptions on options; false when cancelled.
-    virtual bool askExportOptions(ExportOptions& options) = 0;
-    // FormExportToHalvik; false when cancelled.
-    virtual bool pickExportChannels(ExportChoice& choice, const QString& proposedPath,
-                                    const HvdSource& source) = 0;
     // FormEditHeader on an opened editor, with a caption of its own when not empty; true when
     // closed with OK.
     virtual bool showHeaderEditor(HeaderEditor& editor, const QString& caption) = 0;

@@ -1,14 +1,17 @@
 #pragma once
 // What the data-file logic reaches of its neighbours, one small interface per concern: the log
-// and status line, the main window's controls, the clock, the run control, the charts, the
-// annotations, the other files of a run and the server's clients. DataFileHost bundles them.
+// and status line, the main window's controls and other windows, the clock, the run control, the
+// charts, the annotations, the other files of a run and the server's clients. DataFileHost bundles
+// them.
 
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/client_link.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/picture_saves.h"
+#include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/saved_file_log.h"
@@ -44,24 +47,14 @@ struct Chunk {
     QVector<QVector<double>> averages;  // per column, one average per value of the record
 };
 
-// The main window's controls, its other windows and its focus.
+// The main window's other windows and its save button's picture.
 class DataFileWindow {
 public:
     virtual ~DataFileWindow() = default;
-    virtual void setWindowCaption(const QString& caption) = 0;
-    virtual void setCaption(ControlId control, const QString& caption) = 0;
-    virtual void setVisible(ControlId control, bool visible) = 0;
-    virtual void setEnabled(ControlId control, bool enabled) = 0;
-    virtual void setChecked(ControlId control, bool checked) = 0;
-    virtual void setBusyPointer(bool busy) = 0;
     // The combine tool's window is open (the loader then leaves the focus alone).
     virtual bool combineWindowOpen() const = 0;
-    virtual void focusMainWindow() = 0;
     // cmdXsave: its label text (held in its tag) and its picture file of the program folder.
     virtual void setSaveButton(const QString& tag, const QString& picture) = 0;
-    virtual void setSaveButtonVisible(bool visible) = 0;
-    // cmdStart, off while a movie plays.
-    virtual void setStartButtonEnabled(bool enabled) = 0;
     // Shows mnuSnapShot as a pop-up menu at the pointer.
     virtual void showSnapShotMenu() = 0;
     // Redraws the main window after a dialog.
@@ -137,13 +130,17 @@ struct DataFileHost {
     state::SavedFileLog& savedFiles;
     state::RunCommands& commands;
     state::CalibrationTables& calibration;
+    state::ControlSurface& controls;
+    // cmdStart (off while a movie plays) and cmdXsave.
+    state::RunButtons& runButtons;
 
     DataFileHost(state::SessionLog& log_, DataFileWindow& window_, DataFileClock& clock_, DataFileRun& run_,
                  DataFileCharts& charts_, state::ChartAnnotations& annotations_, DataFileFiles& files_,
                  state::ClientLink& clients_, state::ChartDrawing& chartDrawing_,
                  state::ChartColours& chartColours_, state::PictureSaves& pictures_,
                  state::SavedFileLog& savedFiles_, state::RunCommands& commands_,
-                 state::CalibrationTables& calibration_)
+                 state::CalibrationTables& calibration_, state::ControlSurface& controls_,
+                 state::RunButtons& runButtons_)
         : log(log_),
           window(window_),
           clock(clock_),
@@ -157,9 +154,11 @@ struct DataFileHost {
           pictures(pictures_),
           savedFiles(savedFiles_),
           commands(commands_),
-          calibration(calibration_) {}
+          calibration(calibration_),
+          controls(controls_),
+          runButtons(runButtons_) {}
 
-    // Every neighbour in one object, as the test hosts are.
+    // Every neighbour in one object, as the test hosts are; the run buttons are its own.
     template <typename All>
     requires std::derived_from<All, state::SessionLog> && std::derived_from<All, DataFileWindow> &&
         std::derived_from<All, DataFileClock> && std::derived_from<All, DataFileRun> &&
@@ -167,9 +166,11 @@ struct DataFileHost {
         std::derived_from<All, DataFileFiles> && std::derived_from<All, state::ClientLink> &&
         std::derived_from<All, state::ChartDrawing> && std::derived_from<All, state::ChartColours> &&
         std::derived_from<All, state::PictureSaves> && std::derived_from<All, state::SavedFileLog> &&
-        std::derived_from<All, state::RunCommands> && std::derived_from<All, state::CalibrationTables>
+        std::derived_from<All, state::RunCommands> && std::derived_from<All, state::CalibrationTables> &&
+        std::derived_from<All, state::ControlSurface>
         DataFileHost(All& all)
-        : DataFileHost(all, all, all, all, all, all, all, all, all, all, all, all, all, all) {}
+        : DataFileHost(all, all, all, all, all, all, all, all, all, all, all, all, all, all, all,
+                       all.runButtons) {}
 };
 
 }  // namespace spectrograph::datafiles

@@ -76,9 +76,15 @@ void HvdValues::append(const char* record, QByteArray& out) const {
     }
 }
 
-HvdExport::HvdExport(state::RunState& run, platform::UserPrompts& prompts, HvdExportHost& host,
-                     state::SessionLog& log, std::function<HvdSource()> source)
-    : m_run(run), m_prompts(prompts), m_host(host), m_log(log), m_source(std::move(source)) {
+HvdExport::HvdExport(state::RunState& run, platform::UserPrompts& prompts, ExportChannelWindow& window,
+                     state::BusyPointer& busyPointer, state::SessionLog& log,
+                     std::function<HvdSource()> source)
+    : m_run(run),
+      m_prompts(prompts),
+      m_window(&window),
+      m_busyPointer(busyPointer),
+      m_log(log),
+      m_source(std::move(source)) {
     m_driver.setInterval(0);
     QObject::connect(&m_driver, &QTimer::timeout, [this] { step(); });
 }
@@ -104,11 +110,11 @@ void HvdExport::mnuExportToHalvik_Click() {
     }
     m_choice.count = 1;
     const QString proposed = source.path.left(source.path.size() - 3) + QStringLiteral("hvd");
-    if (!m_host.pickExportChannels(m_choice, proposed, source))
+    if (!m_window->pickExportChannels(m_choice, proposed, source))
         return;
     m_choice.count = std::clamp(m_choice.count, 1, kMaxExportChannels);
     m_log.setStatusText(QStringLiteral("Exporting to Halvik - Please Wait"));
-    m_host.setBusyPointer(true);
+    m_busyPointer.setBusyPointer(true);
     m_sweeps = 0;
     // Escape pressed while idle or during an earlier export does not cut this one short.
     m_run.EscPressed = false;
@@ -124,7 +130,7 @@ void HvdExport::step() {
     }
     m_routine.reset();
     m_run.EscPressed = false;
-    m_host.setBusyPointer(false);
+    m_busyPointer.setBusyPointer(false);
 }
 
 // The strip-chart file's header: the source's station and times, the chosen channels' count.

@@ -4,6 +4,7 @@
 // Written a piece at a time between window events into a temporary file renamed when complete.
 
 #include "spectrograph/datafiles/step_routine.h"
+#include "spectrograph/state/busy_pointer.h"
 #include "spectrograph/state/channel_grid.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
@@ -78,23 +79,23 @@ struct HvdSource {
     }
 };
 
-// What the export needs of the main window.
-class HvdExportHost {
+// FormExportToHalvik on the channels of source, shown modally with proposedPath; false when
+// cancelled.
+class ExportChannelWindow {
 public:
-    virtual ~HvdExportHost() = default;
-    // FormExportToHalvik on the channels of source, shown modally with proposedPath; false when
-    // cancelled.
+    virtual ~ExportChannelWindow() = default;
     virtual bool pickExportChannels(ExportChoice& choice, const QString& proposedPath,
                                     const HvdSource& source) = 0;
-    virtual void setBusyPointer(bool busy) = 0;
 };
 
 class HvdExport {
 public:
     static constexpr int64_t kPieceBytes = 1 << 20;
 
-    HvdExport(state::RunState& run, platform::UserPrompts& prompts, HvdExportHost& host,
-              state::SessionLog& log, std::function<HvdSource()> source);
+    HvdExport(state::RunState& run, platform::UserPrompts& prompts, ExportChannelWindow& window,
+              state::BusyPointer& busyPointer, state::SessionLog& log, std::function<HvdSource()> source);
+    // The channel picker once the forms are there.
+    void setWindow(ExportChannelWindow& window) { m_window = &window; }
 
     // File, "Export Saved Data to Halvik".
     void mnuExportToHalvik_Click();
@@ -116,7 +117,8 @@ private:
 
     state::RunState& m_run;
     platform::UserPrompts& m_prompts;
-    HvdExportHost& m_host;
+    ExportChannelWindow* m_window;
+    state::BusyPointer& m_busyPointer;
     state::SessionLog& m_log;
     std::function<HvdSource()> m_source;
     ExportChoice m_choice;

@@ -32,6 +32,7 @@ SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state
                            state::SaveState& save, state::ShellOptions& options,
                            const state::DisplayState& display, platform::SettingsStore& settings,
                            platform::UserPrompts& prompts, state::SessionLog& log, DataFileWindow& window,
+                           state::ControlSurface& controls, state::RunButtons& runButtons,
                            DataFileClock& clock, state::PictureSaves& pictures, DataFileFiles& files,
                            SpsFile& file, LiveRecorder& live, DataFileNames& names)
     : m_run(run),
@@ -44,6 +45,8 @@ SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state
       m_prompts(prompts),
       m_log(log),
       m_window(window),
+      m_controls(controls),
+      m_runButtons(runButtons),
       m_clock(clock),
       m_pictures(pictures),
       m_files(files),
@@ -179,9 +182,9 @@ void SaveCommands::cmdSnapShot_MouseDown(int button) {
 }
 
 void SaveCommands::snapChoice(int which) {
-    m_window.setChecked(ControlId::mnuSnapSaveTop, which == 1);
-    m_window.setChecked(ControlId::mnuSnapSaveBottom, which == 2);
-    m_window.setChecked(ControlId::mnuSnapSaveBoth, which == 3);
+    m_controls.setChecked(ControlId::mnuSnapSaveTop, which == 1);
+    m_controls.setChecked(ControlId::mnuSnapSaveBottom, which == 2);
+    m_controls.setChecked(ControlId::mnuSnapSaveBoth, which == 3);
     m_options.SnapShot = which;
     m_settings.setValue(kApp, kSettings, QStringLiteral("SnapShot"), QString::number(which));
 }
@@ -198,7 +201,7 @@ void SaveCommands::mnuSnapSaveBoth_Click() {
 
 void SaveCommands::mnuSaveOnDemand_Click() {
     m_options.SaveOnDemand = !m_options.SaveOnDemand;
-    m_window.setChecked(ControlId::mnuSaveOnDemand, m_options.SaveOnDemand);
+    m_controls.setChecked(ControlId::mnuSaveOnDemand, m_options.SaveOnDemand);
     if (m_options.SaveOnDemand) {
         // A live save already running keeps offering its stop.
         if (m_live.LiveSaving())
@@ -206,16 +209,16 @@ void SaveCommands::mnuSaveOnDemand_Click() {
         else
             m_window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
         if (m_run.Scanning)
-            m_window.setSaveButtonVisible(true);
+            m_runButtons.setSaveVisible(true);
     } else {
-        m_window.setSaveButtonVisible(false);
+        m_runButtons.setSaveVisible(false);
     }
     m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnDemand"), boolText(m_options.SaveOnDemand));
 }
 
 void SaveCommands::mnuSaveOnConnect_Click() {
     m_options.SaveOnConnect = !m_options.SaveOnConnect;
-    m_window.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
+    m_controls.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
     m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnConnect"), boolText(m_options.SaveOnConnect));
 }
 

@@ -28,8 +28,9 @@ public:
     SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, state::ShellOptions& options, const state::DisplayState& display,
                  platform::SettingsStore& settings, platform::UserPrompts& prompts, state::SessionLog& log,
-                 DataFileWindow& window, DataFileClock& clock, state::PictureSaves& pictures,
-                 DataFileFiles& files, SpsFile& file, LiveRecorder& live, DataFileNames& names);
+                 DataFileWindow& window, state::ControlSurface& controls, state::RunButtons& runButtons,
+                 DataFileClock& clock, state::PictureSaves& pictures, DataFileFiles& files, SpsFile& file,
+                 LiveRecorder& live, DataFileNames& names);
 
     void cmdXsave_Click();
     void cmdSaveView_Click();
@@ -64,6 +65,8 @@ private:
     platform::UserPrompts& m_prompts;
     state::SessionLog& m_log;
     DataFileWindow& m_window;
+    state::ControlSurface& m_controls;
+    state::RunButtons& m_runButtons;
     DataFileClock& m_clock;
     state::PictureSaves& m_pictures;
     DataFileFiles& m_files;

@@ -38,11 +38,11 @@ SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayS
       m_settings(settings),
       m_prompts(prompts),
       m_host(host),
-      m_notes(run, shell, data, save, host.window, host.run, host.commands, host.charts, host.chartColours),
-      m_movie(run, shell, chart, data, host.log, host.window, host.clock, host.commands),
-      m_screenfuls(run, chart, data, prompts, host.log, host.window, m_loaded, m_movie),
+      m_notes(run, shell, data, save, host.controls, host.run, host.commands, host.charts, host.chartColours),
+      m_movie(run, shell, chart, data, host.log, host.controls, host.clock, host.commands),
+      m_screenfuls(run, chart, data, prompts, host.log, host.controls, m_loaded, m_movie),
       m_writer(
-          run, shell, data, save, settings, host.log, host.window, host.files, host.clients, m_notes,
+          run, shell, data, save, settings, host.log, host.controls, host.files, host.clients, m_notes,
           m_loaded, [this](int64_t index) { return GetSweepTime(index); }, host.savedFiles) {}
 
 SpsFile::~SpsFile() = default;
@@ -100,7 +100,7 @@ common::Result<FileLayout> SpsFile::inspectFile(const QString& path, const state
 
 void SpsFile::refuse(const QString& text, const QString& title) {
     m_prompts.message(text, title);
-    m_host.window.setWindowCaption(m_shell.MainCaption);
+    m_host.controls.setWindowCaption(m_shell.MainCaption);
 }
 
 void SpsFile::closeLoadedFile() {
@@ -117,12 +117,12 @@ void SpsFile::showOnChart() {
 }
 
 void SpsFile::closingSteps() {
-    m_host.window.setBusyPointer(false);
+    m_host.controls.setBusyPointer(false);
     m_run.LoadingFile = false;
     m_save.LoadedHeaderChanged = false;
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
-    m_host.window.setCaption(ControlId::txtSFactor, common::formatNumber(1.0, u"####.##"));
+    m_host.controls.setCaption(ControlId::txtSFactor, common::formatNumber(1.0, u"####.##"));
     if (m_movie.MovieMode())
         m_movie.finish();
 }
@@ -150,7 +150,7 @@ bool SpsFile::loadDataFile(const QString& path) {
     QString file = path;
     const bool loaded = LoadData(file);
     if (loaded)
-        m_host.window.setCaption(ControlId::LBLSweeps, QString::number(m_data.NumSweeps));
+        m_host.controls.setCaption(ControlId::LBLSweeps, QString::number(m_data.NumSweeps));
     m_host.window.refresh();
     return loaded;
 }
@@ -187,7 +187,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
         m_run.setDataKind(state::ReceiverKind::DPS);
     m_host.commands.SetNumChannels(layout->header.NumChannels);
     if (!m_movie.MovieMode())
-        m_host.window.setBusyPointer(true);
+        m_host.controls.setBusyPointer(true);
     if (m_run.Quitting) {
         closingSteps();
         return false;
@@ -200,8 +200,8 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 
     const DisplayValues colours = m_host.charts.displayValues();
     if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
-        m_host.window.setChecked(ControlId::chkLinkControls, false);
-    m_host.window.setVisible(ControlId::LBLCorrectionArray, m_host.run.correction().CorrectionLoaded);
+        m_host.controls.setChecked(ControlId::chkLinkControls, false);
+    m_host.controls.setVisible(ControlId::LBLCorrectionArray, m_host.run.correction().CorrectionLoaded);
     m_host.commands.SelectSpecMenu(m_run.RCVR);
     m_host.chartDrawing.ClearScreenBuffer();
 
@@ -221,7 +221,7 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
-    m_host.window.setCaption(ControlId::txtSFactor, QStringLiteral("1"));
+    m_host.controls.setCaption(ControlId::txtSFactor, QStringLiteral("1"));
     LoadChunk(0);
     showLoaded(path);
     loadCompanionFiles(path);
@@ -240,15 +240,15 @@ void SpsFile::resetForLoad() {
     m_host.charts.resetRemoteColors();
     state::CorrectionState& corr = m_host.run.correction();
     corr.CorrectionLoaded = false;
-    m_host.window.setVisible(ControlId::LBLCorrectionArray, false);
+    m_host.controls.setVisible(ControlId::LBLCorrectionArray, false);
     m_data.TempNotesString.clear();
     m_run.DualSpecFile = false;
-    m_host.window.setVisible(ControlId::chkAvg, false);
+    m_host.controls.setVisible(ControlId::chkAvg, false);
     m_host.charts.setBanner(0, QString());
     m_host.charts.setBanner(1, QString());
     m_run.ADCresOverRide = false;
-    m_host.window.setVisible(ControlId::picAvgBottom, true);
-    m_host.window.setVisible(ControlId::picShowBottom, true);
+    m_host.controls.setVisible(ControlId::picAvgBottom, true);
+    m_host.controls.setVisible(ControlId::picShowBottom, true);
 }
 
 void SpsFile::showLoading(const QString& path) {
@@ -257,7 +257,7 @@ void SpsFile::showLoading(const QString& path) {
     } else {
         m_host.log.setStatusText(path + QStringLiteral(" Loading... Please Wait"));
     }
-    m_host.window.setSaveButtonVisible(false);
+    m_host.runButtons.setSaveVisible(false);
 }
 
 void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
@@ -270,19 +270,19 @@ void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
 }
 
 void SpsFile::showLoaded(const QString& path) {
-    m_host.window.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") +
-                                   common::StripPath(path) + QStringLiteral("   ") +
-                                   state::fieldText(m_data.FileHeader.Observatory));
+    m_host.controls.setWindowCaption(m_shell.MainCaption + QStringLiteral("    File: ") +
+                                     common::StripPath(path) + QStringLiteral("   ") +
+                                     state::fieldText(m_data.FileHeader.Observatory));
     if (m_movie.MovieMode()) {
-        m_host.window.setEnabled(ControlId::cmdConnect, true);
+        m_host.controls.setEnabled(ControlId::cmdConnect, true);
     } else {
         if (m_data.NumSweeps > 1) {
-            m_host.window.setVisible(ControlId::FrameView, true);
-            m_host.window.setChecked(ControlId::mnuChartNavigation, true);
+            m_host.controls.setVisible(ControlId::FrameView, true);
+            m_host.controls.setChecked(ControlId::mnuChartNavigation, true);
         }
         m_host.log.setStatusText(path + QStringLiteral(" Loaded"));
         m_host.log.AddtoLog(path + QStringLiteral(" Loaded"));
-        m_host.window.setEnabled(ControlId::mnuChartNavigation, true);
+        m_host.controls.setEnabled(ControlId::mnuChartNavigation, true);
         m_loaded.name = path;
     }
     showOnChart();
@@ -299,7 +299,7 @@ void SpsFile::loadCompanionFiles(const QString& path) {
     m_host.annotations.LoadAnnotationFile(base + QStringLiteral("-Annotations.csv"));
     if (!m_host.window.combineWindowOpen()) {
         m_host.annotations.updateAnnotationList();
-        m_host.window.focusMainWindow();
+        m_host.controls.focusMainWindow();
     }
     m_host.chartDrawing.DrawScrn();
     if (calibration)
@@ -331,9 +331,9 @@ void SpsFile::mnuLoadDataFile_Click() {
 
 void SpsFile::mnuLoadMovie_Click() {
     m_movie.setMovieMode(true);
-    m_host.window.setStartButtonEnabled(false);
+    m_host.runButtons.setStartEnabled(false);
     LoadDataFile();
-    m_host.window.setStartButtonEnabled(true);
+    m_host.runButtons.setStartEnabled(true);
     m_movie.setMovieMode(false);
 }
 

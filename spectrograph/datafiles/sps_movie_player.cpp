@@ -16,26 +16,27 @@ QString speedText(int movieSpeed) {
 }  // namespace
 
 SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-                               state::CurrentData& data, state::SessionLog& log, DataFileWindow& window,
-                               DataFileClock& clock, state::RunCommands& commands)
+                               state::CurrentData& data, state::SessionLog& log,
+                               state::ControlSurface& controls, DataFileClock& clock,
+                               state::RunCommands& commands)
     : m_run(run),
       m_shell(shell),
       m_chart(chart),
       m_data(data),
       m_log(log),
-      m_window(window),
+      m_controls(controls),
       m_clock(clock),
       m_commands(commands) {}
 
 void SpsMoviePlayer::showStarting() {
-    m_window.setVisible(ControlId::FrameView, false);
+    m_controls.setVisible(ControlId::FrameView, false);
     m_log.setStatusText(QStringLiteral("Movie Mode... P to Pause   Escape to Quit"));
     m_shell.MoviePaused = false;
-    m_window.setEnabled(ControlId::mnuFile, false);
-    m_window.setEnabled(ControlId::mnuOptions, false);
-    m_window.setEnabled(ControlId::cmdConnect, false);
-    m_window.setEnabled(ControlId::mnuChartNavigation, false);
-    m_window.setChecked(ControlId::mnuChartNavigation, false);
+    m_controls.setEnabled(ControlId::mnuFile, false);
+    m_controls.setEnabled(ControlId::mnuOptions, false);
+    m_controls.setEnabled(ControlId::cmdConnect, false);
+    m_controls.setEnabled(ControlId::mnuChartNavigation, false);
+    m_controls.setChecked(ControlId::mnuChartNavigation, false);
     showSpeed();
 }
 
@@ -58,9 +59,9 @@ void SpsMoviePlayer::finish() {
     m_log.setStatusText(QStringLiteral("Movie Ended"));
     m_movieMode = false;
     m_chart.ChartHasData = false;
-    m_window.setEnabled(ControlId::mnuFile, true);
-    m_window.setEnabled(ControlId::mnuOptions, true);
-    m_window.setEnabled(ControlId::cmdConnect, true);
+    m_controls.setEnabled(ControlId::mnuFile, true);
+    m_controls.setEnabled(ControlId::mnuOptions, true);
+    m_controls.setEnabled(ControlId::cmdConnect, true);
 }
 
 bool SpsMoviePlayer::movieKeyUp(MovieKey key) {

@@ -20,7 +20,7 @@ enum class MovieKey { P, Left, Right, Other };
 class SpsMoviePlayer {
 public:
     SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-                   state::CurrentData& data, state::SessionLog& log, DataFileWindow& window,
+                   state::CurrentData& data, state::SessionLog& log, state::ControlSurface& controls,
                    DataFileClock& clock, state::RunCommands& commands);
 
     bool MovieMode() const { return m_movieMode; }
@@ -43,7 +43,7 @@ private:
     state::DisplayState& m_chart;
     state::CurrentData& m_data;
     state::SessionLog& m_log;
-    DataFileWindow& m_window;
+    state::ControlSurface& m_controls;
     DataFileClock& m_clock;
     state::RunCommands& m_commands;
     bool m_movieMode = false;

@@ -32,7 +32,7 @@ struct SpsNotes::NotesTargets {
     state::RunState& run;
     state::CurrentData& data;
     QStringList& clockMsgs;
-    DataFileWindow& window;
+    state::ControlSurface& controls;
     DataFileRun& runControl;
     state::RunCommands& commands;
     DataFileCharts& charts;
@@ -41,13 +41,13 @@ struct SpsNotes::NotesTargets {
 };
 
 SpsNotes::SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                   state::SaveState& save, DataFileWindow& window, DataFileRun& runControl,
+                   state::SaveState& save, state::ControlSurface& controls, DataFileRun& runControl,
                    state::RunCommands& commands, DataFileCharts& charts, state::ChartColours& colours)
     : m_run(run),
       m_shell(shell),
       m_data(data),
       m_save(save),
-      m_window(window),
+      m_controls(controls),
       m_runControl(runControl),
       m_commands(commands),
       m_charts(charts),
@@ -101,7 +101,7 @@ QByteArray SpsNotes::StripNotes(const QByteArray& notes) {
     if (!split.hasBlock)
         return split.freeNotes;
     m_run.RCVR = -1;
-    NotesTargets t{m_run,      m_data,   m_shell.ClockMsgs, m_window, m_runControl,
+    NotesTargets t{m_run,      m_data,   m_shell.ClockMsgs, m_controls, m_runControl,
                    m_commands, m_charts, m_colours,         this};
     for (const QByteArray& raw : split.entries) {
         if (const auto e = matchEntry(raw, mainWindowKeys()))
@@ -116,7 +116,7 @@ void SpsNotes::ApplyNoteEntry(const QByteArray& entry) {
         e.chop(1);
     if (e.isEmpty() || e == QByteArray(1, kEntryEnd))
         return;
-    NotesTargets t{m_run,      m_data,   m_shell.ClockMsgs, m_window, m_runControl,
+    NotesTargets t{m_run,      m_data,   m_shell.ClockMsgs, m_controls, m_runControl,
                    m_commands, m_charts, m_colours,         this};
     if (const auto m = matchEntry(e, mainWindowKeys()))
         applyEntry(*m, t);
@@ -200,13 +200,13 @@ void SpsNotes::applyRunEntry(const NoteEntry& entry, NotesTargets& t) {
         case NoteKey::LOWF:
             if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
                 t.run.LowF = *n;
-                t.window.setCaption(ControlId::txtLowF, str(t.run.LowF / 1e6));
+                t.controls.setCaption(ControlId::txtLowF, str(t.run.LowF / 1e6));
             }
             break;
         case NoteKey::HIF:
             if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {
                 t.run.HiF = *n;
-                t.window.setCaption(ControlId::txtHiF, str(t.run.HiF / 1e6));
+                t.controls.setCaption(ControlId::txtHiF, str(t.run.HiF / 1e6));
             }
             break;
         case NoteKey::DUALSPECFILE:
@@ -215,8 +215,8 @@ void SpsNotes::applyRunEntry(const NoteEntry& entry, NotesTargets& t) {
         case NoteKey::ADCRES:
             if (const auto n = wholeNumber(noteNumber(v)); n.ok()) {
                 t.run.ADCres = *n;
-                t.window.setCaption(ControlId::LBLADCres,
-                                    QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+                t.controls.setCaption(ControlId::LBLADCres,
+                                      QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
                 t.run.ADCresOverRide = true;
             }
             break;
@@ -254,7 +254,8 @@ void SpsNotes::applyReceiverEntry(const QByteArray& v, NotesTargets& t) {
         if (t.run.DualSpecFile) {
             t.run.setDataKind(state::ReceiverKind::DPS);
         } else if (t.run.ADCres == 1024) {
-            t.window.setCaption(ControlId::LBLADCres, QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
+            t.controls.setCaption(ControlId::LBLADCres,
+                                  QStringLiteral("ADC resolution: ") + str(t.run.ADCres));
             t.run.setDataKind(state::ReceiverKind::FS200);
         } else if (t.run.ADCres == 4095) {
             t.run.setDataKind(state::ReceiverKind::FSX12);
@@ -277,7 +278,7 @@ void SpsNotes::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
         const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
         t.charts.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
         if (which == 1)
-            t.window.setVisible(ControlId::mnuResetColortoRemote, true);
+            t.controls.setVisible(ControlId::mnuResetColortoRemote, true);
         return;
     }
     const double g = noteNumber(v);
@@ -291,7 +292,7 @@ void SpsNotes::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
     state::CorrectionState& corr = t.runControl.correction();
     if (entry.key == NoteKey::CAX1) {
         corr.CorrectionLoaded = true;
-        t.window.setVisible(ControlId::LBLCorrectionArray, true);
+        t.controls.setVisible(ControlId::LBLCorrectionArray, true);
     }
     const auto pair = indexPair(v);
     if (!pair)

@@ -16,7 +16,7 @@ namespace spectrograph::datafiles {
 class SpsNotes {
 public:
     SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
-             DataFileWindow& window, DataFileRun& runControl, state::RunCommands& commands,
+             state::ControlSurface& controls, DataFileRun& runControl, state::RunCommands& commands,
              DataFileCharts& charts, state::ChartColours& colours);
 
     QByteArray GetModifiedNotes();
@@ -39,7 +39,7 @@ private:
     state::ShellState& m_shell;
     state::CurrentData& m_data;
     state::SaveState& m_save;
-    DataFileWindow& m_window;
+    state::ControlSurface& m_controls;
     DataFileRun& m_runControl;
     state::RunCommands& m_commands;
     DataFileCharts& m_charts;

@@ -224,14 +224,14 @@ void startColumnsAhead(std::optional<ColumnsAhead>& ahead, const LoadedSps& load
 }  // namespace
 
 SpsScreenfuls::SpsScreenfuls(state::RunState& run, state::DisplayState& chart, state::CurrentData& data,
-                             platform::UserPrompts& prompts, state::SessionLog& log, DataFileWindow& window,
-                             LoadedSps& loaded, SpsMoviePlayer& movie)
+                             platform::UserPrompts& prompts, state::SessionLog& log,
+                             state::BusyPointer& busyPointer, LoadedSps& loaded, SpsMoviePlayer& movie)
     : m_run(run),
       m_chart(chart),
       m_data(data),
       m_prompts(prompts),
       m_log(log),
-      m_window(window),
+      m_busyPointer(busyPointer),
       m_loaded(loaded),
       m_movie(movie) {}
 
@@ -240,7 +240,7 @@ void SpsScreenfuls::showLoading() {
         m_movie.showSpeed();
     else
         m_log.setStatusText(QStringLiteral("Loading Data ...."));
-    m_window.setBusyPointer(true);
+    m_busyPointer.setBusyPointer(true);
 }
 
 void SpsScreenfuls::showProgress(int32_t lastColumn, double perColumn, int chartWidth) {
@@ -265,7 +265,7 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
 
     const auto first = firstRecordAt(reader, start, searchSync);
     if (!first) {
-        m_window.setBusyPointer(false);
+        m_busyPointer.setBusyPointer(false);
         m_prompts.message(QStringLiteral("error loading file...bad file structure."));
         return;
     }
@@ -319,7 +319,7 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
         }
     }
     m_chunk.LastColumn = lastColumn;
-    m_window.setBusyPointer(false);
+    m_busyPointer.setBusyPointer(false);
 }
 
 // Sums the synced records from p up to columnEnd; p ends after the last record read. A read

@@ -28,7 +28,7 @@ class SpsMoviePlayer;
 class SpsScreenfuls {
 public:
     SpsScreenfuls(state::RunState& run, state::DisplayState& chart, state::CurrentData& data,
-                  platform::UserPrompts& prompts, state::SessionLog& log, DataFileWindow& window,
+                  platform::UserPrompts& prompts, state::SessionLog& log, state::BusyPointer& busyPointer,
                   LoadedSps& loaded, SpsMoviePlayer& movie);
 
     // The screenful from sweep start (or the replay from there); searchSync looks for the first
@@ -60,7 +60,7 @@ private:
     state::CurrentData& m_data;
     platform::UserPrompts& m_prompts;
     state::SessionLog& m_log;
-    DataFileWindow& m_window;
+    state::BusyPointer& m_busyPointer;
     LoadedSps& m_loaded;
     SpsMoviePlayer& m_movie;
     std::vector<std::uint32_t> m_columnTotals;  // a column's sums, 65536 records at a time

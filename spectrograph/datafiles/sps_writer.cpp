@@ -28,7 +28,7 @@ QString str(double value) {
 
 SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                      state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
-                     DataFileWindow& window, DataFileFiles& files, state::ClientLink& clients,
+                     state::BusyPointer& busyPointer, DataFileFiles& files, state::ClientLink& clients,
                      SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
                      state::SavedFileLog& savedFiles)
     : m_run(run),
@@ -37,7 +37,7 @@ SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::Curr
       m_save(save),
       m_settings(settings),
       m_log(log),
-      m_window(window),
+      m_busyPointer(busyPointer),
       m_files(files),
       m_clients(clients),
       m_notes(notes),
@@ -149,7 +149,7 @@ void SpsWriter::SaveDataFile(const QString& path) {
         m_save.SaveInProgress = false;
         return;
     }
-    m_window.setBusyPointer(true);
+    m_busyPointer.setBusyPointer(true);
     m_log.setStatusText(QStringLiteral(" Saving ") + path);
     const QByteArray notes = m_notes.GetModifiedNotes();
     const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()));
@@ -189,7 +189,7 @@ void SpsWriter::SaveDataFile(const QString& path) {
     m_files.closeLiveSaveFile();
     removeRecoveryFiles(path, written, header.NotesLength);
     m_save.SaveInProgress = false;
-    m_window.setBusyPointer(false);
+    m_busyPointer.setBusyPointer(false);
 }
 
 state::SpsHeader SpsWriter::headerForSave(int32_t notesLength) const {

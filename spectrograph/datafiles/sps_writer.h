@@ -30,8 +30,8 @@ public:
 
     SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
               state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
-              DataFileWindow& window, DataFileFiles& files, state::ClientLink& clients, SpsNotes& notes,
-              const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
+              state::BusyPointer& busyPointer, DataFileFiles& files, state::ClientLink& clients,
+              SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
               state::SavedFileLog& savedFiles);
 
     void SaveDataFile(const QString& path);
@@ -51,7 +51,7 @@ private:
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     state::SessionLog& m_log;
-    DataFileWindow& m_window;
+    state::BusyPointer& m_busyPointer;
     DataFileFiles& m_files;
     state::ClientLink& m_clients;
     SpsNotes& m_notes;

@@ -8,7 +8,6 @@ namespace spectrograph::display {
 class DisplayNeighbours {
 public:
     virtual ~DisplayNeighbours() = default;
-    virtual void FormResize() = 0;
     // Window height for the lower display shown or hidden.
     virtual void lowerDisplayLayout(bool shown) = 0;
     // The pictures changed: the forms repaint at their next turn.

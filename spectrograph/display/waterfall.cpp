@@ -56,6 +56,7 @@ Waterfall::Waterfall(WaterfallDeps deps)
       m_chunks(deps.chunks),
       m_runCommands(deps.runCommands),
       m_corrections(deps.corrections),
+      m_window(deps.window),
       m_log(deps.log),
       m_annotations(deps.annotations),
       m_banners(deps.banners) {
@@ -330,7 +331,7 @@ void Waterfall::ShowLowerDisplay() {
     m_d.HideLowerDisplay = false;
     m_controls.setChecked(ControlId::mnuHideBottomDisplay, false);
     m_neighbours.lowerDisplayLayout(true);
-    m_neighbours.FormResize();
+    m_window.relayout();
 }
 
 void Waterfall::HideLowerDisplay() {
@@ -350,7 +351,7 @@ void Waterfall::mnuDisplayedSweepsClick() {
     m_controls.setCaption(ControlId::mnuDisplayedSweeps,
                           QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_d.SW));
     SetUpCharts();
-    m_neighbours.FormResize();
+    m_window.relayout();
 }
 
 void Waterfall::mnuSigDigitsClick() {

@@ -29,6 +29,7 @@
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/chunk_loader.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
@@ -61,6 +62,8 @@ struct WaterfallDeps {
     state::ChunkLoader& chunks;
     state::RunCommands& runCommands;
     state::RunCorrections& corrections;
+    // The main window, laid out again when the charts change size.
+    state::ControlSurface& window;
 };
 
 class Waterfall final : public state::ChartSetUp, public state::ChartDrawing {
@@ -194,6 +197,7 @@ private:
     state::ChunkLoader& m_chunks;
     state::RunCommands& m_runCommands;
     state::RunCorrections& m_corrections;
+    state::ControlSurface& m_window;
     state::SessionLog& m_log;
     state::ChartAnnotations& m_annotations;
     state::ChartBanners& m_banners;

@@ -31,7 +31,7 @@ void ScheduleCommands::mnuRunFromScheduleFile_Click() {
     if (m_s.view.runFromFileChecked() || m_s.options.DorvaneDoSchedule) {
         // The next tick disarms the schedule.
         m_s.run.EscPressed = true;
-        m_s.view.setTimerEnabled(true);
+        m_s.controls.setTimerEnabled(ControlId::Timer1, true);
         m_s.view.setRunFromFileChecked(false);
         return;
     }

@@ -29,6 +29,8 @@ struct ScheduleCommandServices {
     // Closes every open date-entry window, then shows the timed-observation date entry modally;
     // it sets skdStartDateTime, skdEndDateTime, TimedRunDaily and DateEntryCanceled.
     std::function<void()> runDateEntry;
+    // Timer1 ticks the schedule.
+    state::ControlSurface& controls;
 };
 
 class ScheduleCommands {

@@ -60,7 +60,7 @@ void ScheduleTimer::Timer1_Timer() {
     auto& run = m_s.run;
     if (run.Quitting || run.Stopping)
         return;
-    m_s.view.setTimerEnabled(false);
+    m_s.controls.setTimerEnabled(ControlId::Timer1, false);
     const double now = m_s.utNow();
     if (m_runInProgress && run.ScheduleState != 2) {
         // The run was stopped by hand: the schedule rests until it is armed again.
@@ -131,8 +131,8 @@ void ScheduleTimer::Timer1_Timer() {
 }
 
 void ScheduleTimer::finishTick() {
-    m_s.view.setTimerEnabled(m_s.options.DorvaneDoSchedule || m_s.run.ScheduleState > 0 ||
-                             m_join != Join::None);
+    m_s.controls.setTimerEnabled(ControlId::Timer1, m_s.options.DorvaneDoSchedule ||
+                                                        m_s.run.ScheduleState > 0 || m_join != Join::None);
 }
 
 bool ScheduleTimer::cancelArmedSchedule() {
@@ -433,7 +433,7 @@ bool ScheduleTimer::armTimedObservation(QString& refusal) {
     m_s.run.ScheduleState = 1;
     m_s.data.TimedObservationSet = true;
     m_nextStartTry = 0;
-    m_s.view.setTimerEnabled(true);
+    m_s.controls.setTimerEnabled(ControlId::Timer1, true);
     m_s.log.AddtoLog(QStringLiteral("Running Schedule: ") +
                      common::formatDate(m_s.data.skdStartDateTime, u"yymmdd hh:nn:ss") +
                      QStringLiteral(" - ") + common::formatDate(m_s.data.skdEndDateTime, u"yymmdd hh:nn:ss"));
@@ -447,7 +447,7 @@ void ScheduleTimer::armScheduleTable() {
     m_s.run.ScheduleState = 0;
     m_serverAsked = false;
     m_retryEntry = -1;
-    m_s.view.setTimerEnabled(true);
+    m_s.controls.setTimerEnabled(ControlId::Timer1, true);
 }
 
 void ScheduleTimer::setReportScheduleArmed(bool armed) {
@@ -462,7 +462,7 @@ void ScheduleTimer::setReportScheduleArmed(bool armed) {
     // A window chosen but not begun is dropped; a scheduled run in progress still ends at its end time.
     if (!armed && m_s.run.ScheduleState == 1 && !m_s.data.TimedObservationSet)
         m_s.run.ScheduleState = 0;
-    m_s.view.setTimerEnabled(armed || m_s.run.ScheduleState > 0);
+    m_s.controls.setTimerEnabled(ControlId::Timer1, armed || m_s.run.ScheduleState > 0);
     m_s.log.setStatusText(armed ? QStringLiteral("Schedule Activated")
                                 : QStringLiteral("Schedule De-Activated"));
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "spectrograph/instruments/schedule_table.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -79,8 +80,6 @@ public:
     virtual void showExpired() = 0;
     // "Select a server in the list..." (once per arming).
     virtual void askForServer() = 0;
-    // Timer1 on or off.
-    virtual void setTimerEnabled(bool enabled) = 0;
 };
 
 // The state of pending and running observations that the schedule subsystem owns.
@@ -113,6 +112,8 @@ struct ScheduleTimerServices {
     std::function<double()> utNow;
     // Start and stop of the run, and an entry's channel count.
     state::RunCommands& runCommands;
+    // Timer1 ticks the schedule.
+    state::ControlSurface& controls;
 };
 
 // The after-schedule program's command line split into its program and arguments: blanks

@@ -77,7 +77,7 @@ void NetClient::status(const QString& text, bool logged) {
 
 void NetClient::setConnectCaption(const QString& caption) {
     m_connectCaption = caption;
-    m_s.host.window.setCaption(ControlId::cmdConnect, caption);
+    m_s.host.controls.setCaption(ControlId::cmdConnect, caption);
 }
 
 void NetClient::replaceSocket() {
@@ -113,7 +113,7 @@ void NetClient::escapePressed() {
 
 void NetClient::GetServerList() {
     m_s.run.EscPressed = false;
-    m_s.host.window.setVisible(ControlId::List1, true);
+    m_s.host.controls.setVisible(ControlId::List1, true);
     if (m_s.run.isClientMode()) {
         m_s.log.setStatusText(QStringLiteral("Retrieving Server List - Please Wait"));
         m_s.log.AddtoLog(QStringLiteral("Requesting server list."));
@@ -123,21 +123,21 @@ void NetClient::GetServerList() {
 
 void NetClient::cmdConnectClick() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdConnect"));
-    m_s.host.window.setVisible(ControlId::LBLnormalize, false);
-    m_s.host.window.setVisible(ControlId::LBLCorrectionArray, false);
+    m_s.host.controls.setVisible(ControlId::LBLnormalize, false);
+    m_s.host.controls.setVisible(ControlId::LBLCorrectionArray, false);
     const bool disconnecting = m_connectCaption != kConnect;
     if (disconnecting)
         GetServerList();
     m_s.run.ADCresOverRide = false;
-    m_s.host.window.setVisible(ControlId::LBLRCPLCP, false);
+    m_s.host.controls.setVisible(ControlId::LBLRCPLCP, false);
     m_s.run.EscPressed = false;
-    m_s.host.window.setWindowCaption(m_s.shell.MainCaption);
+    m_s.host.controls.setWindowCaption(m_s.shell.MainCaption);
 
     if (disconnecting) {
         logRefusalCounts();
         m_resumeLiveSave = false;
         m_s.net.DisconnectRequested = true;
-        m_s.host.window.setEnabled(ControlId::cmdConnect, false);
+        m_s.host.controls.setEnabled(ControlId::cmdConnect, false);
         status(QStringLiteral("Disconnecting...."), false);
         if (isConnected()) {
             // The server's close is expected now: no loss handling.
@@ -145,20 +145,20 @@ void NetClient::cmdConnectClick() {
             m_s.waiter.wait(2000, {});
         }
         setConnectCaption(kConnect);
-        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
+        m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
         m_s.run.Scanning = false;
         if (m_s.run.ScheduleState > 0) {
             if (!m_s.options.DorvaneDoSchedule)
-                m_s.host.window.setTimerEnabled(ControlId::Timer1, false);
+                m_s.host.controls.setTimerEnabled(ControlId::Timer1, false);
             status(QStringLiteral("Scheduled Run Stopped"), false);
-            m_s.host.window.setChecked(ControlId::mnuRunFromScheduleFile, false);
+            m_s.host.controls.setChecked(ControlId::mnuRunFromScheduleFile, false);
             m_s.run.ScheduleState = 0;
         }
         if (m_s.host.files.LiveSaving())
             m_s.host.files.stopLiveSave();
         m_s.host.runButtons.setSaveVisible(false);
-        m_s.host.window.setEnabled(ControlId::mnuLoadDataFile, true);
-        m_s.host.window.setCaption(ControlId::LBLClients, QString());
+        m_s.host.controls.setEnabled(ControlId::mnuLoadDataFile, true);
+        m_s.host.controls.setCaption(ControlId::LBLClients, QString());
         m_s.net.DisconnectRequested = false;
         return;
     }
@@ -180,7 +180,7 @@ void NetClient::cmdConnectClick() {
     m_s.host.runButtons.setStartEnabled(false);
     m_s.host.pictures.resetColumnSweepCount();
     m_reader.clear();
-    m_s.host.window.setCaption(ControlId::LBLClients, QStringLiteral("Clients"));
+    m_s.host.controls.setCaption(ControlId::LBLClients, QStringLiteral("Clients"));
     if (m_s.options.DetectTZ) {
         const QDateTime now = m_s.clock.utcNow();
         m_s.shell.TZ = m_s.clock.zoneOffsetSeconds(now) / 3600.0;
@@ -193,7 +193,7 @@ void NetClient::ConnectToServer() {
     prepareForConnect();
     const std::optional<ServerAddress> server = chosenServer();
     if (!server) {
-        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
+        m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
         m_s.net.ManualEntryChosen = false;
         m_s.run.StartingRun = false;
         return;
@@ -204,7 +204,7 @@ void NetClient::ConnectToServer() {
     resetRemoteView();
     replaceSocket();
     m_s.net.RemoteAddressText = server->address;
-    m_s.host.window.setVisible(ControlId::mnuResetColortoRemote, false);
+    m_s.host.controls.setVisible(ControlId::mnuResetColortoRemote, false);
     m_s.host.files.setBannerText(0, QByteArrayLiteral("<DATE>"));
     m_s.host.files.setBannerText(1, QByteArrayLiteral("<DATE>"));
     connectAndWait(*server);
@@ -214,7 +214,7 @@ void NetClient::ConnectToServer() {
 }
 
 void NetClient::prepareForConnect() {
-    m_s.host.window.setEnabled(ControlId::cmdConnect, false);
+    m_s.host.controls.setEnabled(ControlId::cmdConnect, false);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), num(m_s.run.OpMode));
     m_s.run.EscPressed = false;
     m_s.run.DualSpecFile = false;
@@ -272,9 +272,9 @@ void NetClient::resetRemoteView() {
     m_remoteColorOffset[0] = m_remoteColorOffset[1] = -999;
     m_remoteColorGain[0] = m_remoteColorGain[1] = -999.0;
     m_s.host.corrections.markCorrectionAbsent();
-    m_s.host.window.setVisible(ControlId::LBLCorrectionArray, false);
-    m_s.host.window.setCaption(ControlId::mnuLoadCorrectionFile, QStringLiteral("Load Correction File"));
-    m_s.host.window.setVisible(ControlId::List1, false);
+    m_s.host.controls.setVisible(ControlId::LBLCorrectionArray, false);
+    m_s.host.controls.setCaption(ControlId::mnuLoadCorrectionFile, QStringLiteral("Load Correction File"));
+    m_s.host.controls.setVisible(ControlId::List1, false);
 }
 
 void NetClient::connectAndWait(const ServerAddress& server) {
@@ -303,14 +303,14 @@ void NetClient::connectAndWait(const ServerAddress& server) {
         if (m_socket.get() == socket && !socket->isConnected())
             socket->abort();
         setConnectCaption(kConnect);
-        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
+        m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
         m_s.run.EscPressed = false;
     } else if (isConnected()) {
         connected();
     } else {
         status(QStringLiteral("Not Connected"), false);
         setConnectCaption(kConnect);
-        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
+        m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
     }
 }
 
@@ -319,14 +319,14 @@ void NetClient::connected() {
     status(QStringLiteral("Connected  Using ") + m_s.options.LocalIP + QLatin1Char(':') +
                common::plainText(m_socket->localPort()),
            false);
-    m_s.host.window.setWindowCaption(QString());
+    m_s.host.controls.setWindowCaption(QString());
     setConnectCaption(kDisconnect);
     m_s.host.chartDrawing.setChartHasData(false);
-    m_s.host.window.setTimerEnabled(ControlId::Timer2, true);
+    m_s.host.controls.setTimerEnabled(ControlId::Timer2, true);
     if (!m_receivedSinceConnect)
         m_silence.start(m_s.parametersTimeoutMs);
     m_s.host.pictures.clearRunPictures();
-    m_s.host.window.setEnabled(ControlId::cmdConnect, true);
+    m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
 }
 
 void NetClient::onConnected() {
@@ -378,13 +378,13 @@ void NetClient::DisconnectFromServer() {
                      QStringLiteral("  ") + state::printableText(m_s.options.HOME, 20));
     setConnectCaption(kConnect);
     m_s.host.runButtons.setStartEnabled(false);
-    m_s.host.window.setCaption(ControlId::LBLClients, QString());
+    m_s.host.controls.setCaption(ControlId::LBLClients, QString());
     const bool wasLiveSaving = m_s.host.files.LiveSaving() || m_resumeLiveSave;
     if (m_s.run.Scanning)
         m_s.host.runCommands.StopChart();
-    m_s.host.window.setEnabled(ControlId::mnuChartNavigation, true);
-    m_s.host.window.setEnabled(ControlId::mnuLoadDataFile, true);
-    m_s.host.window.setVisible(ControlId::LBLRCPLCP, false);
+    m_s.host.controls.setEnabled(ControlId::mnuChartNavigation, true);
+    m_s.host.controls.setEnabled(ControlId::mnuLoadDataFile, true);
+    m_s.host.controls.setVisible(ControlId::LBLRCPLCP, false);
 
     const bool giveUp = m_reconnectsWithoutData >= kMaxReconnectsWithoutData;
     if (!m_s.net.DisconnectRequested && clientMode() && giveUp) {
@@ -416,7 +416,7 @@ void NetClient::DisconnectFromServer() {
     // Whatever ran meanwhile, the client ends idle or connected, its button saying which.
     if (!isConnected()) {
         setConnectCaption(kConnect);
-        m_s.host.window.setEnabled(ControlId::cmdConnect, true);
+        m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
     }
     handlePendingLoss();
 }
@@ -605,7 +605,7 @@ void NetClient::apply(const from_server::HeaderText& m) {
 void NetClient::apply(const from_server::ObservatoryName& m) {
     m_s.host.files.setHeaderText(HeaderField::Observatory, m.bytes);
     m_s.options.HOME = m.home;
-    m_s.host.window.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
+    m_s.host.controls.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
 }
 
 void NetClient::apply(const from_server::HeaderValue& m) {
@@ -644,7 +644,7 @@ void NetClient::apply(const from_server::ChannelCount& m) {
     m_s.host.files.setHeaderValue(HeaderField::NumChannels, channels);
     m_s.host.runCommands.SetNumChannels(channels);
     m_s.host.corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
-    m_s.host.window.Form_Resize();
+    m_s.host.controls.relayout();
     if (splitLiveSave && !m_s.host.files.LiveSaving())
         m_s.host.files.startLiveSave();
 }
@@ -719,7 +719,7 @@ void NetClient::apply(const from_server::ClientList& m) {
 }
 
 void NetClient::apply(const from_server::ClientCount& m) {
-    m_s.host.window.setCaption(ControlId::LBLClients, m.text);
+    m_s.host.controls.setCaption(ControlId::LBLClients, m.text);
 }
 
 void NetClient::apply(const from_server::AdcResolution& m) {
@@ -743,13 +743,13 @@ void NetClient::apply(const from_server::ColorOffset& m) {
     const int offset = rounded(m.offset);
     m_remoteColorOffset[m.which - 1] = static_cast<std::int16_t>(offset);
     m_s.host.charts.SetColorOffset(offset, m.which);
-    m_s.host.window.setVisible(ControlId::mnuResetColortoRemote, true);
+    m_s.host.controls.setVisible(ControlId::mnuResetColortoRemote, true);
 }
 
 void NetClient::apply(const from_server::ColorGain& m) {
     m_remoteColorGain[m.which - 1] = m.gain;
     m_s.host.charts.SetColorGain(m.gain, m.which);
-    m_s.host.window.setVisible(ControlId::mnuResetColortoRemote, true);
+    m_s.host.controls.setVisible(ControlId::mnuResetColortoRemote, true);
 }
 
 void NetClient::apply(const from_server::CorrectionValue& m) {

@@ -439,7 +439,7 @@ void NetServer::CountClients() {
         ++count;
     }
     m_s.net.NumClients = static_cast<std::int16_t>(count);
-    m_s.host.window.setCaption(ControlId::LBLClients, common::plainText(count));
+    m_s.host.controls.setCaption(ControlId::LBLClients, common::plainText(count));
     if (serverMode())
         send(from_server::ClientCount{common::plainText(count)});
 }

@@ -3,7 +3,7 @@
 // subsystems: controls by object name, the chart parameters a client is sent, the effects of
 // the server's frames, the instruments a client may steer; one small interface per concern.
 
-#include "spectrograph/acquisition/run_buttons.h"
+#include "spectrograph/state/run_buttons.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +15,7 @@
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_commands.h"
@@ -53,19 +54,10 @@ using state::ServerChoice;
 enum class HeaderField { Version, Author, Observatory, Location, Latitude, Longitude, NumChannels };
 enum class AntennaField { Type, Azimuth, Elevation, Polarization0, Polarization1 };
 
-// The main window's controls by object name, its caption, timers and the session log.
+// The main window's session log and lists.
 class NetWindow {
 public:
     virtual ~NetWindow() = default;
-    virtual void setVisible(ControlId name, bool visible) = 0;
-    virtual void setEnabled(ControlId name, bool enabled) = 0;
-    virtual void setChecked(ControlId name, bool checked) = 0;
-    virtual void setCaption(ControlId name, const QString& caption) = 0;
-    virtual QString caption(ControlId name) const = 0;
-    virtual void setToolTip(ControlId name, const QString& tip) = 0;
-    virtual void setWindowCaption(const QString& caption) = 0;
-    virtual void setTimerEnabled(ControlId name, bool enabled) = 0;
-    virtual void Form_Resize() = 0;
     // The in-memory session log, appended without the UT stamp.
     virtual void appendSessionLogText(const QString& text) = 0;
     virtual void showClientList(const QString& text) = 0;
@@ -170,10 +162,11 @@ struct NetworkHost {
     state::ChartAnnotations& annotations;
     state::IcomRadio& icom;
     NetCalibrator& calibrator;
-    acquisition::RunButtons& runButtons;
+    state::RunButtons& runButtons;
     state::ChartSetUp& chartSetUp;
     state::ChartDrawing& chartDrawing;
     state::RunCommands& runCommands;
+    state::ControlSurface& controls;
 };
 
 }  // namespace spectrograph::network

@@ -41,14 +41,14 @@ void NetworkModes::leaveServerMode() {
 void NetworkModes::mnuServerClick() {
     auto& h = m_s.host;
     m_s.run.setMode(state::OperatingMode::Server);
-    h.window.setVisible(ControlId::List1, false);
+    h.controls.setVisible(ControlId::List1, false);
     h.charts.setMovieMode(false);
-    h.window.setToolTip(ControlId::LBLClients, QStringLiteral("Connected Clients - Double click to List."));
+    h.controls.setToolTip(ControlId::LBLClients, QStringLiteral("Connected Clients - Double click to List."));
     h.publisher.EnsurePublisher();
     m_s.options.Notes = m_s.settings.value(kApp, kSection, QStringLiteral("Notes"), QString());
-    h.window.setVisible(ControlId::mnuResetColortoRemote, false);
-    h.window.setEnabled(ControlId::mnuSpectrograph, true);
-    h.window.setVisible(ControlId::mnuListServers, false);
+    h.controls.setVisible(ControlId::mnuResetColortoRemote, false);
+    h.controls.setEnabled(ControlId::mnuSpectrograph, true);
+    h.controls.setVisible(ControlId::mnuListServers, false);
     h.runButtons.setStartEnabled(true);
     h.runButtons.setStartVisible(true);
     if (m_s.run.Scanning) {
@@ -57,12 +57,12 @@ void NetworkModes::mnuServerClick() {
         h.runButtons.setStartCaption(QStringLiteral("&Start"));
         h.corrections.markCorrectionAbsent();
     }
-    h.window.setVisible(ControlId::cmdConnect, false);
-    h.window.setVisible(ControlId::FrameView, false);
-    h.window.setChecked(ControlId::mnuChartNavigation, false);
-    h.window.setEnabled(ControlId::mnuChartNavigation, false);
-    h.window.setEnabled(ControlId::mnuLoadDataFile, false);
-    h.window.setEnabled(ControlId::mnuMaxClients, true);
+    h.controls.setVisible(ControlId::cmdConnect, false);
+    h.controls.setVisible(ControlId::FrameView, false);
+    h.controls.setChecked(ControlId::mnuChartNavigation, false);
+    h.controls.setEnabled(ControlId::mnuChartNavigation, false);
+    h.controls.setEnabled(ControlId::mnuLoadDataFile, false);
+    h.controls.setEnabled(ControlId::mnuMaxClients, true);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"),
                           common::strText(state::codeOf(state::OperatingMode::Server)));
     if (m_s.run.Scanning)
@@ -82,7 +82,7 @@ void NetworkModes::mnuServerClick() {
     h.runCommands.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     m_s.options.HOME = m_s.options.ObservatoryName;
     h.files.takeStationHeader();
-    h.window.setEnabled(ControlId::mnuMakePublic, true);
+    h.controls.setEnabled(ControlId::mnuMakePublic, true);
     m_s.server.startListening();
     const int spec = static_cast<int>(common::roundHalfEven(
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
@@ -99,34 +99,34 @@ void NetworkModes::mnuClientClick() {
     // A local run ends first, with its save logic.
     if (m_s.run.Scanning && !m_s.run.isClientMode())
         m_s.host.runCommands.StopChart();
-    h.window.setToolTip(ControlId::LBLClients, QStringLiteral("Bad sweeps."));
+    h.controls.setToolTip(ControlId::LBLClients, QStringLiteral("Bad sweeps."));
     m_s.run.setMode(state::OperatingMode::Client);
     h.runCommands.SetNumChannels(200);
-    h.window.Form_Resize();
-    h.window.setVisible(ControlId::mnuListServers, true);
+    h.controls.relayout();
+    h.controls.setVisible(ControlId::mnuListServers, true);
     h.corrections.clearCorrectionFile();
     h.chartDrawing.setChartHasData(false);
     m_s.net.ManualEntryChosen = false;
     if (m_s.client.isConnected())
         m_s.client.disconnectSocket();
-    h.window.setVisible(ControlId::FrameView, false);
+    h.controls.setVisible(ControlId::FrameView, false);
     m_s.run.ADCres = 4095;
     h.charts.setADCres(4095);
-    h.window.setVisible(ControlId::mnuShowFS200Controls, false);
-    h.window.setVisible(ControlId::mnuShowSDR14Controls, false);
-    h.window.setVisible(ControlId::FrameSDR14, false);
-    h.window.setEnabled(ControlId::mnuSpectrograph, false);
-    h.window.setEnabled(ControlId::mnuListServers, true);
-    h.window.setChecked(ControlId::mnuChartNavigation, false);
-    h.window.setEnabled(ControlId::mnuChartNavigation, false);
-    h.window.setEnabled(ControlId::mnuMaxClients, false);
+    h.controls.setVisible(ControlId::mnuShowFS200Controls, false);
+    h.controls.setVisible(ControlId::mnuShowSDR14Controls, false);
+    h.controls.setVisible(ControlId::FrameSDR14, false);
+    h.controls.setEnabled(ControlId::mnuSpectrograph, false);
+    h.controls.setEnabled(ControlId::mnuListServers, true);
+    h.controls.setChecked(ControlId::mnuChartNavigation, false);
+    h.controls.setEnabled(ControlId::mnuChartNavigation, false);
+    h.controls.setEnabled(ControlId::mnuMaxClients, false);
     h.runButtons.setStartVisible(false);
-    h.window.setVisible(ControlId::cmdConnect, true);
-    h.window.setCaption(ControlId::cmdConnect, QStringLiteral("&Connect"));
+    h.controls.setVisible(ControlId::cmdConnect, true);
+    h.controls.setCaption(ControlId::cmdConnect, QStringLiteral("&Connect"));
     m_s.run.LocalControl = false;
     h.charts.setMovieMode(false);
     m_s.client.GetServerList();
-    h.window.setEnabled(ControlId::mnuMakePublic, false);
+    h.controls.setEnabled(ControlId::mnuMakePublic, false);
     m_s.log.AddtoLog(QStringLiteral("Changed to Client Mode"));
     showModeMenu(QStringLiteral("Mode: Client    "), false, true, false);
 }
@@ -134,24 +134,24 @@ void NetworkModes::mnuClientClick() {
 void NetworkModes::mnuStandAloneClick() {
     auto& h = m_s.host;
     leaveServerMode();
-    h.window.setToolTip(ControlId::LBLClients, QStringLiteral("Bad sweeps."));
+    h.controls.setToolTip(ControlId::LBLClients, QStringLiteral("Bad sweeps."));
     m_s.run.setMode(state::OperatingMode::StandAlone);
-    h.window.setVisible(ControlId::List1, false);
-    h.window.setEnabled(ControlId::mnuSpectrograph, true);
+    h.controls.setVisible(ControlId::List1, false);
+    h.controls.setEnabled(ControlId::mnuSpectrograph, true);
     h.banners.clearBanners();
     m_s.log.setStatusText(QStringLiteral("Stand Alone Mode"));
     m_s.run.ADCresOverRide = false;
-    h.window.setWindowCaption(m_s.shell.MainCaption + m_s.options.ObservatoryName);
+    h.controls.setWindowCaption(m_s.shell.MainCaption + m_s.options.ObservatoryName);
     const double channels =
         common::val(m_s.settings.value(kApp, kSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
     m_s.options.Notes = m_s.settings.value(kApp, kSection, QStringLiteral("Notes"), QString());
     h.corrections.markCorrectionAbsent();
     h.runCommands.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
-    h.window.setVisible(ControlId::mnuResetColortoRemote, false);
-    h.window.setVisible(ControlId::mnuListServers, false);
-    h.window.setEnabled(ControlId::mnuChartNavigation, true);
-    h.window.setEnabled(ControlId::mnuLoadDataFile, true);
-    h.window.setVisible(ControlId::cmdConnect, false);
+    h.controls.setVisible(ControlId::mnuResetColortoRemote, false);
+    h.controls.setVisible(ControlId::mnuListServers, false);
+    h.controls.setEnabled(ControlId::mnuChartNavigation, true);
+    h.controls.setEnabled(ControlId::mnuLoadDataFile, true);
+    h.controls.setVisible(ControlId::cmdConnect, false);
     m_s.run.LocalControl = true;
     h.runButtons.setStartVisible(true);
     h.runButtons.setStartEnabled(true);
@@ -193,12 +193,13 @@ void NetworkModes::mnuMaxClientsClick(platform::UserPrompts& prompts) {
     m_s.options.MaxClients = static_cast<std::int16_t>(common::roundHalfEven(value));
     const QString number = QString::number(m_s.options.MaxClients);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("MaxClients"), number);
-    m_s.host.window.setCaption(ControlId::mnuMaxClients, QStringLiteral("Max Number of Clients: ") + number);
+    m_s.host.controls.setCaption(ControlId::mnuMaxClients,
+                                 QStringLiteral("Max Number of Clients: ") + number);
 }
 
 void NetworkModes::mnuServerAutoStartClick() {
     m_s.options.ServerAutoStart = !m_s.options.ServerAutoStart;
-    m_s.host.window.setChecked(ControlId::mnuServerAutoStart, m_s.options.ServerAutoStart);
+    m_s.host.controls.setChecked(ControlId::mnuServerAutoStart, m_s.options.ServerAutoStart);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("ServerAutoStart"),
                           m_s.options.ServerAutoStart ? QStringLiteral("True") : QStringLiteral("False"));
 }

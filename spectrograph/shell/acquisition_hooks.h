@@ -12,9 +12,6 @@ public:
     virtual void UpdateIntervalChecks(int intervalMs) = 0;
     virtual void GetSDR14Defaults() = 0;
     virtual void InitByteBuffers() = 0;
-    // The run buttons cmdStart and cmdXsave.
-    virtual void setStartButtonVisible(bool visible) = 0;
-    virtual void setSaveButtonVisible(bool visible) = 0;
 };
 
 }  // namespace spectrograph::shell

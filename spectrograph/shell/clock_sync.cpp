@@ -3,10 +3,10 @@
 #include <QLocale>
 
 #include "spectrograph/shell/clock_client.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -17,9 +17,9 @@ const QString kUpdatingText = QStringLiteral("Please wait. Updating computer clo
 const QString kTimedOutText = QStringLiteral("Timed out trying to update the computer clock.");
 }  // namespace
 
-ClockSync::ClockSync(state::ShellState& state, SessionLog& log, const UtTime& ut, ControlSurface& controls,
-                     state::RunState& run, OptionReader& options, ClockClientFactory factory, WaitFn wait,
-                     QObject* parent)
+ClockSync::ClockSync(state::ShellState& state, SessionLog& log, const UtTime& ut,
+                     state::ControlSurface& controls, state::RunState& run, OptionReader& options,
+                     ClockClientFactory factory, WaitFn wait, QObject* parent)
     : QObject(parent),
       m_state(state),
       m_log(log),

@@ -12,6 +12,7 @@
 #include "platform/ui_wait.h"
 
 namespace spectrograph::state {
+class ControlSurface;
 struct RunState;
 struct ShellState;
 }  // namespace spectrograph::state
@@ -19,7 +20,6 @@ struct ShellState;
 namespace spectrograph::shell {
 
 class ClockClient;
-class ControlSurface;
 class OptionReader;
 class SessionLog;
 class UtTime;
@@ -34,7 +34,7 @@ public:
     static constexpr int kUpdateWaitMs = 8000;
     static constexpr int kUnloadWaitMs = 2000;
 
-    ClockSync(state::ShellState& state, SessionLog& log, const UtTime& ut, ControlSurface& controls,
+    ClockSync(state::ShellState& state, SessionLog& log, const UtTime& ut, state::ControlSurface& controls,
               state::RunState& run, OptionReader& options, ClockClientFactory factory, WaitFn wait,
               QObject* parent = nullptr);
     ~ClockSync() override;
@@ -62,7 +62,7 @@ private:
     state::ShellState& m_state;
     SessionLog& m_log;
     const UtTime& m_ut;
-    ControlSurface& m_controls;
+    state::ControlSurface& m_controls;
     state::RunState& m_run;
     OptionReader& m_options;
     ClockClientFactory m_factory;

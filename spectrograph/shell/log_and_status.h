@@ -1,8 +1,8 @@
 #pragma once
 // The session log and the status line as the subsystems report to them.
 
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/session_log.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -10,7 +10,7 @@ namespace spectrograph::shell {
 
 class LogAndStatus final : public state::SessionLog {
 public:
-    LogAndStatus(shell::SessionLog& log, ControlSurface& controls, state::ShellState& shell)
+    LogAndStatus(shell::SessionLog& log, state::ControlSurface& controls, state::ShellState& shell)
         : m_log(log), m_controls(controls), m_shell(shell) {}
     void AddtoLog(const QString& text) override { m_log.addToLog(text); }
     void setStatusText(const QString& text) override { m_controls.setStatus(text); }
@@ -19,7 +19,7 @@ public:
 
 private:
     shell::SessionLog& m_log;
-    ControlSurface& m_controls;
+    state::ControlSurface& m_controls;
     state::ShellState& m_shell;
 };
 

@@ -104,7 +104,7 @@ void NewsCheck::CheckForNews(int howto) {
         return;
     }
     m_howto = howto;
-    m_s.screen.setBusyPointer(true);
+    m_s.busyPointer.setBusyPointer(true);
     if (!m_s.internetConnected()) {
         fetched(QString(), true);
         return;
@@ -140,7 +140,7 @@ void NewsCheck::onFinished(const platform::HttpResult& result) {
 }
 
 void NewsCheck::fetched(const QString& received, bool abandoned) {
-    m_s.screen.setBusyPointer(false);
+    m_s.busyPointer.setBusyPointer(false);
     if (m_s.run.Quitting)
         return;
     QString text = received;
@@ -168,11 +168,11 @@ void NewsCheck::fetched(const QString& received, bool abandoned) {
         m_s.reader.store(QStringLiteral("LastNewsDate"), date);
     switch (compareNewsVersion(text, m_s.version)) {
         case VersionVerdict::Outdated:
-            m_s.screen.setStatusText(
+            m_s.log.setStatusText(
                 QStringLiteral("You do not have the latest version of Zidizedaduve installed"));
             break;
         case VersionVerdict::Latest:
-            m_s.screen.setStatusText(QStringLiteral("You have the latest version of Zidizedaduve installed"));
+            m_s.log.setStatusText(QStringLiteral("You have the latest version of Zidizedaduve installed"));
             break;
         case VersionVerdict::NotSaid:
             break;

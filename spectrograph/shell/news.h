@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "spectrograph/shell/startup.h"
+#include "spectrograph/state/busy_pointer.h"
+#include "spectrograph/state/session_log.h"
 
 class QTimer;
 
@@ -51,12 +53,10 @@ struct NewsLink {
 // exactly the news host whose path ends in ".exe"; any other address is a page to browse.
 NewsLink classifyNewsSelection(const QString& selection, const QString& newsHost);
 
-// What the news check shows; implemented by the main window's forms.
+// The news window; implemented by the main window's forms.
 class NewsScreen {
 public:
     virtual ~NewsScreen() = default;
-    virtual void setBusyPointer(bool busy) = 0;
-    virtual void setStatusText(const QString& text) = 0;
     // Shows the news window (modeless) with text; fromDisk changes its caption.
     virtual void showNews(const QString& text, bool fromDisk) = 0;
 };
@@ -77,6 +77,9 @@ struct NewsServices {
     std::function<void()> exitProgram;
     QString newsHost;
     ProgramVersion version;
+    state::BusyPointer& busyPointer;
+    // The status line says whether this version is the latest.
+    state::SessionLog& log;
 };
 
 class NewsCheck : public QObject {

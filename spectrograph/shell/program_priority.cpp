@@ -2,8 +2,8 @@
 
 #include "common/process_priority.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/option_reader.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
@@ -19,8 +19,9 @@ constexpr Entry kEntries[] = {{32, ControlId::mnuPriorityNormal},
                               {256, ControlId::mnuPriorityRealTime}};
 }  // namespace
 
-ProgramPriority::ProgramPriority(state::ShellState& shell, ControlSurface& controls, OptionReader& options,
-                                 platform::UserPrompts& prompts, common::NiceControl& nice)
+ProgramPriority::ProgramPriority(state::ShellState& shell, state::ControlSurface& controls,
+                                 OptionReader& options, platform::UserPrompts& prompts,
+                                 common::NiceControl& nice)
     : m_shell(shell), m_controls(controls), m_options(options), m_prompts(prompts), m_nice(nice) {}
 
 void ProgramPriority::SetPriority(std::int32_t priorityClass) {

@@ -12,17 +12,17 @@ class UserPrompts;
 }
 
 namespace spectrograph::state {
+class ControlSurface;
 struct ShellState;
-}
+}  // namespace spectrograph::state
 
 namespace spectrograph::shell {
 
-class ControlSurface;
 class OptionReader;
 
 class ProgramPriority {
 public:
-    ProgramPriority(state::ShellState& shell, ControlSurface& controls, OptionReader& options,
+    ProgramPriority(state::ShellState& shell, state::ControlSurface& controls, OptionReader& options,
                     platform::UserPrompts& prompts, common::NiceControl& nice);
 
     // 32, 32768, 128 or 256: checks its entry, sets the class, shows and stores the class granted;
@@ -36,7 +36,7 @@ public:
 
 private:
     state::ShellState& m_shell;
-    ControlSurface& m_controls;
+    state::ControlSurface& m_controls;
     OptionReader& m_options;
     platform::UserPrompts& m_prompts;
     common::NiceControl& m_nice;

@@ -16,8 +16,10 @@ class ChartDrawing;
 class ChartSetUp;
 class ChunkLoader;
 class ClientLink;
+class ControlSurface;
 class PictureSaves;
 class Publisher;
+class RunButtons;
 class RunCommands;
 class RunCorrections;
 struct RunState;
@@ -39,14 +41,13 @@ class InstrumentServices;
 namespace spectrograph::shell {
 
 class AcquisitionHooks;
-class ControlSurface;
 
 struct ShellServices {
     state::RunState& run;
     platform::SettingsStore& settings;
     platform::UserPrompts& prompts;
     const platform::Clock& clock;
-    ControlSurface& controls;
+    state::ControlSurface& controls;
     AcquisitionHooks& acquisition;
     display::DisplayServices& display;
     datafiles::DatafileServices& datafiles;
@@ -72,6 +73,7 @@ struct ShellServices {
     state::RunCorrections& corrections;
     state::CalibrationTables& calibration;
     state::ChunkLoader& chunks;
+    state::RunButtons& runButtons;
 };
 
 }  // namespace spectrograph::shell

@@ -17,7 +17,6 @@
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/command_line.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
@@ -26,7 +25,9 @@
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/chart_set_up.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/publisher.h"
+#include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
@@ -384,12 +385,12 @@ QString Startup::resetControls(const QString& commandLine) {
         run.setMode(state::OperatingMode::StandAlone);
 
     ui.setVisible(ControlId::cmdConnect, run.isClientMode());
-    acq.setStartButtonVisible(!run.isClientMode());
+    m_services.runButtons.setStartVisible(!run.isClientMode());
     ui.setVisible(ControlId::mnuChartPeriod, false);
 
     acq.InitByteBuffers();
     m_services.chartDrawing.ClearScreenBuffer();
-    acq.setSaveButtonVisible(false);
+    m_services.runButtons.setSaveVisible(false);
     m_services.chartSetUp.SetUpCharts();
 
     s.CommandLinePath = dataFile;

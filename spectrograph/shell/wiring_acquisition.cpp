@@ -63,12 +63,12 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_acquisition.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 namespace {
@@ -87,21 +87,12 @@ public:
         c.services().run.correction.channelsChanged(channels, c.services().run.CollectingSeed);
     }
     double colorGain() const override { return c.display().ColorGain; }
-    void resizeMainWindow() override { c.services().controls.relayout(); }
     SpectrographCore& c;
 };
 
 class RunWindowImpl final : public acquisition::RunWindow {
 public:
     explicit RunWindowImpl(SpectrographCore& core) : c(core) {}
-    ControlSurface& ui() const { return c.services().controls; }
-    void setControlCaption(ControlId name, const QString& caption) override {
-        c.controls().setCaption(name, caption);
-    }
-    void setControlEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
-    void setControlVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
-    void setControlChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
-    void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
     QString frequencyBoxText(bool high) const override {
         return c.controlModel().caption(high ? ControlId::txtHiF : ControlId::txtLowF);
     }
@@ -236,16 +227,6 @@ public:
 class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
 public:
     explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
-    ControlSurface& ui() const { return c.services().controls; }
-    void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
-    void setChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
-    bool isChecked(ControlId name) const override { return ui().isChecked(name); }
-    void setCaption(ControlId name, const QString& caption) override {
-        c.controls().setCaption(name, caption);
-    }
-    void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {
-        ui().setBackground(name, rgb);
-    }
     void waitWhile(const std::function<bool()>& condition) override {
         // Escape does not end a collection: only the run's end or the program's.
         while (condition()) {
@@ -271,12 +252,6 @@ public:
             c.runController().sweepTimer().setInterval(intervalMs);
     }
     void InitByteBuffers() override { c.ring().InitByteBuffers(); }
-    void setStartButtonVisible(bool visible) override {
-        c.runController().runButtons().setStartVisible(visible);
-    }
-    void setSaveButtonVisible(bool visible) override {
-        c.runController().runButtons().setSaveVisible(visible);
-    }
     void GetSDR14Defaults() override { c.sdr14().GetSDR14Defaults(); }
     SpectrographCore& c;
 };

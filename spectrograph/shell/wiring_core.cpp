@@ -65,7 +65,6 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
@@ -74,6 +73,7 @@
 #include "spectrograph/shell/wiring_display.h"
 #include "spectrograph/shell/wiring_instruments.h"
 #include "spectrograph/shell/wiring_network.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 
@@ -134,12 +134,12 @@ void SpectrographCore::buildCharts() {
     m_waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
         run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts, *m_controlModel,
         a.display.neighbours(), a.log, m_s.features.annotations, m_s.features.banners, a.datafiles.chunks(),
-        a.acquisition.runCommands(), a.acquisition.corrections()});
+        a.acquisition.runCommands(), a.acquisition.corrections(), controls()});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel, m_waterfall->colourPanel());
     // The saved-files log is the pictures' as well as the data files'.
     m_names = std::make_unique<datafiles::DataFileNames>(
-        shell, options, m_data, m_save, m_s.settings, m_s.clock, a.log, a.datafiles.window(),
+        shell, options, m_data, m_save, m_s.settings, m_s.clock, a.log, controls(),
         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
     m_pictureSaver = std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options,
                                                              m_s.prompts, m_s.clipboard, m_s.clock,
@@ -159,7 +159,7 @@ void SpectrographCore::buildReceivers() {
     m_trace = std::make_unique<acquisition::RunTrace>();
     m_selection = std::make_unique<acquisition::ReceiverSelection>(
         run, m_s.settings, m_s.prompts, a.log, a.acquisition.displayHooks(), u.stripChart, *m_icom,
-        *m_waterfall, *m_colours, a.acquisition.corrections());
+        *m_waterfall, *m_colours, a.acquisition.corrections(), controls());
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(
@@ -169,7 +169,7 @@ void SpectrographCore::buildReceivers() {
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
         m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log,
-        a.acquisition.runCommands(), a.datafiles.chunks()});
+        a.acquisition.runCommands(), a.datafiles.chunks(), controls()});
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
     const acquisition::RunNeighbours neighbours{a.acquisition.runWindow(),
@@ -192,7 +192,8 @@ void SpectrographCore::buildReceivers() {
                                                 a.acquisition.runSchedules(),
                                                 a.network.clients(),
                                                 a.network.server(),
-                                                *m_waterfall};
+                                                *m_waterfall,
+                                                controls()};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log, neighbours,
@@ -217,9 +218,9 @@ void SpectrographCore::buildReceivers() {
 }
 
 void SpectrographCore::buildDataFiles() {
-    const datafiles::DataFileHost host =
-        m_adapters->datafiles.host(m_adapters->log, m_s.features.annotations, m_adapters->network.clients(),
-                                   *m_waterfall, *m_colours, *m_pictureSaver, *m_names);
+    const datafiles::DataFileHost host = m_adapters->datafiles.host(
+        m_adapters->log, m_s.features.annotations, m_adapters->network.clients(), *m_waterfall, *m_colours,
+        *m_pictureSaver, *m_names, controls(), m_runController->runButtons());
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
@@ -232,7 +233,7 @@ void SpectrographCore::buildDataFiles() {
         [this] { return m_s.ut.correctedNow(); });
     m_saveCommands = std::make_unique<datafiles::SaveCommands>(
         run, shell, m_data, m_save, options, m_display, m_s.settings, m_s.prompts, host.log, host.window,
-        host.clock, host.pictures, host.files, *m_spsFile, *m_live, *m_names);
+        host.controls, host.runButtons, host.clock, host.pictures, host.files, *m_spsFile, *m_live, *m_names);
     m_recovery = std::make_unique<datafiles::LiveRecovery>(
         run, shell, m_data, m_s.settings, m_s.prompts, host.log, host.window, host.commands, *m_spsFile,
         [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
@@ -245,7 +246,7 @@ void SpectrographCore::buildExports() {
     m_noWindows = std::make_unique<datafiles::NullDataFileWindows>();
     m_windows = m_noWindows.get();
     m_csvExport = std::make_unique<datafiles::CsvExport>(
-        run, m_save, m_s.settings, m_s.prompts, a.datafiles.csvHost(), a.log, [this] {
+        run, m_save, m_s.settings, m_s.prompts, a.datafiles.csvHost(), *m_windows, controls(), a.log, [this] {
             datafiles::CsvSource s;
             s.path = m_spsFile->LoadedFileName();
             s.dataStart = m_spsFile->dataStart();
@@ -265,7 +266,7 @@ void SpectrographCore::buildExports() {
         // The export reads the loaded file: a finished run not saved yet has none.
         [this] { return m_spsFile->ChartHasData() && !m_spsFile->LoadedFileName().isEmpty(); });
     m_hvdExport =
-        std::make_unique<datafiles::HvdExport>(run, m_s.prompts, a.datafiles.hvdHost(), a.log, [this] {
+        std::make_unique<datafiles::HvdExport>(run, m_s.prompts, *m_windows, controls(), a.log, [this] {
             datafiles::HvdSource s;
             s.path = m_spsFile->LoadedFileName();
             s.chartHasData = m_spsFile->ChartHasData();
@@ -292,6 +293,8 @@ void SpectrographCore::buildExports() {
 void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
     m_windows = &windows;
     m_fileInfo->setWindows(windows);
+    m_csvExport->setWindow(windows);
+    m_hvdExport->setWindow(windows);
 }
 
 void SpectrographCore::buildNetwork() {
@@ -312,7 +315,8 @@ void SpectrographCore::buildNetwork() {
                                     m_runController->runButtons(),
                                     *m_waterfall,
                                     *m_waterfall,
-                                    *m_runController};
+                                    *m_runController,
+                                    controls()};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
@@ -354,7 +358,7 @@ SpectrographCore::~SpectrographCore() {
 state::SessionLog& SpectrographCore::sessionLog() {
     return m_adapters->log;
 }
-ControlSurface& SpectrographCore::controls() {
+state::ControlSurface& SpectrographCore::controls() {
     return m_adapters->display.controls();
 }
 AcquisitionHooks& SpectrographCore::acquisitionHooks() {

@@ -13,6 +13,7 @@
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/information_stream.h"
@@ -96,7 +97,6 @@ namespace spectrograph::shell {
 
 class AcquisitionHooks;
 class ClockSync;
-class ControlSurface;
 class SessionLog;
 class UtTime;
 
@@ -122,7 +122,7 @@ struct CoreServices {
     platform::UserPrompts& prompts;
     const platform::Clock& clock;
     platform::UiWait& uiWait;
-    ControlSurface& controls;
+    state::ControlSurface& controls;
     SessionLog& log;
     const UtTime& ut;
     platform::ProcessLauncher& launcher;
@@ -146,7 +146,7 @@ public:
     SpectrographCore& operator=(const SpectrographCore&) = delete;
 
     // The services start-up, keys and shutdown call.
-    ControlSurface& controls();
+    state::ControlSurface& controls();
     AcquisitionHooks& acquisitionHooks();
     display::DisplayServices& displayServices();
     datafiles::DatafileServices& datafileServices();
@@ -205,8 +205,6 @@ public:
     CoreServices& services() { return m_s; }
     // The session log and the status line as the subsystems report to them.
     state::SessionLog& sessionLog();
-    // The export options, channel picker and header editor windows in use.
-    datafiles::DataFileWindows& dataFileWindows() { return *m_windows; }
 
     // Called whenever the charts' pictures changed (the forms repaint).
     void setChartsChanged(std::function<void()> changed) { m_chartsChanged = std::move(changed); }

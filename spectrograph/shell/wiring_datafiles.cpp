@@ -64,12 +64,12 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/shell/wiring_datafiles.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 namespace {
@@ -78,26 +78,11 @@ namespace {
 class FileWindowImpl final : public datafiles::DataFileWindow {
 public:
     explicit FileWindowImpl(SpectrographCore& core) : c(core) {}
-    ControlSurface& ui() const { return c.services().controls; }
-    void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-    void setCaption(ControlId control, const QString& caption) override {
-        c.controls().setCaption(control, caption);
-    }
-    void setVisible(ControlId control, bool visible) override { ui().setVisible(control, visible); }
-    void setEnabled(ControlId control, bool enabled) override { ui().setEnabled(control, enabled); }
-    void setChecked(ControlId control, bool checked) override { ui().setChecked(control, checked); }
-    void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
+    state::ControlSurface& ui() const { return c.services().controls; }
     bool combineWindowOpen() const override { return ui().windowOpen(QStringLiteral("FormCombineFiles")); }
-    void focusMainWindow() override { ui().focusMainWindow(); }
     void setSaveButton(const QString& tag, const QString& picture) override {
         (void)picture;
         c.runController().runButtons().setSaveCaption(tag);
-    }
-    void setSaveButtonVisible(bool visible) override {
-        c.runController().runButtons().setSaveVisible(visible);
-    }
-    void setStartButtonEnabled(bool enabled) override {
-        c.runController().runButtons().setStartEnabled(enabled);
     }
     void showSnapShotMenu() override { ui().popUpMenu(ControlId::mnuSnapShot); }
     // The forms repaint at their next turn.
@@ -176,22 +161,7 @@ public:
 class CsvHostImpl final : public datafiles::CsvExportHost {
 public:
     explicit CsvHostImpl(SpectrographCore& core) : c(core) {}
-    bool askExportOptions(datafiles::ExportOptions& options) override {
-        return c.dataFileWindows().askExportOptions(options);
-    }
-    void setBusyPointer(bool busy) override { c.services().controls.setBusyPointer(busy); }
     void applyNotesRules() override { (void)c.spsFile().GetModifiedNotes(); }
-    SpectrographCore& c;
-};
-
-class HvdHostImpl final : public datafiles::HvdExportHost {
-public:
-    explicit HvdHostImpl(SpectrographCore& core) : c(core) {}
-    bool pickExportChannels(datafiles::ExportChoice& choice, const QString& proposedPath,
-                            const datafiles::HvdSource& source) override {
-        return c.dataFileWindows().pickExportChannels(choice, proposedPath, source);
-    }
-    void setBusyPointer(bool busy) override { c.services().controls.setBusyPointer(busy); }
     SpectrographCore& c;
 };
 
@@ -233,7 +203,6 @@ struct DataFileAdapters::Parts {
           fileCharts(core),
           fileFiles(core),
           csvHost(core),
-          hvdHost(core),
           datafileServices(core),
           chunks(core),
           core(core) {}
@@ -243,7 +212,6 @@ struct DataFileAdapters::Parts {
     FileChartsImpl fileCharts;
     FileFilesImpl fileFiles;
     CsvHostImpl csvHost;
-    HvdHostImpl hvdHost;
     DatafileServicesImpl datafileServices;
     ChunkLoaderLink chunks;
     SpectrographCore& core;
@@ -255,7 +223,9 @@ DataFileAdapters::~DataFileAdapters() = default;
 datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log, state::ChartAnnotations& annotations,
                                                state::ClientLink& clients, state::ChartDrawing& drawing,
                                                state::ChartColours& colours, state::PictureSaves& pictures,
-                                               state::SavedFileLog& savedFiles) {
+                                               state::SavedFileLog& savedFiles,
+                                               state::ControlSurface& controls,
+                                               state::RunButtons& runButtons) {
     Parts& p = *m_parts;
     return datafiles::DataFileHost{log,
                                    p.fileWindow,
@@ -270,7 +240,9 @@ datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log, state::Ch
                                    pictures,
                                    savedFiles,
                                    p.core.runController(),
-                                   p.core.corrections()};
+                                   p.core.corrections(),
+                                   controls,
+                                   runButtons};
 }
 
 datafiles::DataFileWindow& DataFileAdapters::window() {
@@ -278,9 +250,6 @@ datafiles::DataFileWindow& DataFileAdapters::window() {
 }
 datafiles::CsvExportHost& DataFileAdapters::csvHost() {
     return m_parts->csvHost;
-}
-datafiles::HvdExportHost& DataFileAdapters::hvdHost() {
-    return m_parts->hvdHost;
 }
 datafiles::DatafileServices& DataFileAdapters::services() {
     return m_parts->datafileServices;

@@ -25,10 +25,10 @@ public:
     datafiles::DataFileHost host(state::SessionLog& log, state::ChartAnnotations& annotations,
                                  state::ClientLink& clients, state::ChartDrawing& drawing,
                                  state::ChartColours& colours, state::PictureSaves& pictures,
-                                 state::SavedFileLog& savedFiles);
+                                 state::SavedFileLog& savedFiles, state::ControlSurface& controls,
+                                 state::RunButtons& runButtons);
     datafiles::DataFileWindow& window();
     datafiles::CsvExportHost& csvHost();
-    datafiles::HvdExportHost& hvdHost();
     datafiles::DatafileServices& services();
     // The loaded file's view, reached before the loader is built.
     state::ChunkLoader& chunks();

@@ -65,12 +65,12 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/shell/wiring_display.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 namespace {
@@ -79,7 +79,6 @@ class DisplayNeighboursImpl final : public display::DisplayNeighbours {
 public:
     explicit DisplayNeighboursImpl(SpectrographCore& core) : c(core) {}
     void chartsChanged() override { c.chartsChanged(); }
-    void FormResize() override { c.services().controls.relayout(); }
     void lowerDisplayLayout(bool) override { c.services().controls.relayout(); }
     SpectrographCore& c;
 };
@@ -143,10 +142,10 @@ public:
 };
 
 // The window's controls as the shell's logic sees them: captions also reach the charts' model.
-class Controls final : public ControlSurface {
+class Controls final : public state::ControlSurface {
 public:
     explicit Controls(SpectrographCore& core) : c(core) {}
-    ControlSurface& ui() const { return c.services().controls; }
+    state::ControlSurface& ui() const { return c.services().controls; }
     void setChecked(ControlId name, bool checked) override {
         ui().setChecked(name, checked);
         c.controlModel().setChecked(name, checked);
@@ -157,6 +156,7 @@ public:
         ui().setCaption(name, caption);
         c.controlModel().setCaption(name, caption);
     }
+    QString caption(ControlId name) const override { return c.controlModel().caption(name); }
     void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
     void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
     void setValue(ControlId name, int value) override { ui().setValue(name, value); }
@@ -212,7 +212,7 @@ display::DisplayNeighbours& DisplayAdapters::neighbours() {
 display::PictureNeighbours& DisplayAdapters::pictureNeighbours() {
     return m_parts->pictureNeighbours;
 }
-ControlSurface& DisplayAdapters::controls() {
+state::ControlSurface& DisplayAdapters::controls() {
     return m_parts->controls;
 }
 

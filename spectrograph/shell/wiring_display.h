@@ -6,7 +6,7 @@
 
 #include "spectrograph/display/display_neighbours.h"
 #include "spectrograph/display/picture_saver.h"
-#include "spectrograph/shell/control_surface.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 
@@ -21,7 +21,7 @@ public:
 
     display::DisplayNeighbours& neighbours();
     display::PictureNeighbours& pictureNeighbours();
-    ControlSurface& controls();
+    state::ControlSurface& controls();
 
 private:
     struct Parts;

@@ -65,12 +65,12 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/shell/wiring_network.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 namespace {
@@ -78,25 +78,8 @@ namespace {
 class NetWindowImpl final : public network::NetWindow {
 public:
     explicit NetWindowImpl(SpectrographCore& core) : c(core) {}
-    ControlSurface& ui() const { return c.services().controls; }
-    void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
-    void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
-    void setChecked(ControlId name, bool checked) override { ui().setChecked(name, checked); }
-    void setCaption(ControlId name, const QString& caption) override {
-        c.controls().setCaption(name, caption);
-    }
-    QString caption(ControlId name) const override { return c.controlModel().caption(name); }
-    void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-    void setTimerEnabled(ControlId name, bool enabled) override {
-        if (name == ControlId::Timer2)
-            c.runController().sweepTimer().setEnabled(enabled);
-        else
-            ui().setTimerEnabled(name, enabled);
-    }
     void appendSessionLogText(const QString& text) override { c.services().shell.SessionLogText += text; }
     void showClientList(const QString& text) override { c.services().controls.showMessageWindow(text); }
-    void setToolTip(ControlId name, const QString& tip) override { ui().setToolTip(name, tip); }
-    void Form_Resize() override { ui().relayout(); }
     SpectrographCore& c;
 };
 
@@ -227,7 +210,7 @@ public:
 class NetCorrectionsImpl final : public network::NetCorrections {
 public:
     explicit NetCorrectionsImpl(SpectrographCore& core) : c(core) {}
-    ControlSurface& ui() const { return c.services().controls; }
+    state::ControlSurface& ui() const { return c.services().controls; }
     void markCorrectionAbsent() override { c.services().run.correction.CorrectionLoaded = false; }
     void resetCorrectionArrays(int channels) override { c.services().run.correction.resize(channels); }
     void setCorrectionValue(int index, double value, std::optional<double> value2) override {

@@ -10,10 +10,10 @@
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/network/net_client.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 
@@ -23,7 +23,7 @@ class ScheduleWiring::Adapters final : public instruments::ScheduledRun,
                                        public instruments::ScheduleView {
 public:
     explicit Adapters(ScheduleWiringServices& s) : m_s(s), c(s.core) {}
-    ControlSurface& ui() const { return c.controls(); }
+    state::ControlSurface& ui() const { return c.controls(); }
 
     // Run control and live recording.
     bool liveSaving() const override { return c.live().LiveSaving(); }
@@ -80,7 +80,6 @@ public:
         c.prompts().message(QStringLiteral(
             "Select a server in the list... do not double click unless you want to connect now."));
     }
-    void setTimerEnabled(bool enabled) override { ui().setTimerEnabled(ControlId::Timer1, enabled); }
 
 private:
     ScheduleWiringServices& m_s;
@@ -93,13 +92,15 @@ ScheduleWiring::ScheduleWiring(ScheduleWiringServices services)
     auto utNow = [this] { return m_s.ut.correctedNow(); };
     m_timer = std::make_unique<instruments::ScheduleTimer>(instruments::ScheduleTimerServices{
         core.run(), core.options(), m_data, *m_adapters, *m_adapters, *m_adapters, *m_adapters,
-        core.sessionLog(), core.settings(), m_s.launcher, m_s.finder, utNow, core.runController()});
+        core.sessionLog(), core.settings(), m_s.launcher, m_s.finder, utNow, core.runController(),
+        core.controls()});
     m_loader = std::make_unique<instruments::ScheduleLoader>(
         instruments::ScheduleLoaderServices{core.options(), m_data, core.settings(), utNow,
                                             [this](const QString& text) { m_s.log.addToLog(text); }});
     m_commands = std::make_unique<instruments::ScheduleCommands>(instruments::ScheduleCommandServices{
         core.run(), core.options(), m_data, *m_timer, *m_loader, *m_adapters, core.prompts(), core.settings(),
-        [this] { return m_s.core.shell().ScheduleFilesDir; }, utNow, [this] { m_s.runDateEntry(); }});
+        [this] { return m_s.core.shell().ScheduleFilesDir; }, utNow, [this] { m_s.runDateEntry(); },
+        core.controls()});
 }
 
 ScheduleWiring::~ScheduleWiring() = default;

@@ -37,7 +37,8 @@ TEST(SpectrographStation, IdentityAndDataFolderFromTheirWindowsReachTheNextSaved
     shell::StationWindows station(shell::StationServices{
         world.form, world.options, world.shell, world.run, reader, world.prompts, world.clock, world.launcher,
         http, world.core.webIndex(), dir.filePath(QStringLiteral("antennas.txt")),
-        QStringLiteral("/bin/updater"), QStringLiteral("news.example.org"), shell::ProgramVersion{1, 0, 0}});
+        QStringLiteral("/bin/updater"), QStringLiteral("news.example.org"), shell::ProgramVersion{1, 0, 0},
+        world.core.sessionLog()});
 
     world.form.action(QStringLiteral("mnuIdentity"))->trigger();
     auto* identity = world.form.findChild<shell::FormIdentity*>();

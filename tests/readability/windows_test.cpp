@@ -103,6 +103,7 @@
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/tests/quiet_session_log.h"
 #include "tests/readability/readability_check.h"
 #include "updater/command_line.h"
 #include "updater/ui/form_updater.h"
@@ -403,10 +404,11 @@ TEST(Readability, SpectrographStationWindows) {
     struct NoIndex : datafiles::MasterWebIndex {
         void CreateMasterWebIndex(const QString&) override {}
     } index;
+    spectrograph::state::testing::QuietSessionLog log;
     shell::StationWindows station{
         shell::StationServices{form, options, shellState, run, reader, prompts, clock, launcher, http, index,
                                dir.filePath(shell::kAntennaListName), QStringLiteral("/bin/updater"),
-                               QStringLiteral("news.example.org"), shell::ProgramVersion{1, 4, 7}}};
+                               QStringLiteral("news.example.org"), shell::ProgramVersion{1, 4, 7}, log}};
     form.action(QStringLiteral("mnuIdentity"))->trigger();
     auto* identity = form.findChild<shell::FormIdentity*>(QStringLiteral("FormIdentity"));
     ASSERT_NE(identity, nullptr);

@@ -7,6 +7,7 @@
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/tests/quiet_chart_annotations.h"
 #include "spectrograph/state/tests/quiet_chart_banners.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::acquisition::testing {
 
@@ -30,18 +31,14 @@ class QuietNeighbours : public RunWindow,
                         public RunSchedules,
                         public state::ClientLink,
                         public state::ServerLink,
-                        public state::ChartSetUp {
+                        public state::ChartSetUp,
+                        public state::testing::QuietControls {
 public:
     RunNeighbours refs() {
         return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+                             *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
-    void setControlCaption(ControlId, const QString&) override {}
-    void setControlEnabled(ControlId, bool) override {}
-    void setControlVisible(ControlId, bool) override {}
-    void setControlChecked(ControlId, bool) override {}
-    void setWindowCaption(const QString&) override {}
     QString frequencyBoxText(bool high) const override { return high ? m_hiFText : m_lowFText; }
     void setFrequencyBoxText(bool high, const QString& text) override {
         (high ? m_hiFText : m_lowFText) = text;

@@ -4,6 +4,7 @@
 
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,9 @@ protected:
     QuietDisplayHooks display;
     QuietStripChart stripChart;
     QuietIcom icom;
-    ReceiverSelection selection{run,        settings, prompts, log,     display,
-                                stripChart, icom,     display, display, display};
+    spectrograph::state::testing::QuietControls window;
+    ReceiverSelection selection{run,  settings, prompts, log,     display, stripChart,
+                                icom, display,  display, display, window};
 
     QString stored(const char* key) const {
         return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key));
@@ -157,7 +159,8 @@ TEST_F(SelectionTest, OverrideKeepsAdcAndClientModeSavesNothing) {
     EXPECT_EQ(selection.view().slider1Max, 1000);
 
     platform::fakes::MemorySettingsStore fresh;
-    ReceiverSelection client(run, fresh, prompts, log, display, stripChart, icom, display, display, display);
+    ReceiverSelection client(run, fresh, prompts, log, display, stripChart, icom, display, display, display,
+                             window);
     run.OpMode = 2;
     run.DualSpecFile = true;
     client.SelectSpecMenu(1);
@@ -246,8 +249,8 @@ TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << (c.dualBridge ? " dual bridge" : ""));
         run = RunState();
-        ReceiverSelection fresh{run,        settings, prompts, log,     display,
-                                stripChart, icom,     display, display, display};
+        ReceiverSelection fresh{run,  settings, prompts, log,     display, stripChart,
+                                icom, display,  display, display, window};
         run.NetworkRcvrIsDual = c.dualBridge;
         run.DualSpecFile = c.dualBridge;
         fresh.SelectSpecMenu(c.kind);
@@ -273,8 +276,8 @@ TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     for (const int32_t kind : {3, 4, -1, 42}) {
         SCOPED_TRACE(kind);
         run = RunState();
-        ReceiverSelection fresh{run,        settings, prompts, log,     display,
-                                stripChart, icom,     display, display, display};
+        ReceiverSelection fresh{run,  settings, prompts, log,     display, stripChart,
+                                icom, display,  display, display, window};
         const qsizetype logged = log.lines.size();
         fresh.SelectSpecMenu(kind);
         EXPECT_EQ(fresh.view().checkedKind, -1);

@@ -15,7 +15,7 @@ struct Panel {
     QWidget window;
     QPushButton* start = new QPushButton(QStringLiteral("start"), &window);
     QPushButton* save = new QPushButton(QStringLiteral("save"), &window);
-    RunButtons buttons;
+    state::RunButtons buttons;
     Panel() {
         bindRunButtons(buttons, {start, save});
         window.show();
@@ -36,25 +36,25 @@ TEST(RunButtonsForm, BindingShowsTheFirstView) {
 TEST(RunButtonsForm, EveryChangeReachesTheButtons) {
     struct Case {
         const char* what;
-        std::function<void(RunButtons&)> set;
+        std::function<void(state::RunButtons&)> set;
         std::function<void(const Panel&)> check;
     };
     const Case cases[] = {
-        {"start caption", [](RunButtons& b) { b.setStartCaption(QStringLiteral("&Stop")); },
+        {"start caption", [](state::RunButtons& b) { b.setStartCaption(QStringLiteral("&Stop")); },
          [](const Panel& p) { EXPECT_EQ(p.start->text(), QStringLiteral("&Stop")); }},
-        {"start disabled", [](RunButtons& b) { b.setStartEnabled(false); },
+        {"start disabled", [](state::RunButtons& b) { b.setStartEnabled(false); },
          [](const Panel& p) { EXPECT_FALSE(p.start->isEnabled()); }},
-        {"start hidden", [](RunButtons& b) { b.setStartVisible(false); },
+        {"start hidden", [](state::RunButtons& b) { b.setStartVisible(false); },
          [](const Panel& p) { EXPECT_FALSE(p.start->isVisible()); }},
-        {"save caption", [](RunButtons& b) { b.setSaveCaption(QStringLiteral("&Stop Saving")); },
+        {"save caption", [](state::RunButtons& b) { b.setSaveCaption(QStringLiteral("&Stop Saving")); },
          [](const Panel& p) { EXPECT_EQ(p.save->text(), QStringLiteral("&Stop Saving")); }},
-        {"save shown", [](RunButtons& b) { b.setSaveVisible(true); },
+        {"save shown", [](state::RunButtons& b) { b.setSaveVisible(true); },
          [](const Panel& p) { EXPECT_TRUE(p.save->isVisible()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Panel p;
-        const RunButtonsView before = p.buttons.view();
+        const state::RunButtonsView before = p.buttons.view();
         c.set(p.buttons);
         EXPECT_NE(p.buttons.view(), before);
         c.check(p);
@@ -64,7 +64,7 @@ TEST(RunButtonsForm, EveryChangeReachesTheButtons) {
 // A button that goes before the logic ends its binding; later changes do not reach it.
 TEST(RunButtonsForm, ButtonsThatWentAreLeftAlone) {
     auto window = std::make_unique<QWidget>();
-    RunButtons buttons;
+    state::RunButtons buttons;
     bindRunButtons(buttons, {new QPushButton(window.get()), new QPushButton(window.get())});
     window.reset();
     buttons.setStartCaption(QStringLiteral("&Stop"));

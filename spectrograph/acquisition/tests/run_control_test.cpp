@@ -52,10 +52,10 @@ public:
     void requestParameters() override { serverFrames << QStringLiteral("5020"); }
     void requestStart() override { serverFrames << QStringLiteral("5010"); }
     void Pause(double seconds) override { pauses.push_back(seconds); }
-    void setControlCaption(spectrograph::ControlId name, const QString& caption) override {
+    void setCaption(spectrograph::ControlId name, const QString& caption) override {
         captions[name] = caption;
     }
-    void setControlEnabled(spectrograph::ControlId name, bool on) override { enabled[name] = on; }
+    void setEnabled(spectrograph::ControlId name, bool on) override { enabled[name] = on; }
 
     bool writable = true;
     bool connectedToServer = false;
@@ -99,8 +99,9 @@ protected:
     QuietDisplayHooks displayHooks;
     QuietStripChart stripChart;
     QuietIcom icom;
-    ReceiverSelection selection{run,        settings, prompts,      log,          displayHooks,
-                                stripChart, icom,     displayHooks, displayHooks, displayHooks};
+    spectrograph::state::testing::QuietControls window;
+    ReceiverSelection selection{run,  settings,     prompts,      log,          displayHooks, stripChart,
+                                icom, displayHooks, displayHooks, displayHooks, window};
     RecordingNeighbours neighbours{display};
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;

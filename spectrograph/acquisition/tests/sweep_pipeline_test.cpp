@@ -106,9 +106,9 @@ struct PipelineFixture {
         for (std::uint32_t i = 0; i < 256; ++i)
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
-        waterfall = std::make_unique<display::Waterfall>(
-            display::WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours,
-                                   neighbours, neighbours, neighbours, neighbours, neighbours, neighbours});
+        waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
+            run, d, correction, home, settings, prompts, controls, neighbours, neighbours, neighbours,
+            neighbours, neighbours, neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;

@@ -80,7 +80,6 @@ public:
     void HideLowerDisplay() override {}
     void LoadColorFile(QString&) override {}
     bool bottomDisplayHidden() const override { return false; }
-    void resizeMainWindow() override {}
     void setSliderLimit(int) override {}
     void resizeChannelArrays(int) override {}
     void checkCorrection() override {}

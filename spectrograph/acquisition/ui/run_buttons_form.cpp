@@ -5,7 +5,7 @@
 
 namespace spectrograph::acquisition {
 
-void showRunButtons(const RunButtonControls& controls, const RunButtonsView& view) {
+void showRunButtons(const RunButtonControls& controls, const state::RunButtonsView& view) {
     if (controls.start) {
         controls.start->setText(view.startCaption);
         controls.start->setEnabled(view.startEnabled);
@@ -17,10 +17,12 @@ void showRunButtons(const RunButtonControls& controls, const RunButtonsView& vie
     }
 }
 
-void bindRunButtons(RunButtons& buttons, const RunButtonControls& controls) {
+void bindRunButtons(state::RunButtons& buttons, const RunButtonControls& controls) {
     QPointer<QPushButton> start = controls.start;
     QPointer<QPushButton> save = controls.save;
-    buttons.setListener([start, save](const RunButtonsView& view) { showRunButtons({start, save}, view); });
+    buttons.setListener([start, save](const state::RunButtonsView& view) {
+        showRunButtons({start, save}, view);
+    });
     showRunButtons(controls, buttons.view());
 }
 

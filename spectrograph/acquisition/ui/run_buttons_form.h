@@ -1,8 +1,8 @@
 #pragma once
 // The run buttons bound to their view: captions, enabled and shown states follow every
-// RunButtonsView the logic gives.
+// state::RunButtonsView the logic gives.
 
-#include "spectrograph/acquisition/run_buttons.h"
+#include "spectrograph/state/run_buttons.h"
 
 class QPushButton;
 
@@ -13,8 +13,8 @@ struct RunButtonControls {
     QPushButton* save = nullptr;   // cmdXsave
 };
 
-void showRunButtons(const RunButtonControls& controls, const RunButtonsView& view);
+void showRunButtons(const RunButtonControls& controls, const state::RunButtonsView& view);
 // Shows the current view now and each new one; the binding ends when the start button goes.
-void bindRunButtons(RunButtons& buttons, const RunButtonControls& controls);
+void bindRunButtons(state::RunButtons& buttons, const RunButtonControls& controls);
 
 }  // namespace spectrograph::acquisition

@@ -269,7 +269,10 @@ TEST(CsvExportOptions, StoredAndReadBack) {
     EXPECT_EQ(GetExpSettings(settings).ExpDateFormat, 0);
 }
 
-class Host : public CsvExportHost, public state::SessionLog {
+class Host : public CsvExportHost,
+             public ExportOptionsWindow,
+             public state::BusyPointer,
+             public state::SessionLog {
 public:
     bool askExportOptions(ExportOptions& options) override {
         ++asked;
@@ -338,7 +341,8 @@ protected:
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     Host host;
-    CsvExport exporter{run, save, settings, prompts, host, host, [this] { return currentSource(); }};
+    CsvExport exporter{
+        run, save, settings, prompts, host, host, host, host, [this] { return currentSource(); }};
 };
 
 TEST_F(CsvExportRun, ExportAllWritesEveryLineAndFreesTheGuard) {

@@ -79,7 +79,7 @@ TEST(HvdValues, ChannelsCountFromTheLowEnd) {
     }
 }
 
-class Host : public HvdExportHost, public state::SessionLog {
+class Host : public ExportChannelWindow, public state::BusyPointer, public state::SessionLog {
 public:
     bool pickExportChannels(ExportChoice& c, const QString& proposedPath, const HvdSource& source) override {
         proposed = proposedPath;
@@ -154,7 +154,7 @@ protected:
     state::RunState run;
     platform::fakes::ScriptedPrompts prompts;
     Host host;
-    HvdExport exporter{run, prompts, host, host, [this] { return src; }};
+    HvdExport exporter{run, prompts, host, host, host, [this] { return src; }};
 };
 
 TEST_F(HvdExportRun, HeaderNotesAndValuesOfEveryGoodRecord) {

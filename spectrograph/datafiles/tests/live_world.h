@@ -119,8 +119,8 @@ struct LiveWorld {
                       },
                       [this] { return file.GetModifiedNotes(); },
                       [this] { return names.NameDataFile(); }};
-    SaveCommands commands{run,  shell, data, save, options, display, settings, prompts,
-                          host, host,  host, host, host,    file,    live,     names};
+    SaveCommands commands{run,  shell,           data, save, options, display, settings, prompts, host, host,
+                          host, host.runButtons, host, host, host,    file,    live,     names};
     LiveRecovery recovery{
         run,  shell, data, settings, prompts,
         host, host,  host, file,     [this](const QString& p) { return commands.GetSaveFileName(p); }};

@@ -5,6 +5,7 @@
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/tests/quiet_chart_annotations.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::datafiles::testing {
 
@@ -21,27 +22,22 @@ class QuietSaveHost : public state::SessionLog,
                       public state::PictureSaves,
                       public state::SavedFileLog,
                       public state::RunCommands,
-                      public state::CalibrationTables {
+                      public state::CalibrationTables,
+                      public state::testing::QuietControls {
 public:
     QuietSaveHost() = default;
     // The run whose geometry a channel count sets.
     explicit QuietSaveHost(state::RunState& run) : m_run(&run) {}
+    state::RunButtons runButtons;
 
     void AddtoLog(const QString&) override {}
     void setStatusText(const QString&) override {}
     QString statusText() const override { return {}; }
     void setLastNamedRoutine(const QString&) override {}
-    void setWindowCaption(const QString&) override {}
-    void setCaption(ControlId, const QString&) override {}
-    void setVisible(ControlId, bool) override {}
-    void setEnabled(ControlId, bool) override {}
-    void setChecked(ControlId, bool) override {}
-    void setBusyPointer(bool) override {}
     void waitMs(int) override {}
     QString HOME() const override { return {}; }
     void LogSavedFile(const QString&) override {}
     bool combineWindowOpen() const override { return false; }
-    void focusMainWindow() override {}
     // As the channel-count set-up does.
     void SetNumChannels(int32_t count) override {
         if (m_run)
@@ -73,9 +69,6 @@ public:
     void setChartHasData(bool) override {}
     void SendTextToClients(const QString&) override {}
     void setSaveButton(const QString&, const QString&) override {}
-    // The run buttons are recorded as the named controls they are.
-    void setSaveButtonVisible(bool visible) override { setVisible(ControlId::cmdXsave, visible); }
-    void setStartButtonEnabled(bool enabled) override { setEnabled(ControlId::cmdStart, enabled); }
     void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
     void DoPictureSaves() override {}
     void ExportDataFile(const QString&) override {}

@@ -162,12 +162,13 @@ TEST_F(SaveCommandsTest, SnapShotChoiceIsStored) {
 
 TEST_F(SaveCommandsTest, SaveOnDemandOffHidesTheButtonButTheLiveSaveGoesOn) {
     recordLive(3);
+    w.host.runButtons.setSaveVisible(true);  // shown, as while saving on demand
     w.commands.mnuSaveOnDemand_Click();
-    EXPECT_FALSE(w.host.visibility.value(ControlId::cmdXsave, true));
+    EXPECT_FALSE(w.host.runButtons.view().saveVisible);
     EXPECT_TRUE(w.live.LiveSaving());
     EXPECT_TRUE(w.live.appendSweep(liveRecord(50, 3), march15Noon()));
     w.commands.mnuSaveOnDemand_Click();
-    EXPECT_TRUE(w.host.visibility.value(ControlId::cmdXsave));
+    EXPECT_TRUE(w.host.runButtons.view().saveVisible);
     EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Stop Saving"));
     EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                                QStringLiteral("SaveOnDemand")),

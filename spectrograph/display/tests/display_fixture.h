@@ -13,6 +13,7 @@
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::display::testing {
 
@@ -22,7 +23,8 @@ class RecordingNeighbours : public DisplayNeighbours,
                             public state::ChartBanners,
                             public state::ChunkLoader,
                             public state::RunCommands,
-                            public state::RunCorrections {
+                            public state::RunCorrections,
+                            public state::testing::QuietControls {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void LoadChunk(long first) override { chunks << first; }
@@ -45,7 +47,6 @@ public:
     void DrawBanner(int which) override { drawnBanners << which; }
     void clearBanners() override {}
     bool bannersLocked() const override { return false; }
-    void FormResize() override {}
     void lowerDisplayLayout(bool) override {}
     void UnLoadDateEntryCharts() override {}
     bool normalizeOn() const override { return false; }
@@ -86,7 +87,7 @@ struct DisplayFixture {
         d.Palette.push_back(0);
         waterfall = std::make_unique<Waterfall>(
             WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours, neighbours,
-                          neighbours, neighbours, neighbours, neighbours, neighbours});
+                          neighbours, neighbours, neighbours, neighbours, neighbours, neighbours});
         colours = std::make_unique<ColourControls>(*waterfall, colorFilesDir);
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();

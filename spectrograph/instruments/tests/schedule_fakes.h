@@ -10,6 +10,7 @@
 #include "spectrograph/instruments/schedule_timer.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::instruments::testing {
 
@@ -93,7 +94,7 @@ private:
     QStringList& m_journal;
 };
 
-class FakeView : public ScheduleView, public state::SessionLog {
+class FakeView : public ScheduleView, public state::SessionLog, public state::testing::QuietControls {
 public:
     QString statusLine;
     QStringList logLines;
@@ -113,7 +114,10 @@ public:
     void closeReportWindows() override { ++reportWindowsClosed; }
     void showExpired() override { ++expiredShown; }
     void askForServer() override { ++serverAsked; }
-    void setTimerEnabled(bool enabled) override { timer = enabled; }
+    void setTimerEnabled(ControlId id, bool enabled) override {
+        if (id == ControlId::Timer1)
+            timer = enabled;
+    }
 };
 
 // Everything a ScheduleTimer needs, with UT now set by the test.
@@ -131,7 +135,8 @@ struct ScheduleWorld {
     platform::fakes::FakeProcessFinder finder;
     double now = common::dateSerial(2024, 12, 2) + common::timeSerial(12, 0, 0);
     ScheduleTimer timer{ScheduleTimerServices{run, options, data, runControl, settings, client, view, view,
-                                              store, launcher, finder, [this] { return now; }, runControl}};
+                                              store, launcher, finder, [this] { return now; }, runControl,
+                                              view}};
 
     // Advances the clock by seconds and ticks.
     void tickAfter(double seconds) {

@@ -45,7 +45,7 @@ struct Windows : ScheduleWorld {
     std::function<void()> dateEntry = [] {};
     ScheduleCommands commands{ScheduleCommandServices{run, options, data, timer, loader, view, prompts, store,
                                                       [] { return QStringLiteral("/nowhere"); },
-                                                      [this] { return now; }, [this] { dateEntry(); }}};
+                                                      [this] { return now; }, [this] { dateEntry(); }, view}};
     ReportWindowServices reportServices() {
         return ReportWindowServices{options, loader, timer, prompts, store, QDir::tempPath()};
     }

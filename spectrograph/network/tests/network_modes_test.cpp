@@ -83,7 +83,7 @@ TEST_F(ModesFixture, EachModeSetsTheStartButton) {
         {&NetworkModes::mnuStandAloneClick, false, true, "&Start"},
         {&NetworkModes::mnuStandAloneClick, true, true, "&Stop"},
     };
-    acquisition::RunButtons& buttons = st.host.runButtons;
+    state::RunButtons& buttons = st.host.runButtons;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption ? c.caption : "client");
         buttons.setStartEnabled(false);

@@ -6,6 +6,7 @@
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/tests/quiet_chart_annotations.h"
 #include "spectrograph/state/tests/quiet_chart_banners.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 #include "spectrograph/state/tests/quiet_icom_radio.h"
 
 namespace spectrograph::network::testing {
@@ -24,24 +25,16 @@ class QuietHost : public NetWindow,
                   public NetCalibrator,
                   public state::ChartSetUp,
                   public state::ChartDrawing,
-                  public state::RunCommands {
+                  public state::RunCommands,
+                  public state::testing::QuietControls {
 public:
-    acquisition::RunButtons runButtons;
+    state::RunButtons runButtons;
 
     NetworkHost refs() {
-        return NetworkHost{*this, *this, *this, *this, *this,      *this, *this, *this,
-                           *this, *this, *this, *this, runButtons, *this, *this, *this};
+        return NetworkHost{*this, *this, *this, *this,      *this, *this, *this, *this, *this,
+                           *this, *this, *this, runButtons, *this, *this, *this, *this};
     }
 
-    void setVisible(ControlId, bool) override {}
-    void setEnabled(ControlId, bool) override {}
-    void setChecked(ControlId, bool) override {}
-    void setCaption(ControlId, const QString&) override {}
-    QString caption(ControlId) const override { return {}; }
-    void setToolTip(ControlId, const QString&) override {}
-    void setWindowCaption(const QString&) override {}
-    void setTimerEnabled(ControlId, bool) override {}
-    void Form_Resize() override {}
     void appendSessionLogText(const QString&) override {}
     void showClientList(const QString&) override {}
 

@@ -162,7 +162,8 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          core.runController(),
                          core.corrections(),
                          core.corrections(),
-                         core.spsFile()};
+                         core.spsFile(),
+                         core.runController().runButtons()};
 }
 
 }  // namespace spectrograph::shell::testing

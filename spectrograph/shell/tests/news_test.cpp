@@ -81,10 +81,13 @@ TEST(News, OnlyAnInstallerOnTheNewsHostGoesToTheUpdater) {
               Kind::Installer);
 }
 
-class RecordingScreen : public NewsScreen {
+class RecordingScreen : public NewsScreen, public state::BusyPointer, public state::SessionLog {
 public:
     void setBusyPointer(bool busy) override { busyNow = busy; }
     void setStatusText(const QString& text) override { status = text; }
+    void AddtoLog(const QString&) override {}
+    QString statusText() const override { return status; }
+    void setLastNamedRoutine(const QString&) override {}
     void showNews(const QString& text, bool fromDisk) override { shown.append({text, fromDisk}); }
 
     bool busyNow = false;
@@ -101,7 +104,7 @@ protected:
             m_check = std::make_unique<NewsCheck>(NewsServices{
                 *http, reader, prompts, launcher, run, screen, [this] { return dir.path(); },
                 [this] { return connected; }, QStringLiteral("/opt/suite/bin/updater"), [this] { ++exits; },
-                QStringLiteral("127.0.0.1:%1").arg(server.port()), ProgramVersion{3, 5, 1}});
+                QStringLiteral("127.0.0.1:%1").arg(server.port()), ProgramVersion{3, 5, 1}, screen, screen});
         return *m_check;
     }
     void serve(const QString& text) {

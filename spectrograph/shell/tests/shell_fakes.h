@@ -11,7 +11,6 @@
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_drawing.h"
@@ -19,6 +18,7 @@
 #include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_commands.h"
@@ -34,12 +34,13 @@ struct Journal {
     int indexOf(const QString& c) const { return calls.indexOf(c); }
 };
 
-class RecordingControls : public ControlSurface {
+class RecordingControls : public state::ControlSurface {
 public:
     explicit RecordingControls(Journal& j) : m_j(j) {}
     void setChecked(ControlId n, bool c) override { checked[n] = c; }
     bool isChecked(ControlId n) const override { return checked.value(n); }
     void setCaption(ControlId n, const QString& c) override { captions[n] = c; }
+    QString caption(ControlId n) const override { return captions.value(n); }
     void setVisible(ControlId n, bool v) override { visible[n] = v; }
     void setEnabled(ControlId n, bool e) override { enabled[n] = e; }
     void setValue(ControlId n, int v) override { values[n] = v; }
@@ -84,7 +85,7 @@ class RecordingAcquisition : public AcquisitionHooks,
                              public state::RunCorrections,
                              public state::CalibrationTables {
 public:
-    RecordingAcquisition(Journal& j, RecordingControls& controls) : m_j(j), m_controls(controls) {}
+    explicit RecordingAcquisition(Journal& j) : m_j(j) {}
     void SelectSpecMenu(int32_t spec) override { m_j.add(QStringLiteral("SelectSpecMenu %1").arg(spec)); }
     void SetNumChannels(int32_t n) override { m_j.add(QStringLiteral("SetNumChannels %1").arg(n)); }
     bool LoadCorrectionArray(const QString& f) override {
@@ -105,13 +106,9 @@ public:
     void UpdateIntervalChecks(int) override {}
     void GetSDR14Defaults() override {}
     void InitByteBuffers() override {}
-    // Recorded as the named controls they are.
-    void setStartButtonVisible(bool visible) override { m_controls.setVisible(ControlId::cmdStart, visible); }
-    void setSaveButtonVisible(bool visible) override { m_controls.setVisible(ControlId::cmdXsave, visible); }
 
 private:
     Journal& m_j;
-    RecordingControls& m_controls;
 };
 
 // The charts answering as absent; a test fake overrides what it watches.

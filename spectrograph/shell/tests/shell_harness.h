@@ -14,6 +14,7 @@
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/shell_fakes.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -28,7 +29,7 @@ struct ShellHarness {
     platform::fakes::ManualClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC)};
     Journal journal;
     RecordingControls controls{journal};
-    RecordingAcquisition acquisition{journal, controls};
+    RecordingAcquisition acquisition{journal};
     RecordingDisplay display{journal};
     RecordingDatafiles datafiles{journal};
     RecordingNetwork network{journal};
@@ -40,6 +41,7 @@ struct ShellHarness {
     OptionReader reader{settings};
     UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
+    state::RunButtons runButtons;
     ShellServices services{run,         settings,
                            prompts,     clock,
                            controls,    acquisition,
@@ -51,7 +53,8 @@ struct ShellHarness {
                            display,     display,
                            display,     display,
                            acquisition, acquisition,
-                           acquisition, datafiles};
+                           acquisition, datafiles,
+                           runButtons};
 
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 

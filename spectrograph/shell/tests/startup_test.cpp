@@ -127,7 +127,7 @@ TEST(Startup, ModesAndButtons) {
                 << e;
         EXPECT_FALSE(h.journal.calls.contains(QStringLiteral("cmdStart")));
         EXPECT_EQ(h.controls.visible.value(ControlId::cmdConnect), c.connectShown);
-        EXPECT_EQ(h.controls.visible.value(ControlId::cmdStart), !c.connectShown);
+        EXPECT_EQ(h.runButtons.view().startVisible, !c.connectShown);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/tests/quiet_session_log.h"
 #include "tests/support/wait_until.h"
 
 namespace spectrograph::shell {
@@ -72,10 +73,11 @@ struct Station {
     state::RunState run;
     FormMain form;
     RecordingMasterIndex masterIndex;
+    state::testing::QuietSessionLog log;
     StationWindows station{StationServices{form, options, shell, run, reader, prompts, clock, launcher, http,
                                            masterIndex, dir.filePath(kAntennaListName),
                                            QStringLiteral("/bin/updater"), QStringLiteral("news.example.org"),
-                                           ProgramVersion{1, 0, 0}}};
+                                           ProgramVersion{1, 0, 0}, log}};
 };
 
 TEST(StationWindows, IdentityWindowShowsTheStationAndApplyStoresIt) {

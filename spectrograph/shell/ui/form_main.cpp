@@ -526,6 +526,21 @@ void FormMain::setCaption(ControlId name, const QString& caption) {
         g->setTitle(caption);
 }
 
+QString FormMain::caption(ControlId name) const {
+    QObject* o = control(name);
+    if (auto* a = qobject_cast<QAction*>(o))
+        return a->text();
+    if (auto* l = qobject_cast<QLabel*>(o))
+        return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        return b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        return e->text();
+    if (auto* g = qobject_cast<QGroupBox*>(o))
+        return g->title();
+    return {};
+}
+
 void FormMain::setVisible(ControlId name, bool visible) {
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))

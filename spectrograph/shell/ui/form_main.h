@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/ui/busy_pointer.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ui/form_session_log.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/control_surface.h"
 
 class QAction;
 class QLabel;
@@ -24,7 +24,7 @@ class QTimer;
 
 namespace spectrograph::shell {
 
-class FormMain : public QMainWindow, public ControlSurface, public SessionLogView {
+class FormMain : public QMainWindow, public state::ControlSurface, public SessionLogView {
     Q_OBJECT
 public:
     // A control, menu entry or timer of that name exists.
@@ -73,10 +73,11 @@ public:
     FormSessionLog* sessionLogWindow() const { return m_logWindow; }
     void showSessionLog();
 
-    // ControlSurface
+    // state::ControlSurface
     void setChecked(ControlId name, bool checked) override;
     bool isChecked(ControlId name) const override;
     void setCaption(ControlId name, const QString& caption) override;
+    QString caption(ControlId name) const override;
     void setVisible(ControlId name, bool visible) override;
     void setEnabled(ControlId name, bool enabled) override;
     void setValue(ControlId name, int value) override;

@@ -41,10 +41,10 @@
 #include "spectrograph/instruments/ui/frm_select_com_port.h"
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
-#include "spectrograph/shell/control_surface.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
@@ -83,7 +83,7 @@ const std::pair<int, ControlId> kIntervalEntries[] = {{100, ControlId::mnuUpdate
 // What the last receiver selection decided for the menus and panels, shown on the window.
 void showReceiverView(SpectrographCore& core) {
     const acquisition::ReceiverMenuView& v = core.selection().view();
-    ControlSurface& ui = core.controls();
+    state::ControlSurface& ui = core.controls();
     if (!v.receiverMenuCaption.isEmpty())
         ui.setCaption(ControlId::mnuReceiver, v.receiverMenuCaption);
     ui.setVisible(ControlId::mnuReceiver, v.receiverMenuVisible);

@@ -19,7 +19,7 @@ StationWindows::StationWindows(StationServices services)
       m_news(NewsServices{m_s.http, m_s.reader, m_s.prompts, m_s.launcher, m_s.run, *this,
                           [this] { return m_s.shell.SupportDir; },
                           [] { return desktop::IsInternetConnected(); }, m_s.updaterProgram,
-                          [this] { m_s.form.close(); }, m_s.newsHost, m_s.version}) {
+                          [this] { m_s.form.close(); }, m_s.newsHost, m_s.version, *this, m_s.log}) {
     FormMain& form = m_s.form;
     QAction* identity = form.action(ControlId::mnuIdentity);
     identity->setEnabled(true);
@@ -66,10 +66,6 @@ void StationWindows::mnuCreateMasterIndexClick() {
 
 void StationWindows::setBusyPointer(bool busy) {
     m_busyPointer.set(busy);
-}
-
-void StationWindows::setStatusText(const QString& text) {
-    m_s.form.setStatus(text);
 }
 
 void StationWindows::showNews(const QString& text, bool fromDisk) {

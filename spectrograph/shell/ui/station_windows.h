@@ -46,9 +46,10 @@ struct StationServices {
     QString updaterProgram;
     QString newsHost;
     ProgramVersion version;
+    state::SessionLog& log;
 };
 
-class StationWindows : public QObject, private NewsScreen {
+class StationWindows : public QObject, private NewsScreen, private state::BusyPointer {
     Q_OBJECT
 public:
     explicit StationWindows(StationServices services);
@@ -65,7 +66,6 @@ public:
 
 private:
     void setBusyPointer(bool busy) override;
-    void setStatusText(const QString& text) override;
     void showNews(const QString& text, bool fromDisk) override;
 
     StationServices m_s;

@@ -1,13 +1,14 @@
 #pragma once
 // The run buttons of the main window: Start/Stop (cmdStart) and the live-save toggle (cmdXsave).
-// Run control, the data files and the network modes set them here; the form shows each change.
+// Run control, start-up, the data files and the network modes set them here; the form shows each
+// change.
 
 #include <QString>
 
 #include <functional>
 #include <utility>
 
-namespace spectrograph::acquisition {
+namespace spectrograph::state {
 
 struct RunButtonsView {
     QString startCaption = QStringLiteral("&Start");
@@ -48,4 +49,4 @@ private:
     std::function<void(const RunButtonsView&)> m_listener;
 };
 
-}  // namespace spectrograph::acquisition
+}  // namespace spectrograph::state

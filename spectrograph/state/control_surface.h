@@ -1,22 +1,25 @@
 #pragma once
-// What the shell's logic may do to the main window's controls, addressed by their registry id.
+// What the program's logic may do to the main window's controls, addressed by their registry id.
 // The main window implements it; tests record it.
 
 #include <QString>
 
+#include "spectrograph/state/busy_pointer.h"
 #include "spectrograph/state/control_registry.h"
 
 #include <cstdint>
 #include <optional>
 
-namespace spectrograph::shell {
+namespace spectrograph::state {
 
-class ControlSurface {
+// The window is also what shows the busy pointer.
+class ControlSurface : public BusyPointer {
 public:
     virtual ~ControlSurface() = default;
     virtual void setChecked(ControlId name, bool checked) = 0;
     virtual bool isChecked(ControlId name) const = 0;
     virtual void setCaption(ControlId name, const QString& caption) = 0;
+    virtual QString caption(ControlId name) const = 0;
     virtual void setVisible(ControlId name, bool visible) = 0;
     virtual void setEnabled(ControlId name, bool enabled) = 0;
     virtual void setValue(ControlId name, int value) = 0;
@@ -29,8 +32,6 @@ public:
     virtual void setBackground(ControlId name, std::optional<std::uint32_t> rgb) = 0;
     // Lays the controls out again after some were shown or hidden.
     virtual void relayout() = 0;
-    // The busy pointer over the program's windows while a long step runs.
-    virtual void setBusyPointer(bool busy) = 0;
     virtual void focusMainWindow() = 0;
     // Shows a pop-up menu of the window (mnuSnapShot ...) at the pointer.
     virtual void popUpMenu(ControlId name) = 0;
@@ -46,4 +47,4 @@ public:
     virtual void unloadWindows(const QString& tag = QString()) = 0;
 };
 
-}  // namespace spectrograph::shell
+}  // namespace spectrograph::state
