@@ -20,6 +20,8 @@
 #include "platform/tcp_socket.h"
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/ui/form_combine_files.h"
 #include "spectrograph/datafiles/web_image_index.h"
@@ -500,7 +502,9 @@ shell::ShellServices shellServices(Program& p) {
                                 p.core.corrections(),
                                 p.core.corrections(),
                                 p.core.spsFile(),
-                                p.core.runController().runButtons()};
+                                p.core.runController().runButtons(),
+                                p.core.live(),
+                                p.core.saveCommands()};
 }
 
 void afterStart(Program& p) {

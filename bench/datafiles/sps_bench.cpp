@@ -131,7 +131,7 @@ struct World {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     DrawingHost host;
-    SpsFile file{run, shell, chart, data, save, settings, prompts, host};
+    SpsFile file{run, shell, chart, data, save, settings, prompts, host, host};
 };
 
 void BM_LoadAndDrawFullView1GB(benchmark::State& state) {

@@ -148,8 +148,8 @@ void RunController::statusAndLog(const QString& text) {
 }
 
 void RunController::setStartButton(const QString& caption, bool enabled) {
-    m_buttons.setStartCaption(caption);
-    m_buttons.setStartEnabled(enabled);
+    m_s.buttons.setStartCaption(caption);
+    m_s.buttons.setStartEnabled(enabled);
     Q_EMIT startButtonChanged(caption, enabled);
 }
 
@@ -225,14 +225,14 @@ bool RunController::checkBeforeStart() {
     }
     m_run.ADCresOverRide = false;
     refreshUtCorrection();
-    if (n.files.LoadedHeaderChanged() && m_display.ChartHasData) {
+    if (n.saved.LoadedHeaderChanged() && m_display.ChartHasData) {
         const auto answer = m_s.prompts.message(
             QStringLiteral("You made changes to the header of the loaded file.  Do you want to save them?"),
             QStringLiteral("Unsaved changes."), platform::MsgButtons::YesNo);
         if (answer == platform::MsgResult::Yes)
             n.files.mnuSave_Click();
     }
-    n.files.clearLoadedHeaderChanged();
+    n.saved.clearLoadedHeaderChanged();
     (void)n.files.CheckDataDirectory();
     return true;
 }
@@ -312,7 +312,8 @@ bool RunController::prepareRunControls() {
 // Stand-alone and server: the station header, the receiver's preparation and the banners.
 bool RunController::startLocal(const QString& notes) {
     RunNeighbours& n = m_s.neighbours;
-    n.files.takeStationHeader(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
+    n.stationHeader.takeStationHeader();
+    n.files.takeRunNotes(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
     ReceiverStart* receiver = receiverStartOf(m_run.chosenKind());
     if (!(receiver ? receiver->prepare() : initScanningOrRefuse()))
         return false;
@@ -408,7 +409,7 @@ bool RunController::InitScanning() {
     m_display.LeftSweep = -m_display.ChartWidth;
     m_display.SweepsPerColumn = 1.0;
     n.controls.setCaption(ControlId::txtSFactor, QStringLiteral(" 1"));
-    n.files.resetSaveRange();
+    n.saved.resetSaveRange();
     n.controls.setVisible(ControlId::FrameView, false);
     n.controls.setChecked(ControlId::mnuChartNavigation, false);
     for (const ControlId menu :
@@ -416,16 +417,16 @@ bool RunController::InitScanning() {
         n.controls.setEnabled(menu, false);
     statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss") +
                  QStringLiteral("    Mode  = ") + modeName(m_run.mode()));
-    n.files.setDataSaved(false);
+    n.saved.setDataSaved(false);
     n.charts.clearChartPictures();
     m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);
     if (n.files.saveOnConnectChecked()) {
-        n.files.setLiveSaving(true);
-        n.files.InitLiveSave();
+        n.recording.setLiveSaving(true);
+        n.recording.InitLiveSave();
     }
-    m_buttons.setSaveVisible(n.files.SaveOnDemand());
-    m_buttons.setSaveCaption(n.files.LiveSaving() ? QStringLiteral("&Stop Saving")
-                                                  : QStringLiteral("&Start Saving"));
+    m_s.buttons.setSaveVisible(n.files.SaveOnDemand());
+    m_s.buttons.setSaveCaption(n.recording.LiveSaving() ? QStringLiteral("&Stop Saving")
+                                                        : QStringLiteral("&Start Saving"));
     for (const ControlId button : {ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
         n.controls.setEnabled(button, false);
     m_run.Scanning = true;
@@ -442,7 +443,7 @@ bool RunController::InitScanning() {
     n.dualControls.setOffsetSliderMaximum(2, sliderMax);
     n.chartSetUp.SetUpCharts();
     m_display.ChartHasData = false;
-    n.files.setDataSaved(false);
+    n.saved.setDataSaved(false);
     m_s.settings.setValue(kApp, kSettings, QStringLiteral("LowF"), n.window.frequencyBoxText(false));
     m_s.settings.setValue(kApp, kSettings, QStringLiteral("HiF"), n.window.frequencyBoxText(true));
     m_display.LeftSweep = -m_display.ChartWidth;
@@ -516,11 +517,11 @@ void RunController::StopChart() {
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped."));
     if (server && n.clients.NumClients() > 0)
         n.network.announceRunStopped();
-    n.files.resetSaveRange();
-    if (n.files.LiveSaving()) {
-        n.files.cmdXsave_Click();
-        if (n.files.LiveSaving() && n.files.liveFileOpen())
-            n.files.closeLiveFile();
+    n.saved.resetSaveRange();
+    if (n.recording.LiveSaving()) {
+        n.liveSaveButton.cmdXsave_Click();
+        if (n.recording.LiveSaving() && n.recording.liveFileOpen())
+            n.recording.closeLiveSaveFile();
     }
     reportStop();
     restoreIdleControls(server);
@@ -555,9 +556,9 @@ void RunController::reportStop() {
     status(QStringLiteral("Stopped ") + common::formatDate(m_display.EndObTime, u"hh:nn:ss") +
            QStringLiteral("    Scans/sec : ") + common::formatNumber(m_lastRate, u"##.#####") +
            QStringLiteral("   Total Scans: ") + common::strText(m_display.NumSweeps));
-    if (m_display.NumSweeps > 1 && !n.files.DataSaved()) {
+    if (m_display.NumSweeps > 1 && !n.saved.DataSaved()) {
         m_display.ChartHasData = true;
-        n.files.CheckForSave();
+        n.saved.CheckForSave();
     }
     if (m_display.NumSweeps > 10)
         n.pictures.DoPictureSaves();
@@ -575,7 +576,7 @@ void RunController::restoreIdleControls(bool server) {
          {ControlId::mnuScopeView, ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
         n.controls.setEnabled(control, true);
     m_display.ChartHasData = false;
-    m_buttons.setSaveVisible(false);
+    m_s.buttons.setSaveVisible(false);
     if (m_run.isClientMode() && !n.server.clientConnected()) {
         n.controls.setEnabled(ControlId::mnuChartNavigation, true);
         n.controls.setEnabled(ControlId::mnuLoadDataFile, true);

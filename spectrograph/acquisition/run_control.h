@@ -48,6 +48,8 @@ public:
         SessionLog& log;
         RunNeighbours neighbours;
         CompanionPrograms& companions;
+        // cmdStart and cmdXsave, which the data files also set.
+        state::RunButtons& buttons;
     };
 
     RunController(state::RunState& run, state::DisplayState& display, state::ShellState& shell,
@@ -79,10 +81,10 @@ public:
     void mnuRadioBridgePort_Click();
     void mnuSDRPlay_Click();
 
-    QString cmdStartCaption() const { return m_buttons.view().startCaption; }
-    bool cmdStartEnabled() const { return m_buttons.view().startEnabled; }
+    QString cmdStartCaption() const { return m_s.buttons.view().startCaption; }
+    bool cmdStartEnabled() const { return m_s.buttons.view().startEnabled; }
     // cmdStart and cmdXsave, which the data files and the network modes set too.
-    state::RunButtons& runButtons() { return m_buttons; }
+    state::RunButtons& runButtons() { return m_s.buttons; }
     SweepTimer& sweepTimer() { return *m_timer; }
     RunTrace& trace() { return m_trace; }
 
@@ -151,7 +153,6 @@ private:
     std::unique_ptr<Sdr14Start> m_sdr14Start;
     std::unique_ptr<BridgeStart> m_bridgeStart;
 
-    state::RunButtons m_buttons;
     bool m_inStopChart = false;
     float m_finc = 0;
     double m_runStartTime = 0;

@@ -16,11 +16,15 @@
 #include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/information_stream.h"
+#include "spectrograph/state/live_recording.h"
+#include "spectrograph/state/live_save_button.h"
 #include "spectrograph/state/messenger.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_corrections.h"
+#include "spectrograph/state/saved_data.h"
 #include "spectrograph/state/server_link.h"
+#include "spectrograph/state/station_header.h"
 
 namespace spectrograph::acquisition {
 
@@ -42,29 +46,17 @@ public:
     virtual void resetPipelineForRun() = 0;
 };
 
-// The data files and the recording of the run.
+// The data files of the run.
 class RunFiles {
 public:
     virtual ~RunFiles() = default;
     virtual bool CheckDataDirectory() = 0;
-    virtual bool LoadedHeaderChanged() const = 0;
-    virtual void clearLoadedHeaderChanged() = 0;
     virtual void mnuSave_Click() = 0;
     virtual bool saveOnConnectChecked() const = 0;
     virtual bool SaveOnDemand() const = 0;
-    virtual void InitLiveSave() = 0;
-    virtual bool LiveSaving() const = 0;
-    virtual void setLiveSaving(bool on) = 0;
-    virtual void cmdXsave_Click() = 0;
-    virtual bool liveFileOpen() const = 0;
-    virtual void closeLiveFile() = 0;
-    virtual bool DataSaved() const = 0;
-    virtual void setDataSaved(bool saved) = 0;
-    virtual void CheckForSave() = 0;
-    virtual void resetSaveRange() = 0;
     virtual void clearLoadedFileName() = 0;
-    // The station's identity and channel count into FileHeader; notes of the run.
-    virtual void takeStationHeader(int16_t timeZone, const QString& notes) = 0;
+    // The run's time zone and notes into FileHeader, after the station's identity.
+    virtual void takeRunNotes(int16_t timeZone, const QString& notes) = 0;
     // Days per sweep of a run.
     virtual double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const = 0;
 };
@@ -170,6 +162,10 @@ struct RunNeighbours {
     state::ServerLink& server;
     state::ChartSetUp& chartSetUp;
     state::ControlSurface& controls;
+    state::LiveRecording& recording;
+    state::SavedData& saved;
+    state::LiveSaveButton& liveSaveButton;
+    state::StationHeader& stationHeader;
 };
 
 }  // namespace spectrograph::acquisition

@@ -101,15 +101,13 @@ public:
     virtual void showChunk(const Chunk& chunk) = 0;
 };
 
-// The other files of a run: the live sweep file and the CSV export.
+// The other files of a run: the recovery of a live sweep file and the CSV export.
 class DataFileFiles {
 public:
     virtual ~DataFileFiles() = default;
     // Rebuilds a data file from a live sweep file (.spt) and replaces path with it; false ends
     // the load.
     virtual bool recoverLiveFile(QString& path) = 0;
-    // Closes the run's live sweep file when it is open.
-    virtual void closeLiveSaveFile() = 0;
     // FormMain.ExportDataFile: the CSV export of the loaded file.
     virtual void ExportDataFile(const QString& path) = 0;
 };

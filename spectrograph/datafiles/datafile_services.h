@@ -1,6 +1,6 @@
 #pragma once
 // What the shell calls of the data-file subsystem at start-up, in the keys and at shutdown:
-// loading a data file, reading a chunk of it, live-save state and saving the chart.
+// loading a data file, reading a chunk of it and saving the chart.
 
 #include <QString>
 
@@ -14,13 +14,6 @@ public:
     virtual QString NameDataFile(const QString& name, const QString& extension) = 0;
     virtual void SaveDataFile(const QString& path) = 0;
 
-    virtual bool LiveSaving() const = 0;
-    virtual void setLiveSaving(bool on) = 0;
-    // The live sweep file's number, -1 when none is open.
-    virtual int LiveSaveFileNum() const = 0;
-    virtual void closeLiveSaveFile() = 0;
-
-    virtual bool LoadedHeaderChanged() const = 0;
     virtual QString LoadedFileName() const = 0;
     virtual bool MovieMode() const = 0;
     virtual long NumSweeps() const = 0;

@@ -149,4 +149,8 @@ void LiveRecorder::closeLiveSaveFile() {
     }
 }
 
+void LiveRecorder::takeStationHeader() {
+    m_data.takeStation(m_options, m_shell.VersionString, m_run.geometry.NumChannels, m_run.ADCres);
+}
+
 }  // namespace spectrograph::datafiles

@@ -2,15 +2,18 @@
 // The recording of a run: live saving (InitLiveSave, the append of each accepted sweep, the close
 // of the sweep file) and, without it, the count and times of the run's sweeps that a save writes.
 // It listens to the pipeline's announcement of each accepted sweep; the save commands stop it.
+// It also fills the station's part of the header the recording writes.
 
 #include "platform/ui_wait.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/live_files.h"
 #include "spectrograph/state/accepted_sweep.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/station_header.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +23,7 @@
 
 namespace spectrograph::datafiles {
 
-class LiveRecorder : public state::SweepListener {
+class LiveRecorder : public state::SweepListener, public state::LiveRecording, public state::StationHeader {
 public:
     // Waits up to timeoutMs while window events run; ends early when done() holds.
     using Wait = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& done)>;
@@ -37,16 +40,17 @@ public:
                  state::SaveState& save, const state::ShellOptions& options, state::SessionLog& log,
                  DataFileWindow& window, Wait wait, Notes notes, Namer namer, Now now = {});
 
-    void InitLiveSave();
+    void InitLiveSave() override;
     void sweepAccepted(const state::AcceptedSweep& sweep) override;
     // One accepted sweep while live saving: the record goes to the sweep file and the header's
     // times become those of the first and this sweep. False when nothing was written.
     bool appendSweep(const QByteArray& record, double sweepTime);
-    void closeLiveSaveFile();
+    void closeLiveSaveFile() override;
+    bool liveFileOpen() const override { return m_files.isOpen(); }
+    void takeStationHeader() override;
 
-    bool LiveSaving() const { return m_liveSaving; }
-    void setLiveSaving(bool on) { m_liveSaving = on; }
-    int LiveSaveFileNum() const { return m_shell.LiveSaveFileNum; }
+    bool LiveSaving() const override { return m_liveSaving; }
+    void setLiveSaving(bool on) override { m_liveSaving = on; }
     // Records in the current sweep file.
     int64_t sweepsWritten() const { return m_data.NumSweeps; }
     LiveFilePair& files() { return m_files; }

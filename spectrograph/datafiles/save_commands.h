@@ -6,7 +6,9 @@
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/live_save_button.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/saved_data.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -23,7 +25,7 @@ class DataFileNames;
 class LiveRecorder;
 class SpsFile;
 
-class SaveCommands {
+class SaveCommands : public state::SavedData, public state::LiveSaveButton {
 public:
     SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, state::ShellOptions& options, const state::DisplayState& display,
@@ -32,10 +34,19 @@ public:
                  DataFileClock& clock, state::PictureSaves& pictures, DataFileFiles& files, SpsFile& file,
                  LiveRecorder& live, DataFileNames& names);
 
-    void cmdXsave_Click();
+    void cmdXsave_Click() override;
     void cmdSaveView_Click();
     void mnuSave_Click();
-    void CheckForSave();
+    void CheckForSave() override;
+    bool DataSaved() const override { return m_save.DataSaved; }
+    void setDataSaved(bool saved) override { m_save.DataSaved = saved; }
+    bool SaveInProgress() const override { return m_save.SaveInProgress; }
+    bool LoadedHeaderChanged() const override { return m_save.LoadedHeaderChanged; }
+    void clearLoadedHeaderChanged() override { m_save.LoadedHeaderChanged = false; }
+    void resetSaveRange() override {
+        m_save.StartSave = 0;
+        m_save.EndSave = 0;
+    }
     // The data-file save dialog on a proposed path; "" when cancelled.
     QString GetSaveFileName(const QString& proposedPath);
     void CheckForExport();

@@ -29,7 +29,7 @@ QString str(double value) {
 
 SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
                  state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
-                 platform::UserPrompts& prompts, DataFileHost host)
+                 platform::UserPrompts& prompts, DataFileHost host, state::LiveRecording& recording)
     : m_run(run),
       m_shell(shell),
       m_chart(chart),
@@ -43,7 +43,7 @@ SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayS
       m_screenfuls(run, chart, data, prompts, host.log, host.controls, m_loaded, m_movie),
       m_writer(
           run, shell, data, save, settings, host.log, host.controls, host.files, host.clients, m_notes,
-          m_loaded, [this](int64_t index) { return GetSweepTime(index); }, host.savedFiles) {}
+          m_loaded, [this](int64_t index) { return GetSweepTime(index); }, recording, host.savedFiles) {}
 
 SpsFile::~SpsFile() = default;
 

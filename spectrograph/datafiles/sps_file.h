@@ -40,7 +40,7 @@ public:
 
     SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
             state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
-            platform::UserPrompts& prompts, DataFileHost host);
+            platform::UserPrompts& prompts, DataFileHost host, state::LiveRecording& recording);
     ~SpsFile();
 
     // Notes

@@ -30,7 +30,7 @@ SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::Curr
                      state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
                      state::BusyPointer& busyPointer, DataFileFiles& files, state::ClientLink& clients,
                      SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
-                     state::SavedFileLog& savedFiles)
+                     state::LiveRecording& recording, state::SavedFileLog& savedFiles)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -43,6 +43,7 @@ SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::Curr
       m_notes(notes),
       m_loaded(loaded),
       m_sweepTime(std::move(sweepTime)),
+      m_recording(recording),
       m_savedFiles(savedFiles) {}
 
 namespace {
@@ -186,7 +187,7 @@ void SpsWriter::SaveDataFile(const QString& path) {
     m_save.StartSave = 0;
     m_save.EndSave = 0;
     m_save.LoadedHeaderChanged = false;
-    m_files.closeLiveSaveFile();
+    m_recording.closeLiveSaveFile();
     removeRecoveryFiles(path, written, header.NotesLength);
     m_save.SaveInProgress = false;
     m_busyPointer.setBusyPointer(false);

@@ -6,7 +6,9 @@
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/sps_reader.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/saved_file_log.h"
 #include "spectrograph/state/shell_state.h"
 
 #include <QIODevice>
@@ -32,7 +34,7 @@ public:
               state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
               state::BusyPointer& busyPointer, DataFileFiles& files, state::ClientLink& clients,
               SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
-              state::SavedFileLog& savedFiles);
+              state::LiveRecording& recording, state::SavedFileLog& savedFiles);
 
     void SaveDataFile(const QString& path);
 
@@ -57,6 +59,7 @@ private:
     SpsNotes& m_notes;
     const LoadedSps& m_loaded;
     std::function<double(int64_t)> m_sweepTime;
+    state::LiveRecording& m_recording;
     state::SavedFileLog& m_savedFiles;
 };
 

@@ -98,7 +98,8 @@ PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::Di
                            state::ShellState& shell, state::ShellOptions& options,
                            platform::UserPrompts& prompts, platform::Clipboard& clipboard,
                            const platform::Clock& clock, PictureNeighbours& neighbours,
-                           state::SessionLog& log, state::SavedFileLog& savedFiles)
+                           state::SessionLog& log, const state::LiveRecording& recording,
+                           state::SavedFileLog& savedFiles)
     : m_w(waterfall),
       m_run(run),
       m_d(display),
@@ -109,6 +110,7 @@ PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::Di
       m_clock(clock),
       m_n(neighbours),
       m_log(log),
+      m_recording(recording),
       m_savedFiles(savedFiles) {}
 
 void PictureSaver::mnuSaveImage_Click() {
@@ -292,12 +294,12 @@ PictureSaver::PictureTarget PictureSaver::namedTarget(int chart, bool explicitRe
         t.name = pictureFileName(m_d.RunStartTime, tag, obs, QStringLiteral("-B."), format);
         m_picAvg = m_d.Bavg;
         if ((m_options.BottomWithData || explicitRequest) &&
-            (!m_options.SaveImageOnlyWithRawBottom || m_n.LiveSaving() || explicitRequest))
+            (!m_options.SaveImageOnlyWithRawBottom || m_recording.LiveSaving() || explicitRequest))
             t.list = &m_shell.BottomPics;
     } else {
         t.name = pictureFileName(m_d.RunStartTime, tag, obs, QStringLiteral("."), format);
         if ((m_options.TopWithData || explicitRequest) &&
-            (!m_options.SaveImageOnlyWithRawTop || m_n.LiveSaving() || explicitRequest))
+            (!m_options.SaveImageOnlyWithRawTop || m_recording.LiveSaving() || explicitRequest))
             t.list = &m_shell.TopPics;
     }
     return t;
@@ -368,7 +370,7 @@ bool PictureSaver::writePicture(const QImage& picture, const QString& folder, co
 }
 
 void PictureSaver::DoPictureSaves() {
-    const bool liveOpen = m_n.LiveSaving() && m_n.liveSaveFileOpen();
+    const bool liveOpen = m_recording.LiveSaving() && m_recording.liveFileOpen();
     if (m_options.DoRecentTop) {
         int code = 1;
         SaveAPicture(code, 1);

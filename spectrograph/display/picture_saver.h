@@ -14,6 +14,7 @@
 #include "common/result.h"
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/saved_file_log.h"
@@ -41,9 +42,6 @@ public:
     virtual QString ObsDirName() const = 0;
     // Rebuilds the web image index page of the folder.
     virtual void CreateWebIndex(const QString& folder) = 0;
-    // LiveSaving, and whether its sweep file is open.
-    virtual bool LiveSaving() const = 0;
-    virtual bool liveSaveFileOpen() const = 0;
     // A data save is pending (SaveRequested).
     virtual bool SaveRequested() const = 0;
     // The comment block's values of the chart in hand (its average is the writer's own).
@@ -76,7 +74,8 @@ public:
     PictureSaver(Waterfall& waterfall, state::RunState& run, state::DisplayState& display,
                  state::ShellState& shell, state::ShellOptions& options, platform::UserPrompts& prompts,
                  platform::Clipboard& clipboard, const platform::Clock& clock, PictureNeighbours& neighbours,
-                 state::SessionLog& log, state::SavedFileLog& savedFiles);
+                 state::SessionLog& log, const state::LiveRecording& recording,
+                 state::SavedFileLog& savedFiles);
 
     // chart: 1 top, 3 both, any other code the bottom chart (the scope view while a scope sweep is
     // captured); negative when the user asked (made positive here). recentCopy not 0: the recent
@@ -122,6 +121,7 @@ private:
     const platform::Clock& m_clock;
     PictureNeighbours& m_n;
     state::SessionLog& m_log;
+    const state::LiveRecording& m_recording;
     state::SavedFileLog& m_savedFiles;
     double m_picAvg = 0;
 };

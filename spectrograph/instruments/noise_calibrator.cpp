@@ -1,5 +1,6 @@
 #include "spectrograph/instruments/noise_calibrator.h"
 #include "spectrograph/state/calibration_tables.h"
+#include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/session_log.h"
 
 #include <QElapsedTimer>
@@ -402,7 +403,7 @@ void NoiseCalibrator::endOfRun() {
     ClearLEDs();
     m_s.run.CalibrationRunning = false;
     SequenceActive = false;
-    if (m_s.host.liveSaving()) {
+    if (m_s.recording.LiveSaving()) {
         status(QStringLiteral("finished calibration"));
         m_s.host.ProcessCal();
     } else {

@@ -28,6 +28,7 @@ struct RunState;
 struct ShellOptions;
 class CalibrationTables;
 class SessionLog;
+class LiveRecording;
 }  // namespace spectrograph::state
 
 namespace spectrograph::instruments {
@@ -45,8 +46,6 @@ public:
     virtual void ProcessCal() = 0;
     virtual void PlotCal() = 0;
     virtual QString CalFileName() const = 0;
-    // A live data file is being written, so a finished run can be saved beside it.
-    virtual bool liveSaving() const = 0;
     // UTCorrection in days.
     virtual double utCorrectionDays() const = 0;
 };
@@ -92,6 +91,8 @@ public:
         state::SessionLog& log;
         // The step temperatures, the calibration file and the noise temperature it gives.
         state::CalibrationTables& calibration;
+        // A live data file is being written, so a finished run can be saved beside it.
+        const state::LiveRecording& recording;
         // False in tests, which tick the two timers themselves.
         bool runTimers = true;
     };

@@ -344,8 +344,8 @@ void ScheduleTimer::startScheduledRun(double now) {
     run.ScheduleState = 2;
     m_runInProgress = true;
     m_retryEntry = -1;
-    if (!m_s.runControl.liveSaving() && m_s.options.SaveOnSchedules)
-        m_s.runControl.startLiveSave();
+    if (!m_s.recording.LiveSaving() && m_s.options.SaveOnSchedules)
+        m_s.liveSaveButton.cmdXsave_Click();
 }
 
 void ScheduleTimer::applyEntrySettings() {
@@ -374,8 +374,8 @@ void ScheduleTimer::applyEntrySettings() {
 void ScheduleTimer::endScheduledRun(double now) {
     auto& run = m_s.run;
     const bool byEscape = run.EscPressed;
-    if (m_s.runControl.liveSaving())
-        m_s.runControl.endLiveSave();
+    if (m_s.recording.LiveSaving())
+        m_s.liveSaveButton.cmdXsave_Click();
     m_s.runCommands.StopChart();
     if (run.isClientMode() && m_s.options.ClientScheduleDisconnect) {
         m_s.log.AddtoLog(QStringLiteral("Schedule Finished - Disconnecting."));

@@ -12,6 +12,8 @@
 
 #include "spectrograph/instruments/schedule_table.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/live_recording.h"
+#include "spectrograph/state/live_save_button.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -25,15 +27,10 @@ class SettingsStore;
 
 namespace spectrograph::instruments {
 
-// What a scheduled run needs of the live recording.
+// What a scheduled run needs of the save-on-demand switch.
 class ScheduledRun {
 public:
     virtual ~ScheduledRun() = default;
-    virtual bool liveSaving() const = 0;
-    // InitLiveSave, with the live-save button turned to "&Stop Saving".
-    virtual void startLiveSave() = 0;
-    // The live-save button's stop: the live files become a data file.
-    virtual void endLiveSave() = 0;
     // SaveOnDemand on, its menu entry checked, the live-save button shown.
     virtual void enableSaveOnDemand() = 0;
 };
@@ -114,6 +111,9 @@ struct ScheduleTimerServices {
     state::RunCommands& runCommands;
     // Timer1 ticks the schedule.
     state::ControlSurface& controls;
+    // A scheduled run is recorded live through the live-save button.
+    state::LiveRecording& recording;
+    state::LiveSaveButton& liveSaveButton;
 };
 
 // The after-schedule program's command line split into its program and arguments: blanks

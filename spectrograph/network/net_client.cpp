@@ -154,8 +154,8 @@ void NetClient::cmdConnectClick() {
             m_s.host.controls.setChecked(ControlId::mnuRunFromScheduleFile, false);
             m_s.run.ScheduleState = 0;
         }
-        if (m_s.host.files.LiveSaving())
-            m_s.host.files.stopLiveSave();
+        if (m_s.host.recording.LiveSaving())
+            m_s.host.liveSaveButton.cmdXsave_Click();
         m_s.host.runButtons.setSaveVisible(false);
         m_s.host.controls.setEnabled(ControlId::mnuLoadDataFile, true);
         m_s.host.controls.setCaption(ControlId::LBLClients, QString());
@@ -315,7 +315,7 @@ void NetClient::connectAndWait(const ServerAddress& server) {
 }
 
 void NetClient::connected() {
-    m_s.host.files.resetSaveRange();
+    m_s.host.saved.resetSaveRange();
     status(QStringLiteral("Connected  Using ") + m_s.options.LocalIP + QLatin1Char(':') +
                common::plainText(m_socket->localPort()),
            false);
@@ -379,7 +379,7 @@ void NetClient::DisconnectFromServer() {
     setConnectCaption(kConnect);
     m_s.host.runButtons.setStartEnabled(false);
     m_s.host.controls.setCaption(ControlId::LBLClients, QString());
-    const bool wasLiveSaving = m_s.host.files.LiveSaving() || m_resumeLiveSave;
+    const bool wasLiveSaving = m_s.host.recording.LiveSaving() || m_resumeLiveSave;
     if (m_s.run.Scanning)
         m_s.host.runCommands.StopChart();
     m_s.host.controls.setEnabled(ControlId::mnuChartNavigation, true);
@@ -395,7 +395,7 @@ void NetClient::DisconnectFromServer() {
         status(QStringLiteral("Recovering"), true);
         m_s.run.EscPressed = false;
         const platform::WaitEnd end = m_s.waiter.wait(kRecoverWaitMs, [this] {
-            return !m_s.host.files.SaveInProgress() || m_s.run.EscPressed || m_s.run.Quitting;
+            return !m_s.host.saved.SaveInProgress() || m_s.run.EscPressed || m_s.run.Quitting;
         });
         if (end == platform::WaitEnd::Escape || end == platform::WaitEnd::Quit || m_s.run.EscPressed ||
             m_s.run.Quitting) {
@@ -447,8 +447,8 @@ void NetClient::resumeLiveSave() {
     if (!m_resumeLiveSave || !m_s.run.Scanning)
         return;
     m_resumeLiveSave = false;
-    if (!m_s.host.files.LiveSaving())
-        m_s.host.files.restartLiveSave();
+    if (!m_s.host.recording.LiveSaving())
+        m_s.host.liveSaveButton.cmdXsave_Click();
 }
 
 void NetClient::SendToServer(const ClientRequest& m) {
@@ -633,20 +633,22 @@ void NetClient::apply(const from_server::ChannelCount& m) {
         m_s.runControl.drainSweeps();
     // One data file holds records of one length: the recording so far ends as a whole file at
     // the old count, and a new pair takes the sweeps of the new count.
-    const bool splitLiveSave = m_s.run.Scanning && m_s.host.files.LiveSaving() &&
+    const bool splitLiveSave = m_s.run.Scanning && m_s.host.recording.LiveSaving() &&
                                state::SweepGeometry::clampChannels(channels) != before;
     if (splitLiveSave) {
         m_s.log.AddtoLog(QStringLiteral("Channel count changed by the server from") + num(before) +
                          QStringLiteral(" to") + num(channels) +
                          QStringLiteral(": live save file ended, a new one follows."));
-        m_s.host.files.stopLiveSave();
+        m_s.host.liveSaveButton.cmdXsave_Click();
     }
     m_s.host.files.setHeaderValue(HeaderField::NumChannels, channels);
     m_s.host.runCommands.SetNumChannels(channels);
     m_s.host.corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
     m_s.host.controls.relayout();
-    if (splitLiveSave && !m_s.host.files.LiveSaving())
-        m_s.host.files.startLiveSave();
+    if (splitLiveSave && !m_s.host.recording.LiveSaving()) {
+        m_s.host.recording.setLiveSaving(true);
+        m_s.host.recording.InitLiveSave();
+    }
 }
 
 void NetClient::apply(const from_server::TunedFrequency& m) {

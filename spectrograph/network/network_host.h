@@ -17,8 +17,12 @@
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/icom_radio.h"
+#include "spectrograph/state/live_recording.h"
+#include "spectrograph/state/live_save_button.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_commands.h"
+#include "spectrograph/state/saved_data.h"
+#include "spectrograph/state/station_header.h"
 
 namespace spectrograph::network {
 
@@ -79,20 +83,7 @@ public:
 class NetFiles {
 public:
     virtual ~NetFiles() = default;
-    // Offers to save an unsaved chart.
-    virtual void CheckForSave() = 0;
-    virtual bool DataSaved() const = 0;
-    virtual void resetSaveRange() = 0;
-    virtual bool SaveInProgress() const = 0;
-    virtual bool LiveSaving() const = 0;
-    virtual void stopLiveSave() = 0;
-    virtual void restartLiveSave() = 0;
-    // Records the running run live into a new pair from now on.
-    virtual void startLiveSave() = 0;
     virtual ServerParameters serverParameters() const = 0;
-    // The station's identity into FileHeader (observatory, author, location, latitude,
-    // longitude, time zone), when server mode is entered.
-    virtual void takeStationHeader() = 0;
     virtual void getBlankHeaderInfo() = 0;
     virtual void setHeaderText(HeaderField field, const QByteArray& text) = 0;
     virtual void setHeaderValue(HeaderField field, double value) = 0;
@@ -167,6 +158,10 @@ struct NetworkHost {
     state::ChartDrawing& chartDrawing;
     state::RunCommands& runCommands;
     state::ControlSurface& controls;
+    state::LiveRecording& recording;
+    state::SavedData& saved;
+    state::LiveSaveButton& liveSaveButton;
+    state::StationHeader& stationHeader;
 };
 
 }  // namespace spectrograph::network

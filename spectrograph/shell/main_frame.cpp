@@ -17,10 +17,12 @@
 #include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/saved_data.h"
 #include "spectrograph/state/server_link.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -359,12 +361,12 @@ void MainFrame::shutdown() {
         m_services.run.Scanning = false;
     }
     // A live recording ends as a named data file, not as recovery files.
-    if (files.LiveSaving() && files.LiveSaveFileNum() >= 0) {
-        files.closeLiveSaveFile();
+    if (m_services.recording.LiveSaving() && m_services.recording.liveFileOpen()) {
+        m_services.recording.closeLiveSaveFile();
         m_state.LiveSaveFileNum = -1;
         const QString name = files.NameDataFile(files.LoadedFileName(), QStringLiteral("sps"));
         files.SaveDataFile(name);
-        files.setLiveSaving(false);
+        m_services.recording.setLiveSaving(false);
     }
     m_services.publisher.release();
     if (m_services.run.Scanning)
@@ -372,7 +374,7 @@ void MainFrame::shutdown() {
     if (m_services.run.isServerMode() && m_services.clients.NumClients() > 0)
         net.disconnectServerSockets(m_options.MaxClients);
     m_services.run.EscPressed = true;
-    if (m_services.chartDrawing.ChartHasData() && files.LoadedHeaderChanged()) {
+    if (m_services.chartDrawing.ChartHasData() && m_services.saved.LoadedHeaderChanged()) {
         const auto answer = m_services.prompts.message(
             QStringLiteral("The header was manually modified. Do you want to save the changes?"),
             QStringLiteral("Header Changed"), platform::MsgButtons::YesNo, platform::MsgIcon::Question);

@@ -23,6 +23,8 @@ class RunButtons;
 class RunCommands;
 class RunCorrections;
 struct RunState;
+class LiveRecording;
+class SavedData;
 class ServerLink;
 }  // namespace spectrograph::state
 namespace spectrograph::display {
@@ -74,6 +76,8 @@ struct ShellServices {
     state::CalibrationTables& calibration;
     state::ChunkLoader& chunks;
     state::RunButtons& runButtons;
+    state::LiveRecording& recording;
+    state::SavedData& saved;
 };
 
 }  // namespace spectrograph::shell

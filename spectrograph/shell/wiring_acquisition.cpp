@@ -106,30 +106,14 @@ class RunFilesImpl final : public acquisition::RunFiles {
 public:
     explicit RunFilesImpl(SpectrographCore& core) : c(core) {}
     bool CheckDataDirectory() override { return c.names().CheckDataDirectory(); }
-    bool LoadedHeaderChanged() const override { return c.save().LoadedHeaderChanged; }
-    void clearLoadedHeaderChanged() override { c.save().LoadedHeaderChanged = false; }
     void mnuSave_Click() override { c.saveCommands().mnuSave_Click(); }
     bool saveOnConnectChecked() const override { return c.services().options.SaveOnConnect; }
     bool SaveOnDemand() const override { return c.services().options.SaveOnDemand; }
-    void InitLiveSave() override { c.live().InitLiveSave(); }
-    bool LiveSaving() const override { return c.live().LiveSaving(); }
-    void setLiveSaving(bool on) override { c.live().setLiveSaving(on); }
-    void cmdXsave_Click() override { c.saveCommands().cmdXsave_Click(); }
-    bool liveFileOpen() const override { return c.live().files().isOpen(); }
-    void closeLiveFile() override { c.live().closeLiveSaveFile(); }
-    bool DataSaved() const override { return c.save().DataSaved; }
-    void setDataSaved(bool saved) override { c.save().DataSaved = saved; }
-    void CheckForSave() override { c.saveCommands().CheckForSave(); }
-    void resetSaveRange() override {
-        c.save().StartSave = 0;
-        c.save().EndSave = 0;
-    }
     void clearLoadedFileName() override { c.spsFile().closeLoadedFile(); }
     double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const override {
         return acquisition::runSweepPeriod(numSweeps, startObTime, endObTime);
     }
-    void takeStationHeader(int16_t timeZone, const QString& notes) override {
-        c.takeStationHeader();
+    void takeRunNotes(int16_t timeZone, const QString& notes) override {
         c.data().FileHeader.TimeZone = timeZone;
         c.data().TempNotesString = notes.toLatin1();
         // The run's start names the live files started with it.

@@ -102,10 +102,13 @@ public:
 
 SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(services)) {
     m_adapters = std::make_unique<Adapters>(*this);
+    // The recorder and the saved-files log first: the charts, the instruments, the data files and
+    // run control hold them; run control holds the data files' save commands.
+    buildRecording();
     buildCharts();
     buildInstruments();
-    buildReceivers();
     buildDataFiles();
+    buildReceivers();
     buildNetwork();
     buildImageCommands();
 }
@@ -119,7 +122,7 @@ void SpectrographCore::buildInstruments() {
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
                                                m_s.options, a.instruments.calibratorHost(), a.log,
-                                               a.acquisition.calibration()},
+                                               a.acquisition.calibration(), *m_live},
         m_s.makeSerialPort);
 }
 
@@ -137,13 +140,9 @@ void SpectrographCore::buildCharts() {
         a.acquisition.runCommands(), a.acquisition.corrections(), controls()});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel, m_waterfall->colourPanel());
-    // The saved-files log is the pictures' as well as the data files'.
-    m_names = std::make_unique<datafiles::DataFileNames>(
-        shell, options, m_data, m_save, m_s.settings, m_s.clock, a.log, controls(),
-        [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
-    m_pictureSaver = std::make_unique<display::PictureSaver>(*m_waterfall, run, m_display, shell, options,
-                                                             m_s.prompts, m_s.clipboard, m_s.clock,
-                                                             a.display.pictureNeighbours(), a.log, *m_names);
+    m_pictureSaver = std::make_unique<display::PictureSaver>(
+        *m_waterfall, run, m_display, shell, options, m_s.prompts, m_s.clipboard, m_s.clock,
+        a.display.pictureNeighbours(), a.log, *m_live, *m_names);
     m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
 }
 
@@ -193,11 +192,15 @@ void SpectrographCore::buildReceivers() {
                                                 a.network.clients(),
                                                 a.network.server(),
                                                 *m_waterfall,
-                                                controls()};
+                                                controls(),
+                                                *m_live,
+                                                *m_saveCommands,
+                                                *m_saveCommands,
+                                                *m_live};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log, neighbours,
-                                             *m_companions});
+                                             *m_companions, m_runButtons});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
     m_serial = std::make_unique<acquisition::SerialReceiver>(
@@ -217,20 +220,30 @@ void SpectrographCore::buildReceivers() {
     m_runController->setSdr14Receiver(m_sdr14.get());
 }
 
+void SpectrographCore::buildRecording() {
+    Adapters& a = *m_adapters;
+    auto& shell = m_s.shell;
+    auto& options = m_s.options;
+    m_live = std::make_unique<datafiles::LiveRecorder>(
+        m_s.run, shell, m_data, m_save, options, a.log, a.datafiles.window(),
+        [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
+        [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); },
+        [this] { return m_s.ut.correctedNow(); });
+    m_names = std::make_unique<datafiles::DataFileNames>(
+        shell, options, m_data, m_save, m_s.settings, m_s.clock, a.log, controls(),
+        [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
+}
+
 void SpectrographCore::buildDataFiles() {
-    const datafiles::DataFileHost host = m_adapters->datafiles.host(
-        m_adapters->log, m_s.features.annotations, m_adapters->network.clients(), *m_waterfall, *m_colours,
-        *m_pictureSaver, *m_names, controls(), m_runController->runButtons());
+    Adapters& a = *m_adapters;
+    const datafiles::DataFileHost host = a.datafiles.host(
+        a.log, m_s.features.annotations, a.network.clients(), *m_waterfall, *m_colours, *m_pictureSaver,
+        *m_names, a.acquisition.runCommands(), a.acquisition.calibration(), controls(), m_runButtons);
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
-                                                     m_s.prompts, host);
-    m_live = std::make_unique<datafiles::LiveRecorder>(
-        run, shell, m_data, m_save, options, host.log, host.window,
-        [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
-        [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); },
-        [this] { return m_s.ut.correctedNow(); });
+                                                     m_s.prompts, host, *m_live);
     m_saveCommands = std::make_unique<datafiles::SaveCommands>(
         run, shell, m_data, m_save, options, m_display, m_s.settings, m_s.prompts, host.log, host.window,
         host.controls, host.runButtons, host.clock, host.pictures, host.files, *m_spsFile, *m_live, *m_names);
@@ -316,7 +329,11 @@ void SpectrographCore::buildNetwork() {
                                     *m_waterfall,
                                     *m_waterfall,
                                     *m_runController,
-                                    controls()};
+                                    controls(),
+                                    *m_live,
+                                    *m_saveCommands,
+                                    *m_saveCommands,
+                                    *m_live};
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
@@ -372,10 +389,6 @@ datafiles::DatafileServices& SpectrographCore::datafileServices() {
 }
 network::NetworkServices& SpectrographCore::networkServices() {
     return *m_modes;
-}
-
-void SpectrographCore::takeStationHeader() {
-    m_data.takeStation(m_s.options, m_s.shell.VersionString, m_s.run.geometry.NumChannels, m_s.run.ADCres);
 }
 
 }  // namespace spectrograph::shell

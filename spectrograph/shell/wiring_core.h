@@ -20,6 +20,7 @@
 #include "spectrograph/state/messenger.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/publisher.h"
+#include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -212,14 +213,13 @@ public:
         if (m_chartsChanged)
             m_chartsChanged();
     }
-    // The station's part of the file header, from the options.
-    void takeStationHeader();
 
 private:
     class Adapters;
     void buildInstruments();
     void buildCharts();
     void buildReceivers();
+    void buildRecording();
     void buildDataFiles();
     void buildExports();
     void buildNetwork();
@@ -230,6 +230,8 @@ private:
     state::CurrentData m_data;
     state::SaveState m_save;
     state::NetworkState m_net;
+    // cmdStart and cmdXsave: set by run control and by the data files.
+    state::RunButtons m_runButtons;
     std::function<void()> m_chartsChanged;
     ClockSync* m_clockSync = nullptr;
 

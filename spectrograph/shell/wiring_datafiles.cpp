@@ -153,7 +153,6 @@ class FileFilesImpl final : public datafiles::DataFileFiles {
 public:
     explicit FileFilesImpl(SpectrographCore& core) : c(core) {}
     bool recoverLiveFile(QString& path) override { return c.recovery().recoverLiveFile(path); }
-    void closeLiveSaveFile() override { c.live().closeLiveSaveFile(); }
     void ExportDataFile(const QString& path) override { c.csvExport().ExportDataFile(path); }
     SpectrographCore& c;
 };
@@ -174,11 +173,6 @@ public:
         return c.names().NameDataFile(n, extension);
     }
     void SaveDataFile(const QString& path) override { c.spsFile().SaveDataFile(path); }
-    bool LiveSaving() const override { return c.live().LiveSaving(); }
-    void setLiveSaving(bool on) override { c.live().setLiveSaving(on); }
-    int LiveSaveFileNum() const override { return c.live().LiveSaveFileNum(); }
-    void closeLiveSaveFile() override { c.live().closeLiveSaveFile(); }
-    bool LoadedHeaderChanged() const override { return c.save().LoadedHeaderChanged; }
     QString LoadedFileName() const override { return c.spsFile().LoadedFileName(); }
     bool MovieMode() const override { return c.spsFile().MovieMode(); }
     long NumSweeps() const override { return c.data().NumSweeps; }
@@ -223,26 +217,14 @@ DataFileAdapters::~DataFileAdapters() = default;
 datafiles::DataFileHost DataFileAdapters::host(state::SessionLog& log, state::ChartAnnotations& annotations,
                                                state::ClientLink& clients, state::ChartDrawing& drawing,
                                                state::ChartColours& colours, state::PictureSaves& pictures,
-                                               state::SavedFileLog& savedFiles,
+                                               state::SavedFileLog& savedFiles, state::RunCommands& commands,
+                                               state::CalibrationTables& calibration,
                                                state::ControlSurface& controls,
                                                state::RunButtons& runButtons) {
     Parts& p = *m_parts;
-    return datafiles::DataFileHost{log,
-                                   p.fileWindow,
-                                   p.fileClock,
-                                   p.fileRun,
-                                   p.fileCharts,
-                                   annotations,
-                                   p.fileFiles,
-                                   clients,
-                                   drawing,
-                                   colours,
-                                   pictures,
-                                   savedFiles,
-                                   p.core.runController(),
-                                   p.core.corrections(),
-                                   controls,
-                                   runButtons};
+    return datafiles::DataFileHost{
+        log,     p.fileWindow, p.fileClock, p.fileRun,  p.fileCharts, annotations, p.fileFiles, clients,
+        drawing, colours,      pictures,    savedFiles, commands,     calibration, controls,    runButtons};
 }
 
 datafiles::DataFileWindow& DataFileAdapters::window() {

@@ -25,7 +25,8 @@ public:
     datafiles::DataFileHost host(state::SessionLog& log, state::ChartAnnotations& annotations,
                                  state::ClientLink& clients, state::ChartDrawing& drawing,
                                  state::ChartColours& colours, state::PictureSaves& pictures,
-                                 state::SavedFileLog& savedFiles, state::ControlSurface& controls,
+                                 state::SavedFileLog& savedFiles, state::RunCommands& commands,
+                                 state::CalibrationTables& calibration, state::ControlSurface& controls,
                                  state::RunButtons& runButtons);
     datafiles::DataFileWindow& window();
     datafiles::CsvExportHost& csvHost();

@@ -92,8 +92,6 @@ public:
     }
     QString ObsDirName() const override { return c.names().ObsDirName(); }
     void CreateWebIndex(const QString& folder) override { c.webIndex().CreateWebIndex(folder); }
-    bool LiveSaving() const override { return c.live().LiveSaving(); }
-    bool liveSaveFileOpen() const override { return c.services().shell.LiveSaveFileNum > 0; }
     bool SaveRequested() const override { return c.save().SaveRequested; }
     display::CommentValues commentValues() const override {
         const state::SpsHeader& h = c.data().FileHeader;

@@ -111,7 +111,6 @@ public:
     void ProcessCal() override { c.corrections().ProcessCal(); }
     void PlotCal() override { c.corrections().PlotCal(); }
     QString CalFileName() const override { return c.corrections().CalFileName(); }
-    bool liveSaving() const override { return c.live().LiveSaving(); }
     double utCorrectionDays() const override { return c.services().shell.UTCorrection; }
     SpectrographCore& c;
 };

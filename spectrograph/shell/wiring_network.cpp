@@ -136,22 +136,7 @@ public:
         p.antennaPolarization1 = c.data().AntennaPolarization1;
         return p;
     }
-    void CheckForSave() override { c.saveCommands().CheckForSave(); }
-    bool DataSaved() const override { return c.save().DataSaved; }
-    void takeStationHeader() override { c.takeStationHeader(); }
     void getBlankHeaderInfo() override { c.spsFile().getBlankHeaderInfo(); }
-    void resetSaveRange() override {
-        c.save().StartSave = 0;
-        c.save().EndSave = 0;
-    }
-    bool SaveInProgress() const override { return c.save().SaveInProgress; }
-    bool LiveSaving() const override { return c.live().LiveSaving(); }
-    void stopLiveSave() override { c.saveCommands().cmdXsave_Click(); }
-    void restartLiveSave() override { c.saveCommands().cmdXsave_Click(); }
-    void startLiveSave() override {
-        c.live().setLiveSaving(true);
-        c.live().InitLiveSave();
-    }
     void setHeaderText(network::HeaderField field, const QByteArray& text) override {
         state::SpsHeader& h = c.data().FileHeader;
         switch (field) {

@@ -25,16 +25,6 @@ public:
     explicit Adapters(ScheduleWiringServices& s) : m_s(s), c(s.core) {}
     state::ControlSurface& ui() const { return c.controls(); }
 
-    // Run control and live recording.
-    bool liveSaving() const override { return c.live().LiveSaving(); }
-    void startLiveSave() override {
-        if (!c.live().LiveSaving())
-            c.saveCommands().cmdXsave_Click();
-    }
-    void endLiveSave() override {
-        if (c.live().LiveSaving())
-            c.saveCommands().cmdXsave_Click();
-    }
     void enableSaveOnDemand() override {
         c.options().SaveOnDemand = true;
         ui().setChecked(ControlId::mnuSaveOnDemand, true);
@@ -93,7 +83,7 @@ ScheduleWiring::ScheduleWiring(ScheduleWiringServices services)
     m_timer = std::make_unique<instruments::ScheduleTimer>(instruments::ScheduleTimerServices{
         core.run(), core.options(), m_data, *m_adapters, *m_adapters, *m_adapters, *m_adapters,
         core.sessionLog(), core.settings(), m_s.launcher, m_s.finder, utNow, core.runController(),
-        core.controls()});
+        core.controls(), core.live(), core.saveCommands()});
     m_loader = std::make_unique<instruments::ScheduleLoader>(
         instruments::ScheduleLoaderServices{core.options(), m_data, core.settings(), utNow,
                                             [this](const QString& text) { m_s.log.addToLog(text); }});

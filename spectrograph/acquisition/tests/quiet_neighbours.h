@@ -32,11 +32,16 @@ class QuietNeighbours : public RunWindow,
                         public state::ClientLink,
                         public state::ServerLink,
                         public state::ChartSetUp,
-                        public state::testing::QuietControls {
+                        public state::testing::QuietControls,
+                        public state::LiveRecording,
+                        public state::SavedData,
+                        public state::LiveSaveButton,
+                        public state::StationHeader {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     QString frequencyBoxText(bool high) const override { return high ? m_hiFText : m_lowFText; }
@@ -58,13 +63,15 @@ public:
     void setLiveSaving(bool) override {}
     void cmdXsave_Click() override {}
     bool liveFileOpen() const override { return false; }
-    void closeLiveFile() override {}
+    void closeLiveSaveFile() override {}
     bool DataSaved() const override { return false; }
     void setDataSaved(bool) override {}
+    bool SaveInProgress() const override { return false; }
     void CheckForSave() override {}
     void resetSaveRange() override {}
     void clearLoadedFileName() override {}
-    void takeStationHeader(int16_t, const QString&) override {}
+    void takeStationHeader() override {}
+    void takeRunNotes(int16_t, const QString&) override {}
     double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const override {
         return runSweepPeriod(numSweeps, startObTime, endObTime);
     }

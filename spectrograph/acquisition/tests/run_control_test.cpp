@@ -78,9 +78,10 @@ protected:
         ring.InitByteBuffers();
         companions =
             std::make_unique<CompanionPrograms>(launcher, finder, windows, QStringLiteral("/opt/spectro"));
-        controller = std::make_unique<RunController>(
-            run, display, shell, options, ring, trace, selection,
-            RunController::Services{settings, clock, prompts, wait, log, neighbours.refs(), *companions});
+        controller =
+            std::make_unique<RunController>(run, display, shell, options, ring, trace, selection,
+                                            RunController::Services{settings, clock, prompts, wait, log,
+                                                                    neighbours.refs(), *companions, buttons});
     }
     void useKind(int kind) {
         settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(kind));
@@ -107,6 +108,7 @@ protected:
     platform::fakes::FakeProcessFinder finder;
     common::NoWindowTitles windows;
     std::unique_ptr<CompanionPrograms> companions;
+    spectrograph::state::RunButtons buttons;
     std::unique_ptr<RunController> controller;
 };
 
@@ -424,7 +426,7 @@ TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered) {
     } zero{display};
     RunController stopper(
         run, display, shell, options, ring, trace, selection,
-        RunController::Services{settings, clock, prompts, wait, log, zero.refs(), *companions});
+        RunController::Services{settings, clock, prompts, wait, log, zero.refs(), *companions, buttons});
     zero.owner = &stopper;
     display.NumSweeps = 20;
     stopper.StopChart();

@@ -144,7 +144,7 @@ TEST_F(NameDataFileTest, ViewSaveIsNamedAfterItsFirstSweep) {
     EXPECT_EQ(w.names.NameDataFile(), day() + QStringLiteral("260315120030.sps"));
 }
 
-TEST_F(NameDataFileTest, SavedFilesLogPerUtMonth) {
+TEST_F(NameDataFileTest, SavedFileLogPerUtMonth) {
     w.options.LogSavedFiles = true;
     w.names.LogSavedFile(QStringLiteral("/data/a.sps"));
     w.names.LogSavedFile(QStringLiteral("/data/b.sps"));

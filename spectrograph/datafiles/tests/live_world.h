@@ -103,7 +103,7 @@ struct LiveWorld {
     platform::fakes::ManualClock clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC)};
     LiveHost host{run};
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
-    SpsFile file{run, shell, display, data, save, settings, prompts, host};
+    SpsFile file{run, shell, display, data, save, settings, prompts, host, host};
     DataFileNames names{shell, options,  data,
                         save,  settings, clock,
                         host,  host,     [this](int64_t i) { return file.GetSweepTime(i); }};

@@ -4,6 +4,7 @@
 
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/tests/quiet_chart_annotations.h"
 #include "spectrograph/state/tests/quiet_controls.h"
 
@@ -23,7 +24,8 @@ class QuietSaveHost : public state::SessionLog,
                       public state::SavedFileLog,
                       public state::RunCommands,
                       public state::CalibrationTables,
-                      public state::testing::QuietControls {
+                      public state::testing::QuietControls,
+                      public state::LiveRecording {
 public:
     QuietSaveHost() = default;
     // The run whose geometry a channel count sets.
@@ -53,6 +55,10 @@ public:
     void clearCalibrationFileLoaded() override {}
     void replaySweep(const QByteArray&) override {}
     bool recoverLiveFile(QString&) override { return false; }
+    bool LiveSaving() const override { return false; }
+    void setLiveSaving(bool) override {}
+    void InitLiveSave() override {}
+    bool liveFileOpen() const override { return false; }
     void closeLiveSaveFile() override {}
     DisplayValues displayValues() const override { return {}; }
     void setBanner(int, const QString&) override {}

@@ -95,7 +95,7 @@ struct World {
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     RecordingHost host{run};
-    SpsFile file{run, shell, chart, data, save, settings, prompts, host};
+    SpsFile file{run, shell, chart, data, save, settings, prompts, host, host};
 };
 
 // A sweep record of `values` values: value v of sweep n is (n * 7 + v) % 4096, then FE FE.

@@ -20,7 +20,10 @@ using testing::DisplayFixture;
 
 const double kRunStart = common::dateSerial(2024, 1, 5) + common::timeSerial(12, 34, 56.789);
 
-class FolderNeighbours : public PictureNeighbours, public state::SessionLog, public state::SavedFileLog {
+class FolderNeighbours : public PictureNeighbours,
+                         public state::SessionLog,
+                         public state::LiveRecording,
+                         public state::SavedFileLog {
 public:
     explicit FolderNeighbours(QString folder) : m_folder(std::move(folder)) {}
     QString dataFolder() override { return m_folder; }
@@ -28,7 +31,10 @@ public:
     void LogSavedFile(const QString& path) override { saved << path; }
     void CreateWebIndex(const QString& folder) override { indexes << folder; }
     bool LiveSaving() const override { return live; }
-    bool liveSaveFileOpen() const override { return liveOpen; }
+    void setLiveSaving(bool on) override { live = on; }
+    void InitLiveSave() override {}
+    bool liveFileOpen() const override { return liveOpen; }
+    void closeLiveSaveFile() override {}
     bool SaveRequested() const override { return false; }
     CommentValues commentValues() const override {
         CommentValues v;
@@ -65,7 +71,7 @@ struct SaverWorld {
     platform::fakes::MemoryClipboard clipboard;
     platform::fakes::ManualClock clock;
     FolderNeighbours n{dir.path() + u'/'};
-    PictureSaver saver{*f.waterfall, f.run, f.d, shell, options, f.prompts, clipboard, clock, n, n, n};
+    PictureSaver saver{*f.waterfall, f.run, f.d, shell, options, f.prompts, clipboard, clock, n, n, n, n};
 
     SaverWorld() {
         options.PicFormat = QStringLiteral("JPG");

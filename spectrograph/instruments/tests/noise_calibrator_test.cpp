@@ -12,6 +12,7 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/instruments/noise_calibrator.h"
 #include "spectrograph/state/calibration_tables.h"
+#include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -25,7 +26,10 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 
 // The main window's side: temperatures kept, hand-overs recorded, sums counted per tick.
-class RecordingHost : public CalibratorHost, public state::SessionLog, public state::CalibrationTables {
+class RecordingHost : public CalibratorHost,
+                      public state::SessionLog,
+                      public state::CalibrationTables,
+                      public state::LiveRecording {
 public:
     void EraseCalArrays() override { ++erased; }
     void SetCalTemp(int step, double temperatureK) override {
@@ -44,7 +48,11 @@ public:
     void LoadCalibrationFile(const QString& path) override { loaded = path; }
     QString CalFileName() const override { return calFile; }
     double GetTempKelvin(double, double) const override { return 0; }
-    bool liveSaving() const override { return live; }
+    bool LiveSaving() const override { return live; }
+    void setLiveSaving(bool on) override { live = on; }
+    void InitLiveSave() override {}
+    bool liveFileOpen() const override { return live; }
+    void closeLiveSaveFile() override {}
     void AddtoLog(const QString& text) override { log << text; }
     double utCorrectionDays() const override { return 0; }
 
@@ -66,7 +74,7 @@ struct Fixture {
     explicit Fixture(const PortMaker& makePort, const platform::Clock* dates = nullptr)
         : calibrator(makePort(settings),
                      NoiseCalibrator::Services{settings, prompts, wait, dates ? *dates : clock, run, options,
-                                               host, host, host, false}) {}
+                                               host, host, host, host, false}) {}
     QString setting(const char* key) const {
         return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key), QString());
     }

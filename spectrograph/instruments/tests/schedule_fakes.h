@@ -14,7 +14,10 @@
 
 namespace spectrograph::instruments::testing {
 
-class FakeRun : public ScheduledRun, public state::RunCommands {
+class FakeRun : public ScheduledRun,
+                public state::RunCommands,
+                public state::LiveRecording,
+                public state::LiveSaveButton {
 public:
     explicit FakeRun(state::RunState& run, QStringList& journal) : m_run(run), m_journal(journal) {}
     bool startSucceeds = true;
@@ -29,14 +32,15 @@ public:
         m_journal << QStringLiteral("stop");
         m_run.Scanning = false;
     }
-    bool liveSaving() const override { return live; }
-    void startLiveSave() override {
-        m_journal << QStringLiteral("live on");
-        live = true;
-    }
-    void endLiveSave() override {
-        m_journal << QStringLiteral("live off");
-        live = false;
+    bool LiveSaving() const override { return live; }
+    void setLiveSaving(bool on) override { live = on; }
+    void InitLiveSave() override {}
+    bool liveFileOpen() const override { return live; }
+    void closeLiveSaveFile() override {}
+    // The live-save button starts a recording or ends it.
+    void cmdXsave_Click() override {
+        m_journal << (live ? QStringLiteral("live off") : QStringLiteral("live on"));
+        live = !live;
     }
     void enableSaveOnDemand() override {}
     void SetNumChannels(int32_t channels) override {
@@ -136,7 +140,7 @@ struct ScheduleWorld {
     double now = common::dateSerial(2024, 12, 2) + common::timeSerial(12, 0, 0);
     ScheduleTimer timer{ScheduleTimerServices{run, options, data, runControl, settings, client, view, view,
                                               store, launcher, finder, [this] { return now; }, runControl,
-                                              view}};
+                                              view, runControl, runControl}};
 
     // Advances the clock by seconds and ticks.
     void tickAfter(double seconds) {

@@ -170,13 +170,14 @@ public:
     std::optional<ServerChoice> selectedServer() const override { return choice; }
     bool SaveInProgress() const override { return saveInProgress; }
     bool LiveSaving() const override { return liveSaving; }
+    void setLiveSaving(bool on) override { liveSaving = on; }
     // The Start/Stop Saving toggle.
-    void restartLiveSave() override {
+    void cmdXsave_Click() override {
         ++liveSaveToggles;
         liveSaving = !liveSaving;
     }
-    void stopLiveSave() override { restartLiveSave(); }
-    void startLiveSave() override {
+    // A new pair recorded from now on.
+    void InitLiveSave() override {
         ++liveSaveStarts;
         liveSaving = true;
     }

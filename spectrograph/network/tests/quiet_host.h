@@ -26,13 +26,17 @@ class QuietHost : public NetWindow,
                   public state::ChartSetUp,
                   public state::ChartDrawing,
                   public state::RunCommands,
-                  public state::testing::QuietControls {
+                  public state::testing::QuietControls,
+                  public state::LiveRecording,
+                  public state::SavedData,
+                  public state::LiveSaveButton,
+                  public state::StationHeader {
 public:
     state::RunButtons runButtons;
 
     NetworkHost refs() {
-        return NetworkHost{*this, *this, *this, *this,      *this, *this, *this, *this, *this,
-                           *this, *this, *this, runButtons, *this, *this, *this, *this};
+        return NetworkHost{*this, *this,      *this, *this, *this, *this, *this, *this, *this, *this, *this,
+                           *this, runButtons, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     void appendSessionLogText(const QString&) override {}
@@ -58,12 +62,17 @@ public:
 
     void CheckForSave() override {}
     bool DataSaved() const override { return true; }
+    void setDataSaved(bool) override {}
     void resetSaveRange() override {}
     bool SaveInProgress() const override { return false; }
+    bool LoadedHeaderChanged() const override { return false; }
+    void clearLoadedHeaderChanged() override {}
     bool LiveSaving() const override { return false; }
-    void stopLiveSave() override {}
-    void restartLiveSave() override {}
-    void startLiveSave() override {}
+    void setLiveSaving(bool) override {}
+    void InitLiveSave() override {}
+    bool liveFileOpen() const override { return false; }
+    void closeLiveSaveFile() override {}
+    void cmdXsave_Click() override {}
     ServerParameters serverParameters() const override { return {}; }
     void takeStationHeader() override {}
     void getBlankHeaderInfo() override {}

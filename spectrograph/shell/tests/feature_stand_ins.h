@@ -4,6 +4,8 @@
 
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/banners.h"
@@ -163,7 +165,9 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          core.corrections(),
                          core.corrections(),
                          core.spsFile(),
-                         core.runController().runButtons()};
+                         core.runController().runButtons(),
+                         core.live(),
+                         core.saveCommands()};
 }
 
 }  // namespace spectrograph::shell::testing

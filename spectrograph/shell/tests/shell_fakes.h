@@ -19,10 +19,12 @@
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
+#include "spectrograph/state/saved_data.h"
 #include "spectrograph/state/server_link.h"
 
 namespace spectrograph::shell::testing {
@@ -170,7 +172,10 @@ private:
     Journal& m_j;
 };
 
-class RecordingDatafiles : public datafiles::DatafileServices, public state::ChunkLoader {
+class RecordingDatafiles : public datafiles::DatafileServices,
+                           public state::ChunkLoader,
+                           public state::LiveRecording,
+                           public state::SavedData {
 public:
     explicit RecordingDatafiles(Journal& j) : m_j(j) {}
     void LoadData(const QString& p) override { m_j.add(QStringLiteral("LoadData ") + p); }
@@ -182,12 +187,19 @@ public:
     void SaveDataFile(const QString& p) override { m_j.add(QStringLiteral("SaveDataFile ") + p); }
     bool LiveSaving() const override { return liveSaving; }
     void setLiveSaving(bool on) override { liveSaving = on; }
-    int LiveSaveFileNum() const override { return liveFile; }
+    void InitLiveSave() override {}
+    bool liveFileOpen() const override { return liveFile >= 0; }
     void closeLiveSaveFile() override {
         m_j.add(QStringLiteral("closeLiveSaveFile"));
         liveFile = -1;
     }
     bool LoadedHeaderChanged() const override { return headerChanged; }
+    void clearLoadedHeaderChanged() override { headerChanged = false; }
+    bool DataSaved() const override { return true; }
+    void setDataSaved(bool) override {}
+    bool SaveInProgress() const override { return false; }
+    void resetSaveRange() override {}
+    void CheckForSave() override {}
     QString LoadedFileName() const override { return QStringLiteral("loaded.sps"); }
     bool MovieMode() const override { return movieMode; }
     long NumSweeps() const override { return numSweeps; }

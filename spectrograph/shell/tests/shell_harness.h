@@ -54,7 +54,8 @@ struct ShellHarness {
                            display,     display,
                            acquisition, acquisition,
                            acquisition, datafiles,
-                           runButtons};
+                           runButtons,  datafiles,
+                           datafiles};
 
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
