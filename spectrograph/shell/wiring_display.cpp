@@ -158,8 +158,6 @@ public:
     void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
     void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
     void setValue(ControlId name, int value) override { ui().setValue(name, value); }
-    void setStatus(const QString& text) override { ui().setStatus(text); }
-    QString status() const override { return ui().status(); }
     void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
     void setToolTip(ControlId name, const QString& tip) override { ui().setToolTip(name, tip); }
     void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {

@@ -18,14 +18,12 @@ public:
     virtual ~ControlSurface() = default;
     virtual void setChecked(ControlId name, bool checked) = 0;
     virtual bool isChecked(ControlId name) const = 0;
+    // LBLCS's caption is the status line, which logic sets and reads through the session log.
     virtual void setCaption(ControlId name, const QString& caption) = 0;
     virtual QString caption(ControlId name) const = 0;
     virtual void setVisible(ControlId name, bool visible) = 0;
     virtual void setEnabled(ControlId name, bool enabled) = 0;
     virtual void setValue(ControlId name, int value) = 0;
-    // The status line LBLCS.
-    virtual void setStatus(const QString& text) = 0;
-    virtual QString status() const = 0;
     virtual void setWindowCaption(const QString& caption) = 0;
     virtual void setToolTip(ControlId name, const QString& tip) = 0;
     // A label's background: an RGB colour (0xRRGGBB), or the window's own (none).

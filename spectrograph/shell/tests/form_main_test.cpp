@@ -56,7 +56,7 @@ TEST(FormMain, HasItsMenusControlsAndStatusLine) {
          {"LBLCS", "LBLSweeps", "LBLClients", "LBLXY", "FrameControls", "picShowTop", "chkAvg", "SliderLimit",
           "cmdStart", "cmdConnect", "txtLowF", "Timer1", "Timer2", "TimerDate"})
         EXPECT_NE(form.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
-    form.setStatus(QStringLiteral("Stand Alone Mode"));
+    form.setCaption(ControlId::LBLCS, QStringLiteral("Stand Alone Mode"));
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("LBLCS"))->text(), QStringLiteral("Stand Alone Mode"));
 }
 

@@ -46,8 +46,6 @@ public:
     void setVisible(ControlId n, bool v) override { visible[n] = v; }
     void setEnabled(ControlId n, bool e) override { enabled[n] = e; }
     void setValue(ControlId n, int v) override { values[n] = v; }
-    void setStatus(const QString& t) override { statusText = t; }
-    QString status() const override { return statusText; }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
     void setToolTip(ControlId n, const QString& t) override { toolTips[n] = t; }
     void setBackground(ControlId n, std::optional<std::uint32_t> rgb) override {
@@ -76,7 +74,7 @@ public:
     QHash<ControlId, bool> checked, visible, enabled, timers;
     QHash<ControlId, QString> captions, toolTips;
     QHash<ControlId, int> values, intervals;
-    QString statusText, windowCaption;
+    QString windowCaption;
 
 private:
     Journal& m_j;

@@ -514,6 +514,8 @@ void FormMain::setCaption(ControlId name, const QString& caption) {
         a->setText(caption);
     else if (auto* l = qobject_cast<QLabel*>(o)) {
         l->setText(caption);
+        if (l == m_status)
+            showWholeStatusOnHover();
         // A read-out beside the status line that changes its length moves the others.
         if (l->parentWidget() == centralWidget() && l->geometry().width() != l->sizeHint().width() &&
             (name == ControlId::LBLSweeps || name == ControlId::LBLClients || name == ControlId::LBLXY))
@@ -560,11 +562,6 @@ void FormMain::setEnabled(ControlId name, bool enabled) {
 void FormMain::setValue(ControlId name, int value) {
     if (auto* s = qobject_cast<QAbstractSlider*>(control(name)))
         s->setValue(value);
-}
-
-void FormMain::setStatus(const QString& text) {
-    m_status->setText(text);
-    showWholeStatusOnHover();
 }
 
 void FormMain::showWholeStatusOnHover() {

@@ -16,8 +16,6 @@ public:
     void setVisible(ControlId, bool) override {}
     void setEnabled(ControlId, bool) override {}
     void setValue(ControlId, int) override {}
-    void setStatus(const QString&) override {}
-    QString status() const override { return {}; }
     void setWindowCaption(const QString&) override {}
     void setToolTip(ControlId, const QString&) override {}
     void setBackground(ControlId, std::optional<std::uint32_t>) override {}
