@@ -124,7 +124,7 @@ Peers::Peers(Platform& platform, State& s, Window& w)
                   if (view)
                       view->update();
           }}),
-      annotations(annotationTable, [&w] { w.form.unloadWindows(QStringLiteral("DateEntry")); }),
+      annotations(annotationTable, [&w] { w.form.unloadWindows(state::WindowGroup::DateEntry); }),
       banners(bannerPictures),
       informationStream(network::JisReader::Services{
           s.run, s.options, s.shell, *platform.settings, platform.clock, w.logAndStatus, w.replyWait,
@@ -242,7 +242,7 @@ std::shared_ptr<void> bindSchedules(Program& p) {
             window->show();
         },
         [&p] {
-            p.window.form.unloadWindows(QStringLiteral("DateEntry"));
+            p.window.form.unloadWindows(state::WindowGroup::DateEntry);
             instruments::FormDateEntry entry(
                 p.schedules->data(), p.window.prompts, [&p] { return p.window.ut.correctedNow(); },
                 &p.window.form);

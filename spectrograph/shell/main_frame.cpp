@@ -254,7 +254,7 @@ void MainFrame::escapePressed() {
     m_services.controls.setChecked(ControlId::mnuRunFromScheduleFile, false);
     m_options.DorvaneDoSchedule = false;
     m_services.run.EscPressed = false;
-    m_services.controls.unloadWindows(QStringLiteral("Dorvane"));
+    m_services.controls.unloadWindows(state::WindowGroup::Dorvane);
     m_reader.store(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"));
     if (m_services.run.CalibrationRunning)
         m_services.instruments.calibratorCancel();

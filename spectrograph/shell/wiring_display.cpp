@@ -168,7 +168,7 @@ public:
     void focusMainWindow() override { ui().focusMainWindow(); }
     void popUpMenu(ControlId name) override { ui().popUpMenu(name); }
     void showMessageWindow(const QString& text) override { ui().showMessageWindow(text); }
-    bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
+    bool windowOpen(state::OtherWindow window) const override { return ui().windowOpen(window); }
     void setTimerInterval(ControlId name, int ms) override {
         if (name == ControlId::Timer2 && ms > 0)
             c.runController().sweepTimer().setInterval(ms);
@@ -185,7 +185,7 @@ public:
             return c.runController().sweepTimer().isEnabled();
         return ui().isTimerEnabled(name);
     }
-    void unloadWindows(const QString& tag) override { ui().unloadWindows(tag); }
+    void unloadWindows(state::WindowGroup group) override { ui().unloadWindows(group); }
     SpectrographCore& c;
 };
 

@@ -59,9 +59,9 @@ public:
     void showMessageWindow(const QString& text) override {
         m_j.add(QStringLiteral("message window ") + text);
     }
-    bool windowOpen(const QString& n) const override { return openWindows.contains(n); }
+    bool windowOpen(state::OtherWindow w) const override { return openWindows.contains(w); }
     bool busy = false;
-    QStringList openWindows;
+    QList<state::OtherWindow> openWindows;
     void setTimerInterval(ControlId n, int ms) override { intervals[n] = ms; }
     void setTimerEnabled(ControlId n, bool e) override {
         timers[n] = e;
@@ -69,7 +69,13 @@ public:
                     .arg(controlName(n), e ? QStringLiteral("on") : QStringLiteral("off")));
     }
     bool isTimerEnabled(ControlId n) const override { return timers.value(n); }
-    void unloadWindows(const QString& tag) override { m_j.add(QStringLiteral("unloadWindows ") + tag); }
+    // Journalled with the group's tag ("unloadWindows " for all).
+    void unloadWindows(state::WindowGroup group) override {
+        const QString tag = group == state::WindowGroup::Dorvane     ? QStringLiteral("Dorvane")
+                            : group == state::WindowGroup::DateEntry ? QStringLiteral("DateEntry")
+                                                                     : QString();
+        m_j.add(QStringLiteral("unloadWindows ") + tag);
+    }
 
     QHash<ControlId, bool> checked, visible, enabled, timers;
     QHash<ControlId, QString> captions, toolTips;

@@ -119,6 +119,27 @@ void fitBoxRow(QLineEdit* box, QLabel* unit, QPushButton* button) {
     button->setGeometry(unit->geometry().right() + 1 + gap, button->y(), buttonWidth, button->height());
 }
 
+QString objectNameOf(state::OtherWindow window) {
+    switch (window) {
+        case state::OtherWindow::FormCombineFiles:
+            return QStringLiteral("FormCombineFiles");
+    }
+    return QString();
+}
+
+// The "tag" property the group's windows carry; empty for all windows.
+QString tagOf(state::WindowGroup group) {
+    switch (group) {
+        case state::WindowGroup::All:
+            return QString();
+        case state::WindowGroup::Dorvane:
+            return QStringLiteral("Dorvane");
+        case state::WindowGroup::DateEntry:
+            return QStringLiteral("DateEntry");
+    }
+    return QString();
+}
+
 }  // namespace
 
 FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
@@ -596,8 +617,8 @@ void FormMain::showMessageWindow(const QString& text) {
     window->show();
 }
 
-bool FormMain::windowOpen(const QString& name) const {
-    const auto* window = findChild<QWidget*>(name);
+bool FormMain::windowOpen(state::OtherWindow other) const {
+    const auto* window = findChild<QWidget*>(objectNameOf(other));
     return window && window->isVisible();
 }
 
@@ -632,8 +653,9 @@ bool FormMain::isTimerEnabled(ControlId name) const {
     return t && t->isActive();
 }
 
-void FormMain::unloadWindows(const QString& tag) {
+void FormMain::unloadWindows(state::WindowGroup group) {
     // Most recently created first; with a tag only the first window carrying it.
+    const QString tag = tagOf(group);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QWidget* w = *it;

@@ -91,11 +91,11 @@ public:
     void focusMainWindow() override;
     void popUpMenu(ControlId name) override;
     void showMessageWindow(const QString& text) override;
-    bool windowOpen(const QString& name) const override;
+    bool windowOpen(state::OtherWindow window) const override;
     void setTimerInterval(ControlId name, int ms) override;
     void setTimerEnabled(ControlId name, bool enabled) override;
     bool isTimerEnabled(ControlId name) const override;
-    void unloadWindows(const QString& tag) override;
+    void unloadWindows(state::WindowGroup group) override;
     using QMainWindow::setEnabled;
     using QMainWindow::setVisible;
 
