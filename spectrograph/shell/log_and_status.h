@@ -1,5 +1,6 @@
 #pragma once
-// The session log and the status line as the subsystems report to them.
+// The session log and the status line as the subsystems report to them; the status line is the
+// caption of the window's LBLCS.
 
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/state/control_surface.h"
