@@ -97,9 +97,7 @@ Peers::Peers(Platform& platform, State& s, Window& w)
       annotationTable(display::AnnotationServices{
           s.run, s.options, *platform.settings, w.prompts, w.replyWait, jisPeer,
           [this]() -> display::Waterfall* { return charts ? &charts->waterfall() : nullptr; },
-          [this]() -> display::ChartPointer* { return chartPointer; },
-          [&w](const QString& text) { w.form.setStatus(text); },
-          [&w](const QString& text) { w.log.addToLog(text); },
+          [this]() -> display::ChartPointer* { return chartPointer; }, w.logAndStatus,
           [this] { return charts ? charts->save().LiveSaveFile : QString(); },
           [this] { return charts ? charts->spsFile().LoadedFileName() : QString(); },
           [this](double start) {
@@ -126,7 +124,7 @@ Peers::Peers(Platform& platform, State& s, Window& w)
                   if (view)
                       view->update();
           }}),
-      annotations(annotationTable, [&w] { w.form.unloadWindows(QStringLiteral("DateEntry")); }),
+      annotations(annotationTable, [&w] { w.form.unloadWindows(state::WindowGroup::DateEntry); }),
       banners(bannerPictures),
       informationStream(network::JisReader::Services{
           s.run, s.options, s.shell, *platform.settings, platform.clock, w.logAndStatus, w.replyWait,
@@ -244,7 +242,7 @@ std::shared_ptr<void> bindSchedules(Program& p) {
             window->show();
         },
         [&p] {
-            p.window.form.unloadWindows(QStringLiteral("DateEntry"));
+            p.window.form.unloadWindows(state::WindowGroup::DateEntry);
             instruments::FormDateEntry entry(
                 p.schedules->data(), p.window.prompts, [&p] { return p.window.ut.correctedNow(); },
                 &p.window.form);
@@ -292,8 +290,8 @@ std::shared_ptr<void> bindClock(Program& p) {
     shell::WaitFn wait = [&p](int timeoutMs, const std::function<bool()>& condition) {
         return p.platform.uiWait.wait(timeoutMs, condition);
     };
-    c->sync = std::make_unique<shell::ClockSync>(p.state.shell, p.window.log, p.window.ut, p.window.form,
-                                                 p.state.run, p.window.reader, factory, wait);
+    c->sync = std::make_unique<shell::ClockSync>(p.state.shell, p.window.logAndStatus, p.window.ut,
+                                                 p.window.form, p.state.run, p.window.reader, factory, wait);
     p.clockSync = c->sync.get();
     p.core.setClockSync(p.clockSync);
     shell::ClockSync* sync = p.clockSync;
@@ -310,8 +308,8 @@ std::shared_ptr<void> bindPriority(Program& p) {
         std::unique_ptr<shell::ProgramPriority> priority;
     };
     auto c = std::make_shared<Priority>();
-    c->priority = std::make_unique<shell::ProgramPriority>(p.state.shell, p.window.form, p.window.reader,
-                                                           p.window.prompts, c->nice);
+    c->priority = std::make_unique<shell::ProgramPriority>(
+        p.state.shell, p.window.form, p.window.logAndStatus, p.window.reader, p.window.prompts, c->nice);
     shell::ProgramPriority* priority = c->priority.get();
     p.setPriority = [priority](int priorityClass) { priority->SetPriority(priorityClass); };
     for (const auto& [name, click] :
@@ -483,6 +481,7 @@ shell::ShellServices shellServices(Program& p) {
                                 p.window.prompts,
                                 p.platform.clock,
                                 p.core.controls(),
+                                p.window.logAndStatus,
                                 p.core.acquisitionHooks(),
                                 p.core.displayServices(),
                                 p.core.datafileServices(),

@@ -71,7 +71,10 @@ class QuietView : public CombineView {
 public:
     void setStatus(const QString&) override {}
     void addListLine(const QString&) override {}
-    void setLabel(const QString&, const QString&) override {}
+    void setStopText(const QString&) override {}
+    void setProcessTime(const QString&) override {}
+    void setCreated(const QString&) override {}
+    void setCombined(const QString&) override {}
     void setExtensionText(const QString&) override {}
     void setProgress(bool, int64_t, int64_t) override {}
     void setBusy(bool) override {}

@@ -40,7 +40,7 @@ class QuietLinks final : public acquisition::PipelineLinks,
 public:
     void GetSendData(double, int) override {}
     void setStripChartReceivers(int) override {}
-    void setVoltmeterLabel(const QString&, int, const QString&) override {}
+    void showVoltmeterReading(const acquisition::VoltmeterReading&) override {}
     int calibratorStep() const override { return 16; }
     void cancelCalibration() override {}
     void armDelayedCalibration() override {}

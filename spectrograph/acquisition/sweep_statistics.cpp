@@ -171,27 +171,29 @@ bool SweepStatistics::averageLine(bool two) {
     });
     AvgCount = 0;
     m_d.ChartHasData = true;
-    if (ShowVoltmeter) {
-        // The same frequency-to-channel mapping as the chart read-outs.
-        const std::optional<int> channel = state::ChannelGrid::of(m_run).channelAt(VoltageFreq);
-        const int ch = channel.value_or(-1);
-        const bool inside = channel && static_cast<size_t>(ch) < AvgSum.size();
-        const double v1 = inside ? static_cast<double>(AvgSum[static_cast<size_t>(ch)]) / count : 0;
-        m_links.setVoltmeterLabel(
-            QStringLiteral("LBLVoltFreq"), 0,
-            common::formatNumber(VoltageFreq / 1e6, u"0.000000") + QStringLiteral(" MHz"));
-        m_links.setVoltmeterLabel(QStringLiteral("LBLVolts"), 0, common::formatNumber(v1, u"0.00"));
-        m_links.setVoltmeterLabel(QStringLiteral("LBLch"), 0,
-                                  QStringLiteral("CH ") + (channel ? common::strText(ch) : QString()));
-        if (two) {
-            const double v2 = inside ? static_cast<double>(AvgSum2[static_cast<size_t>(ch)]) / count : 0;
-            m_links.setVoltmeterLabel(QStringLiteral("LBLVolts"), 1, common::formatNumber(v2, u"0.00"));
-            m_links.setVoltmeterLabel(QStringLiteral("LBLVolts"), 2, common::formatNumber(v1 - v2, u"0.00"));
-        }
-    }
+    if (ShowVoltmeter)
+        showVoltmeterReading(count, two);
     std::fill(AvgSum.begin(), AvgSum.end(), 0);
     std::fill(AvgSum2.begin(), AvgSum2.end(), 0);
     return true;
+}
+
+// The voltmeter at VoltageFreq from the average sums of count sweeps.
+void SweepStatistics::showVoltmeterReading(double count, bool two) {
+    // The same frequency-to-channel mapping as the chart read-outs.
+    const std::optional<int> channel = state::ChannelGrid::of(m_run).channelAt(VoltageFreq);
+    const int ch = channel.value_or(-1);
+    const bool inside = channel && static_cast<size_t>(ch) < AvgSum.size();
+    const double v1 = inside ? static_cast<double>(AvgSum[static_cast<size_t>(ch)]) / count : 0;
+    VoltmeterReading reading{common::formatNumber(VoltageFreq / 1e6, u"0.000000") + QStringLiteral(" MHz"),
+                             QStringLiteral("CH ") + (channel ? common::strText(ch) : QString()),
+                             common::formatNumber(v1, u"0.00"), std::nullopt, std::nullopt};
+    if (two) {
+        const double v2 = inside ? static_cast<double>(AvgSum2[static_cast<size_t>(ch)]) / count : 0;
+        reading.voltsB = common::formatNumber(v2, u"0.00");
+        reading.voltsAMinusB = common::formatNumber(v1 - v2, u"0.00");
+    }
+    m_links.showVoltmeterReading(reading);
 }
 
 void SweepStatistics::seedEnd(double utNow) {

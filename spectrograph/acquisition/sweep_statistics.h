@@ -12,6 +12,7 @@
 
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/strip_chart.h"
+#include "spectrograph/acquisition/voltmeter_reading.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_commands.h"
@@ -24,8 +25,7 @@ namespace spectrograph::acquisition {
 class StatisticsLinks {
 public:
     virtual ~StatisticsLinks() = default;
-    // frmVoltMeter labels: LBLVoltFreq, LBLVolts, LBLch by index.
-    virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
+    virtual void showVoltmeterReading(const VoltmeterReading& reading) = 0;
 };
 
 class SweepStatistics {
@@ -75,6 +75,7 @@ public:
 
 private:
     bool calibrating() const { return m_run.CalibrationRunning && m_calStep < 16 && m_calStep >= 0; }
+    void showVoltmeterReading(double count, bool two);
 
     state::RunState& m_run;
     state::DisplayState& m_d;

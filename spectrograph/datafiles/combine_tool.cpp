@@ -248,9 +248,8 @@ double CombineTool::localNow() const {
 
 void CombineTool::showProcessTime() {
     if (m_processStart != 0) {
-        m_view.setLabel(
-            QStringLiteral("LBLProcessTime"),
-            QStringLiteral("Processing Time: ") + hhnnss(std::max(0.0, localNow() - m_processStart)));
+        m_view.setProcessTime(QStringLiteral("Processing Time: ") +
+                              hhnnss(std::max(0.0, localNow() - m_processStart)));
     }
 }
 
@@ -314,7 +313,7 @@ bool CombineTool::LoadHeader(const QString& path) {
 void CombineTool::cmdAdd_Click() {
     if (running())
         return;
-    m_view.setLabel(QStringLiteral("LBLStop"), QString());
+    m_view.setStopText(QString());
     const QStringList paths = m_s.chooseFiles(QStringLiteral("Load Data File"), lastLoadDir(),
                                               QStringLiteral("Zidizedaduve data (*.sps);;Any (*.*)"));
     if (paths.isEmpty())
@@ -345,8 +344,8 @@ StepRoutine CombineTool::combineRun() {
     m_combineLog.clear();
     m_filesCreated = 0;
     m_filesCombined = 0;
-    m_view.setLabel(QStringLiteral("LBLCreated"), QString());
-    m_view.setLabel(QStringLiteral("LBLCombined"), QString());
+    m_view.setCreated(QString());
+    m_view.setCombined(QString());
     m_processStart = localNow();
     const QString ext = cleanedExtension();
     if (m_view.renameChecked() && ext.isEmpty()) {
@@ -461,8 +460,8 @@ void CombineTool::finishCombine(const CombinePlan& plan) {
     showProcessTime();
     const QString created = QStringLiteral("Files created: ") + str(m_filesCreated);
     const QString combined = QStringLiteral("Total files combined: ") + str(m_filesCombined);
-    m_view.setLabel(QStringLiteral("LBLCreated"), created);
-    m_view.setLabel(QStringLiteral("LBLCombined"), combined);
+    m_view.setCreated(created);
+    m_view.setCombined(combined);
     Add2Log(created);
     Add2Log(combined);
     if (m_processStart != 0)
@@ -486,9 +485,9 @@ QString CombineTool::openFolderRun(RunKind kind) {
     m_cancelRequested = false;
     m_filesCreated = 0;
     m_filesCombined = 0;
-    m_view.setLabel(QStringLiteral("LBLCreated"), QString());
-    m_view.setLabel(QStringLiteral("LBLCombined"), QString());
-    m_view.setLabel(QStringLiteral("LBLProcessTime"), QString());
+    m_view.setCreated(QString());
+    m_view.setCombined(QString());
+    m_view.setProcessTime(QString());
     const QString ext = cleanedExtension();
     // The clean-up needs the extension whatever the box says: it names the files to delete.
     if (kind != RunKind::Split && (m_view.renameChecked() || kind == RunKind::CleanUp) && ext.isEmpty()) {
@@ -657,8 +656,8 @@ StepRoutine CombineTool::cleanUpRun(QString folder, QString extension) {
     const QString combined = QStringLiteral("Files Deleted: ") + str(deleted);
     const QString created =
         QStringLiteral("MB Deleted: ") + common::formatNumber(double(bytes) / 1e6, u"###0.0");
-    m_view.setLabel(QStringLiteral("LBLCombined"), combined);
-    m_view.setLabel(QStringLiteral("LBLCreated"), created);
+    m_view.setCombined(combined);
+    m_view.setCreated(created);
     m_view.addListLine(created);
     m_view.addListLine(combined);
     m_view.setBusy(false);

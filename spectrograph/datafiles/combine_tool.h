@@ -29,10 +29,12 @@ namespace spectrograph::datafiles {
 class CombineView {
 public:
     virtual ~CombineView() = default;
-    virtual void setStatus(const QString& text) = 0;    // LBLS
-    virtual void addListLine(const QString& text) = 0;  // List1
-    // LBLStop, LBLProcessTime, LBLCreated, LBLCombined
-    virtual void setLabel(const QString& name, const QString& text) = 0;
+    virtual void setStatus(const QString& text) = 0;                             // LBLS
+    virtual void addListLine(const QString& text) = 0;                           // List1
+    virtual void setStopText(const QString& text) = 0;                           // LBLStop
+    virtual void setProcessTime(const QString& text) = 0;                        // LBLProcessTime
+    virtual void setCreated(const QString& text) = 0;                            // LBLCreated
+    virtual void setCombined(const QString& text) = 0;                           // LBLCombined
     virtual void setExtensionText(const QString& text) = 0;                      // txtExt
     virtual void setProgress(bool visible, int64_t value, int64_t maximum) = 0;  // PB
     virtual void setBusy(bool busy) = 0;

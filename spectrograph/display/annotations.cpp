@@ -18,6 +18,7 @@
 #include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
@@ -173,7 +174,7 @@ JisAngles Annotations::askPlanner(double t) {
         return {};
     peer.clearJISreply();
     peer.writeJis(QByteArrayLiteral("P") + common::toWindows1252(common::plainText(t)));
-    m_s.setStatus(QStringLiteral("Getting Dorvane data...."));
+    m_s.log.setStatusText(QStringLiteral("Getting Dorvane data...."));
     (void)m_s.wait.wait(kReplyWaitMs, [this, &peer] {
         return !peer.JISreply().isEmpty() || !peer.jisConnected() || m_s.run.EscPressed;
     });
@@ -225,7 +226,7 @@ void Annotations::mnuSlope_Click() {
         pointer->setDrawMode(at.chart, ChartPointer::DrawMode::NotXor);
         if (!c.AnnotatingRegion) {
             pointer->drawCross(at.chart, QPointF(at.x, at.frequencyHz), annotationColour());
-            m_s.setStatus(QStringLiteral("Click on a second point to establish slope."));
+            m_s.log.setStatusText(QStringLiteral("Click on a second point to establish slope."));
         }
     }
     m_s.chartsChanged();
@@ -272,8 +273,8 @@ bool Annotations::addEntry(const AnnotationRec& rec) {
         const QString text =
             QStringLiteral("The annotation table is full (%1 entries); the annotation was not added.")
                 .arg(kMaxAnnotations);
-        m_s.setStatus(text);
-        m_s.log(text);
+        m_s.log.setStatusText(text);
+        m_s.log.AddtoLog(text);
         return false;
     }
     m_table.AnnotationsChanged = true;

@@ -26,6 +26,7 @@ struct RunState;
 struct ShellOptions;
 class InformationStream;
 class ReplyWait;
+class SessionLog;
 }  // namespace spectrograph::state
 
 namespace spectrograph::display {
@@ -59,8 +60,7 @@ struct AnnotationServices {
     // The charts and their mouse handlers (null before they exist).
     std::function<Waterfall*()> waterfall;
     std::function<ChartPointer*()> pointer;
-    std::function<void(const QString&)> setStatus;
-    std::function<void(const QString&)> log;
+    state::SessionLog& log;
     // The live-save file of the run (empty when none) and the loaded data file.
     std::function<QString()> liveSaveFile;
     std::function<QString()> loadedFileName;

@@ -201,9 +201,9 @@ void ChartNavigation::mnuScopeViewThisSweep_Click() {
     m_w.picShowBottom().show(scope);
     d.ScopeSweepTaken = true;
     const double mean = count > 0 ? sum / count : 0;
-    ui.setStatus(QStringLiteral("Time: ") + common::formatDate(d.ScopeSweepTime, u"HH:nn:ss") +
-                 QStringLiteral("  Avg value: ") + common::formatNumber(mean, u"00.0") +
-                 QStringLiteral("   ") + common::formatNumber(mean / 1024, u"00.0%"));
+    m_w.log().setStatusText(QStringLiteral("Time: ") + common::formatDate(d.ScopeSweepTime, u"HH:nn:ss") +
+                            QStringLiteral("  Avg value: ") + common::formatNumber(mean, u"00.0") +
+                            QStringLiteral("   ") + common::formatNumber(mean / 1024, u"00.0%"));
     m_w.neighbours().chartsChanged();
 }
 

@@ -160,7 +160,7 @@ void ChartPointer::readOut(int chart, double x, double y) {
         if (kelvin > 0)
             line += QStringLiteral("  Temperature: ") + common::FormatKelvin(kelvin);
     }
-    ui.setStatus(line);
+    m_w.log().setStatusText(line);
 }
 
 std::optional<ChartPopup> ChartPointer::MouseDown(int chart, Button button, bool, double x, double y) {
@@ -241,7 +241,7 @@ void ChartPointer::complete(int chart) {
     } else {
         const QString text = common::formatNumber(s.slopeKHzPerSecond, u"0") + QStringLiteral(" kHz/sec");
         drawText(chart, textAt, text, slopeLabelColor(), true);
-        m_w.controls().setStatus(QStringLiteral("Last Estimated Slope: ") + text);
+        m_w.log().setStatusText(QStringLiteral("Last Estimated Slope: ") + text);
         drawCross(chart, press, slopeLabelColor());
     }
     c.AnnotatingRegion = false;

@@ -43,10 +43,6 @@ public:
     QString toolTip(ControlId id) const { return m_toolTips.value(id); }
     bool hasToolTip(ControlId id) const { return m_toolTips.contains(id); }
 
-    // The status line LBLCS.
-    void setStatus(const QString& text) { setCaption(ControlId::LBLCS, text); }
-    QString status() const { return caption(ControlId::LBLCS); }
-
     // Called with the control's id after every change.
     void setOnChange(std::function<void(ControlId)> onChange) { m_onChange = std::move(onChange); }
 

@@ -449,7 +449,7 @@ void Waterfall::mnuNoDisplayClick() {
     m_controls.setChecked(ControlId::mnuNoDisplay, m_d.NoDisplay);
     m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay"), yesText(m_d.NoDisplay));
     if (m_d.NoDisplay) {
-        m_controls.setStatus(QStringLiteral("NO DISPLAY"));
+        m_log.setStatusText(QStringLiteral("NO DISPLAY"));
         m_controls.setCaption(ControlId::LBLXY, QStringLiteral("DISPLAY OFF"));
     }
 }
@@ -899,7 +899,7 @@ void Waterfall::DrawScrn() {
     // The set-up clears the canvases (the waterfall ones are cleared below unless the redraw
     // writes all their pixels); the buffer order survives it.
     setUpCharts(false);
-    m_controls.setStatus(QStringLiteral("Please Wait Drawing "));
+    m_log.setStatusText(QStringLiteral("Please Wait Drawing "));
     if (m_run.Quitting) {
         m_picSpec.clear();
         m_picSpec2.clear();
@@ -953,7 +953,7 @@ void Waterfall::DrawScrn() {
         m_banners.DrawBanner(0);
         m_banners.DrawBanner(1);
     }
-    m_controls.setStatus(QString());
+    m_log.setStatusText(QString());
     if (m_annotations.ShowAnnotations())
         m_annotations.DrawAnnotations();
     m_neighbours.chartsChanged();

@@ -3,15 +3,10 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "spectrograph/acquisition/voltmeter_reading.h"
 #include "spectrograph/state/run_state.h"
 
 namespace spectrograph::instruments {
-
-namespace {
-QString key(const QString& name, int index) {
-    return name + QLatin1Char('/') + QString::number(index);
-}
-}  // namespace
 
 Voltmeter::Voltmeter(const state::RunState& run, bool& showVoltmeter, std::int32_t& voltageFreqHz)
     : m_run(run), m_show(showVoltmeter), m_voltageFreqHz(voltageFreqHz) {}
@@ -20,27 +15,24 @@ void Voltmeter::pickFrequency(double hz) {
     if (m_run.isPassiveClient() || !std::isfinite(hz) || std::abs(hz) > 2147483647.0)
         return;
     m_voltageFreqHz = static_cast<std::int32_t>(std::lround(hz));
-    setVoltmeterLabel(QStringLiteral("LBLVoltFreq"), 0,
-                      common::formatNumber(m_voltageFreqHz / 1e6, u"##0.000000") + QStringLiteral(" MHz "));
+    m_view.frequency = common::formatNumber(m_voltageFreqHz / 1e6, u"##0.000000") + QStringLiteral(" MHz ");
+    changed();
 }
 
-void Voltmeter::setVoltmeterLabel(const QString& name, int index, const QString& text) {
-    m_labels.insert(key(name, index), text);
+void Voltmeter::showReading(const acquisition::VoltmeterReading& reading) {
+    m_view.frequency = reading.frequency;
+    m_view.channel = reading.channel;
+    m_view.volts[0] = reading.voltsA;
+    if (reading.voltsB)
+        m_view.volts[1] = *reading.voltsB;
+    if (reading.voltsAMinusB)
+        m_view.volts[2] = *reading.voltsAMinusB;
+    changed();
+}
+
+void Voltmeter::changed() {
     if (m_changed)
-        m_changed(name, index, text);
-}
-
-QString Voltmeter::label(const QString& name, int index) const {
-    const auto it = m_labels.constFind(key(name, index));
-    if (it != m_labels.cend())
-        return *it;
-    if (name == QLatin1String("LBLVolts"))
-        return QStringLiteral("Voltage");
-    if (name == QLatin1String("LBLch"))
-        return QStringLiteral("CH");
-    if (name == QLatin1String("LBLVoltFreq"))
-        return QStringLiteral("FREQ");
-    return QString();
+        m_changed(m_view);
 }
 
 bool Voltmeter::mnuVoltmeter_Click() {

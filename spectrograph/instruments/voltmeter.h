@@ -3,17 +3,29 @@
 // the "Voltmeter" entry (a close asked for takes effect at the window's next 2 s tick) and
 // the width rule for one or two receivers.
 
-#include <QHash>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
 namespace spectrograph::state {
 struct RunState;
 }
+namespace spectrograph::acquisition {
+struct VoltmeterReading;
+}
 
 namespace spectrograph::instruments {
+
+// The texts frmVoltMeter shows: meters A, B and A-B, the channel and the frequency under meter
+// A; their captions until the first reading.
+struct VoltmeterView {
+    std::array<QString, 3> volts{QStringLiteral("Voltage"), QStringLiteral("Voltage"),
+                                 QStringLiteral("Voltage")};
+    QString channel = QStringLiteral("CH");
+    QString frequency = QStringLiteral("FREQ");
+};
 
 class Voltmeter {
 public:
@@ -29,10 +41,10 @@ public:
     // next average, its frequency label at once. Nothing for a passive client.
     void pickFrequency(double hz);
 
-    // The sweep statistics' writes: LBLVoltFreq, LBLVolts and LBLch by index.
-    void setVoltmeterLabel(const QString& name, int index, const QString& text);
-    // The label's text, or its caption before the first sweep.
-    QString label(const QString& name, int index) const;
+    // The sweep statistics' reading after an average line; meters B and A-B keep their texts
+    // when it has none for them.
+    void showReading(const acquisition::VoltmeterReading& reading);
+    const VoltmeterView& view() const { return m_view; }
 
     // The "Voltmeter" entry: returns the entry's new check mark. On, the window is wanted
     // (Shutdown cleared); off, Shutdown is set and the window closes at its next tick.
@@ -47,17 +59,17 @@ public:
     // Width for the receiver in use: three meters for a dual receiver, else meter A only.
     int width() const;
 
-    // Told after every label write (the window shows it).
-    void setLabelChanged(std::function<void(const QString& name, int index, const QString& text)> changed) {
-        m_changed = std::move(changed);
-    }
+    // Told the view after every change (the window shows it); one listener, the window's binding.
+    void setViewChanged(std::function<void(const VoltmeterView&)> changed) { m_changed = std::move(changed); }
 
 private:
     const state::RunState& m_run;
     bool& m_show;
     std::int32_t& m_voltageFreqHz;
-    QHash<QString, QString> m_labels;
-    std::function<void(const QString&, int, const QString&)> m_changed;
+    void changed();
+
+    VoltmeterView m_view;
+    std::function<void(const VoltmeterView&)> m_changed;
 };
 
 }  // namespace spectrograph::instruments

@@ -4,10 +4,10 @@
 
 #include "spectrograph/shell/clock_client.h"
 #include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
@@ -17,7 +17,7 @@ const QString kUpdatingText = QStringLiteral("Please wait. Updating computer clo
 const QString kTimedOutText = QStringLiteral("Timed out trying to update the computer clock.");
 }  // namespace
 
-ClockSync::ClockSync(state::ShellState& state, SessionLog& log, const UtTime& ut,
+ClockSync::ClockSync(state::ShellState& state, state::SessionLog& log, const UtTime& ut,
                      state::ControlSurface& controls, state::RunState& run, OptionReader& options,
                      ClockClientFactory factory, WaitFn wait, QObject* parent)
     : QObject(parent),
@@ -44,14 +44,14 @@ void ClockSync::LoadAtomicClock() {
                              : common::Result<std::unique_ptr<ClockClient>>::failure(
                                    QStringLiteral("No clock client available."));
     if (!created.ok()) {
-        m_log.addToLog(QStringLiteral("Error loading Atomic Clock: ") + created.errorText());
+        m_log.AddtoLog(QStringLiteral("Error loading Atomic Clock: ") + created.errorText());
         return;
     }
     m_client = std::move(created).value();
     connect(m_client.get(), &ClockClient::SNTPMsg, this, &ClockSync::onSntpMsg);
     m_state.AtomicClockAlive = true;
     m_controls.setVisible(ControlId::mnuShowAtomicClock, true);
-    m_log.addToLog(stamp() + QStringLiteral(" Started"));
+    m_log.AddtoLog(stamp() + QStringLiteral(" Started"));
 }
 
 void ClockSync::UnloadAtomicClock() {
@@ -72,7 +72,7 @@ void ClockSync::UnloadAtomicClock() {
         client->deleteLater();
     }
     m_state.AtomicClockAlive = false;
-    m_log.addToLog(stamp() + QStringLiteral("   Stopped"));
+    m_log.AddtoLog(stamp() + QStringLiteral("   Stopped"));
 }
 
 void ClockSync::mnuAtomicClockClick() {
@@ -95,7 +95,7 @@ void ClockSync::mnuShowAtomicClockClick() {
 void ClockSync::InitSyncOnRun() {
     if (m_state.SynchOnRun != 0) {
         if (m_state.AtomicClockAlive && m_client)
-            m_log.addToLog(stamp() + QStringLiteral("  Last known correction: ") +
+            m_log.AddtoLog(stamp() + QStringLiteral("  Last known correction: ") +
                            m_client->lastCorrection());
         else
             LoadAtomicClock();
@@ -108,7 +108,7 @@ void ClockSync::InitSyncOnRun() {
         const int intDigits = sep - (negative ? 1 : 0);
         if (intDigits < 3)
             text.insert(negative ? 1 : 0, QString(3 - intDigits, QLatin1Char('0')));
-        m_log.addToLog(stamp() + QStringLiteral("  Running - Min Correction: ") + text +
+        m_log.AddtoLog(stamp() + QStringLiteral("  Running - Min Correction: ") + text +
                        QStringLiteral(" ms"));
         if (m_state.SynchOnRun != 0)
             m_client->updateClockNow();
@@ -119,7 +119,7 @@ void ClockSync::UpdateClock() {
     if (m_state.SynchOnRun == 0 || m_run.Quitting || m_run.CollectingSeed || !m_state.AtomicClockAlive ||
         !m_client)
         return;
-    m_controls.setStatus(kUpdatingText);
+    m_log.setStatusText(kUpdatingText);
     m_updateFinished = false;
     m_client->updateClockNow();
     const platform::WaitEnd end =
@@ -127,17 +127,17 @@ void ClockSync::UpdateClock() {
     if (end == platform::WaitEnd::Escape)
         m_run.EscPressed = true;
     if (end == platform::WaitEnd::Deadline && !m_updateFinished) {
-        m_controls.setStatus(kTimedOutText);
-        m_log.addToLog(kTimedOutText);
+        m_log.setStatusText(kTimedOutText);
+        m_log.AddtoLog(kTimedOutText);
         m_state.ClockMsgs.append(kTimedOutText);
     }
 }
 
 void ClockSync::onSntpMsg(const QString& newSNTPMsg) {
-    m_log.addToLog(newSNTPMsg);
+    m_log.AddtoLog(newSNTPMsg);
     if (!newSNTPMsg.isEmpty() && (m_run.StartingRun || m_run.Scanning || m_run.Stopping)) {
         m_state.ClockMsgs.append(newSNTPMsg);
-        m_controls.setStatus(newSNTPMsg);
+        m_log.setStatusText(newSNTPMsg);
     }
     m_updateFinished = true;
 }

@@ -14,6 +14,7 @@
 namespace spectrograph::state {
 class ControlSurface;
 struct RunState;
+class SessionLog;
 struct ShellState;
 }  // namespace spectrograph::state
 
@@ -21,7 +22,6 @@ namespace spectrograph::shell {
 
 class ClockClient;
 class OptionReader;
-class SessionLog;
 class UtTime;
 
 // Keeps the window system running for at most timeoutMs or until the condition holds.
@@ -34,9 +34,9 @@ public:
     static constexpr int kUpdateWaitMs = 8000;
     static constexpr int kUnloadWaitMs = 2000;
 
-    ClockSync(state::ShellState& state, SessionLog& log, const UtTime& ut, state::ControlSurface& controls,
-              state::RunState& run, OptionReader& options, ClockClientFactory factory, WaitFn wait,
-              QObject* parent = nullptr);
+    ClockSync(state::ShellState& state, state::SessionLog& log, const UtTime& ut,
+              state::ControlSurface& controls, state::RunState& run, OptionReader& options,
+              ClockClientFactory factory, WaitFn wait, QObject* parent = nullptr);
     ~ClockSync() override;
 
     void LoadAtomicClock();
@@ -60,7 +60,7 @@ private:
     QString stamp() const;
 
     state::ShellState& m_state;
-    SessionLog& m_log;
+    state::SessionLog& m_log;
     const UtTime& m_ut;
     state::ControlSurface& m_controls;
     state::RunState& m_run;

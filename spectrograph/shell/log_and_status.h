@@ -1,5 +1,6 @@
 #pragma once
-// The session log and the status line as the subsystems report to them.
+// The session log and the status line as the subsystems report to them; the status line is the
+// caption of the window's LBLCS.
 
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/state/control_surface.h"
@@ -13,8 +14,8 @@ public:
     LogAndStatus(shell::SessionLog& log, state::ControlSurface& controls, state::ShellState& shell)
         : m_log(log), m_controls(controls), m_shell(shell) {}
     void AddtoLog(const QString& text) override { m_log.addToLog(text); }
-    void setStatusText(const QString& text) override { m_controls.setStatus(text); }
-    QString statusText() const override { return m_controls.status(); }
+    void setStatusText(const QString& text) override { m_controls.setCaption(ControlId::LBLCS, text); }
+    QString statusText() const override { return m_controls.caption(ControlId::LBLCS); }
     void setLastNamedRoutine(const QString& name) override { m_shell.LastNamedRoutine = name; }
 
 private:

@@ -24,6 +24,7 @@
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/saved_data.h"
 #include "spectrograph/state/server_link.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -249,11 +250,11 @@ void MainFrame::escapePressed() {
         return;
 
     // The key is used up by cancelling the armed planner-report schedule.
-    m_services.controls.setStatus(QStringLiteral(" Schedule CANCELED by lifeform!"));
+    m_services.log.setStatusText(QStringLiteral(" Schedule CANCELED by lifeform!"));
     m_services.controls.setChecked(ControlId::mnuRunFromScheduleFile, false);
     m_options.DorvaneDoSchedule = false;
     m_services.run.EscPressed = false;
-    m_services.controls.unloadWindows(QStringLiteral("Dorvane"));
+    m_services.controls.unloadWindows(state::WindowGroup::Dorvane);
     m_reader.store(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"));
     if (m_services.run.CalibrationRunning)
         m_services.instruments.calibratorCancel();
@@ -337,8 +338,8 @@ void MainFrame::movieKeys(FrameKey key) {
     if (key == FrameKey::Right)
         --m_state.MovieSpeed;
     m_state.MovieSpeed = std::clamp(m_state.MovieSpeed, 0, 9);
-    m_services.controls.setStatus(QStringLiteral("Speed  ") + QString::number(10 - m_state.MovieSpeed) +
-                                  QStringLiteral("     Left Slow     Right Fast      P Pause     Esc Quit"));
+    m_services.log.setStatusText(QStringLiteral("Speed  ") + QString::number(10 - m_state.MovieSpeed) +
+                                 QStringLiteral("     Left Slow     Right Fast      P Pause     Esc Quit"));
 }
 
 void MainFrame::shutdown() {

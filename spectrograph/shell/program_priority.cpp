@@ -4,6 +4,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
@@ -20,9 +21,14 @@ constexpr Entry kEntries[] = {{32, ControlId::mnuPriorityNormal},
 }  // namespace
 
 ProgramPriority::ProgramPriority(state::ShellState& shell, state::ControlSurface& controls,
-                                 OptionReader& options, platform::UserPrompts& prompts,
-                                 common::NiceControl& nice)
-    : m_shell(shell), m_controls(controls), m_options(options), m_prompts(prompts), m_nice(nice) {}
+                                 state::SessionLog& log, OptionReader& options,
+                                 platform::UserPrompts& prompts, common::NiceControl& nice)
+    : m_shell(shell),
+      m_controls(controls),
+      m_log(log),
+      m_options(options),
+      m_prompts(prompts),
+      m_nice(nice) {}
 
 void ProgramPriority::SetPriority(std::int32_t priorityClass) {
     m_shell.LastNamedRoutine = QStringLiteral("SetPriority");
@@ -34,7 +40,7 @@ void ProgramPriority::SetPriority(std::int32_t priorityClass) {
     for (const Entry& e : kEntries)
         m_controls.setChecked(e.entry, e.priorityClass == priorityClass);
     const std::int32_t granted = common::SetProcessPriority(0, 0, priorityClass, m_nice);
-    m_controls.setStatus(QStringLiteral("Priority is set to ") + common::PriorityClassName(granted));
+    m_log.setStatusText(QStringLiteral("Priority is set to ") + common::PriorityClassName(granted));
     m_options.store(QStringLiteral("Priority"), QString::number(granted));
 }
 

@@ -13,6 +13,7 @@ class UserPrompts;
 
 namespace spectrograph::state {
 class ControlSurface;
+class SessionLog;
 struct ShellState;
 }  // namespace spectrograph::state
 
@@ -22,8 +23,8 @@ class OptionReader;
 
 class ProgramPriority {
 public:
-    ProgramPriority(state::ShellState& shell, state::ControlSurface& controls, OptionReader& options,
-                    platform::UserPrompts& prompts, common::NiceControl& nice);
+    ProgramPriority(state::ShellState& shell, state::ControlSurface& controls, state::SessionLog& log,
+                    OptionReader& options, platform::UserPrompts& prompts, common::NiceControl& nice);
 
     // 32, 32768, 128 or 256: checks its entry, sets the class, shows and stores the class granted;
     // any other value does nothing.
@@ -37,6 +38,7 @@ public:
 private:
     state::ShellState& m_shell;
     state::ControlSurface& m_controls;
+    state::SessionLog& m_log;
     OptionReader& m_options;
     platform::UserPrompts& m_prompts;
     common::NiceControl& m_nice;

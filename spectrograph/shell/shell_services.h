@@ -26,6 +26,7 @@ struct RunState;
 class LiveRecording;
 class SavedData;
 class ServerLink;
+class SessionLog;
 }  // namespace spectrograph::state
 namespace spectrograph::display {
 class DisplayServices;
@@ -50,6 +51,8 @@ struct ShellServices {
     platform::UserPrompts& prompts;
     const platform::Clock& clock;
     state::ControlSurface& controls;
+    // The session log and the status line.
+    state::SessionLog& log;
     AcquisitionHooks& acquisition;
     display::DisplayServices& display;
     datafiles::DatafileServices& datafiles;

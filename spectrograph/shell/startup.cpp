@@ -31,6 +31,7 @@
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -429,7 +430,7 @@ void Startup::openDataFileOrSchedule(const QString& dataFile) {
         ui.setChecked(ControlId::mnuNoDisplay, false);
     } else {
         if (o.NoDisplay) {
-            ui.setStatus(QStringLiteral("NO DISPLAY"));
+            m_services.log.setStatusText(QStringLiteral("NO DISPLAY"));
             ui.setCaption(ControlId::LBLXY, QStringLiteral("DISPLAY OFF"));
         }
         if (o.DorvaneDoSchedule)

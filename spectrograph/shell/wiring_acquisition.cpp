@@ -190,8 +190,8 @@ public:
     void setClientsLabel(const QString& text) override {
         c.controls().setCaption(ControlId::LBLClients, text);
     }
-    void setVoltmeterLabel(const QString& name, int index, const QString& text) override {
-        c.voltmeter().setVoltmeterLabel(name, index, text);
+    void showVoltmeterReading(const acquisition::VoltmeterReading& reading) override {
+        c.voltmeter().showReading(reading);
     }
     SpectrographCore& c;
 };

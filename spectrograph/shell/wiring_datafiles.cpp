@@ -79,7 +79,7 @@ class FileWindowImpl final : public datafiles::DataFileWindow {
 public:
     explicit FileWindowImpl(SpectrographCore& core) : c(core) {}
     state::ControlSurface& ui() const { return c.services().controls; }
-    bool combineWindowOpen() const override { return ui().windowOpen(QStringLiteral("FormCombineFiles")); }
+    bool combineWindowOpen() const override { return ui().windowOpen(state::OtherWindow::FormCombineFiles); }
     void setSaveButton(const QString& tag, const QString& picture) override {
         (void)picture;
         c.runController().runButtons().setSaveCaption(tag);

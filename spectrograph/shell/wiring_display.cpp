@@ -158,8 +158,6 @@ public:
     void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
     void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
     void setValue(ControlId name, int value) override { ui().setValue(name, value); }
-    void setStatus(const QString& text) override { ui().setStatus(text); }
-    QString status() const override { return ui().status(); }
     void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
     void setToolTip(ControlId name, const QString& tip) override { ui().setToolTip(name, tip); }
     void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {
@@ -170,7 +168,7 @@ public:
     void focusMainWindow() override { ui().focusMainWindow(); }
     void popUpMenu(ControlId name) override { ui().popUpMenu(name); }
     void showMessageWindow(const QString& text) override { ui().showMessageWindow(text); }
-    bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
+    bool windowOpen(state::OtherWindow window) const override { return ui().windowOpen(window); }
     void setTimerInterval(ControlId name, int ms) override {
         if (name == ControlId::Timer2 && ms > 0)
             c.runController().sweepTimer().setInterval(ms);
@@ -187,7 +185,7 @@ public:
             return c.runController().sweepTimer().isEnabled();
         return ui().isTimerEnabled(name);
     }
-    void unloadWindows(const QString& tag) override { ui().unloadWindows(tag); }
+    void unloadWindows(state::WindowGroup group) override { ui().unloadWindows(group); }
     SpectrographCore& c;
 };
 

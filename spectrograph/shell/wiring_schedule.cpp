@@ -64,7 +64,7 @@ public:
         ui().setChecked(ControlId::mnuRunFromScheduleFile, checked);
     }
     bool runFromFileChecked() const override { return ui().isChecked(ControlId::mnuRunFromScheduleFile); }
-    void closeReportWindows() override { ui().unloadWindows(QStringLiteral("Dorvane")); }
+    void closeReportWindows() override { ui().unloadWindows(state::WindowGroup::Dorvane); }
     void showExpired() override { m_s.showExpired(); }
     void askForServer() override {
         c.prompts().message(QStringLiteral(

@@ -12,20 +12,24 @@
 
 namespace spectrograph::state {
 
+// The windows over the main window that logic asks about (FormCombineFiles).
+enum class OtherWindow { FormCombineFiles };
+// The windows over the main window that logic unloads together: all of them, or those of one
+// tag (Dorvane: the report-schedule windows; DateEntry: the date entry window).
+enum class WindowGroup { All, Dorvane, DateEntry };
+
 // The window is also what shows the busy pointer.
 class ControlSurface : public BusyPointer {
 public:
     virtual ~ControlSurface() = default;
     virtual void setChecked(ControlId name, bool checked) = 0;
     virtual bool isChecked(ControlId name) const = 0;
+    // LBLCS's caption is the status line, which logic sets and reads through the session log.
     virtual void setCaption(ControlId name, const QString& caption) = 0;
     virtual QString caption(ControlId name) const = 0;
     virtual void setVisible(ControlId name, bool visible) = 0;
     virtual void setEnabled(ControlId name, bool enabled) = 0;
     virtual void setValue(ControlId name, int value) = 0;
-    // The status line LBLCS.
-    virtual void setStatus(const QString& text) = 0;
-    virtual QString status() const = 0;
     virtual void setWindowCaption(const QString& caption) = 0;
     virtual void setToolTip(ControlId name, const QString& tip) = 0;
     // A label's background: an RGB colour (0xRRGGBB), or the window's own (none).
@@ -37,14 +41,14 @@ public:
     virtual void popUpMenu(ControlId name) = 0;
     // The message window FormMsg with text, shown without blocking.
     virtual void showMessageWindow(const QString& text) = 0;
-    // A window of that object name is open over the main window.
-    virtual bool windowOpen(const QString& name) const = 0;
+    // That window is open over the main window.
+    virtual bool windowOpen(OtherWindow window) const = 0;
     // Timers of the main window (Timer1, Timer2, TimerDate).
     virtual void setTimerInterval(ControlId name, int ms) = 0;
     virtual void setTimerEnabled(ControlId name, bool enabled) = 0;
     virtual bool isTimerEnabled(ControlId name) const = 0;
-    // Unloads every other window, most recent first (the report-schedule window by its tag when tag is set).
-    virtual void unloadWindows(const QString& tag = QString()) = 0;
+    // Unloads every other window, most recent first; for a tag's group only its most recent window.
+    virtual void unloadWindows(WindowGroup group = WindowGroup::All) = 0;
 };
 
 }  // namespace spectrograph::state

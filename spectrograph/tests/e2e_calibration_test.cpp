@@ -152,7 +152,7 @@ TEST(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileThe
         // From step 1 on: below step 1 the read-out runs from 290 K at value 0, not from step 0.
         for (int column = kSweepsPerStep; column < frames; ++column) {
             charts.pointer().MouseMove(0, column, f);
-            const QString status = world.core.controlModel().status();
+            const QString status = world.form.status();
             const qsizetype at = status.indexOf(QStringLiteral("Temperature: "));
             if (at >= 0)
                 shown << status.mid(at + 13);

@@ -229,10 +229,9 @@ void pickPeakForVoltmeter(World& world, int row) {
 void expectVoltmeterReadsThePeak(World& world) {
     instruments::Voltmeter& meter = world.core.voltmeter();
     const QString expected = common::formatNumber(kHeight, u"0.00");
-    EXPECT_TRUE(pumpUntil([&] { return meter.label(QStringLiteral("LBLVolts"), 0) == expected; }, 20000))
-        << meter.label(QStringLiteral("LBLVolts"), 0).toStdString() << " at "
-        << meter.label(QStringLiteral("LBLVoltFreq"), 0).toStdString();
-    EXPECT_EQ(meter.label(QStringLiteral("LBLVoltFreq"), 0), QStringLiteral("23.000000 MHz"));
+    EXPECT_TRUE(pumpUntil([&] { return meter.view().volts[0] == expected; }, 20000))
+        << meter.view().volts[0].toStdString() << " at " << meter.view().frequency.toStdString();
+    EXPECT_EQ(meter.view().frequency, QStringLiteral("23.000000 MHz"));
 }
 
 QString savedFile(const QString& dir) {

@@ -556,10 +556,10 @@ TEST(Readability, SpectrographDisplayWindows) {
         void clearJISreply() override {}
     } noPlanner;
     spectrograph::display::testing::DisplayFixture f;
-    Annotations notes{AnnotationServices{
-        f.run, options, f.settings, f.prompts, noWait, noPlanner, [&f] { return f.waterfall.get(); },
-        [] { return nullptr; }, [](const QString&) {}, [](const QString&) {}, [] { return QString(); },
-        [] { return QString(); }, [](double) {}, [] {}}};
+    Annotations notes{AnnotationServices{f.run, options, f.settings, f.prompts, noWait, noPlanner,
+                                         [&f] { return f.waterfall.get(); }, [] { return nullptr; },
+                                         f.neighbours, [] { return QString(); }, [] { return QString(); },
+                                         [](double) {}, [] {}}};
     FormSlopeNotePad notePad(notes);
     expectReadable(notePad, QStringLiteral("annotations notepad"));
 }

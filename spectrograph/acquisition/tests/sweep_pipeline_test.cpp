@@ -59,7 +59,7 @@ public:
     void GetSendData(double value, int channel) override { uds << qMakePair(value, channel); }
     void setStripChartReceivers(int) override {}
     void setClientsLabel(const QString&) override {}
-    void setVoltmeterLabel(const QString&, int, const QString&) override {}
+    void showVoltmeterReading(const acquisition::VoltmeterReading&) override {}
     int calibratorStep() const override { return 16; }
     void cancelCalibration() override {}
     void armDelayedCalibration() override {}

@@ -81,7 +81,10 @@ class FakeView : public CombineView {
 public:
     void setStatus(const QString& text) override { status = text; }
     void addListLine(const QString& text) override { list << text; }
-    void setLabel(const QString& name, const QString& text) override { labels[name] = text; }
+    void setStopText(const QString& text) override { stop = text; }
+    void setProcessTime(const QString& text) override { processTime = text; }
+    void setCreated(const QString& text) override { created = text; }
+    void setCombined(const QString& text) override { combined = text; }
     void setExtensionText(const QString& text) override { ext = text; }
     void setProgress(bool, int64_t, int64_t) override {}
     void setBusy(bool) override {}
@@ -92,7 +95,7 @@ public:
 
     QString status;
     QStringList list;
-    QHash<QString, QString> labels;
+    QString stop, processTime, created, combined;
     QString ext = QStringLiteral("scc");
     QString minDuration = QStringLiteral("0");
     bool rename = false;
@@ -446,8 +449,8 @@ TEST_F(CombineTest, CleanUpDeletesOnlyListedRenamedSources) {
         "You are about to automatically DELETE all 2 SCC files occuring in the same folders")));
     EXPECT_EQ(filesIn(path("t/x")), (QStringList{"1.sps", "stray.scc"}));
     EXPECT_EQ(filesIn(path("t/y")), QStringList{"2.scc"});
-    EXPECT_EQ(view.labels.value("LBLCombined"), QStringLiteral("Files Deleted:  2"));
-    EXPECT_EQ(view.labels.value("LBLCreated"), QStringLiteral("MB Deleted: 0.0"));
+    EXPECT_EQ(view.combined, QStringLiteral("Files Deleted:  2"));
+    EXPECT_EQ(view.created, QStringLiteral("MB Deleted: 0.0"));
 }
 
 TEST_F(CombineTest, SplitCutsAFileCrossingMidnightIntoTwoFiles) {

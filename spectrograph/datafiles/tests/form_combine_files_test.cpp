@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -64,6 +65,28 @@ TEST(FormCombineFiles, LoadsItsSettingsStoresThemAndKeepsTheSplitHidden) {
     w.child<QPushButton>("cmdCancel")->click();
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_EQ(w.settings.value(kApp, kSettings, QStringLiteral("RenameCombinedFiles")), QStringLiteral(" 1"));
+}
+
+// The tool's counters reach the labels of their own names, and only those.
+TEST(FormCombineFiles, CountersShowInTheirOwnLabels) {
+    Window w;
+    w.open();
+    using Setter = void (FormCombineFiles::*)(const QString&);
+    const std::pair<Setter, const char*> counters[] = {{&FormCombineFiles::setStopText, "LBLStop"},
+                                                       {&FormCombineFiles::setProcessTime, "LBLProcessTime"},
+                                                       {&FormCombineFiles::setCreated, "LBLCreated"},
+                                                       {&FormCombineFiles::setCombined, "LBLCombined"}};
+    for (const auto& [set, name] : counters) {
+        const QString text = QStringLiteral("text for ") + QString::fromLatin1(name);
+        (w.form.get()->*set)(text);
+        for (const auto& [other, otherName] : counters) {
+            const QString shown = w.child<QLabel>(otherName)->text();
+            if (otherName == name)
+                EXPECT_EQ(shown, text) << name;
+            else
+                EXPECT_NE(shown, text) << name << " shown in " << otherName;
+        }
+    }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ FormCombineFiles::Buttons FormCombineFiles::makeButtons() {
     return b;
 }
 
-// The rename and minimum-duration options, the status line and the progress bar.
+// The rename and minimum-duration options, the status line, the counters and the progress bar.
 void FormCombineFiles::buildOptions() {
     m_rename = named<QCheckBox>(this, QStringLiteral("chkRename"),
                                 QStringLiteral("Rename extensions of source files to:"),
@@ -86,6 +86,10 @@ void FormCombineFiles::buildOptions() {
     m_label2 = named<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("minutes"));
     m_status = named<QLabel>(this, QStringLiteral("LBLS"));
     m_status->setWordWrap(true);
+    m_stop = named<QLabel>(this, QStringLiteral("LBLStop"));
+    m_processTime = named<QLabel>(this, QStringLiteral("LBLProcessTime"));
+    m_created = named<QLabel>(this, QStringLiteral("LBLCreated"));
+    m_combined = named<QLabel>(this, QStringLiteral("LBLCombined"));
     m_progress = named<QProgressBar>(this, QStringLiteral("PB"));
     m_progress->setRange(0, 1000);
     m_progress->setVisible(false);
@@ -113,8 +117,8 @@ void FormCombineFiles::layOut(const Buttons& b) {
     options->addStretch(1);
     layout->addLayout(options);
     layout->addWidget(m_status);
-    for (const char* name : {"LBLStop", "LBLProcessTime", "LBLCreated", "LBLCombined"})
-        layout->addWidget(named<QLabel>(this, QString::fromLatin1(name)));
+    for (QLabel* label : {m_stop, m_processTime, m_created, m_combined})
+        layout->addWidget(label);
     layout->addWidget(m_progress);
     resize(720, 480);
 }
@@ -152,9 +156,20 @@ void FormCombineFiles::addListLine(const QString& text) {
     m_list->scrollToBottom();
 }
 
-void FormCombineFiles::setLabel(const QString& name, const QString& text) {
-    if (auto* label = findChild<QLabel*>(name))
-        label->setText(text);
+void FormCombineFiles::setStopText(const QString& text) {
+    m_stop->setText(text);
+}
+
+void FormCombineFiles::setProcessTime(const QString& text) {
+    m_processTime->setText(text);
+}
+
+void FormCombineFiles::setCreated(const QString& text) {
+    m_created->setText(text);
+}
+
+void FormCombineFiles::setCombined(const QString& text) {
+    m_combined->setText(text);
 }
 
 void FormCombineFiles::setExtensionText(const QString& text) {

@@ -28,7 +28,10 @@ public:
     // CombineView
     void setStatus(const QString& text) override;
     void addListLine(const QString& text) override;
-    void setLabel(const QString& name, const QString& text) override;
+    void setStopText(const QString& text) override;
+    void setProcessTime(const QString& text) override;
+    void setCreated(const QString& text) override;
+    void setCombined(const QString& text) override;
     void setExtensionText(const QString& text) override;
     void setProgress(bool visible, int64_t value, int64_t maximum) override;
     void setBusy(bool busy) override;
@@ -69,6 +72,10 @@ private:
     QLineEdit* m_ext = nullptr;
     QLineEdit* m_minDuration = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_stop = nullptr;
+    QLabel* m_processTime = nullptr;
+    QLabel* m_created = nullptr;
+    QLabel* m_combined = nullptr;
     QProgressBar* m_progress = nullptr;
     QList<QPushButton*> m_runButtons;
     platform::BusyPointer m_busyPointer;

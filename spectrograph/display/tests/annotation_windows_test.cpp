@@ -113,9 +113,9 @@ TEST(NotePadTest, ListShowsTheLastRowFromFourEntriesAndLabelEditsAreStored) {
     NoWait wait;
     NoPlanner planner;
     Annotations a{AnnotationServices{f.run, options, f.settings, f.prompts, wait, planner,
-                                     [&f] { return f.waterfall.get(); }, [] { return nullptr; },
-                                     [](const QString&) {}, [](const QString&) {}, [] { return QString(); },
-                                     [] { return QString(); }, [](double) {}, [] {}}};
+                                     [&f] { return f.waterfall.get(); }, [] { return nullptr; }, f.neighbours,
+                                     [] { return QString(); }, [] { return QString(); }, [](double) {},
+                                     [] {}}};
     FormSlopeNotePad pad(a);
     EXPECT_EQ(pad.windowTitle(), QStringLiteral("Spectrogram Annotations"));
     EXPECT_EQ(pad.LV()->columnCount(), 9);

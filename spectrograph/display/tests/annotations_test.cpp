@@ -9,6 +9,7 @@
 #include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/tests/quiet_session_log.h"
 
 namespace spectrograph::display {
 namespace {
@@ -70,14 +71,18 @@ struct AnnotationsFixture : ::testing::Test {
     FakePlanner planner;
     ImmediateWait wait;
     RecordingView view;
-    QStringList status, log;
+    // What the annotations alone told the session log and the status line.
+    struct : state::testing::QuietSessionLog {
+        void AddtoLog(const QString& text) override { log << text; }
+        void setStatusText(const QString& text) override { status << text; }
+        QStringList status, log;
+    } messages;
     QString liveSaveFile, loadedFile;
     QList<double> wentTo;
-    Annotations a{AnnotationServices{
-        f.run, options, f.settings, f.prompts, wait, planner, [this] { return f.waterfall.get(); },
-        [] { return nullptr; }, [this](const QString& text) { status << text; },
-        [this](const QString& text) { log << text; }, [this] { return liveSaveFile; },
-        [this] { return loadedFile; }, [this](double start) { wentTo << start; }, [] {}}};
+    Annotations a{AnnotationServices{f.run, options, f.settings, f.prompts, wait, planner,
+                                     [this] { return f.waterfall.get(); }, [] { return nullptr; }, messages,
+                                     [this] { return liveSaveFile; }, [this] { return loadedFile; },
+                                     [this](double start) { wentTo << start; }, [] {}}};
 
     AnnotationsFixture() {
         a.setView(&view);
@@ -239,12 +244,12 @@ TEST_F(AnnotationsFixture, AddsBeyondTheTableAreRefusedWithOneMessage) {
     for (int i = 0; i < kMaxAnnotations; ++i)
         a.AddLiveAnnotation(QStringLiteral("x"), kStart + i * kSecond, 0, 24e6, 0, kNoSlope, 0);
     ASSERT_EQ(a.table().AnnotationCount(), kMaxAnnotations);
-    status.clear();
+    messages.status.clear();
     a.AddSlope(kStart, 0, 25e6, 0, kNoSlope, 0, 0, 0, QStringLiteral("one more"));
     EXPECT_EQ(a.table().AnnotationCount(), kMaxAnnotations);
-    ASSERT_EQ(status.size(), 1);
-    EXPECT_TRUE(status[0].contains(QLatin1String("1000")));
-    EXPECT_EQ(log.last(), status[0]);
+    ASSERT_EQ(messages.status.size(), 1);
+    EXPECT_TRUE(messages.status[0].contains(QLatin1String("1000")));
+    EXPECT_EQ(messages.log.last(), messages.status[0]);
 }
 
 TEST_F(AnnotationsFixture, SaveNamesTheFileBesideTheData) {

@@ -57,8 +57,10 @@ public:
     QList<long> chunks;
     QList<int> selectedKinds;
     QList<int> drawnBanners;
-    void setStatusText(const QString&) override {}
-    QString statusText() const override { return QString(); }
+    // Every text the status line was given, in order.
+    QStringList statuses;
+    void setStatusText(const QString& text) override { statuses << text; }
+    QString statusText() const override { return statuses.isEmpty() ? QString() : statuses.last(); }
 };
 
 struct DisplayFixture {

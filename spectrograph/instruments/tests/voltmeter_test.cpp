@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "spectrograph/acquisition/voltmeter_reading.h"
 #include "spectrograph/instruments/ui/frm_volt_meter.h"
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/state/run_state.h"
@@ -47,10 +48,27 @@ TEST(Voltmeter, WindowShowsTheStatisticsWritesAndKeepsItsWidth) {
     run.OpMode = 4;
     meter.pickFrequency(5e6);
     EXPECT_EQ(freq, 21'234'567);
-    meter.setVoltmeterLabel(QStringLiteral("LBLVolts"), 0, QStringLiteral("1234.50"));
-    meter.setVoltmeterLabel(QStringLiteral("LBLch"), 0, QStringLiteral("CH  17"));
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LBLVolts0"))->text(), QStringLiteral("1234.50"));
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LBLch0"))->text(), QStringLiteral("CH  17"));
+    // A reading of one receiver leaves meters B and A-B as they were; one of two fills all three.
+    const auto label = [&window](const char* name) {
+        return window.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    meter.showReading({QStringLiteral("21.234567 MHz"), QStringLiteral("CH  17"), QStringLiteral("1234.50"),
+                       std::nullopt, std::nullopt});
+    EXPECT_EQ(label("LBLVolts0"), QStringLiteral("1234.50"));
+    EXPECT_EQ(label("LBLch0"), QStringLiteral("CH  17"));
+    EXPECT_EQ(label("LBLVoltFreq0"), QStringLiteral("21.234567 MHz"));
+    EXPECT_EQ(label("LBLVolts1"), QStringLiteral("Voltage"));
+    EXPECT_EQ(label("LBLVolts2"), QStringLiteral("Voltage"));
+    meter.showReading({QStringLiteral("5.000000 MHz"), QStringLiteral("CH "), QStringLiteral("300.00"),
+                       QStringLiteral("100.25"), QStringLiteral("199.75")});
+    EXPECT_EQ(label("LBLVolts0"), QStringLiteral("300.00"));
+    EXPECT_EQ(label("LBLVolts1"), QStringLiteral("100.25"));
+    EXPECT_EQ(label("LBLVolts2"), QStringLiteral("199.75"));
+    EXPECT_EQ(label("LBLch0"), QStringLiteral("CH "));
+    EXPECT_EQ(label("LBLVoltFreq0"), QStringLiteral("5.000000 MHz"));
+    // A window opened later starts from the meter's last texts.
+    FrmVoltMeter later(meter);
+    EXPECT_EQ(later.findChild<QLabel*>(QStringLiteral("LBLVolts1"))->text(), QStringLiteral("100.25"));
     // A single receiver keeps meter A only, however wide the user makes the window.
     window.resize(500, window.height());
     EXPECT_EQ(window.width(), 200);

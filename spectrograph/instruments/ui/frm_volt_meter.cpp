@@ -50,15 +50,8 @@ FrmVoltMeter::FrmVoltMeter(Voltmeter& meter, QWidget* parent)
     makeLabel(this, QStringLiteral("LBLch"), 0, info, 12, true)->setGeometry(8, 80, kFrameStep - 16, 30);
     makeLabel(this, QStringLiteral("LBLVoltFreq"), 0, info, 12, true)
         ->setGeometry(8, 116, kFrameStep - 16, 30);
-    for (const auto& [name, count] :
-         {std::pair{QStringLiteral("LBLVolts"), 3}, std::pair{QStringLiteral("LBLch"), 1},
-          std::pair{QStringLiteral("LBLVoltFreq"), 1}})
-        for (int i = 0; i < count; ++i)
-            labelFor(name, i)->setText(m_meter.label(name, i));
-    m_meter.setLabelChanged([this](const QString& name, int index, const QString& text) {
-        if (QLabel* label = labelFor(name, index))
-            label->setText(text);
-    });
+    showView(m_meter.view());
+    m_meter.setViewChanged([this](const VoltmeterView& view) { showView(view); });
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -71,7 +64,14 @@ FrmVoltMeter::FrmVoltMeter(Voltmeter& meter, QWidget* parent)
 }
 
 FrmVoltMeter::~FrmVoltMeter() {
-    m_meter.setLabelChanged({});
+    m_meter.setViewChanged({});
+}
+
+void FrmVoltMeter::showView(const VoltmeterView& view) {
+    for (int i = 0; i < 3; ++i)
+        labelFor(QStringLiteral("LBLVolts"), i)->setText(view.volts[static_cast<size_t>(i)]);
+    labelFor(QStringLiteral("LBLch"), 0)->setText(view.channel);
+    labelFor(QStringLiteral("LBLVoltFreq"), 0)->setText(view.frequency);
 }
 
 QLabel* FrmVoltMeter::labelFor(const QString& name, int index) const {

@@ -8,6 +8,7 @@ class QTimer;
 namespace spectrograph::instruments {
 
 class Voltmeter;
+struct VoltmeterView;
 
 // frmVoltMeter ("VoltMeter"): on top of the others, meters A, B and A-B with the channel and
 // frequency under meter A; only meter A in view for one receiver.
@@ -28,6 +29,8 @@ protected:
 
 private:
     void fitWidth();
+    // The view's texts in the labels LBLVolts0-2, LBLch0 and LBLVoltFreq0.
+    void showView(const VoltmeterView& view);
     QLabel* labelFor(const QString& name, int index) const;
 
     Voltmeter& m_meter;

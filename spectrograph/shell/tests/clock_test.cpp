@@ -192,7 +192,7 @@ struct ClockSyncFixture : ::testing::Test {
     std::function<void()> duringWait;
     platform::WaitEnd waitResult = platform::WaitEnd::Deadline;
     ClockSync sync{h.shell,
-                   h.log,
+                   h.logAndStatus,
                    h.ut,
                    h.controls,
                    h.run,
@@ -217,7 +217,7 @@ TEST_F(ClockSyncFixture, UpdateThatTimesOutIsReportedEverywhere) {
     sync.UpdateClock();
     const QString timedOut = QStringLiteral("Timed out trying to update the computer clock.");
     EXPECT_EQ(client->updates, 1);
-    EXPECT_EQ(h.controls.statusText, timedOut);
+    EXPECT_EQ(h.status(), timedOut);
     EXPECT_EQ(h.shell.ClockMsgs.last(), timedOut);
     EXPECT_TRUE(h.shell.SessionLogText.contains(timedOut));
     EXPECT_FALSE(h.run.EscPressed);  // the time-out consumes no Escape
@@ -253,7 +253,7 @@ TEST_F(ClockSyncFixture, RunStartReportAndFailedLoad) {
 
     ShellHarness other(store);
     ClockSync failing(
-        other.shell, other.log, other.ut, other.controls, other.run, other.reader,
+        other.shell, other.logAndStatus, other.ut, other.controls, other.run, other.reader,
         [] { return common::Result<std::unique_ptr<ClockClient>>::failure(QStringLiteral("missing")); }, {});
     failing.mnuAtomicClockClick();
     EXPECT_FALSE(other.shell.AtomicClockAlive);

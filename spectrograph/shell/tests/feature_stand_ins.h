@@ -146,6 +146,7 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          core.prompts(),
                          clock,
                          core.controls(),
+                         core.sessionLog(),
                          core.acquisitionHooks(),
                          core.displayServices(),
                          core.datafileServices(),

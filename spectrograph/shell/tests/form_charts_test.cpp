@@ -90,6 +90,22 @@ TEST(FormCharts, NavigationButtonsMoveTheViewAndStopAtTheEnds) {
     EXPECT_TRUE(frame->isVisible());
 }
 
+// The status line shows the latest text whoever gave it: the same read-out again after another
+// message replaces that message.
+TEST(FormCharts, ReadOutRepeatedAfterAnotherMessageShowsAgain) {
+    LoadedWindow w;
+    ASSERT_TRUE(w.loaded);
+    QWidget* top = w.wiring.topChart();
+    send(top, QEvent::MouseMove, Qt::NoButton, 20);
+    const QString readOut = w.form.status();
+    ASSERT_TRUE(readOut.contains(QStringLiteral("  Raw Value = "))) << readOut.toStdString();
+    w.core.sessionLog().setStatusText(QStringLiteral("Picture Saved to Clipboard."));
+    EXPECT_EQ(w.form.status(), QStringLiteral("Picture Saved to Clipboard."));
+    send(top, QEvent::MouseMove, Qt::NoButton, 20);
+    EXPECT_EQ(w.form.status(), readOut);
+    EXPECT_EQ(w.core.sessionLog().statusText(), readOut);
+}
+
 TEST(FormCharts, PointerOverTheTopChartReadsOutAndADragSelectsASpan) {
     LoadedWindow w;
     ASSERT_TRUE(w.loaded);

@@ -199,7 +199,8 @@ TEST(FormInstruments, VoltmeterEntryOpensTheWindowTheStatisticsFill) {
     EXPECT_NEAR(w.core.pipeline().statistics().VoltageFreq, 25e6, 10e6 / top->height() + 1);
     EXPECT_TRUE(
         window->findChild<QLabel*>(QStringLiteral("LBLVoltFreq0"))->text().endsWith(QStringLiteral(" MHz ")));
-    w.core.voltmeter().setVoltmeterLabel(QStringLiteral("LBLVolts"), 0, QStringLiteral("812.00"));
+    w.core.voltmeter().showReading({QStringLiteral("25.000000 MHz"), QStringLiteral("CH  25"),
+                                    QStringLiteral("812.00"), std::nullopt, std::nullopt});
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBLVolts0"))->text(), QStringLiteral("812.00"));
     window->close();
     EXPECT_FALSE(meter->isChecked());

@@ -56,7 +56,7 @@ TEST(FormMain, HasItsMenusControlsAndStatusLine) {
          {"LBLCS", "LBLSweeps", "LBLClients", "LBLXY", "FrameControls", "picShowTop", "chkAvg", "SliderLimit",
           "cmdStart", "cmdConnect", "txtLowF", "Timer1", "Timer2", "TimerDate"})
         EXPECT_NE(form.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
-    form.setStatus(QStringLiteral("Stand Alone Mode"));
+    form.setCaption(ControlId::LBLCS, QStringLiteral("Stand Alone Mode"));
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("LBLCS"))->text(), QStringLiteral("Stand Alone Mode"));
 }
 
@@ -90,6 +90,40 @@ TEST(FormMain, KeysTypedIntoControlsReachTheFrameAndCloseRunsTheShutdown) {
     form.close();
     EXPECT_TRUE(h.run.Quitting);
     EXPECT_EQ(h.journal.calls.last(), QStringLiteral("unloadWindows "));
+}
+
+// The windows logic names by enum are found by their object names and tags.
+TEST(FormMain, FindsAndUnloadsTheWindowsOverItByNameAndTag) {
+    FormMain form;
+    form.show();
+    auto* combine = new QWidget(&form, Qt::Window);
+    combine->setObjectName(QStringLiteral("FormCombineFiles"));
+    EXPECT_FALSE(form.windowOpen(state::OtherWindow::FormCombineFiles));
+    combine->show();
+    EXPECT_TRUE(form.windowOpen(state::OtherWindow::FormCombineFiles));
+    combine->hide();
+    EXPECT_FALSE(form.windowOpen(state::OtherWindow::FormCombineFiles));
+
+    const auto tagged = [](const char* tag) {
+        auto* window = new QWidget;
+        window->setProperty("tag", QString::fromLatin1(tag));
+        window->show();
+        return QPointer<QWidget>(window);
+    };
+    const QPointer<QWidget> report = tagged("Dorvane");
+    const QPointer<QWidget> dates = tagged("DateEntry");
+    const QPointer<QWidget> other = tagged("UDS");
+    form.unloadWindows(state::WindowGroup::DateEntry);
+    EXPECT_FALSE(dates && dates->isVisible());
+    EXPECT_TRUE(report->isVisible());
+    form.unloadWindows(state::WindowGroup::Dorvane);
+    EXPECT_FALSE(report && report->isVisible());
+    EXPECT_TRUE(other->isVisible());
+    form.unloadWindows(state::WindowGroup::All);
+    EXPECT_FALSE(other && other->isVisible());
+    EXPECT_TRUE(form.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(report.isNull() && dates.isNull() && other.isNull());
 }
 
 // Visible children of one parent that overlap or leave the parent; empty when none.

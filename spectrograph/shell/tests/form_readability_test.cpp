@@ -103,7 +103,7 @@ TEST(FormReadability, ReadOutsNeverCoverTheStatusLine) {
     Window w;
     w.form.show();
     const QString stopped = QStringLiteral("Stopped 02:10:11    Scans/sec : 1.23456   Total Scans: 467");
-    w.form.setStatus(stopped);
+    w.core.sessionLog().setStatusText(stopped);
     for (const auto& [sweeps, clients, xy] :
          {std::tuple{"467", "", ""}, std::tuple{"1234567", "12", "27.123 MHz 02:10:11"},
           std::tuple{"", "", ""}}) {
@@ -126,7 +126,7 @@ TEST(FormReadability, ReadOutsNeverCoverTheStatusLine) {
     }
     // A status longer than the line keeps its whole text in the tooltip.
     const QString longer = stopped.repeated(3);
-    w.form.setStatus(longer);
+    w.core.sessionLog().setStatusText(longer);
     EXPECT_EQ(w.form.status(), longer);
     EXPECT_EQ(w.form.findChild<QLabel*>(QStringLiteral("LBLCS"))->toolTip(), longer);
 }

@@ -96,8 +96,7 @@ struct Window {
     NoPlanner planner;
     display::Annotations chartAnnotations{display::AnnotationServices{
         run, options, settings, prompts, replyWait, planner, [this] { return &core.waterfall(); },
-        [this] { return &charts.pointer(); }, [this](const QString& text) { form.setStatus(text); },
-        [this](const QString& text) { log.addToLog(text); }, [this] { return core.save().LiveSaveFile; },
+        [this] { return &charts.pointer(); }, core.sessionLog(), [this] { return core.save().LiveSaveFile; },
         [this] { return core.spsFile().LoadedFileName(); },
         [this](double start) { (void)core.waterfall().SetChartTimes(start); },
         [this] { core.chartsChanged(); }}};

@@ -19,7 +19,7 @@ TEST_F(FrameFixture, EscapeWithAnArmedScheduleCancelsItAndUsesUpTheKey) {
     EXPECT_FALSE(h.run.EscPressed);
     EXPECT_FALSE(h.shell.UseManualIP);
     EXPECT_FALSE(h.options.DorvaneDoSchedule);
-    EXPECT_EQ(h.controls.statusText, QStringLiteral(" Schedule CANCELED by lifeform!"));
+    EXPECT_EQ(h.status(), QStringLiteral(" Schedule CANCELED by lifeform!"));
     EXPECT_EQ(store.value(kAppTitle, kSettingsSection, QStringLiteral("DorvaneDoSchedule")),
               QStringLiteral("False"));
     EXPECT_EQ(h.journal.calls,
@@ -123,8 +123,7 @@ TEST_F(FrameFixture, MovieKeysPauseResumeAndClampTheSpeed) {
     frame.keyReleased(FrameKey::Left, false);  // any other key resumes; slower stops at 9
     EXPECT_FALSE(h.shell.MoviePaused);
     EXPECT_EQ(h.shell.MovieSpeed, 9);
-    EXPECT_EQ(h.controls.statusText,
-              QStringLiteral("Speed  1     Left Slow     Right Fast      P Pause     Esc Quit"));
+    EXPECT_EQ(h.status(), QStringLiteral("Speed  1     Left Slow     Right Fast      P Pause     Esc Quit"));
 }
 
 // Controls of one coordinate space, for the overlap checks.

@@ -52,14 +52,14 @@ TEST(ProgramPriority, EntryCheckedClassGrantedShownAndStored) {
         platform::fakes::MemorySettingsStore store;
         ShellHarness h(store);
         FloorNice nice(c.floor);
-        ProgramPriority priority(h.shell, h.controls, h.reader, h.prompts, nice);
+        ProgramPriority priority(h.shell, h.controls, h.logAndStatus, h.reader, h.prompts, nice);
         priority.SetPriority(c.requested);
         EXPECT_EQ(h.shell.LastNamedRoutine, QStringLiteral("SetPriority"));
         for (const char* entry : kEntries)
             EXPECT_EQ(h.controls.checked.value(*controlByName(QString::fromLatin1(entry))),
                       c.checked && qstrcmp(entry, c.checked) == 0)
                 << entry;
-        EXPECT_EQ(h.controls.status(), QString::fromLatin1(c.status));
+        EXPECT_EQ(h.status(), QString::fromLatin1(c.status));
         EXPECT_EQ(store.value(kAppTitle, kSettingsSection, QStringLiteral("Priority")),
                   c.stored ? QString::fromLatin1(c.stored) : QString());
     }
@@ -70,7 +70,7 @@ TEST(ProgramPriority, RealTimeOnlyAfterYes) {
         platform::fakes::MemorySettingsStore store;
         ShellHarness h(store);
         FloorNice nice(-20);
-        ProgramPriority priority(h.shell, h.controls, h.reader, h.prompts, nice);
+        ProgramPriority priority(h.shell, h.controls, h.logAndStatus, h.reader, h.prompts, nice);
         h.prompts.expectMessage(answer);
         priority.mnuPriorityRealTimeClick();
         ASSERT_EQ(h.prompts.messages().size(), 1);

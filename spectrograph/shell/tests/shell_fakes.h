@@ -46,8 +46,6 @@ public:
     void setVisible(ControlId n, bool v) override { visible[n] = v; }
     void setEnabled(ControlId n, bool e) override { enabled[n] = e; }
     void setValue(ControlId n, int v) override { values[n] = v; }
-    void setStatus(const QString& t) override { statusText = t; }
-    QString status() const override { return statusText; }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
     void setToolTip(ControlId n, const QString& t) override { toolTips[n] = t; }
     void setBackground(ControlId n, std::optional<std::uint32_t> rgb) override {
@@ -61,9 +59,9 @@ public:
     void showMessageWindow(const QString& text) override {
         m_j.add(QStringLiteral("message window ") + text);
     }
-    bool windowOpen(const QString& n) const override { return openWindows.contains(n); }
+    bool windowOpen(state::OtherWindow w) const override { return openWindows.contains(w); }
     bool busy = false;
-    QStringList openWindows;
+    QList<state::OtherWindow> openWindows;
     void setTimerInterval(ControlId n, int ms) override { intervals[n] = ms; }
     void setTimerEnabled(ControlId n, bool e) override {
         timers[n] = e;
@@ -71,12 +69,18 @@ public:
                     .arg(controlName(n), e ? QStringLiteral("on") : QStringLiteral("off")));
     }
     bool isTimerEnabled(ControlId n) const override { return timers.value(n); }
-    void unloadWindows(const QString& tag) override { m_j.add(QStringLiteral("unloadWindows ") + tag); }
+    // Journalled with the group's tag ("unloadWindows " for all).
+    void unloadWindows(state::WindowGroup group) override {
+        const QString tag = group == state::WindowGroup::Dorvane     ? QStringLiteral("Dorvane")
+                            : group == state::WindowGroup::DateEntry ? QStringLiteral("DateEntry")
+                                                                     : QString();
+        m_j.add(QStringLiteral("unloadWindows ") + tag);
+    }
 
     QHash<ControlId, bool> checked, visible, enabled, timers;
     QHash<ControlId, QString> captions, toolTips;
     QHash<ControlId, int> values, intervals;
-    QString statusText, windowCaption;
+    QString windowCaption;
 
 private:
     Journal& m_j;

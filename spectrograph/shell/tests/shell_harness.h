@@ -7,6 +7,7 @@
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
+#include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
@@ -41,21 +42,20 @@ struct ShellHarness {
     OptionReader reader{settings};
     UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
+    // The status line is the recorded LBLCS caption.
+    LogAndStatus logAndStatus{log, controls, shell};
     state::RunButtons runButtons;
-    ShellServices services{run,         settings,
-                           prompts,     clock,
-                           controls,    acquisition,
-                           display,     datafiles,
-                           network,     publisher,
-                           instruments, {},
-                           {},          [this] { journal.add(QStringLiteral("showUDSForm")); },
-                           network,     network,
-                           display,     display,
-                           display,     display,
-                           acquisition, acquisition,
-                           acquisition, datafiles,
-                           runButtons,  datafiles,
+    ShellServices services{run,         settings,    prompts,
+                           clock,       controls,    logAndStatus,
+                           acquisition, display,     datafiles,
+                           network,     publisher,   instruments,
+                           {},          {},          [this] { journal.add(QStringLiteral("showUDSForm")); },
+                           network,     network,     display,
+                           display,     display,     display,
+                           acquisition, acquisition, acquisition,
+                           datafiles,   runButtons,  datafiles,
                            datafiles};
+    QString status() const { return controls.caption(ControlId::LBLCS); }
 
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 

@@ -136,7 +136,7 @@ TEST(WiringCore, ClockIsSetAroundARunAndItsAutoUpdateKeptOffDuringIt) {
     AnsweringClockClient* client = nullptr;
     OptionReader reader(w.settings);
     ClockSync clockSync(
-        w.shell, w.log, w.ut, w.core.controls(), w.run, reader,
+        w.shell, w.core.sessionLog(), w.ut, w.core.controls(), w.run, reader,
         [&client]() -> common::Result<std::unique_ptr<ClockClient>> {
             auto c = std::make_unique<AnsweringClockClient>();
             client = c.get();

@@ -119,6 +119,27 @@ void fitBoxRow(QLineEdit* box, QLabel* unit, QPushButton* button) {
     button->setGeometry(unit->geometry().right() + 1 + gap, button->y(), buttonWidth, button->height());
 }
 
+QString objectNameOf(state::OtherWindow window) {
+    switch (window) {
+        case state::OtherWindow::FormCombineFiles:
+            return QStringLiteral("FormCombineFiles");
+    }
+    return QString();
+}
+
+// The "tag" property the group's windows carry; empty for all windows.
+QString tagOf(state::WindowGroup group) {
+    switch (group) {
+        case state::WindowGroup::All:
+            return QString();
+        case state::WindowGroup::Dorvane:
+            return QStringLiteral("Dorvane");
+        case state::WindowGroup::DateEntry:
+            return QStringLiteral("DateEntry");
+    }
+    return QString();
+}
+
 }  // namespace
 
 FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
@@ -514,6 +535,8 @@ void FormMain::setCaption(ControlId name, const QString& caption) {
         a->setText(caption);
     else if (auto* l = qobject_cast<QLabel*>(o)) {
         l->setText(caption);
+        if (l == m_status)
+            showWholeStatusOnHover();
         // A read-out beside the status line that changes its length moves the others.
         if (l->parentWidget() == centralWidget() && l->geometry().width() != l->sizeHint().width() &&
             (name == ControlId::LBLSweeps || name == ControlId::LBLClients || name == ControlId::LBLXY))
@@ -562,11 +585,6 @@ void FormMain::setValue(ControlId name, int value) {
         s->setValue(value);
 }
 
-void FormMain::setStatus(const QString& text) {
-    m_status->setText(text);
-    showWholeStatusOnHover();
-}
-
 void FormMain::showWholeStatusOnHover() {
     const QString text = m_status->text();
     const bool cut = m_status->fontMetrics().horizontalAdvance(text) > m_status->contentsRect().width();
@@ -599,8 +617,8 @@ void FormMain::showMessageWindow(const QString& text) {
     window->show();
 }
 
-bool FormMain::windowOpen(const QString& name) const {
-    const auto* window = findChild<QWidget*>(name);
+bool FormMain::windowOpen(state::OtherWindow other) const {
+    const auto* window = findChild<QWidget*>(objectNameOf(other));
     return window && window->isVisible();
 }
 
@@ -635,8 +653,9 @@ bool FormMain::isTimerEnabled(ControlId name) const {
     return t && t->isActive();
 }
 
-void FormMain::unloadWindows(const QString& tag) {
+void FormMain::unloadWindows(state::WindowGroup group) {
     // Most recently created first; with a tag only the first window carrying it.
+    const QString tag = tagOf(group);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QWidget* w = *it;

@@ -71,6 +71,8 @@ public:
     // A menu of the menu bar or a pop-up menu (mnuListPopUp, mnuSnapShot ...) by its name.
     QMenu* menu(const QString& name) const { return m_menus.value(name); }
     FormSessionLog* sessionLogWindow() const { return m_logWindow; }
+    // The status line's text, as the tests read it.
+    QString status() const;
     void showSessionLog();
 
     // state::ControlSurface
@@ -81,8 +83,6 @@ public:
     void setVisible(ControlId name, bool visible) override;
     void setEnabled(ControlId name, bool enabled) override;
     void setValue(ControlId name, int value) override;
-    void setStatus(const QString& text) override;
-    QString status() const override;
     void setWindowCaption(const QString& caption) override;
     void setToolTip(ControlId name, const QString& tip) override;
     void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override;
@@ -91,11 +91,11 @@ public:
     void focusMainWindow() override;
     void popUpMenu(ControlId name) override;
     void showMessageWindow(const QString& text) override;
-    bool windowOpen(const QString& name) const override;
+    bool windowOpen(state::OtherWindow window) const override;
     void setTimerInterval(ControlId name, int ms) override;
     void setTimerEnabled(ControlId name, bool enabled) override;
     bool isTimerEnabled(ControlId name) const override;
-    void unloadWindows(const QString& tag) override;
+    void unloadWindows(state::WindowGroup group) override;
     using QMainWindow::setEnabled;
     using QMainWindow::setVisible;
 

@@ -122,10 +122,7 @@ void FormWiring::mirror(ControlId id) {
     if (model.hasCaption(id) && (!last.hasCaption || last.caption != model.caption(id))) {
         last.caption = model.caption(id);
         last.hasCaption = true;
-        if (id == ControlId::LBLCS)
-            m_form.setStatus(last.caption);
-        else
-            m_form.setCaption(id, last.caption);
+        m_form.setCaption(id, last.caption);
     }
     // A state the model has never been given stays as the form made it; the first one given is
     // applied whatever the form's own start state (a label hidden at start, a disabled box).

@@ -9,6 +9,7 @@
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
@@ -60,7 +61,7 @@ void StationWindows::mnuImageAutoSaveClick() {
 void StationWindows::mnuCreateMasterIndexClick() {
     FormChooseDir window(
         m_s.shell.DataDirectory, m_s.masterIndex, m_s.prompts,
-        [this](const QString& text) { m_s.form.setStatus(text); }, &m_s.form);
+        [this](const QString& text) { m_s.log.setStatusText(text); }, &m_s.form);
     window.exec();
 }
 

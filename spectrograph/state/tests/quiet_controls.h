@@ -16,8 +16,6 @@ public:
     void setVisible(ControlId, bool) override {}
     void setEnabled(ControlId, bool) override {}
     void setValue(ControlId, int) override {}
-    void setStatus(const QString&) override {}
-    QString status() const override { return {}; }
     void setWindowCaption(const QString&) override {}
     void setToolTip(ControlId, const QString&) override {}
     void setBackground(ControlId, std::optional<std::uint32_t>) override {}
@@ -25,11 +23,11 @@ public:
     void focusMainWindow() override {}
     void popUpMenu(ControlId) override {}
     void showMessageWindow(const QString&) override {}
-    bool windowOpen(const QString&) const override { return false; }
+    bool windowOpen(OtherWindow) const override { return false; }
     void setTimerInterval(ControlId, int) override {}
     void setTimerEnabled(ControlId, bool) override {}
     bool isTimerEnabled(ControlId) const override { return false; }
-    void unloadWindows(const QString&) override {}
+    void unloadWindows(WindowGroup) override {}
 };
 
 }  // namespace spectrograph::state::testing
