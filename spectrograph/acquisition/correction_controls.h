@@ -126,6 +126,8 @@ public:
     void PlotCal();
     double GetTempKelvin(double frequencyHz, double rawValue) const override;
     const CalTemps& CalTemp() const { return m_calTemp; }
+    // One step's temperature; 0 for a step outside the table.
+    double CalTemp(int step) const;
     bool CalibrationFileLoaded() const { return m_calibrationFileLoaded; }
     // A loaded data file drops the calibration in use.
     void clearCalibrationFileLoaded() { m_calibrationFileLoaded = false; }

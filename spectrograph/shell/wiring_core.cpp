@@ -121,7 +121,7 @@ void SpectrographCore::buildInstruments() {
         a.network.server(), m_s.features.messenger});
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
-                                               m_s.options, a.instruments.calibratorHost(), a.log,
+                                               m_s.options, m_s.shell, a.instruments.calibratorHost(), a.log,
                                                a.acquisition.calibration(), *m_live},
         m_s.makeSerialPort);
 }

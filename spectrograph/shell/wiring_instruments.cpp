@@ -82,13 +82,9 @@ public:
     void sendToServer(const network::ClientRequest& request) override {
         (void)c.client().sendRequest(request);
     }
-    void CopyVscale(double frequencyHz) override {
-        c.waterfall().CopyVscale(frequencyHz);
-        c.chartsChanged();
-    }
-    void SendFtoClients(double frequencyHz) override {
-        c.server().SendFtoClients(c.services().run.TuneMode, frequencyHz);
-    }
+    // The waterfall tells the forms to repaint.
+    void CopyVscale(double frequencyHz) override { c.waterfall().CopyVscale(frequencyHz); }
+    void SendFtoClients(double frequencyHz) override { c.server().SendFtoClients(frequencyHz); }
     void SendModeToClients(const QString& mode) override { c.server().SendModeToClients(mode); }
     void SendVOLtoClients(double volume) override { c.server().SendVOLtoClients(volume); }
     SpectrographCore& c;
@@ -102,16 +98,10 @@ public:
     void SetCalTemp(int step, double temperatureK) override {
         c.corrections().SetCalTemp(step, temperatureK);
     }
-    double CalTemp(int step) const override {
-        const auto& temperatures = c.corrections().CalTemp();
-        return step >= 0 && static_cast<size_t>(step) < temperatures.size()
-                   ? temperatures[static_cast<size_t>(step)]
-                   : 0.0;
-    }
+    double CalTemp(int step) const override { return c.corrections().CalTemp(step); }
     void ProcessCal() override { c.corrections().ProcessCal(); }
     void PlotCal() override { c.corrections().PlotCal(); }
     QString CalFileName() const override { return c.corrections().CalFileName(); }
-    double utCorrectionDays() const override { return c.services().shell.UTCorrection; }
     SpectrographCore& c;
 };
 
