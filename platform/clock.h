@@ -19,6 +19,11 @@ public:
     virtual std::int64_t monotonicMs() const = 0;
 };
 
+// The zone offset of the clock's local time now, in hours east of Greenwich.
+inline double timeZoneOffsetHours(const Clock& clock) {
+    return clock.zoneOffsetSeconds(clock.utcNow()) / 3600.0;
+}
+
 // The machine's clock.
 class SystemClock : public Clock {
 public:

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -63,15 +64,16 @@ QString makeFile(const QString& name, int64_t bytes, const QByteArray& prefix) {
     return path;
 }
 
-// A chart painter standing in for the display: one colour per averaged value.
+// A chart painter standing in for the display: one colour per averaged value of each column's
+// record (big-endian).
 class DrawingHost : public datafiles::testing::QuietSaveHost {
 public:
-    void showChunk(const Chunk& chunk) override {
+    void fillScreenBuffer(const QVector<QByteArray>& columns) override {
         QImage image(kChartWidth, kChannels, QImage::Format_RGB32);
-        for (int x = 0; x < chunk.averages.size() && x < kChartWidth; ++x) {
-            const QVector<double>& column = chunk.averages[x];
-            for (int y = 0; y < kChannels && y < column.size(); ++y) {
-                const int level = static_cast<int>(column[y]) >> 4;
+        for (int x = 0; x < columns.size() && x < kChartWidth; ++x) {
+            const QByteArray& column = columns[x];
+            for (int y = 0; y < kChannels && 2 * y + 1 < column.size(); ++y) {
+                const int level = qFromBigEndian<quint16>(column.constData() + 2 * y) >> 4;
                 image.setPixel(x, y, qRgb(level, 255 - level, level / 2));
             }
         }
@@ -125,13 +127,14 @@ long maxRssKb() {
 struct World {
     state::RunState run;
     state::ShellState shell;
+    state::ShellOptions options;
     state::DisplayState chart;
     state::CurrentData data;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     DrawingHost host;
-    SpsFile file{run, shell, chart, data, save, settings, prompts, host, host};
+    SpsFile file{run, shell, options, chart, data, save, settings, prompts, host.uiWait(), host, host, host};
 };
 
 void BM_LoadAndDrawFullView1GB(benchmark::State& state) {

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     state::RunState run;
     state::ShellState shell;
+    state::ShellOptions options;
     state::CurrentData data_;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testing::QuietSaveHost host;
     state::DisplayState chart;
     chart.ChartWidth = chartWidth;
-    SpsFile file(run, shell, chart, data_, save, settings, prompts, host);
+    SpsFile file(run, shell, options, chart, data_, save, settings, prompts, host.uiWait(), host, host, host);
 
     if (file.LoadBytes(bytes, QStringLiteral("fuzz.sps"))) {
         const int64_t recordBytes = run.geometry.SweepBytes;

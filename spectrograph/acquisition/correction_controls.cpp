@@ -534,6 +534,10 @@ void CorrectionControls::SetCalTemp(int step, double kelvin) {
         m_calTemp[static_cast<size_t>(step)] = kelvin;
 }
 
+double CorrectionControls::CalTemp(int step) const {
+    return step >= 0 && step < kCalSteps ? m_calTemp[static_cast<size_t>(step)] : 0.0;
+}
+
 void CorrectionControls::EraseCalArrays() {
     std::fill(m_s.statistics.CalSums.begin(), m_s.statistics.CalSums.end(), 0.0);
     m_s.statistics.CalCounts.fill(0);

@@ -14,6 +14,7 @@
 #include "spectrograph/acquisition/correction_files.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/display/chart_commands.h"
+#include "spectrograph/state/calibration_in_use.h"
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/control_registry.h"
@@ -86,6 +87,7 @@ struct CorrectionServices {
 
 class CorrectionControls final : public state::RunCorrections,
                                  public state::CalibrationTables,
+                                 public state::CalibrationInUse,
                                  public display::ChartNormalisationCommands {
 public:
     explicit CorrectionControls(CorrectionServices services);
@@ -126,9 +128,11 @@ public:
     void PlotCal();
     double GetTempKelvin(double frequencyHz, double rawValue) const override;
     const CalTemps& CalTemp() const { return m_calTemp; }
+    // One step's temperature; 0 for a step outside the table.
+    double CalTemp(int step) const;
     bool CalibrationFileLoaded() const { return m_calibrationFileLoaded; }
     // A loaded data file drops the calibration in use.
-    void clearCalibrationFileLoaded() { m_calibrationFileLoaded = false; }
+    void clearCalibrationFileLoaded() override { m_calibrationFileLoaded = false; }
     const QString& CalFileName() const { return m_calFileName; }
 
 private:

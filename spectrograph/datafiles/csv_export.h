@@ -3,6 +3,7 @@
 // text of the header line and of one line per sweep, and the export command, which writes the
 // lines a piece at a time between window events into a temporary file renamed when complete.
 
+#include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/step_routine.h"
 #include "spectrograph/state/busy_pointer.h"
 #include "spectrograph/state/channel_grid.h"
@@ -103,7 +104,7 @@ struct CsvSource {
     std::function<double(int64_t)> sweepTime;  // GetSweepTime
 };
 
-class CsvExport {
+class CsvExport final : public DataFileExport {
 public:
     // Input bytes formatted between two turns of the event loop.
     static constexpr int64_t kPieceBytes = 1 << 20;
@@ -116,7 +117,7 @@ public:
 
     // FormMain.ExportDataFile: asks for the options and starts writing path; the lines follow
     // between window events until running() turns false.
-    void ExportDataFile(const QString& path);
+    void ExportDataFile(const QString& path) override;
     // File, "Export to CSV File": "Export All" and "Export View" of the sweeps shown.
     void mnuCSVexportAll_Click();
     void mnuCSVexportView_Click(int64_t leftSweep, int64_t rightSweep);

@@ -10,8 +10,8 @@ class DatafileServices {
 public:
     virtual ~DatafileServices() = default;
     virtual void LoadData(const QString& path) = 0;
-    // A new data-file path for the current data.
-    virtual QString NameDataFile(const QString& name, const QString& extension) = 0;
+    // A new data-file path for the current data with that extension.
+    virtual QString NameDataFile(const QString& extension) = 0;
     virtual void SaveDataFile(const QString& path) = 0;
 
     virtual QString LoadedFileName() const = 0;

@@ -3,6 +3,7 @@
 // header editor on a working copy of the header and decide what of it the data takes.
 
 #include "spectrograph/datafiles/data_file_windows.h"
+#include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/header_editor.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
@@ -18,7 +19,7 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
-class FileInfo {
+class FileInfo final : public RecoveredHeaderEditor {
 public:
     // frequencyBoxes shows HiF and LowF in the main window's boxes after the editor closed.
     FileInfo(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
@@ -29,7 +30,7 @@ public:
     void ShowFileInfo();
     // The recovery's step: the editor on WorkHeader with the sweep file's name; true on OK, and
     // then the data takes the whole edited header.
-    bool editRecoveredHeader(const QString& fileLabel);
+    bool editRecoveredHeader(const QString& fileLabel) override;
     void setWindows(DataFileWindows& windows) { m_windows = &windows; }
 
 private:

@@ -9,14 +9,14 @@ namespace spectrograph::datafiles {
 
 LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            state::SaveState& save, const state::ShellOptions& options, state::SessionLog& log,
-                           DataFileWindow& window, Wait wait, Notes notes, Namer namer, Now now)
+                           state::RunButtons& runButtons, Wait wait, Notes notes, Namer namer, Now now)
     : m_run(run),
       m_shell(shell),
       m_data(data),
       m_save(save),
       m_options(options),
       m_log(log),
-      m_window(window),
+      m_runButtons(runButtons),
       m_wait(std::move(wait)),
       m_notes(std::move(notes)),
       m_namer(std::move(namer)),
@@ -89,7 +89,7 @@ void LiveRecorder::InitLiveSave() {
                          QStringLiteral("   ");
     m_log.setStatusText(text);
     m_log.AddtoLog(text);
-    m_window.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
+    m_runButtons.setSaveCaption(QStringLiteral("&Stop Saving"));
 }
 
 void LiveRecorder::sweepAccepted(const state::AcceptedSweep& sweep) {
@@ -133,7 +133,7 @@ void LiveRecorder::stopOnWriteError(const QString& reason) {
     m_log.setStatusText(text);
     m_liveSaving = false;
     closeLiveSaveFile();
-    m_window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+    m_runButtons.setSaveCaption(QStringLiteral("&Start Saving"));
 }
 
 void LiveRecorder::closeLiveSaveFile() {

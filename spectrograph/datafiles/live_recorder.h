@@ -25,8 +25,7 @@ namespace spectrograph::datafiles {
 
 class LiveRecorder : public state::SweepListener, public state::LiveRecording, public state::StationHeader {
 public:
-    // Waits up to timeoutMs while window events run; ends early when done() holds.
-    using Wait = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& done)>;
+    using Wait = UiWaitFn;
     // The notes of the current data (GetModifiedNotes).
     using Notes = std::function<QByteArray()>;
     // A new .sps path for the current data (NameDataFile); empty when none is free.
@@ -38,7 +37,7 @@ public:
 
     LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, const state::ShellOptions& options, state::SessionLog& log,
-                 DataFileWindow& window, Wait wait, Notes notes, Namer namer, Now now = {});
+                 state::RunButtons& runButtons, Wait wait, Notes notes, Namer namer, Now now = {});
 
     void InitLiveSave() override;
     void sweepAccepted(const state::AcceptedSweep& sweep) override;
@@ -64,7 +63,8 @@ private:
     state::SaveState& m_save;
     const state::ShellOptions& m_options;
     state::SessionLog& m_log;
-    DataFileWindow& m_window;
+    // cmdXsave's caption: stop while recording, start after.
+    state::RunButtons& m_runButtons;
     Wait m_wait;
     Notes m_notes;
     Namer m_namer;

@@ -95,15 +95,15 @@ common::Result<int64_t> writeRecoveredFile(const QString& outPath, state::SpsHea
 
 LiveRecovery::LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                           state::SessionLog& log, DataFileWindow& window, state::RunCommands& commands,
-                           SpsFile& file, SaveFileName saveFileName)
+                           state::SessionLog& log, RecoveredHeaderEditor& editor,
+                           state::RunCommands& commands, SpsFile& file, SaveFileName saveFileName)
     : m_run(run),
       m_shell(shell),
       m_data(data),
       m_settings(settings),
       m_prompts(prompts),
       m_log(log),
-      m_window(window),
+      m_editor(editor),
       m_commands(commands),
       m_file(file),
       m_saveFileName(std::move(saveFileName)) {}
@@ -178,7 +178,7 @@ bool LiveRecovery::recoverLiveFile(QString& path) {
     if (!ok)
         return endLoad();
 
-    if (!m_window.editHeader(common::StripPath(sweepPath)))
+    if (!m_editor.editRecoveredHeader(common::StripPath(sweepPath)))
         return endLoad();
     // The editor may have set another channel count or dual flag: the records follow them.
     const state::SweepGeometry& g = m_run.geometry;

@@ -35,7 +35,7 @@ common::Result<int64_t> writeRecoveredFile(const QString& outPath, state::SpsHea
                                            const QByteArray& notes, const QString& sweepPath,
                                            int32_t recordBytes);
 
-class LiveRecovery {
+class LiveRecovery final : public LiveFileRecovery {
 public:
     static constexpr int64_t kCopyChunkBytes = 10'000'000;
 
@@ -43,12 +43,12 @@ public:
 
     LiveRecovery(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  platform::SettingsStore& settings, platform::UserPrompts& prompts, state::SessionLog& log,
-                 DataFileWindow& window, state::RunCommands& commands, SpsFile& file,
+                 RecoveredHeaderEditor& editor, state::RunCommands& commands, SpsFile& file,
                  SaveFileName saveFileName);
 
     // From the loader with the path of a .spt: true with path replaced by the new .sps, false
     // when the load ends.
-    bool recoverLiveFile(QString& path);
+    bool recoverLiveFile(QString& path) override;
 
 private:
     bool endLoad();
@@ -61,7 +61,7 @@ private:
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     state::SessionLog& m_log;
-    DataFileWindow& m_window;
+    RecoveredHeaderEditor& m_editor;
     state::RunCommands& m_commands;
     SpsFile& m_file;
     SaveFileName m_saveFileName;

@@ -1,6 +1,7 @@
 #include "spectrograph/datafiles/save_commands.h"
 
 #include "common/file_routines.h"
+#include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/data_file_names.h"
@@ -31,10 +32,10 @@ QString withDefaultExtension(const QString& path, const QString& ext) {
 SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            state::SaveState& save, state::ShellOptions& options,
                            const state::DisplayState& display, platform::SettingsStore& settings,
-                           platform::UserPrompts& prompts, state::SessionLog& log, DataFileWindow& window,
-                           state::ControlSurface& controls, state::RunButtons& runButtons,
-                           DataFileClock& clock, state::PictureSaves& pictures, DataFileFiles& files,
-                           SpsFile& file, LiveRecorder& live, DataFileNames& names)
+                           platform::UserPrompts& prompts, const platform::Clock& clock,
+                           state::SessionLog& log, DataFileWindow& window, state::ControlSurface& controls,
+                           state::RunButtons& runButtons, state::PictureSaves& pictures,
+                           DataFileExport& exporter, SpsFile& file, LiveRecorder& live, DataFileNames& names)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -43,13 +44,13 @@ SaveCommands::SaveCommands(state::RunState& run, state::ShellState& shell, state
       m_display(display),
       m_settings(settings),
       m_prompts(prompts),
+      m_clock(clock),
       m_log(log),
       m_window(window),
       m_controls(controls),
       m_runButtons(runButtons),
-      m_clock(clock),
       m_pictures(pictures),
-      m_files(files),
+      m_exporter(exporter),
       m_file(file),
       m_live(live),
       m_names(names) {}
@@ -61,7 +62,7 @@ bool SaveCommands::chartHasData() const {
 void SaveCommands::cmdXsave_Click() {
     m_shell.LastNamedRoutine = QStringLiteral("cmdXsave");
     if (m_shell.DetectTZ) {
-        m_shell.TZ = m_clock.timeZoneOffsetHours();
+        m_shell.TZ = platform::timeZoneOffsetHours(m_clock);
         m_shell.UTCorrection = -m_shell.TZ / 24.0;
     }
     if (!m_live.LiveSaving()) {
@@ -80,7 +81,7 @@ void SaveCommands::cmdXsave_Click() {
                        m_save.LiveSaveFile);
     else
         m_file.SaveDataFile(target);
-    m_window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+    m_runButtons.setSaveCaption(QStringLiteral("&Start Saving"));
 }
 
 QString SaveCommands::dataFileDialog(const QString& proposedPath) {
@@ -142,7 +143,7 @@ void SaveCommands::CheckForExport() {
     m_saveFileName = withDefaultExtension(chosen, QStringLiteral("csv"));
     m_names.makeFolderFor(m_saveFileName);
     m_window.refresh();
-    m_files.ExportDataFile(m_saveFileName);
+    m_exporter.ExportDataFile(m_saveFileName);
 }
 
 void SaveCommands::cmdSaveView_Click() {
@@ -205,9 +206,9 @@ void SaveCommands::mnuSaveOnDemand_Click() {
     if (m_options.SaveOnDemand) {
         // A live save already running keeps offering its stop.
         if (m_live.LiveSaving())
-            m_window.setSaveButton(QStringLiteral("&Stop Saving"), QStringLiteral("stopsaving.bmp"));
+            m_runButtons.setSaveCaption(QStringLiteral("&Stop Saving"));
         else
-            m_window.setSaveButton(QStringLiteral("&Start Saving"), QStringLiteral("startsaving.bmp"));
+            m_runButtons.setSaveCaption(QStringLiteral("&Start Saving"));
         if (m_run.Scanning)
             m_runButtons.setSaveVisible(true);
     } else {

@@ -15,6 +15,7 @@
 #include <QString>
 
 namespace platform {
+class Clock;
 class SettingsStore;
 class UserPrompts;
 }  // namespace platform
@@ -29,10 +30,11 @@ class SaveCommands : public state::SavedData, public state::LiveSaveButton {
 public:
     SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, state::ShellOptions& options, const state::DisplayState& display,
-                 platform::SettingsStore& settings, platform::UserPrompts& prompts, state::SessionLog& log,
-                 DataFileWindow& window, state::ControlSurface& controls, state::RunButtons& runButtons,
-                 DataFileClock& clock, state::PictureSaves& pictures, DataFileFiles& files, SpsFile& file,
-                 LiveRecorder& live, DataFileNames& names);
+                 platform::SettingsStore& settings, platform::UserPrompts& prompts,
+                 const platform::Clock& clock, state::SessionLog& log, DataFileWindow& window,
+                 state::ControlSurface& controls, state::RunButtons& runButtons,
+                 state::PictureSaves& pictures, DataFileExport& exporter, SpsFile& file, LiveRecorder& live,
+                 DataFileNames& names);
 
     void cmdXsave_Click() override;
     void cmdSaveView_Click();
@@ -74,13 +76,13 @@ private:
     const state::DisplayState& m_display;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
+    const platform::Clock& m_clock;
     state::SessionLog& m_log;
     DataFileWindow& m_window;
     state::ControlSurface& m_controls;
     state::RunButtons& m_runButtons;
-    DataFileClock& m_clock;
     state::PictureSaves& m_pictures;
-    DataFileFiles& m_files;
+    DataFileExport& m_exporter;
     SpsFile& m_file;
     LiveRecorder& m_live;
     DataFileNames& m_names;

@@ -27,23 +27,27 @@ QString str(double value) {
 
 }  // namespace
 
-SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-                 state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
-                 platform::UserPrompts& prompts, DataFileHost host, state::LiveRecording& recording)
+SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::ShellOptions& options,
+                 state::DisplayState& chart, state::CurrentData& data, state::SaveState& save,
+                 platform::SettingsStore& settings, platform::UserPrompts& prompts, UiWaitFn wait,
+                 DataFileHost host, LiveFileRecovery& recovery, state::LiveRecording& recording)
     : m_run(run),
       m_shell(shell),
+      m_options(options),
       m_chart(chart),
       m_data(data),
       m_save(save),
       m_settings(settings),
       m_prompts(prompts),
       m_host(host),
-      m_notes(run, shell, data, save, host.controls, host.run, host.commands, host.charts, host.chartColours),
-      m_movie(run, shell, chart, data, host.log, host.controls, host.clock, host.commands),
+      m_recovery(recovery),
+      m_notes(run, shell, options, chart, data, save, host.controls, host.commands, host.banners,
+              host.chartColours),
+      m_movie(run, shell, chart, data, host.log, host.controls, std::move(wait), host.commands),
       m_screenfuls(run, chart, data, prompts, host.log, host.controls, m_loaded, m_movie),
       m_writer(
-          run, shell, data, save, settings, host.log, host.controls, host.files, host.clients, m_notes,
-          m_loaded, [this](int64_t index) { return GetSweepTime(index); }, recording, host.savedFiles) {}
+          run, shell, data, save, settings, host.log, host.controls, host.clients, m_notes, m_loaded,
+          [this](int64_t index) { return GetSweepTime(index); }, recording, host.savedFiles) {}
 
 SpsFile::~SpsFile() = default;
 
@@ -71,7 +75,7 @@ bool SpsFile::movieKeyUp(MovieKey key) {
 
 double SpsFile::CalcRate() const {
     if (m_data.NumSweeps <= 9)
-        return m_host.run.HOME() == u"TOVRA" ? 1.168e-6 : 1.075e-6;
+        return m_options.HOME == u"TOVRA" ? 1.168e-6 : 1.075e-6;
     return (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
 }
 
@@ -133,7 +137,7 @@ bool SpsFile::LoadData(QString& path) {
         m_prompts.message(QStringLiteral("Can't Find:") + kCrLf + path);
         return false;
     }
-    if (path.right(3).toUpper() == u"SPT" && !m_host.files.recoverLiveFile(path))
+    if (path.right(3).toUpper() == u"SPT" && !m_recovery.recoverLiveFile(path))
         return false;
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
@@ -198,10 +202,9 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     if (oldVersion && m_run.DualSpecFile)
         m_run.setDataKind(state::ReceiverKind::DPS);
 
-    const DisplayValues colours = m_host.charts.displayValues();
-    if (colours.FixedColorOffset != colours.FixedColorOffset2 || colours.ColorGain != colours.ColorGain2)
+    if (m_chart.FixedColorOffset != m_chart.FixedColorOffset2 || m_chart.ColorGain != m_chart.ColorGain2)
         m_host.controls.setChecked(ControlId::chkLinkControls, false);
-    m_host.controls.setVisible(ControlId::LBLCorrectionArray, m_host.run.correction().CorrectionLoaded);
+    m_host.controls.setVisible(ControlId::LBLCorrectionArray, m_run.correction.CorrectionLoaded);
     m_host.commands.SelectSpecMenu(m_run.RCVR);
     m_host.chartDrawing.ClearScreenBuffer();
 
@@ -232,20 +235,21 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
 // What a previous file or run left is cleared before the new file's values come in.
 void SpsFile::resetForLoad() {
     m_run.NetworkRcvrIsDual = false;
-    m_host.run.clearCalibrationFileLoaded();
+    m_host.calibrationInUse.clearCalibrationFileLoaded();
     m_host.annotations.UnLoadDateEntryCharts();
     m_run.LoadingFile = true;
     getBlankHeaderInfo();
 
-    m_host.charts.resetRemoteColors();
-    state::CorrectionState& corr = m_host.run.correction();
-    corr.CorrectionLoaded = false;
+    // No remote colours until the file's own.
+    m_chart.RemoteColorOffset = m_chart.RemoteColorOffset2 = -999;
+    m_chart.RemoteColorGain = m_chart.RemoteColorGain2 = -999.0;
+    m_run.correction.CorrectionLoaded = false;
     m_host.controls.setVisible(ControlId::LBLCorrectionArray, false);
     m_data.TempNotesString.clear();
     m_run.DualSpecFile = false;
     m_host.controls.setVisible(ControlId::chkAvg, false);
-    m_host.charts.setBanner(0, QString());
-    m_host.charts.setBanner(1, QString());
+    m_notes.setBanner(0, QString());
+    m_notes.setBanner(1, QString());
     m_run.ADCresOverRide = false;
     m_host.controls.setVisible(ControlId::picAvgBottom, true);
     m_host.controls.setVisible(ControlId::picShowBottom, true);
@@ -261,7 +265,7 @@ void SpsFile::showLoading(const QString& path) {
 }
 
 void SpsFile::takeHeaderAndNotes(const FileLayout& layout) {
-    state::CorrectionState& corr = m_host.run.correction();
+    state::CorrectionState& corr = m_run.correction;
     m_data.FileHeader = layout.header;
     m_loaded.dataStart = layout.dataStart;
     const int channels = layout.header.NumChannels;
@@ -345,7 +349,7 @@ void SpsFile::LoadChunk(int64_t firstSweep) {
         return;
     m_screenfuls.build(std::max<int64_t>(firstSweep, 0), firstSweep == 0);
     if (!m_movie.MovieMode())
-        m_host.charts.showChunk(m_screenfuls.lastChunk());
+        m_host.chartDrawing.fillScreenBuffer(m_screenfuls.lastChunk().columns);
 }
 
 bool SpsFile::readLoadedSweeps(int64_t first, int64_t count,

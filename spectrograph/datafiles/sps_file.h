@@ -4,6 +4,7 @@
 // the writer (SpsWriter) and the movie replay (SpsMoviePlayer).
 
 #include "common/result.h"
+#include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/notes_block.h"
 #include "spectrograph/datafiles/sps_movie_player.h"
@@ -15,6 +16,7 @@
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
 #include <QByteArray>
@@ -33,18 +35,23 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
-class SpsFile final : public state::ChunkLoader {
+// It is also the notes rule an export applies.
+class SpsFile final : public state::ChunkLoader, public CsvExportHost {
 public:
     static constexpr int32_t kMaxNotesBytes = kMaxSpsNotesBytes;
     static constexpr int64_t kCopyChunkBytes = SpsWriter::kCopyChunkBytes;
 
-    SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-            state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
-            platform::UserPrompts& prompts, DataFileHost host, state::LiveRecording& recording);
+    // wait runs the movie's per-sweep wait; recovery rebuilds a live sweep file chosen for loading.
+    SpsFile(state::RunState& run, state::ShellState& shell, state::ShellOptions& options,
+            state::DisplayState& chart, state::CurrentData& data, state::SaveState& save,
+            platform::SettingsStore& settings, platform::UserPrompts& prompts, UiWaitFn wait,
+            DataFileHost host, LiveFileRecovery& recovery, state::LiveRecording& recording);
     ~SpsFile();
 
     // Notes
     QByteArray GetModifiedNotes();
+    // GetModifiedNotes for its side effects (the dual rule, the control-client notice).
+    void applyNotesRules() override { (void)GetModifiedNotes(); }
     // Applies the block through the main window's reader and returns the free notes.
     QByteArray StripNotes(const QByteArray& notes);
     void ApplyNoteEntry(const QByteArray& entry);
@@ -105,12 +112,14 @@ private:
 
     state::RunState& m_run;
     state::ShellState& m_shell;
+    const state::ShellOptions& m_options;
     state::DisplayState& m_chart;
     state::CurrentData& m_data;
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     DataFileHost m_host;
+    LiveFileRecovery& m_recovery;
 
     LoadedSps m_loaded;
     SpsNotes m_notes;

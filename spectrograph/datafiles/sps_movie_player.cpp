@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace spectrograph::datafiles {
 
@@ -17,15 +18,14 @@ QString speedText(int movieSpeed) {
 
 SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
                                state::CurrentData& data, state::SessionLog& log,
-                               state::ControlSurface& controls, DataFileClock& clock,
-                               state::RunCommands& commands)
+                               state::ControlSurface& controls, UiWaitFn wait, state::RunCommands& commands)
     : m_run(run),
       m_shell(shell),
       m_chart(chart),
       m_data(data),
       m_log(log),
       m_controls(controls),
-      m_clock(clock),
+      m_wait(std::move(wait)),
       m_commands(commands) {}
 
 void SpsMoviePlayer::showStarting() {
@@ -48,10 +48,10 @@ bool SpsMoviePlayer::playSweep(const QByteArray& record) {
     if (m_run.EscPressed)
         return false;
     while (m_shell.MoviePaused && !m_run.EscPressed && !m_run.Quitting)
-        m_clock.waitMs(10);
+        (void)m_wait(10, {});
     m_commands.replaySweep(record);
     ++m_data.NumSweeps;
-    m_clock.waitMs(m_shell.MovieSpeed * 10);
+    (void)m_wait(m_shell.MovieSpeed * 10, {});
     return true;
 }
 

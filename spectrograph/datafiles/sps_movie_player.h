@@ -21,7 +21,7 @@ class SpsMoviePlayer {
 public:
     SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
                    state::CurrentData& data, state::SessionLog& log, state::ControlSurface& controls,
-                   DataFileClock& clock, state::RunCommands& commands);
+                   UiWaitFn wait, state::RunCommands& commands);
 
     bool MovieMode() const { return m_movieMode; }
     void setMovieMode(bool on) { m_movieMode = on; }
@@ -44,7 +44,8 @@ private:
     state::CurrentData& m_data;
     state::SessionLog& m_log;
     state::ControlSurface& m_controls;
-    DataFileClock& m_clock;
+    // The per-sweep wait and the pause.
+    UiWaitFn m_wait;
     state::RunCommands& m_commands;
     bool m_movieMode = false;
 };

@@ -33,25 +33,31 @@ struct SpsNotes::NotesTargets {
     state::CurrentData& data;
     QStringList& clockMsgs;
     state::ControlSurface& controls;
-    DataFileRun& runControl;
     state::RunCommands& commands;
-    DataFileCharts& charts;
+    state::DisplayState& chart;
     state::ChartColours& colours;
-    const SpsNotes* file;
+    SpsNotes& notes;
 };
 
-SpsNotes::SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                   state::SaveState& save, state::ControlSurface& controls, DataFileRun& runControl,
-                   state::RunCommands& commands, DataFileCharts& charts, state::ChartColours& colours)
+SpsNotes::SpsNotes(state::RunState& run, state::ShellState& shell, state::ShellOptions& options,
+                   state::DisplayState& chart, state::CurrentData& data, state::SaveState& save,
+                   state::ControlSurface& controls, state::RunCommands& commands,
+                   state::ChartBanners& banners, state::ChartColours& colours)
     : m_run(run),
       m_shell(shell),
+      m_options(options),
+      m_chart(chart),
       m_data(data),
       m_save(save),
       m_controls(controls),
-      m_runControl(runControl),
       m_commands(commands),
-      m_charts(charts),
+      m_banners(banners),
       m_colours(colours) {}
+
+void SpsNotes::setBanner(int which, const QString& text) {
+    m_options.BannerInUse[which == 1 ? 1 : 0] = text;
+    m_banners.DrawBanner(which);
+}
 
 QByteArray SpsNotes::GetModifiedNotes() {
     if (m_run.liveTwoReceivers())
@@ -62,8 +68,7 @@ QByteArray SpsNotes::GetModifiedNotes() {
         "Data received in client mode. May not be suitable for archiving.\r\n\r\n";
     if (m_run.isClientMode() && !m_data.TempNotesString.startsWith(kClientNotice))
         m_data.TempNotesString.prepend(kClientNotice);
-    const DisplayValues display = m_charts.displayValues();
-    const state::CorrectionState& corr = m_runControl.correction();
+    const state::CorrectionState& corr = m_run.correction;
     NotesSnapshot s;
     s.freeNotes = m_data.TempNotesString;
     s.sweeps = m_save.SaveView ? m_save.EndSave - m_save.StartSave + 1 : m_data.NumSweeps;
@@ -72,19 +77,19 @@ QByteArray SpsNotes::GetModifiedNotes() {
     s.numChannels = m_run.geometry.NumChannels;
     s.dual = m_run.DualSpecFile;
     s.adcRes = m_run.ADCres;
-    s.banner0 = bannerNoteText(display.BannerInUse0);
-    s.banner1 = bannerNoteText(display.BannerInUse1);
+    s.banner0 = bannerNoteText(m_options.BannerInUse[0]);
+    s.banner1 = bannerNoteText(m_options.BannerInUse[1]);
     s.antennaType = m_data.AntennaType;
     s.antennaAzimuth = m_data.AntennaAzimuth;
     s.antennaElevation = m_data.AntennaElevation;
     s.antennaPolarization0 = m_data.AntennaPolarization0;
     s.antennaPolarization1 = m_data.AntennaPolarization1;
     s.rcvr = m_run.RCVR;
-    s.colorFileName = common::StripPath(display.ColorFileName);
-    s.fixedColorOffset = display.FixedColorOffset;
-    s.fixedColorOffset2 = display.FixedColorOffset2;
-    s.colorGain = display.ColorGain;
-    s.colorGain2 = display.ColorGain2;
+    s.colorFileName = common::StripPath(m_chart.ColorFileName);
+    s.fixedColorOffset = m_chart.FixedColorOffset;
+    s.fixedColorOffset2 = m_chart.FixedColorOffset2;
+    s.colorGain = m_chart.ColorGain;
+    s.colorGain2 = m_chart.ColorGain2;
     s.correctionLoaded = corr.CorrectionLoaded;
     s.correctionFileName = m_run.isClientMode() ? QStringLiteral("Not Local") : corr.CorrectionFileName;
     s.correctionFreqs = QVector<int32_t>(corr.CorrectionFreqs.begin(), corr.CorrectionFreqs.end());
@@ -101,8 +106,7 @@ QByteArray SpsNotes::StripNotes(const QByteArray& notes) {
     if (!split.hasBlock)
         return split.freeNotes;
     m_run.RCVR = -1;
-    NotesTargets t{m_run,      m_data,   m_shell.ClockMsgs, m_controls, m_runControl,
-                   m_commands, m_charts, m_colours,         this};
+    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_controls, m_commands, m_chart, m_colours, *this};
     for (const QByteArray& raw : split.entries) {
         if (const auto e = matchEntry(raw, mainWindowKeys()))
             applyEntry(*e, t);
@@ -116,8 +120,7 @@ void SpsNotes::ApplyNoteEntry(const QByteArray& entry) {
         e.chop(1);
     if (e.isEmpty() || e == QByteArray(1, kEntryEnd))
         return;
-    NotesTargets t{m_run,      m_data,   m_shell.ClockMsgs, m_controls, m_runControl,
-                   m_commands, m_charts, m_colours,         this};
+    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_controls, m_commands, m_chart, m_colours, *this};
     if (const auto m = matchEntry(e, mainWindowKeys()))
         applyEntry(*m, t);
 }
@@ -150,10 +153,10 @@ void SpsNotes::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             applyRunEntry(entry, t);
             break;
         case NoteKey::BANNER0:
-            t.charts.setBanner(0, common::fromWindows1252(v));
+            t.notes.setBanner(0, common::fromWindows1252(v));
             break;
         case NoteKey::BANNER1:
-            t.charts.setBanner(1, common::fromWindows1252(v));
+            t.notes.setBanner(1, common::fromWindows1252(v));
             break;
         case NoteKey::ANTENNAPOLARIZATION0:
         case NoteKey::ANTENNAPOLARIZATION1:
@@ -169,7 +172,7 @@ void SpsNotes::applyEntry(const NoteEntry& entry, NotesTargets& t) {
             applyReceiverEntry(v, t);
             break;
         case NoteKey::COLORFILE: {
-            QString path = t.file->colorFilePath(v);
+            QString path = t.notes.colorFilePath(v);
             if (!path.isEmpty() && QFileInfo(path).isFile())
                 t.colours.LoadColorFile(path);
             break;
@@ -276,7 +279,10 @@ void SpsNotes::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
         if (!remote.ok())
             return;
         const int which = entry.key == NoteKey::COLOROFFSET0 ? 1 : 2;
-        t.charts.applyFileColorOffset(which, common::fromWindows1252(text), *remote);
+        // The offset slider, box and setting, and the remote copy for "Reset Color to Remote
+        // Server or File".
+        t.colours.SetColorOffset(common::val(QStringView(common::fromWindows1252(text))), which);
+        (which == 2 ? t.chart.RemoteColorOffset2 : t.chart.RemoteColorOffset) = *remote;
         if (which == 1)
             t.controls.setVisible(ControlId::mnuResetColortoRemote, true);
         return;
@@ -284,12 +290,17 @@ void SpsNotes::applyColourEntry(const NoteEntry& entry, NotesTargets& t) {
     const double g = noteNumber(v);
     if (!std::isfinite(g) || std::fabs(g) > 3.4e38)
         return;
-    t.charts.applyFileColorGain(entry.key == NoteKey::COLORGAIN0 ? 1 : 2, static_cast<float>(g));
+    // A gain is a single-precision number.
+    const float gain = static_cast<float>(g);
+    if (entry.key == NoteKey::COLORGAIN0)
+        t.colours.SetColorGain(gain);
+    else
+        t.colours.SetColorGain2(gain);
 }
 
 void SpsNotes::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
     const QByteArray& v = entry.value;
-    state::CorrectionState& corr = t.runControl.correction();
+    state::CorrectionState& corr = t.run.correction;
     if (entry.key == NoteKey::CAX1) {
         corr.CorrectionLoaded = true;
         t.controls.setVisible(ControlId::LBLCorrectionArray, true);

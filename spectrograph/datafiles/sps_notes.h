@@ -4,8 +4,10 @@
 
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/notes_block.h"
+#include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
 #include <QByteArray>
@@ -15,15 +17,20 @@ namespace spectrograph::datafiles {
 
 class SpsNotes {
 public:
-    SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
-             state::ControlSurface& controls, DataFileRun& runControl, state::RunCommands& commands,
-             DataFileCharts& charts, state::ChartColours& colours);
+    // The banners and colours in use are read from options and chart, and set through the
+    // banners and colours.
+    SpsNotes(state::RunState& run, state::ShellState& shell, state::ShellOptions& options,
+             state::DisplayState& chart, state::CurrentData& data, state::SaveState& save,
+             state::ControlSurface& controls, state::RunCommands& commands, state::ChartBanners& banners,
+             state::ChartColours& colours);
 
     QByteArray GetModifiedNotes();
     // Applies the block through the main window's reader and returns the free notes.
     QByteArray StripNotes(const QByteArray& notes);
     void ApplyNoteEntry(const QByteArray& entry);
     void getBlankHeaderInfo();
+    // BannerInUse(which) = text (0 top, 1 bottom), then drawn.
+    void setBanner(int which, const QString& text);
 
 private:
     struct NotesTargets;
@@ -37,12 +44,13 @@ private:
 
     state::RunState& m_run;
     state::ShellState& m_shell;
+    state::ShellOptions& m_options;
+    state::DisplayState& m_chart;
     state::CurrentData& m_data;
     state::SaveState& m_save;
     state::ControlSurface& m_controls;
-    DataFileRun& m_runControl;
     state::RunCommands& m_commands;
-    DataFileCharts& m_charts;
+    state::ChartBanners& m_banners;
     state::ChartColours& m_colours;
 };
 

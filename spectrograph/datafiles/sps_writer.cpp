@@ -28,8 +28,8 @@ QString str(double value) {
 
 SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                      state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
-                     state::BusyPointer& busyPointer, DataFileFiles& files, state::ClientLink& clients,
-                     SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
+                     state::BusyPointer& busyPointer, state::ClientLink& clients, SpsNotes& notes,
+                     const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
                      state::LiveRecording& recording, state::SavedFileLog& savedFiles)
     : m_run(run),
       m_shell(shell),
@@ -38,7 +38,6 @@ SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::Curr
       m_settings(settings),
       m_log(log),
       m_busyPointer(busyPointer),
-      m_files(files),
       m_clients(clients),
       m_notes(notes),
       m_loaded(loaded),

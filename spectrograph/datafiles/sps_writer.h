@@ -32,8 +32,8 @@ public:
 
     SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
               state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
-              state::BusyPointer& busyPointer, DataFileFiles& files, state::ClientLink& clients,
-              SpsNotes& notes, const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
+              state::BusyPointer& busyPointer, state::ClientLink& clients, SpsNotes& notes,
+              const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
               state::LiveRecording& recording, state::SavedFileLog& savedFiles);
 
     void SaveDataFile(const QString& path);
@@ -54,7 +54,6 @@ private:
     platform::SettingsStore& m_settings;
     state::SessionLog& m_log;
     state::BusyPointer& m_busyPointer;
-    DataFileFiles& m_files;
     state::ClientLink& m_clients;
     SpsNotes& m_notes;
     const LoadedSps& m_loaded;

@@ -27,9 +27,9 @@ public:
 
     // Offsets and gains.
     void ResetColorOffset(int whichone) override;
-    void SetColorOffset(double a, int w);
-    void SetColorGain(double a);
-    void SetColorGain2(double a);
+    void SetColorOffset(double a, int w) override;
+    void SetColorGain(double a) override;
+    void SetColorGain2(double a) override;
 
     // Controls.
     void sliderRightDown(int chart);  // Slider1 / Slider2

@@ -398,6 +398,13 @@ void Waterfall::ClearScreenBuffer() {
     m_seqCount = 0;
 }
 
+void Waterfall::fillScreenBuffer(const QVector<QByteArray>& columns) {
+    ClearScreenBuffer();
+    m_d.LastColumn = -1;
+    for (const QByteArray& column : columns)
+        storeInScreenBuffer(column);
+}
+
 int Waterfall::storeInScreenBuffer(const QByteArray& record) {
     if (m_d.LastColumn != m_lastStored) {  // LastColumn was reset: a new run or a new view
         m_seqFirst = nextColumn(m_d.LastColumn);

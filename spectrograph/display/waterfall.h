@@ -103,6 +103,7 @@ public:
     // Screen buffer, redraw and scrolls.
     void DrawScrn() override;
     void ClearScreenBuffer() override;
+    void fillScreenBuffer(const QVector<QByteArray>& columns) override;
     bool ChartHasData() const override { return m_d.ChartHasData; }
     void setChartHasData(bool on) override { m_d.ChartHasData = on; }
     void ScrollSpec();

@@ -18,6 +18,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::instruments {
 
@@ -490,7 +491,7 @@ void NoiseCalibrator::InitDelayedCal() {
     CalTime = m_s.clock.localNow().addSecs(static_cast<qint64>(std::llround(m_s.options.CalDelay * 60)));
     setDelayTimer(true);
     const QDateTime ut =
-        CalTime.addMSecs(static_cast<qint64>(std::llround(m_s.host.utCorrectionDays() * 86'400'000.0)));
+        CalTime.addMSecs(static_cast<qint64>(std::llround(m_s.shell.UTCorrection * 86'400'000.0)));
     status(QStringLiteral("Cal scheduled at ") + ut.toString(QStringLiteral("HH:mm:ss")));
 }
 

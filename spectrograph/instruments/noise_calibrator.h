@@ -26,6 +26,7 @@ class UserPrompts;
 namespace spectrograph::state {
 struct RunState;
 struct ShellOptions;
+struct ShellState;
 class CalibrationTables;
 class SessionLog;
 class LiveRecording;
@@ -46,8 +47,6 @@ public:
     virtual void ProcessCal() = 0;
     virtual void PlotCal() = 0;
     virtual QString CalFileName() const = 0;
-    // UTCorrection in days.
-    virtual double utCorrectionDays() const = 0;
 };
 
 enum class Lamp { Grey, Black, Green };
@@ -87,6 +86,8 @@ public:
         const platform::Clock& clock;
         state::RunState& run;
         state::ShellOptions& options;
+        // UTCorrection: the delayed calibration's time is shown in UT.
+        const state::ShellState& shell;
         CalibratorHost& host;
         state::SessionLog& log;
         // The step temperatures, the calibration file and the noise temperature it gives.

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "common/date_value.h"
+#include "common/number_text.h"
 #include "platform/process.h"
 #include "platform/settings_store.h"
+#include "platform/user_prompts.h"
 
 namespace spectrograph::instruments {
 
@@ -82,11 +84,12 @@ void ScheduleTimer::Timer1_Timer() {
     dropStalePending(now);
 
     if (m_s.options.DorvaneDoSchedule && run.ScheduleState == 0 && m_join == Join::None) {
-        if (run.isClientMode() && !m_s.client.serverSelected()) {
+        if (run.isClientMode() && !m_s.connection.serverSelected()) {
             // The schedule waits until a server is chosen in the list.
             if (!m_serverAsked) {
                 m_serverAsked = true;
-                m_s.view.askForServer();
+                m_s.prompts.message(QStringLiteral(
+                    "Select a server in the list... do not double click unless you want to connect now."));
             }
             finishTick();
             return;
@@ -266,10 +269,10 @@ void ScheduleTimer::expire() {
 
 bool ScheduleTimer::joinServer(double now) {
     auto& run = m_s.run;
-    auto& client = m_s.client;
+    auto& server = m_s.server;
     if (m_join == Join::None) {
-        if (!client.connected() && !run.EscPressed) {
-            client.connect();
+        if (!server.clientConnected() && !run.EscPressed) {
+            m_s.connection.connectToChosenServer();
             m_join = Join::Connecting;
             m_joinDeadline = now + kJoinSeconds * kSecond;
             const QString text = QStringLiteral("Waiting for Connection....Esc Cancels");
@@ -286,13 +289,13 @@ bool ScheduleTimer::joinServer(double now) {
         m_s.log.AddtoLog(text);
         run.ScheduleState = 0;
         run.EscPressed = false;
-        if (client.connected())
-            client.disconnect();
+        if (server.clientConnected())
+            server.disconnectClient();
         m_join = Join::None;
         return false;
     }
     if (m_join == Join::Connecting) {
-        if (!client.connected()) {
+        if (!server.clientConnected()) {
             if (now > m_joinDeadline)
                 joinFailed(QStringLiteral("Can't Connect - Will Try Again Soon."),
                            QStringLiteral("Can't Connect - Schedule Canceled"));
@@ -306,13 +309,13 @@ bool ScheduleTimer::joinServer(double now) {
         m_join = Join::None;
         return true;
     }
-    if (!client.connected()) {
+    if (!server.clientConnected()) {
         joinFailed(QStringLiteral("Can't Connect - Will Try Again Soon."),
                    QStringLiteral("Can't Connect - Schedule Canceled"));
     } else if (now > m_joinDeadline) {
         joinFailed(QStringLiteral("Remote Not Scanning - Will Try Again Soon."),
                    QStringLiteral("Remote Not Scanning - Schedule Canceled"));
-        client.disconnect();
+        server.disconnectClient();
     }
     return false;
 }
@@ -329,7 +332,7 @@ void ScheduleTimer::joinFailed(const QString& armedText, const QString& cancelle
 
 void ScheduleTimer::startScheduledRun(double now) {
     auto& run = m_s.run;
-    m_s.runControl.enableSaveOnDemand();
+    enableSaveOnDemand();
     if (!m_s.data.TimedObservationSet)
         applyEntrySettings();
     if (!run.Scanning && !run.Stopping && !run.isClientMode())
@@ -346,6 +349,12 @@ void ScheduleTimer::startScheduledRun(double now) {
     m_retryEntry = -1;
     if (!m_s.recording.LiveSaving() && m_s.options.SaveOnSchedules)
         m_s.liveSaveButton.cmdXsave_Click();
+}
+
+void ScheduleTimer::enableSaveOnDemand() {
+    m_s.options.SaveOnDemand = true;
+    m_s.controls.setChecked(ControlId::mnuSaveOnDemand, true);
+    m_s.runButtons.setSaveVisible(true);
 }
 
 void ScheduleTimer::applyEntrySettings() {
@@ -366,9 +375,15 @@ void ScheduleTimer::applyEntrySettings() {
     if (e.ColorOffset > 0)
         m_s.settings.setColorOffset(e.ColorOffset);
     if (e.HiF > 0 && !client)
-        m_s.settings.setBandEdge(true, e.HiF);
+        setBandEdge(true, e.HiF);
     if (e.LoF > 0 && !client)
-        m_s.settings.setBandEdge(false, e.LoF);
+        setBandEdge(false, e.LoF);
+}
+
+void ScheduleTimer::setBandEdge(bool high, double hz) {
+    const double whole = common::roundHalfEven(hz);
+    (high ? m_s.run.HiF : m_s.run.LowF) = whole;
+    m_s.controls.setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, common::strText(whole / 1e6));
 }
 
 void ScheduleTimer::endScheduledRun(double now) {
@@ -379,7 +394,7 @@ void ScheduleTimer::endScheduledRun(double now) {
     m_s.runCommands.StopChart();
     if (run.isClientMode() && m_s.options.ClientScheduleDisconnect) {
         m_s.log.AddtoLog(QStringLiteral("Schedule Finished - Disconnecting."));
-        m_s.client.disconnectAfterSchedule();
+        m_s.connection.disconnectAfterSchedule();
     }
     runAfterScheduleProgram();
     run.ScheduleState = 0;

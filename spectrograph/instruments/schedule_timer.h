@@ -14,8 +14,11 @@
 #include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/live_save_button.h"
+#include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/schedule_connection.h"
+#include "spectrograph/state/server_link.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 
@@ -23,19 +26,12 @@ namespace platform {
 class ProcessFinder;
 class ProcessLauncher;
 class SettingsStore;
+class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::instruments {
 
-// What a scheduled run needs of the save-on-demand switch.
-class ScheduledRun {
-public:
-    virtual ~ScheduledRun() = default;
-    // SaveOnDemand on, its menu entry checked, the live-save button shown.
-    virtual void enableSaveOnDemand() = 0;
-};
-
-// The settings a schedule entry carries onto the charts and the receiver.
+// The settings a schedule entry carries onto the charts.
 class ScheduleEntrySettings {
 public:
     virtual ~ScheduleEntrySettings() = default;
@@ -44,22 +40,6 @@ public:
     virtual void setColorGain(double gain) = 0;
     // The top chart's colour offset.
     virtual void setColorOffset(int offset) = 0;
-    // HiF (high) or LowF in whole Hz, with its box in MHz.
-    virtual void setBandEdge(bool high, double hz) = 0;
-};
-
-// The client connection a scheduled run joins in client mode.
-class ScheduleClient {
-public:
-    virtual ~ScheduleClient() = default;
-    virtual bool serverSelected() const = 0;
-    virtual bool connected() const = 0;
-    // The connect command, to the server selected in the list.
-    virtual void connect() = 0;
-    virtual void disconnect() = 0;
-    // After a scheduled run with "disconnect after scheduled run": the client disconnects and does
-    // not reconnect by itself.
-    virtual void disconnectAfterSchedule() = 0;
 };
 
 // What the timer shows and the windows it closes.
@@ -75,8 +55,6 @@ public:
     virtual void closeReportWindows() = 0;
     // The message window with "The Schedule Has Expired.", modeless.
     virtual void showExpired() = 0;
-    // "Select a server in the list..." (once per arming).
-    virtual void askForServer() = 0;
 };
 
 // The state of pending and running observations that the schedule subsystem owns.
@@ -97,23 +75,28 @@ struct ScheduleTimerServices {
     state::RunState& run;
     state::ShellOptions& options;
     ScheduleData& data;
-    ScheduledRun& runControl;
     ScheduleEntrySettings& settings;
-    ScheduleClient& client;
+    // Client mode: the connection to the server whose run a scheduled run joins.
+    state::ServerLink& server;
+    state::ScheduleConnection& connection;
     ScheduleView& view;
     state::SessionLog& log;
     platform::SettingsStore& store;
+    // "Select a server in the list..." (once per arming).
+    platform::UserPrompts& prompts;
     platform::ProcessLauncher& launcher;
     platform::ProcessFinder& finder;
     // UT now as a date value.
     std::function<double()> utNow;
     // Start and stop of the run, and an entry's channel count.
     state::RunCommands& runCommands;
-    // Timer1 ticks the schedule.
+    // Timer1 ticks the schedule; an entry's band edges go to their boxes; save on demand is
+    // checked for a scheduled run.
     state::ControlSurface& controls;
-    // A scheduled run is recorded live through the live-save button.
+    // A scheduled run is recorded live through the live-save button, which it shows.
     state::LiveRecording& recording;
     state::LiveSaveButton& liveSaveButton;
+    state::RunButtons& runButtons;
 };
 
 // The after-schedule program's command line split into its program and arguments: blanks
@@ -153,7 +136,11 @@ private:
     bool joinServer(double now);
     void joinFailed(const QString& armedText, const QString& cancelledText);
     void startScheduledRun(double now);
+    // SaveOnDemand on, its menu entry checked, the live-save button shown.
+    void enableSaveOnDemand();
     void applyEntrySettings();
+    // HiF (high) or LowF in whole Hz, with its box in MHz.
+    void setBandEdge(bool high, double hz);
     void endScheduledRun(double now);
     void runAfterScheduleProgram();
     void storeDoSchedule(bool armed);

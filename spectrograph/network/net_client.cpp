@@ -105,6 +105,20 @@ void NetClient::disconnectSocket() {
     setConnectCaption(kConnect);
 }
 
+bool NetClient::serverSelected() const {
+    return m_s.net.ManualEntryChosen || isConnected();
+}
+
+void NetClient::connectToChosenServer() {
+    if (!isConnected())
+        cmdConnectClick();
+}
+
+void NetClient::disconnectAfterSchedule() {
+    if (isConnected())
+        cmdConnectClick();
+}
+
 void NetClient::escapePressed() {
     m_s.run.EscPressed = true;
     m_s.net.ManualEntryChosen = false;

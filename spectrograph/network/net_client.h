@@ -5,6 +5,7 @@
 
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/network_host.h"
+#include "spectrograph/state/schedule_connection.h"
 #include "spectrograph/state/server_link.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ namespace spectrograph::network {
 class RunControl;
 class Waiter;
 
-class NetClient : public QObject, public state::ServerLink {
+class NetClient : public QObject, public state::ServerLink, public state::ScheduleConnection {
 public:
     static constexpr int kConnectTimeoutMs = 10'000;
     static constexpr int kParametersTimeoutMs = 10'000;
@@ -78,6 +79,11 @@ public:
     void disconnectSocket();
     bool clientConnected() const override { return isConnected(); }
     void disconnectClient() override { disconnectSocket(); }
+    // A scheduled run's side: a server typed in counts as chosen; the connect command only when
+    // not connected, the disconnect command only when connected.
+    bool serverSelected() const override;
+    void connectToChosenServer() override;
+    void disconnectAfterSchedule() override;
     // Shows the server list List1, which the publisher's list of servers fills; in client mode
     // the status line and the session log say that the list is being retrieved.
     void GetServerList();

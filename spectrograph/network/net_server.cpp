@@ -599,8 +599,8 @@ void NetServer::LBLClientsDblClick() {
         m_s.host.window.showClientList(clientListText());
 }
 
-void NetServer::SendFtoClients(bool tuneMode, double frequencyHz) {
-    if (!serverMode() || !tuneMode)
+void NetServer::SendFtoClients(double frequencyHz) {
+    if (!serverMode() || !m_s.run.TuneMode)
         return;
     send(from_server::IcomFrequency{wholeHz(frequencyHz)});
 }

@@ -93,7 +93,8 @@ public:
     void SendParamsToClient(int slot);
     void SendParamsToClients();
     void SendClientList(int slot);
-    void SendFtoClients(bool tuneMode, double frequencyHz);
+    // The Icom panel's frequency, while ICOM Tune Mode is on.
+    void SendFtoClients(double frequencyHz);
     void SendModeToClients(const QString& modeText);
     void SendVOLtoClients(double volume);
     void SendNBtoClients(bool tuneMode, bool on);

@@ -365,7 +365,7 @@ void MainFrame::shutdown() {
     if (m_services.recording.LiveSaving() && m_services.recording.liveFileOpen()) {
         m_services.recording.closeLiveSaveFile();
         m_state.LiveSaveFileNum = -1;
-        const QString name = files.NameDataFile(files.LoadedFileName(), QStringLiteral("sps"));
+        const QString name = files.NameDataFile(QStringLiteral("sps"));
         files.SaveDataFile(name);
         m_services.recording.setLiveSaving(false);
     }

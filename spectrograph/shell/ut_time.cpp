@@ -52,10 +52,6 @@ double roundToPlaces(double value, double places) {
     return std::isfinite(result) ? result : 0;
 }
 
-double timeZoneOffsetHours(const platform::Clock& clock) {
-    return clock.zoneOffsetSeconds(clock.utcNow()) / 3600.0;
-}
-
 double UtTime::correctedNow() const {
     if (m_state.DetectTZ)
         return dateValueOf(m_clock.utcNow());

@@ -5,9 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace platform {
-class Clock;
-}
+#include "platform/clock.h"
 
 namespace spectrograph::state {
 struct ShellState;
@@ -24,7 +22,7 @@ QString durationText(double value);
 // floor(value * 10^places + 0.5) / 10^places on 15 significant digits; 0 on overflow.
 double roundToPlaces(double value, double places);
 // The zone offset of the clock's local time in hours, east positive.
-double timeZoneOffsetHours(const platform::Clock& clock);
+using platform::timeZoneOffsetHours;
 
 // UT as the program stamps it: the PC's UTC clock when the zone is detected (so a daylight
 // saving change during a run does not shift the stamps), else local time + UTCorrection.

@@ -121,7 +121,7 @@ void SpectrographCore::buildInstruments() {
         a.network.server(), m_s.features.messenger});
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
-                                               m_s.options, a.instruments.calibratorHost(), a.log,
+                                               m_s.options, m_s.shell, a.instruments.calibratorHost(), a.log,
                                                a.acquisition.calibration(), *m_live},
         m_s.makeSerialPort);
 }
@@ -168,7 +168,7 @@ void SpectrographCore::buildReceivers() {
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
         m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log,
-        a.acquisition.runCommands(), a.datafiles.chunks(), controls()});
+        a.acquisition.runCommands(), *m_spsFile, controls()});
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
     const acquisition::RunNeighbours neighbours{a.acquisition.runWindow(),
@@ -225,7 +225,7 @@ void SpectrographCore::buildRecording() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_live = std::make_unique<datafiles::LiveRecorder>(
-        m_s.run, shell, m_data, m_save, options, a.log, a.datafiles.window(),
+        m_s.run, shell, m_data, m_save, options, a.log, m_runButtons,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
         [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); },
         [this] { return m_s.ut.correctedNow(); });
@@ -236,21 +236,27 @@ void SpectrographCore::buildRecording() {
 
 void SpectrographCore::buildDataFiles() {
     Adapters& a = *m_adapters;
-    const datafiles::DataFileHost host = a.datafiles.host(
-        a.log, m_s.features.annotations, a.network.clients(), *m_waterfall, *m_colours, *m_pictureSaver,
-        *m_names, a.acquisition.runCommands(), a.acquisition.calibration(), controls(), m_runButtons);
+    const datafiles::DataFileHost host =
+        a.datafiles.host(a.log, m_s.features.annotations, m_s.features.banners, a.network.clients(),
+                         *m_waterfall, *m_colours, *m_pictureSaver, *m_names, a.acquisition.runCommands(),
+                         a.acquisition.calibration(), controls(), m_runButtons);
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
-    m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, m_display, m_data, m_save, m_s.settings,
-                                                     m_s.prompts, host, *m_live);
-    m_saveCommands = std::make_unique<datafiles::SaveCommands>(
-        run, shell, m_data, m_save, options, m_display, m_s.settings, m_s.prompts, host.log, host.window,
-        host.controls, host.runButtons, host.clock, host.pictures, host.files, *m_spsFile, *m_live, *m_names);
-    m_recovery = std::make_unique<datafiles::LiveRecovery>(
-        run, shell, m_data, m_s.settings, m_s.prompts, host.log, host.window, host.commands, *m_spsFile,
-        [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
+    m_spsFile = std::make_unique<datafiles::SpsFile>(
+        run, shell, options, m_display, m_data, m_save, m_s.settings, m_s.prompts,
+        [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); }, host,
+        a.datafiles.recovery(), *m_live);
+    // The exports and the header editor first: the save commands start the CSV export, the
+    // recovery edits the header.
     buildExports();
+    m_saveCommands = std::make_unique<datafiles::SaveCommands>(
+        run, shell, m_data, m_save, options, m_display, m_s.settings, m_s.prompts, m_s.clock, host.log,
+        host.window, host.controls, host.runButtons, host.pictures, *m_csvExport, *m_spsFile, *m_live,
+        *m_names);
+    m_recovery = std::make_unique<datafiles::LiveRecovery>(
+        run, shell, m_data, m_s.settings, m_s.prompts, host.log, *m_fileInfo, host.commands, *m_spsFile,
+        [this](const QString& p) { return m_saveCommands->GetSaveFileName(p); });
 }
 
 void SpectrographCore::buildExports() {
@@ -259,7 +265,7 @@ void SpectrographCore::buildExports() {
     m_noWindows = std::make_unique<datafiles::NullDataFileWindows>();
     m_windows = m_noWindows.get();
     m_csvExport = std::make_unique<datafiles::CsvExport>(
-        run, m_save, m_s.settings, m_s.prompts, a.datafiles.csvHost(), *m_windows, controls(), a.log, [this] {
+        run, m_save, m_s.settings, m_s.prompts, *m_spsFile, *m_windows, controls(), a.log, [this] {
             datafiles::CsvSource s;
             s.path = m_spsFile->LoadedFileName();
             s.dataStart = m_spsFile->dataStart();

@@ -1,12 +1,11 @@
 #pragma once
-// The data-file logic's neighbours, each a translation into the core's subsystems.
+// The data-file logic's neighbours, each a translation into the core's subsystems, and the
+// forwarders to the parts built after it.
 
 #include <memory>
 
-#include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/datafile_services.h"
-#include "spectrograph/datafiles/hvd_export.h"
 #include "spectrograph/state/chunk_loader.h"
 
 namespace spectrograph::shell {
@@ -20,19 +19,19 @@ public:
     DataFileAdapters(const DataFileAdapters&) = delete;
     DataFileAdapters& operator=(const DataFileAdapters&) = delete;
 
-    // The charts' redraw, colour table and pictures, and the saved-files log, are the subsystems'
-    // own.
+    // The charts' redraw, banners, colour table and pictures, and the saved-files log, are the
+    // subsystems' own.
     datafiles::DataFileHost host(state::SessionLog& log, state::ChartAnnotations& annotations,
-                                 state::ClientLink& clients, state::ChartDrawing& drawing,
-                                 state::ChartColours& colours, state::PictureSaves& pictures,
-                                 state::SavedFileLog& savedFiles, state::RunCommands& commands,
-                                 state::CalibrationTables& calibration, state::ControlSurface& controls,
-                                 state::RunButtons& runButtons);
-    datafiles::DataFileWindow& window();
-    datafiles::CsvExportHost& csvHost();
+                                 state::ChartBanners& banners, state::ClientLink& clients,
+                                 state::ChartDrawing& drawing, state::ChartColours& colours,
+                                 state::PictureSaves& pictures, state::SavedFileLog& savedFiles,
+                                 state::RunCommands& commands, state::CalibrationTables& calibration,
+                                 state::ControlSurface& controls, state::RunButtons& runButtons);
     datafiles::DatafileServices& services();
     // The loaded file's view, reached before the loader is built.
     state::ChunkLoader& chunks();
+    // The live recovery, reached by the loader it is built after.
+    datafiles::LiveFileRecovery& recovery();
 
 private:
     struct Parts;

@@ -1,8 +1,5 @@
 #include "spectrograph/shell/wiring_schedule.h"
 
-#include <cmath>
-
-#include "common/number_text.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
@@ -17,19 +14,11 @@
 
 namespace spectrograph::shell {
 
-class ScheduleWiring::Adapters final : public instruments::ScheduledRun,
-                                       public instruments::ScheduleEntrySettings,
-                                       public instruments::ScheduleClient,
+class ScheduleWiring::Adapters final : public instruments::ScheduleEntrySettings,
                                        public instruments::ScheduleView {
 public:
     explicit Adapters(ScheduleWiringServices& s) : m_s(s), c(s.core) {}
     state::ControlSurface& ui() const { return c.controls(); }
-
-    void enableSaveOnDemand() override {
-        c.options().SaveOnDemand = true;
-        ui().setChecked(ControlId::mnuSaveOnDemand, true);
-        c.runController().runButtons().setSaveVisible(true);
-    }
 
     // Entry settings.
     // Banners are drawn at the run's start from BannerInUse, which an armed schedule keeps.
@@ -38,25 +27,6 @@ public:
     }
     void setColorGain(double gain) override { c.colours().SetColorGain(gain); }
     void setColorOffset(int offset) override { c.colours().SetColorOffset(offset, 1); }
-    void setBandEdge(bool high, double hz) override {
-        const double whole = common::roundHalfEven(hz);
-        (high ? c.run().HiF : c.run().LowF) = whole;
-        c.controls().setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, common::strText(whole / 1e6));
-    }
-
-    // Client.
-    bool serverSelected() const override { return c.net().ManualEntryChosen || c.client().isConnected(); }
-    bool connected() const override { return c.client().isConnected(); }
-    void connect() override {
-        if (!c.client().isConnected())
-            c.client().cmdConnectClick();
-    }
-    void disconnect() override { c.client().disconnectSocket(); }
-    void disconnectAfterSchedule() override {
-        // The disconnect command's own path: no reconnection follows.
-        if (c.client().isConnected())
-            c.client().cmdConnectClick();
-    }
 
     // View.
     void setTimeLabel(const QString& text) override { c.controls().setCaption(ControlId::LBLXY, text); }
@@ -66,10 +36,6 @@ public:
     bool runFromFileChecked() const override { return ui().isChecked(ControlId::mnuRunFromScheduleFile); }
     void closeReportWindows() override { ui().unloadWindows(state::WindowGroup::Dorvane); }
     void showExpired() override { m_s.showExpired(); }
-    void askForServer() override {
-        c.prompts().message(QStringLiteral(
-            "Select a server in the list... do not double click unless you want to connect now."));
-    }
 
 private:
     ScheduleWiringServices& m_s;
@@ -81,9 +47,10 @@ ScheduleWiring::ScheduleWiring(ScheduleWiringServices services)
     auto& core = m_s.core;
     auto utNow = [this] { return m_s.ut.correctedNow(); };
     m_timer = std::make_unique<instruments::ScheduleTimer>(instruments::ScheduleTimerServices{
-        core.run(), core.options(), m_data, *m_adapters, *m_adapters, *m_adapters, *m_adapters,
-        core.sessionLog(), core.settings(), m_s.launcher, m_s.finder, utNow, core.runController(),
-        core.controls(), core.live(), core.saveCommands()});
+        core.run(), core.options(), m_data, *m_adapters, core.client(), core.client(), *m_adapters,
+        core.sessionLog(), core.settings(), core.prompts(), m_s.launcher, m_s.finder, utNow,
+        core.runController(), core.controls(), core.live(), core.saveCommands(),
+        core.runController().runButtons()});
     m_loader = std::make_unique<instruments::ScheduleLoader>(
         instruments::ScheduleLoaderServices{core.options(), m_data, core.settings(), utNow,
                                             [this](const QString& text) { m_s.log.addToLog(text); }});

@@ -274,7 +274,7 @@ TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     state::SaveState save;
     datafiles::testing::QuietSaveHost host;
     datafiles::LiveRecorder recorder(
-        f.run, shell, data, save, f.options, host, host, {}, [] { return QByteArray(); },
+        f.run, shell, data, save, f.options, host, host.runButtons, {}, [] { return QByteArray(); },
         [&] { return dir.filePath(QStringLiteral("run.sps")); });
     f.pipeline->addListener(recorder);
     f.options.SaveOnDemand = true;

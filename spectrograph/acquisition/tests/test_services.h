@@ -75,6 +75,9 @@ class QuietDisplayHooks : public DisplayHooks,
                           public state::RunCorrections {
 public:
     void ResetColorOffset(int) override {}
+    void SetColorOffset(double, int) override {}
+    void SetColorGain(double) override {}
+    void SetColorGain2(double) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}

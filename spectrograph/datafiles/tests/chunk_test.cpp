@@ -225,13 +225,14 @@ TEST_F(ChunkTest, FirstScreenOfAShortFileEndsWithItsLastSweep) {
                                      QByteArray(c.trailingBytes, '\x11')));
         ASSERT_TRUE(w.file.LoadData(p));
         ASSERT_EQ(w.data.NumSweeps, c.sweeps);
-        ASSERT_EQ(w.host.chunks.size(), 1);
-        const Chunk& chunk = w.host.chunks.first();
-        EXPECT_EQ(chunk.columns.size(), c.columns);
+        ASSERT_EQ(w.host.screenfuls.size(), 1);
+        const QVector<QByteArray>& shown = w.host.screenfuls.first();
+        const Chunk& chunk = w.file.lastChunk();
+        EXPECT_EQ(shown.size(), c.columns);
         EXPECT_EQ(chunk.LastColumn, c.columns);
         EXPECT_EQ(chunk.averages.size(), c.columns);
-        for (int k = 0; k < std::min<int>(c.columns, chunk.columns.size()); ++k)
-            EXPECT_EQ(chunk.columns[k], sweepRecord(values, k)) << "column " << k + 1;
+        for (int k = 0; k < std::min<int>(c.columns, shown.size()); ++k)
+            EXPECT_EQ(shown[k], sweepRecord(values, k)) << "column " << k + 1;
     }
 }
 

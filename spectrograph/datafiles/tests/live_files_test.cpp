@@ -144,7 +144,6 @@ TEST_F(InitLiveSaveTest, StartsAPairAndSaving) {
     EXPECT_EQ(w.save.LiveHeaderFile, liveHeaderPath(spt));
     EXPECT_EQ(w.shell.LiveSaveFileNum, w.live.files().handle());
     EXPECT_EQ(w.host.saveButtonTag, QStringLiteral("&Stop Saving"));
-    EXPECT_EQ(w.host.saveButtonPicture, QStringLiteral("stopsaving.bmp"));
     EXPECT_TRUE(w.host.log.contains(QStringLiteral("Live Save File Started: ") + spt));
     EXPECT_TRUE(w.host.status.contains(QStringLiteral("Saving Started at : 12:00:00   ")));
 

@@ -29,25 +29,24 @@ namespace spectrograph::datafiles::testing {
 
 class LiveHost : public QuietSaveHost {
 public:
-    using QuietSaveHost::QuietSaveHost;
+    // The live-save button's caption is kept as it changes.
+    explicit LiveHost(state::RunState& run) : QuietSaveHost(run) {
+        runButtons.setListener(
+            [this](const state::RunButtonsView& view) { saveButtonTag = view.saveCaption; });
+    }
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status << text; }
     void setVisible(ControlId control, bool visible) override { visibility[control] = visible; }
     void setChecked(ControlId control, bool checked) override { checks[control] = checked; }
     void setCaption(ControlId control, const QString& caption) override { captions[control] = caption; }
     bool recoverLiveFile(QString& path) override { return recover ? recover(path) : false; }
-    void setSaveButton(const QString& tag, const QString& picture) override {
-        saveButtonTag = tag;
-        saveButtonPicture = picture;
-    }
     void SaveAPicture(int& chart, std::optional<int>, std::optional<int>) override { pictures << chart; }
     void ExportDataFile(const QString& path) override { exports << path; }
-    bool editHeader(const QString& fileLabel) override {
+    bool editRecoveredHeader(const QString& fileLabel) override {
         editedLabels << fileLabel;
         editedHeaders << (onEdit ? onEdit() : true);
         return editedHeaders.back();
     }
-    double timeZoneOffsetHours() const override { return zoneHours; }
 
     QStringList log;
     QStringList status;
@@ -55,14 +54,12 @@ public:
     QMap<ControlId, bool> checks;
     QMap<ControlId, QString> captions;
     QString saveButtonTag;
-    QString saveButtonPicture;
     QList<int> pictures;
     QStringList exports;
     QStringList editedLabels;
     QList<bool> editedHeaders;
     std::function<bool()> onEdit;
     std::function<bool(QString&)> recover;
-    double zoneHours = 0;
 };
 
 // 2026-03-15 12:00:00 UT as a date value.
@@ -103,7 +100,8 @@ struct LiveWorld {
     platform::fakes::ManualClock clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC)};
     LiveHost host{run};
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
-    SpsFile file{run, shell, display, data, save, settings, prompts, host, host};
+    SpsFile file{run,      shell,   options,       display, data, save,
+                 settings, prompts, host.uiWait(), host,    host, host};
     DataFileNames names{shell, options,  data,
                         save,  settings, clock,
                         host,  host,     [this](int64_t i) { return file.GetSweepTime(i); }};
@@ -113,14 +111,15 @@ struct LiveWorld {
                       save,
                       options,
                       host,
-                      host,
+                      host.runButtons,
                       [this](int ms, const std::function<bool()>& done) {
                           return wait ? wait(ms, done) : platform::WaitEnd::Deadline;
                       },
                       [this] { return file.GetModifiedNotes(); },
                       [this] { return names.NameDataFile(); }};
-    SaveCommands commands{run,  shell,           data, save, options, display, settings, prompts, host, host,
-                          host, host.runButtons, host, host, host,    file,    live,     names};
+    SaveCommands commands{run,     shell, data, save, options, display,         settings,
+                          prompts, clock, host, host, host,    host.runButtons, host,
+                          host,    file,  live, names};
     LiveRecovery recovery{
         run,  shell, data, settings, prompts,
         host, host,  host, file,     [this](const QString& p) { return commands.GetSaveFileName(p); }};

@@ -178,7 +178,7 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
          }},
         {"banner with other keys inside", "BANNER0Storm HIF99 RCVR3~",
          [](World& w) {
-             EXPECT_EQ(w.host.display.BannerInUse0, QStringLiteral("Storm HIF99 RCVR3"));
+             EXPECT_EQ(w.options.BannerInUse[0], QStringLiteral("Storm HIF99 RCVR3"));
              EXPECT_EQ(w.run.HiF, 30e6);
              EXPECT_EQ(w.run.RCVR, -1);
          }},
@@ -199,15 +199,16 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
          [](World& w) { EXPECT_EQ(w.run.RCVR, 5); }},
         {"offsets keep their sign", "COLOROFFSET0 100~COLOROFFSET1-100~",
          [](World& w) {
-             EXPECT_EQ(w.host.display.FixedColorOffset, 100);
-             EXPECT_EQ(w.host.display.FixedColorOffset2, -100);
-             EXPECT_EQ(w.host.remoteOffsets, QList<int16_t>({100, -100}));
+             EXPECT_EQ(w.chart.FixedColorOffset, 100);
+             EXPECT_EQ(w.chart.FixedColorOffset2, -100);
+             EXPECT_EQ(QList<int16_t>({w.chart.RemoteColorOffset, w.chart.RemoteColorOffset2}),
+                       QList<int16_t>({100, -100}));
              EXPECT_TRUE(w.host.visibility.value(spectrograph::ControlId::mnuResetColortoRemote));
          }},
         {"bottom gain alone", "COLORGAIN1 2.5~",
          [](World& w) {
-             EXPECT_EQ(w.host.display.ColorGain2, 2.5f);
-             EXPECT_EQ(w.host.display.ColorGain, 1.0f);
+             EXPECT_EQ(w.chart.ColorGain2, 2.5f);
+             EXPECT_EQ(w.chart.ColorGain, 1.0f);
          }},
         {"antenna", "ANTENNATYPETFD4~ANTENNAAZIMUTH 12.5~ANTENNAELEVATION-3~ANTENNAPOLARIZATION0RHC~",
          [](World& w) {
@@ -219,7 +220,7 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
         {"correction entries, one out of range",
          "CAXF 1| 25000000~CAX1 1| 1.5~CAX2 2|-2~CAXF 600| 1~CAX1 9|7~",
          [](World& w) {
-             const spectrograph::state::CorrectionState& c = w.host.correction();
+             const spectrograph::state::CorrectionState& c = w.run.correction;
              EXPECT_TRUE(c.CorrectionLoaded);
              EXPECT_EQ(c.CorrectionFreqs, std::vector<int32_t>({0, 25000000, 0}));
              EXPECT_EQ(c.CorrectionArray, std::vector<double>({0, 1.5, 0}));
@@ -237,7 +238,7 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
         World w;
         w.run.HiF = 30e6;
         w.run.RCVR = 2;
-        auto& corr = w.host.correction();
+        auto& corr = w.run.correction;
         corr.resize(2);
         QByteArray body(c.entries);
         body.replace('~', QByteArray(1, kFF));
@@ -298,8 +299,12 @@ TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState) {
     w.data.AntennaPolarization0 = QStringLiteral("LHC");
     w.data.AntennaPolarization1 = QStringLiteral("RHC");
     w.shell.ClockMsgs = {QString(), QStringLiteral("first"), QStringLiteral("second")};
-    w.host.display = {QStringLiteral("top"), QStringLiteral("bottom"), QString(), 100, -100, 1.5f, 0.25f};
-    auto& corr = w.host.correction();
+    w.options.BannerInUse = {QStringLiteral("top"), QStringLiteral("bottom")};
+    w.chart.FixedColorOffset = 100;
+    w.chart.FixedColorOffset2 = -100;
+    w.chart.ColorGain = 1.5f;
+    w.chart.ColorGain2 = 0.25f;
+    auto& corr = w.run.correction;
     corr.CorrectionLoaded = true;
     corr.CorrectionFreqs = {0, 20000000, 25000000};
     corr.CorrectionArray = {0, 0.5, -1};
@@ -307,7 +312,7 @@ TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState) {
     const QByteArray notes = w.file.GetModifiedNotes();
 
     World r;
-    auto& rc = r.host.correction();
+    auto& rc = r.run.correction;
     rc.resize(2);
     r.shell.ClockMsgs = {QString()};
     EXPECT_EQ(r.file.StripNotes(notes), QByteArray("Free text"));
@@ -320,9 +325,9 @@ TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState) {
     EXPECT_EQ(r.data.AntennaElevation, 67.25);
     EXPECT_EQ(r.data.AntennaPolarization1, QStringLiteral("RHC"));
     EXPECT_EQ(r.shell.ClockMsgs, w.shell.ClockMsgs);
-    EXPECT_EQ(r.host.display.BannerInUse1, QStringLiteral("bottom"));
-    EXPECT_EQ(r.host.display.FixedColorOffset2, -100);
-    EXPECT_EQ(r.host.display.ColorGain2, 0.25f);
+    EXPECT_EQ(r.options.BannerInUse[1], QStringLiteral("bottom"));
+    EXPECT_EQ(r.chart.FixedColorOffset2, -100);
+    EXPECT_EQ(r.chart.ColorGain2, 0.25f);
     EXPECT_EQ(rc.CorrectionFreqs, corr.CorrectionFreqs);
     EXPECT_EQ(rc.CorrectionArray, corr.CorrectionArray);
     EXPECT_EQ(rc.CorrectionArray2, corr.CorrectionArray2);
@@ -334,8 +339,8 @@ TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState) {
 
 TEST(MainNotesReaderTest, BannerBytesThatEndEntriesAreWrittenAsQuestionMarks) {
     World w;
-    w.host.display.BannerInUse0 = QStringLiteral("top \u00fe\u00ff end");
-    w.host.display.BannerInUse1 = QStringLiteral("caf\u00e9");
+    w.options.BannerInUse[0] = QStringLiteral("top \u00fe\u00ff end");
+    w.options.BannerInUse[1] = QStringLiteral("caf\u00e9");
     const QByteArray notes = w.file.GetModifiedNotes();
     EXPECT_TRUE(notes.contains(ff("BANNER0top ?? end~BANNER1caf\xe9~")));
 }

@@ -6,17 +6,15 @@
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/tests/quiet_chart_annotations.h"
+#include "spectrograph/state/tests/quiet_chart_banners.h"
 #include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::datafiles::testing {
 
 class QuietSaveHost : public state::SessionLog,
                       public DataFileWindow,
-                      public DataFileClock,
-                      public DataFileRun,
-                      public DataFileCharts,
                       public state::testing::QuietChartAnnotations,
-                      public DataFileFiles,
+                      public state::testing::QuietChartBanners,
                       public state::ClientLink,
                       public state::ChartDrawing,
                       public state::ChartColours,
@@ -24,8 +22,12 @@ class QuietSaveHost : public state::SessionLog,
                       public state::SavedFileLog,
                       public state::RunCommands,
                       public state::CalibrationTables,
+                      public state::CalibrationInUse,
                       public state::testing::QuietControls,
-                      public state::LiveRecording {
+                      public state::LiveRecording,
+                      public LiveFileRecovery,
+                      public RecoveredHeaderEditor,
+                      public DataFileExport {
 public:
     QuietSaveHost() = default;
     // The run whose geometry a channel count sets.
@@ -36,8 +38,6 @@ public:
     void setStatusText(const QString&) override {}
     QString statusText() const override { return {}; }
     void setLastNamedRoutine(const QString&) override {}
-    void waitMs(int) override {}
-    QString HOME() const override { return {}; }
     void LogSavedFile(const QString&) override {}
     bool combineWindowOpen() const override { return false; }
     // As the channel-count set-up does.
@@ -50,7 +50,6 @@ public:
     void FillCalTemp(double) override {}
     double GetTempKelvin(double, double) const override { return 0; }
     void SelectSpecMenu(int32_t) override {}
-    state::CorrectionState& correction() override { return m_correction; }
     void LoadCalibrationFile(const QString&) override {}
     void clearCalibrationFileLoaded() override {}
     void replaySweep(const QByteArray&) override {}
@@ -60,31 +59,35 @@ public:
     void InitLiveSave() override {}
     bool liveFileOpen() const override { return false; }
     void closeLiveSaveFile() override {}
-    DisplayValues displayValues() const override { return {}; }
-    void setBanner(int, const QString&) override {}
     void LoadColorFile(QString&) override {}
     void ResetColorOffset(int) override {}
-    void applyFileColorOffset(int, const QString&, int16_t) override {}
-    void applyFileColorGain(int, float) override {}
-    void resetRemoteColors() override {}
+    void SetColorOffset(double, int) override {}
+    void SetColorGain(double) override {}
+    void SetColorGain2(double) override {}
     void ClearScreenBuffer() override {}
-    void showChunk(const Chunk&) override {}
+    void fillScreenBuffer(const QVector<QByteArray>&) override {}
     void DrawScrn() override {}
     int NumClients() const override { return 0; }
     bool ChartHasData() const override { return false; }
     void setChartHasData(bool) override {}
     void SendTextToClients(const QString&) override {}
-    void setSaveButton(const QString&, const QString&) override {}
     void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
     void DoPictureSaves() override {}
     void ExportDataFile(const QString&) override {}
     void showSnapShotMenu() override {}
     void refresh() override {}
-    double timeZoneOffsetHours() const override { return 0.0; }
-    bool editHeader(const QString&) override { return true; }
+    bool editRecoveredHeader(const QString&) override { return true; }
+
+    // The program's wait as the data-file logic is given it: the test host's waitMs.
+    UiWaitFn uiWait() {
+        return [this](int ms, const std::function<bool()>&) {
+            waitMs(ms);
+            return platform::WaitEnd::Deadline;
+        };
+    }
+    virtual void waitMs(int) {}
 
 private:
-    state::CorrectionState m_correction;
     state::RunState* m_run = nullptr;
 };
 

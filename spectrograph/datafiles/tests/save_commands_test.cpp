@@ -55,6 +55,35 @@ TEST_F(SaveCommandsTest, PressingLiveSaveTwiceGivesOneDataFileAndANewPair) {
     EXPECT_EQ(filesEndingWith(dir.path(), QStringLiteral(".sps")), QStringList{sps});
 }
 
+// With the zone detected, the live-save button takes the PC's zone offset (hours east) as TZ and
+// UTCorrection as its opposite in days; without, both stay as they were.
+TEST_F(SaveCommandsTest, LiveSaveButtonTakesTheDetectedTimeZone) {
+    struct Case {
+        bool detect;
+        int zoneSeconds;
+        double tz, utCorrection;
+    };
+    const Case cases[] = {
+        {true, 2 * 3600, 2, -2.0 / 24},
+        {true, -(5 * 3600 + 1800), -5.5, 5.5 / 24},
+        {false, 2 * 3600, 1, 0.25},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        LiveWorld world(folder.path());
+        world.run.Scanning = true;
+        world.shell.DetectTZ = c.detect;
+        world.shell.TZ = 1;
+        world.shell.UTCorrection = 0.25;
+        world.clock.setZoneOffsetSeconds(c.zoneSeconds);
+        world.commands.cmdXsave_Click();
+        EXPECT_TRUE(world.live.LiveSaving());
+        EXPECT_EQ(world.shell.TZ, c.tz) << c.zoneSeconds;
+        EXPECT_DOUBLE_EQ(world.shell.UTCorrection, c.utCorrection) << c.zoneSeconds;
+        world.live.closeLiveSaveFile();
+    }
+}
+
 TEST_F(SaveCommandsTest, LiveFilesStayAfterAFailedCopy) {
     recordLive(300);  // 30,600 bytes of sweeps
     const QString spt = w.save.LiveSaveFile;

@@ -30,8 +30,7 @@ protected:
         w.data.NumSweeps = count;
         w.data.TempNotesString = "Observer's notes";
         w.data.AntennaType = "TFD4";
-        w.host.display.BannerInUse0 = "Top";
-        w.host.display.BannerInUse1 = "Bottom";
+        w.options.BannerInUse = {QStringLiteral("Top"), QStringLiteral("Bottom")};
         w.save.LiveSaveFile = path(name + ".spt");
         w.save.LiveHeaderFile = path(name + ".sph");
         EXPECT_TRUE(writeFile(w.save.LiveSaveFile, records(w.run.geometry.NumSteps, count)));
@@ -346,6 +345,54 @@ TEST_F(SpsFileTest, ReceiverKindAndRecordSizeFromTheNotes) {
     }
 }
 
+// What an earlier file or run left goes before the file's own values come in: the remote colours,
+// the banners (drawn empty) and the calibration in use. A file's colour offsets then become the
+// remote ones as whole numbers, while the offset set on the chart keeps its fraction.
+TEST_F(SpsFileTest, LoadStartsFromNoRemoteColoursBannersOrCalibration) {
+    struct Case {
+        const char* name;
+        QByteArray notes;
+        int16_t remote, remote2;
+        double fixed, fixed2;
+        QString banner0, banner1;
+        QList<int> drawn;
+    };
+    const Case cases[] = {
+        {"no colours or banners", notesFor("", false), -999, -999, 0, 0, "", "", {0, 1}},
+        {"the file's offsets and a banner",
+         block({"COLOROFFSET0  37.6", "COLOROFFSET1-12", "BANNER1Sun"}),
+         38,
+         -12,
+         37.6,
+         -12,
+         "",
+         "Sun",
+         {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString p = path("colours.sps");
+        ASSERT_TRUE(writeFile(p, spsBytes(kChannels, 5, c.notes)));
+        World w;
+        w.chart.RemoteColorOffset = 5;
+        w.chart.RemoteColorOffset2 = 6;
+        w.chart.RemoteColorGain = 1.5;
+        w.chart.RemoteColorGain2 = 2.5;
+        w.options.BannerInUse = {QStringLiteral("old top"), QStringLiteral("old bottom")};
+        ASSERT_TRUE(w.file.LoadData(p));
+        EXPECT_EQ(w.chart.RemoteColorOffset, c.remote);
+        EXPECT_EQ(w.chart.RemoteColorOffset2, c.remote2);
+        EXPECT_EQ(w.chart.RemoteColorGain, -999.0);
+        EXPECT_EQ(w.chart.RemoteColorGain2, -999.0);
+        EXPECT_EQ(w.chart.FixedColorOffset, c.fixed);
+        EXPECT_EQ(w.chart.FixedColorOffset2, c.fixed2);
+        EXPECT_EQ(w.options.BannerInUse[0], c.banner0);
+        EXPECT_EQ(w.options.BannerInUse[1], c.banner1);
+        EXPECT_EQ(w.host.bannersDrawn, c.drawn);
+        EXPECT_EQ(w.host.calibrationClears, 1);
+    }
+}
+
 TEST_F(SpsFileTest, LoadSetsCaptionAndReadsCompanionFiles) {
     World writer;
     QString p = writeLiveRun(writer, "obs", 10);
@@ -359,6 +406,6 @@ TEST_F(SpsFileTest, LoadSetsCaptionAndReadsCompanionFiles) {
     EXPECT_EQ(w.host.status.last(), QStringLiteral("Calibration File Loaded: obs-Cal.csv"));
     EXPECT_EQ(w.data.TempNotesString, QByteArray("Observer's notes"));
     EXPECT_EQ(w.data.AntennaType, QStringLiteral("TFD4"));
-    EXPECT_EQ(w.host.display.BannerInUse1, QStringLiteral("Bottom"));
+    EXPECT_EQ(w.options.BannerInUse[1], QStringLiteral("Bottom"));
     EXPECT_FALSE(w.save.LoadedHeaderChanged);
 }

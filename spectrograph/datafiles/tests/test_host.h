@@ -19,9 +19,10 @@
 
 namespace spectrograph::datafiles::testing {
 
+// What reaches the charts' colours lands on the chart state, as the display keeps it.
 class RecordingHost : public QuietSaveHost {
 public:
-    using QuietSaveHost::QuietSaveHost;
+    RecordingHost(state::RunState& run, state::DisplayState& chart) : QuietSaveHost(run), m_chart(chart) {}
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status << text; }
     void setWindowCaption(const QString& caption) override { windowCaption = caption; }
@@ -33,7 +34,6 @@ public:
         if (onWait)
             onWait();
     }
-    QString HOME() const override { return home; }
     void SelectSpecMenu(int32_t kind) override { selectedKinds << kind; }
     void replaySweep(const QByteArray& record) override {
         replayed << record;
@@ -41,22 +41,17 @@ public:
             onReplay();
     }
     void closeLiveSaveFile() override { ++liveCloses; }
-    DisplayValues displayValues() const override { return display; }
-    void setBanner(int which, const QString& text) override {
-        (which == 0 ? display.BannerInUse0 : display.BannerInUse1) = text;
-    }
+    void DrawBanner(int which) override { bannersDrawn << which; }
     void LoadColorFile(QString& path) override {
         colorFilesLoaded << path;
-        display.ColorFileName = path;
+        m_chart.ColorFileName = path;
     }
-    void applyFileColorOffset(int which, const QString& value, int16_t remote) override {
-        (which == 1 ? display.FixedColorOffset : display.FixedColorOffset2) = value.toDouble();
-        remoteOffsets << remote;
+    void SetColorOffset(double offset, int which) override {
+        (which == 1 ? m_chart.FixedColorOffset : m_chart.FixedColorOffset2) = offset;
     }
-    void applyFileColorGain(int which, float gain) override {
-        (which == 1 ? display.ColorGain : display.ColorGain2) = gain;
-    }
-    void showChunk(const Chunk& chunk) override { chunks << chunk; }
+    void SetColorGain(double gain) override { m_chart.ColorGain = static_cast<float>(gain); }
+    void SetColorGain2(double gain) override { m_chart.ColorGain2 = static_cast<float>(gain); }
+    void fillScreenBuffer(const QVector<QByteArray>& columns) override { screenfuls << columns; }
     void LoadCalibrationFile(const QString& path) override { calibrationFiles << path; }
     void clearCalibrationFileLoaded() override { ++calibrationClears; }
     void LoadAnnotationFile(const QString& path) override { annotationFiles << path; }
@@ -67,15 +62,14 @@ public:
     QString windowCaption;
     QMap<ControlId, QString> captions;
     QMap<ControlId, bool> visibility;
-    QString home;
     QList<int32_t> selectedKinds;
     QList<QByteArray> replayed;
     QList<int> waits;
     int liveCloses = 0;
-    DisplayValues display;
+    QList<int> bannersDrawn;
     QStringList colorFilesLoaded;
-    QList<int16_t> remoteOffsets;
-    QList<Chunk> chunks;
+    // The sweep records of each screenful put in the screen buffer.
+    QList<QVector<QByteArray>> screenfuls;
     QStringList calibrationFiles;
     int calibrationClears = 0;
     QStringList annotationFiles;
@@ -83,19 +77,23 @@ public:
     platform::fakes::ManualClock clock;
     std::function<void()> onWait;
     std::function<void()> onReplay;
+
+private:
+    state::DisplayState& m_chart;
 };
 
 // Program state and the logic over it, as one test's world.
 struct World {
     state::RunState run;
     state::ShellState shell;
+    state::ShellOptions options;
     state::DisplayState chart;
     state::CurrentData data;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
-    RecordingHost host{run};
-    SpsFile file{run, shell, chart, data, save, settings, prompts, host, host};
+    RecordingHost host{run, chart};
+    SpsFile file{run, shell, options, chart, data, save, settings, prompts, host.uiWait(), host, host, host};
 };
 
 // A sweep record of `values` values: value v of sweep n is (n * 7 + v) % 4096, then FE FE.

@@ -137,6 +137,32 @@ TEST(WaterfallTest, AShortFilePaintsItsColumnsAndANullColumnAfterThem) {
     EXPECT_EQ(top.pixel(11, 3), kChartBackground);            // left as cleared
 }
 
+// A loaded screenful replaces what the buffer held (a run's sweeps here), from the left edge on.
+TEST(WaterfallTest, AScreenfulFillsTheBufferFromTheLeftEdge) {
+    DisplayFixture f;  // 100 columns
+    f.d.LastColumn = -1;
+    const QByteArray runSweep = flat(16 * 200);
+    for (int s = 0; s < 150; ++s)
+        f.waterfall->storeInScreenBuffer(runSweep);
+    QVector<QByteArray> columns;
+    for (int x = 0; x < 10; ++x)
+        columns << flat(16 * (x + 1));
+    f.waterfall->fillScreenBuffer(columns);
+    EXPECT_EQ(f.d.LastColumn, 9);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(f.waterfall->screenBufferEntry(x), columns[x]) << x;
+    for (int x = 10; x < 100; ++x)
+        ASSERT_NE(f.waterfall->screenBufferEntry(x), runSweep) << x;
+    f.d.LeftSweep = 0;
+    f.d.NumSweeps = 10;
+    f.d.ChartHasData = true;
+    f.waterfall->DrawScrn();
+    const QImage top = f.waterfall->picShowTop().image();
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(DisplayFixture::indexOf(top.pixel(x, 3)), x + 1) << x;
+    EXPECT_EQ(DisplayFixture::indexOf(top.pixel(10, 3)), 0);  // the null sweep after them
+}
+
 TEST(WaterfallTest, AfterARunTheBufferIsRedrawnInTimeOrder) {
     DisplayFixture f;
     f.d.LastColumn = -1;

@@ -16,6 +16,7 @@
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 #include "tests/support/calibrator_simulator.h"
 #include "tests/support/receiver_simulator.h"
 #include "tests/support/wait_until.h"
@@ -54,7 +55,6 @@ public:
     bool liveFileOpen() const override { return live; }
     void closeLiveSaveFile() override {}
     void AddtoLog(const QString& text) override { log << text; }
-    double utCorrectionDays() const override { return 0; }
 
     std::array<double, 17> calTemp{};
     std::vector<int> reported;
@@ -74,7 +74,7 @@ struct Fixture {
     explicit Fixture(const PortMaker& makePort, const platform::Clock* dates = nullptr)
         : calibrator(makePort(settings),
                      NoiseCalibrator::Services{settings, prompts, wait, dates ? *dates : clock, run, options,
-                                               host, host, host, host, false}) {}
+                                               shell, host, host, host, host, false}) {}
     QString setting(const char* key) const {
         return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key), QString());
     }
@@ -84,6 +84,7 @@ struct Fixture {
     platform::UiWait wait{clock};
     state::RunState run;
     state::ShellOptions options;
+    state::ShellState shell;
     RecordingHost host;
     NoiseCalibrator calibrator;
 };
@@ -329,6 +330,33 @@ TEST(NoiseCalibrator, DelayedCalibrationCountsDownAndStartsTheRun) {
     EXPECT_TRUE(f.calibrator.SequenceActive);
     EXPECT_EQ(f.calibrator.StepMarker, -1);
     EXPECT_EQ(port.written(), QByteArray("P10 S"));
+}
+
+// The scheduled time is the local start time moved by UTCorrection (days).
+TEST(NoiseCalibrator, DelayedCalibrationTimeIsShownInUt) {
+    struct Case {
+        double utCorrectionDays;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "Cal scheduled at 10:02:00"},
+        {-5.0 / 24, "Cal scheduled at 05:02:00"},
+        {1.5 / 24, "Cal scheduled at 11:32:00"},
+        // Part of a second earlier is already the second before.
+        {-0.6 / 86400, "Cal scheduled at 10:01:59"},
+    };
+    for (const Case& c : cases) {
+        platform::fakes::ManualClock dates(QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
+        Fixture f(
+            [](platform::fakes::MemorySettingsStore&) {
+                return std::make_unique<platform::fakes::FakeSerialPort>();
+            },
+            &dates);
+        f.options.CalDelay = 2;
+        f.shell.UTCorrection = c.utCorrectionDays;
+        f.calibrator.InitDelayedCal();
+        EXPECT_EQ(f.calibrator.view().LBLCS, QString::fromLatin1(c.shown)) << c.utCorrectionDays;
+    }
 }
 
 // The run against the simulated calibrator on a pty.

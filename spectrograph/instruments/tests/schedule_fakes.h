@@ -2,11 +2,13 @@
 // A run controller, entry settings, client and view that record what the schedule timer asks,
 // around a manual UT clock.
 
+#include <QMap>
 #include <QStringList>
 
 #include "common/date_value.h"
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/instruments/schedule_timer.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/session_log.h"
@@ -14,10 +16,7 @@
 
 namespace spectrograph::instruments::testing {
 
-class FakeRun : public ScheduledRun,
-                public state::RunCommands,
-                public state::LiveRecording,
-                public state::LiveSaveButton {
+class FakeRun : public state::RunCommands, public state::LiveRecording, public state::LiveSaveButton {
 public:
     explicit FakeRun(state::RunState& run, QStringList& journal) : m_run(run), m_journal(journal) {}
     bool startSucceeds = true;
@@ -42,7 +41,6 @@ public:
         m_journal << (live ? QStringLiteral("live off") : QStringLiteral("live on"));
         live = !live;
     }
-    void enableSaveOnDemand() override {}
     void SetNumChannels(int32_t channels) override {
         m_journal << QStringLiteral("channels %1").arg(channels);
     }
@@ -62,17 +60,12 @@ public:
     }
     void setColorGain(double gain) override { m_journal << QStringLiteral("gain %1").arg(gain); }
     void setColorOffset(int offset) override { m_journal << QStringLiteral("offset %1").arg(offset); }
-    void setBandEdge(bool high, double hz) override {
-        m_journal << QStringLiteral("%1 %2")
-                         .arg(high ? QStringLiteral("HiF") : QStringLiteral("LowF"))
-                         .arg(QString::number(hz, 'f', 0));
-    }
 
 private:
     QStringList& m_journal;
 };
 
-class FakeClient : public ScheduleClient {
+class FakeClient : public state::ServerLink, public state::ScheduleConnection {
 public:
     explicit FakeClient(QStringList& journal) : m_journal(journal) {}
     bool selected = true;
@@ -80,12 +73,12 @@ public:
     bool connectWorks = true;
 
     bool serverSelected() const override { return selected; }
-    bool connected() const override { return isConnected; }
-    void connect() override {
+    bool clientConnected() const override { return isConnected; }
+    void connectToChosenServer() override {
         m_journal << QStringLiteral("connect");
         isConnected = connectWorks;
     }
-    void disconnect() override {
+    void disconnectClient() override {
         m_journal << QStringLiteral("disconnect");
         isConnected = false;
     }
@@ -98,15 +91,18 @@ private:
     QStringList& m_journal;
 };
 
+// The main window: the band edges' boxes report the edge the run now has to the journal.
 class FakeView : public ScheduleView, public state::SessionLog, public state::testing::QuietControls {
 public:
+    FakeView(const state::RunState& run, QStringList& journal) : m_run(run), m_journal(journal) {}
     QString statusLine;
     QStringList logLines;
     bool timer = false;
     bool checked = false;
     int reportWindowsClosed = 0;
     int expiredShown = 0;
-    int serverAsked = 0;
+    QMap<ControlId, QString> captions;
+    QMap<ControlId, bool> checks;
 
     void setStatusText(const QString& text) override { statusLine = text; }
     QString statusText() const override { return statusLine; }
@@ -117,11 +113,22 @@ public:
     bool runFromFileChecked() const override { return checked; }
     void closeReportWindows() override { ++reportWindowsClosed; }
     void showExpired() override { ++expiredShown; }
-    void askForServer() override { ++serverAsked; }
     void setTimerEnabled(ControlId id, bool enabled) override {
         if (id == ControlId::Timer1)
             timer = enabled;
     }
+    void setCaption(ControlId id, const QString& caption) override {
+        captions[id] = caption;
+        if (id == ControlId::txtHiF)
+            m_journal << QStringLiteral("HiF ") + QString::number(m_run.HiF, 'f', 0);
+        if (id == ControlId::txtLowF)
+            m_journal << QStringLiteral("LowF ") + QString::number(m_run.LowF, 'f', 0);
+    }
+    void setChecked(ControlId id, bool on) override { checks[id] = on; }
+
+private:
+    const state::RunState& m_run;
+    QStringList& m_journal;
 };
 
 // Everything a ScheduleTimer needs, with UT now set by the test.
@@ -133,14 +140,16 @@ struct ScheduleWorld {
     FakeRun runControl{run, journal};
     FakeSettings settings{journal};
     FakeClient client{journal};
-    FakeView view;
+    FakeView view{run, journal};
     platform::fakes::MemorySettingsStore store;
+    platform::fakes::ScriptedPrompts prompts;
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;
+    state::RunButtons runButtons;
     double now = common::dateSerial(2024, 12, 2) + common::timeSerial(12, 0, 0);
-    ScheduleTimer timer{ScheduleTimerServices{run, options, data, runControl, settings, client, view, view,
-                                              store, launcher, finder, [this] { return now; }, runControl,
-                                              view, runControl, runControl}};
+    ScheduleTimer timer{ScheduleTimerServices{run, options, data, settings, client, client, view, view, store,
+                                              prompts, launcher, finder, [this] { return now; }, runControl,
+                                              view, runControl, runControl, runButtons}};
 
     // Advances the clock by seconds and ticks.
     void tickAfter(double seconds) {

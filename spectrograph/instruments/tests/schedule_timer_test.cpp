@@ -284,6 +284,53 @@ TEST(ScheduledRun, EntrySettingsWithinTheirRanges) {
     }
 }
 
+// An entry's band edges are whole hertz, rounded half to even, and their boxes show them in MHz.
+TEST(ScheduledRun, BandEdgesAreRoundedToWholeHertzAndShownInMegahertz) {
+    struct Case {
+        double hif, lof;
+        double storedHiF, storedLowF;
+        const char* hifBox;
+        const char* lowfBox;
+    };
+    const Case cases[] = {
+        {28e6, 18e6, 28e6, 18e6, " 28", " 18"},
+        {28'000'000.5, 18'000'001.5, 28e6, 18'000'002, " 28", " 18.000002"},
+        {30'000'000.49, 20'000'000.51, 30e6, 20'000'001, " 30", " 20.000001"},
+        {1'234'567.8, 123'456.2, 1'234'568, 123'456, " 1.234568", " .123456"},
+    };
+    for (const Case& c : cases) {
+        ScheduleWorld w;
+        w.client.isConnected = true;
+        ScheduleRec rec = window(w.now + kMinute, w.now + 2 * kMinute);
+        rec.HiF = c.hif;
+        rec.LoF = c.lof;
+        rec.SaveSPS = false;
+        armTable(w, {rec}, false);
+        w.tickAfter(60);
+        ASSERT_EQ(w.run.ScheduleState, 2) << c.hif;
+        EXPECT_EQ(w.run.HiF, c.storedHiF) << c.hif;
+        EXPECT_EQ(w.run.LowF, c.storedLowF) << c.lof;
+        EXPECT_EQ(w.view.captions[spectrograph::ControlId::txtHiF], QString::fromLatin1(c.hifBox)) << c.hif;
+        EXPECT_EQ(w.view.captions[spectrograph::ControlId::txtLowF], QString::fromLatin1(c.lowfBox)) << c.lof;
+    }
+}
+
+// Every scheduled run may be saved on demand: the switch is on, checked, and the live-save
+// button shows.
+TEST(ScheduledRun, StartingTurnsSaveOnDemandOnAndShowsTheLiveSaveButton) {
+    ScheduleWorld w;
+    w.options.SaveOnDemand = false;
+    armTable(w, {window(w.now + kMinute, w.now + 2 * kMinute)}, false);
+    w.tickAfter(1);
+    EXPECT_FALSE(w.options.SaveOnDemand);
+    EXPECT_FALSE(w.runButtons.view().saveVisible);
+    w.tickAfter(60);
+    ASSERT_EQ(w.run.ScheduleState, 2);
+    EXPECT_TRUE(w.options.SaveOnDemand);
+    EXPECT_TRUE(w.view.checks.value(spectrograph::ControlId::mnuSaveOnDemand));
+    EXPECT_TRUE(w.runButtons.view().saveVisible);
+}
+
 TEST(ClientSchedule, JoinsTheServersRunAndDisconnectsAfter) {
     ScheduleWorld w;
     w.run.OpMode = 2;
@@ -366,10 +413,13 @@ TEST(ClientSchedule, WaitsForAServerToBeChosen) {
     ScheduleWorld w;
     w.run.OpMode = 2;
     w.client.selected = false;
+    w.prompts.expectMessage(::platform::MsgResult::Ok);
     armTable(w, {window(w.now + kMinute, w.now + 5 * kMinute)}, false);
     for (int i = 0; i < 3; ++i)
         w.tickAfter(1);
-    EXPECT_EQ(w.view.serverAsked, 1);
+    EXPECT_EQ(
+        w.prompts.messages(),
+        QStringList{"Select a server in the list... do not double click unless you want to connect now."});
     EXPECT_EQ(w.run.ScheduleState, 0);
     EXPECT_TRUE(w.view.timer);
 }

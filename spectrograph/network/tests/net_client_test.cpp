@@ -336,6 +336,37 @@ TEST_F(LinkFixture, UserDisconnectDoesNotReconnect) {
     EXPECT_FALSE(c.log.logged(QStringLiteral("Recovering")));
 }
 
+// A scheduled run's side of the client: a server typed in or a connection counts as chosen; its
+// connect only ever connects and its disconnect only ever disconnects, without a reconnection.
+TEST_F(LinkFixture, ScheduledRunsConnectOnlyWhenDisconnectedAndDisconnectOnlyWhenConnected) {
+    c.net.ManualEntryChosen = false;
+    EXPECT_FALSE(client->serverSelected());
+    c.net.ManualEntryChosen = true;
+    EXPECT_TRUE(client->serverSelected());
+
+    client->disconnectAfterSchedule();
+    support::pumpEvents(100);
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_EQ(s.net.NumClients, 0);
+
+    client->connectToChosenServer();
+    ASSERT_TRUE(client->isConnected()) << c.log.status.toStdString();
+    ASSERT_TRUE(support::waitUntil([&] { return s.net.NumClients == 1; }));
+    EXPECT_FALSE(c.net.ManualEntryChosen);
+    EXPECT_TRUE(client->serverSelected());
+    client->connectToChosenServer();
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_EQ(client->connectCaption(), QStringLiteral("&Disconnect"));
+
+    client->disconnectAfterSchedule();
+    EXPECT_EQ(client->connectCaption(), QStringLiteral("&Connect"));
+    ASSERT_TRUE(support::waitUntil([&] { return s.net.NumClients == 0; }));
+    support::pumpEvents(100);
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_FALSE(client->serverSelected());
+    EXPECT_FALSE(c.log.logged(QStringLiteral("Recovering")));
+}
+
 TEST_F(LinkFixture, ReceiverCommandsAreLockedInClientMode) {
     connect();
     s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),

@@ -260,6 +260,24 @@ TEST_F(ServerFixture, ClientThatStopsReadingIsDroppedWithoutDelayingOthers) {
     ASSERT_TRUE(reader->waitForBytes(before + qsizetype(sent) * 808, 20000));
 }
 
+// The Icom panel's frequency reaches the clients (1033, whole Hz) only while ICOM Tune Mode is on.
+TEST_F(ServerFixture, IcomFrequencyGoesOutOnlyInTuneMode) {
+    auto c = connectClient();
+    ASSERT_TRUE(waitClients(1));
+    ASSERT_TRUE(support::waitUntil([&] { return codesOf(c->received()).contains(2025); }));
+    const qsizetype before = c->received().size();
+    st.run.TuneMode = false;
+    server->SendFtoClients(20'100'000.4);
+    support::pumpEvents(50);
+    EXPECT_EQ(c->received().size(), before);
+    st.run.TuneMode = true;
+    server->SendFtoClients(20'100'000.4);
+    ASSERT_TRUE(support::waitUntil([&] { return codesOf(c->received().mid(before)).contains(1033); }));
+    const QList<Frame> frames = testing::framesOf(c->received().mid(before));
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames[0].bytes, QByteArray(" 20100000"));
+}
+
 TEST_F(ServerFixture, GoodbyeSendsAlohaAndClosesEveryClient) {
     auto a = connectClient();
     ASSERT_TRUE(waitClients(1));

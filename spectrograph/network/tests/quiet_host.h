@@ -52,6 +52,7 @@ public:
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}
     void ClearScreenBuffer() override {}
+    void fillScreenBuffer(const QVector<QByteArray>&) override {}
     void DrawScrn() override {}
     void SetColorOffset(double, int) override {}
     void SetColorGain(double, int) override {}

@@ -320,6 +320,23 @@ TEST(Corrections, UnreadableCorrectionFileIsRefusedNotLoaded) {
     EXPECT_TRUE(w.shell.SessionLogText.contains(QStringLiteral(" not found.")));
 }
 
+// The calibrator reads and reports step temperatures by step number: places 0 to 16 exist, any
+// other step reads 0 and is not stored.
+TEST(Corrections, StepTemperaturesOutsideTheTableReadZero) {
+    Window w;
+    auto& corrections = w.core.corrections();
+    corrections.SetCalTemp(0, 290);
+    corrections.SetCalTemp(16, 6103);
+    corrections.SetCalTemp(17, 1234);
+    corrections.SetCalTemp(-1, 1234);
+    const struct {
+        int step;
+        double kelvin;
+    } cases[] = {{0, 290}, {16, 6103}, {17, 0}, {-1, 0}, {1000, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(corrections.CalTemp(c.step), c.kelvin) << c.step;
+}
+
 TEST(Corrections, CalibrationRunIsWrittenBesideTheLiveFileAndLoadsBackForTemperatures) {
     Window w;
     w.setUp(kChannels, QStringLiteral("18"), QStringLiteral("28"));

@@ -125,10 +125,14 @@ class QuietDisplayServices : public display::DisplayServices,
                              public state::PictureSaves {
 public:
     void ResetColorOffset(int) override {}
+    void SetColorOffset(double, int) override {}
+    void SetColorGain(double) override {}
+    void SetColorGain2(double) override {}
     void mnuNoMultiplyClick() override {}
     void mnuColorMultiplyClick() override {}
     void mnuNonLinearClick() override {}
     void ClearScreenBuffer() override {}
+    void fillScreenBuffer(const QVector<QByteArray>&) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}
@@ -184,7 +188,7 @@ public:
     explicit RecordingDatafiles(Journal& j) : m_j(j) {}
     void LoadData(const QString& p) override { m_j.add(QStringLiteral("LoadData ") + p); }
     void LoadChunk(long first) override { m_j.add(QStringLiteral("LoadChunk %1").arg(first)); }
-    QString NameDataFile(const QString&, const QString& ext) override {
+    QString NameDataFile(const QString& ext) override {
         m_j.add(QStringLiteral("NameDataFile"));
         return QStringLiteral("named.") + ext;
     }
