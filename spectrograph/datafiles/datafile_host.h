@@ -59,9 +59,9 @@ public:
     virtual void showSnapShotMenu() = 0;
     // Redraws the main window after a dialog.
     virtual void refresh() = 0;
-    // FormEditHeader on the working header (HeaderEditCopy) with fileLabel in LBLFile, shown
-    // modally; true when closed with OK.
-    virtual bool editHeader(const QString& fileLabel) = 0;
+    // FormEditHeader on the working header (HeaderEditCopy) of a recovered file of `sweeps` sweeps
+    // with fileLabel in LBLFile, shown modally; true when closed with OK, sweeps then as edited.
+    virtual bool editHeader(const QString& fileLabel, int32_t& sweeps) = 0;
 };
 
 class DataFileClock {

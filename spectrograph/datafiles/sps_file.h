@@ -15,6 +15,7 @@
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_state.h"
 
 #include <QByteArray>
@@ -33,27 +34,39 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
+struct CsvSource;
+struct HvdSource;
+
 class SpsFile final : public state::ChunkLoader {
 public:
     static constexpr int32_t kMaxNotesBytes = kMaxSpsNotesBytes;
     static constexpr int64_t kCopyChunkBytes = SpsWriter::kCopyChunkBytes;
 
+    // times: the data in hand's, which a load (and a replay, a header edit) sets.
     SpsFile(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-            state::CurrentData& data, state::SaveState& save, platform::SettingsStore& settings,
-            platform::UserPrompts& prompts, DataFileHost host, state::LiveRecording& recording);
+            state::CurrentData& data, state::RunTimes& times, state::SaveState& save,
+            platform::SettingsStore& settings, platform::UserPrompts& prompts, DataFileHost host,
+            state::LiveRecording& recording);
     ~SpsFile();
 
-    // Notes
+    // Notes. sweeps: the count of the data the notes go with (the data in hand's without).
     QByteArray GetModifiedNotes();
+    QByteArray GetModifiedNotes(int64_t sweeps);
     // Applies the block through the main window's reader and returns the free notes.
     QByteArray StripNotes(const QByteArray& notes);
     void ApplyNoteEntry(const QByteArray& entry);
     void getBlankHeaderInfo();
 
-    // Sweep times of the current data.
+    // Sweep count and times of the data in hand.
+    long NumSweeps() const { return m_times.sweeps; }
     double CalcRate() const;
     double GetSweepTime(int64_t index) const;
     double GetSweepRate() const;
+    // What an export reads of the loaded file, its times as the export starts.
+    CsvSource csvSource() const;
+    HvdSource hvdSource() const;
+    // The header editor's OK on the data in hand: the edited header with its times.
+    void takeEditedHeader(const state::SpsHeader& edited);
 
     // Saving
     void SaveDataFile(const QString& path);
@@ -107,6 +120,7 @@ private:
     state::ShellState& m_shell;
     state::DisplayState& m_chart;
     state::CurrentData& m_data;
+    state::RunTimes& m_times;
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;

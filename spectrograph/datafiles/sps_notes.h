@@ -6,6 +6,7 @@
 #include "spectrograph/datafiles/notes_block.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_state.h"
 
 #include <QByteArray>
@@ -15,11 +16,13 @@ namespace spectrograph::datafiles {
 
 class SpsNotes {
 public:
-    SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::SaveState& save,
-             state::ControlSurface& controls, DataFileRun& runControl, state::RunCommands& commands,
-             DataFileCharts& charts, state::ChartColours& colours);
+    // times: the data in hand's, whose count a SWEEPS entry sets.
+    SpsNotes(state::RunState& run, state::ShellState& shell, state::CurrentData& data, state::RunTimes& times,
+             state::SaveState& save, state::ControlSurface& controls, DataFileRun& runControl,
+             state::RunCommands& commands, DataFileCharts& charts, state::ChartColours& colours);
 
-    QByteArray GetModifiedNotes();
+    // The block of data of `sweeps` sweeps (a view save's range instead).
+    QByteArray GetModifiedNotes(int64_t sweeps);
     // Applies the block through the main window's reader and returns the free notes.
     QByteArray StripNotes(const QByteArray& notes);
     void ApplyNoteEntry(const QByteArray& entry);
@@ -38,6 +41,7 @@ private:
     state::RunState& m_run;
     state::ShellState& m_shell;
     state::CurrentData& m_data;
+    state::RunTimes& m_times;
     state::SaveState& m_save;
     state::ControlSurface& m_controls;
     DataFileRun& m_runControl;

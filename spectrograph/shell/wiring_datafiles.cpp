@@ -87,7 +87,9 @@ public:
     void showSnapShotMenu() override { ui().popUpMenu(ControlId::mnuSnapShot); }
     // The forms repaint at their next turn.
     void refresh() override { c.chartsChanged(); }
-    bool editHeader(const QString& fileLabel) override { return c.fileInfo().editRecoveredHeader(fileLabel); }
+    bool editHeader(const QString& fileLabel, int32_t& sweeps) override {
+        return c.fileInfo().editRecoveredHeader(fileLabel, sweeps);
+    }
     SpectrographCore& c;
 };
 
@@ -175,7 +177,7 @@ public:
     void SaveDataFile(const QString& path) override { c.spsFile().SaveDataFile(path); }
     QString LoadedFileName() const override { return c.spsFile().LoadedFileName(); }
     bool MovieMode() const override { return c.spsFile().MovieMode(); }
-    long NumSweeps() const override { return c.data().NumSweeps; }
+    long NumSweeps() const override { return c.spsFile().NumSweeps(); }
     SpectrographCore& c;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace spectrograph::datafiles {
@@ -134,11 +136,11 @@ protected:
 
 TEST_F(InitLiveSaveTest, StartsAPairAndSaving) {
     w.run.Scanning = true;
-    w.data.NumSweeps = 40;
+    w.save.LiveFileTimes.sweeps = 40;
     w.data.TempNotesString = "free";
     w.live.InitLiveSave();
     EXPECT_TRUE(w.live.LiveSaving());
-    EXPECT_EQ(w.data.NumSweeps, 0);
+    EXPECT_EQ(w.live.sweepsWritten(), 0);
     const QString spt = dir.path() + QStringLiteral("/North-Field/2603/260315/260315120000.spt");
     EXPECT_EQ(w.save.LiveSaveFile, spt);
     EXPECT_EQ(w.save.LiveHeaderFile, liveHeaderPath(spt));
@@ -211,7 +213,7 @@ TEST_F(InitLiveSaveTest, SecondStartClosesTheFirstPairAndStartsANewOne) {
     w.live.InitLiveSave();
     EXPECT_NE(w.save.LiveSaveFile, first);
     EXPECT_TRUE(w.save.LiveSaveFile.endsWith(QStringLiteral("260315120000A.spt")));
-    EXPECT_EQ(w.data.NumSweeps, 0);
+    EXPECT_EQ(w.live.sweepsWritten(), 0);
     EXPECT_EQ(QFileInfo(first).size(), 102);
 }
 

@@ -81,7 +81,7 @@ public:
     void showSnapShotMenu() override {}
     void refresh() override {}
     double timeZoneOffsetHours() const override { return 0.0; }
-    bool editHeader(const QString&) override { return true; }
+    bool editHeader(const QString&, int32_t&) override { return true; }
 
 private:
     state::CorrectionState m_correction;

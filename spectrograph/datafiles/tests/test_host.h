@@ -91,11 +91,12 @@ struct World {
     state::ShellState shell;
     state::DisplayState chart;
     state::CurrentData data;
+    state::RunTimes times;  // the data in hand's
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     RecordingHost host{run};
-    SpsFile file{run, shell, chart, data, save, settings, prompts, host, host};
+    SpsFile file{run, shell, chart, data, times, save, settings, prompts, host, host};
 };
 
 // A sweep record of `values` values: value v of sweep n is (n * 7 + v) % 4096, then FE FE.
