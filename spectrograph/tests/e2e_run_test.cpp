@@ -227,6 +227,81 @@ TEST(SpectrographRun, SavedHeaderTimesAndCountEqualTheChartsAfterARun) {
     EXPECT_LE(header->EndObTime, after + ms);
 }
 
+// A clock client that sets the clock at once, by a fixed correction.
+class SettingClockClient : public shell::ClockClient {
+public:
+    static constexpr double kCorrectionMs = 250;
+    bool autoUpdate() const override { return m_autoUpdate; }
+    void setAutoUpdate(bool on) override { m_autoUpdate = on; }
+    double minCorrection() const override { return 1; }
+    QString lastCorrection() const override { return QStringLiteral("250 ms"); }
+    double correction() const override { return kCorrectionMs; }
+    void updateClockNow() override { Q_EMIT SNTPMsg(QStringLiteral("Clock set")); }
+    void showWindow(bool) override {}
+    void shutDown() override {}
+
+private:
+    bool m_autoUpdate = true;
+};
+
+// The time of the last sweep the pipeline announced.
+class LastSweep : public state::SweepListener {
+public:
+    void sweepAccepted(const state::AcceptedSweep& sweep) override { time = sweep.time; }
+    double time = 0;
+};
+
+// A stop that sets the clock moves the run's end by the clock's correction: the chart and the file
+// saved at the stop end there alike, the correction after the last sweep.
+TEST(SpectrographRun, SavedHeaderEndIsTheChartsAfterAStopThatSetsTheClock) {
+    QTemporaryDir dir;
+    support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
+    World world(dir.path());
+    shell::OptionReader reader(world.settings);
+    shell::ClockSync clockSync(
+        world.shell, world.log, world.ut, world.core.controls(), world.run, reader,
+        [] {
+            return common::Result<std::unique_ptr<shell::ClockClient>>(
+                std::make_unique<SettingClockClient>());
+        },
+        [](int, const std::function<bool()>& done) {
+            return done && done() ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
+        });
+    world.core.setClockSync(&clockSync);
+    world.shell.SynchOnRun = 1;
+    LastSweep last;
+    world.core.pipeline().addListener(last);
+    world.options.SaveOnConnect = true;
+    world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+    world.core.runController().RCVRremoteport = peer.port();
+    world.useReceiver(7, 100);
+    world.core.runController().cmdStart_Click();
+    ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
+    ASSERT_TRUE(world.shell.AtomicClockAlive);
+    constexpr int kSweeps = 40;
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < kSweeps; ++i)
+        frames.push_back(support::BridgePeer::frame(100, 5 * i));
+    peer.sendFrames(frames, 400, 3);
+    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= kSweeps; }, 10000));
+    world.core.runController().cmdStart_Click();
+    ASSERT_FALSE(world.run.Scanning);
+
+    const state::RunTimes& chart = world.core.times();
+    EXPECT_NEAR(chart.end - last.time, SettingClockClient::kCorrectionMs / 86'400'000.0, 1e-11);
+    QDirIterator it(dir.path(), {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext());
+    QFile saved(it.next());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const auto header = state::SpsHeader::decode(bytes);
+    ASSERT_TRUE(header.ok());
+    EXPECT_EQ((bytes.size() - state::SpsHeader::kBytes - header->NotesLength) / (2 * 100 + 2), kSweeps);
+    EXPECT_EQ(chart.sweeps, kSweeps);
+    EXPECT_EQ(header->StartObTime, chart.start);
+    EXPECT_EQ(header->EndObTime, chart.end);
+}
+
 // A run saved as a data file loads into a fresh program and shows the same top chart.
 TEST(SpectrographRun, SavedRunLoadsBackWithTheSameChart) {
     QTemporaryDir savedDir;

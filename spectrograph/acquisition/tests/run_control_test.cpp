@@ -416,6 +416,35 @@ TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort) {
     EXPECT_TRUE(msComm.isOpen());
 }
 
+// A stop with the clock synchronised moves the run's end by the clock's correction, through the
+// pipeline that owns it; without a synchronised clock, or while a seed is collected, it stays.
+TEST_F(RunControlTest, AStopWithTheClockSetMovesTheRunsEndByItsCorrection) {
+    platform::SystemClock clock;
+    InstantWait wait{platform::WaitEnd::Deadline};
+    build(clock, wait);
+    neighbours.clockCorrection = 250;
+    const struct {
+        const char* what;
+        int synchOnRun;
+        bool clockAlive;
+        bool collectingSeed;
+        std::vector<double> corrections;
+    } cases[] = {
+        {"synchronised", 1, true, false, {250}},
+        {"no synchronising on runs", 0, true, false, {}},
+        {"no clock client", 1, false, false, {}},
+        {"collecting a seed", 1, true, true, {}},
+    };
+    for (const auto& c : cases) {
+        neighbours.corrections.clear();
+        shell.SynchOnRun = c.synchOnRun;
+        shell.AtomicClockAlive = c.clockAlive;
+        run.CollectingSeed = c.collectingSeed;
+        controller->StopChart();
+        EXPECT_EQ(neighbours.corrections, c.corrections) << c.what;
+    }
+}
+
 TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered) {
     platform::SystemClock clock;
     InstantWait wait{platform::WaitEnd::Deadline};

@@ -270,6 +270,34 @@ TEST(SweepPipelineTest, EachAcceptedSweepIsAnnouncedOnceWithItsTime) {
     EXPECT_EQ(f.times.start, f.heard.times[0]);
 }
 
+// The pipeline owns the run's times: a run begun before its first sweep starts then, until the
+// first sweep starts it at its own time; each accepted sweep is counted and ends it. A replayed
+// sweep is drawn and announced but leaves the times to the loader, and the clock correction at a
+// stop moves the end and reaches the run-end listeners.
+TEST(SweepPipelineTest, TheRunsTimesFollowItsSweepsAndTheCorrectionAtItsStop) {
+    PipelineFixture f(0);
+    f.pipeline->addRunEndListener(f.heard);
+    f.times = state::RunTimes{1.0, 2.0, 7};  // an earlier run's
+    f.pipeline->beginRun(45000.25);
+    f.pipeline->resetPipelineForRun();
+    EXPECT_EQ(f.times.start, 45000.25);
+    EXPECT_EQ(f.times.sweeps, 0);
+    const QByteArray r = record(std::vector<int>(kChannels, 160));
+    f.pipeline->ProcessScan(r);
+    f.pipeline->ProcessScan(r);
+    EXPECT_EQ(f.times, (state::RunTimes{f.heard.times[0], f.heard.times[1], 2}));
+
+    f.pipeline->replayScan(r);
+    ASSERT_EQ(f.heard.records.size(), 3);
+    EXPECT_EQ(f.heard.replayed, QList<bool>({false, false, true}));
+    EXPECT_EQ(f.d.LastColumn, 2);
+    EXPECT_EQ(f.times, (state::RunTimes{f.heard.times[0], f.heard.times[1], 2}));
+
+    f.pipeline->correctRunEnd(8'640'000);  // a tenth of a day
+    EXPECT_NEAR(f.times.end, f.heard.times[1] + 0.1, 1e-9);
+    EXPECT_EQ(f.heard.corrected, QList<state::RunTimes>({f.times}));
+}
+
 // Without a display every sweep is still counted and recorded: the live recorder's sweep file
 // holds each record in order, and no chart, picture or stream request is made.
 TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
