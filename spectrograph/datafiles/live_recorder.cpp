@@ -24,28 +24,34 @@ LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state
       m_namer(std::move(namer)),
       m_now(std::move(now)) {}
 
-void LiveRecorder::InitLiveSave() {
-    if (m_save.SaveInProgress) {
-        m_log.AddtoLog(QStringLiteral("Live Save Init called while program is busy saving data."));
-        m_log.setStatusText(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
+bool LiveRecorder::waitForSaveToFinish() {
+    if (!m_save.SaveInProgress)
+        return true;
+    m_log.AddtoLog(QStringLiteral("Live Save Init called while program is busy saving data."));
+    m_log.setStatusText(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
+    m_run.EscPressed = false;
+    const platform::WaitEnd end =
+        m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
+               : platform::WaitEnd::Deadline;
+    if (end == platform::WaitEnd::Escape || m_run.EscPressed) {
         m_run.EscPressed = false;
-        const platform::WaitEnd end =
-            m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
-                   : platform::WaitEnd::Deadline;
-        if (end == platform::WaitEnd::Escape || m_run.EscPressed) {
-            m_run.EscPressed = false;
-            const QString text = QStringLiteral("Escape pressed waiting for Busy saving to clear.");
-            m_log.setStatusText(text);
-            m_log.AddtoLog(text);
-            return;
-        }
-        if (m_save.SaveInProgress) {
-            const QString text = QStringLiteral("Timed out waiting for Busy Saving to clear.");
-            m_log.setStatusText(text);
-            m_log.AddtoLog(text);
-            return;
-        }
+        const QString text = QStringLiteral("Escape pressed waiting for Busy saving to clear.");
+        m_log.setStatusText(text);
+        m_log.AddtoLog(text);
+        return false;
     }
+    if (m_save.SaveInProgress) {
+        const QString text = QStringLiteral("Timed out waiting for Busy Saving to clear.");
+        m_log.setStatusText(text);
+        m_log.AddtoLog(text);
+        return false;
+    }
+    return true;
+}
+
+void LiveRecorder::InitLiveSave() {
+    if (!waitForSaveToFinish())
+        return;
     m_save.LoadedHeaderChanged = false;
     closeLiveSaveFile();
     // A client's recording gets no start of its own before the first sweep: its files are named

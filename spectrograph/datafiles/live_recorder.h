@@ -65,6 +65,8 @@ public:
     LiveFilePair& files() { return m_files; }
 
 private:
+    // A save in progress is waited for; false (and said why) when it did not end.
+    bool waitForSaveToFinish();
     void stopOnWriteError(const QString& reason);
     void writeLiveTimes();
 

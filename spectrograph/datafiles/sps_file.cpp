@@ -241,21 +241,10 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     m_host.commands.SelectSpecMenu(m_run.RCVR);
     m_host.chartDrawing.ClearScreenBuffer();
 
-    // The data in hand: the file's header times and its whole records.
-    const int64_t sweepBytes = m_run.geometry.SweepBytes;
-    m_times = state::RunTimes{layout->header.StartObTime, layout->header.EndObTime,
-                              static_cast<int32_t>((m_loaded.length - m_loaded.dataStart) / sweepBytes)};
-    if (m_times.sweeps < 2) {
-        m_prompts.message(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
-                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
-                          QStringLiteral("Load is Aborted."));
+    if (!takeTimes(layout->header, path)) {
         closingSteps();
         return false;
     }
-    m_chart.LoadedSweepPeriod = (m_times.end - m_times.start) / m_times.sweeps;
-    // A replay counts its sweeps as it shows them.
-    if (m_movie.MovieMode())
-        m_times.sweeps = 0;
 
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
@@ -264,6 +253,23 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     showLoaded(path);
     loadCompanionFiles(path);
     closingSteps();
+    return true;
+}
+
+bool SpsFile::takeTimes(const state::SpsHeader& header, const QString& path) {
+    const int64_t sweepBytes = m_run.geometry.SweepBytes;
+    m_times = state::RunTimes{header.StartObTime, header.EndObTime,
+                              static_cast<int32_t>((m_loaded.length - m_loaded.dataStart) / sweepBytes)};
+    if (m_times.sweeps < 2) {
+        m_prompts.message(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
+                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
+                          QStringLiteral("Load is Aborted."));
+        return false;
+    }
+    m_chart.LoadedSweepPeriod = (m_times.end - m_times.start) / m_times.sweeps;
+    // A replay counts its sweeps as it shows them.
+    if (m_movie.MovieMode())
+        m_times.sweeps = 0;
     return true;
 }
 

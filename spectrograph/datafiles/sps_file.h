@@ -111,6 +111,9 @@ private:
     void resetForLoad();
     void showLoading(const QString& path);
     void takeHeaderAndNotes(const FileLayout& layout);
+    // The data in hand: the file's header times and its whole records; false (and said so) when
+    // it holds fewer than two.
+    bool takeTimes(const state::SpsHeader& header, const QString& path);
     void showLoaded(const QString& path);
     void loadCompanionFiles(const QString& path);
     // The charts now show the loaded file: its sweep count, times and period.
