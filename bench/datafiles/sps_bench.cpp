@@ -130,11 +130,13 @@ struct World {
     state::ShellOptions options;
     state::DisplayState chart;
     state::CurrentData data;
+    state::RunTimes times;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     DrawingHost host;
-    SpsFile file{run, shell, options, chart, data, save, settings, prompts, host.uiWait(), host, host, host};
+    SpsFile file{run,      shell,   options,       chart, data, times, save,
+                 settings, prompts, host.uiWait(), host,  host, host};
 };
 
 void BM_LoadAndDrawFullView1GB(benchmark::State& state) {
@@ -161,7 +163,7 @@ void BM_LoadAndDrawFullView1GB(benchmark::State& state) {
             return;
         }
         // Full view: the whole file across the chart.
-        w.chart.SweepsPerColumn = double(w.data.NumSweeps) / kChartWidth;
+        w.chart.SweepsPerColumn = double(w.times.sweeps) / kChartWidth;
         w.file.LoadChunk(0);
         benchmark::DoNotOptimize(w.file.lastChunk().columns.size());
         subjectSeconds.push_back(
@@ -204,8 +206,7 @@ void BM_SaveFromLiveFile2GB(benchmark::State& state) {
         QFile::remove(out);
         World w;
         w.run.geometry = state::SweepGeometry::make(kChannels, false);
-        w.data.NumSweeps = static_cast<int32_t>(liveBytes / kRecordBytes);
-        w.data.FileHeader.EndObTime = 1.0;
+        w.save.LiveFileTimes = state::RunTimes{0, 1.0, static_cast<int32_t>(liveBytes / kRecordBytes)};
         w.save.LiveSaveFile = live;
         const auto t0 = std::chrono::steady_clock::now();
         w.file.SaveDataFile(out);

@@ -64,6 +64,7 @@ public:
 struct Charts {
     state::RunState run;
     state::DisplayState d;
+    state::RunTimes times;
     state::CorrectionState correction;
     state::ShellOptions options;
     QString home;
@@ -91,7 +92,7 @@ struct Charts {
             d.Palette.push_back(i * 0x010203u);
         d.Palette.push_back(0);
         waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-            run, d, correction, home, settings, prompts, controls, neighbours, neighbours, neighbours,
+            run, d, times, correction, home, settings, prompts, controls, neighbours, neighbours, neighbours,
             neighbours, neighbours, neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
@@ -99,7 +100,7 @@ struct Charts {
         d.LeftSweep = -d.ChartWidth;
         double now = 45000.0;
         pipeline = std::make_unique<acquisition::SweepPipeline>(
-            run, options, *waterfall, correction, log, links, links, links,
+            run, options, *waterfall, times, correction, log, links, links, links,
             [now]() mutable { return now += 1e-5; }, links, links, links);
         for (int s = 0; s < 64; ++s) {
             QByteArray r(run.geometry.SweepBytes, '\0');
@@ -236,7 +237,7 @@ void fillForRedraw(Charts& charts) {
         charts.pipeline->ProcessScan(charts.records[static_cast<size_t>(s) % 64]);
     charts.run.Scanning = false;
     charts.run.DualSpecFile = true;
-    charts.d.NumSweeps = kColumns;
+    charts.times.sweeps = kColumns;
 }
 
 // Fractional corrections on both receivers and a normalisation on every row.

@@ -15,8 +15,8 @@
 #include <benchmark/benchmark.h>
 
 using namespace spectrograph::acquisition;
-using spectrograph::state::DisplayState;
 using spectrograph::state::RunState;
+using spectrograph::state::RunTimes;
 using spectrograph::state::ShellOptions;
 using spectrograph::state::SweepGeometry;
 
@@ -42,14 +42,14 @@ public:
 
 class Counting : public testing::QuietNeighbours {
 public:
-    explicit Counting(DisplayState& d) : m_d(d) {}
+    explicit Counting(RunTimes& t) : m_times(t) {}
     void ProcessScan(const QByteArray& record) override {
         benchmark::DoNotOptimize(record.constData());
-        ++m_d.NumSweeps;
+        ++m_times.sweeps;
     }
 
 private:
-    DisplayState& m_d;
+    RunTimes& m_times;
 };
 
 // Frames of 512 channels arriving in reads of the given size.
@@ -83,15 +83,15 @@ void BM_SweepTimerTick(benchmark::State& state) {
     RunState run;
     run.Scanning = true;
     run.geometry = SweepGeometry::make(400, false);
-    DisplayState display;
+    RunTimes times;
     ShellOptions options;
     testing::QuietLog log;
     SweepRing ring(run, log);
     platform::fakes::ManualClock clock;
     NoWait wait;
     platform::fakes::MemorySettingsStore settings;
-    Counting neighbours(display);
-    SweepTimer timer(run, display, options, ring, log, clock, wait, settings, neighbours.refs(), {});
+    Counting neighbours(times);
+    SweepTimer timer(run, times, options, ring, log, clock, wait, settings, neighbours.refs(), {});
     const QByteArray record = frame(400, 1);
     for (auto _ : state) {
         state.PauseTiming();

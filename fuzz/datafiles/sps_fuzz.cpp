@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state::ShellState shell;
     state::ShellOptions options;
     state::CurrentData data_;
+    state::RunTimes times;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
@@ -40,12 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testing::QuietSaveHost host;
     state::DisplayState chart;
     chart.ChartWidth = chartWidth;
-    SpsFile file(run, shell, options, chart, data_, save, settings, prompts, host.uiWait(), host, host, host);
+    SpsFile file(run, shell, options, chart, data_, times, save, settings, prompts, host.uiWait(), host, host,
+                 host);
 
     if (file.LoadBytes(bytes, QStringLiteral("fuzz.sps"))) {
         const int64_t recordBytes = run.geometry.SweepBytes;
         // The start may move forward to the first sync bytes; the count then shrinks with it.
-        if (data_.NumSweeps < 0 || file.dataStart() + data_.NumSweeps * recordBytes > file.LoadedFileLength())
+        if (times.sweeps < 0 || file.dataStart() + times.sweeps * recordBytes > file.LoadedFileLength())
             std::abort();
         chart.SweepsPerColumn = perColumn;
         file.LoadChunk(data[0] % 3);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "common/date_value.h"
 #include "common/file_routines.h"
@@ -483,10 +482,11 @@ void CorrectionControls::mnuSaveSeedFromView_Click() {
     const std::int64_t first = std::max<std::int32_t>(d.LeftSweep, 0);
     const std::int64_t last = std::clamp<std::int64_t>(
         static_cast<std::int64_t>(std::floor(d.LeftSweep + (d.ChartWidth - 1) * d.SweepsPerColumn)), first,
-        std::max<std::int64_t>(d.NumSweeps - 1, first));
+        std::max<std::int64_t>(m_s.times.sweeps - 1, first));
     const bool apply = c.ApplyCorrection;
     const int movieSpeed = m_s.shell.MovieSpeed;
-    const auto kept = std::tuple{d.LeftSweep, d.NumSweeps, d.EndObTime, d.StartObTime};
+    // The pass replays the view through the pipeline, which leaves the data in hand's times alone.
+    const std::int32_t keptLeft = d.LeftSweep;
     d.MovieMode = true;
     m_s.shell.MovieSpeed = 0;
     // The seed holds the means of this view alone.
@@ -506,7 +506,7 @@ void CorrectionControls::mnuSaveSeedFromView_Click() {
         divideSeed();
     run.CollectingSeed = false;
     c.ApplyCorrection = apply;
-    std::tie(d.LeftSweep, d.NumSweeps, d.EndObTime, d.StartObTime) = kept;
+    d.LeftSweep = keptLeft;
     m_s.shell.MovieSpeed = movieSpeed;
     d.MovieMode = false;
     // The view the pipeline scrolled is shown again.

@@ -23,6 +23,7 @@
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -70,6 +71,7 @@ public:
 struct CorrectionServices {
     state::RunState& run;
     state::DisplayState& display;
+    const state::RunTimes& times;  // the data in hand's
     state::ShellState& shell;
     state::ShellOptions& options;
     platform::SettingsStore& settings;

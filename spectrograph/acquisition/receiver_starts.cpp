@@ -177,7 +177,7 @@ void RunController::BridgeStart::startSdrPlay() {
     if (!waitForSdrPlay(opening) || o.m_run.EscPressed)
         return;
     for (int remaining = 5; remaining > 0; --remaining) {
-        if (o.m_run.EscPressed || !c.sdrPlayRunning() || o.m_display.NumSweeps != 0)
+        if (o.m_run.EscPressed || !c.sdrPlayRunning() || o.m_times.sweeps != 0)
             break;
         o.status(QStringLiteral("Giving SDRPlay2FSG time to start ") + common::strText(remaining) +
                  QStringLiteral(" sec."));

@@ -63,12 +63,14 @@ private:
     RunController& m_owner;
 };
 
-RunController::RunController(state::RunState& run, state::DisplayState& display, state::ShellState& shell,
-                             const state::ShellOptions& options, SweepRing& ring, RunTrace& trace,
-                             ReceiverSelection& selection, Services services, QObject* parent)
+RunController::RunController(state::RunState& run, state::DisplayState& display, const state::RunTimes& times,
+                             state::ShellState& shell, const state::ShellOptions& options, SweepRing& ring,
+                             RunTrace& trace, ReceiverSelection& selection, Services services,
+                             QObject* parent)
     : QObject(parent),
       m_run(run),
       m_display(display),
+      m_times(times),
       m_shell(shell),
       m_options(options),
       m_ring(ring),
@@ -81,7 +83,7 @@ RunController::RunController(state::RunState& run, state::DisplayState& display,
       m_sdr14Start(std::make_unique<Sdr14Start>(*this)),
       m_bridgeStart(std::make_unique<BridgeStart>(*this)) {
     m_timer = std::make_unique<SweepTimer>(
-        m_run, m_display, m_options, m_ring, m_s.log, m_s.clock, m_s.wait, m_s.settings, m_s.neighbours,
+        m_run, m_times, m_options, m_ring, m_s.log, m_s.clock, m_s.wait, m_s.settings, m_s.neighbours,
         SweepTimer::Actions{[this] { StopChart(); }, [this] { cmdStart_Click(); }}, this);
     RCVRremoteIP = option(QStringLiteral("RCVRremoteIP"), kLoopback);
     // A 16-bit port like every other reader; a stored value that does not fit leaves 0 (8282 at run start).
@@ -278,10 +280,11 @@ void RunController::selectRunReceiver() {
 // Clock, labels, menus, calibration and trace for the run; false when the data directory went away.
 bool RunController::prepareRunControls() {
     RunNeighbours& n = m_s.neighbours;
-    m_display.StartObTime = utNowValue();
+    // The run's start until its first sweep: after the clock update, when there is one.
+    n.pipeline.beginRun(utNowValue());
     if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed)
         n.clock.UpdateClock();
-    m_display.StartObTime = utNowValue();
+    n.pipeline.beginRun(utNowValue());
     n.controls.setVisible(ControlId::LBLnormalize, false);
     n.controls.setVisible(ControlId::LBLCorrectionArray, n.corrections.CorrectionLoaded());
     n.controls.setChecked(ControlId::mnuNormalize, false);
@@ -405,7 +408,6 @@ bool RunController::InitScanning() {
     m_display.LastColumn = -1;
     if (m_run.TuneMode && !m_run.isClientMode())
         n.icom.Read8500();
-    m_display.NumSweeps = 0;
     m_display.LeftSweep = -m_display.ChartWidth;
     m_display.SweepsPerColumn = 1.0;
     n.controls.setCaption(ControlId::txtSFactor, QStringLiteral(" 1"));
@@ -482,7 +484,7 @@ void RunController::SetNumChannels(int32_t count) {
 
 void RunController::replaySweep(const QByteArray& record) {
     m_ring.putReplayRecord(record);
-    m_s.neighbours.pipeline.ProcessScan(m_ring.currentRecord());
+    m_s.neighbours.pipeline.replayScan(m_ring.currentRecord());
 }
 
 void RunController::StopChart() {
@@ -540,7 +542,7 @@ void RunController::stopLocalReceiver() {
     m_timer->dropPending();
     if (m_shell.SynchOnRun != 0 && m_shell.AtomicClockAlive && !m_run.CollectingSeed) {
         n.clock.UpdateClock();
-        m_display.EndObTime += n.clock.clockCorrectionMs() / 86'400'000.0;
+        n.pipeline.correctRunEnd(n.clock.clockCorrectionMs());
         n.clock.restoreClockAutoUpdate();
         n.charts.DrawTic();
     }
@@ -549,18 +551,18 @@ void RunController::stopLocalReceiver() {
 // The rate report, and the offers to save the data and the pictures.
 void RunController::reportStop() {
     RunNeighbours& n = m_s.neighbours;
-    const double period = n.files.CalcRate(m_display.NumSweeps, m_display.StartObTime, m_display.EndObTime);
+    const double period = m_times.sweepPeriod();
     m_lastRate = period > 0 && std::isfinite(period) ? 1.0 / (period * 86400.0) : 0.0;
     m_s.log.AddtoLog(QStringLiteral("Sample Rate: ") + common::strText(m_lastRate) +
                      QStringLiteral(" sweeps / sec."));
-    status(QStringLiteral("Stopped ") + common::formatDate(m_display.EndObTime, u"hh:nn:ss") +
+    status(QStringLiteral("Stopped ") + common::formatDate(m_times.end, u"hh:nn:ss") +
            QStringLiteral("    Scans/sec : ") + common::formatNumber(m_lastRate, u"##.#####") +
-           QStringLiteral("   Total Scans: ") + common::strText(m_display.NumSweeps));
-    if (m_display.NumSweeps > 1 && !n.saved.DataSaved()) {
+           QStringLiteral("   Total Scans: ") + common::strText(m_times.sweeps));
+    if (m_times.sweeps > 1 && !n.saved.DataSaved()) {
         m_display.ChartHasData = true;
         n.saved.CheckForSave();
     }
-    if (m_display.NumSweeps > 10)
+    if (m_times.sweeps > 10)
         n.pictures.DoPictureSaves();
 }
 

@@ -10,6 +10,7 @@
 #include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -52,9 +53,11 @@ public:
         state::RunButtons& buttons;
     };
 
-    RunController(state::RunState& run, state::DisplayState& display, state::ShellState& shell,
-                  const state::ShellOptions& options, SweepRing& ring, RunTrace& trace,
-                  ReceiverSelection& selection, Services services, QObject* parent = nullptr);
+    // times: the data in hand's, which the pipeline advances during a run.
+    RunController(state::RunState& run, state::DisplayState& display, const state::RunTimes& times,
+                  state::ShellState& shell, const state::ShellOptions& options, SweepRing& ring,
+                  RunTrace& trace, ReceiverSelection& selection, Services services,
+                  QObject* parent = nullptr);
     ~RunController() override;
 
     // What the receivers and neighbours call to end a run or switch the sweep timer.
@@ -137,6 +140,7 @@ private:
 
     state::RunState& m_run;
     state::DisplayState& m_display;
+    const state::RunTimes& m_times;
     state::ShellState& m_shell;
     const state::ShellOptions& m_options;
     SweepRing& m_ring;

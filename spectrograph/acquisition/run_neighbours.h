@@ -37,13 +37,20 @@ public:
     virtual void setFrequencyBoxText(bool high, const QString& text) = 0;
 };
 
-// The per-sweep pipeline the sweep timer drains into.
+// The per-sweep pipeline the sweep timer drains into, and the owner of the run's times.
 class SweepProcessor {
 public:
     virtual ~SweepProcessor() = default;
     virtual void ProcessScan(const QByteArray& record) = 0;
-    // Bad-sweep counts, UnsavedData and the averaging sums start again.
+    // A loaded file's sweep through the pipeline: drawn and announced, the times left to the loader.
+    virtual void replayScan(const QByteArray& record) = 0;
+    // A run is being started: its start until the first sweep (the live files started with it are
+    // named after it).
+    virtual void beginRun(double startTime) = 0;
+    // The run's sweep count, the bad-sweep counts, UnsavedData and the averaging sums start again.
     virtual void resetPipelineForRun() = 0;
+    // The clock was set at the stop: the run's end moves by the correction.
+    virtual void correctRunEnd(double correctionMs) = 0;
 };
 
 // The data files of the run.
@@ -57,14 +64,7 @@ public:
     virtual void clearLoadedFileName() = 0;
     // The run's time zone and notes into FileHeader, after the station's identity.
     virtual void takeRunNotes(int16_t timeZone, const QString& notes) = 0;
-    // Days per sweep of a run.
-    virtual double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const = 0;
 };
-
-// Days per sweep: the measured period from ten sweeps on, a fixed one before.
-inline double runSweepPeriod(int32_t numSweeps, double startObTime, double endObTime) {
-    return numSweeps > 9 ? (endObTime - startObTime) / numSweeps : 1.075E-6;
-}
 
 // The waterfall charts.
 class RunCharts {

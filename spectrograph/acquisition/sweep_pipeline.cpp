@@ -18,15 +18,16 @@ const QString kOutOfSync = QStringLiteral("Out of Sync!!! ");
 }  // namespace
 
 SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& options,
-                             display::Waterfall& waterfall, state::CorrectionState& correction,
-                             SessionLog& log, PipelineLinks& links, const RunCalibrator& calibrator,
-                             state::RunCommands& commands, Now correctedNow,
+                             display::Waterfall& waterfall, state::RunTimes& times,
+                             state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
+                             const RunCalibrator& calibrator, state::RunCommands& commands, Now correctedNow,
                              state::InformationStream& informationStream, RunStripChart& stripChart,
                              state::PictureSaves& pictures)
     : m_run(run),
       m_options(options),
       m_w(waterfall),
       m_d(waterfall.state()),
+      m_times(times),
       m_correction(correction),
       m_log(log),
       m_links(links),
@@ -70,9 +71,8 @@ QByteArray SweepPipeline::pairedRecord(const QByteArray& input) const {
 }
 
 void SweepPipeline::startObservation(double now) {
-    m_d.StartObTime = now;
-    m_log.setStatusText(QStringLiteral("Observation Started  ") +
-                        common::formatDate(m_d.StartObTime, u" HH:nn:ss"));
+    m_times.start = now;
+    m_log.setStatusText(QStringLiteral("Observation Started  ") + common::formatDate(now, u" HH:nn:ss"));
 }
 
 // A short record is counted and still taken; a record whose sync bytes are wrong is taken only
@@ -102,20 +102,33 @@ bool SweepPipeline::acceptRecord(const QByteArray& record) {
         m_links.setClientsLabel(common::strText(OutOfSyncCount));
         return true;
     }
-    m_log.AddtoLog(QStringLiteral("Bad scan line: ") + common::strText(m_d.NumSweeps));
+    m_log.AddtoLog(QStringLiteral("Bad scan line: ") + common::strText(m_times.sweeps));
     return false;
 }
 
-void SweepPipeline::announce(const QByteArray& record, double now) {
-    ++m_d.NumSweeps;
-    if (!m_d.MovieMode)
-        m_d.EndObTime = now;
-    const state::AcceptedSweep sweep{record, now, m_d.StartObTime, m_d.NumSweeps, m_d.MovieMode};
+void SweepPipeline::announce(const QByteArray& record, double now, bool replayed) {
+    if (!replayed) {
+        ++m_times.sweeps;
+        if (!m_d.MovieMode)
+            m_times.end = now;
+    }
+    const state::AcceptedSweep sweep{record, now, m_times, replayed || m_d.MovieMode};
     for (state::SweepListener* listener : m_listeners)
         listener->sweepAccepted(sweep);
 }
 
+void SweepPipeline::beginRun(double startTime) {
+    m_times.start = startTime;
+}
+
+void SweepPipeline::correctRunEnd(double correctionMs) {
+    m_times.end += correctionMs / 86'400'000.0;
+    for (state::RunEndListener* listener : m_runEndListeners)
+        listener->runEndCorrected(m_times);
+}
+
 void SweepPipeline::resetPipelineForRun() {
+    m_times.sweeps = 0;
     WrongSizeCount = 0;
     OutOfSyncCount = 0;
     UnsavedData = false;
@@ -128,18 +141,26 @@ void SweepPipeline::resetPipelineForRun() {
 }
 
 void SweepPipeline::ProcessScan(const QByteArray& input) {
+    scan(input, false);
+}
+
+void SweepPipeline::replayScan(const QByteArray& input) {
+    scan(input, true);
+}
+
+void SweepPipeline::scan(const QByteArray& input, bool replayed) {
     const QByteArray record = pairedRecord(input);
     // One reading of the clock per sweep: the run's start is its first sweep's time, in the
     // chart, the live file and a later save alike.
     const double now = m_now();
-    if (m_d.NumSweeps == 0 && !m_d.MovieMode)
+    if (!replayed && m_times.sweeps == 0 && !m_d.MovieMode)
         startObservation(now);
     // Every record, good or not, goes to the redraw history.
     m_w.storeInScreenBuffer(record);
     m_log.setLastNamedRoutine(QStringLiteral("ProcessScan"));
     if (!acceptRecord(record))
         return;
-    announce(record, now);
+    announce(record, now, replayed);
     if (m_d.NoDisplay)
         return;
     draw(record);
@@ -306,7 +327,7 @@ void SweepPipeline::copyAndScroll(bool two, bool averageDrawn) {
         }
         m_w.resetScope(m_w.picScopeDraw1());
         m_d.ScopeSweepTaken = true;
-        m_d.ScopeSweepTime = m_d.EndObTime;
+        m_d.ScopeSweepTime = m_times.end;
     } else if (averageDrawn) {
         if (two && m_d.ShowAvg) {
             top.show(m_w.picAvgTop());
@@ -342,13 +363,13 @@ void SweepPipeline::copyAndScroll(bool two, bool averageDrawn) {
 
 void SweepPipeline::periodic() {
     if (m_d.MovieMode) {
-        if (m_d.NumSweeps % 10 == 0)
+        if (m_times.sweeps % 10 == 0)
             m_w.DrawTic();
         return;
     }
     if (m_d.LastColumn % 10 == 0)
         m_w.DrawTic();
-    if (m_d.ChartWidth > 0 && m_d.NumSweeps % m_d.ChartWidth == 0) {
+    if (m_d.ChartWidth > 0 && m_times.sweeps % m_d.ChartWidth == 0) {
         m_pictures.DoPictureSaves();
         if (m_options.JISstreamOn) {
             if (m_informationStream.jisConnected()) {

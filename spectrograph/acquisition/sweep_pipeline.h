@@ -30,17 +30,22 @@ class SweepPipeline final : public SweepProcessor {
 public:
     using Now = std::function<double()>;  // UT now as a date value
 
-    // The planner's information stream gets a request every chart width of sweeps.
+    // The planner's information stream gets a request every chart width of sweeps. times is the
+    // data in hand's, which the pipeline advances during a run.
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
-                  state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
-                  const RunCalibrator& calibrator, state::RunCommands& commands, Now correctedNow,
-                  state::InformationStream& informationStream, RunStripChart& stripChart,
+                  state::RunTimes& times, state::CorrectionState& correction, SessionLog& log,
+                  PipelineLinks& links, const RunCalibrator& calibrator, state::RunCommands& commands,
+                  Now correctedNow, state::InformationStream& informationStream, RunStripChart& stripChart,
                   state::PictureSaves& pictures);
 
     void ProcessScan(const QByteArray& record) override;
+    void replayScan(const QByteArray& record) override;
+    void beginRun(double startTime) override;
     void resetPipelineForRun() override;
+    void correctRunEnd(double correctionMs) override;
     // Each accepted sweep is announced once to every listener, in the order they were added.
     void addListener(state::SweepListener& listener) { m_listeners.push_back(&listener); }
+    void addRunEndListener(state::RunEndListener& listener) { m_runEndListeners.push_back(&listener); }
     // The information stream came up: a request waiting for it goes out now.
     void jisConnected();
 
@@ -55,9 +60,10 @@ public:
 private:
     bool twoReceivers() const;
     QByteArray pairedRecord(const QByteArray& input) const;
+    void scan(const QByteArray& input, bool replayed);
     void startObservation(double now);
     bool acceptRecord(const QByteArray& record);
-    void announce(const QByteArray& record, double now);
+    void announce(const QByteArray& record, double now, bool replayed);
     void draw(const QByteArray& record);
     void channels(const QByteArray& record, bool two);
     void readRowValues(const QByteArray& record, bool two, QPolygonF* trace1, QPolygonF* trace2);
@@ -87,6 +93,7 @@ private:
     const state::ShellOptions& m_options;
     display::Waterfall& m_w;
     state::DisplayState& m_d;
+    state::RunTimes& m_times;
     state::CorrectionState& m_correction;
     SessionLog& m_log;
     PipelineLinks& m_links;
@@ -96,6 +103,7 @@ private:
     state::InformationStream& m_informationStream;
     SweepStatistics m_stats;
     std::vector<state::SweepListener*> m_listeners;
+    std::vector<state::RunEndListener*> m_runEndListeners;
     std::vector<int> m_rowValues1, m_rowValues2;  // the live column's values by chart row
     LiveLookup m_lookup1, m_lookup2;
     bool m_jisRequestPending = false;

@@ -11,14 +11,14 @@
 
 namespace spectrograph::acquisition {
 
-SweepTimer::SweepTimer(state::RunState& run, state::DisplayState& display, const state::ShellOptions& options,
+SweepTimer::SweepTimer(state::RunState& run, const state::RunTimes& times, const state::ShellOptions& options,
                        SweepRing& ring, SessionLog& log, const platform::Clock& clock, ReplyWait& wait,
                        platform::SettingsStore& settings, const RunNeighbours& neighbours, Actions actions,
                        QObject* parent)
     : QObject(parent),
       StallRestart(options.StallRestart),
       m_run(run),
-      m_display(display),
+      m_times(times),
       m_options(options),
       m_ring(ring),
       m_log(log),
@@ -114,9 +114,9 @@ void SweepTimer::Timer2_Timer() {
     }
     if (m_run.Scanning) {
         m_timer2.stop();
-        const int32_t before = m_display.NumSweeps;
+        const int32_t before = m_times.sweeps;
         drain();
-        if (m_display.NumSweeps == before) {
+        if (m_times.sweeps == before) {
             m_stallMs += interval();
             const double stalled = StallSeconds();
             if (stalled > 1)
@@ -137,7 +137,7 @@ void SweepTimer::Timer2_Timer() {
             if (m_log.statusText().contains(QStringLiteral("Stalled")))
                 m_log.setStatusText(QString());
             m_stallMs = 0;
-            m_neighbours.controls.setCaption(ControlId::LBLSweeps, common::strText(m_display.NumSweeps));
+            m_neighbours.controls.setCaption(ControlId::LBLSweeps, common::strText(m_times.sweeps));
         }
         if (m_run.isClientMode() && StallSeconds() > kClientSilenceSeconds) {
             m_log.AddtoLog(QStringLiteral("No new data received in approx. 15 secs."));

@@ -6,8 +6,8 @@
 
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/run_neighbours.h"
-#include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_options.h"
 
 #include <QByteArray>
@@ -41,7 +41,8 @@ public:
         std::function<void()> cmdStart_Click;
     };
 
-    SweepTimer(state::RunState& run, state::DisplayState& display, const state::ShellOptions& options,
+    // times: the run's, whose count tells a tick that drained sweeps from a stalled one.
+    SweepTimer(state::RunState& run, const state::RunTimes& times, const state::ShellOptions& options,
                SweepRing& ring, SessionLog& log, const platform::Clock& clock, ReplyWait& wait,
                platform::SettingsStore& settings, const RunNeighbours& neighbours, Actions actions,
                QObject* parent = nullptr);
@@ -88,7 +89,7 @@ private:
     double localNowValue() const;
 
     state::RunState& m_run;
-    state::DisplayState& m_display;
+    const state::RunTimes& m_times;
     const state::ShellOptions& m_options;
     SweepRing& m_ring;
     SessionLog& m_log;

@@ -175,19 +175,19 @@ QString freeBareName(const QString& bareName, const TakenNames& names) {
 }
 
 DataFileNames::DataFileNames(state::ShellState& shell, state::ShellOptions& options,
-                             const state::CurrentData& data, const state::SaveState& save,
-                             platform::SettingsStore& settings, const platform::Clock& clock,
-                             state::SessionLog& log, state::ControlSurface& controls,
-                             std::function<double(int64_t)> sweepTime)
+                             const state::CurrentData& data, const state::RunTimes& times,
+                             const state::SaveState& save, platform::SettingsStore& settings,
+                             const platform::Clock& clock, state::SessionLog& log,
+                             state::ControlSurface& controls)
     : m_shell(shell),
       m_options(options),
       m_data(data),
+      m_times(times),
       m_save(save),
       m_settings(settings),
       m_clock(clock),
       m_log(log),
-      m_controls(controls),
-      m_sweepTime(std::move(sweepTime)) {}
+      m_controls(controls) {}
 
 double DataFileNames::utNow() const {
     return common::fromQDateTime(m_clock.localNow()) + m_shell.UTCorrection;
@@ -211,8 +211,16 @@ void DataFileNames::makeFolderFor(const QString& path) {
 }
 
 QString DataFileNames::NameDataFile(QString& name, const QString& extension, bool makeFolders) {
-    const double t =
-        m_save.SaveView && m_sweepTime ? m_sweepTime(m_save.StartSave) : m_data.FileHeader.StartObTime;
+    const double t = m_save.SaveView ? m_times.sweepTime(m_save.StartSave, m_options.HOME) : m_times.start;
+    return nameAt(t, name, extension, makeFolders);
+}
+
+QString DataFileNames::nameDataFileAt(double start) {
+    QString name;
+    return nameAt(start, name, QString(), true);
+}
+
+QString DataFileNames::nameAt(double t, QString& name, const QString& extension, bool makeFolders) {
     const QString stem =
         dataFileStem(t, m_options.ShowMilliseconds, m_options.AppendLocal, m_data.FileHeader.Observatory);
     const QString ext =

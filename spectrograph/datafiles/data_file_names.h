@@ -5,6 +5,7 @@
 
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/saved_file_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -13,7 +14,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 
 namespace platform {
 class Clock;
@@ -56,11 +56,11 @@ class DataFileNames final : public state::SavedFileLog {
 public:
     static constexpr int kMaxNumberedNames = 9999;
 
-    // sweepTime gives the time of a sweep of the current data (for a view save).
+    // times: the data in hand's, whose start (or a view save's first sweep) names its files.
     DataFileNames(state::ShellState& shell, state::ShellOptions& options, const state::CurrentData& data,
-                  const state::SaveState& save, platform::SettingsStore& settings,
-                  const platform::Clock& clock, state::SessionLog& log, state::ControlSurface& controls,
-                  std::function<double(int64_t)> sweepTime);
+                  const state::RunTimes& times, const state::SaveState& save,
+                  platform::SettingsStore& settings, const platform::Clock& clock, state::SessionLog& log,
+                  state::ControlSurface& controls);
 
     // The full path of a new file for the current data; name receives the bare file name.
     // extension "" gives ".sps". Empty (and a log line) when no free name is left. With
@@ -68,6 +68,8 @@ public:
     // cancelled; makeFolderFor then makes the folder of the path finally chosen.
     QString NameDataFile(QString& name, const QString& extension = QString(), bool makeFolders = true);
     QString NameDataFile(const QString& extension = QString(), bool makeFolders = true);
+    // The same for data starting at `start` (a live recording), folders made.
+    QString nameDataFileAt(double start);
     void makeFolderFor(const QString& path);
     // The same search applied to a path chosen elsewhere: the path itself when it is free.
     QString freePath(const QString& path) const;
@@ -88,16 +90,17 @@ public:
 
 private:
     double utNow() const;
+    QString nameAt(double t, QString& name, const QString& extension, bool makeFolders);
     void createFolder(const QString& path, const QString& logged);
     state::ShellState& m_shell;
     state::ShellOptions& m_options;
     const state::CurrentData& m_data;
+    const state::RunTimes& m_times;
     const state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     const platform::Clock& m_clock;
     state::SessionLog& m_log;
     state::ControlSurface& m_controls;
-    std::function<double(int64_t)> m_sweepTime;
     QString m_obsDirName;
     QString m_savedFileLogDir;
 };

@@ -65,12 +65,13 @@ public:
     virtual bool recoverLiveFile(QString& path) = 0;
 };
 
-// The recovery's header editor: FormEditHeader on the working header (HeaderEditCopy) with
-// fileLabel in LBLFile, shown modally; true when closed with OK. The file information is it.
+// The recovery's header editor: FormEditHeader on the working header (HeaderEditCopy) of a
+// recovered file of `sweeps` sweeps with fileLabel in LBLFile, shown modally; true when closed
+// with OK, sweeps then as edited. The file information is it.
 class RecoveredHeaderEditor {
 public:
     virtual ~RecoveredHeaderEditor() = default;
-    virtual bool editRecoveredHeader(const QString& fileLabel) = 0;
+    virtual bool editRecoveredHeader(const QString& fileLabel, int32_t& sweeps) = 0;
 };
 
 // FormMain.ExportDataFile as the save commands start it: the CSV export of the loaded file. The

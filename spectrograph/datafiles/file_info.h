@@ -7,6 +7,7 @@
 #include "spectrograph/datafiles/header_editor.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_state.h"
 
 #include <QString>
@@ -19,25 +20,29 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
+class SpsFile;
+
 class FileInfo final : public RecoveredHeaderEditor {
 public:
+    // times: the data in hand's, which the loader (file) takes from an edited header.
     // frequencyBoxes shows HiF and LowF in the main window's boxes after the editor closed.
     FileInfo(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-             state::DisplayState& display, platform::UserPrompts& prompts, HeaderEditor& editor,
-             DataFileWindows& windows, std::function<void()> frequencyBoxes);
+             const state::RunTimes& times, SpsFile& file, platform::UserPrompts& prompts,
+             HeaderEditor& editor, DataFileWindows& windows, std::function<void()> frequencyBoxes);
 
     void mnuInfo_Click(bool chartHasData);
     void ShowFileInfo();
-    // The recovery's step: the editor on WorkHeader with the sweep file's name; true on OK, and
-    // then the data takes the whole edited header.
-    bool editRecoveredHeader(const QString& fileLabel) override;
+    // The recovery's step: the editor on WorkHeader and the sweep file's count with the sweep
+    // file's name; true on OK, with WorkHeader and sweeps as edited.
+    bool editRecoveredHeader(const QString& fileLabel, int32_t& sweeps) override;
     void setWindows(DataFileWindows& windows) { m_windows = &windows; }
 
 private:
     state::RunState& m_run;
     state::ShellState& m_shell;
     state::CurrentData& m_data;
-    state::DisplayState& m_display;
+    const state::RunTimes& m_times;
+    SpsFile& m_file;
     platform::UserPrompts& m_prompts;
     HeaderEditor& m_editor;
     DataFileWindows* m_windows;

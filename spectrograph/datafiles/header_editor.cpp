@@ -163,8 +163,9 @@ void HeaderEditor::loadAntennaList() {
         m_antennas = readAntennaList(file.read(1 << 20));
 }
 
-void HeaderEditor::open(HeaderEditMode mode, bool inhibitEdits, const QString& fileLabel) {
+void HeaderEditor::open(HeaderEditMode mode, bool inhibitEdits, const QString& fileLabel, int32_t sweeps) {
     m_mode = mode;
+    m_sweeps = sweeps;
     m_inhibitEdits = inhibitEdits;
     m_editing = false;
     m_templateAdcRes.reset();
@@ -189,7 +190,7 @@ void HeaderEditor::open(HeaderEditMode mode, bool inhibitEdits, const QString& f
     m_boxes.Observatory = shown(m_work.Observatory);
     m_boxes.Version = shown(m_work.Version);
     m_boxes.Steps = QString::number(m_t.run.geometry.NumChannels);
-    m_boxes.NumSweeps = common::strText(m_t.data.NumSweeps);
+    m_boxes.NumSweeps = common::strText(m_sweeps);
     m_boxes.HiF = common::strText(m_t.run.HiF / 1'000'000.0);
     m_boxes.LowF = common::strText(m_t.run.LowF / 1'000'000.0);
     m_boxes.Notes = QString::fromLatin1(m_t.data.TempNotesString);
@@ -198,7 +199,7 @@ void HeaderEditor::open(HeaderEditMode mode, bool inhibitEdits, const QString& f
     m_spanDays = m_work.EndObTime - m_work.StartObTime;
     double rate = 0;
     if (m_spanDays > 0) {
-        rate = m_t.data.NumSweeps / (m_spanDays * 86400.0);
+        rate = m_sweeps / (m_spanDays * 86400.0);
         m_boxes.Rate = rateText(rate);
         m_boxes.Duration = spanText(m_spanDays);
     }
@@ -429,13 +430,11 @@ bool HeaderEditor::cmdOK_Click() {
     m_work.Author = stored(m_boxes.Author, state::SpsHeader::kAuthorWidth);
     m_work.Latitude = common::ValPoint(m_boxes.Lat);
     m_work.Longitude = common::ValPoint(m_boxes.Lng);
-    m_t.display.StartObTime = start;
-    m_t.display.EndObTime = finish;
     m_t.run.RCVR = ReadRcvr(m_boxes.Rcvr);
     m_t.run.HiF = std::round(common::ValPoint(m_boxes.HiF) * 1'000'000.0);
     m_t.run.LowF = std::round(common::ValPoint(m_boxes.LowF) * 1'000'000.0);
     if (m_mode == HeaderEditMode::Recovery) {
-        m_t.data.NumSweeps = roundedInt(common::roundHalfEven(common::ValPoint(m_boxes.NumSweeps)));
+        m_sweeps = roundedInt(common::roundHalfEven(common::ValPoint(m_boxes.NumSweeps)));
         m_work.NumChannels = static_cast<int16_t>(
             std::clamp(roundedInt(common::roundHalfEven(common::ValPoint(m_boxes.Steps))), 0, 32767));
         m_t.run.DualSpecFile = m_isDual;

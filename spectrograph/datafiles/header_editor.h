@@ -4,7 +4,6 @@
 // shows the boxes and forwards what the user types and clicks.
 
 #include "spectrograph/datafiles/notes_block.h"
-#include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_state.h"
@@ -43,12 +42,12 @@ struct HeaderBoxes {
 // sweep file, which alone may set the channel count, sweep count and dual flag.
 enum class HeaderEditMode { LoadedData, Recovery };
 
-// What the editor reads and, on OK, writes.
+// What the editor reads and, on OK, writes. The times it edits are WorkHeader's; who opened it
+// decides what the data takes of them.
 struct HeaderEditTargets {
     state::RunState& run;
     state::CurrentData& data;
     state::SaveState& save;
-    state::DisplayState& display;  // StartObTime, EndObTime
     std::array<QString, 2>& banners;
 };
 
@@ -71,8 +70,11 @@ public:
     HeaderEditor(HeaderEditTargets targets, platform::SettingsStore& settings, platform::UserPrompts& prompts,
                  const state::ShellState& shell);
 
-    // Form_Load and LoadBoxes: the boxes from WorkHeader and the data in hand, read-only until Edit.
-    void open(HeaderEditMode mode, bool inhibitEdits, const QString& fileLabel);
+    // Form_Load and LoadBoxes: the boxes from WorkHeader, the data's `sweeps` sweeps and the data in
+    // hand, read-only until Edit.
+    void open(HeaderEditMode mode, bool inhibitEdits, const QString& fileLabel, int32_t sweeps);
+    // The sweep count as OK left it (a recovery may edit it).
+    int32_t sweeps() const { return m_sweeps; }
 
     const HeaderBoxes& boxes() const { return m_boxes; }
     const QStringList& antennaList() const { return m_antennas; }
@@ -126,6 +128,7 @@ private:
     double m_spanDays = 0;
     std::optional<double> m_startShown;
     std::optional<double> m_finishShown;
+    int32_t m_sweeps = 0;
     int64_t m_templateSweeps = 0;
     std::optional<int32_t> m_templateAdcRes;
     state::SpsHeader m_work;

@@ -137,8 +137,8 @@ void HvdExport::step() {
 state::SpsHeader HvdExport::exportHeader(const HvdSource& source, int count, qsizetype notesBytes) {
     state::SpsHeader header;
     header.Version = source.header.Version;
-    header.StartObTime = source.header.StartObTime;
-    header.EndObTime = source.header.EndObTime;
+    header.StartObTime = source.times.start;
+    header.EndObTime = source.times.end;
     header.Latitude = source.header.Latitude;
     header.Longitude = source.header.Longitude;
     header.FullScale = source.adcRes;

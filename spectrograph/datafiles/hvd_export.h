@@ -8,6 +8,7 @@
 #include "spectrograph/state/channel_grid.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/session_log.h"
 
 #include <QByteArray>
@@ -66,7 +67,8 @@ struct HvdSource {
     QString path;  // empty when no file is loaded
     bool chartHasData = false;
     int64_t dataStart = 0;
-    state::SpsHeader header;  // FileHeader
+    state::SpsHeader header;  // FileHeader: the station's fields
+    state::RunTimes times;    // the data's, as the export starts
     int32_t numChannels = 0;
     bool dual = false;
     double lowFHz = 0;

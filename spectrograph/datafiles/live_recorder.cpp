@@ -8,11 +8,13 @@
 namespace spectrograph::datafiles {
 
 LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                           state::SaveState& save, const state::ShellOptions& options, state::SessionLog& log,
+                           const state::RunTimes& times, state::SaveState& save,
+                           const state::ShellOptions& options, state::SessionLog& log,
                            state::RunButtons& runButtons, Wait wait, Notes notes, Namer namer, Now now)
     : m_run(run),
       m_shell(shell),
       m_data(data),
+      m_times(times),
       m_save(save),
       m_options(options),
       m_log(log),
@@ -22,31 +24,41 @@ LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state
       m_namer(std::move(namer)),
       m_now(std::move(now)) {}
 
-void LiveRecorder::InitLiveSave() {
-    if (m_save.SaveInProgress) {
-        m_log.AddtoLog(QStringLiteral("Live Save Init called while program is busy saving data."));
-        m_log.setStatusText(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
+bool LiveRecorder::waitForSaveToFinish() {
+    if (!m_save.SaveInProgress)
+        return true;
+    m_log.AddtoLog(QStringLiteral("Live Save Init called while program is busy saving data."));
+    m_log.setStatusText(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
+    m_run.EscPressed = false;
+    const platform::WaitEnd end =
+        m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
+               : platform::WaitEnd::Deadline;
+    if (end == platform::WaitEnd::Escape || m_run.EscPressed) {
         m_run.EscPressed = false;
-        const platform::WaitEnd end =
-            m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
-                   : platform::WaitEnd::Deadline;
-        if (end == platform::WaitEnd::Escape || m_run.EscPressed) {
-            m_run.EscPressed = false;
-            const QString text = QStringLiteral("Escape pressed waiting for Busy saving to clear.");
-            m_log.setStatusText(text);
-            m_log.AddtoLog(text);
-            return;
-        }
-        if (m_save.SaveInProgress) {
-            const QString text = QStringLiteral("Timed out waiting for Busy Saving to clear.");
-            m_log.setStatusText(text);
-            m_log.AddtoLog(text);
-            return;
-        }
+        const QString text = QStringLiteral("Escape pressed waiting for Busy saving to clear.");
+        m_log.setStatusText(text);
+        m_log.AddtoLog(text);
+        return false;
     }
+    if (m_save.SaveInProgress) {
+        const QString text = QStringLiteral("Timed out waiting for Busy Saving to clear.");
+        m_log.setStatusText(text);
+        m_log.AddtoLog(text);
+        return false;
+    }
+    return true;
+}
+
+void LiveRecorder::InitLiveSave() {
+    if (!waitForSaveToFinish())
+        return;
     m_save.LoadedHeaderChanged = false;
     closeLiveSaveFile();
-    m_data.NumSweeps = 0;
+    // A client's recording gets no start of its own before the first sweep: its files are named
+    // after the moment the recording starts, not after an empty or earlier run's start.
+    const double start = m_run.isClientMode() && m_now ? m_now() : m_times.start;
+    m_save.LiveFileTimes = state::RunTimes{start, start, 0};
+    m_lastRunSweep = 0;
     if (m_options.SaveImageOnlyWithRawTop)
         m_shell.TopPics = QStringList{QString()};
     if (m_options.SaveImageOnlyWithRawBottom)
@@ -54,11 +66,7 @@ void LiveRecorder::InitLiveSave() {
 
     m_save.LiveHeaderFile.clear();
     m_save.LiveSaveFile.clear();
-    // A client's header gets no start of its own before the first sweep: the files are named
-    // after the moment the recording starts, not after an empty or earlier header.
-    if (m_run.isClientMode() && m_now)
-        m_data.FileHeader.StartObTime = m_now();
-    const QString spsPath = m_namer ? m_namer() : QString();
+    const QString spsPath = m_namer ? m_namer(start) : QString();
     if (spsPath.isEmpty()) {
         m_log.AddtoLog(QStringLiteral("Live Save not started: no free data file name."));
         m_log.setStatusText(QStringLiteral("Live Save not started: no free data file name."));
@@ -68,9 +76,13 @@ void LiveRecorder::InitLiveSave() {
     m_save.LiveHeaderFile = liveHeaderPath(spsPath);
     m_log.AddtoLog(QStringLiteral("Live Save File Started: ") + m_save.LiveSaveFile);
 
-    const QByteArray notes = m_notes ? m_notes() : QByteArray();
+    const QByteArray notes = m_notes ? m_notes(m_save.LiveFileTimes.sweeps) : QByteArray();
     m_data.FileHeader.NotesLength = static_cast<int32_t>(notes.size());
-    const common::Status created = m_files.create(spsPath, m_data.FileHeader, notes);
+    // The live header's times are the live file's own.
+    state::SpsHeader header = m_data.FileHeader;
+    header.StartObTime = m_save.LiveFileTimes.start;
+    header.EndObTime = m_save.LiveFileTimes.end;
+    const common::Status created = m_files.create(spsPath, header, notes);
     if (!created.ok()) {
         m_log.AddtoLog(QStringLiteral("Live Save File not started: ") + created.errorText());
         m_log.setStatusText(created.errorText());
@@ -84,8 +96,7 @@ void LiveRecorder::InitLiveSave() {
         m_liveSaving = true;
     if (!m_liveSaving)
         return;
-    const QString text = QStringLiteral("Saving Started at : ") +
-                         common::formatDate(m_data.FileHeader.StartObTime, u"hh:nn:ss") +
+    const QString text = QStringLiteral("Saving Started at : ") + common::formatDate(start, u"hh:nn:ss") +
                          QStringLiteral("   ");
     m_log.setStatusText(text);
     m_log.AddtoLog(text);
@@ -94,16 +105,22 @@ void LiveRecorder::InitLiveSave() {
 
 void LiveRecorder::sweepAccepted(const state::AcceptedSweep& sweep) {
     if (m_liveSaving) {
-        (void)appendSweep(sweep.record, sweep.time);
+        if (appendSweep(sweep.record, sweep.time))
+            m_lastRunSweep = sweep.times.sweeps;
         return;
     }
     // A replayed file keeps its own header; a run not saved live is what a later save writes.
     if (sweep.replayed)
         return;
-    m_data.NumSweeps = sweep.sweepsInRun;
-    m_data.FileHeader.StartObTime = sweep.runStartTime;
-    m_data.FileHeader.EndObTime = sweep.time;
     m_data.FileHeader.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
+}
+
+void LiveRecorder::runEndCorrected(const state::RunTimes& times) {
+    state::RunTimes& file = m_save.LiveFileTimes;
+    if (!m_liveSaving || !m_files.isOpen() || file.sweeps == 0 || m_lastRunSweep != times.sweeps)
+        return;
+    file.end = times.end;
+    writeLiveTimes();
 }
 
 bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
@@ -114,15 +131,19 @@ bool LiveRecorder::appendSweep(const QByteArray& record, double sweepTime) {
         stopOnWriteError(appended.errorText());
         return false;
     }
-    state::SpsHeader& header = m_data.FileHeader;
-    if (m_data.NumSweeps == 0)
-        header.StartObTime = sweepTime;
-    ++m_data.NumSweeps;
-    header.EndObTime = sweepTime;
-    const common::Status times = m_files.setTimes(header.StartObTime, sweepTime);
-    if (!times.ok())
-        stopOnWriteError(times.errorText());
+    state::RunTimes& file = m_save.LiveFileTimes;
+    if (file.sweeps == 0)
+        file.start = sweepTime;
+    ++file.sweeps;
+    file.end = sweepTime;
+    writeLiveTimes();
     return true;
+}
+
+void LiveRecorder::writeLiveTimes() {
+    const common::Status written = m_files.setTimes(m_save.LiveFileTimes.start, m_save.LiveFileTimes.end);
+    if (!written.ok())
+        stopOnWriteError(written.errorText());
 }
 
 // A disk that fails once will fail again: live saving ends, and the sweeps already on disk stay

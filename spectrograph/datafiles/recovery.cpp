@@ -131,9 +131,12 @@ bool LiveRecovery::takeHeaderFile(const QString& headerPath, const QString& swee
     m_run.NetworkRcvrIsDual = false;
     m_data.TempNotesString = m_file.StripNotes(live->notes);
     m_commands.SetNumChannels(live->header.NumChannels);
-    m_data.NumSweeps = static_cast<int32_t>(
-        std::min<int64_t>(wholeRecords(QFileInfo(sweepPath).size(), m_run.geometry.SweepBytes), INT32_MAX));
     return true;
+}
+
+int32_t LiveRecovery::wholeSweeps(const QString& sweepPath) const {
+    return static_cast<int32_t>(
+        std::min<int64_t>(wholeRecords(QFileInfo(sweepPath).size(), m_run.geometry.SweepBytes), INT32_MAX));
 }
 
 bool LiveRecovery::askForHeader(const QString& sweepPath) {
@@ -165,8 +168,6 @@ bool LiveRecovery::askForHeader(const QString& sweepPath) {
         m_data.WorkHeader.StartObTime = *start;
     m_data.WorkHeader.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
     m_data.WorkHeader.Version = m_data.FileHeader.Version;
-    m_data.NumSweeps = static_cast<int32_t>(
-        std::min<int64_t>(wholeRecords(QFileInfo(sweepPath).size(), m_run.geometry.SweepBytes), INT32_MAX));
     return true;
 }
 
@@ -178,7 +179,9 @@ bool LiveRecovery::recoverLiveFile(QString& path) {
     if (!ok)
         return endLoad();
 
-    if (!m_editor.editRecoveredHeader(common::StripPath(sweepPath)))
+    // The count the editor shows and the notes of the new file carry.
+    int32_t sweeps = wholeSweeps(sweepPath);
+    if (!m_editor.editRecoveredHeader(common::StripPath(sweepPath), sweeps))
         return endLoad();
     // The editor may have set another channel count or dual flag: the records follow them.
     const state::SweepGeometry& g = m_run.geometry;
@@ -187,7 +190,7 @@ bool LiveRecovery::recoverLiveFile(QString& path) {
         m_commands.SetNumChannels(m_data.WorkHeader.NumChannels);
 
     m_data.FileHeader = m_data.WorkHeader;
-    const QByteArray notes = m_file.GetModifiedNotes();
+    const QByteArray notes = m_file.GetModifiedNotes(sweeps);
     m_data.TempNotesString = notes;
     m_data.FileHeader.NotesLength = static_cast<int32_t>(notes.size());
 

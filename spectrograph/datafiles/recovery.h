@@ -54,6 +54,8 @@ private:
     bool endLoad();
     bool takeHeaderFile(const QString& headerPath, const QString& sweepPath);
     bool askForHeader(const QString& sweepPath);
+    // Whole records in the sweep file at the run's record length.
+    int32_t wholeSweeps(const QString& sweepPath) const;
 
     state::RunState& m_run;
     state::ShellState& m_shell;

@@ -1,5 +1,8 @@
 #include "spectrograph/datafiles/sps_file.h"
 
+#include "spectrograph/datafiles/csv_export.h"
+#include "spectrograph/datafiles/hvd_export.h"
+
 #include <QBuffer>
 #include <QFile>
 
@@ -28,31 +31,35 @@ QString str(double value) {
 }  // namespace
 
 SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::ShellOptions& options,
-                 state::DisplayState& chart, state::CurrentData& data, state::SaveState& save,
-                 platform::SettingsStore& settings, platform::UserPrompts& prompts, UiWaitFn wait,
-                 DataFileHost host, LiveFileRecovery& recovery, state::LiveRecording& recording)
+                 state::DisplayState& chart, state::CurrentData& data, state::RunTimes& times,
+                 state::SaveState& save, platform::SettingsStore& settings, platform::UserPrompts& prompts,
+                 UiWaitFn wait, DataFileHost host, LiveFileRecovery& recovery,
+                 state::LiveRecording& recording)
     : m_run(run),
       m_shell(shell),
       m_options(options),
       m_chart(chart),
       m_data(data),
+      m_times(times),
       m_save(save),
       m_settings(settings),
       m_prompts(prompts),
       m_host(host),
       m_recovery(recovery),
-      m_notes(run, shell, options, chart, data, save, host.controls, host.commands, host.banners,
+      m_notes(run, shell, options, chart, data, times, save, host.controls, host.commands, host.banners,
               host.chartColours),
-      m_movie(run, shell, chart, data, host.log, host.controls, std::move(wait), host.commands),
-      m_screenfuls(run, chart, data, prompts, host.log, host.controls, m_loaded, m_movie),
-      m_writer(
-          run, shell, data, save, settings, host.log, host.controls, host.clients, m_notes, m_loaded,
-          [this](int64_t index) { return GetSweepTime(index); }, recording, host.savedFiles) {}
+      m_movie(run, shell, chart, times, host.log, host.controls, std::move(wait), host.commands),
+      m_screenfuls(run, chart, times, prompts, host.log, host.controls, m_loaded, m_movie),
+      m_writer(run, shell, data, times, save, settings, host.log, host.controls, host.clients, m_notes,
+               m_loaded, options, recording, host.savedFiles) {}
 
 SpsFile::~SpsFile() = default;
 
 QByteArray SpsFile::GetModifiedNotes() {
-    return m_notes.GetModifiedNotes();
+    return m_notes.GetModifiedNotes(m_times.sweeps);
+}
+QByteArray SpsFile::GetModifiedNotes(int64_t sweeps) {
+    return m_notes.GetModifiedNotes(sweeps);
 }
 QByteArray SpsFile::StripNotes(const QByteArray& notes) {
     return m_notes.StripNotes(notes);
@@ -74,21 +81,52 @@ bool SpsFile::movieKeyUp(MovieKey key) {
 // Sweep times
 
 double SpsFile::CalcRate() const {
-    if (m_data.NumSweeps <= 9)
-        return m_options.HOME == u"TOVRA" ? 1.168e-6 : 1.075e-6;
-    return (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
+    return m_times.sweepPeriod(m_options.HOME);
 }
 
 double SpsFile::GetSweepTime(int64_t index) const {
-    // The end of the data is the header's own end time, not a sum that may round differently.
-    if (m_data.NumSweeps > 9 && index == m_data.NumSweeps)
-        return m_data.FileHeader.EndObTime;
-    return m_data.FileHeader.StartObTime + static_cast<double>(index) * CalcRate();
+    return m_times.sweepTime(index, m_options.HOME);
 }
 
 double SpsFile::GetSweepRate() const {
-    const double span = m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime;
-    return span > 0 ? m_data.NumSweeps / span : 0.0;
+    return m_times.sweepsPerDay();
+}
+
+CsvSource SpsFile::csvSource() const {
+    CsvSource s;
+    s.path = m_loaded.name;
+    s.dataStart = m_loaded.dataStart;
+    s.numSweeps = m_times.sweeps;
+    s.layout = CsvLayout{m_run.geometry.NumChannels, m_run.DualSpecFile, static_cast<int32_t>(m_run.LowF),
+                         static_cast<int32_t>(m_run.HiF), m_run.RcvrUnknown ? -1 : m_run.RCVR};
+    // The times of the data as the export starts: a file loaded meanwhile does not change them
+    // (an export's sweeps are 0 .. count - 1, all on the even spacing).
+    s.sweepTime = [start = GetSweepTime(0), period = CalcRate()](int64_t i) {
+        return start + static_cast<double>(i) * period;
+    };
+    return s;
+}
+
+HvdSource SpsFile::hvdSource() const {
+    HvdSource s;
+    s.path = m_loaded.name;
+    s.chartHasData = m_chart.ChartHasData;
+    s.dataStart = m_loaded.dataStart;
+    s.header = m_data.FileHeader;
+    s.times = m_times;
+    s.numChannels = m_run.geometry.NumChannels;
+    s.dual = m_run.DualSpecFile;
+    s.lowFHz = m_run.LowF;
+    s.hiFHz = m_run.HiF;
+    s.adcRes = m_run.ADCres;
+    s.receiverKind = m_run.RcvrUnknown ? -1 : m_run.RCVR;
+    return s;
+}
+
+void SpsFile::takeEditedHeader(const state::SpsHeader& edited) {
+    m_data.FileHeader = edited;
+    m_times.start = edited.StartObTime;
+    m_times.end = edited.EndObTime;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -114,9 +152,6 @@ void SpsFile::closeLoadedFile() {
 }
 
 void SpsFile::showOnChart() {
-    m_chart.NumSweeps = m_data.NumSweeps;
-    m_chart.StartObTime = m_data.FileHeader.StartObTime;
-    m_chart.EndObTime = m_data.FileHeader.EndObTime;
     m_chart.ChartHasData = true;
 }
 
@@ -154,7 +189,7 @@ bool SpsFile::loadDataFile(const QString& path) {
     QString file = path;
     const bool loaded = LoadData(file);
     if (loaded)
-        m_host.controls.setCaption(ControlId::LBLSweeps, QString::number(m_data.NumSweeps));
+        m_host.controls.setCaption(ControlId::LBLSweeps, QString::number(m_times.sweeps));
     m_host.window.refresh();
     return loaded;
 }
@@ -208,19 +243,10 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     m_host.commands.SelectSpecMenu(m_run.RCVR);
     m_host.chartDrawing.ClearScreenBuffer();
 
-    const int64_t sweepBytes = m_run.geometry.SweepBytes;
-    m_data.NumSweeps = static_cast<int32_t>((m_loaded.length - m_loaded.dataStart) / sweepBytes);
-    if (m_data.NumSweeps < 2) {
-        m_prompts.message(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
-                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
-                          QStringLiteral("Load is Aborted."));
+    if (!takeTimes(layout->header, path)) {
         closingSteps();
         return false;
     }
-    m_chart.LoadedSweepPeriod =
-        (m_data.FileHeader.EndObTime - m_data.FileHeader.StartObTime) / m_data.NumSweeps;
-    if (m_movie.MovieMode())
-        m_data.NumSweeps = 0;
 
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
@@ -229,6 +255,23 @@ bool SpsFile::loadDevice(std::unique_ptr<QIODevice> device, const QString& path)
     showLoaded(path);
     loadCompanionFiles(path);
     closingSteps();
+    return true;
+}
+
+bool SpsFile::takeTimes(const state::SpsHeader& header, const QString& path) {
+    const int64_t sweepBytes = m_run.geometry.SweepBytes;
+    m_times = state::RunTimes{header.StartObTime, header.EndObTime,
+                              static_cast<int32_t>((m_loaded.length - m_loaded.dataStart) / sweepBytes)};
+    if (m_times.sweeps < 2) {
+        m_prompts.message(QStringLiteral("There are less than two sweeps of spectral data") + kCrLf +
+                          QStringLiteral("in this file:") + kCrLf + kCrLf + path + kCrLf + kCrLf +
+                          QStringLiteral("Load is Aborted."));
+        return false;
+    }
+    m_chart.LoadedSweepPeriod = (m_times.end - m_times.start) / m_times.sweeps;
+    // A replay counts its sweeps as it shows them.
+    if (m_movie.MovieMode())
+        m_times.sweeps = 0;
     return true;
 }
 
@@ -280,7 +323,7 @@ void SpsFile::showLoaded(const QString& path) {
     if (m_movie.MovieMode()) {
         m_host.controls.setEnabled(ControlId::cmdConnect, true);
     } else {
-        if (m_data.NumSweeps > 1) {
+        if (m_times.sweeps > 1) {
             m_host.controls.setVisible(ControlId::FrameView, true);
             m_host.controls.setChecked(ControlId::mnuChartNavigation, true);
         }

@@ -16,6 +16,7 @@
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -35,21 +36,26 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
+struct CsvSource;
+struct HvdSource;
+
 // It is also the notes rule an export applies.
 class SpsFile final : public state::ChunkLoader, public CsvExportHost {
 public:
     static constexpr int32_t kMaxNotesBytes = kMaxSpsNotesBytes;
     static constexpr int64_t kCopyChunkBytes = SpsWriter::kCopyChunkBytes;
 
-    // wait runs the movie's per-sweep wait; recovery rebuilds a live sweep file chosen for loading.
+    // wait runs the movie's per-sweep wait; recovery rebuilds a live sweep file chosen for loading;
+    // times: the data in hand's, which a load (and a replay, a header edit) sets.
     SpsFile(state::RunState& run, state::ShellState& shell, state::ShellOptions& options,
-            state::DisplayState& chart, state::CurrentData& data, state::SaveState& save,
-            platform::SettingsStore& settings, platform::UserPrompts& prompts, UiWaitFn wait,
-            DataFileHost host, LiveFileRecovery& recovery, state::LiveRecording& recording);
+            state::DisplayState& chart, state::CurrentData& data, state::RunTimes& times,
+            state::SaveState& save, platform::SettingsStore& settings, platform::UserPrompts& prompts,
+            UiWaitFn wait, DataFileHost host, LiveFileRecovery& recovery, state::LiveRecording& recording);
     ~SpsFile();
 
-    // Notes
+    // Notes. sweeps: the count of the data the notes go with (the data in hand's without).
     QByteArray GetModifiedNotes();
+    QByteArray GetModifiedNotes(int64_t sweeps);
     // GetModifiedNotes for its side effects (the dual rule, the control-client notice).
     void applyNotesRules() override { (void)GetModifiedNotes(); }
     // Applies the block through the main window's reader and returns the free notes.
@@ -57,10 +63,16 @@ public:
     void ApplyNoteEntry(const QByteArray& entry);
     void getBlankHeaderInfo();
 
-    // Sweep times of the current data.
+    // Sweep count and times of the data in hand.
+    long NumSweeps() const { return m_times.sweeps; }
     double CalcRate() const;
     double GetSweepTime(int64_t index) const;
     double GetSweepRate() const;
+    // What an export reads of the loaded file, its times as the export starts.
+    CsvSource csvSource() const;
+    HvdSource hvdSource() const;
+    // The header editor's OK on the data in hand: the edited header with its times.
+    void takeEditedHeader(const state::SpsHeader& edited);
 
     // Saving
     void SaveDataFile(const QString& path);
@@ -105,6 +117,9 @@ private:
     void resetForLoad();
     void showLoading(const QString& path);
     void takeHeaderAndNotes(const FileLayout& layout);
+    // The data in hand: the file's header times and its whole records; false (and said so) when
+    // it holds fewer than two.
+    bool takeTimes(const state::SpsHeader& header, const QString& path);
     void showLoaded(const QString& path);
     void loadCompanionFiles(const QString& path);
     // The charts now show the loaded file: its sweep count, times and period.
@@ -115,6 +130,7 @@ private:
     const state::ShellOptions& m_options;
     state::DisplayState& m_chart;
     state::CurrentData& m_data;
+    state::RunTimes& m_times;
     state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;

@@ -17,12 +17,12 @@ QString speedText(int movieSpeed) {
 }  // namespace
 
 SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-                               state::CurrentData& data, state::SessionLog& log,
+                               state::RunTimes& times, state::SessionLog& log,
                                state::ControlSurface& controls, UiWaitFn wait, state::RunCommands& commands)
     : m_run(run),
       m_shell(shell),
       m_chart(chart),
-      m_data(data),
+      m_times(times),
       m_log(log),
       m_controls(controls),
       m_wait(std::move(wait)),
@@ -49,8 +49,9 @@ bool SpsMoviePlayer::playSweep(const QByteArray& record) {
         return false;
     while (m_shell.MoviePaused && !m_run.EscPressed && !m_run.Quitting)
         (void)m_wait(10, {});
+    // The replay's count is the one place the sweeps shown are counted; the pipeline leaves it.
+    ++m_times.sweeps;
     m_commands.replaySweep(record);
-    ++m_data.NumSweeps;
     (void)m_wait(m_shell.MovieSpeed * 10, {});
     return true;
 }

@@ -5,8 +5,8 @@
 
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/state/display_state.h"
-#include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_state.h"
 
 #include <QByteArray>
@@ -19,8 +19,9 @@ enum class MovieKey { P, Left, Right, Other };
 
 class SpsMoviePlayer {
 public:
+    // times: the data in hand's, whose count the replay advances.
     SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
-                   state::CurrentData& data, state::SessionLog& log, state::ControlSurface& controls,
+                   state::RunTimes& times, state::SessionLog& log, state::ControlSurface& controls,
                    UiWaitFn wait, state::RunCommands& commands);
 
     bool MovieMode() const { return m_movieMode; }
@@ -41,7 +42,7 @@ private:
     state::RunState& m_run;
     state::ShellState& m_shell;
     state::DisplayState& m_chart;
-    state::CurrentData& m_data;
+    state::RunTimes& m_times;
     state::SessionLog& m_log;
     state::ControlSurface& m_controls;
     // The per-sweep wait and the pause.

@@ -31,6 +31,7 @@ QString str(double value) {
 struct SpsNotes::NotesTargets {
     state::RunState& run;
     state::CurrentData& data;
+    state::RunTimes& times;
     QStringList& clockMsgs;
     state::ControlSurface& controls;
     state::RunCommands& commands;
@@ -40,14 +41,15 @@ struct SpsNotes::NotesTargets {
 };
 
 SpsNotes::SpsNotes(state::RunState& run, state::ShellState& shell, state::ShellOptions& options,
-                   state::DisplayState& chart, state::CurrentData& data, state::SaveState& save,
-                   state::ControlSurface& controls, state::RunCommands& commands,
+                   state::DisplayState& chart, state::CurrentData& data, state::RunTimes& times,
+                   state::SaveState& save, state::ControlSurface& controls, state::RunCommands& commands,
                    state::ChartBanners& banners, state::ChartColours& colours)
     : m_run(run),
       m_shell(shell),
       m_options(options),
       m_chart(chart),
       m_data(data),
+      m_times(times),
       m_save(save),
       m_controls(controls),
       m_commands(commands),
@@ -59,7 +61,7 @@ void SpsNotes::setBanner(int which, const QString& text) {
     m_banners.DrawBanner(which);
 }
 
-QByteArray SpsNotes::GetModifiedNotes() {
+QByteArray SpsNotes::GetModifiedNotes(int64_t sweeps) {
     if (m_run.liveTwoReceivers())
         m_run.DualSpecFile = true;
     // Every build of the notes (live header, export, saved file) passes here: the notice is put
@@ -71,7 +73,7 @@ QByteArray SpsNotes::GetModifiedNotes() {
     const state::CorrectionState& corr = m_run.correction;
     NotesSnapshot s;
     s.freeNotes = m_data.TempNotesString;
-    s.sweeps = m_save.SaveView ? m_save.EndSave - m_save.StartSave + 1 : m_data.NumSweeps;
+    s.sweeps = m_save.SaveView ? m_save.EndSave - m_save.StartSave + 1 : sweeps;
     s.lowF = m_run.LowF;
     s.hiF = m_run.HiF;
     s.numChannels = m_run.geometry.NumChannels;
@@ -106,7 +108,8 @@ QByteArray SpsNotes::StripNotes(const QByteArray& notes) {
     if (!split.hasBlock)
         return split.freeNotes;
     m_run.RCVR = -1;
-    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_controls, m_commands, m_chart, m_colours, *this};
+    NotesTargets t{m_run,   m_data,    m_times, m_shell.ClockMsgs, m_controls, m_commands,
+                   m_chart, m_colours, *this};
     for (const QByteArray& raw : split.entries) {
         if (const auto e = matchEntry(raw, mainWindowKeys()))
             applyEntry(*e, t);
@@ -120,7 +123,8 @@ void SpsNotes::ApplyNoteEntry(const QByteArray& entry) {
         e.chop(1);
     if (e.isEmpty() || e == QByteArray(1, kEntryEnd))
         return;
-    NotesTargets t{m_run, m_data, m_shell.ClockMsgs, m_controls, m_commands, m_chart, m_colours, *this};
+    NotesTargets t{m_run,   m_data,    m_times, m_shell.ClockMsgs, m_controls, m_commands,
+                   m_chart, m_colours, *this};
     if (const auto m = matchEntry(e, mainWindowKeys()))
         applyEntry(*m, t);
 }
@@ -198,7 +202,7 @@ void SpsNotes::applyRunEntry(const NoteEntry& entry, NotesTargets& t) {
     switch (entry.key) {
         case NoteKey::SWEEPS:
             if (const auto n = wholeNumber(noteNumber(v)); n.ok())
-                t.data.NumSweeps = *n;
+                t.times.sweeps = *n;
             break;
         case NoteKey::LOWF:
             if (const auto n = wholeNumber(noteFrequency(v)); n.ok()) {

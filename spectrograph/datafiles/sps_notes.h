@@ -7,6 +7,7 @@
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -18,13 +19,14 @@ namespace spectrograph::datafiles {
 class SpsNotes {
 public:
     // The banners and colours in use are read from options and chart, and set through the
-    // banners and colours.
+    // banners and colours; times: the data in hand's, whose count a SWEEPS entry sets.
     SpsNotes(state::RunState& run, state::ShellState& shell, state::ShellOptions& options,
-             state::DisplayState& chart, state::CurrentData& data, state::SaveState& save,
-             state::ControlSurface& controls, state::RunCommands& commands, state::ChartBanners& banners,
-             state::ChartColours& colours);
+             state::DisplayState& chart, state::CurrentData& data, state::RunTimes& times,
+             state::SaveState& save, state::ControlSurface& controls, state::RunCommands& commands,
+             state::ChartBanners& banners, state::ChartColours& colours);
 
-    QByteArray GetModifiedNotes();
+    // The block of data of `sweeps` sweeps (a view save's range instead).
+    QByteArray GetModifiedNotes(int64_t sweeps);
     // Applies the block through the main window's reader and returns the free notes.
     QByteArray StripNotes(const QByteArray& notes);
     void ApplyNoteEntry(const QByteArray& entry);
@@ -47,6 +49,7 @@ private:
     state::ShellOptions& m_options;
     state::DisplayState& m_chart;
     state::CurrentData& m_data;
+    state::RunTimes& m_times;
     state::SaveState& m_save;
     state::ControlSurface& m_controls;
     state::RunCommands& m_commands;

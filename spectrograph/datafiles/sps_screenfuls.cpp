@@ -223,12 +223,12 @@ void startColumnsAhead(std::optional<ColumnsAhead>& ahead, const LoadedSps& load
 
 }  // namespace
 
-SpsScreenfuls::SpsScreenfuls(state::RunState& run, state::DisplayState& chart, state::CurrentData& data,
+SpsScreenfuls::SpsScreenfuls(state::RunState& run, state::DisplayState& chart, state::RunTimes& times,
                              platform::UserPrompts& prompts, state::SessionLog& log,
                              state::BusyPointer& busyPointer, LoadedSps& loaded, SpsMoviePlayer& movie)
     : m_run(run),
       m_chart(chart),
-      m_data(data),
+      m_times(times),
       m_prompts(prompts),
       m_log(log),
       m_busyPointer(busyPointer),
@@ -311,8 +311,8 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
             if (lastColumn % 5 == 0)
                 showProgress(lastColumn, perColumn, chartWidth);
             // Columns fill the screen buffer from its first entry, so a file shorter than the
-            // chart ends with its last sweep in column NumSweeps.
-            if (lastColumn == m_data.NumSweeps || lastColumn == chartWidth || atEnd)
+            // chart ends with its last sweep in the column of the count.
+            if (lastColumn == m_times.sweeps || lastColumn == chartWidth || atEnd)
                 break;
         } else if (!m_movie.playSweep(record) || atEnd || m_run.Quitting) {
             break;
@@ -361,8 +361,8 @@ std::optional<int64_t> SpsScreenfuls::firstRecordAt(RecordReader& reader, int64_
         m_loaded.dataStart = p;
         // Whole records from the true start only: a save of the file never reads past its end.
         if (!m_movie.MovieMode())
-            m_data.NumSweeps =
-                static_cast<int32_t>(std::min<int64_t>(m_data.NumSweeps, (m_loaded.length - p) / sweepBytes));
+            m_times.sweeps =
+                static_cast<int32_t>(std::min<int64_t>(m_times.sweeps, (m_loaded.length - p) / sweepBytes));
     }
     return p;
 }

@@ -6,8 +6,8 @@
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/sps_reader.h"
 #include "spectrograph/state/display_state.h"
-#include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 
 #include <QByteArray>
 #include <QVector>
@@ -27,7 +27,8 @@ class SpsMoviePlayer;
 
 class SpsScreenfuls {
 public:
-    SpsScreenfuls(state::RunState& run, state::DisplayState& chart, state::CurrentData& data,
+    // times: the data in hand's, whose count a file's late first record shortens.
+    SpsScreenfuls(state::RunState& run, state::DisplayState& chart, state::RunTimes& times,
                   platform::UserPrompts& prompts, state::SessionLog& log, state::BusyPointer& busyPointer,
                   LoadedSps& loaded, SpsMoviePlayer& movie);
 
@@ -57,7 +58,7 @@ private:
 
     state::RunState& m_run;
     state::DisplayState& m_chart;
-    state::CurrentData& m_data;
+    state::RunTimes& m_times;
     platform::UserPrompts& m_prompts;
     state::SessionLog& m_log;
     state::BusyPointer& m_busyPointer;

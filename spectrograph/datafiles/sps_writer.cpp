@@ -27,13 +27,14 @@ QString str(double value) {
 }  // namespace
 
 SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
-                     state::SaveState& save, platform::SettingsStore& settings, state::SessionLog& log,
-                     state::BusyPointer& busyPointer, state::ClientLink& clients, SpsNotes& notes,
-                     const LoadedSps& loaded, std::function<double(int64_t)> sweepTime,
+                     const state::RunTimes& times, state::SaveState& save, platform::SettingsStore& settings,
+                     state::SessionLog& log, state::BusyPointer& busyPointer, state::ClientLink& clients,
+                     SpsNotes& notes, const LoadedSps& loaded, const state::ShellOptions& options,
                      state::LiveRecording& recording, state::SavedFileLog& savedFiles)
     : m_run(run),
       m_shell(shell),
       m_data(data),
+      m_times(times),
       m_save(save),
       m_settings(settings),
       m_log(log),
@@ -41,7 +42,7 @@ SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::Curr
       m_clients(clients),
       m_notes(notes),
       m_loaded(loaded),
-      m_sweepTime(std::move(sweepTime)),
+      m_options(options),
       m_recording(recording),
       m_savedFiles(savedFiles) {}
 
@@ -139,9 +140,11 @@ void SpsWriter::SaveDataFile(const QString& path) {
     }
     m_log.AddtoLog(QStringLiteral("Saving: ") + path);
     m_save.SaveInProgress = true;
+    const Source source = sourceFor(path);
+    const state::RunTimes& times = timesOf(source);
     if (m_save.EndSave == 0)
-        m_save.EndSave = m_data.NumSweeps;
-    if (m_data.NumSweeps <= 1) {
+        m_save.EndSave = times.sweeps;
+    if (times.sweeps <= 1) {
         m_log.setStatusText(QStringLiteral("No sweeps to save."));
         m_log.AddtoLog(QStringLiteral("No sweeps to save."));
         m_save.StartSave = 0;
@@ -151,8 +154,8 @@ void SpsWriter::SaveDataFile(const QString& path) {
     }
     m_busyPointer.setBusyPointer(true);
     m_log.setStatusText(QStringLiteral(" Saving ") + path);
-    const QByteArray notes = m_notes.GetModifiedNotes();
-    const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()));
+    const QByteArray notes = m_notes.GetModifiedNotes(times.sweeps);
+    const state::SpsHeader header = headerForSave(static_cast<int32_t>(notes.size()), times);
 
     // The new file is written beside the old one and replaces it only when it is complete.
     platform::AtomicFile out(path);
@@ -166,7 +169,7 @@ void SpsWriter::SaveDataFile(const QString& path) {
     } else {
         m_log.setStatusText(QStringLiteral("Saving...."));
         step = 7;
-        const bool ok = writeRecords(out, path, error, liveMissing);
+        const bool ok = writeRecords(out, source, times.sweeps, error, liveMissing);
         if (ok) {
             step = 8;
             if (out.commit())
@@ -192,12 +195,13 @@ void SpsWriter::SaveDataFile(const QString& path) {
     m_busyPointer.setBusyPointer(false);
 }
 
-state::SpsHeader SpsWriter::headerForSave(int32_t notesLength) const {
+state::SpsHeader SpsWriter::headerForSave(int32_t notesLength, const state::RunTimes& times) const {
+    const QString home = m_options.HOME;
     state::SpsHeader header;
     header.NotesLength = notesLength;
     header.NumChannels = static_cast<int16_t>(m_run.geometry.NumChannels);
-    header.StartObTime = m_sweepTime(m_save.StartSave);
-    header.EndObTime = m_sweepTime(m_save.EndSave);
+    header.StartObTime = times.sweepTime(m_save.StartSave, home);
+    header.EndObTime = times.sweepTime(m_save.EndSave, home);
     header.Version = m_data.FileHeader.Version;
     header.Latitude = m_data.FileHeader.Latitude;
     header.Longitude = m_data.FileHeader.Longitude;
@@ -208,30 +212,48 @@ state::SpsHeader SpsWriter::headerForSave(int32_t notesLength) const {
     return header;
 }
 
+SpsWriter::Source SpsWriter::sourceFor(const QString& path) const {
+    if (m_save.SaveView)
+        return Source::View;
+    if (m_save.SaveWholeFile)
+        return Source::WholeFile;
+    if (!m_save.LiveSaveFile.isEmpty() && QFileInfo(m_save.LiveSaveFile).isFile())
+        return Source::LiveFile;
+    if (m_loaded.isOpen() && QFileInfo(path) == QFileInfo(m_loaded.name))
+        return Source::LoadedFile;
+    return Source::None;
+}
+
+const state::RunTimes& SpsWriter::timesOf(Source source) const {
+    return source == Source::LiveFile ? m_save.LiveFileTimes : m_times;
+}
+
 // The records of the save: a view, the whole loaded file, the live sweep file or the loaded file
 // under a new header; false with error when they could not all be copied.
-bool SpsWriter::writeRecords(QIODevice& out, const QString& path, QString& error, bool& liveMissing) {
-    const bool loadedSource = m_loaded.isOpen();
-    bool ok = false;
-    if (m_save.SaveView) {
-        ok = copyRecords(out, m_save.StartSave, m_save.EndSave - m_save.StartSave + 1, error);
-    } else if (m_save.SaveWholeFile) {
-        ok = copyRecords(out, 0, m_data.NumSweeps, error);
-    } else if (!m_save.LiveSaveFile.isEmpty() && QFileInfo(m_save.LiveSaveFile).isFile()) {
-        QFile live(m_save.LiveSaveFile);
-        if (!live.open(QIODevice::ReadOnly))
-            error = live.errorString();
-        else
-            ok = copyFileInChunks(live, live.size(), out, error);
-    } else if (loadedSource && QFileInfo(path) == QFileInfo(m_loaded.name)) {
-        // New header and notes for the loaded file itself: its records follow them.
-        ok = copyRecords(out, 0, m_data.NumSweeps, error);
-    } else {
-        m_log.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
-        liveMissing = true;
-        ok = true;
+bool SpsWriter::writeRecords(QIODevice& out, Source source, int64_t sweeps, QString& error,
+                             bool& liveMissing) {
+    switch (source) {
+        case Source::View:
+            return copyRecords(out, m_save.StartSave, m_save.EndSave - m_save.StartSave + 1, error);
+        case Source::WholeFile:
+            return copyRecords(out, 0, sweeps, error);
+        case Source::LiveFile: {
+            QFile live(m_save.LiveSaveFile);
+            if (!live.open(QIODevice::ReadOnly)) {
+                error = live.errorString();
+                return false;
+            }
+            return copyFileInChunks(live, live.size(), out, error);
+        }
+        case Source::LoadedFile:
+            // New header and notes for the loaded file itself: its records follow them.
+            return copyRecords(out, 0, sweeps, error);
+        case Source::None:
+            break;
     }
-    return ok;
+    m_log.AddtoLog(QStringLiteral("Could not find Live Save file: ") + m_save.LiveSaveFile);
+    liveMissing = true;
+    return true;
 }
 
 void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, int errorCode,

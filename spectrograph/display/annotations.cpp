@@ -525,7 +525,7 @@ void Annotations::DrawAnnotations() {
     if (!w)
         return;
     const state::DisplayState& d = w->state();
-    const double rate = calcRate(d, w->home());
+    const double rate = w->times().sweepPeriod(w->home());
     const double daysPerColumn = rate * d.SweepsPerColumn;
     if (daysPerColumn <= 0)
         return;

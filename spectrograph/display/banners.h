@@ -37,7 +37,7 @@ struct BannerServices {
     QString bannerFilePath;
     // The token values (runStartTime is read from the times below).
     std::function<BannerValues()> values;
-    // The start of the current data (FileHeader.StartObTime) and the chart's left-edge time
+    // The start of the data in hand (RunTimes::start) and the chart's left-edge time
     // (RunStartTime); null before the charts exist.
     std::function<BannerTimes()> times;
     // UT now as a date value.

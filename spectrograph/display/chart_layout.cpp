@@ -80,30 +80,21 @@ std::int16_t freq2Pixel(double f, double lowF, double hiF, int numChannels) {
     return static_cast<std::int16_t>(std::clamp(index, -32768.0, 32767.0));
 }
 
-double calcRate(const state::DisplayState& d, const QString& home) {
-    if (d.NumSweeps <= 9)
-        return home == QStringLiteral("TOVRA") ? 1.168e-6 : 1.075e-6;
-    return (d.EndObTime - d.StartObTime) / d.NumSweeps;
-}
-
-double getSweepTime(const state::DisplayState& d, const QString& home, std::int32_t sweep) {
-    return d.StartObTime + sweep * calcRate(d, home);
-}
-
-std::int32_t sweepFromTime(const state::DisplayState& d, const QString& home, double t) {
-    if (t < d.StartObTime || t > d.EndObTime)
+std::int32_t sweepFromTime(const state::DisplayState& d, const state::RunTimes& times, const QString& home,
+                           double t) {
+    if (t < times.start || t > times.end)
         return -1;
-    const double rate = calcRate(d, home);
+    const double rate = times.sweepPeriod(home);
     if (rate <= 0)
         return -1;
-    return static_cast<std::int32_t>(std::floor((t - d.StartObTime) / rate)) - d.LeftSweep;
+    return static_cast<std::int32_t>(std::floor((t - times.start) / rate)) - d.LeftSweep;
 }
 
-bool setChartTimes(state::DisplayState& d, const QString& home, double& start, double* end) {
-    const double rate = calcRate(d, home);
+bool setChartTimes(state::DisplayState& d, const state::RunTimes& times, const QString& home, double& start,
+                   double* end) {
+    const double rate = times.sweepPeriod(home);
     if (!end) {
-        double left =
-            rate > 0 ? common::roundHalfEven((start - d.StartObTime) / rate - d.ChartWidth / 4.0) : 0;
+        double left = rate > 0 ? common::roundHalfEven((start - times.start) / rate - d.ChartWidth / 4.0) : 0;
         if (!std::isfinite(left) || left < 0)
             left = 0;
         d.LeftSweep = static_cast<std::int32_t>(std::min(left, 2.0e9));
@@ -115,20 +106,20 @@ bool setChartTimes(state::DisplayState& d, const QString& home, double& start, d
     if (start >= *end)
         return false;
     std::int32_t i = 0;
-    if (start < d.StartObTime) {
-        start = d.StartObTime;
+    if (start < times.start) {
+        start = times.start;
     } else {
-        const std::int32_t lastLeft = d.NumSweeps - d.ChartWidth;
-        while (i < lastLeft && getSweepTime(d, home, i) < start)
+        const std::int32_t lastLeft = times.sweeps - d.ChartWidth;
+        while (i < lastLeft && times.sweepTime(i, home) < start)
             ++i;
     }
     d.LeftSweep = i;
-    if (*end > d.EndObTime + rate) {
-        *end = d.EndObTime;
-        i = d.NumSweeps - 1;
+    if (*end > times.end + rate) {
+        *end = times.end;
+        i = times.sweeps - 1;
     } else {
         i = d.LeftSweep + 1;
-        while (i < d.NumSweeps - 1 && getSweepTime(d, home, i) < *end)
+        while (i < times.sweeps - 1 && times.sweepTime(i, home) < *end)
             ++i;
     }
     double perColumn = d.ChartWidth > 0 ? static_cast<double>(i - d.LeftSweep) / d.ChartWidth : 1;
@@ -140,10 +131,10 @@ bool setChartTimes(state::DisplayState& d, const QString& home, double& start, d
     return true;
 }
 
-bool applyScaleFactorText(state::DisplayState& d, const QString& text) {
+bool applyScaleFactorText(state::DisplayState& d, std::int32_t sweeps, const QString& text) {
     double s = common::val(text);
-    if (d.ChartWidth > 0 && s > static_cast<double>(d.NumSweeps) / d.ChartWidth) {
-        s = std::floor(static_cast<double>(d.NumSweeps) / d.ChartWidth);
+    if (d.ChartWidth > 0 && s > static_cast<double>(sweeps) / d.ChartWidth) {
+        s = std::floor(static_cast<double>(sweeps) / d.ChartWidth);
         d.LeftSweep = 0;
     }
     if (s <= 1)
@@ -168,24 +159,25 @@ std::vector<TickLabel> tickLabels(double t0, double k, int sw, bool showMillisec
     return labels;
 }
 
-TickPlan runTickPlan(const state::DisplayState& d, const QString& home, bool twoReceivers) {
+TickPlan runTickPlan(const state::DisplayState& d, const state::RunTimes& times, const QString& home,
+                     bool twoReceivers) {
     TickPlan p;
     const double f = d.ShowAvg && twoReceivers ? d.Bavg : 1.0;
     double rate = 0;
     if (d.MovieMode) {
         rate = d.LoadedSweepPeriod;
-        p.t0 = d.StartObTime + rate * d.NumSweeps - d.ChartWidth * rate * f;
+        p.t0 = times.start + rate * times.sweeps - d.ChartWidth * rate * f;
     } else {
-        rate = calcRate(d, home);
-        p.t0 = d.EndObTime - d.ChartWidth * rate * f;
+        rate = times.sweepPeriod(home);
+        p.t0 = times.end - d.ChartWidth * rate * f;
     }
     p.k = rate * f;
     p.bottomSame = twoReceivers;
     if (!twoReceivers) {
         p.bottomAverage = true;
         p.kBottom = rate * d.Bavg;
-        p.t0Bottom = d.MovieMode ? d.StartObTime + rate * d.NumSweeps - rate * d.ChartWidth * d.Bavg
-                                 : d.EndObTime - d.ChartWidth * rate * d.Bavg;
+        p.t0Bottom = d.MovieMode ? times.start + rate * times.sweeps - rate * d.ChartWidth * d.Bavg
+                                 : times.end - d.ChartWidth * rate * d.Bavg;
     }
     return p;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_times.h"
 
 namespace spectrograph::display {
 
@@ -38,18 +39,19 @@ void fitScaleLabels(std::vector<GridPass>& passes, double lowF, double hiF, doub
 // Row index counted from the low-frequency end, 2 at LowF (the first index of stored pixel values).
 std::int16_t freq2Pixel(double frequencyHz, double lowF, double hiF, int numChannels);
 
-// Sweep period in days of the data in hand (fixed values for 9 sweeps or fewer).
-double calcRate(const state::DisplayState& d, const QString& home);
-double getSweepTime(const state::DisplayState& d, const QString& home, std::int32_t sweep);
-// Distance of the sweep at time t from the left-edge sweep; -1 outside the data.
-std::int32_t sweepFromTime(const state::DisplayState& d, const QString& home, double t);
+// Distance of the sweep at time t of the data in hand from the left-edge sweep; -1 outside the data.
+std::int32_t sweepFromTime(const state::DisplayState& d, const state::RunTimes& times, const QString& home,
+                           double t);
 
-// Places the view on a time range. Returns false (nothing changed) when start >= end.
-// Clamped times are written back. The caller reloads the view and redraws when it returns true.
-bool setChartTimes(state::DisplayState& d, const QString& home, double& start, double* end);
+// Places the view on a time range of the data in hand. Returns false (nothing changed) when
+// start >= end. Clamped times are written back. The caller reloads the view and redraws when it
+// returns true.
+bool setChartTimes(state::DisplayState& d, const state::RunTimes& times, const QString& home, double& start,
+                   double* end);
 
-// The X-scale factor box on Enter: the new factor; true when the view must be reloaded.
-bool applyScaleFactorText(state::DisplayState& d, const QString& text);
+// The X-scale factor box on Enter over `sweeps` sweeps: the new factor; true when the view must be
+// reloaded.
+bool applyScaleFactorText(state::DisplayState& d, std::int32_t sweeps, const QString& text);
 
 // Labels of a tick strip: tick at x, text at textX.
 struct TickLabel {
@@ -69,7 +71,8 @@ struct TickPlan {
     double t0Bottom = 0;
     double kBottom = 0;
 };
-TickPlan runTickPlan(const state::DisplayState& d, const QString& home, bool twoReceivers);
+TickPlan runTickPlan(const state::DisplayState& d, const state::RunTimes& times, const QString& home,
+                     bool twoReceivers);
 
 // The label text for "Number of Displayed Spectra"; nullopt leaves SW unchanged.
 std::optional<int> parseDisplayedSweeps(const std::optional<QString>& answer);

@@ -55,23 +55,25 @@ void ChartNavigation::cmdLeft_Click() {
 
 void ChartNavigation::cmdRight_Click() {
     state::DisplayState& d = m_w.state();
+    const std::int32_t sweeps = m_w.times().sweeps;
     const double p = viewSweeps();
-    if (d.RightSweep >= d.NumSweeps || p + d.LeftSweep >= d.NumSweeps)
+    if (d.RightSweep >= sweeps || p + d.LeftSweep >= sweeps)
         return;
     d.LeftSweep = d.RightSweep;
     // The last view ends at the last sweep.
-    if (p + d.LeftSweep > d.NumSweeps)
-        d.LeftSweep = rounded(d.NumSweeps - p);
+    if (p + d.LeftSweep > sweeps)
+        d.LeftSweep = rounded(sweeps - p);
     d.RightSweep = rounded(p + d.LeftSweep);
     reload();
 }
 
 void ChartNavigation::cmdFullRight_Click() {
     state::DisplayState& d = m_w.state();
-    if (d.RightSweep >= d.NumSweeps)
+    const std::int32_t sweeps = m_w.times().sweeps;
+    if (d.RightSweep >= sweeps)
         return;
     const double p = viewSweeps();
-    d.LeftSweep = std::max(rounded(d.NumSweeps - 1 - p), 0);
+    d.LeftSweep = std::max(rounded(sweeps - 1 - p), 0);
     d.RightSweep = rounded(p + d.LeftSweep);
     reload();
 }
@@ -80,7 +82,7 @@ void ChartNavigation::cmdFullView_Click() {
     state::DisplayState& d = m_w.state();
     d.LeftSweep = 0;
     d.SweepsPerColumn =
-        d.ChartWidth > 0 ? std::max(1.0, static_cast<double>(d.NumSweeps) / d.ChartWidth) : 1.0;
+        d.ChartWidth > 0 ? std::max(1.0, static_cast<double>(m_w.times().sweeps) / d.ChartWidth) : 1.0;
     m_w.controls().setCaption(ControlId::txtSFactor, common::formatNumber(d.SweepsPerColumn, u"####.##"));
     reload();
 }
@@ -89,12 +91,13 @@ void ChartNavigation::mnuStartChartViewHere_Click() {
     state::DisplayState& d = m_w.state();
     const state::ClickState& c = d.Click;
     const double x = c.PopupChart == 1 ? c.BottomMouseX : c.TopMouseX;
+    const std::int32_t sweeps = m_w.times().sweeps;
     const double s = d.SweepsPerColumn * x + d.LeftSweep;
-    if (s >= d.NumSweeps)
+    if (s >= sweeps)
         return;
     d.LeftSweep = std::max(rounded(s), 0);
-    if (d.LeftSweep + d.ChartWidth > d.NumSweeps)
-        d.LeftSweep = std::max(d.NumSweeps - d.ChartWidth, 0);
+    if (d.LeftSweep + d.ChartWidth > sweeps)
+        d.LeftSweep = std::max(sweeps - d.ChartWidth, 0);
     d.SweepsPerColumn = 1.0;
     m_w.controls().setCaption(ControlId::txtSFactor, QStringLiteral("1"));
     reload();
@@ -102,7 +105,7 @@ void ChartNavigation::mnuStartChartViewHere_Click() {
 
 bool ChartNavigation::mnuChartPeriod_Click(bool connectedToServer) {
     state::DisplayState& d = m_w.state();
-    if (d.NumSweeps <= d.ChartWidth || m_w.run().Scanning || connectedToServer)
+    if (m_w.times().sweeps <= d.ChartWidth || m_w.run().Scanning || connectedToServer)
         return false;
     d.DateEntryStart = m_w.GetSweepTime(d.LeftSweep);
     d.DateEntryEnd = m_w.GetSweepTime(d.RightSweep);

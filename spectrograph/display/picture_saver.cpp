@@ -95,14 +95,15 @@ common::Result<QByteArray> encodePicture(const QImage& picture, const QString& f
 }
 
 PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::DisplayState& display,
-                           state::ShellState& shell, state::ShellOptions& options,
-                           platform::UserPrompts& prompts, platform::Clipboard& clipboard,
-                           const platform::Clock& clock, PictureNeighbours& neighbours,
-                           state::SessionLog& log, const state::LiveRecording& recording,
-                           state::SavedFileLog& savedFiles)
+                           const state::RunTimes& times, state::ShellState& shell,
+                           state::ShellOptions& options, platform::UserPrompts& prompts,
+                           platform::Clipboard& clipboard, const platform::Clock& clock,
+                           PictureNeighbours& neighbours, state::SessionLog& log,
+                           const state::LiveRecording& recording, state::SavedFileLog& savedFiles)
     : m_w(waterfall),
       m_run(run),
       m_d(display),
+      m_times(times),
       m_shell(shell),
       m_options(options),
       m_prompts(prompts),
@@ -202,6 +203,9 @@ QString PictureSaver::GetCommentString() {
     if (m_picAvg == 0)
         m_picAvg = 1;
     CommentValues values = m_n.commentValues();
+    values.start = m_w.GetSweepTime(m_d.LeftSweep);
+    values.sweepPeriodDays = m_times.sweepPeriod();
+    values.scans = commentScans(m_d.ChartWidth, m_d.LeftSweep, m_d.SweepsPerColumn, m_times.sweeps);
     values.average = m_picAvg;
     return display::GetCommentString(values);
 }
@@ -382,7 +386,7 @@ void PictureSaver::DoPictureSaves() {
     const bool bottomIsSecondReceiver = m_run.chosenTwoReceivers();
     const double period =
         bottomIsSecondReceiver ? m_d.ChartWidth : common::roundHalfEven(m_d.ChartWidth * m_d.Bavg);
-    if (period < 1 || std::fmod(static_cast<double>(m_n.sweepsInRun()), period) != 0)
+    if (period < 1 || std::fmod(static_cast<double>(m_times.sweeps), period) != 0)
         return;
     if (m_options.DoRecentBottom) {
         int code = 4;
@@ -420,7 +424,7 @@ void PictureSaver::reviewComment(const QString& path) {
     const double start = commentTime(*block, QStringLiteral("START: "));
     const double end = commentTime(*block, QStringLiteral("END: "));
     m_clipboard.setText(*block);
-    const bool overlaps = m_d.ChartHasData && end > m_n.dataStart() && start < m_n.dataEnd();
+    const bool overlaps = m_d.ChartHasData && end > m_times.start && start < m_times.end;
     const QString shown = *block + QStringLiteral("\r\n\r\n(Added to clipboard.)");
     if (!png && overlaps)
         m_n.SetChartTimes(start, end);

@@ -17,6 +17,7 @@
 #include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/saved_file_log.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -44,17 +45,13 @@ public:
     virtual void CreateWebIndex(const QString& folder) = 0;
     // A data save is pending (SaveRequested).
     virtual bool SaveRequested() const = 0;
-    // The comment block's values of the chart in hand (its average is the writer's own).
+    // The comment block's station, receiver, antenna, notes and clock values of the chart in hand
+    // (its times, scans and average are the writer's own).
     virtual CommentValues commentValues() const = 0;
     // The banner pictures (0 top, 1 bottom); null images while no banner is drawn.
     virtual std::array<QImage, 2> banners() const = 0;
-    // Sweeps of the current run.
-    virtual std::int32_t sweepsInRun() const = 0;
     // Shows the span [start, end] on the charts (SetChartTimes).
     virtual void SetChartTimes(double start, double end) = 0;
-    // StartObTime and EndObTime of the data in hand.
-    virtual double dataStart() const = 0;
-    virtual double dataEnd() const = 0;
 };
 
 // The name of a chart image: time as yymmddhhnnss, the millisecond tag, the observatory as used
@@ -71,10 +68,11 @@ common::Result<QByteArray> encodePicture(const QImage& picture, const QString& f
 
 class PictureSaver final : public state::PictureSaves {
 public:
+    // times: the data in hand's.
     PictureSaver(Waterfall& waterfall, state::RunState& run, state::DisplayState& display,
-                 state::ShellState& shell, state::ShellOptions& options, platform::UserPrompts& prompts,
-                 platform::Clipboard& clipboard, const platform::Clock& clock, PictureNeighbours& neighbours,
-                 state::SessionLog& log, const state::LiveRecording& recording,
+                 const state::RunTimes& times, state::ShellState& shell, state::ShellOptions& options,
+                 platform::UserPrompts& prompts, platform::Clipboard& clipboard, const platform::Clock& clock,
+                 PictureNeighbours& neighbours, state::SessionLog& log, const state::LiveRecording& recording,
                  state::SavedFileLog& savedFiles);
 
     // chart: 1 top, 3 both, any other code the bottom chart (the scope view while a scope sweep is
@@ -114,6 +112,7 @@ private:
     Waterfall& m_w;
     state::RunState& m_run;
     state::DisplayState& m_d;
+    const state::RunTimes& m_times;
     state::ShellState& m_shell;
     state::ShellOptions& m_options;
     platform::UserPrompts& m_prompts;

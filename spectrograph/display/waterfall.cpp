@@ -47,6 +47,7 @@ QString yesText(bool on) {
 Waterfall::Waterfall(WaterfallDeps deps)
     : m_run(deps.run),
       m_d(deps.display),
+      m_times(deps.times),
       m_correction(deps.correction),
       m_home(deps.home),
       m_settings(deps.settings),
@@ -238,15 +239,15 @@ std::int16_t Waterfall::Freq2Pixel(double f) const {
 }
 
 double Waterfall::GetSweepTime(std::int32_t sweep) const {
-    return getSweepTime(m_d, m_home, sweep);
+    return m_times.sweepTime(sweep, m_home);
 }
 
 std::int32_t Waterfall::SweepFromTime(double t) const {
-    return sweepFromTime(m_d, m_home, t);
+    return sweepFromTime(m_d, m_times, m_home, t);
 }
 
 bool Waterfall::SetChartTimes(double& start, double* end) {
-    if (!setChartTimes(m_d, m_home, start, end))
+    if (!setChartTimes(m_d, m_times, m_home, start, end))
         return false;
     m_controls.setCaption(ControlId::txtSFactor, common::formatNumber(m_d.SweepsPerColumn, u"####.##"));
     m_chunks.LoadChunk(m_d.LeftSweep);
@@ -255,7 +256,7 @@ bool Waterfall::SetChartTimes(double& start, double* end) {
 }
 
 void Waterfall::txtSFactorEnter(const QString& text) {
-    if (applyScaleFactorText(m_d, text)) {
+    if (applyScaleFactorText(m_d, m_times.sweeps, text)) {
         m_chunks.LoadChunk(m_d.LeftSweep);
         DrawScrn();
     }
@@ -302,7 +303,7 @@ void Waterfall::drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, dou
 
 void Waterfall::DrawTic() {
     const bool two = m_run.liveTwoReceivers() || m_run.DualSpecFile;
-    const TickPlan plan = runTickPlan(m_d, m_home, two);
+    const TickPlan plan = runTickPlan(m_d, m_times, m_home, two);
     const bool oneReceiver = !m_run.liveTwoReceivers();
     // Both receivers on one clock: the lower strip becomes the upper one below, so it is let go
     // here and the upper one is cleared in place rather than copied out of the shared pixels.
@@ -321,7 +322,7 @@ void Waterfall::DrawTic() {
         drawTickStrip(m_picTic2, m_tic2Labels, plan.t0, plan.k, false);
     }
     if (oneReceiver) {
-        const TickPlan avg = runTickPlan(m_d, m_home, false);
+        const TickPlan avg = runTickPlan(m_d, m_times, m_home, false);
         drawTickStrip(m_picTic2, m_tic2Labels, avg.t0Bottom, avg.kBottom);
     }
     m_neighbours.chartsChanged();
@@ -926,7 +927,7 @@ void Waterfall::DrawScrn() {
     columns.reserve(static_cast<size_t>(std::max(width, 0)));
     for (int x = 0; x < width; ++x) {
         const int entry = entryForColumn(x);
-        if (entry < 0 && x > m_d.NumSweeps)
+        if (entry < 0 && x > m_times.sweeps)
             continue;
         columns.push_back({x, entry >= 0 ? &m_screenBuffer[static_cast<size_t>(entry)] : &null});
     }
@@ -948,8 +949,8 @@ void Waterfall::DrawScrn() {
     if (two)
         m_picShowBottom.show(m_picSpec2);
 
-    const double rate = calcRate(m_d, m_home);
-    const double t0 = m_d.StartObTime + m_d.LeftSweep * rate;
+    const double rate = m_times.sweepPeriod(m_home);
+    const double t0 = m_times.start + m_d.LeftSweep * rate;
     m_d.RunStartTime = t0;
     drawTickStrip(m_picTic, m_ticLabels, t0, m_d.SweepsPerColumn * rate);
     if (two)

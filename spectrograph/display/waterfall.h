@@ -34,6 +34,7 @@
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/session_log.h"
 
 namespace platform {
@@ -49,6 +50,7 @@ inline const QString kDisplaySection = QStringLiteral("Settings");
 struct WaterfallDeps {
     state::RunState& run;
     state::DisplayState& display;
+    const state::RunTimes& times;  // the data in hand's
     state::CorrectionState& correction;
     const QString& home;  // station name (HOME)
     platform::SettingsStore& settings;
@@ -154,6 +156,7 @@ public:
 
     state::RunState& run() { return m_run; }
     state::DisplayState& state() { return m_d; }
+    const state::RunTimes& times() const { return m_times; }
     const QString& home() const { return m_home; }
     DisplayNeighbours& neighbours() { return m_neighbours; }
     state::ChunkLoader& chunks() { return m_chunks; }
@@ -188,6 +191,7 @@ private:
 
     state::RunState& m_run;
     state::DisplayState& m_d;
+    const state::RunTimes& m_times;
     state::CorrectionState& m_correction;
     const QString& m_home;
     platform::SettingsStore& m_settings;

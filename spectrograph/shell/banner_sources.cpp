@@ -23,7 +23,7 @@ display::BannerValues bannerValues(SpectrographCore* core, const state::ShellOpt
 display::BannerTimes bannerTimes(SpectrographCore* core) {
     if (!core)
         return {};
-    return display::BannerTimes{&core->data().FileHeader.StartObTime, &core->display().RunStartTime};
+    return display::BannerTimes{&core->times().start, &core->display().RunStartTime};
 }
 
 }  // namespace spectrograph::shell

@@ -110,14 +110,9 @@ public:
     bool saveOnConnectChecked() const override { return c.services().options.SaveOnConnect; }
     bool SaveOnDemand() const override { return c.services().options.SaveOnDemand; }
     void clearLoadedFileName() override { c.spsFile().closeLoadedFile(); }
-    double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const override {
-        return acquisition::runSweepPeriod(numSweeps, startObTime, endObTime);
-    }
     void takeRunNotes(int16_t timeZone, const QString& notes) override {
         c.data().FileHeader.TimeZone = timeZone;
         c.data().TempNotesString = notes.toLatin1();
-        // The run's start names the live files started with it.
-        c.data().FileHeader.StartObTime = c.display().StartObTime;
     }
     SpectrographCore& c;
 };

@@ -135,13 +135,13 @@ void SpectrographCore::buildCharts() {
     m_controlModel->setCaption(ControlId::txtLowF, QStringLiteral("20"));
     m_controlModel->setCaption(ControlId::txtHiF, QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-        run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts, *m_controlModel,
+        run, m_display, m_times, run.correction, options.HOME, m_s.settings, m_s.prompts, *m_controlModel,
         a.display.neighbours(), a.log, m_s.features.annotations, m_s.features.banners, a.datafiles.chunks(),
         a.acquisition.runCommands(), a.acquisition.corrections(), controls()});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel, m_waterfall->colourPanel());
     m_pictureSaver = std::make_unique<display::PictureSaver>(
-        *m_waterfall, run, m_display, shell, options, m_s.prompts, m_s.clipboard, m_s.clock,
+        *m_waterfall, run, m_display, m_times, shell, options, m_s.prompts, m_s.clipboard, m_s.clock,
         a.display.pictureNeighbours(), a.log, *m_live, *m_names);
     m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
 }
@@ -162,11 +162,11 @@ void SpectrographCore::buildReceivers() {
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(
-        run, options, *m_waterfall, run.correction, a.log, a.acquisition.pipelineLinks(), *m_calibrator,
-        a.acquisition.runCommands(), [this] { return m_s.ut.correctedNow(); }, u.informationStream,
-        u.stripChart, *m_pictureSaver);
+        run, options, *m_waterfall, m_times, run.correction, a.log, a.acquisition.pipelineLinks(),
+        *m_calibrator, a.acquisition.runCommands(), [this] { return m_s.ut.correctedNow(); },
+        u.informationStream, u.stripChart, *m_pictureSaver);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
-        run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
+        run, m_display, m_times, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
         m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log,
         a.acquisition.runCommands(), *m_spsFile, controls()});
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
@@ -198,7 +198,7 @@ void SpectrographCore::buildReceivers() {
                                                 *m_saveCommands,
                                                 *m_live};
     m_runController = std::make_unique<acquisition::RunController>(
-        run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
+        run, m_display, m_times, shell, options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log, neighbours,
                                              *m_companions, m_runButtons});
     m_msComm1 = m_s.makeSerialPort();
@@ -225,13 +225,13 @@ void SpectrographCore::buildRecording() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_live = std::make_unique<datafiles::LiveRecorder>(
-        m_s.run, shell, m_data, m_save, options, a.log, m_runButtons,
+        m_s.run, shell, m_data, m_times, m_save, options, a.log, m_runButtons,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
-        [this] { return m_spsFile->GetModifiedNotes(); }, [this] { return m_names->NameDataFile(); },
+        [this](int64_t sweeps) { return m_spsFile->GetModifiedNotes(sweeps); },
+        [this](double start) { return m_names->nameDataFileAt(start); },
         [this] { return m_s.ut.correctedNow(); });
-    m_names = std::make_unique<datafiles::DataFileNames>(
-        shell, options, m_data, m_save, m_s.settings, m_s.clock, a.log, controls(),
-        [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
+    m_names = std::make_unique<datafiles::DataFileNames>(shell, options, m_data, m_times, m_save,
+                                                         m_s.settings, m_s.clock, a.log, controls());
 }
 
 void SpectrographCore::buildDataFiles() {
@@ -244,7 +244,7 @@ void SpectrographCore::buildDataFiles() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_spsFile = std::make_unique<datafiles::SpsFile>(
-        run, shell, options, m_display, m_data, m_save, m_s.settings, m_s.prompts,
+        run, shell, options, m_display, m_data, m_times, m_save, m_s.settings, m_s.prompts,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); }, host,
         a.datafiles.recovery(), *m_live);
     // The exports and the header editor first: the save commands start the CSV export, the
@@ -264,46 +264,20 @@ void SpectrographCore::buildExports() {
     auto& run = m_s.run;
     m_noWindows = std::make_unique<datafiles::NullDataFileWindows>();
     m_windows = m_noWindows.get();
-    m_csvExport = std::make_unique<datafiles::CsvExport>(
-        run, m_save, m_s.settings, m_s.prompts, *m_spsFile, *m_windows, controls(), a.log, [this] {
-            datafiles::CsvSource s;
-            s.path = m_spsFile->LoadedFileName();
-            s.dataStart = m_spsFile->dataStart();
-            s.numSweeps = m_data.NumSweeps;
-            s.layout = datafiles::CsvLayout{
-                m_s.run.geometry.NumChannels, m_s.run.DualSpecFile, static_cast<int32_t>(m_s.run.LowF),
-                static_cast<int32_t>(m_s.run.HiF), m_s.run.RcvrUnknown ? -1 : m_s.run.RCVR};
-            // The times of the data as the export starts: a file loaded meanwhile does not change them
-            // (an export's sweeps are 0 .. NumSweeps - 1, all on the even spacing).
-            s.sweepTime = [start = m_spsFile->GetSweepTime(0), period = m_spsFile->CalcRate()](int64_t i) {
-                return start + static_cast<double>(i) * period;
-            };
-            return s;
-        });
+    m_csvExport =
+        std::make_unique<datafiles::CsvExport>(run, m_save, m_s.settings, m_s.prompts, *m_spsFile, *m_windows,
+                                               controls(), a.log, [this] { return m_spsFile->csvSource(); });
     m_csvExport->setCommands(
         [this] { m_saveCommands->CheckForExport(); },
         // The export reads the loaded file: a finished run not saved yet has none.
         [this] { return m_spsFile->ChartHasData() && !m_spsFile->LoadedFileName().isEmpty(); });
-    m_hvdExport =
-        std::make_unique<datafiles::HvdExport>(run, m_s.prompts, *m_windows, controls(), a.log, [this] {
-            datafiles::HvdSource s;
-            s.path = m_spsFile->LoadedFileName();
-            s.chartHasData = m_spsFile->ChartHasData();
-            s.dataStart = m_spsFile->dataStart();
-            s.header = m_data.FileHeader;
-            s.numChannels = m_s.run.geometry.NumChannels;
-            s.dual = m_s.run.DualSpecFile;
-            s.lowFHz = m_s.run.LowF;
-            s.hiFHz = m_s.run.HiF;
-            s.adcRes = m_s.run.ADCres;
-            s.receiverKind = m_s.run.RcvrUnknown ? -1 : m_s.run.RCVR;
-            return s;
-        });
+    m_hvdExport = std::make_unique<datafiles::HvdExport>(run, m_s.prompts, *m_windows, controls(), a.log,
+                                                         [this] { return m_spsFile->hvdSource(); });
     m_headerEditor = std::make_unique<datafiles::HeaderEditor>(
-        datafiles::HeaderEditTargets{run, m_data, m_save, m_display, m_s.options.BannerInUse}, m_s.settings,
-        m_s.prompts, m_s.shell);
+        datafiles::HeaderEditTargets{run, m_data, m_save, m_s.options.BannerInUse}, m_s.settings, m_s.prompts,
+        m_s.shell);
     m_fileInfo = std::make_unique<datafiles::FileInfo>(
-        run, m_s.shell, m_data, m_display, m_s.prompts, *m_headerEditor, *m_windows, [this] {
+        run, m_s.shell, m_data, m_times, *m_spsFile, m_s.prompts, *m_headerEditor, *m_windows, [this] {
             controls().setCaption(ControlId::txtHiF, common::plainText(m_s.run.HiF / 1e6));
             controls().setCaption(ControlId::txtLowF, common::plainText(m_s.run.LowF / 1e6));
         });
@@ -352,6 +326,7 @@ void SpectrographCore::buildNetwork() {
     // Each accepted sweep goes to the clients first, then to the recording.
     m_pipeline->addListener(*m_server);
     m_pipeline->addListener(*m_live);
+    m_pipeline->addRunEndListener(*m_live);
     m_modes = std::make_unique<network::NetworkModes>(network::NetworkModes::Services{
         run, options, shell, m_net, m_s.settings, a.log, host, a.network.runControl(), *m_server, *m_client});
 }

@@ -22,6 +22,7 @@
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -155,6 +156,9 @@ public:
 
     // State owned here.
     state::DisplayState& display() { return m_display; }
+    // The data in hand's sweep count and times: the pipeline advances them during a run, the
+    // loader sets them for a file; everything else reads them.
+    state::RunTimes& times() { return m_times; }
     state::CorrectionState& correction() { return m_s.run.correction; }
     state::CurrentData& data() { return m_data; }
     state::SaveState& save() { return m_save; }
@@ -227,6 +231,7 @@ private:
 
     CoreServices m_s;
     state::DisplayState m_display;
+    state::RunTimes m_times;
     state::CurrentData m_data;
     state::SaveState m_save;
     state::NetworkState m_net;

@@ -31,7 +31,7 @@ public:
     void SaveDataFile(const QString& path) override { c.spsFile().SaveDataFile(path); }
     QString LoadedFileName() const override { return c.spsFile().LoadedFileName(); }
     bool MovieMode() const override { return c.spsFile().MovieMode(); }
-    long NumSweeps() const override { return c.data().NumSweeps; }
+    long NumSweeps() const override { return c.spsFile().NumSweeps(); }
     SpectrographCore& c;
 };
 

@@ -95,15 +95,11 @@ public:
     bool SaveRequested() const override { return c.save().SaveRequested; }
     display::CommentValues commentValues() const override {
         const state::SpsHeader& h = c.data().FileHeader;
-        const state::DisplayState& d = c.display();
         display::CommentValues v;
         v.version = h.Version;
         v.observatory = h.Observatory;
         v.latitude = h.Latitude;
         v.longitude = h.Longitude;
-        v.start = c.waterfall().GetSweepTime(d.LeftSweep);
-        v.sweepPeriodDays = acquisition::runSweepPeriod(d.NumSweeps, d.StartObTime, d.EndObTime);
-        v.scans = display::commentScans(d.ChartWidth, d.LeftSweep, d.SweepsPerColumn, d.NumSweeps);
         v.highHz = c.services().run.HiF;
         v.lowHz = c.services().run.LowF;
         v.channels = h.NumChannels;
@@ -129,13 +125,10 @@ public:
         }
         return pictures;
     }
-    std::int32_t sweepsInRun() const override { return c.display().NumSweeps; }
     void SetChartTimes(double start, double end) override {
         if (c.waterfall().SetChartTimes(start, &end))
             c.chartsChanged();
     }
-    double dataStart() const override { return c.data().FileHeader.StartObTime; }
-    double dataEnd() const override { return c.data().FileHeader.EndObTime; }
     SpectrographCore& c;
 };
 

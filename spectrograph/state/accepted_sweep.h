@@ -5,22 +5,28 @@
 
 #include <QByteArray>
 
-#include <cstdint>
+#include "spectrograph/state/run_times.h"
 
 namespace spectrograph::state {
 
 struct AcceptedSweep {
-    const QByteArray& record;      // channel values in record order, sync bytes included
-    double time = 0;               // UT date value when the pipeline accepted it
-    double runStartTime = 0;       // UT date value of the run's first sweep
-    std::int32_t sweepsInRun = 0;  // this one included
-    bool replayed = false;         // a loaded file's sweep replayed as a movie
+    const QByteArray& record;  // channel values in record order, sync bytes included
+    double time = 0;           // UT date value when the pipeline accepted it
+    const RunTimes& times;     // the run's, this sweep included
+    bool replayed = false;     // a loaded file's sweep replayed through the pipeline
 };
 
 class SweepListener {
 public:
     virtual ~SweepListener() = default;
     virtual void sweepAccepted(const AcceptedSweep& sweep) = 0;
+};
+
+// Told when the run's end moves after its last sweep: the clock correction at a stop.
+class RunEndListener {
+public:
+    virtual ~RunEndListener() = default;
+    virtual void runEndCorrected(const RunTimes& times) = 0;
 };
 
 }  // namespace spectrograph::state

@@ -1,7 +1,7 @@
 #pragma once
 // State of the two waterfall charts: axes and view, the screen-buffer position, colour table,
-// colour settings, normalisation lists and the data-in-hand times the charts are labelled from.
-// The display subsystem changes it; the pipeline and the data-file code read and advance it.
+// colour settings and normalisation lists. The display subsystem changes it; the pipeline and the
+// data-file code read and advance it. The data in hand's times are RunTimes.
 
 #include <QString>
 
@@ -62,11 +62,7 @@ struct DisplayState {
     std::vector<std::int16_t> NormalizeArray;
     std::vector<std::int16_t> NormalizeArray2;
 
-    // The data in hand: sweeps counted, first and latest sweep times (UT date values),
-    // whether the chart holds a finished or loaded run, movie replay.
-    std::int32_t NumSweeps = 0;
-    double StartObTime = 0;
-    double EndObTime = 0;
+    // Whether the chart holds a finished or loaded run, movie replay.
     bool ChartHasData = false;
     bool MovieMode = false;
     double LoadedSweepPeriod = 0;

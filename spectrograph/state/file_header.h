@@ -3,6 +3,7 @@
 // data in hand (FileHeader). Little-endian, packed; texts are 8-bit bytes of fixed width.
 
 #include "common/result.h"
+#include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_options.h"
 
 #include <QByteArray>
@@ -56,12 +57,13 @@ SpsHeader blankHeaderFrom(const SpsHeader& keep);
 inline constexpr const char* kNoAvailableInfo = "no available info";
 
 // The header and notes of the data in hand. The data-file subsystem changes it; the run start,
-// the network client and the header editor write the fields their own steps name.
+// the network client and the header editor write the fields their own steps name. The data in
+// hand's count and times are RunTimes, not FileHeader's two times: a header written to disk gets
+// its times where it is written.
 struct CurrentData {
     SpsHeader FileHeader;        // the current data (all zero until first filled)
     SpsHeader WorkHeader;        // the header editor's working copy
     QByteArray TempNotesString;  // free notes of the current data, 8-bit
-    int32_t NumSweeps = 0;
 
     // Antenna of the current chart: from the station at a run start, or from a file's notes.
     QString AntennaType;
@@ -79,7 +81,7 @@ struct CurrentData {
 // Saving state of the main window, shared by the save, export and live-save commands.
 struct SaveState {
     int64_t StartSave = 0;  // first sweep of the range to save
-    int64_t EndSave = 0;    // last sweep; 0 stands for NumSweeps
+    int64_t EndSave = 0;    // last sweep; 0 stands for the count of what is saved
     bool SaveView = false;
     bool SaveWholeFile = false;
     bool SaveInProgress = false;
@@ -90,6 +92,9 @@ struct SaveState {
     bool OutOfSync = false;  // raised by the sweep pipeline
     QString LiveSaveFile;    // .spt of the run, empty when none
     QString LiveHeaderFile;  // .sph of the run, empty when none
+    // The live sweep file's own first and last sweep times and count, as the live recorder
+    // appends them: the run's when it records the whole run.
+    RunTimes LiveFileTimes;
 };
 
 }  // namespace spectrograph::state

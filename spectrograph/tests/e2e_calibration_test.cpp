@@ -85,7 +85,7 @@ TEST(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileThe
         std::vector<QByteArray> sweeps(kSweepsPerStep, support::BridgePeer::frame(kChannels, 10 * step));
         peer.sendFrames(sweeps, 400, static_cast<std::uint32_t>(step + 1));
         frames += kSweepsPerStep;
-        ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= frames; }, 10000)) << step;
+        ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= frames; }, 10000)) << step;
         calibrator.Timer1_Timer();
         calibrator.Timer1_Timer();
         ASSERT_FALSE(world.run.CalibrationRunning);

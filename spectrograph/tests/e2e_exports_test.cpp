@@ -121,7 +121,7 @@ TEST_F(Loaded, MetadataEditIsSavedAndLoadsAgain) {
     ASSERT_TRUE(QFile::exists(saved));
     ASSERT_TRUE(world.core.spsFile().loadDataFile(saved));
     EXPECT_EQ(world.core.data().FileHeader.Author, state::blankPadded("Bob", state::SpsHeader::kAuthorWidth));
-    EXPECT_EQ(world.core.data().NumSweeps, kSweeps);
+    EXPECT_EQ(world.core.times().sweeps, kSweeps);
 }
 
 TEST(NothingLoaded, MetadataSaysSo) {

@@ -158,7 +158,7 @@ TEST_F(Files, ALiveSweepFileFromTheCommandLineIsRecovered) {
     const QString sps = dir.filePath(QStringLiteral("240105100000.sps"));
     ASSERT_TRUE(QFile::exists(sps));
     EXPECT_EQ(world.core.spsFile().LoadedFileName(), sps);
-    EXPECT_EQ(world.core.data().NumSweeps, d.sweeps);
+    EXPECT_EQ(world.core.times().sweeps, d.sweeps);
     EXPECT_EQ(world.run.OpMode, 1);
 }
 

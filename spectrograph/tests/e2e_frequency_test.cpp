@@ -288,7 +288,7 @@ TEST(FrequencyOfEveryValue, SerialReceiverLineIsNamedAlikeEverywhereLiveAndLoade
         ASSERT_TRUE(start && start->isEnabled());
         start->click();
         ASSERT_TRUE(world.run.Scanning) << world.form.status().toStdString();
-        ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 20; }, 20000));
+        ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= 20; }, 20000));
         // The simulator put the line on the value its tuning brings nearest 23 MHz.
         ASSERT_EQ(simulator.peakValue(), 100);
         // Within the rounding of the tuning and step words.
@@ -332,7 +332,7 @@ TEST(FrequencyOfEveryValue, BridgeLineIsNamedAlikeEverywhereLiveAndLoaded) {
         ASSERT_FALSE(frame.isEmpty()) << "the bridge has no bin at 23.000 MHz";
         std::vector<QByteArray> frames(40, frame);
         peer.sendFrames(frames, 4096, 5);
-        ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 40; }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= 40; }, 10000));
         const int column = world.core.display().ChartWidth - 1;
         const int row = peakRow(world, world.core.waterfall().picShowTop().image(), column);
         ASSERT_GE(row, 0);
@@ -421,8 +421,8 @@ TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
         ASSERT_TRUE(start && start->isEnabled());
         start->click();
         ASSERT_TRUE(server.run.Scanning) << server.form.status().toStdString();
-        ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= 20; }, 20000))
-            << client.core.display().NumSweeps << " " << client.form.status().toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return client.core.times().sweeps >= 20; }, 20000))
+            << client.core.times().sweeps << " " << client.form.status().toStdString();
         // The simulator put the line on the value its tuning brings nearest 23 MHz.
         ASSERT_EQ(simulator.peakValue(), 100);
         ASSERT_NEAR(simulator.receiveFrequencyOf(100), kPeakHz, 50);

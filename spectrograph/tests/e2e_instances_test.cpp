@@ -140,14 +140,14 @@ TEST(SpectrographInstances, ClientShowsTheServersLiveColumnsAndDisconnectsCleanl
     server.core.runController().mnuStartTrace_Click();
     server.core.runController().cmdStart_Click();
     ASSERT_TRUE(server.run.Scanning) << server.form.status().toStdString();
-    ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= 30; }, 20000))
-        << client.core.display().NumSweeps << " " << client.form.status().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return client.core.times().sweeps >= 30; }, 20000))
+        << client.core.times().sweeps << " " << client.form.status().toStdString();
     server.core.runController().cmdStart_Click();
     ASSERT_FALSE(server.run.Scanning);
-    const int drawn = server.core.display().NumSweeps;
-    ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= drawn; }, 10000))
-        << client.core.display().NumSweeps << " of " << drawn;
-    EXPECT_EQ(client.core.display().NumSweeps, drawn);
+    const int drawn = server.core.times().sweeps;
+    ASSERT_TRUE(pumpUntil([&] { return client.core.times().sweeps >= drawn; }, 10000))
+        << client.core.times().sweeps << " of " << drawn;
+    EXPECT_EQ(client.core.times().sweeps, drawn);
 
     // The last columns of the two charts, pixel for pixel, and each is its sweep's colours.
     const QImage serverTop = server.core.waterfall().picShowTop().image();
@@ -201,11 +201,11 @@ TEST(SpectrographCrashChild, RecordsLiveUntilKilled) {
     world.core.runController().mnuStartTrace_Click();
     world.core.runController().cmdStart_Click();
     ASSERT_TRUE(world.run.Scanning) << world.form.status().toStdString();
-    ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= kCrashSweeps; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= kCrashSweeps; }, 30000));
     ASSERT_EQ(filesUnder(QString::fromLocal8Bit(folder), QStringLiteral("*.spt")).size(), 1);
     const auto& entries = world.core.trace().entries();
     ASSERT_FALSE(entries.empty());
-    std::printf("sweeps %d first %d\n", world.core.display().NumSweeps, valueAt(entries.front(), 0));
+    std::printf("sweeps %d first %d\n", world.core.times().sweeps, valueAt(entries.front(), 0));
     std::printf("ready\n");
     std::fflush(stdout);
     for (int s = 0; s < 120; ++s)
@@ -269,7 +269,7 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
     World world(dir.path());
     world.useReceiver(0, 200);
     ASSERT_TRUE(world.core.spsFile().loadDataFile(spt.front())) << world.form.status().toStdString();
-    EXPECT_EQ(world.core.data().NumSweeps, sweeps);
+    EXPECT_EQ(world.core.times().sweeps, sweeps);
     EXPECT_EQ(world.run.geometry.NumChannels, kChannels);
     const QStringList sps = filesUnder(dir.path(), QStringLiteral("*.sps"));
     ASSERT_EQ(sps.size(), 1);
@@ -287,7 +287,7 @@ TEST(SpectrographCrash, KilledLiveRecordingIsRecoveredAndLoads) {
     World other(otherDir.path());
     other.useReceiver(0, 200);
     ASSERT_TRUE(other.core.spsFile().loadDataFile(sps.front())) << other.form.status().toStdString();
-    EXPECT_EQ(other.core.data().NumSweeps, sweeps);
+    EXPECT_EQ(other.core.times().sweeps, sweeps);
     EXPECT_EQ(
         differingColumns(recovered, 0, other.core.waterfall().picShowTop().image(), 0, sweeps, kChannels), 0);
 }
@@ -308,7 +308,7 @@ TEST(SpectrographStartup, DataFileOnTheCommandLineLoadsAtStart) {
         world.core.runController().cmdStart_Click();
         EXPECT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
         peer.sendFrames(frames, 300, 5);
-        EXPECT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 40; }, 10000));
+        EXPECT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= 40; }, 10000));
         world.core.runController().cmdStart_Click();
         const QStringList files = filesUnder(savedDir.path(), QStringLiteral("*.sps"));
         return files.size() == 1 ? files.front() : QString();
@@ -323,7 +323,7 @@ TEST(SpectrographStartup, DataFileOnTheCommandLineLoadsAtStart) {
 
     EXPECT_EQ(world.shell.CommandLinePath, dataFile);
     EXPECT_EQ(world.run.OpMode, 1);
-    ASSERT_EQ(world.core.data().NumSweeps, 40) << world.form.status().toStdString();
+    ASSERT_EQ(world.core.times().sweeps, 40) << world.form.status().toStdString();
     EXPECT_EQ(world.run.geometry.NumChannels, kChannels);
     const QImage top = world.core.waterfall().picShowTop().image();
     ASSERT_FALSE(top.isNull());
@@ -367,9 +367,9 @@ TEST(SpectrographInstances, ClientKeepsQueuedSweepsThroughAChannelCountChange) {
     ASSERT_TRUE(server.send(burst));
     ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == 100; }, 10000));
     client.core.runController().sweepTimer().setEnabled(true);
-    ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= 20; }, 10000))
-        << client.core.display().NumSweeps << " drawn";
-    EXPECT_EQ(client.core.display().NumSweeps, 20);
+    ASSERT_TRUE(pumpUntil([&] { return client.core.times().sweeps >= 20; }, 10000))
+        << client.core.times().sweeps << " drawn";
+    EXPECT_EQ(client.core.times().sweeps, 20);
     EXPECT_FALSE(client.shell.SessionLogText.contains(QStringLiteral("Bad scan line")));
     client.core.client().cmdConnectClick();
 }
@@ -412,8 +412,9 @@ TEST(SpectrographInstances, ClientLiveSaveStartsANewFileAtAChannelCountChange) {
     }
     ASSERT_TRUE(server.send(burst));
     ASSERT_TRUE(pumpUntil(
-        [&] { return client.core.data().NumSweeps >= 9 && client.run.geometry.NumChannels == 201; }, 10000))
-        << client.core.data().NumSweeps << " sweeps";
+        [&] { return client.core.live().sweepsWritten() >= 9 && client.run.geometry.NumChannels == 201; },
+        10000))
+        << client.core.live().sweepsWritten() << " sweeps";
     EXPECT_TRUE(client.core.live().LiveSaving());
     EXPECT_TRUE(
         client.shell.SessionLogText.contains(QStringLiteral("live save file ended, a new one follows")));

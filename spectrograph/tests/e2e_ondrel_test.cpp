@@ -74,8 +74,8 @@ TEST(SpectrographOndrel, ReplayedToneShowsOnItsFrequencyRow) {
     world.core.runController().cmdStart_Click();
     ASSERT_TRUE(pumpUntil([&] { return bridge.spectrumServer().clientReady() && world.run.Scanning; }, 10000))
         << world.form.status().toStdString();
-    ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 12; }, 15000))
-        << world.core.display().NumSweeps << " sweeps, ondrel sent " << bridge.state().SweepCount;
+    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= 12; }, 15000))
+        << world.core.times().sweeps << " sweeps, ondrel sent " << bridge.state().SweepCount;
     world.core.runController().cmdStart_Click();
     EXPECT_FALSE(world.run.Scanning);
 

@@ -252,8 +252,8 @@ TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
         << server.report();
     ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == kChannels; }, 10000))
         << client.run.geometry.NumChannels << clientReport() << server.report();
-    ASSERT_TRUE(pumpUntil([&] { return client.core.display().NumSweeps >= kWantedColumns; }, 30000))
-        << client.core.display().NumSweeps << " sweeps" << clientReport() << server.report();
+    ASSERT_TRUE(pumpUntil([&] { return client.core.times().sweeps >= kWantedColumns; }, 30000))
+        << client.core.times().sweeps << " sweeps" << clientReport() << server.report();
     EXPECT_TRUE(client.run.Scanning) << clientReport();
 
     // Without events pumped the chart stands still. Each drawn column holds one record the
@@ -263,7 +263,7 @@ TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
     const int width = client.core.display().ChartWidth;
     ASSERT_EQ(top.width(), width);
     ASSERT_GE(top.height(), kChannels);
-    const int drawn = std::min(client.core.display().NumSweeps, width);
+    const int drawn = std::min(client.core.times().sweeps, width);
     const auto entryOf = [&](int x) {
         const int entry = client.core.waterfall().entryForColumn(width - 1 - x);
         return entry < 0 ? QByteArray() : client.core.waterfall().screenBufferEntry(entry);
@@ -400,10 +400,12 @@ TEST(SpectrographProcesses, ClientLiveSaveKeepsEverySweepThroughTwoServerRestart
                 return client.core.client().isConnected();
             },
             30000);
-        return connected &&
-               pumpUntil(
-                   [&] { return client.core.live().LiveSaving() && client.core.data().NumSweeps >= 20; },
-                   30000);
+        return connected && pumpUntil(
+                                [&] {
+                                    return client.core.live().LiveSaving() &&
+                                           client.core.live().sweepsWritten() >= 20;
+                                },
+                                30000);
     };
 
     ASSERT_TRUE(startServer()) << server->report();

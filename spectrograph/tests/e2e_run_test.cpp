@@ -13,6 +13,7 @@
 #include "common/number_text.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/run_trace.h"
+#include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/live_recorder.h"
@@ -20,6 +21,10 @@
 #include "spectrograph/display/colour_mapping.h"
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/display/ui/chart_view.h"
+#include "spectrograph/shell/clock_client.h"
+#include "spectrograph/shell/clock_sync.h"
+#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/state/accepted_sweep.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
@@ -66,7 +71,7 @@ TEST(SpectrographRun, SerialReceiverRunDrawsSweepsInOrderOnBothChartsAndStops) {
         start->click();
         ASSERT_TRUE(world.run.Scanning) << world.form.status().toStdString();
         EXPECT_EQ(start->text(), QStringLiteral("&Stop"));
-        ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 30; }, 20000));
+        ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= 30; }, 20000));
         start->click();
         EXPECT_FALSE(world.run.Scanning);
         EXPECT_EQ(start->text(), QStringLiteral("&Start"));
@@ -74,7 +79,7 @@ TEST(SpectrographRun, SerialReceiverRunDrawsSweepsInOrderOnBothChartsAndStops) {
 
         // The ring delivered the simulator's records in order: each is the next in its sequence.
         const auto& entries = world.core.trace().entries();
-        const int drawn = world.core.display().NumSweeps;
+        const int drawn = world.core.times().sweeps;
         ASSERT_GE(static_cast<int>(entries.size()), drawn);
         const int values = world.run.geometry.NumSteps;
         const int first = valueAt(traceRecord(entries[0]), 0);
@@ -120,8 +125,8 @@ TEST(SpectrographRun, BridgeRunDrawsLiveFramesAndStopsCleanly) {
     for (int i = 0; i < 40; ++i)
         frames.push_back(support::BridgePeer::frame(100, i));
     peer.sendFrames(frames, 150, 7);
-    ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 40; }, 10000))
-        << world.core.display().NumSweeps;
+    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= 40; }, 10000))
+        << world.core.times().sweeps;
     EXPECT_EQ(world.run.geometry.NumChannels, 100);
     const QImage top = world.core.waterfall().picShowTop().image();
     const int width = world.core.display().ChartWidth;
@@ -151,8 +156,8 @@ TEST(SpectrographRun, LongRunRecordsEverySweepInOrder) {
         for (int i = sent; i < sent + kBatch; ++i)
             frames.push_back(support::BridgePeer::frame(100, i));
         peer.sendFrames(frames, 4096, std::uint32_t(sent + 1));
-        ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= sent + kBatch; }, 60000))
-            << world.core.display().NumSweeps << " of " << sent + kBatch;
+        ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= sent + kBatch; }, 60000))
+            << world.core.times().sweeps << " of " << sent + kBatch;
     }
     const QImage top = world.core.waterfall().picShowTop().image();
     const int width = world.core.display().ChartWidth;
@@ -162,7 +167,7 @@ TEST(SpectrographRun, LongRunRecordsEverySweepInOrder) {
             << x;
     world.core.runController().cmdStart_Click();
     EXPECT_FALSE(world.run.Scanning);
-    EXPECT_EQ(world.core.display().NumSweeps, kSweeps);
+    EXPECT_EQ(world.core.times().sweeps, kSweeps);
 
     QDirIterator it(dir.path(), {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
     ASSERT_TRUE(it.hasNext());
@@ -196,7 +201,7 @@ TEST(SpectrographRun, SavedHeaderTimesAndCountEqualTheChartsAfterARun) {
     for (int i = 0; i < kSweeps; ++i)
         frames.push_back(support::BridgePeer::frame(100, 5 * i));
     peer.sendFrames(frames, 400, 3);
-    ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= kSweeps; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= kSweeps; }, 10000));
     world.core.runController().cmdStart_Click();
     const double after = world.ut.correctedNow();
     ASSERT_FALSE(world.run.Scanning);
@@ -210,16 +215,91 @@ TEST(SpectrographRun, SavedHeaderTimesAndCountEqualTheChartsAfterARun) {
     ASSERT_TRUE(header.ok());
     const qsizetype first = state::SpsHeader::kBytes + header->NotesLength;
     const qsizetype record = 2 * 100 + 2;
-    const state::DisplayState& chart = world.core.display();
-    EXPECT_EQ(chart.NumSweeps, kSweeps);
-    EXPECT_EQ((bytes.size() - first) / record, chart.NumSweeps);
-    EXPECT_EQ(header->StartObTime, chart.StartObTime);
-    EXPECT_EQ(header->EndObTime, chart.EndObTime);
+    const state::RunTimes& chart = world.core.times();
+    EXPECT_EQ(chart.sweeps, kSweeps);
+    EXPECT_EQ((bytes.size() - first) / record, chart.sweeps);
+    EXPECT_EQ(header->StartObTime, chart.start);
+    EXPECT_EQ(header->EndObTime, chart.end);
     // A date value's day is 86 400 000 ms: a millisecond of slack on either side.
     const double ms = 1.0 / 86'400'000.0;
     EXPECT_GE(header->StartObTime, before - ms);
     EXPECT_LE(header->StartObTime, header->EndObTime);
     EXPECT_LE(header->EndObTime, after + ms);
+}
+
+// A clock client that sets the clock at once, by a fixed correction.
+class SettingClockClient : public shell::ClockClient {
+public:
+    static constexpr double kCorrectionMs = 250;
+    bool autoUpdate() const override { return m_autoUpdate; }
+    void setAutoUpdate(bool on) override { m_autoUpdate = on; }
+    double minCorrection() const override { return 1; }
+    QString lastCorrection() const override { return QStringLiteral("250 ms"); }
+    double correction() const override { return kCorrectionMs; }
+    void updateClockNow() override { Q_EMIT SNTPMsg(QStringLiteral("Clock set")); }
+    void showWindow(bool) override {}
+    void shutDown() override {}
+
+private:
+    bool m_autoUpdate = true;
+};
+
+// The time of the last sweep the pipeline announced.
+class LastSweep : public state::SweepListener {
+public:
+    void sweepAccepted(const state::AcceptedSweep& sweep) override { time = sweep.time; }
+    double time = 0;
+};
+
+// A stop that sets the clock moves the run's end by the clock's correction: the chart and the file
+// saved at the stop end there alike, the correction after the last sweep.
+TEST(SpectrographRun, SavedHeaderEndIsTheChartsAfterAStopThatSetsTheClock) {
+    QTemporaryDir dir;
+    support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
+    World world(dir.path());
+    shell::OptionReader reader(world.settings);
+    shell::ClockSync clockSync(
+        world.shell, world.core.sessionLog(), world.ut, world.core.controls(), world.run, reader,
+        [] {
+            return common::Result<std::unique_ptr<shell::ClockClient>>(
+                std::make_unique<SettingClockClient>());
+        },
+        [](int, const std::function<bool()>& done) {
+            return done && done() ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
+        });
+    world.core.setClockSync(&clockSync);
+    world.shell.SynchOnRun = 1;
+    LastSweep last;
+    world.core.pipeline().addListener(last);
+    world.options.SaveOnConnect = true;
+    world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+    world.core.runController().RCVRremoteport = peer.port();
+    world.useReceiver(7, 100);
+    world.core.runController().cmdStart_Click();
+    ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
+    ASSERT_TRUE(world.shell.AtomicClockAlive);
+    constexpr int kSweeps = 40;
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < kSweeps; ++i)
+        frames.push_back(support::BridgePeer::frame(100, 5 * i));
+    peer.sendFrames(frames, 400, 3);
+    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= kSweeps; }, 10000));
+    world.core.runController().cmdStart_Click();
+    ASSERT_FALSE(world.run.Scanning);
+
+    const state::RunTimes& chart = world.core.times();
+    EXPECT_NEAR(chart.end - last.time, SettingClockClient::kCorrectionMs / 86'400'000.0, 1e-11);
+    QDirIterator it(dir.path(), {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext());
+    QFile saved(it.next());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const auto header = state::SpsHeader::decode(bytes);
+    ASSERT_TRUE(header.ok());
+    EXPECT_EQ((bytes.size() - state::SpsHeader::kBytes - header->NotesLength) / (2 * 100 + 2), kSweeps);
+    EXPECT_EQ(chart.sweeps, kSweeps);
+    EXPECT_EQ(header->StartObTime, chart.start);
+    EXPECT_EQ(header->EndObTime, chart.end);
 }
 
 // A run saved as a data file loads into a fresh program and shows the same top chart.
@@ -238,7 +318,7 @@ TEST(SpectrographRun, SavedRunLoadsBackWithTheSameChart) {
         for (int i = 0; i < 60; ++i)
             frames.push_back(support::BridgePeer::frame(100, 17 * i));
         peer.sendFrames(frames, 400, 3);
-        EXPECT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 60; }, 10000));
+        EXPECT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= 60; }, 10000));
         world.core.runController().cmdStart_Click();
         QDirIterator it(savedDir.path(), {QStringLiteral("*.sps")}, QDir::Files,
                         QDirIterator::Subdirectories);
@@ -250,7 +330,7 @@ TEST(SpectrographRun, SavedRunLoadsBackWithTheSameChart) {
     World world(dir.path());
     world.useReceiver(0, 200);
     ASSERT_TRUE(world.core.spsFile().loadDataFile(dataFile)) << world.form.status().toStdString();
-    EXPECT_EQ(world.core.data().NumSweeps, 60);
+    EXPECT_EQ(world.core.times().sweeps, 60);
     EXPECT_EQ(world.run.geometry.NumChannels, 100);
     const QImage top = world.core.waterfall().picShowTop().image();
     ASSERT_FALSE(top.isNull());
@@ -320,7 +400,7 @@ TEST(SpectrographRun, FullChartsOfARunAreSavedAsImages) {
     for (int i = 0; i < width; ++i)
         frames.push_back(support::BridgePeer::frame(100, i));
     peer.sendFrames(frames, 4096, 1);
-    ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= width; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= width; }, 30000));
 
     QDirIterator it(dir.path(), {QStringLiteral("*.PNG")}, QDir::Files, QDirIterator::Subdirectories);
     ASSERT_TRUE(it.hasNext()) << world.form.status().toStdString();

@@ -72,7 +72,7 @@ TEST(SpectrographStation, IdentityAndDataFolderFromTheirWindowsReachTheNextSaved
     for (int i = 0; i < 20; ++i)
         frames.push_back(support::BridgePeer::frame(100, i));
     peer.sendFrames(frames, 400, 5);
-    ASSERT_TRUE(pumpUntil([&] { return world.core.display().NumSweeps >= 20; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= 20; }, 10000));
     world.core.runController().cmdStart_Click();
 
     QDirIterator it(dataFolder, {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);

@@ -165,7 +165,7 @@ struct World {
             return v;
         },
         [this] {
-            return display::BannerTimes{&core.data().FileHeader.StartObTime, &core.display().RunStartTime};
+            return display::BannerTimes{&core.times().start, &core.display().RunStartTime};
         },
         [this] { return ut.correctedNow(); },
         [this](int which, const QByteArray& text) { core.server().sendBanner(which, text); }, [] {}}};

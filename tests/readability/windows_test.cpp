@@ -278,7 +278,6 @@ TEST(Readability, SpectrographHeaderEditorInEachMode) {
         state::RunState run;
         state::CurrentData data;
         state::SaveState save;
-        state::DisplayState display;
         std::array<QString, 2> banners;
         state::ShellState shell;
         shell.SupportDir = dir.path();
@@ -286,10 +285,9 @@ TEST(Readability, SpectrographHeaderEditorInEachMode) {
         platform::fakes::MemorySettingsStore settings;
         platform::fakes::ScriptedPrompts prompts;
         data.WorkHeader.StartObTime = common::dateSerial(2026, 3, 15) + 0.5;
-        data.NumSweeps = 120;
-        HeaderEditor editor(HeaderEditTargets{run, data, save, display, banners}, settings, prompts, shell);
+        HeaderEditor editor(HeaderEditTargets{run, data, save, banners}, settings, prompts, shell);
         prompts.expectMessage(platform::MsgResult::Ok);  // the end time is unknown
-        editor.open(mode, false, QStringLiteral("20260315_120000_Spectrograph_Observation.spt"));
+        editor.open(mode, false, QStringLiteral("20260315_120000_Spectrograph_Observation.spt"), 120);
         FormEditHeader form(editor, QString());
         expectReadable(form, mode == HeaderEditMode::Recovery ? QStringLiteral("recovery")
                                                               : QStringLiteral("loaded data"));

@@ -50,7 +50,10 @@ public:
     }
 
     void ProcessScan(const QByteArray&) override {}
+    void replayScan(const QByteArray&) override {}
+    void beginRun(double) override {}
     void resetPipelineForRun() override {}
+    void correctRunEnd(double) override {}
 
     bool CheckDataDirectory() override { return true; }
     bool LoadedHeaderChanged() const override { return false; }
@@ -72,9 +75,6 @@ public:
     void clearLoadedFileName() override {}
     void takeStationHeader() override {}
     void takeRunNotes(int16_t, const QString&) override {}
-    double CalcRate(int32_t numSweeps, double startObTime, double endObTime) const override {
-        return runSweepPeriod(numSweeps, startObTime, endObTime);
-    }
 
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}

@@ -42,11 +42,14 @@ const QString kSettings = QStringLiteral("Settings");
 
 class RecordingNeighbours : public QuietNeighbours {
 public:
-    explicit RecordingNeighbours(DisplayState& d) : m_d(d) {}
+    explicit RecordingNeighbours(RunTimes& t) : m_times(t) {}
+    // As the pipeline does: each sweep counted.
     void ProcessScan(const QByteArray& record) override {
         lastRecord = record;
-        ++m_d.NumSweeps;
+        ++m_times.sweeps;
     }
+    void correctRunEnd(double correctionMs) override { corrections.push_back(correctionMs); }
+    double clockCorrectionMs() const override { return clockCorrection; }
     bool CheckDataDirectory() override { return writable; }
     bool clientConnected() const override { return connectedToServer; }
     void requestParameters() override { serverFrames << QStringLiteral("5020"); }
@@ -62,11 +65,13 @@ public:
     QStringList serverFrames;
     std::vector<double> pauses;
     QByteArray lastRecord;
+    std::vector<double> corrections;
+    double clockCorrection = 0;
     QHash<spectrograph::ControlId, QString> captions;
     QHash<spectrograph::ControlId, bool> enabled;
 
 private:
-    DisplayState& m_d;
+    RunTimes& m_times;
 };
 
 // The run control with every real part but the clock and wait chosen by the test.
@@ -79,7 +84,7 @@ protected:
         companions =
             std::make_unique<CompanionPrograms>(launcher, finder, windows, QStringLiteral("/opt/spectro"));
         controller =
-            std::make_unique<RunController>(run, display, shell, options, ring, trace, selection,
+            std::make_unique<RunController>(run, display, times, shell, options, ring, trace, selection,
                                             RunController::Services{settings, clock, prompts, wait, log,
                                                                     neighbours.refs(), *companions, buttons});
     }
@@ -90,6 +95,7 @@ protected:
     QTemporaryDir dataDir;
     RunState run;
     DisplayState display;
+    RunTimes times;  // the run's, as the pipeline advances them
     ShellState shell;
     ShellOptions options;
     RecordingLog log;
@@ -103,7 +109,7 @@ protected:
     spectrograph::state::testing::QuietControls window;
     ReceiverSelection selection{run,  settings,     prompts,      log,          displayHooks, stripChart,
                                 icom, displayHooks, displayHooks, displayHooks, window};
-    RecordingNeighbours neighbours{display};
+    RecordingNeighbours neighbours{times};
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;
     common::NoWindowTitles windows;
@@ -138,7 +144,7 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
     EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Stop"));
     EXPECT_TRUE(controller->sweepTimer().isEnabled());
     EXPECT_EQ(neighbours.pauses, std::vector<double>({2.0}));
-    ASSERT_TRUE(pumpUntil([&] { return display.NumSweeps >= 5; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return times.sweeps >= 5; }, 10000));
     EXPECT_EQ(neighbours.lastRecord.size(), 402);
 
     controller->cmdStart_Click();
@@ -157,7 +163,7 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
     const QStringList traces = QDir(dataDir.path()).entryList({QStringLiteral("Trace*.dat")});
     ASSERT_EQ(traces.size(), 1);
     EXPECT_EQ(QFileInfo(dataDir.filePath(traces[0])).size(), qint64(trace.TraceCount()) * (12 + 402));
-    EXPECT_GE(trace.TraceCount(), display.NumSweeps);
+    EXPECT_GE(trace.TraceCount(), times.sweeps);
 }
 
 TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun) {
@@ -236,7 +242,7 @@ TEST_F(RunControlTest, SdrRunStartsTheDeviceAndStopsIt) {
     ASSERT_TRUE(run.Scanning);
     sdr.raiseDataReady();
     controller->sweepTimer().Timer2_Timer();
-    EXPECT_EQ(display.NumSweeps, 1);
+    EXPECT_EQ(times.sweeps, 1);
     controller->cmdStart_Click();
     EXPECT_EQ(sdr.calls().mid(sdr.calls().size() - 2), QStringList({"Stop()", "SetupFFT(0,1,0)"}));
     EXPECT_FALSE(run.Scanning);
@@ -357,7 +363,7 @@ TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves) {
     for (int i = 0; i < 20; ++i)
         frames.push_back(support::BridgePeer::frame(256, i));
     peer.sendFrames(frames, 300, 7);
-    ASSERT_TRUE(pumpUntil([&] { return display.NumSweeps >= 20; }));
+    ASSERT_TRUE(pumpUntil([&] { return times.sweeps >= 20; }));
     EXPECT_EQ(neighbours.lastRecord, frames.back());
 
     peer.closeClient();
@@ -410,25 +416,54 @@ TEST_F(RunControlTest, SelectingAReceiverKindClosesTheReceiverPort) {
     EXPECT_TRUE(msComm.isOpen());
 }
 
+// A stop with the clock synchronised moves the run's end by the clock's correction, through the
+// pipeline that owns it; without a synchronised clock, or while a seed is collected, it stays.
+TEST_F(RunControlTest, AStopWithTheClockSetMovesTheRunsEndByItsCorrection) {
+    platform::SystemClock clock;
+    InstantWait wait{platform::WaitEnd::Deadline};
+    build(clock, wait);
+    neighbours.clockCorrection = 250;
+    const struct {
+        const char* what;
+        int synchOnRun;
+        bool clockAlive;
+        bool collectingSeed;
+        std::vector<double> corrections;
+    } cases[] = {
+        {"synchronised", 1, true, false, {250}},
+        {"no synchronising on runs", 0, true, false, {}},
+        {"no clock client", 1, false, false, {}},
+        {"collecting a seed", 1, true, true, {}},
+    };
+    for (const auto& c : cases) {
+        neighbours.corrections.clear();
+        shell.SynchOnRun = c.synchOnRun;
+        shell.AtomicClockAlive = c.clockAlive;
+        run.CollectingSeed = c.collectingSeed;
+        controller->StopChart();
+        EXPECT_EQ(neighbours.corrections, c.corrections) << c.what;
+    }
+}
+
 TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered) {
     platform::SystemClock clock;
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
     struct ZeroRate : RecordingNeighbours {
         using RecordingNeighbours::RecordingNeighbours;
-        double CalcRate(int32_t, double, double) const override { return 0; }
         void DoPictureSaves() override {
             owner->StopChart();
             ++saves;
         }  // a nested stop
         RunController* owner = nullptr;
         int saves = 0;
-    } zero{display};
+    } zero{times};
     RunController stopper(
-        run, display, shell, options, ring, trace, selection,
+        run, display, times, shell, options, ring, trace, selection,
         RunController::Services{settings, clock, prompts, wait, log, zero.refs(), *companions, buttons});
     zero.owner = &stopper;
-    display.NumSweeps = 20;
+    // Twenty sweeps without a span between the first and the last: no period to report.
+    times.sweeps = 20;
     stopper.StopChart();
     EXPECT_EQ(stopper.lastRate(), 0);
     EXPECT_EQ(zero.saves, 1);
@@ -436,7 +471,7 @@ TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered) {
     EXPECT_TRUE(log.lines.contains(QStringLiteral("Sample Rate:  0 sweeps / sec.")));
 
     // Five sweeps report the fixed period, not a measured one.
-    display.NumSweeps = 5;
+    times.sweeps = 5;
     controller->StopChart();
     EXPECT_NEAR(controller->lastRate(), 1.0 / (1.075E-6 * 86400.0), 1e-9);
 }

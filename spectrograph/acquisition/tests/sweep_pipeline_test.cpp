@@ -27,17 +27,22 @@ public:
     QString status;
 };
 
-// What a listener of the pipeline hears: each accepted sweep once, with its time and count.
-class RecordingListener : public state::SweepListener {
+// What a listener of the pipeline hears: each accepted sweep once, with its time, the run's count
+// and whether it was replayed; and the run's times after a correction of its end.
+class RecordingListener : public state::SweepListener, public state::RunEndListener {
 public:
     void sweepAccepted(const state::AcceptedSweep& s) override {
         records << s.record;
         times << s.time;
-        counts << s.sweepsInRun;
+        counts << s.times.sweeps;
+        replayed << s.replayed;
     }
+    void runEndCorrected(const state::RunTimes& t) override { corrected << t; }
     QList<QByteArray> records;
     QList<double> times;
     QList<int> counts;
+    QList<bool> replayed;
+    QList<state::RunTimes> corrected;
 };
 
 class RecordingLinks : public PipelineLinks,
@@ -81,6 +86,7 @@ constexpr int kChannels = 50;
 struct PipelineFixture {
     state::RunState run;
     state::DisplayState d;
+    state::RunTimes times;  // the data in hand's
     state::CorrectionState correction;
     state::ShellOptions options;
     QString home;
@@ -107,15 +113,15 @@ struct PipelineFixture {
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
         waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-            run, d, correction, home, settings, prompts, controls, neighbours, neighbours, neighbours,
+            run, d, times, correction, home, settings, prompts, controls, neighbours, neighbours, neighbours,
             neighbours, neighbours, neighbours, neighbours, neighbours});
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
         pipeline = std::make_unique<SweepPipeline>(
-            run, options, *waterfall, correction, log, links, links, links, [this] { return now += 1e-5; },
-            links, links, links);
+            run, options, *waterfall, times, correction, log, links, links, links,
+            [this] { return now += 1e-5; }, links, links, links);
         pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }
@@ -164,7 +170,7 @@ TEST(SweepPipelineTest, DualRunPaintsBothChartsAtTheRightEdgeAndScrolls) {
         EXPECT_EQ(PipelineFixture::indexOf(bottom.pixel(p.column, p.row)), p.bottomIndex);
     }
     EXPECT_EQ(top.pixel(right - 3, 0), display::kChartBackground);
-    EXPECT_EQ(f.d.NumSweeps, 3);
+    EXPECT_EQ(f.times.sweeps, 3);
     EXPECT_EQ(f.d.LastColumn, 2);
     EXPECT_EQ(f.d.LeftSweep, -f.d.ChartWidth + 3);
     EXPECT_TRUE(f.log.status.startsWith(QStringLiteral("Observation Started   ")));
@@ -225,7 +231,7 @@ TEST(SweepPipelineTest, BadRecordsByMode) {
         if (tc.shortRecord)
             r = record(std::vector<int>(kChannels - 1, 160));
         f.pipeline->ProcessScan(r);
-        EXPECT_EQ(f.d.NumSweeps, tc.counted);
+        EXPECT_EQ(f.times.sweeps, tc.counted);
         EXPECT_EQ(f.heard.records.size(), tc.counted);
         EXPECT_EQ(f.d.LastColumn, 0);  // the history column is taken in every case
         EXPECT_TRUE(f.log.status.startsWith(tc.status)) << f.log.status.toStdString();
@@ -259,9 +265,37 @@ TEST(SweepPipelineTest, EachAcceptedSweepIsAnnouncedOnceWithItsTime) {
     EXPECT_EQ(f.heard.records[1], good);
     EXPECT_EQ(f.heard.counts, QList<int>({1, 2}));
     EXPECT_LT(f.heard.times[0], f.heard.times[1]);
-    EXPECT_EQ(f.heard.times[1], f.d.EndObTime);
+    EXPECT_EQ(f.heard.times[1], f.times.end);
     // The run starts at its first sweep: the chart and every listener see one time for both.
-    EXPECT_EQ(f.d.StartObTime, f.heard.times[0]);
+    EXPECT_EQ(f.times.start, f.heard.times[0]);
+}
+
+// The pipeline owns the run's times: a run begun before its first sweep starts then, until the
+// first sweep starts it at its own time; each accepted sweep is counted and ends it. A replayed
+// sweep is drawn and announced but leaves the times to the loader, and the clock correction at a
+// stop moves the end and reaches the run-end listeners.
+TEST(SweepPipelineTest, TheRunsTimesFollowItsSweepsAndTheCorrectionAtItsStop) {
+    PipelineFixture f(0);
+    f.pipeline->addRunEndListener(f.heard);
+    f.times = state::RunTimes{1.0, 2.0, 7};  // an earlier run's
+    f.pipeline->beginRun(45000.25);
+    f.pipeline->resetPipelineForRun();
+    EXPECT_EQ(f.times.start, 45000.25);
+    EXPECT_EQ(f.times.sweeps, 0);
+    const QByteArray r = record(std::vector<int>(kChannels, 160));
+    f.pipeline->ProcessScan(r);
+    f.pipeline->ProcessScan(r);
+    EXPECT_EQ(f.times, (state::RunTimes{f.heard.times[0], f.heard.times[1], 2}));
+
+    f.pipeline->replayScan(r);
+    ASSERT_EQ(f.heard.records.size(), 3);
+    EXPECT_EQ(f.heard.replayed, QList<bool>({false, false, true}));
+    EXPECT_EQ(f.d.LastColumn, 2);
+    EXPECT_EQ(f.times, (state::RunTimes{f.heard.times[0], f.heard.times[1], 2}));
+
+    f.pipeline->correctRunEnd(8'640'000);  // a tenth of a day
+    EXPECT_NEAR(f.times.end, f.heard.times[1] + 0.1, 1e-9);
+    EXPECT_EQ(f.heard.corrected, QList<state::RunTimes>({f.times}));
 }
 
 // Without a display every sweep is still counted and recorded: the live recorder's sweep file
@@ -274,8 +308,9 @@ TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     state::SaveState save;
     datafiles::testing::QuietSaveHost host;
     datafiles::LiveRecorder recorder(
-        f.run, shell, data, save, f.options, host, host.runButtons, {}, [] { return QByteArray(); },
-        [&] { return dir.filePath(QStringLiteral("run.sps")); });
+        f.run, shell, data, f.times, save, f.options, host, host.runButtons, {},
+        [](int64_t) { return QByteArray(); },
+        [&](double) { return dir.filePath(QStringLiteral("run.sps")); });
     f.pipeline->addListener(recorder);
     f.options.SaveOnDemand = true;
     recorder.InitLiveSave();
@@ -288,7 +323,7 @@ TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
         f.pipeline->ProcessScan(r);
         recorded += r;
     }
-    EXPECT_EQ(f.d.NumSweeps, f.d.ChartWidth);
+    EXPECT_EQ(f.times.sweeps, f.d.ChartWidth);
     recorder.closeLiveSaveFile();
     QFile sweeps(save.LiveSaveFile);
     ASSERT_TRUE(sweeps.open(QIODevice::ReadOnly));

@@ -13,8 +13,8 @@
 
 using namespace spectrograph::acquisition;
 using namespace spectrograph::acquisition::testing;
-using spectrograph::state::DisplayState;
 using spectrograph::state::RunState;
+using spectrograph::state::RunTimes;
 using spectrograph::state::ShellOptions;
 
 namespace {
@@ -22,10 +22,10 @@ namespace {
 // Counts the pipeline's records and the client-side calls.
 class TimerNeighbours : public QuietNeighbours {
 public:
-    explicit TimerNeighbours(DisplayState& d) : m_d(d) {}
+    explicit TimerNeighbours(RunTimes& t) : m_times(t) {}
     void ProcessScan(const QByteArray& record) override {
         processed.push_back(record);
-        ++m_d.NumSweeps;
+        ++m_times.sweeps;
     }
     bool clientConnected() const override { return connected; }
     void disconnectClient() override {
@@ -49,7 +49,7 @@ public:
     int refreshes = 0;
 
 private:
-    DisplayState& m_d;
+    RunTimes& m_times;
 };
 
 class SweepTimerTest : public ::testing::Test {
@@ -71,18 +71,18 @@ protected:
     }
 
     RunState run;
-    DisplayState display;
+    RunTimes times;  // the run's, as the pipeline advances them
     ShellOptions options;
     RecordingLog log;
     SweepRing ring{run, log};
     platform::fakes::ManualClock clock;
     InstantWait wait{platform::WaitEnd::Condition};
     platform::fakes::MemorySettingsStore settings;
-    TimerNeighbours neighbours{display};
+    TimerNeighbours neighbours{times};
     int stops = 0;
     int startClicks = 0;
     SweepTimer timer{run,
-                     display,
+                     times,
                      options,
                      ring,
                      log,
@@ -127,7 +127,7 @@ TEST_F(SweepTimerTest, NoRestartWithStallRestartZero) {
 TEST_F(SweepTimerTest, HangingStopEndsTheRestartAttempt) {
     InstantWait hang{platform::WaitEnd::Deadline};
     SweepTimer stuck{run,
-                     display,
+                     times,
                      options,
                      ring,
                      log,
@@ -223,14 +223,14 @@ TEST_F(SweepTimerTest, ServerRenewsThePublicationEveryThreeMinutes) {
 TEST_F(SweepTimerTest, ABusyTickLeavesTheRestForTheNextInOrder) {
     // Every record takes 30 ms of the injected clock; a tick may spend 100 ms.
     struct Slow : TimerNeighbours {
-        Slow(DisplayState& d, platform::fakes::ManualClock& c) : TimerNeighbours(d), clock(c) {}
+        Slow(RunTimes& t, platform::fakes::ManualClock& c) : TimerNeighbours(t), clock(c) {}
         void ProcessScan(const QByteArray& record) override {
             TimerNeighbours::ProcessScan(record);
             clock.advanceMs(30);
         }
         platform::fakes::ManualClock& clock;
-    } slow{display, clock};
-    SweepTimer batched{run, display, options, ring, log, clock, wait, settings, slow.refs(), {}};
+    } slow{times, clock};
+    SweepTimer batched{run, times, options, ring, log, clock, wait, settings, slow.refs(), {}};
     batched.setBatchBudgetMs(100);
     for (int i = 0; i < 10; ++i)
         ring.store(QByteArray(402, static_cast<char>(i)));

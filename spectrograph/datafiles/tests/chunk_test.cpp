@@ -62,7 +62,7 @@ TEST_F(ChunkTest, ColumnsAverageTheirSweeps) {
         w.chart.ChartWidth = c.chartWidth;
         QString p = writeData(c.sweeps, c.dual);
         ASSERT_TRUE(w.file.LoadData(p));
-        w.chart.SweepsPerColumn = c.perColumn > 0 ? c.perColumn : double(w.data.NumSweeps) / c.chartWidth;
+        w.chart.SweepsPerColumn = c.perColumn > 0 ? c.perColumn : double(w.times.sweeps) / c.chartWidth;
         w.file.LoadChunk(0);
         const Chunk& chunk = w.file.lastChunk();
         ASSERT_EQ(chunk.columns.size(), c.columns.size());
@@ -102,7 +102,7 @@ TEST_F(ChunkTest, ColumnOfManySweepsAveragesThePlainSums) {
     w.chart.ChartWidth = 1;
     QString path = p;
     ASSERT_TRUE(w.file.LoadData(path));
-    w.chart.SweepsPerColumn = double(w.data.NumSweeps);
+    w.chart.SweepsPerColumn = double(w.times.sweeps);
     w.file.LoadChunk(0);
     const Chunk& chunk = w.file.lastChunk();
     ASSERT_EQ(chunk.averages.size(), 1);
@@ -224,7 +224,7 @@ TEST_F(ChunkTest, FirstScreenOfAShortFileEndsWithItsLastSweep) {
         ASSERT_TRUE(writeFile(p, spsBytes(kChannels, c.sweeps, notesFor(QByteArray(), c.dual), c.dual) +
                                      QByteArray(c.trailingBytes, '\x11')));
         ASSERT_TRUE(w.file.LoadData(p));
-        ASSERT_EQ(w.data.NumSweeps, c.sweeps);
+        ASSERT_EQ(w.times.sweeps, c.sweeps);
         ASSERT_EQ(w.host.screenfuls.size(), 1);
         const QVector<QByteArray>& shown = w.host.screenfuls.first();
         const Chunk& chunk = w.file.lastChunk();
@@ -260,7 +260,7 @@ TEST_F(ChunkTest, SweepsBeyondTwoGigabytesLoad) {
     World w;
     w.chart.ChartWidth = 10;
     ASSERT_TRUE(w.file.LoadData(p));
-    EXPECT_EQ(w.data.NumSweeps, far + tail);
+    EXPECT_EQ(w.times.sweeps, far + tail);
     w.chart.SweepsPerColumn = 1;
     w.file.LoadChunk(far + 5);
     const Chunk& chunk = w.file.lastChunk();
@@ -347,7 +347,7 @@ TEST_F(ChunkTest, MovieStepsUnderTheClockWithPauseSpeedAndEscape) {
     ASSERT_EQ(w.host.replayed.size(), 8);
     for (int n = 0; n < 8; ++n)
         EXPECT_EQ(w.host.replayed[n], sweepRecord(kChannels, n));
-    EXPECT_EQ(w.data.NumSweeps, 8);
+    EXPECT_EQ(w.times.sweeps, 8);
     // 30 ms per sweep, the pause in 10 ms steps (its first step is the wait after sweep 2),
     // 40 ms after Left, 20 ms after two Rights; Escape after sweep 8 ends before sweep 9.
     EXPECT_EQ(w.host.waits, QList<int>({30, 30, 10, 10, 10, 10, 30, 40, 40, 20, 20, 20}));

@@ -137,8 +137,8 @@ TEST_F(NameDataFileTest, AfterTheLastLetterANumberIsAddedNeverAReusedName) {
 }
 
 TEST_F(NameDataFileTest, ViewSaveIsNamedAfterItsFirstSweep) {
-    w.data.NumSweeps = 100;
-    w.data.FileHeader.EndObTime = march15Noon() + 100.0 / 86400.0;
+    w.times.sweeps = 100;
+    w.times.end = march15Noon() + 100.0 / 86400.0;
     w.save.SaveView = true;
     w.save.StartSave = 30;
     EXPECT_EQ(w.names.NameDataFile(), day() + QStringLiteral("260315120030.sps"));

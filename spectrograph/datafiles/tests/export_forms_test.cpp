@@ -92,7 +92,6 @@ TEST(FormEditHeader, EnterInTheRateBoxSetsTheFinishAndPressesNoButton) {
     state::RunState run;
     state::CurrentData data;
     state::SaveState save;
-    state::DisplayState display;
     std::array<QString, 2> banners;
     state::ShellState shell;
     shell.SupportDir = dir.path();
@@ -101,10 +100,9 @@ TEST(FormEditHeader, EnterInTheRateBoxSetsTheFinishAndPressesNoButton) {
     platform::fakes::ScriptedPrompts prompts;
     const double start = common::dateSerial(2026, 3, 15) + 0.5;
     data.WorkHeader.StartObTime = start;
-    data.NumSweeps = 120;
-    HeaderEditor editor(HeaderEditTargets{run, data, save, display, banners}, settings, prompts, shell);
+    HeaderEditor editor(HeaderEditTargets{run, data, save, banners}, settings, prompts, shell);
     prompts.expectMessage(platform::MsgResult::Ok);  // the end time is unknown
-    editor.open(HeaderEditMode::Recovery, false, QStringLiteral("260315120000.spt"));
+    editor.open(HeaderEditMode::Recovery, false, QStringLiteral("260315120000.spt"), 120);
     FormEditHeader form(editor, QString());
     form.show();
     auto* steps = form.findChild<QLineEdit*>(QStringLiteral("txtSteps"));

@@ -51,7 +51,6 @@ protected:
         data.WorkHeader.StartObTime = kStart;
         data.WorkHeader.EndObTime = kStart + 3600.0 / 86400;
         data.WorkHeader.Author = QByteArray("Ann").leftJustified(20, '\0');
-        data.NumSweeps = 3600;
         run.geometry = state::SweepGeometry::make(200, false);
         run.RCVR = 7;
     }
@@ -73,8 +72,8 @@ protected:
     state::RunState run;
     state::CurrentData data;
     state::SaveState save;
-    state::DisplayState display;
     std::array<QString, 2> banners;
+    int32_t sweeps = 3600;  // of the data the editor opens on
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     state::ShellState shell = [this] {
@@ -84,11 +83,11 @@ protected:
         s.DataDirectory = dir.path();
         return s;
     }();
-    HeaderEditor editor{HeaderEditTargets{run, data, save, display, banners}, settings, prompts, shell};
+    HeaderEditor editor{HeaderEditTargets{run, data, save, banners}, settings, prompts, shell};
 };
 
 TEST_F(HeaderEditorTest, OpensReadOnlyWithRateAndDuration) {
-    editor.open(HeaderEditMode::LoadedData, false, QString());
+    editor.open(HeaderEditMode::LoadedData, false, QString(), sweeps);
     EXPECT_EQ(editor.boxes().Rate, QStringLiteral("1.000000"));
     EXPECT_EQ(editor.boxes().Duration, QStringLiteral("Duration: 01:00:00.000"));
     EXPECT_EQ(editor.boxes().Rcvr, QStringLiteral("Ondrel / TCP"));
@@ -101,7 +100,7 @@ TEST_F(HeaderEditorTest, OpensReadOnlyWithRateAndDuration) {
 TEST_F(HeaderEditorTest, UnknownEndLeavesFinishEmptyAndSaysSo) {
     data.WorkHeader.EndObTime = kStart;
     prompts.expectMessage(platform::MsgResult::Ok);
-    editor.open(HeaderEditMode::Recovery, false, QStringLiteral("260315120000.spt"));
+    editor.open(HeaderEditMode::Recovery, false, QStringLiteral("260315120000.spt"), sweeps);
     EXPECT_TRUE(
         prompts.messages()[0].startsWith(QStringLiteral("The end time of the observation is unknown.")));
     EXPECT_TRUE(editor.boxes().finish[0].isEmpty());
@@ -119,7 +118,7 @@ TEST_F(HeaderEditorTest, UnknownEndLeavesFinishEmptyAndSaysSo) {
 }
 
 TEST_F(HeaderEditorTest, PeriodFromTheRows) {
-    editor.open(HeaderEditMode::LoadedData, false, QString());
+    editor.open(HeaderEditMode::LoadedData, false, QString(), sweeps);
     editor.cmdEdit_Click();
     editor.typedDate(true, 3, QStringLiteral("14"));  // finish 14:00 -> two hours
     editor.CalcPeriod();
@@ -129,14 +128,14 @@ TEST_F(HeaderEditorTest, PeriodFromTheRows) {
 
 TEST_F(HeaderEditorTest, CountsAndDualOnlyInRecovery) {
     run.DualSpecFile = true;
-    editor.open(HeaderEditMode::LoadedData, false, QString());
+    editor.open(HeaderEditMode::LoadedData, false, QString(), sweeps);
     editor.cmdEdit_Click();
     editor.LBLDual_Click();
     editor.typed(&HeaderBoxes::Steps, QStringLiteral("100"));
     EXPECT_EQ(editor.boxes().Dual, QStringLiteral("Dual"));
     EXPECT_EQ(editor.boxes().Steps, QStringLiteral("200"));
 
-    editor.open(HeaderEditMode::Recovery, false, QString());
+    editor.open(HeaderEditMode::Recovery, false, QString(), sweeps);
     editor.cmdEdit_Click();
     editor.LBLDual_Click();
     EXPECT_EQ(editor.boxes().Dual, QStringLiteral("Single"));
@@ -152,12 +151,12 @@ TEST_F(HeaderEditorTest, CountsAndDualOnlyInRecovery) {
 
 TEST_F(HeaderEditorTest, OkWritesEveryFieldAndCancelKeepsTheFlag) {
     save.LoadedHeaderChanged = true;
-    editor.open(HeaderEditMode::LoadedData, false, QString());
+    editor.open(HeaderEditMode::LoadedData, false, QString(), sweeps);
     editor.cmdCancel_Click();
     EXPECT_TRUE(save.LoadedHeaderChanged);
 
     save.LoadedHeaderChanged = false;
-    editor.open(HeaderEditMode::LoadedData, false, QString());
+    editor.open(HeaderEditMode::LoadedData, false, QString(), sweeps);
     editor.cmdEdit_Click();
     editor.typed(&HeaderBoxes::Author, QStringLiteral("Bob"));
     editor.typed(&HeaderBoxes::HiF, QStringLiteral("12,5"));
@@ -170,12 +169,11 @@ TEST_F(HeaderEditorTest, OkWritesEveryFieldAndCancelKeepsTheFlag) {
     EXPECT_EQ(run.HiF, 12'500'000.0);
     EXPECT_EQ(run.RCVR, 5);
     EXPECT_EQ(data.TempNotesString, "new notes");
-    EXPECT_EQ(display.EndObTime, data.WorkHeader.EndObTime);
     EXPECT_TRUE(save.LoadedHeaderChanged);
-    EXPECT_EQ(data.NumSweeps, 3600);
+    EXPECT_EQ(editor.sweeps(), 3600);
 
     // Read-only: OK writes nothing.
-    editor.open(HeaderEditMode::LoadedData, true, QString());
+    editor.open(HeaderEditMode::LoadedData, true, QString(), sweeps);
     run.HiF = 1;
     editor.cmdEdit_Click();
     EXPECT_FALSE(editor.editing());
@@ -188,9 +186,9 @@ TEST_F(HeaderEditorTest, TemplateComputesTheFinishAndAppliesOnlyOnOk) {
     const QString path = templateFile(3600, "template notes*[[*SWEEPS3600" + ff + "ADCRES1023" + ff +
                                                 "HIF25000000" + ff + "BANNER0Top" + ff + "*]]*");
     data.WorkHeader.EndObTime = kStart;
-    data.NumSweeps = 1800;
+    sweeps = 1800;
     prompts.expectMessage(platform::MsgResult::Ok);
-    editor.open(HeaderEditMode::Recovery, false, QString());
+    editor.open(HeaderEditMode::Recovery, false, QString(), sweeps);
     prompts.expectOpenFile(path);
     prompts.expectMessage(platform::MsgResult::Ok);
     editor.cmdTemplate_Click();
@@ -214,7 +212,7 @@ TEST_F(HeaderEditorTest, UneditedTimesKeepTheirFractions) {
     // A recording shorter than a second: both rows show the same whole second.
     data.WorkHeader.StartObTime = kStart + 0.2 / 86400;
     data.WorkHeader.EndObTime = kStart + 0.4 / 86400;
-    editor.open(HeaderEditMode::Recovery, false, QString());
+    editor.open(HeaderEditMode::Recovery, false, QString(), sweeps);
     EXPECT_EQ(editor.boxes().start, editor.boxes().finish);
     ASSERT_TRUE(editor.cmdOK_Click());
     EXPECT_EQ(data.WorkHeader.StartObTime, kStart + 0.2 / 86400);
@@ -224,7 +222,7 @@ TEST_F(HeaderEditorTest, UneditedTimesKeepTheirFractions) {
 TEST_F(HeaderEditorTest, TemplateNotesNeverReadPastTheFile) {
     // The notes length claims far more than the file holds.
     const QString path = templateFile(0, "short notes", 1'000'000'000);
-    editor.open(HeaderEditMode::LoadedData, false, QString());
+    editor.open(HeaderEditMode::LoadedData, false, QString(), sweeps);
     prompts.expectOpenFile(path);
     editor.cmdTemplate_Click();
     EXPECT_EQ(editor.boxes().Notes, QStringLiteral("short notes"));

@@ -137,8 +137,7 @@ protected:
         s.chartHasData = true;
         s.dataStart = 156 + 10;
         s.header.Version = "0000000001";
-        s.header.StartObTime = 46000.5;
-        s.header.EndObTime = 46000.75;
+        s.times = state::RunTimes{46000.5, 46000.75, 10};
         s.header.Latitude = 51.5;
         s.header.Longitude = -0.25;
         s.header.TimeZone = -5;

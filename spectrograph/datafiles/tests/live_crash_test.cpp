@@ -123,10 +123,10 @@ TEST(LiveCrash, KilledWhileStreamingKeepsEveryAppendedSweep) {
     LiveWorld w(dir.path());
     QString path = spt.front();
     ASSERT_TRUE(w.file.LoadData(path));
-    ASSERT_GE(w.data.NumSweeps, appended);
-    ASSERT_LE(w.data.NumSweeps, appended + 1);  // one more may have been written, not yet reported
+    ASSERT_GE(w.times.sweeps, appended);
+    ASSERT_LE(w.times.sweeps, appended + 1);  // one more may have been written, not yet reported
     QByteArray expected;
-    for (int n = 0; n < w.data.NumSweeps; ++n)
+    for (int n = 0; n < w.times.sweeps; ++n)
         expected += liveRecord(50, n % 4000);
     const QByteArray sps = fileBytes(path);
     EXPECT_EQ(sps.size(), w.file.dataStart() + expected.size());
@@ -156,9 +156,9 @@ TEST(LiveCrash, KilledRecordingIsRecoveredWithEverySweepWritten) {
         QString path = spt.front();
         ASSERT_TRUE(w.file.LoadData(path));
         EXPECT_EQ(path, spsPathFor(spt.front()));
-        EXPECT_EQ(w.data.NumSweeps, kSweeps);
-        EXPECT_EQ(w.data.FileHeader.StartObTime, sweepTime(0));
-        EXPECT_EQ(w.data.FileHeader.EndObTime, sweepTime(kSweeps - 1));
+        EXPECT_EQ(w.times.sweeps, kSweeps);
+        EXPECT_EQ(w.times.start, sweepTime(0));
+        EXPECT_EQ(w.times.end, sweepTime(kSweeps - 1));
         EXPECT_EQ(w.data.TempNotesString, QByteArray("crash run"));
 
         QByteArray expected;

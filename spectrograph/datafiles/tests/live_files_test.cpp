@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace spectrograph::datafiles {
@@ -134,11 +136,11 @@ protected:
 
 TEST_F(InitLiveSaveTest, StartsAPairAndSaving) {
     w.run.Scanning = true;
-    w.data.NumSweeps = 40;
+    w.save.LiveFileTimes.sweeps = 40;
     w.data.TempNotesString = "free";
     w.live.InitLiveSave();
     EXPECT_TRUE(w.live.LiveSaving());
-    EXPECT_EQ(w.data.NumSweeps, 0);
+    EXPECT_EQ(w.live.sweepsWritten(), 0);
     const QString spt = dir.path() + QStringLiteral("/North-Field/2603/260315/260315120000.spt");
     EXPECT_EQ(w.save.LiveSaveFile, spt);
     EXPECT_EQ(w.save.LiveHeaderFile, liveHeaderPath(spt));
@@ -191,6 +193,51 @@ TEST_F(InitLiveSaveTest, AWriteErrorStopsLiveSavingAndKeepsTheSweepsOnDisk) {
     EXPECT_TRUE(parseLiveHeader(fileBytes(w.save.LiveHeaderFile)).ok());
 }
 
+// The live file's count and times are its own: a recording of the whole run ends where the run
+// ends, the clock correction at the stop included; one started part-way through keeps its own first
+// sweep, and one ended by a write error its own last. The header file says the same.
+TEST(LiveFileTimes, AreTheFilesOwnAndFollowTheRunsCorrectedEndOnlyWhileTheyHoldIt) {
+    const double t0 = march15Noon() + 1.0 / 86400.0;
+    auto at = [t0](int n) { return t0 + n / 86400.0; };
+    const double correction = 0.25 / 86400.0;
+    const struct {
+        const char* what;
+        int before;       // sweeps of the run before the recording starts
+        int diskRecords;  // records the disk takes (0: no limit)
+        state::RunTimes expected;
+    } cases[] = {
+        {"the whole run", 0, 0, {at(0), at(4) + correction, 5}},
+        {"started part-way", 2, 0, {at(2), at(4) + correction, 3}},
+        {"ended by a write error", 0, 3, {at(0), at(2), 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        LiveWorld w(dir.path());
+        w.run.Scanning = true;
+        for (int n = 0; n < c.before; ++n)
+            w.sweep(liveRecord(50, n), at(n));
+        w.live.InitLiveSave();
+        {
+            std::optional<FileSizeLimit> disk;
+            if (c.diskRecords > 0)
+                disk.emplace(c.diskRecords * 102 + 50);
+            for (int n = c.before; n < 5; ++n)
+                w.sweep(liveRecord(50, n), at(n));
+        }
+        // The stop's clock correction, as the pipeline makes it.
+        w.times.end += correction;
+        w.live.runEndCorrected(w.times);
+        EXPECT_EQ(w.save.LiveFileTimes.start, c.expected.start);
+        EXPECT_NEAR(w.save.LiveFileTimes.end, c.expected.end, 1e-11);
+        EXPECT_EQ(w.save.LiveFileTimes.sweeps, c.expected.sweeps);
+        const auto header = parseLiveHeader(fileBytes(w.save.LiveHeaderFile));
+        ASSERT_TRUE(header.ok());
+        EXPECT_EQ(header->header.StartObTime, w.save.LiveFileTimes.start);
+        EXPECT_EQ(header->header.EndObTime, w.save.LiveFileTimes.end);
+    }
+}
+
 TEST_F(InitLiveSaveTest, WithoutSaveOnDemandFilesOpenButNothingIsAppended) {
     w.run.Scanning = true;
     w.options.SaveOnDemand = false;
@@ -210,7 +257,7 @@ TEST_F(InitLiveSaveTest, SecondStartClosesTheFirstPairAndStartsANewOne) {
     w.live.InitLiveSave();
     EXPECT_NE(w.save.LiveSaveFile, first);
     EXPECT_TRUE(w.save.LiveSaveFile.endsWith(QStringLiteral("260315120000A.spt")));
-    EXPECT_EQ(w.data.NumSweeps, 0);
+    EXPECT_EQ(w.live.sweepsWritten(), 0);
     EXPECT_EQ(QFileInfo(first).size(), 102);
 }
 

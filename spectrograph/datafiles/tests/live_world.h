@@ -42,8 +42,9 @@ public:
     bool recoverLiveFile(QString& path) override { return recover ? recover(path) : false; }
     void SaveAPicture(int& chart, std::optional<int>, std::optional<int>) override { pictures << chart; }
     void ExportDataFile(const QString& path) override { exports << path; }
-    bool editRecoveredHeader(const QString& fileLabel) override {
+    bool editRecoveredHeader(const QString& fileLabel, int32_t& sweeps) override {
         editedLabels << fileLabel;
+        editedSweeps << sweeps;
         editedHeaders << (onEdit ? onEdit() : true);
         return editedHeaders.back();
     }
@@ -57,6 +58,7 @@ public:
     QList<int> pictures;
     QStringList exports;
     QStringList editedLabels;
+    QList<int32_t> editedSweeps;
     QList<bool> editedHeaders;
     std::function<bool()> onEdit;
     std::function<bool(QString&)> recover;
@@ -73,7 +75,7 @@ struct LiveWorld {
         options.AppendLocal = false;
         options.SaveOnDemand = true;
         data.FileHeader.Version = QByteArrayLiteral("0000209063");
-        data.FileHeader.StartObTime = march15Noon();
+        times.start = march15Noon();
         data.FileHeader.Observatory = state::blankPadded("North Field", 20);
         data.FileHeader.NumChannels = 50;
         run.geometry = state::SweepGeometry::make(50, false);
@@ -82,16 +84,19 @@ struct LiveWorld {
         host.recover = [this](QString& path) { return recovery.recoverLiveFile(path); };
     }
 
-    // One sweep as the pipeline announces it.
+    // One sweep as the pipeline announces it: the run's first starts it, each one ends it.
     void sweep(const QByteArray& record, double t) {
-        ++sweepsInRun;
-        live.sweepAccepted(state::AcceptedSweep{record, t, march15Noon(), sweepsInRun, false});
+        if (times.sweeps == 0)
+            times.start = t;
+        ++times.sweeps;
+        times.end = t;
+        live.sweepAccepted(state::AcceptedSweep{record, t, times, false});
     }
-    int32_t sweepsInRun = 0;
 
     state::RunState run;
     state::ShellState shell;
     state::CurrentData data;
+    state::RunTimes times;  // the data in hand's: a run begun at noon
     state::SaveState save;
     state::ShellOptions options;
     state::DisplayState display;
@@ -100,14 +105,13 @@ struct LiveWorld {
     platform::fakes::ManualClock clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC)};
     LiveHost host{run};
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
-    SpsFile file{run,      shell,   options,       display, data, save,
+    SpsFile file{run,      shell,   options,       display, data, times, save,
                  settings, prompts, host.uiWait(), host,    host, host};
-    DataFileNames names{shell, options,  data,
-                        save,  settings, clock,
-                        host,  host,     [this](int64_t i) { return file.GetSweepTime(i); }};
+    DataFileNames names{shell, options, data, times, save, settings, clock, host, host};
     LiveRecorder live{run,
                       shell,
                       data,
+                      times,
                       save,
                       options,
                       host,
@@ -115,8 +119,8 @@ struct LiveWorld {
                       [this](int ms, const std::function<bool()>& done) {
                           return wait ? wait(ms, done) : platform::WaitEnd::Deadline;
                       },
-                      [this] { return file.GetModifiedNotes(); },
-                      [this] { return names.NameDataFile(); }};
+                      [this](int64_t sweeps) { return file.GetModifiedNotes(sweeps); },
+                      [this](double start) { return names.nameDataFileAt(start); }};
     SaveCommands commands{run,     shell, data, save, options, display,         settings,
                           prompts, clock, host, host, host,    host.runButtons, host,
                           host,    file,  live, names};

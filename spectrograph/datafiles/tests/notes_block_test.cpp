@@ -160,7 +160,7 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
         std::function<void(World&)> check;
     };
     const Case cases[] = {
-        {"sweeps", "SWEEPS12~", [](World& w) { EXPECT_EQ(w.data.NumSweeps, 12); }},
+        {"sweeps", "SWEEPS12~", [](World& w) { EXPECT_EQ(w.times.sweeps, 12); }},
         {"low frequency with comma", "LOWF18000000~",
          [](World& w) {
              EXPECT_EQ(w.run.LowF, 18e6);
@@ -228,7 +228,7 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
          }},
         {"unusable values are skipped", "SWEEPS1E30~LOWF~ADCRES4000~",
          [](World& w) {
-             EXPECT_EQ(w.data.NumSweeps, 0);
+             EXPECT_EQ(w.times.sweeps, 0);
              EXPECT_EQ(w.run.LowF, 0.0);
              EXPECT_EQ(w.run.ADCres, 4000);
          }},
@@ -291,7 +291,7 @@ TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState) {
     w.run.HiF = 32e6;
     w.run.RCVR = 8;
     w.run.ADCres = 4095;
-    w.data.NumSweeps = 321;
+    w.times.sweeps = 321;
     w.data.TempNotesString = "Free text";
     w.data.AntennaType = QStringLiteral("LWA2");
     w.data.AntennaAzimuth = 12.5;
@@ -320,7 +320,7 @@ TEST(MainNotesReaderTest, WrittenNotesReadBackToTheSameState) {
     EXPECT_EQ(r.run.HiF, 32e6);
     EXPECT_EQ(r.run.RCVR, 8);
     EXPECT_TRUE(r.run.DualSpecFile);
-    EXPECT_EQ(r.data.NumSweeps, 321);
+    EXPECT_EQ(r.times.sweeps, 321);
     EXPECT_EQ(r.data.AntennaAzimuth, 12.5);
     EXPECT_EQ(r.data.AntennaElevation, 67.25);
     EXPECT_EQ(r.data.AntennaPolarization1, QStringLiteral("RHC"));

@@ -76,7 +76,7 @@ public:
     void ExportDataFile(const QString&) override {}
     void showSnapShotMenu() override {}
     void refresh() override {}
-    bool editRecoveredHeader(const QString&) override { return true; }
+    bool editRecoveredHeader(const QString&, int32_t&) override { return true; }
 
     // The program's wait as the data-file logic is given it: the test host's waitMs.
     UiWaitFn uiWait() {

@@ -86,7 +86,7 @@ TEST_F(RecoveryTest, DualReceiverNotesCountFourBytesPerChannel) {
     QString path = spt();
     ASSERT_TRUE(w.recovery.recoverLiveFile(path));
     EXPECT_EQ(w.run.geometry.SweepBytes, 4 * 60 + 2);
-    EXPECT_EQ(w.data.NumSweeps, 9);
+    EXPECT_EQ(w.host.editedSweeps.back(), 9);
     const auto header = state::SpsHeader::decode(fileBytes(sps()));
     ASSERT_TRUE(header.ok());
     EXPECT_EQ(header->NumChannels, 60);
@@ -99,9 +99,9 @@ TEST_F(RecoveryTest, RecoveredFileLoadsWithTheHeadersTimes) {
     QString path = spt();
     ASSERT_TRUE(w.file.LoadData(path));
     EXPECT_EQ(path, sps());
-    EXPECT_EQ(w.data.NumSweeps, 8);
-    EXPECT_EQ(w.data.FileHeader.StartObTime, march15Noon());
-    EXPECT_EQ(w.data.FileHeader.EndObTime, march15Noon() + 8 / 86400.0);
+    EXPECT_EQ(w.times.sweeps, 8);
+    EXPECT_EQ(w.times.start, march15Noon());
+    EXPECT_EQ(w.times.end, march15Noon() + 8 / 86400.0);
     EXPECT_EQ(w.data.TempNotesString, QByteArray("night run"));
     EXPECT_TRUE(QFileInfo::exists(spt()));
     EXPECT_TRUE(QFileInfo::exists(liveHeaderPath(sps())));

@@ -131,8 +131,7 @@ TEST_F(SaveCommandsTest, DataFilePromptPaths) {
     for (const auto& c : cases) {
         QTemporaryDir d;
         LiveWorld world(d.path());
-        world.data.NumSweeps = 12;
-        world.data.FileHeader.EndObTime = march15Noon() + 12 * kSecond;
+        world.save.LiveFileTimes = state::RunTimes{march15Noon(), march15Noon() + 12 * kSecond, 12};
         world.save.SaveRequested = c.requested;
         world.save.RemoteSaveRequest = c.remote;
         // The sweeps come from a live sweep file of an earlier recording.

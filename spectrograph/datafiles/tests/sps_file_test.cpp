@@ -26,8 +26,9 @@ protected:
         w.run.HiF = 30e6;
         w.run.RCVR = dual ? 8 : 6;
         w.run.geometry = state::SweepGeometry::make(kChannels, dual);
-        w.data.FileHeader = header(kChannels, 0, 45000.25, 45000.26);
-        w.data.NumSweeps = count;
+        w.data.FileHeader = header(kChannels, 0);
+        // The live file's own times and count, as the recorder leaves them.
+        w.save.LiveFileTimes = state::RunTimes{45000.25, 45000.26, count};
         w.data.TempNotesString = "Observer's notes";
         w.data.AntennaType = "TFD4";
         w.options.BannerInUse = {QStringLiteral("Top"), QStringLiteral("Bottom")};
@@ -79,13 +80,13 @@ TEST_F(SpsFileTest, LiveRunSaveCopiesTheLiveFileAndDropsTheRecoveryFiles) {
 
 TEST_F(SpsFileTest, SavesWithoutSweepsOrWhileSavingDoNothing) {
     World w;
-    w.data.NumSweeps = 1;
+    w.times.sweeps = 1;
     w.file.SaveDataFile(path("none.sps"));
     EXPECT_FALSE(QFileInfo::exists(path("none.sps")));
     EXPECT_EQ(w.host.status.last(), QStringLiteral("No sweeps to save."));
     EXPECT_FALSE(w.save.SaveInProgress);
 
-    w.data.NumSweeps = 5;
+    w.times.sweeps = 5;
     w.save.SaveInProgress = true;
     w.file.SaveDataFile(path("busy.sps"));
     EXPECT_FALSE(QFileInfo::exists(path("busy.sps")));
@@ -132,7 +133,7 @@ TEST_F(SpsFileTest, ProgramFileRoundTripsByteForByte) {
         World w;
         w.shell.ClockMsgs = {QString()};
         ASSERT_TRUE(w.file.LoadData(first));
-        EXPECT_EQ(w.data.NumSweeps, 25);
+        EXPECT_EQ(w.times.sweeps, 25);
         w.save.SaveWholeFile = true;
         w.file.SaveDataFile(path("copy.sps"));
         EXPECT_EQ(readFile(path("copy.sps")), original);
@@ -154,7 +155,7 @@ TEST_F(SpsFileTest, HeaderSaveOntoTheLoadedFileKeepsItsRecordsWhole) {
     ASSERT_TRUE(reader.file.LoadData(source));
     EXPECT_EQ(reader.data.TempNotesString,
               QByteArray("Much longer notes than before, written by the header editor."));
-    EXPECT_EQ(reader.data.NumSweeps, 12);
+    EXPECT_EQ(reader.times.sweeps, 12);
     const QByteArray bytes = readFile(source);
     EXPECT_EQ(bytes.mid(reader.file.dataStart()), records(kChannels, 12));
 }
@@ -186,8 +187,8 @@ TEST_F(SpsFileTest, SaveOnAFullDiskKeepsTheOldFileAndGivesTheReason) {
     w.run.HiF = 30e6;
     w.run.RCVR = 6;
     w.run.geometry = state::SweepGeometry::make(kChannels, false);
-    w.data.FileHeader = header(kChannels, 0, 45000.25, 45000.26);
-    w.data.NumSweeps = 400;
+    w.data.FileHeader = header(kChannels, 0);
+    w.save.LiveFileTimes = state::RunTimes{45000.25, 45000.26, 400};
     w.save.LiveSaveFile = path("full.spt");
     w.save.LiveHeaderFile = path("full.sph");
     ASSERT_TRUE(writeFile(w.save.LiveSaveFile, records(kChannels, 400)));
@@ -275,7 +276,7 @@ TEST_F(SpsFileTest, LoaderRefusesBadFilesAndChangesNothing) {
             << w.prompts.asked().at(0).text.toStdString();
         EXPECT_EQ(w.file.LoadedFileName(), good);
         EXPECT_EQ(w.data.FileHeader, before);
-        EXPECT_EQ(w.data.NumSweeps, 20);
+        EXPECT_EQ(w.times.sweeps, 20);
         EXPECT_EQ(w.run.geometry, geometry);
         EXPECT_TRUE(w.file.ChartHasData());
     }
@@ -288,7 +289,7 @@ TEST_F(SpsFileTest, TrailingPartialRecordIsNotASweep) {
         writeFile(p, spsBytes(kChannels, 3, notes) + sweepRecord(kChannels, 9).left(kRecordBytes - 1)));
     World w;
     ASSERT_TRUE(w.file.LoadData(p));
-    EXPECT_EQ(w.data.NumSweeps, 3);
+    EXPECT_EQ(w.times.sweeps, 3);
 }
 
 // Bytes held in memory load as the same file would: header, count and first screenful.
@@ -301,7 +302,7 @@ TEST_F(SpsFileTest, BytesInMemoryLoadAsTheirFileDoes) {
     World fromBytes;
     ASSERT_TRUE(fromBytes.file.LoadBytes(bytes, p));
     EXPECT_EQ(fromBytes.data.FileHeader, fromFile.data.FileHeader);
-    EXPECT_EQ(fromBytes.data.NumSweeps, 5);
+    EXPECT_EQ(fromBytes.times.sweeps, 5);
     EXPECT_EQ(fromBytes.file.lastChunk().columns, fromFile.file.lastChunk().columns);
     World refused;
     refused.prompts.expectMessage(platform::MsgResult::Ok);
@@ -340,7 +341,7 @@ TEST_F(SpsFileTest, ReceiverKindAndRecordSizeFromTheNotes) {
         ASSERT_TRUE(w.file.LoadData(p));
         EXPECT_EQ(w.run.RCVR, c.kind);
         EXPECT_EQ(w.run.geometry.SweepBytes, c.sweepBytes);
-        EXPECT_EQ(w.data.NumSweeps, c.records);
+        EXPECT_EQ(w.times.sweeps, c.records);
         EXPECT_FALSE(w.run.LoadingFile);
     }
 }

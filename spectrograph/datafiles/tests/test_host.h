@@ -89,11 +89,13 @@ struct World {
     state::ShellOptions options;
     state::DisplayState chart;
     state::CurrentData data;
+    state::RunTimes times;  // the data in hand's
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     RecordingHost host{run, chart};
-    SpsFile file{run, shell, options, chart, data, save, settings, prompts, host.uiWait(), host, host, host};
+    SpsFile file{run,      shell,   options,       chart, data, times, save,
+                 settings, prompts, host.uiWait(), host,  host, host};
 };
 
 // A sweep record of `values` values: value v of sweep n is (n * 7 + v) % 4096, then FE FE.

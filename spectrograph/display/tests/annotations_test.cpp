@@ -87,9 +87,9 @@ struct AnnotationsFixture : ::testing::Test {
     AnnotationsFixture() {
         a.setView(&view);
         // A loaded file of 1000 sweeps, one a second, shown from its first sweep.
-        f.d.NumSweeps = 1000;
-        f.d.StartObTime = kStart;
-        f.d.EndObTime = kStart + 1000 * kSecond;
+        f.times.sweeps = 1000;
+        f.times.start = kStart;
+        f.times.end = kStart + 1000 * kSecond;
         f.d.ChartHasData = true;
         f.waterfall->DrawScrn();
     }

@@ -85,67 +85,70 @@ TEST(ChartLayoutTest, Freq2PixelCountsRowsFromTheLowEndStartingAtTwo) {
     EXPECT_EQ(freq2Pixel(20e6 + 50, 20e6, 20e6 + 99, 200), 2);  // rows narrower than 1 Hz
 }
 
-state::DisplayState loaded(int sweeps, int chartWidth) {
+struct Loaded {
     state::DisplayState d;
-    d.NumSweeps = sweeps;
-    d.ChartWidth = chartWidth;
-    d.StartObTime = 45000.0;
-    d.EndObTime = 45000.0 + sweeps * 1e-5;  // 0.864 s per sweep
-    return d;
+    state::RunTimes times;
+};
+
+Loaded loaded(int sweeps, int chartWidth) {
+    Loaded l;
+    l.d.ChartWidth = chartWidth;
+    l.times = state::RunTimes{45000.0, 45000.0 + sweeps * 1e-5, sweeps};  // 0.864 s per sweep
+    return l;
 }
 
 TEST(ChartLayoutTest, SetChartTimesRefusesAndClamps) {
     const QString home;
-    state::DisplayState d = loaded(6000, 600);
+    auto [d, times] = loaded(6000, 600);
     d.LeftSweep = 77;
     double start = 45000.5, end = 45000.4;
-    EXPECT_FALSE(setChartTimes(d, home, start, &end));
+    EXPECT_FALSE(setChartTimes(d, times, home, start, &end));
     EXPECT_EQ(d.LeftSweep, 77);
 
     start = 44999.0;
-    end = 45001.0;  // after EndObTime + one sweep
-    EXPECT_TRUE(setChartTimes(d, home, start, &end));
+    end = 45001.0;  // after the end + one sweep
+    EXPECT_TRUE(setChartTimes(d, times, home, start, &end));
     EXPECT_DOUBLE_EQ(start, 45000.0);
-    EXPECT_DOUBLE_EQ(end, d.EndObTime);
+    EXPECT_DOUBLE_EQ(end, times.end);
     EXPECT_EQ(d.LeftSweep, 0);
     EXPECT_DOUBLE_EQ(d.SweepsPerColumn, 5999.0 / 600);
 
     start = 45000.0 + 100e-5;
     end = 45000.0 + 300e-5;  // 200 sweeps: fewer than the chart width
-    EXPECT_TRUE(setChartTimes(d, home, start, &end));
+    EXPECT_TRUE(setChartTimes(d, times, home, start, &end));
     EXPECT_EQ(d.LeftSweep, 100);
     EXPECT_DOUBLE_EQ(d.SweepsPerColumn, 1);
 
     // The start alone puts the moment a quarter of the chart from the left, never before 0.
     start = 45000.0 + 10e-5;
-    EXPECT_TRUE(setChartTimes(d, home, start, nullptr));
+    EXPECT_TRUE(setChartTimes(d, times, home, start, nullptr));
     EXPECT_EQ(d.LeftSweep, 0);
     start = 45000.0 + 1000e-5;
-    EXPECT_TRUE(setChartTimes(d, home, start, nullptr));
+    EXPECT_TRUE(setChartTimes(d, times, home, start, nullptr));
     EXPECT_EQ(d.LeftSweep, 850);
     EXPECT_FALSE(d.DateEntryEnd.has_value());
 }
 
 TEST(ChartLayoutTest, SweepTimesAndTheRateOfShortData) {
-    state::DisplayState d = loaded(6000, 600);
-    EXPECT_DOUBLE_EQ(getSweepTime(d, QString(), 100), 45000.0 + 100e-5);
+    auto [d, times] = loaded(6000, 600);
+    EXPECT_DOUBLE_EQ(times.sweepTime(100, QString()), 45000.0 + 100e-5);
     d.LeftSweep = 50;
-    EXPECT_EQ(sweepFromTime(d, QString(), 45000.0 + 100.5e-5), 50);
-    EXPECT_EQ(sweepFromTime(d, QString(), 44999.0), -1);
-    d.NumSweeps = 9;
-    EXPECT_DOUBLE_EQ(calcRate(d, QString()), 1.075e-6);
-    EXPECT_DOUBLE_EQ(calcRate(d, QStringLiteral("TOVRA")), 1.168e-6);
+    EXPECT_EQ(sweepFromTime(d, times, QString(), 45000.0 + 100.5e-5), 50);
+    EXPECT_EQ(sweepFromTime(d, times, QString(), 44999.0), -1);
+    times.sweeps = 9;
+    EXPECT_DOUBLE_EQ(times.sweepPeriod(QString()), 1.075e-6);
+    EXPECT_DOUBLE_EQ(times.sweepPeriod(QStringLiteral("TOVRA")), 1.168e-6);
 }
 
 TEST(ChartLayoutTest, ScaleFactorBox) {
-    state::DisplayState d = loaded(6000, 600);
+    auto [d, times] = loaded(6000, 600);
     d.LeftSweep = 300;
-    EXPECT_TRUE(applyScaleFactorText(d, QStringLiteral("1000")));
+    EXPECT_TRUE(applyScaleFactorText(d, times.sweeps, QStringLiteral("1000")));
     EXPECT_DOUBLE_EQ(d.SweepsPerColumn, 10);
     EXPECT_EQ(d.LeftSweep, 0);
-    EXPECT_TRUE(applyScaleFactorText(d, QStringLiteral("abc")));
+    EXPECT_TRUE(applyScaleFactorText(d, times.sweeps, QStringLiteral("abc")));
     EXPECT_DOUBLE_EQ(d.SweepsPerColumn, 1);
-    EXPECT_FALSE(applyScaleFactorText(d, QStringLiteral("0.5")));
+    EXPECT_FALSE(applyScaleFactorText(d, times.sweeps, QStringLiteral("0.5")));
 }
 
 TEST(ChartLayoutTest, TickLabelsEveryHundredColumns) {

@@ -30,7 +30,7 @@ class NavigationLimits : public ::testing::TestWithParam<NavigationCase> {};
 TEST_P(NavigationLimits, MovesTheViewOrLeavesIt) {
     const NavigationCase& c = GetParam();
     DisplayFixture f(50, 100);
-    f.d.NumSweeps = c.numSweeps;
+    f.times.sweeps = c.numSweeps;
     f.d.LeftSweep = c.left;
     f.d.RightSweep = c.right;
     f.d.SweepsPerColumn = c.sweepsPerColumn;
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChartNavigationTest, FullViewShowsItsFactorInTheBox) {
     DisplayFixture f(50, 100);
-    f.d.NumSweeps = 1234;
+    f.times.sweeps = 1234;
     ChartNavigation nav(*f.waterfall);
     nav.cmdFullView_Click();
     EXPECT_DOUBLE_EQ(f.d.SweepsPerColumn, 12.34);
@@ -111,7 +111,7 @@ TEST(ChartNavigationTest, StartChartViewHere) {
     };
     for (const StartHereCase& c : cases) {
         DisplayFixture f(50, 100);
-        f.d.NumSweeps = c.numSweeps;
+        f.times.sweeps = c.numSweeps;
         f.d.LeftSweep = c.left;
         f.d.SweepsPerColumn = c.sweepsPerColumn;
         f.d.Click.PopupChart = 1;
@@ -129,9 +129,9 @@ TEST(ChartNavigationTest, StartChartViewHere) {
 
 TEST(ChartNavigationTest, ManualViewOpensOnlyForLongIdleDataOnTheViewsTimes) {
     DisplayFixture f(50, 100);
-    f.d.StartObTime = common::DateValue(45000.5);
-    f.d.EndObTime = f.d.StartObTime + 1000 * (1.0 / 86400);
-    f.d.NumSweeps = 1000;
+    f.times.start = common::DateValue(45000.5);
+    f.times.end = f.times.start + 1000 * (1.0 / 86400);
+    f.times.sweeps = 1000;
     f.d.LeftSweep = 200;
     f.d.RightSweep = 300;
     ChartNavigation nav(*f.waterfall);
@@ -139,13 +139,13 @@ TEST(ChartNavigationTest, ManualViewOpensOnlyForLongIdleDataOnTheViewsTimes) {
     f.run.Scanning = true;
     EXPECT_FALSE(nav.mnuChartPeriod_Click(false));
     f.run.Scanning = false;
-    f.d.NumSweeps = 100;
+    f.times.sweeps = 100;
     EXPECT_FALSE(nav.mnuChartPeriod_Click(false));
     EXPECT_FALSE(f.d.DateEntryStart.has_value());
-    f.d.NumSweeps = 1000;
+    f.times.sweeps = 1000;
     ASSERT_TRUE(nav.mnuChartPeriod_Click(false));
-    EXPECT_NEAR(*f.d.DateEntryStart, f.d.StartObTime + 200.0 / 86400, 1e-9);
-    EXPECT_NEAR(*f.d.DateEntryEnd, f.d.StartObTime + 300.0 / 86400, 1e-9);
+    EXPECT_NEAR(*f.d.DateEntryStart, f.times.start + 200.0 / 86400, 1e-9);
+    EXPECT_NEAR(*f.d.DateEntryEnd, f.times.start + 300.0 / 86400, 1e-9);
     EXPECT_EQ(nav.chartPeriodCaption(), QStringLiteral("12:03:20 - 12:05:00"));
 }
 
@@ -216,9 +216,9 @@ TEST(ChartNavigationTest, ScopeViewThisSweepReportsTheMeanOfTheClickedColumn) {
     };
     for (const Case& c : {Case{0, "Avg value: 00.0   00.0%"}, Case{512, "Avg value: 512.0   50.0%"}}) {
         DisplayFixture f(50, 100);
-        f.d.StartObTime = common::DateValue(45000.25);
-        f.d.EndObTime = f.d.StartObTime + 100.0 / 86400;
-        f.d.NumSweeps = 100;
+        f.times.start = common::DateValue(45000.25);
+        f.times.end = f.times.start + 100.0 / 86400;
+        f.times.sweeps = 100;
         for (int i = 0; i < 100; ++i)
             f.waterfall->storeInScreenBuffer(testing::record(std::vector<int>(50, c.value)));
         f.d.Click.PopupChart = 0;
@@ -226,7 +226,7 @@ TEST(ChartNavigationTest, ScopeViewThisSweepReportsTheMeanOfTheClickedColumn) {
         f.d.Click.MouseSweep = 40;
         ChartNavigation(*f.waterfall).mnuScopeViewThisSweep_Click();
         EXPECT_TRUE(f.d.ScopeSweepTaken);
-        EXPECT_NEAR(f.d.ScopeSweepTime, f.d.StartObTime + 40.0 / 86400, 1e-9);
+        EXPECT_NEAR(f.d.ScopeSweepTime, f.times.start + 40.0 / 86400, 1e-9);
         EXPECT_EQ(f.neighbours.statusText(),
                   QStringLiteral("Time: 06:00:40  ") + QString::fromLatin1(c.status));
         EXPECT_TRUE(f.waterfall->picShowBottom().shows(f.waterfall->picScopeDraw1()));
@@ -247,7 +247,7 @@ TEST(ChartNavigationTest, ScopeViewThisSweepOfTwoReceiversPlotsTheClickedChartsR
     for (const Case& c : {Case{0, "Avg value: 100.0"}, Case{1, "Avg value: 900.0"}}) {
         DisplayFixture f(50, 100, true);
         f.run.DualSpecFile = true;
-        f.d.NumSweeps = 10;
+        f.times.sweeps = 10;
         std::vector<int> values;
         for (int channel = 0; channel < 50; ++channel) {
             values.push_back(900);  // receiver 2 first

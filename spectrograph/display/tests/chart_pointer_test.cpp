@@ -75,9 +75,9 @@ struct PointerFixture {
     explicit PointerFixture(bool two = false) : f(50, 100, two) {
         f.run.DualSpecFile = two;
         f.run.RCVR = two ? 5 : 0;
-        f.d.StartObTime = common::DateValue(45000.25);
-        f.d.EndObTime = f.d.StartObTime + 1000.0 / 86400;
-        f.d.NumSweeps = 1000;
+        f.times.start = common::DateValue(45000.25);
+        f.times.end = f.times.start + 1000.0 / 86400;
+        f.times.sweeps = 1000;
         f.d.ChartHasData = true;
         for (int sweep = 0; sweep < 100; ++sweep) {
             std::vector<int> values;
@@ -168,7 +168,7 @@ TEST(ChartPointerTest, DragHandsTheSpanInTimeOrder) {
     PointerFixture p;
     p.f.d.SweepsPerColumn = 5;
     EXPECT_FALSE(p.pointer.MouseDown(0, Button::Left, false, 60, 25e6));
-    EXPECT_NEAR(p.f.d.Click.TopDragStart, p.f.d.StartObTime + 300.0 / 86400, 1e-9);
+    EXPECT_NEAR(p.f.d.Click.TopDragStart, p.f.times.start + 300.0 / 86400, 1e-9);
     p.pointer.MouseUp(0, Button::Left, false, 20, 25e6);
     EXPECT_EQ(p.f.d.Click.TopDragStart, -1);
     ASSERT_TRUE(p.f.d.DateEntryStart && p.f.d.DateEntryEnd);

@@ -66,6 +66,7 @@ public:
 struct DisplayFixture {
     state::RunState run;
     state::DisplayState d;
+    state::RunTimes times;  // the data in hand's
     state::CorrectionState correction;
     QString home = QStringLiteral("STATION");
     QString colorFilesDir;
@@ -87,9 +88,9 @@ struct DisplayFixture {
         for (std::uint32_t i = 0; i < 256; ++i)
             d.Palette.push_back(i + 1);
         d.Palette.push_back(0);
-        waterfall = std::make_unique<Waterfall>(
-            WaterfallDeps{run, d, correction, home, settings, prompts, controls, neighbours, neighbours,
-                          neighbours, neighbours, neighbours, neighbours, neighbours, neighbours});
+        waterfall = std::make_unique<Waterfall>(WaterfallDeps{
+            run, d, times, correction, home, settings, prompts, controls, neighbours, neighbours, neighbours,
+            neighbours, neighbours, neighbours, neighbours, neighbours});
         colours = std::make_unique<ColourControls>(*waterfall, colorFilesDir);
         waterfall->ClearScreenBuffer();
         waterfall->SetUpCharts();

@@ -36,27 +36,17 @@ public:
     bool liveFileOpen() const override { return liveOpen; }
     void closeLiveSaveFile() override {}
     bool SaveRequested() const override { return false; }
-    CommentValues commentValues() const override {
-        CommentValues v;
-        v.start = kRunStart;
-        v.sweepPeriodDays = 1.0 / 86400.0;
-        v.scans = 100;
-        return v;
-    }
+    CommentValues commentValues() const override { return CommentValues{}; }
     std::array<QImage, 2> banners() const override { return banner; }
-    std::int32_t sweepsInRun() const override { return sweeps; }
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status = text; }
     void SetChartTimes(double start, double end) override { shown = {start, end}; }
-    double dataStart() const override { return kRunStart; }
-    double dataEnd() const override { return kRunStart + 0.01; }
 
     QString m_folder;
     QStringList saved, indexes, log;
     QString status;
     bool live = false;
     bool liveOpen = false;
-    std::int32_t sweeps = 0;
     std::array<QImage, 2> banner;
     std::optional<std::pair<double, double>> shown;
     QString statusText() const override { return QString(); }
@@ -71,9 +61,12 @@ struct SaverWorld {
     platform::fakes::MemoryClipboard clipboard;
     platform::fakes::ManualClock clock;
     FolderNeighbours n{dir.path() + u'/'};
-    PictureSaver saver{*f.waterfall, f.run, f.d, shell, options, f.prompts, clipboard, clock, n, n, n, n};
+    PictureSaver saver{*f.waterfall, f.run, f.d, f.times, shell, options, f.prompts,
+                       clipboard,    clock, n,   n,       n,     n};
 
     SaverWorld() {
+        // A run of sweeps a second apart.
+        f.times = state::RunTimes{kRunStart, kRunStart + 1000.0 / 86400, 1000};
         options.PicFormat = QStringLiteral("JPG");
         options.HOME = QStringLiteral(" Hilltop ");
         shell.SupportDir = dir.path();
@@ -246,7 +239,7 @@ TEST(PictureSaver, AutomaticSavesFollowTheChartPeriods) {
         w.f.d.ChartWidth = 600;
         w.f.d.Bavg = 10;
         w.f.run.Spec = c.dual ? 5 : 2;
-        w.n.sweeps = c.sweeps;
+        w.f.times.sweeps = c.sweeps;
         w.options.TopWithData = w.options.BottomWithData = true;
         w.saver.DoPictureSaves();
         EXPECT_EQ(w.files().size(), c.expectedFiles) << c.sweeps;
@@ -255,7 +248,7 @@ TEST(PictureSaver, AutomaticSavesFollowTheChartPeriods) {
     SaverWorld w;
     w.options.TopWithData = w.options.SaveImageOnlyWithRawTop = w.options.DoRecentTop = true;
     w.n.live = true;
-    w.n.sweeps = 1;
+    w.f.times.sweeps = 1;
     w.f.d.ChartWidth = 600;
     w.saver.DoPictureSaves();
     EXPECT_EQ(w.files(), QStringList{QStringLiteral("Hilltop-recent-top.JPG")});

@@ -144,7 +144,7 @@ TEST(WaterfallRedrawTest, PaintsWhatTheValueByValueMappingGives) {
         f.d.LeftSweep = 0;
         for (const QByteArray& r : records)
             f.waterfall->storeInScreenBuffer(r);
-        f.d.NumSweeps = kStored;
+        f.times.sweeps = kStored;
         ASSERT_EQ(std::fesetround(s.rounding), 0);
         f.waterfall->DrawScrn();
 
@@ -223,7 +223,7 @@ TEST(WaterfallRedrawTest, FullChartRepaintsEveryPixelAndFollowsChangedInputs) {
         f.d.LeftSweep = 0;
         for (const QByteArray& r : records)
             f.waterfall->storeInScreenBuffer(r);
-        f.d.NumSweeps = kColumns;
+        f.times.sweeps = kColumns;
 
         // What an earlier run left on every canvas.
         const QRgb stale = qRgb(1, 2, 3);

@@ -46,8 +46,8 @@ TEST(WaterfallTest, DualRunTickStripsShowTheSameTimes) {
     DisplayFixture f(50, 300, true);
     f.run.RCVR = 5;
     f.run.Scanning = true;
-    f.d.StartObTime = 45000.25;
-    f.d.EndObTime = 45000.5;
+    f.times.start = 45000.25;
+    f.times.end = 45000.5;
     f.waterfall->DrawTic();
     ASSERT_EQ(f.waterfall->ticLabels().size(), 4u);
     ASSERT_EQ(f.waterfall->tic2Labels().size(), 4u);
@@ -79,8 +79,8 @@ TEST(WaterfallTest, TickStripIsThePaintersOwnDrawingOfItsLabels) {
         f.run.Scanning = true;
         for (const double end : {45000.5, 45000.75, 45000.5}) {
             SCOPED_TRACE(end);
-            f.d.StartObTime = 45000.25;
-            f.d.EndObTime = end;
+            f.times.start = 45000.25;
+            f.times.end = end;
             f.waterfall->DrawTic();
             const QImage& strip = f.waterfall->PicTic();
             QImage want(strip.size(), strip.format());
@@ -112,7 +112,7 @@ TEST(WaterfallTest, ALoadedViewIsRedrawnWithoutAColumnShift) {
     f.d.LeftSweep = 0;
     for (int x = 0; x < 100; ++x)
         f.waterfall->storeInScreenBuffer(flat(16 * x));
-    f.d.NumSweeps = 100;
+    f.times.sweeps = 100;
     f.d.ChartHasData = true;
     f.waterfall->DrawScrn();
     const QImage top = f.waterfall->picShowTop().image();
@@ -128,7 +128,7 @@ TEST(WaterfallTest, AShortFilePaintsItsColumnsAndANullColumnAfterThem) {
     f.d.LastColumn = 0;
     for (int x = 0; x < 10; ++x)
         f.waterfall->storeInScreenBuffer(flat(160));
-    f.d.NumSweeps = 10;
+    f.times.sweeps = 10;
     f.d.FixedColorOffset = 0;
     f.waterfall->DrawScrn();
     const QImage top = f.waterfall->picShowTop().image();
@@ -154,7 +154,7 @@ TEST(WaterfallTest, AScreenfulFillsTheBufferFromTheLeftEdge) {
     for (int x = 10; x < 100; ++x)
         ASSERT_NE(f.waterfall->screenBufferEntry(x), runSweep) << x;
     f.d.LeftSweep = 0;
-    f.d.NumSweeps = 10;
+    f.times.sweeps = 10;
     f.d.ChartHasData = true;
     f.waterfall->DrawScrn();
     const QImage top = f.waterfall->picShowTop().image();
@@ -171,7 +171,7 @@ TEST(WaterfallTest, AfterARunTheBufferIsRedrawnInTimeOrder) {
         f.waterfall->storeInScreenBuffer(flat(16 * (s % 256)));
         ++f.d.LeftSweep;
     }
-    f.d.NumSweeps = 250;
+    f.times.sweeps = 250;
     f.waterfall->DrawScrn();
     const QImage top = f.waterfall->picShowTop().image();
     EXPECT_EQ(DisplayFixture::indexOf(top.pixel(0, 0)), 150);   // oldest of the last 100
@@ -194,7 +194,7 @@ TEST(WaterfallTest, DualRedrawAndTheOverflowDiagnostic) {
         }
         f.d.LastColumn = 0;
         f.waterfall->storeInScreenBuffer(record(values));
-        f.d.NumSweeps = 1;
+        f.times.sweeps = 1;
         f.waterfall->DrawScrn();
         const QImage top = f.waterfall->picShowTop().image();
         const QImage bottom = f.waterfall->picShowBottom().image();

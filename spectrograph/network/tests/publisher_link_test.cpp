@@ -303,11 +303,11 @@ protected:
         return renewals;
     }
 
-    state::DisplayState display;
+    state::RunTimes times;
     acquisition::SweepRing ring{run, log};
     LinkNeighbours neighbours{link};
     acquisition::SweepTimer timer{run,
-                                  display,
+                                  times,
                                   options,
                                   ring,
                                   log,

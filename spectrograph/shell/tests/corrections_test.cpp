@@ -104,7 +104,7 @@ TEST(Corrections, SeedFromAViewHoldsItsMeansAndItsInverseLoadedFromTheMenuFlatte
     // The seed is not applied, and the view and the file's count are as before.
     EXPECT_FALSE(w.run.correction.CorrectionLoaded);
     EXPECT_FALSE(w.labelShown("LBLCorrectionArray"));
-    EXPECT_EQ(w.core.display().NumSweeps, 3 * kSweeps);
+    EXPECT_EQ(w.core.times().sweeps, 3 * kSweeps);
     EXPECT_EQ(w.core.display().LeftSweep, 0);
     EXPECT_FALSE(w.run.CollectingSeed);
     EXPECT_EQ(w.form.status(), QStringLiteral("Finished Processing Seed Array"));

@@ -68,13 +68,9 @@ struct ServerRun {
         f.close();
         w.core.save().LiveSaveFile = sweepFile;
         w.core.save().DataSaved = false;
-        // The chart's count and the recording's count, as the pipeline's announcements leave them.
-        w.core.display().NumSweeps = 20;
-        w.core.display().StartObTime = 45356.5;
-        w.core.display().EndObTime = 45356.51;
-        w.core.data().NumSweeps = 20;
-        w.core.data().FileHeader.StartObTime = 45356.5;
-        w.core.data().FileHeader.EndObTime = 45356.51;
+        // The run's times as the pipeline leaves them, and the live file's as the recorder does.
+        w.core.times() = state::RunTimes{45356.5, 45356.51, 20};
+        w.core.save().LiveFileTimes = state::RunTimes{45356.5, 45356.51, 20};
         w.run.Scanning = true;
     }
     support::LoopbackClient client;
@@ -173,13 +169,13 @@ TEST(WiringCore, ClockIsSetAroundARunAndItsAutoUpdateKeptOffDuringIt) {
 
     // The stop sets the clock, moves the end time by the correction and gives auto update back.
     peer.sendFrames({support::BridgePeer::frame(100, 0), support::BridgePeer::frame(100, 1)}, 64);
-    ASSERT_TRUE(support::waitUntil([&] { return w.core.display().NumSweeps >= 2; }, 10000));
+    ASSERT_TRUE(support::waitUntil([&] { return w.core.times().sweeps >= 2; }, 10000));
     w.core.runController().cmdStart_Click();
     EXPECT_FALSE(w.run.Scanning);
     EXPECT_EQ(client->updates, 2);
     EXPECT_TRUE(client->autoUpdate());
     // The manual clock stands still: the run's length is the correction alone.
-    EXPECT_NEAR(w.core.display().EndObTime - w.core.display().StartObTime, 0.1, 1e-6);
+    EXPECT_NEAR(w.core.times().end - w.core.times().start, 0.1, 1e-6);
 }
 
 // A receiver bridge that announces two receivers brings up the second receiver's controls and
