@@ -79,7 +79,7 @@ Window::Window(Platform& platform, State& state)
     : reader(*platform.settings),
       ut(platform.clock, state.shell),
       log(state.shell, state.run, ut, platform.clock),
-      logAndStatus(log, form, state.shell),
+      logAndStatus(log, controls, state.shell),
       replyWait(platform.uiWait) {
     log.setView(&form);
 }
@@ -98,7 +98,7 @@ Peers::Peers(Platform& platform, State& s, Window& w)
           s.run, s.options, *platform.settings, w.prompts, w.replyWait, jisPeer,
           [this]() -> display::Waterfall* { return charts ? &charts->waterfall() : nullptr; },
           [this]() -> display::ChartPointer* { return chartPointer; },
-          [&w](const QString& text) { w.form.setStatus(text); },
+          [&w](const QString& text) { w.controls.setStatus(text); },
           [&w](const QString& text) { w.log.addToLog(text); },
           [this] { return charts ? charts->save().LiveSaveFile : QString(); },
           [this] { return charts ? charts->spsFile().LoadedFileName() : QString(); },
@@ -161,7 +161,7 @@ shell::CoreServices coreServices(Platform& platform, State& state, Window& windo
         window.prompts,
         platform.clock,
         platform.uiWait,
-        window.form,
+        window.controls,
         window.log,
         window.ut,
         *platform.launcher,
@@ -199,10 +199,9 @@ std::shared_ptr<void> bindAnnotations(Program& p) {
         p.peers.annotationTable, p.window.prompts,
         QDir(p.state.dataFolder).filePath(QStringLiteral("Annotations.txt")), &p.window.form);
     auto& table = p.peers.annotationTable;
-    QAction* show = p.window.form.action(ControlId::mnuShowAnnotations);
-    bindEntry(p, ControlId::mnuShowAnnotations, [&table, show] {
+    bindEntry(p, ControlId::mnuShowAnnotations, [&p, &table] {
         table.mnuShowAnnotations_Click();
-        show->setChecked(table.ShowAnnotations());
+        p.window.controls.setChecked(ControlId::mnuShowAnnotations, table.ShowAnnotations());
     });
     bindEntry(p, ControlId::mnuShowAnnotationsWindow, [w = windows.get()] { w->showNotePad(); });
     return windows;
@@ -267,12 +266,13 @@ std::shared_ptr<void> bindSchedules(Program& p) {
           {ControlId::mnuDorvane, [s] { s->showRunFromSchedFile(); }}}) {
         QAction* entry = form.action(name);
         entry->setEnabled(true);
-        QObject::connect(entry, &QAction::triggered, &form, [entry, click = click](bool checked) {
-            // The command itself decides the check mark.
-            if (entry->isCheckable())
-                entry->setChecked(!checked);
-            click();
-        });
+        QObject::connect(entry, &QAction::triggered, &form,
+                         [&p, name = name, entry, click = click](bool checked) {
+                             // The command itself decides the check mark.
+                             if (entry->isCheckable())
+                                 p.window.controls.setChecked(name, !checked);
+                             click();
+                         });
     }
     return schedules;
 }
@@ -292,7 +292,7 @@ std::shared_ptr<void> bindClock(Program& p) {
     shell::WaitFn wait = [&p](int timeoutMs, const std::function<bool()>& condition) {
         return p.platform.uiWait.wait(timeoutMs, condition);
     };
-    c->sync = std::make_unique<shell::ClockSync>(p.state.shell, p.window.log, p.window.ut, p.window.form,
+    c->sync = std::make_unique<shell::ClockSync>(p.state.shell, p.window.log, p.window.ut, p.window.controls,
                                                  p.state.run, p.window.reader, factory, wait);
     p.clockSync = c->sync.get();
     p.core.setClockSync(p.clockSync);
@@ -310,7 +310,7 @@ std::shared_ptr<void> bindPriority(Program& p) {
         std::unique_ptr<shell::ProgramPriority> priority;
     };
     auto c = std::make_shared<Priority>();
-    c->priority = std::make_unique<shell::ProgramPriority>(p.state.shell, p.window.form, p.window.reader,
+    c->priority = std::make_unique<shell::ProgramPriority>(p.state.shell, p.window.controls, p.window.reader,
                                                            p.window.prompts, c->nice);
     shell::ProgramPriority* priority = c->priority.get();
     p.setPriority = [priority](int priorityClass) { priority->SetPriority(priorityClass); };
@@ -379,11 +379,10 @@ std::shared_ptr<void> bindPublisher(Program& p) {
 
 // Acting as the strip chart's data source, and its connection window.
 std::shared_ptr<void> bindStripChart(Program& p) {
-    QAction* actAsUds = p.window.form.action(ControlId::mnuActAsHalvikUDS);
-    bindEntry(p, ControlId::mnuActAsHalvikUDS, [&p, actAsUds] {
+    bindEntry(p, ControlId::mnuActAsHalvikUDS, [&p] {
         auto& options = p.state.options;
         options.ActAsHalvikUDS = !options.ActAsHalvikUDS;
-        actAsUds->setChecked(options.ActAsHalvikUDS);
+        p.window.controls.setChecked(ControlId::mnuActAsHalvikUDS, options.ActAsHalvikUDS);
         if (options.ActAsHalvikUDS)
             p.peers.showUdsForm();
         else if (p.peers.udsForm)
@@ -402,10 +401,9 @@ std::shared_ptr<void> bindInformationStream(Program& p) {
         network::FormJISoptions window(p.state.options, *p.platform.settings, &p.window.form);
         window.exec();
     });
-    QAction* connect = p.window.form.action(ControlId::mnuConnectToDorvane);
-    bindEntry(p, ControlId::mnuConnectToDorvane, [&p, connect] {
+    bindEntry(p, ControlId::mnuConnectToDorvane, [&p] {
         p.peers.informationStream.mnuConnectToDorvane_Click();
-        connect->setChecked(p.state.options.JISstreamOn);
+        p.window.controls.setChecked(ControlId::mnuConnectToDorvane, p.state.options.JISstreamOn);
     });
     return nullptr;
 }

@@ -131,15 +131,12 @@ void SpectrographCore::buildCharts() {
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
-    m_controlModel = std::make_unique<display::ControlModel>();
-    m_controlModel->setCaption(ControlId::txtLowF, QStringLiteral("20"));
-    m_controlModel->setCaption(ControlId::txtHiF, QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-        run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts, *m_controlModel,
+        run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts, controlModel(),
         a.display.neighbours(), a.log, m_s.features.annotations, m_s.features.banners, a.datafiles.chunks(),
         a.acquisition.runCommands(), a.acquisition.corrections(), controls()});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
-    m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel, m_waterfall->colourPanel());
+    m_dualControls = std::make_unique<acquisition::DualControls>(controlModel(), m_waterfall->colourPanel());
     m_pictureSaver = std::make_unique<display::PictureSaver>(
         *m_waterfall, run, m_display, shell, options, m_s.prompts, m_s.clipboard, m_s.clock,
         a.display.pictureNeighbours(), a.log, *m_live, *m_names);
@@ -376,7 +373,7 @@ state::SessionLog& SpectrographCore::sessionLog() {
     return m_adapters->log;
 }
 state::ControlSurface& SpectrographCore::controls() {
-    return m_adapters->display.controls();
+    return m_s.controls;
 }
 AcquisitionHooks& SpectrographCore::acquisitionHooks() {
     return m_adapters->acquisition.hooks();

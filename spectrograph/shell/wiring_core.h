@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "spectrograph/shell/window_controls.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/control_registry.h"
@@ -123,7 +124,8 @@ struct CoreServices {
     platform::UserPrompts& prompts;
     const platform::Clock& clock;
     platform::UiWait& uiWait;
-    state::ControlSurface& controls;
+    // The main window: its controls' state in the control model, the window's own members.
+    WindowControls& controls;
     SessionLog& log;
     const UtTime& ut;
     platform::ProcessLauncher& launcher;
@@ -167,7 +169,7 @@ public:
     platform::UiWait& uiWait() { return m_s.uiWait; }
 
     // The subsystems.
-    display::ControlModel& controlModel() { return *m_controlModel; }
+    display::ControlModel& controlModel() { return m_s.controls.model(); }
     display::Waterfall& waterfall() { return *m_waterfall; }
     display::ColourControls& colours() { return *m_colours; }
     acquisition::SweepRing& ring() { return *m_ring; }
@@ -236,7 +238,6 @@ private:
     ClockSync* m_clockSync = nullptr;
 
     std::unique_ptr<Adapters> m_adapters;
-    std::unique_ptr<display::ControlModel> m_controlModel;
     std::unique_ptr<display::Waterfall> m_waterfall;
     std::unique_ptr<display::ColourControls> m_colours;
     std::unique_ptr<acquisition::DualControls> m_dualControls;

@@ -139,66 +139,12 @@ public:
     SpectrographCore& c;
 };
 
-// The window's controls as the shell's logic sees them: captions also reach the charts' model.
-class Controls final : public state::ControlSurface {
-public:
-    explicit Controls(SpectrographCore& core) : c(core) {}
-    state::ControlSurface& ui() const { return c.services().controls; }
-    void setChecked(ControlId name, bool checked) override {
-        ui().setChecked(name, checked);
-        c.controlModel().setChecked(name, checked);
-    }
-    bool isChecked(ControlId name) const override { return ui().isChecked(name); }
-    // Also kept where the charts read it (txtLowF, txtHiF ...).
-    void setCaption(ControlId name, const QString& caption) override {
-        ui().setCaption(name, caption);
-        c.controlModel().setCaption(name, caption);
-    }
-    QString caption(ControlId name) const override { return c.controlModel().caption(name); }
-    void setVisible(ControlId name, bool visible) override { ui().setVisible(name, visible); }
-    void setEnabled(ControlId name, bool enabled) override { ui().setEnabled(name, enabled); }
-    void setValue(ControlId name, int value) override { ui().setValue(name, value); }
-    void setStatus(const QString& text) override { ui().setStatus(text); }
-    QString status() const override { return ui().status(); }
-    void setWindowCaption(const QString& caption) override { ui().setWindowCaption(caption); }
-    void setToolTip(ControlId name, const QString& tip) override { ui().setToolTip(name, tip); }
-    void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override {
-        ui().setBackground(name, rgb);
-    }
-    void relayout() override { ui().relayout(); }
-    void setBusyPointer(bool busy) override { ui().setBusyPointer(busy); }
-    void focusMainWindow() override { ui().focusMainWindow(); }
-    void popUpMenu(ControlId name) override { ui().popUpMenu(name); }
-    void showMessageWindow(const QString& text) override { ui().showMessageWindow(text); }
-    bool windowOpen(const QString& name) const override { return ui().windowOpen(name); }
-    void setTimerInterval(ControlId name, int ms) override {
-        if (name == ControlId::Timer2 && ms > 0)
-            c.runController().sweepTimer().setInterval(ms);
-        ui().setTimerInterval(name, ms);
-    }
-    void setTimerEnabled(ControlId name, bool enabled) override {
-        if (name == ControlId::Timer2)
-            c.runController().sweepTimer().setEnabled(enabled);
-        else
-            ui().setTimerEnabled(name, enabled);
-    }
-    bool isTimerEnabled(ControlId name) const override {
-        if (name == ControlId::Timer2)
-            return c.runController().sweepTimer().isEnabled();
-        return ui().isTimerEnabled(name);
-    }
-    void unloadWindows(const QString& tag) override { ui().unloadWindows(tag); }
-    SpectrographCore& c;
-};
-
 }  // namespace
 
 struct DisplayAdapters::Parts {
-    explicit Parts(SpectrographCore& core)
-        : displayNeighbours(core), pictureNeighbours(core), controls(core) {}
+    explicit Parts(SpectrographCore& core) : displayNeighbours(core), pictureNeighbours(core) {}
     DisplayNeighboursImpl displayNeighbours;
     PictureNeighboursImpl pictureNeighbours;
-    Controls controls;
 };
 
 DisplayAdapters::DisplayAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
@@ -209,9 +155,6 @@ display::DisplayNeighbours& DisplayAdapters::neighbours() {
 }
 display::PictureNeighbours& DisplayAdapters::pictureNeighbours() {
     return m_parts->pictureNeighbours;
-}
-state::ControlSurface& DisplayAdapters::controls() {
-    return m_parts->controls;
 }
 
 }  // namespace spectrograph::shell

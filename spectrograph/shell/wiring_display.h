@@ -1,12 +1,10 @@
 #pragma once
-// The charts' and the picture saver's neighbours, and the window's controls as the logic sees them, each a
-// translation into the core's subsystems.
+// The charts' and the picture saver's neighbours, each a translation into the core's subsystems.
 
 #include <memory>
 
 #include "spectrograph/display/display_neighbours.h"
 #include "spectrograph/display/picture_saver.h"
-#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 
@@ -21,7 +19,6 @@ public:
 
     display::DisplayNeighbours& neighbours();
     display::PictureNeighbours& pictureNeighbours();
-    state::ControlSurface& controls();
 
 private:
     struct Parts;

@@ -46,6 +46,7 @@ public:
     void setVisible(ControlId n, bool v) override { visible[n] = v; }
     void setEnabled(ControlId n, bool e) override { enabled[n] = e; }
     void setValue(ControlId n, int v) override { values[n] = v; }
+    void setMaximum(ControlId n, int m) override { maxima[n] = m; }
     void setStatus(const QString& t) override { statusText = t; }
     QString status() const override { return statusText; }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
@@ -75,7 +76,7 @@ public:
 
     QHash<ControlId, bool> checked, visible, enabled, timers;
     QHash<ControlId, QString> captions, toolTips;
-    QHash<ControlId, int> values, intervals;
+    QHash<ControlId, int> values, maxima, intervals;
     QString statusText, windowCaption;
 
 private:

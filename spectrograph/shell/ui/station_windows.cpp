@@ -60,7 +60,7 @@ void StationWindows::mnuImageAutoSaveClick() {
 void StationWindows::mnuCreateMasterIndexClick() {
     FormChooseDir window(
         m_s.shell.DataDirectory, m_s.masterIndex, m_s.prompts,
-        [this](const QString& text) { m_s.form.setStatus(text); }, &m_s.form);
+        [this](const QString& text) { m_s.log.setStatusText(text); }, &m_s.form);
     window.exec();
 }
 

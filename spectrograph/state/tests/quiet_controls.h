@@ -16,6 +16,7 @@ public:
     void setVisible(ControlId, bool) override {}
     void setEnabled(ControlId, bool) override {}
     void setValue(ControlId, int) override {}
+    void setMaximum(ControlId, int) override {}
     void setStatus(const QString&) override {}
     QString status() const override { return {}; }
     void setWindowCaption(const QString&) override {}
