@@ -64,7 +64,7 @@ private:
 };
 
 RunController::RunController(state::RunState& run, state::DisplayState& display, state::ShellState& shell,
-                             const state::ShellOptions& options, SweepRing& ring, RunTrace& trace,
+                             state::ShellOptions& options, SweepRing& ring, RunTrace& trace,
                              ReceiverSelection& selection, Services services, QObject* parent)
     : QObject(parent),
       m_run(run),
@@ -147,6 +147,10 @@ void RunController::statusAndLog(const QString& text) {
     m_s.log.AddtoLog(text);
 }
 
+void RunController::pause(double seconds) {
+    (void)m_s.wait.wait(static_cast<int>(seconds * 1000), {});
+}
+
 void RunController::setStartButton(const QString& caption, bool enabled) {
     m_s.buttons.setStartCaption(caption);
     m_s.buttons.setStartEnabled(enabled);
@@ -203,7 +207,7 @@ void RunController::startHalf() {
         clientStart();
         return;
     }
-    n.files.clearLoadedFileName();
+    n.loadedFile.closeLoadedFile();
     m_display.ChartHasData = false;
     ReceiverStart* receiver = receiverStartOf(m_run.chosenKind());
     if (receiver && !receiver->start())
@@ -219,7 +223,7 @@ QString RunController::notWritableText() const {
 // The data directory must be writable; unsaved header changes of a loaded file are offered for saving.
 bool RunController::checkBeforeStart() {
     RunNeighbours& n = m_s.neighbours;
-    if (!n.files.CheckDataDirectory()) {
+    if (!n.dataDirectory.CheckDataDirectory()) {
         m_s.prompts.message(notWritableText());
         return false;
     }
@@ -230,10 +234,10 @@ bool RunController::checkBeforeStart() {
             QStringLiteral("You made changes to the header of the loaded file.  Do you want to save them?"),
             QStringLiteral("Unsaved changes."), platform::MsgButtons::YesNo);
         if (answer == platform::MsgResult::Yes)
-            n.files.mnuSave_Click();
+            n.saveFile.mnuSave_Click();
     }
     n.saved.clearLoadedHeaderChanged();
-    (void)n.files.CheckDataDirectory();
+    (void)n.dataDirectory.CheckDataDirectory();
     return true;
 }
 
@@ -279,8 +283,8 @@ void RunController::selectRunReceiver() {
 bool RunController::prepareRunControls() {
     RunNeighbours& n = m_s.neighbours;
     m_display.StartObTime = utNowValue();
-    if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed)
-        n.clock.UpdateClock();
+    if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed && m_clockSync)
+        m_clockSync->UpdateClock();
     m_display.StartObTime = utNowValue();
     n.controls.setVisible(ControlId::LBLnormalize, false);
     n.controls.setVisible(ControlId::LBLCorrectionArray, n.corrections.CorrectionLoaded());
@@ -289,19 +293,21 @@ bool RunController::prepareRunControls() {
         n.informationStream.ConnectToJISstream();
     n.controls.setEnabled(ControlId::mnuSpectrograph, false);
     n.annotations.UnLoadDateEntryCharts();
-    if (!n.files.CheckDataDirectory()) {
+    if (!n.dataDirectory.CheckDataDirectory()) {
         m_s.prompts.message(notWritableText());
         return false;
     }
-    n.clock.InitSyncOnRun();
-    if (m_shell.AtomicClockAlive)
-        n.clock.keepClockAutoUpdate();
+    if (m_clockSync) {
+        m_clockSync->InitSyncOnRun();
+        if (m_shell.AtomicClockAlive)
+            m_clockSync->keepAutoUpdate();
+    }
     if (m_options.CalDelay > 0 && m_options.RunDelayedCal)
         n.calibrator.armDelayedCalibration();
     m_trace.beginRun();
     if (m_trace.TraceMode()) {
         statusAndLog(QStringLiteral("Trace Mode turned ON!"));
-        n.clock.Pause(2);
+        pause(2);
         status(QString());
     } else {
         statusAndLog(QStringLiteral("Trace Mode turned OFF."));
@@ -318,8 +324,8 @@ bool RunController::startLocal(const QString& notes) {
     if (!(receiver ? receiver->prepare() : initScanningOrRefuse()))
         return false;
     if (!m_options.DorvaneDoSchedule) {
-        n.charts.setBannerInUse(0, option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>")));
-        n.charts.setBannerInUse(1, option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>")));
+        m_options.BannerInUse[0] = option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>"));
+        m_options.BannerInUse[1] = option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>"));
     }
     m_runStartTime = utNowValue();
     m_display.RunStartTime = m_runStartTime;
@@ -344,9 +350,9 @@ void RunController::clientStart() {
         return;
     }
     n.network.SendParamsToServer();
-    n.clock.Pause(4);
+    pause(4);
     n.network.requestParameters();
-    n.clock.Pause(4);
+    pause(4);
     n.network.requestStart();
     status(QStringLiteral("Start Command Sent"));
     startEnds();
@@ -373,8 +379,8 @@ void RunController::applyBridgeHeader(const BridgeHeader& header) {
         n.dualControls.setOffsetSliderMaximum(2, maximum);
         m_run.ADCresOverRide = true;
     }
-    n.window.setFrequencyBoxText(true, header.hiFText());
-    n.window.setFrequencyBoxText(false, header.lowFText());
+    n.controls.setCaption(ControlId::txtHiF, header.hiFText());
+    n.controls.setCaption(ControlId::txtLowF, header.lowFText());
     int32_t channels = header.channels;
     m_selection.SetNumChannels(channels);
 }
@@ -420,18 +426,18 @@ bool RunController::InitScanning() {
     n.saved.setDataSaved(false);
     n.charts.clearChartPictures();
     m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);
-    if (n.files.saveOnConnectChecked()) {
+    if (m_options.SaveOnConnect) {
         n.recording.setLiveSaving(true);
         n.recording.InitLiveSave();
     }
-    m_s.buttons.setSaveVisible(n.files.SaveOnDemand());
+    m_s.buttons.setSaveVisible(m_options.SaveOnDemand);
     m_s.buttons.setSaveCaption(n.recording.LiveSaving() ? QStringLiteral("&Stop Saving")
                                                         : QStringLiteral("&Start Saving"));
     for (const ControlId button : {ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
         n.controls.setEnabled(button, false);
     m_run.Scanning = true;
-    const QString lowText = n.window.frequencyBoxText(false).trimmed();
-    const QString hiText = n.window.frequencyBoxText(true).trimmed();
+    const QString lowText = n.controls.caption(ControlId::txtLowF).trimmed();
+    const QString hiText = n.controls.caption(ControlId::txtHiF).trimmed();
     m_s.log.AddtoLog(QStringLiteral("Low F ") + lowText + QStringLiteral(" MHz"));
     m_s.log.AddtoLog(QStringLiteral("Hi F ") + hiText + QStringLiteral(" MHz"));
     m_run.LowF = common::roundHalfEven(valPoint(lowText) * 1'000'000.0);
@@ -444,8 +450,8 @@ bool RunController::InitScanning() {
     n.chartSetUp.SetUpCharts();
     m_display.ChartHasData = false;
     n.saved.setDataSaved(false);
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("LowF"), n.window.frequencyBoxText(false));
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("HiF"), n.window.frequencyBoxText(true));
+    m_s.settings.setValue(kApp, kSettings, QStringLiteral("LowF"), n.controls.caption(ControlId::txtLowF));
+    m_s.settings.setValue(kApp, kSettings, QStringLiteral("HiF"), n.controls.caption(ControlId::txtHiF));
     m_display.LeftSweep = -m_display.ChartWidth;
     n.pipeline.resetPipelineForRun();
     m_ring.InitByteBuffers();
@@ -468,7 +474,7 @@ void RunController::stopHalf() {
             m_s.log.AddtoLog(QStringLiteral("Trace file not saved: ") + written.errorText());
     }
     m_run.ScheduleState = 0;
-    m_s.neighbours.schedules.stopScheduleTimer();
+    m_s.neighbours.controls.setTimerEnabled(ControlId::Timer1, false);
     setStartButton(cmdStartCaption(), true);
 }
 
@@ -538,18 +544,24 @@ void RunController::stopLocalReceiver() {
         receiver->stop();
     m_ring.ProcessBuffer({});
     m_timer->dropPending();
-    if (m_shell.SynchOnRun != 0 && m_shell.AtomicClockAlive && !m_run.CollectingSeed) {
-        n.clock.UpdateClock();
-        m_display.EndObTime += n.clock.clockCorrectionMs() / 86'400'000.0;
-        n.clock.restoreClockAutoUpdate();
-        n.charts.DrawTic();
+    if (m_shell.SynchOnRun != 0 && m_shell.AtomicClockAlive && !m_run.CollectingSeed)
+        syncClockAtStop();
+}
+
+// The clock updated at the run's end moves its end time by the correction; the time strips follow.
+void RunController::syncClockAtStop() {
+    if (m_clockSync) {
+        m_clockSync->UpdateClock();
+        m_display.EndObTime += m_clockSync->correctionMs() / 86'400'000.0;
+        m_clockSync->restoreAutoUpdate();
     }
+    m_s.neighbours.charts.DrawTic();
 }
 
 // The rate report, and the offers to save the data and the pictures.
 void RunController::reportStop() {
     RunNeighbours& n = m_s.neighbours;
-    const double period = n.files.CalcRate(m_display.NumSweeps, m_display.StartObTime, m_display.EndObTime);
+    const double period = runSweepPeriod(m_display.NumSweeps, m_display.StartObTime, m_display.EndObTime);
     m_lastRate = period > 0 && std::isfinite(period) ? 1.0 / (period * 86400.0) : 0.0;
     m_s.log.AddtoLog(QStringLiteral("Sample Rate: ") + common::strText(m_lastRate) +
                      QStringLiteral(" sweeps / sec."));

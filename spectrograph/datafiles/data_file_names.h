@@ -4,6 +4,7 @@
 // Folders: <DataDirectory>/<observatory>/<yymm>/<yymmdd>/<stem>[letters].<ext>
 
 #include "spectrograph/datafiles/datafile_host.h"
+#include "spectrograph/state/data_directory.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/saved_file_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -52,7 +53,7 @@ private:
 // last one. Empty when every candidate is taken.
 QString freeBareName(const QString& bareName, const TakenNames& names);
 
-class DataFileNames final : public state::SavedFileLog {
+class DataFileNames final : public state::SavedFileLog, public state::DataDirectory {
 public:
     static constexpr int kMaxNumberedNames = 9999;
 
@@ -76,7 +77,7 @@ public:
 
     void LogSavedFile(const QString& path) override;
     const QString& SavedFileLogDir() const { return m_savedFileLogDir; }
-    bool CheckDataDirectory();
+    bool CheckDataDirectory() override;
 
     QString FormatThisDate(double dateValue) const;
     QString FormatThisTime(double dateValue, double startDateValue) const;

@@ -14,6 +14,7 @@
 #include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/loaded_file.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -33,7 +34,7 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
-class SpsFile final : public state::ChunkLoader {
+class SpsFile final : public state::ChunkLoader, public state::LoadedFile {
 public:
     static constexpr int32_t kMaxNotesBytes = kMaxSpsNotesBytes;
     static constexpr int64_t kCopyChunkBytes = SpsWriter::kCopyChunkBytes;
@@ -88,8 +89,8 @@ public:
     // Hands on the records of sweeps first .. first + count - 1 of the loaded file in order;
     // false when they cannot be read.
     bool readLoadedSweeps(int64_t first, int64_t count,
-                          const std::function<void(const QByteArray&)>& each) const;
-    void closeLoadedFile();
+                          const std::function<void(const QByteArray&)>& each) const override;
+    void closeLoadedFile() override;
 
 private:
     void refuse(const QString& text, const QString& title = QString());

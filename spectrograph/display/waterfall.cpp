@@ -398,6 +398,12 @@ void Waterfall::ClearScreenBuffer() {
     m_seqCount = 0;
 }
 
+void Waterfall::clearChartPictures() {
+    SetUpCharts();
+    ClearScreenBuffer();
+    m_d.LastColumn = -1;
+}
+
 int Waterfall::storeInScreenBuffer(const QByteArray& record) {
     if (m_d.LastColumn != m_lastStored) {  // LastColumn was reset: a new run or a new view
         m_seqFirst = nextColumn(m_d.LastColumn);

@@ -153,25 +153,34 @@ void SpectrographCore::buildReceivers() {
     m_ring->setBacklogLabel(
         [this](const QString& caption) { controls().setCaption(ControlId::LBLBuff, caption); });
     m_trace = std::make_unique<acquisition::RunTrace>();
-    m_selection = std::make_unique<acquisition::ReceiverSelection>(
-        run, m_s.settings, m_s.prompts, a.log, a.acquisition.displayHooks(), u.stripChart, *m_icom,
-        *m_waterfall, *m_colours, a.acquisition.corrections(), controls());
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(
-        run, options, *m_waterfall, run.correction, a.log, a.acquisition.pipelineLinks(), *m_calibrator,
-        a.acquisition.runCommands(), [this] { return m_s.ut.correctedNow(); }, u.informationStream,
-        u.stripChart, *m_pictureSaver);
+        run, options, *m_waterfall, run.correction, a.log, a.acquisition.pipelineLinks(), controls(),
+        *m_calibrator, a.acquisition.runCommands(), [this] { return m_s.ut.correctedNow(); },
+        u.informationStream, u.stripChart, *m_pictureSaver);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
-        run, m_display, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
-        m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log,
+        run, m_display, shell, options, m_s.settings, m_s.prompts, m_s.uiWait, *m_waterfall, *m_colours,
+        m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_spsFile, m_save, *m_calibrator, a.log,
         a.acquisition.runCommands(), a.datafiles.chunks(), controls()});
+    m_selection = std::make_unique<acquisition::ReceiverSelection>(
+        run, m_s.settings, m_s.prompts, a.log, m_display, m_pipeline->statistics(), u.stripChart, *m_icom,
+        *m_waterfall, *m_colours, *m_corrections, controls());
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
-    const acquisition::RunNeighbours neighbours{a.acquisition.runWindow(),
-                                                *m_pipeline,
+    buildRunControl();
+}
+
+void SpectrographCore::buildRunControl() {
+    Adapters& a = *m_adapters;
+    const FeatureLinks& u = m_s.features;
+    auto& run = m_s.run;
+    const acquisition::RunNeighbours neighbours{*m_pipeline,
                                                 a.acquisition.runFiles(),
-                                                a.acquisition.runCharts(),
+                                                *m_names,
+                                                *m_saveCommands,
+                                                *m_spsFile,
+                                                *m_waterfall,
                                                 a.acquisition.runNetwork(),
                                                 a.acquisition.runClock(),
                                                 u.annotations,
@@ -185,7 +194,6 @@ void SpectrographCore::buildReceivers() {
                                                 u.messenger,
                                                 *m_calibrator,
                                                 *m_icom,
-                                                a.acquisition.runSchedules(),
                                                 a.network.clients(),
                                                 a.network.server(),
                                                 *m_waterfall,
@@ -195,7 +203,7 @@ void SpectrographCore::buildReceivers() {
                                                 *m_saveCommands,
                                                 *m_live};
     m_runController = std::make_unique<acquisition::RunController>(
-        run, m_display, shell, options, *m_ring, *m_trace, *m_selection,
+        run, m_display, m_s.shell, m_s.options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log, neighbours,
                                              *m_companions, m_runButtons});
     m_msComm1 = m_s.makeSerialPort();
@@ -359,6 +367,11 @@ void SpectrographCore::buildImageCommands() {
                              datafiles::ImageInfo{pic->pStart, pic->pStop, pic->pPixWide, pic->pAVG})
                        : std::nullopt;
         });
+}
+
+void SpectrographCore::setClockSync(ClockSync* clockSync) {
+    m_clockSync = clockSync;
+    m_runController->setClockSync(clockSync);
 }
 
 SpectrographCore::~SpectrographCore() {

@@ -202,7 +202,7 @@ public:
     datafiles::WebImageIndex& webIndex() { return *m_webIndex; }
 
     // The clock synchronisation that runs use around their start and stop (none: no clock updates).
-    void setClockSync(ClockSync* clockSync) { m_clockSync = clockSync; }
+    void setClockSync(ClockSync* clockSync);
     ClockSync* clockSync() const { return m_clockSync; }
     // The outside services the core was made with.
     CoreServices& services() { return m_s; }
@@ -221,6 +221,7 @@ private:
     void buildInstruments();
     void buildCharts();
     void buildReceivers();
+    void buildRunControl();
     void buildRecording();
     void buildDataFiles();
     void buildExports();

@@ -51,28 +51,38 @@ public:
     bool clientConnected() const override { return connectedToServer; }
     void requestParameters() override { serverFrames << QStringLiteral("5020"); }
     void requestStart() override { serverFrames << QStringLiteral("5010"); }
-    void Pause(double seconds) override { pauses.push_back(seconds); }
-    void setCaption(spectrograph::ControlId name, const QString& caption) override {
-        captions[name] = caption;
-    }
     void setEnabled(spectrograph::ControlId name, bool on) override { enabled[name] = on; }
 
     bool writable = true;
     bool connectedToServer = false;
     QStringList serverFrames;
-    std::vector<double> pauses;
     QByteArray lastRecord;
-    QHash<spectrograph::ControlId, QString> captions;
     QHash<spectrograph::ControlId, bool> enabled;
 
 private:
     DisplayState& m_d;
 };
 
+// The run control's fixed pauses (waits without a condition), noted and not waited; every other
+// wait is the test's.
+class PausesNoted : public ReplyWait {
+public:
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
+        if (!condition) {
+            pauses.push_back(timeoutMs / 1000.0);
+            return platform::WaitEnd::Deadline;
+        }
+        return waits->wait(timeoutMs, condition);
+    }
+    ReplyWait* waits = nullptr;
+    std::vector<double> pauses;
+};
+
 // The run control with every real part but the clock and wait chosen by the test.
 class RunControlTest : public ::testing::Test {
 protected:
     void build(const platform::Clock& clock, ReplyWait& wait) {
+        pausing.waits = &wait;
         shell.DataDirectory = dataDir.path();
         options.UpdateInterval = 100;
         ring.InitByteBuffers();
@@ -80,7 +90,7 @@ protected:
             std::make_unique<CompanionPrograms>(launcher, finder, windows, QStringLiteral("/opt/spectro"));
         controller =
             std::make_unique<RunController>(run, display, shell, options, ring, trace, selection,
-                                            RunController::Services{settings, clock, prompts, wait, log,
+                                            RunController::Services{settings, clock, prompts, pausing, log,
                                                                     neighbours.refs(), *companions, buttons});
     }
     void useKind(int kind) {
@@ -101,14 +111,15 @@ protected:
     QuietStripChart stripChart;
     QuietIcom icom;
     spectrograph::state::testing::QuietControls window;
-    ReceiverSelection selection{run,  settings,     prompts,      log,          displayHooks, stripChart,
-                                icom, displayHooks, displayHooks, displayHooks, window};
+    ReceiverSelection selection{run,        settings, prompts,      log,          display,      displayHooks,
+                                stripChart, icom,     displayHooks, displayHooks, displayHooks, window};
     RecordingNeighbours neighbours{display};
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;
     common::NoWindowTitles windows;
     std::unique_ptr<CompanionPrograms> companions;
     spectrograph::state::RunButtons buttons;
+    PausesNoted pausing;
     std::unique_ptr<RunController> controller;
 };
 
@@ -137,7 +148,7 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
     ASSERT_TRUE(run.Scanning);
     EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Stop"));
     EXPECT_TRUE(controller->sweepTimer().isEnabled());
-    EXPECT_EQ(neighbours.pauses, std::vector<double>({2.0}));
+    EXPECT_EQ(pausing.pauses, std::vector<double>({2.0}));
     ASSERT_TRUE(pumpUntil([&] { return display.NumSweeps >= 5; }, 10000));
     EXPECT_EQ(neighbours.lastRecord.size(), 402);
 
@@ -146,7 +157,7 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
     EXPECT_FALSE(run.Stopping);
     EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
     EXPECT_FALSE(controller->sweepTimer().isEnabled());
-    EXPECT_EQ(neighbours.pauses.back(), 0.1);
+    EXPECT_EQ(pausing.pauses.back(), 0.1);
     const QByteArray stopThenTune =
         QByteArray(1, static_cast<char>(fs200::kStopSweep)) + fs200::setFFrame(*fs200::tuningWord(35.0));
     ASSERT_TRUE(pumpUntil([&] { return simulator.received().endsWith(stopThenTune); }));
@@ -219,7 +230,7 @@ TEST_F(RunControlTest, ClientStartSendsItsRequestsFourSecondsApart) {
     neighbours.connectedToServer = true;
     controller->cmdStart_Click();
     EXPECT_EQ(neighbours.serverFrames, QStringList({"5020", "5010"}));
-    EXPECT_EQ(neighbours.pauses, std::vector<double>({4.0, 4.0}));
+    EXPECT_EQ(pausing.pauses, std::vector<double>({4.0, 4.0}));
     EXPECT_EQ(log.status, QStringLiteral("Start Command Sent"));
     EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
 }
@@ -347,8 +358,8 @@ TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves) {
     useKind(7);
     controller->cmdStart_Click();
     ASSERT_TRUE(run.Scanning);
-    EXPECT_EQ(neighbours.frequencyBoxText(true), QStringLiteral("101.024"));
-    EXPECT_EQ(neighbours.frequencyBoxText(false), QStringLiteral("98.976"));
+    EXPECT_EQ(neighbours.caption(spectrograph::ControlId::txtHiF), QStringLiteral("101.024"));
+    EXPECT_EQ(neighbours.caption(spectrograph::ControlId::txtLowF), QStringLiteral("98.976"));
     EXPECT_EQ(run.HiF, 101'024'000.0);
     EXPECT_EQ(run.geometry.SweepBytes, 514);
     EXPECT_EQ(run.ADCres, 4095);
@@ -416,7 +427,6 @@ TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered) {
     build(clock, wait);
     struct ZeroRate : RecordingNeighbours {
         using RecordingNeighbours::RecordingNeighbours;
-        double CalcRate(int32_t, double, double) const override { return 0; }
         void DoPictureSaves() override {
             owner->StopChart();
             ++saves;
@@ -428,7 +438,9 @@ TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered) {
         run, display, shell, options, ring, trace, selection,
         RunController::Services{settings, clock, prompts, wait, log, zero.refs(), *companions, buttons});
     zero.owner = &stopper;
+    // Twenty sweeps that took no time.
     display.NumSweeps = 20;
+    display.EndObTime = display.StartObTime;
     stopper.StopChart();
     EXPECT_EQ(stopper.lastRate(), 0);
     EXPECT_EQ(zero.saves, 1);

@@ -58,7 +58,6 @@ public:
     void clearJISreply() override {}
     void GetSendData(double value, int channel) override { uds << qMakePair(value, channel); }
     void setStripChartReceivers(int) override {}
-    void setClientsLabel(const QString&) override {}
     void setVoltmeterLabel(const QString&, int, const QString&) override {}
     int calibratorStep() const override { return 16; }
     void cancelCalibration() override {}
@@ -114,8 +113,8 @@ struct PipelineFixture {
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
         pipeline = std::make_unique<SweepPipeline>(
-            run, options, *waterfall, correction, log, links, links, links, [this] { return now += 1e-5; },
-            links, links, links);
+            run, options, *waterfall, correction, log, links, controls, links, links,
+            [this] { return now += 1e-5; }, links, links, links);
         pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }

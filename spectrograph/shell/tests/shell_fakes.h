@@ -106,7 +106,6 @@ public:
     void FillCalTemp(double) override {}
     void LoadCalibrationFile(const QString&) override {}
     double GetTempKelvin(double, double) const override { return 0; }
-    void UpdateIntervalChecks(int) override {}
     void GetSDR14Defaults() override {}
     void InitByteBuffers() override {}
 
