@@ -330,14 +330,13 @@ void Waterfall::DrawTic() {
 void Waterfall::ShowLowerDisplay() {
     m_d.HideLowerDisplay = false;
     m_controls.setChecked(ControlId::mnuHideBottomDisplay, false);
-    m_neighbours.lowerDisplayLayout(true);
     m_window.relayout();
 }
 
 void Waterfall::HideLowerDisplay() {
     m_d.HideLowerDisplay = true;
     m_controls.setChecked(ControlId::mnuHideBottomDisplay, true);
-    m_neighbours.lowerDisplayLayout(false);
+    m_window.relayout();
 }
 
 void Waterfall::mnuDisplayedSweepsClick() {

@@ -102,8 +102,8 @@ public:
 
 SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(services)) {
     m_adapters = std::make_unique<Adapters>(*this);
-    // The recorder and the saved-files log first: the charts, the instruments, the data files and
-    // run control hold them; run control holds the data files' save commands.
+    // The recorder, the saved-files log and the web image index first: the charts, the instruments,
+    // the data files and run control hold them; run control holds the data files' save commands.
     buildRecording();
     buildCharts();
     buildInstruments();
@@ -132,14 +132,15 @@ void SpectrographCore::buildCharts() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-        run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts, controlModel(),
-        a.display.neighbours(), a.log, m_s.features.annotations, m_s.features.banners, a.datafiles.chunks(),
-        a.acquisition.runCommands(), a.acquisition.corrections(), controls()});
+        run, m_display, run.correction, options.HOME, m_s.settings, m_s.prompts, controlModel(), *this, a.log,
+        m_s.features.annotations, m_s.features.banners, a.datafiles.chunks(), a.acquisition.runCommands(),
+        a.acquisition.corrections(), controls()});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(controlModel(), m_waterfall->colourPanel());
     m_pictureSaver = std::make_unique<display::PictureSaver>(
         *m_waterfall, run, m_display, shell, options, m_s.prompts, m_s.clipboard, m_s.clock,
-        a.display.pictureNeighbours(), a.log, *m_live, *m_names);
+        display::PictureSaverLinks{a.display.pictureNeighbours(), *m_names, *m_webIndex,
+                                   m_s.features.bannerPictures, m_save, a.log, *m_live, *m_names});
     m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
 }
 
@@ -237,6 +238,8 @@ void SpectrographCore::buildRecording() {
     m_names = std::make_unique<datafiles::DataFileNames>(
         shell, options, m_data, m_save, m_s.settings, m_s.clock, a.log, controls(),
         [this](int64_t i) { return m_spsFile->GetSweepTime(i); });
+    m_webIndex = std::make_unique<datafiles::WebImageIndex>(m_s.shell, m_save, m_s.prompts, a.log,
+                                                            pictureCommentReader());
 }
 
 void SpectrographCore::buildDataFiles() {
@@ -355,18 +358,10 @@ void SpectrographCore::buildNetwork() {
         run, options, shell, m_net, m_s.settings, a.log, host, a.network.runControl(), *m_server, *m_client});
 }
 
-// The picture menu's commands and the web image index pages of saved pictures.
+// The picture menu's commands.
 void SpectrographCore::buildImageCommands() {
     m_pictureCommands = std::make_unique<display::PictureCommands>(*m_pictureSaver, m_s.shell, m_s.options,
                                                                    m_s.settings, m_s.prompts);
-    // The pages read the pictures' comment blocks in the picture code's terms.
-    m_webIndex = std::make_unique<datafiles::WebImageIndex>(
-        m_s.shell, m_save, m_s.prompts, m_adapters->log, [](const QString& path) {
-            const std::optional<display::PicInfo> pic = display::readPicInfo(path);
-            return pic ? std::optional(
-                             datafiles::ImageInfo{pic->pStart, pic->pStop, pic->pPixWide, pic->pAVG})
-                       : std::nullopt;
-        });
 }
 
 void SpectrographCore::setClockSync(ClockSync* clockSync) {

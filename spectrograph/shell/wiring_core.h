@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "spectrograph/display/display_neighbours.h"
 #include "spectrograph/shell/window_controls.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
@@ -141,10 +142,11 @@ struct CoreServices {
     platform::Clipboard& clipboard;
 };
 
-class SpectrographCore {
+// The core tells the forms when the charts' pictures changed.
+class SpectrographCore final : public display::DisplayNeighbours {
 public:
     explicit SpectrographCore(CoreServices services);
-    ~SpectrographCore();
+    ~SpectrographCore() override;
     SpectrographCore(const SpectrographCore&) = delete;
     SpectrographCore& operator=(const SpectrographCore&) = delete;
 
@@ -211,7 +213,7 @@ public:
 
     // Called whenever the charts' pictures changed (the forms repaint).
     void setChartsChanged(std::function<void()> changed) { m_chartsChanged = std::move(changed); }
-    void chartsChanged() const {
+    void chartsChanged() override {
         if (m_chartsChanged)
             m_chartsChanged();
     }
