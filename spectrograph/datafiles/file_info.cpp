@@ -1,12 +1,13 @@
 #include "spectrograph/datafiles/file_info.h"
 
+#include "common/number_text.h"
 #include "platform/user_prompts.h"
 
 namespace spectrograph::datafiles {
 
 FileInfo::FileInfo(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                    state::DisplayState& display, platform::UserPrompts& prompts, HeaderEditor& editor,
-                   DataFileWindows& windows, std::function<void()> frequencyBoxes)
+                   DataFileWindows& windows, state::ControlState& controls)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -14,7 +15,7 @@ FileInfo::FileInfo(state::RunState& run, state::ShellState& shell, state::Curren
       m_prompts(prompts),
       m_editor(editor),
       m_windows(&windows),
-      m_frequencyBoxes(std::move(frequencyBoxes)) {}
+      m_controls(controls) {}
 
 void FileInfo::mnuInfo_Click(bool chartHasData) {
     if (chartHasData)
@@ -35,8 +36,8 @@ void FileInfo::ShowFileInfo() {
     // Every edited field of the header is kept, not only the two times.
     if (m_windows->showHeaderEditor(m_editor, caption) && !inhibit)
         m_data.FileHeader = m_data.WorkHeader;
-    if (m_frequencyBoxes)
-        m_frequencyBoxes();
+    m_controls.setCaption(ControlId::txtHiF, common::plainText(m_run.HiF / 1e6));
+    m_controls.setCaption(ControlId::txtLowF, common::plainText(m_run.LowF / 1e6));
 }
 
 bool FileInfo::editRecoveredHeader(const QString& fileLabel) {

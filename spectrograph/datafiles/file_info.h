@@ -4,13 +4,12 @@
 
 #include "spectrograph/datafiles/data_file_windows.h"
 #include "spectrograph/datafiles/header_editor.h"
+#include "spectrograph/state/control_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_state.h"
 
 #include <QString>
-
-#include <functional>
 
 namespace platform {
 class UserPrompts;
@@ -20,10 +19,10 @@ namespace spectrograph::datafiles {
 
 class FileInfo {
 public:
-    // frequencyBoxes shows HiF and LowF in the main window's boxes after the editor closed.
+    // After the editor closed, the main window's frequency boxes show HiF and LowF.
     FileInfo(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
              state::DisplayState& display, platform::UserPrompts& prompts, HeaderEditor& editor,
-             DataFileWindows& windows, std::function<void()> frequencyBoxes);
+             DataFileWindows& windows, state::ControlState& controls);
 
     void mnuInfo_Click(bool chartHasData);
     void ShowFileInfo();
@@ -40,7 +39,7 @@ private:
     platform::UserPrompts& m_prompts;
     HeaderEditor& m_editor;
     DataFileWindows* m_windows;
-    std::function<void()> m_frequencyBoxes;
+    state::ControlState& m_controls;
 };
 
 }  // namespace spectrograph::datafiles

@@ -82,6 +82,8 @@ public:
     bool ChartHasData() const { return m_chart.ChartHasData; }
     bool MovieMode() const { return m_movie.MovieMode(); }
     const QString& LoadedFileName() const { return m_loaded.name; }
+    // The charts show a loaded file (a finished run not saved yet has none).
+    bool chartShowsLoadedFile() const { return ChartHasData() && !LoadedFileName().isEmpty(); }
     int64_t LoadedFileLength() const { return m_loaded.length; }
     // 0-based offset of the first record (the 1-based DataStartPos less one).
     int64_t dataStart() const { return m_loaded.dataStart; }

@@ -151,8 +151,7 @@ void SpectrographCore::buildReceivers() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
-    m_ring->setBacklogLabel(
-        [this](const QString& caption) { controls().setCaption(ControlId::LBLBuff, caption); });
+    m_ring->showBacklogIn(controls());
     m_trace = std::make_unique<acquisition::RunTrace>();
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
@@ -282,10 +281,8 @@ void SpectrographCore::buildExports() {
             };
             return s;
         });
-    m_csvExport->setCommands(
-        [this] { m_saveCommands->CheckForExport(); },
-        // The export reads the loaded file: a finished run not saved yet has none.
-        [this] { return m_spsFile->ChartHasData() && !m_spsFile->LoadedFileName().isEmpty(); });
+    m_csvExport->setCommands([this] { m_saveCommands->CheckForExport(); },
+                             [this] { return m_spsFile->chartShowsLoadedFile(); });
     m_hvdExport =
         std::make_unique<datafiles::HvdExport>(run, m_s.prompts, *m_windows, controls(), a.log, [this] {
             datafiles::HvdSource s;
@@ -304,11 +301,8 @@ void SpectrographCore::buildExports() {
     m_headerEditor = std::make_unique<datafiles::HeaderEditor>(
         datafiles::HeaderEditTargets{run, m_data, m_save, m_display, m_s.options.BannerInUse}, m_s.settings,
         m_s.prompts, m_s.shell);
-    m_fileInfo = std::make_unique<datafiles::FileInfo>(
-        run, m_s.shell, m_data, m_display, m_s.prompts, *m_headerEditor, *m_windows, [this] {
-            controls().setCaption(ControlId::txtHiF, common::plainText(m_s.run.HiF / 1e6));
-            controls().setCaption(ControlId::txtLowF, common::plainText(m_s.run.LowF / 1e6));
-        });
+    m_fileInfo = std::make_unique<datafiles::FileInfo>(run, m_s.shell, m_data, m_display, m_s.prompts,
+                                                       *m_headerEditor, *m_windows, controls());
 }
 
 void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
