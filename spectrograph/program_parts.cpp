@@ -79,7 +79,7 @@ Window::Window(Platform& platform, State& state)
     : reader(*platform.settings),
       ut(platform.clock, state.shell),
       log(state.shell, state.run, ut, platform.clock),
-      logAndStatus(log, form, state.shell),
+      logAndStatus(log, controls, state.shell),
       replyWait(platform.uiWait) {
     log.setView(&form);
 }
@@ -159,7 +159,7 @@ shell::CoreServices coreServices(Platform& platform, State& state, Window& windo
         window.prompts,
         platform.clock,
         platform.uiWait,
-        window.form,
+        window.controls,
         window.log,
         window.ut,
         *platform.launcher,
@@ -197,10 +197,9 @@ std::shared_ptr<void> bindAnnotations(Program& p) {
         p.peers.annotationTable, p.window.prompts,
         QDir(p.state.dataFolder).filePath(QStringLiteral("Annotations.txt")), &p.window.form);
     auto& table = p.peers.annotationTable;
-    QAction* show = p.window.form.action(ControlId::mnuShowAnnotations);
-    bindEntry(p, ControlId::mnuShowAnnotations, [&table, show] {
+    bindEntry(p, ControlId::mnuShowAnnotations, [&p, &table] {
         table.mnuShowAnnotations_Click();
-        show->setChecked(table.ShowAnnotations());
+        p.window.controls.setChecked(ControlId::mnuShowAnnotations, table.ShowAnnotations());
     });
     bindEntry(p, ControlId::mnuShowAnnotationsWindow, [w = windows.get()] { w->showNotePad(); });
     return windows;
@@ -265,12 +264,13 @@ std::shared_ptr<void> bindSchedules(Program& p) {
           {ControlId::mnuDorvane, [s] { s->showRunFromSchedFile(); }}}) {
         QAction* entry = form.action(name);
         entry->setEnabled(true);
-        QObject::connect(entry, &QAction::triggered, &form, [entry, click = click](bool checked) {
-            // The command itself decides the check mark.
-            if (entry->isCheckable())
-                entry->setChecked(!checked);
-            click();
-        });
+        QObject::connect(entry, &QAction::triggered, &form,
+                         [&p, name = name, entry, click = click](bool checked) {
+                             // The command itself decides the check mark.
+                             if (entry->isCheckable())
+                                 p.window.controls.setChecked(name, !checked);
+                             click();
+                         });
     }
     return schedules;
 }
@@ -290,8 +290,9 @@ std::shared_ptr<void> bindClock(Program& p) {
     shell::WaitFn wait = [&p](int timeoutMs, const std::function<bool()>& condition) {
         return p.platform.uiWait.wait(timeoutMs, condition);
     };
-    c->sync = std::make_unique<shell::ClockSync>(p.state.shell, p.window.logAndStatus, p.window.ut,
-                                                 p.window.form, p.state.run, p.window.reader, factory, wait);
+    c->sync =
+        std::make_unique<shell::ClockSync>(p.state.shell, p.window.logAndStatus, p.window.ut,
+                                           p.window.controls, p.state.run, p.window.reader, factory, wait);
     p.clockSync = c->sync.get();
     p.core.setClockSync(p.clockSync);
     shell::ClockSync* sync = p.clockSync;
@@ -309,7 +310,7 @@ std::shared_ptr<void> bindPriority(Program& p) {
     };
     auto c = std::make_shared<Priority>();
     c->priority = std::make_unique<shell::ProgramPriority>(
-        p.state.shell, p.window.form, p.window.logAndStatus, p.window.reader, p.window.prompts, c->nice);
+        p.state.shell, p.window.controls, p.window.logAndStatus, p.window.reader, p.window.prompts, c->nice);
     shell::ProgramPriority* priority = c->priority.get();
     p.setPriority = [priority](int priorityClass) { priority->SetPriority(priorityClass); };
     for (const auto& [name, click] :
@@ -377,11 +378,10 @@ std::shared_ptr<void> bindPublisher(Program& p) {
 
 // Acting as the strip chart's data source, and its connection window.
 std::shared_ptr<void> bindStripChart(Program& p) {
-    QAction* actAsUds = p.window.form.action(ControlId::mnuActAsHalvikUDS);
-    bindEntry(p, ControlId::mnuActAsHalvikUDS, [&p, actAsUds] {
+    bindEntry(p, ControlId::mnuActAsHalvikUDS, [&p] {
         auto& options = p.state.options;
         options.ActAsHalvikUDS = !options.ActAsHalvikUDS;
-        actAsUds->setChecked(options.ActAsHalvikUDS);
+        p.window.controls.setChecked(ControlId::mnuActAsHalvikUDS, options.ActAsHalvikUDS);
         if (options.ActAsHalvikUDS)
             p.peers.showUdsForm();
         else if (p.peers.udsForm)
@@ -400,10 +400,9 @@ std::shared_ptr<void> bindInformationStream(Program& p) {
         network::FormJISoptions window(p.state.options, *p.platform.settings, &p.window.form);
         window.exec();
     });
-    QAction* connect = p.window.form.action(ControlId::mnuConnectToDorvane);
-    bindEntry(p, ControlId::mnuConnectToDorvane, [&p, connect] {
+    bindEntry(p, ControlId::mnuConnectToDorvane, [&p] {
         p.peers.informationStream.mnuConnectToDorvane_Click();
-        connect->setChecked(p.state.options.JISstreamOn);
+        p.window.controls.setChecked(ControlId::mnuConnectToDorvane, p.state.options.JISstreamOn);
     });
     return nullptr;
 }

@@ -20,6 +20,7 @@
 #include "spectrograph/datafiles/ui/data_file_forms.h"
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/banners.h"
+#include "spectrograph/display/control_model.h"
 #include "spectrograph/display/ui/feature_links.h"
 #include "spectrograph/network/bus_publisher_object.h"
 #include "spectrograph/network/chart_links.h"
@@ -39,6 +40,7 @@
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/window_controls.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
@@ -78,7 +80,11 @@ struct State {
 // The main window and the shell's services over it.
 struct Window {
     Window(Platform& platform, State& state);
+    // The window's control state, which the window mirrors (it outlives the window).
+    display::ControlModel controlState;
     shell::FormMain form;
+    // The window as the logic sees it: its control state and the window's own members.
+    shell::WindowControls controls{controlState, form};
     platform::QtUserPrompts prompts{&form};
     shell::OptionReader reader;
     shell::UtTime ut;

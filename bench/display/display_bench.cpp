@@ -49,7 +49,6 @@ public:
     void SelectSpecMenu(int32_t) override {}
     void SetNumChannels(int32_t) override {}
     void replaySweep(const QByteArray&) override {}
-    void setClientsLabel(const QString&) override {}
     void DoPictureSaves() override {}
     void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
     bool jisConnected() const override { return false; }
@@ -100,7 +99,7 @@ struct Charts {
         d.LeftSweep = -d.ChartWidth;
         double now = 45000.0;
         pipeline = std::make_unique<acquisition::SweepPipeline>(
-            run, options, *waterfall, times, correction, log, links, links, links,
+            run, options, *waterfall, times, correction, log, links, controls, links, links,
             [now]() mutable { return now += 1e-5; }, links, links, links);
         for (int s = 0; s < 64; ++s) {
             QByteArray r(run.geometry.SweepBytes, '\0');

@@ -24,16 +24,12 @@ public:
     virtual bool queryServerInput() = 0;
 };
 
-// What a channel-count or kind change asks of the charts and of other panels.
-class DisplayHooks {
+// The per-channel sums of the sweep statistics, sized for a new channel count.
+class ChannelSums {
 public:
-    virtual ~DisplayHooks() = default;
-    virtual bool bottomDisplayHidden() const = 0;
-    // Limit slider maximum and value.
-    virtual void setSliderLimit(int adcMax) = 0;
-    // Per-channel display arrays sized to indexes 0..channels, cleared.
-    virtual void resizeChannelArrays(int channels) = 0;
-    virtual double colorGain() const = 0;
+    virtual ~ChannelSums() = default;
+    // Sums for indexes 0..channels, cleared.
+    virtual void resize(int channels) = 0;
 };
 
 }  // namespace spectrograph::acquisition

@@ -13,6 +13,7 @@
 #include "common/number_text.h"
 #include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
+#include "platform/ui_wait.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
 #include "spectrograph/display/colour_controls.h"
@@ -447,7 +448,7 @@ void CorrectionControls::mnuSaveCalibrationFile_Click() {
         c.ApplyCorrection = apply;
         return;
     }
-    m_s.links.waitWhile([&run] { return run.Scanning && run.CollectingSeed; });
+    waitForSeed();
     if (run.CollectingSeed) {
         run.CollectingSeed = false;
         divideSeed();
@@ -460,6 +461,17 @@ void CorrectionControls::mnuSaveCalibrationFile_Click() {
     const QString name =
         common::formatDate(m_s.links.utNow(), u"yymmddhhnnss") + QStringLiteral("_Correction_Seed.csv");
     saveSeed(name, m_s.shell.SupportDir);
+}
+
+void CorrectionControls::waitForSeed() {
+    const state::RunState& run = m_s.run;
+    auto collecting = [&run] { return run.Scanning && run.CollectingSeed; };
+    // Escape does not end a collection: only the run's end or the program's.
+    while (collecting()) {
+        if (m_s.uiWait.wait(
+                -1, [&] { return !collecting(); }, 10) == platform::WaitEnd::Quit)
+            return;
+    }
 }
 
 void CorrectionControls::mnuSaveSeedFromView_Click() {
@@ -497,7 +509,7 @@ void CorrectionControls::mnuSaveSeedFromView_Click() {
     run.CollectingSeed = true;
     const std::int64_t count = last - first + 1;
     std::int64_t done = 0;
-    (void)m_s.links.readLoadedSweeps(first, count, [&](const QByteArray& record) {
+    (void)m_s.loadedFile.readLoadedSweeps(first, count, [&](const QByteArray& record) {
         if (++done == count)
             m_s.statistics.SeedEndTime = m_s.links.utNow() - kFiveDays;
         m_s.commands.replaySweep(record);
@@ -544,7 +556,7 @@ void CorrectionControls::EraseCalArrays() {
 }
 
 void CorrectionControls::ProcessCal() {
-    const QString live = m_s.links.LiveSaveFile();
+    const QString live = m_s.save.LiveSaveFile;
     if (live.isEmpty())
         return;
     auto& stats = m_s.statistics;

@@ -20,6 +20,8 @@
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/loaded_file.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
@@ -30,6 +32,7 @@
 
 namespace platform {
 class SettingsStore;
+class UiWait;
 class UserPrompts;
 }  // namespace platform
 
@@ -42,20 +45,12 @@ namespace spectrograph::acquisition {
 
 class SweepStatistics;
 
-// What the controls reach of the run and the loaded file.
+// The program's UT for the seeds' times.
 class CorrectionLinks {
 public:
     virtual ~CorrectionLinks() = default;
-    // Keeps window events running while the condition holds.
-    virtual void waitWhile(const std::function<bool()>& condition) = 0;
-    // Hands on the records of sweeps first .. first + count - 1 of the loaded data file;
-    // false when they cannot be read.
-    virtual bool readLoadedSweeps(std::int64_t first, std::int64_t count,
-                                  const std::function<void(const QByteArray&)>& each) = 0;
     // UT now as a date value.
     virtual double utNow() const = 0;
-    // The live sweep file's path (empty when none).
-    virtual QString LiveSaveFile() const = 0;
 };
 
 // The calibrator window's side of an evaluation.
@@ -76,10 +71,15 @@ struct CorrectionServices {
     state::ShellOptions& options;
     platform::SettingsStore& settings;
     platform::UserPrompts& prompts;
+    // The window kept running while a live seed is collected.
+    platform::UiWait& uiWait;
     display::Waterfall& waterfall;
     display::ColourControls& colours;
     SweepStatistics& statistics;
     CorrectionLinks& links;
+    // The loaded file a seed is taken from, and the live sweep file of the run (LiveSaveFile).
+    state::LoadedFile& loadedFile;
+    const state::SaveState& save;
     CalibratorView& calibrator;
     state::SessionLog& log;
     state::RunCommands& commands;
@@ -151,6 +151,8 @@ private:
     // Receiver 1 and 2 values at position p of a record.
     int recordValue(const QByteArray& record, int position, int receiver) const;
     void divideSeed();
+    // Keeps window events running while the live seed is collected.
+    void waitForSeed();
     void saveSeed(const QString& suggestedName, const QString& folder);
 
     CorrectionServices m_s;

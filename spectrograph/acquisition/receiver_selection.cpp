@@ -54,7 +54,8 @@ const ReceiverSelection::KindMenu* menuOf(int32_t code) {
 }  // namespace
 
 ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsStore& settings,
-                                     platform::UserPrompts& prompts, SessionLog& log, DisplayHooks& display,
+                                     platform::UserPrompts& prompts, SessionLog& log,
+                                     state::DisplayState& display, ChannelSums& sums,
                                      RunStripChart& stripChart, state::IcomRadio& icom,
                                      state::ChartSetUp& charts, state::ChartColours& colours,
                                      state::RunCorrections& corrections, state::ControlSurface& window)
@@ -63,6 +64,7 @@ ReceiverSelection::ReceiverSelection(state::RunState& run, platform::SettingsSto
       m_prompts(prompts),
       m_log(log),
       m_display(display),
+      m_sums(sums),
       m_stripChart(stripChart),
       m_icom(icom),
       m_charts(charts),
@@ -83,7 +85,7 @@ void ReceiverSelection::SelectSpecMenu(int32_t kind) {
         m_log.AddtoLog(QString::fromLatin1(menu->logLine));
         if (!state::hasTwoReceivers(menu->kind))
             m_view.colorGainLabel =
-                QStringLiteral("Color Gain ") + QString::number(m_display.colorGain()).trimmed();
+                QStringLiteral("Color Gain ") + QString::number(m_display.ColorGain).trimmed();
     }
     m_view.adcLabel = QStringLiteral("ADC resolution: ") + common::strText(m_run.ADCres);
     m_view.slider1Max = m_run.ADCres / 2;
@@ -174,7 +176,7 @@ void ReceiverSelection::showReceiverCount(int32_t kind) {
         m_view.receiver2PanelVisible = true;
         m_view.linkBoxVisible = true;
         m_charts.ShowLowerDisplay();
-    } else if (m_display.bottomDisplayHidden()) {
+    } else if (m_display.HideLowerDisplay) {
         m_view.receiver2PanelVisible = false;
         m_view.linkBoxVisible = false;
         m_charts.HideLowerDisplay();
@@ -183,11 +185,18 @@ void ReceiverSelection::showReceiverCount(int32_t kind) {
         m_stripChart.setStripChartReceivers(m_run.liveTwoReceivers() ? 2 : 1);
 }
 
+void ReceiverSelection::resizeChannelArrays(int channels) {
+    state::resizeNormalisation(m_display, channels);
+    m_sums.resize(channels);
+    m_run.correction.channelsChanged(channels, m_run.CollectingSeed);
+}
+
 void ReceiverSelection::SetNumChannels(int32_t& count) {
     count = state::SweepGeometry::clampChannels(count);
     m_run.geometry = state::SweepGeometry::make(count, m_run.twoReceivers());
-    m_display.resizeChannelArrays(m_run.geometry.NumChannels);
-    m_display.setSliderLimit(m_run.ADCres);
+    resizeChannelArrays(m_run.geometry.NumChannels);
+    m_window.setMaximum(ControlId::SliderLimit, m_run.ADCres);
+    m_window.setValue(ControlId::SliderLimit, m_run.ADCres);
     if (!m_run.isClientMode() && !m_run.FormLoading)
         m_corrections.checkCorrection();
     m_colours.ResetColorOffset(3);

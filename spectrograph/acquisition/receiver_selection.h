@@ -5,6 +5,7 @@
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/display_state.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
@@ -54,9 +55,10 @@ struct ReceiverMenuView {
 class ReceiverSelection {
 public:
     ReceiverSelection(state::RunState& run, platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                      SessionLog& log, DisplayHooks& display, RunStripChart& stripChart,
-                      state::IcomRadio& icom, state::ChartSetUp& charts, state::ChartColours& colours,
-                      state::RunCorrections& corrections, state::ControlSurface& window);
+                      SessionLog& log, state::DisplayState& display, ChannelSums& sums,
+                      RunStripChart& stripChart, state::IcomRadio& icom, state::ChartSetUp& charts,
+                      state::ChartColours& colours, state::RunCorrections& corrections,
+                      state::ControlSurface& window);
 
     // Applies a stored kind code (from the options, a file or the server) to the menus and the run.
     void SelectSpecMenu(int32_t kind);
@@ -111,12 +113,15 @@ private:
     void resetView(int32_t kind);
     void applyKindMenu(const KindMenu& menu);
     void showReceiverCount(int32_t kind);
+    // The normalisation, statistics and correction arrays for a new channel count.
+    void resizeChannelArrays(int channels);
 
     state::RunState& m_run;
     platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     SessionLog& m_log;
-    DisplayHooks& m_display;
+    state::DisplayState& m_display;
+    ChannelSums& m_sums;
     RunStripChart& m_stripChart;
     state::IcomRadio& m_icom;
     state::ChartSetUp& m_charts;

@@ -62,7 +62,7 @@ bool RunController::SerialStart::start() {
 void RunController::SerialStart::stop() {
     if (SerialReceiver* serial = m_owner.m_serial) {
         serial->FS200_StopSweep();
-        m_owner.m_s.neighbours.clock.Pause(0.1);
+        m_owner.pause(0.1);
         serial->FS200_SetF(35.0);
     }
 }
@@ -72,11 +72,11 @@ void RunController::SerialStart::stop() {
 // The device is checked before the run state changes: a refusal leaves no run flag.
 bool RunController::Sdr14Start::prepare() {
     RunController& o = m_owner;
-    RunWindow& window = o.m_s.neighbours.window;
-    const QString refusal = o.m_sdr14
-                                ? o.m_sdr14->prepareStart(valPoint(window.frequencyBoxText(false)) * 1e6,
-                                                          valPoint(window.frequencyBoxText(true)) * 1e6)
-                                : QStringLiteral("SDR-14 receiver not available.");
+    const state::ControlSurface& controls = o.m_s.neighbours.controls;
+    const QString refusal =
+        o.m_sdr14 ? o.m_sdr14->prepareStart(valPoint(controls.caption(ControlId::txtLowF)) * 1e6,
+                                            valPoint(controls.caption(ControlId::txtHiF)) * 1e6)
+                  : QStringLiteral("SDR-14 receiver not available.");
     if (!refusal.isEmpty()) {
         o.m_s.log.AddtoLog(refusal);
         o.status(refusal);
@@ -150,7 +150,7 @@ void RunController::BridgeStart::startRavelin() {
     } else {
         o.status(QStringLiteral("Ravelin found"));
     }
-    o.m_s.neighbours.clock.Pause(4);
+    o.pause(4);
     o.status(QString());
 }
 

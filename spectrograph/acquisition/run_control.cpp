@@ -64,7 +64,7 @@ private:
 };
 
 RunController::RunController(state::RunState& run, state::DisplayState& display, const state::RunTimes& times,
-                             state::ShellState& shell, const state::ShellOptions& options, SweepRing& ring,
+                             state::ShellState& shell, state::ShellOptions& options, SweepRing& ring,
                              RunTrace& trace, ReceiverSelection& selection, Services services,
                              QObject* parent)
     : QObject(parent),
@@ -149,6 +149,10 @@ void RunController::statusAndLog(const QString& text) {
     m_s.log.AddtoLog(text);
 }
 
+void RunController::pause(double seconds) {
+    (void)m_s.wait.wait(static_cast<int>(seconds * 1000), {});
+}
+
 void RunController::setStartButton(const QString& caption, bool enabled) {
     m_s.buttons.setStartCaption(caption);
     m_s.buttons.setStartEnabled(enabled);
@@ -205,7 +209,7 @@ void RunController::startHalf() {
         clientStart();
         return;
     }
-    n.files.clearLoadedFileName();
+    n.loadedFile.closeLoadedFile();
     m_display.ChartHasData = false;
     ReceiverStart* receiver = receiverStartOf(m_run.chosenKind());
     if (receiver && !receiver->start())
@@ -221,7 +225,7 @@ QString RunController::notWritableText() const {
 // The data directory must be writable; unsaved header changes of a loaded file are offered for saving.
 bool RunController::checkBeforeStart() {
     RunNeighbours& n = m_s.neighbours;
-    if (!n.files.CheckDataDirectory()) {
+    if (!n.dataDirectory.CheckDataDirectory()) {
         m_s.prompts.message(notWritableText());
         return false;
     }
@@ -232,10 +236,10 @@ bool RunController::checkBeforeStart() {
             QStringLiteral("You made changes to the header of the loaded file.  Do you want to save them?"),
             QStringLiteral("Unsaved changes."), platform::MsgButtons::YesNo);
         if (answer == platform::MsgResult::Yes)
-            n.files.mnuSave_Click();
+            n.saveFile.mnuSave_Click();
     }
     n.saved.clearLoadedHeaderChanged();
-    (void)n.files.CheckDataDirectory();
+    (void)n.dataDirectory.CheckDataDirectory();
     return true;
 }
 
@@ -282,8 +286,8 @@ bool RunController::prepareRunControls() {
     RunNeighbours& n = m_s.neighbours;
     // The run's start until its first sweep: after the clock update, when there is one.
     n.pipeline.beginRun(utNowValue());
-    if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed)
-        n.clock.UpdateClock();
+    if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed && m_clockSync)
+        m_clockSync->UpdateClock();
     n.pipeline.beginRun(utNowValue());
     n.controls.setVisible(ControlId::LBLnormalize, false);
     n.controls.setVisible(ControlId::LBLCorrectionArray, n.corrections.CorrectionLoaded());
@@ -292,19 +296,21 @@ bool RunController::prepareRunControls() {
         n.informationStream.ConnectToJISstream();
     n.controls.setEnabled(ControlId::mnuSpectrograph, false);
     n.annotations.UnLoadDateEntryCharts();
-    if (!n.files.CheckDataDirectory()) {
+    if (!n.dataDirectory.CheckDataDirectory()) {
         m_s.prompts.message(notWritableText());
         return false;
     }
-    n.clock.InitSyncOnRun();
-    if (m_shell.AtomicClockAlive)
-        n.clock.keepClockAutoUpdate();
+    if (m_clockSync) {
+        m_clockSync->InitSyncOnRun();
+        if (m_shell.AtomicClockAlive)
+            m_clockSync->keepAutoUpdate();
+    }
     if (m_options.CalDelay > 0 && m_options.RunDelayedCal)
         n.calibrator.armDelayedCalibration();
     m_trace.beginRun();
     if (m_trace.TraceMode()) {
         statusAndLog(QStringLiteral("Trace Mode turned ON!"));
-        n.clock.Pause(2);
+        pause(2);
         status(QString());
     } else {
         statusAndLog(QStringLiteral("Trace Mode turned OFF."));
@@ -321,8 +327,8 @@ bool RunController::startLocal(const QString& notes) {
     if (!(receiver ? receiver->prepare() : initScanningOrRefuse()))
         return false;
     if (!m_options.DorvaneDoSchedule) {
-        n.charts.setBannerInUse(0, option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>")));
-        n.charts.setBannerInUse(1, option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>")));
+        m_options.BannerInUse[0] = option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>"));
+        m_options.BannerInUse[1] = option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>"));
     }
     m_runStartTime = utNowValue();
     m_display.RunStartTime = m_runStartTime;
@@ -347,9 +353,9 @@ void RunController::clientStart() {
         return;
     }
     n.network.SendParamsToServer();
-    n.clock.Pause(4);
+    pause(4);
     n.network.requestParameters();
-    n.clock.Pause(4);
+    pause(4);
     n.network.requestStart();
     status(QStringLiteral("Start Command Sent"));
     startEnds();
@@ -376,8 +382,8 @@ void RunController::applyBridgeHeader(const BridgeHeader& header) {
         n.dualControls.setOffsetSliderMaximum(2, maximum);
         m_run.ADCresOverRide = true;
     }
-    n.window.setFrequencyBoxText(true, header.hiFText());
-    n.window.setFrequencyBoxText(false, header.lowFText());
+    n.controls.setCaption(ControlId::txtHiF, header.hiFText());
+    n.controls.setCaption(ControlId::txtLowF, header.lowFText());
     int32_t channels = header.channels;
     m_selection.SetNumChannels(channels);
 }
@@ -422,18 +428,18 @@ bool RunController::InitScanning() {
     n.saved.setDataSaved(false);
     n.charts.clearChartPictures();
     m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);
-    if (n.files.saveOnConnectChecked()) {
+    if (m_options.SaveOnConnect) {
         n.recording.setLiveSaving(true);
         n.recording.InitLiveSave();
     }
-    m_s.buttons.setSaveVisible(n.files.SaveOnDemand());
+    m_s.buttons.setSaveVisible(m_options.SaveOnDemand);
     m_s.buttons.setSaveCaption(n.recording.LiveSaving() ? QStringLiteral("&Stop Saving")
                                                         : QStringLiteral("&Start Saving"));
     for (const ControlId button : {ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
         n.controls.setEnabled(button, false);
     m_run.Scanning = true;
-    const QString lowText = n.window.frequencyBoxText(false).trimmed();
-    const QString hiText = n.window.frequencyBoxText(true).trimmed();
+    const QString lowText = n.controls.caption(ControlId::txtLowF).trimmed();
+    const QString hiText = n.controls.caption(ControlId::txtHiF).trimmed();
     m_s.log.AddtoLog(QStringLiteral("Low F ") + lowText + QStringLiteral(" MHz"));
     m_s.log.AddtoLog(QStringLiteral("Hi F ") + hiText + QStringLiteral(" MHz"));
     m_run.LowF = common::roundHalfEven(valPoint(lowText) * 1'000'000.0);
@@ -446,8 +452,8 @@ bool RunController::InitScanning() {
     n.chartSetUp.SetUpCharts();
     m_display.ChartHasData = false;
     n.saved.setDataSaved(false);
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("LowF"), n.window.frequencyBoxText(false));
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("HiF"), n.window.frequencyBoxText(true));
+    m_s.settings.setValue(kApp, kSettings, QStringLiteral("LowF"), n.controls.caption(ControlId::txtLowF));
+    m_s.settings.setValue(kApp, kSettings, QStringLiteral("HiF"), n.controls.caption(ControlId::txtHiF));
     m_display.LeftSweep = -m_display.ChartWidth;
     n.pipeline.resetPipelineForRun();
     m_ring.InitByteBuffers();
@@ -470,7 +476,7 @@ void RunController::stopHalf() {
             m_s.log.AddtoLog(QStringLiteral("Trace file not saved: ") + written.errorText());
     }
     m_run.ScheduleState = 0;
-    m_s.neighbours.schedules.stopScheduleTimer();
+    m_s.neighbours.controls.setTimerEnabled(ControlId::Timer1, false);
     setStartButton(cmdStartCaption(), true);
 }
 
@@ -540,12 +546,18 @@ void RunController::stopLocalReceiver() {
         receiver->stop();
     m_ring.ProcessBuffer({});
     m_timer->dropPending();
-    if (m_shell.SynchOnRun != 0 && m_shell.AtomicClockAlive && !m_run.CollectingSeed) {
-        n.clock.UpdateClock();
-        n.pipeline.correctRunEnd(n.clock.clockCorrectionMs());
-        n.clock.restoreClockAutoUpdate();
-        n.charts.DrawTic();
+    if (m_shell.SynchOnRun != 0 && m_shell.AtomicClockAlive && !m_run.CollectingSeed)
+        syncClockAtStop();
+}
+
+// The clock updated at the run's end moves its end time by the correction; the time strips follow.
+void RunController::syncClockAtStop() {
+    if (m_clockSync) {
+        m_clockSync->UpdateClock();
+        m_s.neighbours.pipeline.correctRunEnd(m_clockSync->correctionMs());
+        m_clockSync->restoreAutoUpdate();
     }
+    m_s.neighbours.charts.DrawTic();
 }
 
 // The rate report, and the offers to save the data and the pictures.

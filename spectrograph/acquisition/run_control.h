@@ -55,9 +55,8 @@ public:
 
     // times: the data in hand's, which the pipeline advances during a run.
     RunController(state::RunState& run, state::DisplayState& display, const state::RunTimes& times,
-                  state::ShellState& shell, const state::ShellOptions& options, SweepRing& ring,
-                  RunTrace& trace, ReceiverSelection& selection, Services services,
-                  QObject* parent = nullptr);
+                  state::ShellState& shell, state::ShellOptions& options, SweepRing& ring, RunTrace& trace,
+                  ReceiverSelection& selection, Services services, QObject* parent = nullptr);
     ~RunController() override;
 
     // What the receivers and neighbours call to end a run or switch the sweep timer.
@@ -65,6 +64,8 @@ public:
 
     void setSerialReceiver(SerialReceiver* serial);
     void setSdr14Receiver(Sdr14Receiver* sdr14) { m_sdr14 = sdr14; }
+    // The clock synchronisation around runs; without one a run's clock is left as it is.
+    void setClockSync(RunClockSync* clockSync) { m_clockSync = clockSync; }
     void setBridgeReceiver(BridgeReceiver* bridge);
 
     // The Start/Stop button: its caption decides which half runs.
@@ -136,13 +137,16 @@ private:
     double utNowValue() const;
     void status(const QString& text);
     void statusAndLog(const QString& text);
+    // A fixed wait that ends at its deadline, on Escape or at program exit.
+    void pause(double seconds);
+    void syncClockAtStop();
     QString option(const QString& key, const QString& fallback) const;
 
     state::RunState& m_run;
     state::DisplayState& m_display;
     const state::RunTimes& m_times;
     state::ShellState& m_shell;
-    const state::ShellOptions& m_options;
+    state::ShellOptions& m_options;
     SweepRing& m_ring;
     RunTrace& m_trace;
     ReceiverSelection& m_selection;
@@ -153,6 +157,7 @@ private:
     SerialReceiver* m_serial = nullptr;
     Sdr14Receiver* m_sdr14 = nullptr;
     BridgeReceiver* m_bridge = nullptr;
+    RunClockSync* m_clockSync = nullptr;
     std::unique_ptr<SerialStart> m_serialStart;
     std::unique_ptr<Sdr14Start> m_sdr14Start;
     std::unique_ptr<BridgeStart> m_bridgeStart;

@@ -14,28 +14,23 @@
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/data_directory.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/live_save_button.h"
+#include "spectrograph/state/loaded_file.h"
 #include "spectrograph/state/messenger.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
+#include "spectrograph/state/run_charts.h"
 #include "spectrograph/state/run_corrections.h"
+#include "spectrograph/state/save_file_command.h"
 #include "spectrograph/state/saved_data.h"
 #include "spectrograph/state/server_link.h"
 #include "spectrograph/state/station_header.h"
 
 namespace spectrograph::acquisition {
-
-// The main window's frequency boxes.
-class RunWindow {
-public:
-    virtual ~RunWindow() = default;
-    // The frequency boxes txtHiF / txtLowF (MHz text).
-    virtual QString frequencyBoxText(bool high) const = 0;
-    virtual void setFrequencyBoxText(bool high, const QString& text) = 0;
-};
 
 // The per-sweep pipeline the sweep timer drains into, and the owner of the run's times.
 class SweepProcessor {
@@ -57,24 +52,8 @@ public:
 class RunFiles {
 public:
     virtual ~RunFiles() = default;
-    virtual bool CheckDataDirectory() = 0;
-    virtual void mnuSave_Click() = 0;
-    virtual bool saveOnConnectChecked() const = 0;
-    virtual bool SaveOnDemand() const = 0;
-    virtual void clearLoadedFileName() = 0;
     // The run's time zone and notes into FileHeader, after the station's identity.
     virtual void takeRunNotes(int16_t timeZone, const QString& notes) = 0;
-};
-
-// The waterfall charts.
-class RunCharts {
-public:
-    virtual ~RunCharts() = default;
-    // Set-up, an empty screen buffer and no column drawn yet.
-    virtual void clearChartPictures() = 0;
-    virtual void DrawTic() = 0;
-    virtual QString bannerInUse(int which) const = 0;
-    virtual void setBannerInUse(int which, const QString& text) = 0;
 };
 
 // The server's clients and the client's server.
@@ -96,18 +75,24 @@ public:
     virtual bool DisconnectingFromServer() const = 0;
 };
 
-// UT, the clock synchronisation and fixed waits.
+// The zone of the clock.
 class RunClock {
 public:
     virtual ~RunClock() = default;
     virtual double TimeZoneOffsetHours() const = 0;
-    virtual void UpdateClock() = 0;
+};
+
+// The clock synchronisation around a run (a program may run without one).
+class RunClockSync {
+public:
+    virtual ~RunClockSync() = default;
     virtual void InitSyncOnRun() = 0;
-    virtual void keepClockAutoUpdate() = 0;
-    virtual void restoreClockAutoUpdate() = 0;
-    virtual double clockCorrectionMs() const = 0;
-    // A fixed short wait that ends only at its deadline or at program exit.
-    virtual void Pause(double seconds) = 0;
+    virtual void UpdateClock() = 0;
+    // Run start keeps the client's auto update and switches it off; run stop puts it back.
+    virtual void keepAutoUpdate() = 0;
+    virtual void restoreAutoUpdate() = 0;
+    // The correction (ms) of the client's last update.
+    virtual double correctionMs() const = 0;
 };
 
 // The controls of a two-receiver run: bottom charts, offset sliders, second receiver's panel.
@@ -131,19 +116,14 @@ public:
     virtual int calibratorStep() const = 0;
 };
 
-// The schedule timer (Timer1).
-class RunSchedules {
-public:
-    virtual ~RunSchedules() = default;
-    virtual void stopScheduleTimer() = 0;
-};
-
 // Everything run control reaches, by concern.
 struct RunNeighbours {
-    RunWindow& window;
     SweepProcessor& pipeline;
     RunFiles& files;
-    RunCharts& charts;
+    state::DataDirectory& dataDirectory;
+    state::SaveFileCommand& saveFile;
+    state::LoadedFile& loadedFile;
+    state::RunCharts& charts;
     RunNetwork& network;
     RunClock& clock;
     state::ChartAnnotations& annotations;
@@ -157,7 +137,6 @@ struct RunNeighbours {
     state::Messenger& messenger;
     RunCalibrator& calibrator;
     state::IcomRadio& icom;
-    RunSchedules& schedules;
     state::ClientLink& clients;
     state::ServerLink& server;
     state::ChartSetUp& chartSetUp;

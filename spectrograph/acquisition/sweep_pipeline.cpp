@@ -20,7 +20,8 @@ const QString kOutOfSync = QStringLiteral("Out of Sync!!! ");
 SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& options,
                              display::Waterfall& waterfall, state::RunTimes& times,
                              state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
-                             const RunCalibrator& calibrator, state::RunCommands& commands, Now correctedNow,
+                             state::ControlState& controls, const RunCalibrator& calibrator,
+                             state::RunCommands& commands, Now correctedNow,
                              state::InformationStream& informationStream, RunStripChart& stripChart,
                              state::PictureSaves& pictures)
     : m_run(run),
@@ -30,7 +31,7 @@ SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& op
       m_times(times),
       m_correction(correction),
       m_log(log),
-      m_links(links),
+      m_controls(controls),
       m_calibrator(calibrator),
       m_pictures(pictures),
       m_now(std::move(correctedNow)),
@@ -99,7 +100,7 @@ bool SweepPipeline::acceptRecord(const QByteArray& record) {
         UnsavedData = true;
         m_log.setStatusText(kOutOfSync);
         ++OutOfSyncCount;
-        m_links.setClientsLabel(common::strText(OutOfSyncCount));
+        m_controls.setCaption(ControlId::LBLClients, common::strText(OutOfSyncCount));
         return true;
     }
     m_log.AddtoLog(QStringLiteral("Bad scan line: ") + common::strText(m_times.sweeps));

@@ -15,16 +15,13 @@
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
 #include "spectrograph/state/accepted_sweep.h"
+#include "spectrograph/state/control_state.h"
 #include "spectrograph/state/information_stream.h"
 
 namespace spectrograph::acquisition {
 
-// Neighbours of the pipeline.
-class PipelineLinks : public StatisticsLinks {
-public:
-    // LBLClients: the bad-sweep count.
-    virtual void setClientsLabel(const QString& text) = 0;
-};
+// Neighbours of the pipeline: the voltmeter's labels, which its statistics fill.
+using PipelineLinks = StatisticsLinks;
 
 class SweepPipeline final : public SweepProcessor {
 public:
@@ -34,9 +31,9 @@ public:
     // data in hand's, which the pipeline advances during a run.
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
                   state::RunTimes& times, state::CorrectionState& correction, SessionLog& log,
-                  PipelineLinks& links, const RunCalibrator& calibrator, state::RunCommands& commands,
-                  Now correctedNow, state::InformationStream& informationStream, RunStripChart& stripChart,
-                  state::PictureSaves& pictures);
+                  PipelineLinks& links, state::ControlState& controls, const RunCalibrator& calibrator,
+                  state::RunCommands& commands, Now correctedNow, state::InformationStream& informationStream,
+                  RunStripChart& stripChart, state::PictureSaves& pictures);
 
     void ProcessScan(const QByteArray& record) override;
     void replayScan(const QByteArray& record) override;
@@ -96,7 +93,8 @@ private:
     state::RunTimes& m_times;
     state::CorrectionState& m_correction;
     SessionLog& m_log;
-    PipelineLinks& m_links;
+    // LBLClients shows the count of sweeps out of sync.
+    state::ControlState& m_controls;
     const RunCalibrator& m_calibrator;
     state::PictureSaves& m_pictures;
     Now m_now;

@@ -54,8 +54,8 @@ void SweepRing::setIndexesForTest(int write, int read) {
 }
 
 void SweepRing::showBacklog(const QString& caption) {
-    if (m_backlogLabel)
-        m_backlogLabel(caption);
+    if (m_controls)
+        m_controls->setCaption(ControlId::LBLBuff, caption);
 }
 
 void SweepRing::reportOverrun() {

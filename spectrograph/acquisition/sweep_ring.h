@@ -1,6 +1,7 @@
 #pragma once
 
 #include "spectrograph/acquisition/acquisition_services.h"
+#include "spectrograph/state/control_state.h"
 #include "spectrograph/state/run_state.h"
 
 #include <QByteArray>
@@ -21,7 +22,6 @@ public:
 
     // processScan runs the per-sweep pipeline on the record of slot SweepRingRead.
     using ProcessScan = std::function<void(const QByteArray& record)>;
-    using BacklogLabel = std::function<void(const QString& caption)>;
 
     SweepRing(const state::RunState& run, SessionLog& log);
 
@@ -38,7 +38,8 @@ public:
     // Replay: the record goes to slot 0 and the read index to 0, flags untouched.
     void putReplayRecord(QByteArrayView record);
 
-    void setBacklogLabel(BacklogLabel label) { m_backlogLabel = std::move(label); }
+    // The backlog is shown in LBLBuff of these controls from now on.
+    void showBacklogIn(state::ControlState& controls) { m_controls = &controls; }
 
     int SweepRingWrite() const { return m_write; }
     int SweepRingRead() const { return m_read; }
@@ -71,7 +72,7 @@ private:
     int64_t m_overrunSweeps = 0;
     bool m_overrunReported = false;
     int m_drainDepth = 0;
-    BacklogLabel m_backlogLabel;
+    state::ControlState* m_controls = nullptr;
 };
 
 }  // namespace spectrograph::acquisition

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/strip_chart.h"
 #include "spectrograph/acquisition/voltmeter_reading.h"
@@ -28,7 +29,7 @@ public:
     virtual void showVoltmeterReading(const VoltmeterReading& reading) = 0;
 };
 
-class SweepStatistics {
+class SweepStatistics final : public ChannelSums {
 public:
     static constexpr int kCalSteps = 17;
     static constexpr int kCalChannels = 10001;
@@ -41,7 +42,7 @@ public:
     // Sweeps per average column; below 1 is refused.
     bool setBavg(double bavg);
     // Restarts the sums (channel count change, run start).
-    void resize(int channels);
+    void resize(int channels) override;
     // Starts the average column afresh, keeping the channel count.
     void restartAverage();
 

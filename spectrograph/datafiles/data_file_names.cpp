@@ -281,6 +281,11 @@ void DataFileNames::LogSavedFile(const QString& path) {
                        QStringLiteral("Content: ") + path);
 }
 
+QString DataFileNames::dataFolder() {
+    const QString path = NameDataFile();
+    return path.isEmpty() ? m_shell.DataDirectory : common::StripFileName(path);
+}
+
 bool DataFileNames::CheckDataDirectory() {
     const QString path = SlantTrim(common::toSlashPath(m_shell.DataDirectory)) + u'/' +
                          m_clock.localNow().toString(QStringLiteral("yyyyMMddHHmmss")) +

@@ -4,7 +4,9 @@
 // Folders: <DataDirectory>/<observatory>/<yymm>/<yymmdd>/<stem>[letters].<ext>
 
 #include "spectrograph/datafiles/datafile_host.h"
+#include "spectrograph/state/data_directory.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/picture_folders.h"
 #include "spectrograph/state/run_times.h"
 #include "spectrograph/state/saved_file_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -52,7 +54,9 @@ private:
 // last one. Empty when every candidate is taken.
 QString freeBareName(const QString& bareName, const TakenNames& names);
 
-class DataFileNames final : public state::SavedFileLog {
+class DataFileNames final : public state::SavedFileLog,
+                            public state::DataDirectory,
+                            public state::PictureFolders {
 public:
     static constexpr int kMaxNumberedNames = 9999;
 
@@ -74,11 +78,13 @@ public:
     // The same search applied to a path chosen elsewhere: the path itself when it is free.
     QString freePath(const QString& path) const;
     // ObsDirName as last set by NameDataFile.
-    const QString& ObsDirName() const { return m_obsDirName; }
+    QString ObsDirName() const override { return m_obsDirName; }
+    // The folder of a new data file for the current data (made when missing), else the data folder.
+    QString dataFolder() override;
 
     void LogSavedFile(const QString& path) override;
     const QString& SavedFileLogDir() const { return m_savedFileLogDir; }
-    bool CheckDataDirectory();
+    bool CheckDataDirectory() override;
 
     QString FormatThisDate(double dateValue) const;
     QString FormatThisTime(double dateValue, double startDateValue) const;

@@ -1,5 +1,6 @@
 #include "spectrograph/datafiles/file_info.h"
 
+#include "common/number_text.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/sps_file.h"
 
@@ -7,7 +8,7 @@ namespace spectrograph::datafiles {
 
 FileInfo::FileInfo(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                    const state::RunTimes& times, SpsFile& file, platform::UserPrompts& prompts,
-                   HeaderEditor& editor, DataFileWindows& windows, std::function<void()> frequencyBoxes)
+                   HeaderEditor& editor, DataFileWindows& windows, state::ControlState& controls)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -16,7 +17,7 @@ FileInfo::FileInfo(state::RunState& run, state::ShellState& shell, state::Curren
       m_prompts(prompts),
       m_editor(editor),
       m_windows(&windows),
-      m_frequencyBoxes(std::move(frequencyBoxes)) {}
+      m_controls(controls) {}
 
 void FileInfo::mnuInfo_Click(bool chartHasData) {
     if (chartHasData)
@@ -38,8 +39,8 @@ void FileInfo::ShowFileInfo() {
     // Every edited field of the header is kept, the two times with them.
     if (m_windows->showHeaderEditor(m_editor, caption) && !inhibit)
         m_file.takeEditedHeader(m_data.WorkHeader);
-    if (m_frequencyBoxes)
-        m_frequencyBoxes();
+    m_controls.setCaption(ControlId::txtHiF, common::plainText(m_run.HiF / 1e6));
+    m_controls.setCaption(ControlId::txtLowF, common::plainText(m_run.LowF / 1e6));
 }
 
 bool FileInfo::editRecoveredHeader(const QString& fileLabel, int32_t& sweeps) {

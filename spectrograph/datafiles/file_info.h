@@ -5,14 +5,13 @@
 #include "spectrograph/datafiles/data_file_windows.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/header_editor.h"
+#include "spectrograph/state/control_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_state.h"
 
 #include <QString>
-
-#include <functional>
 
 namespace platform {
 class UserPrompts;
@@ -24,11 +23,11 @@ class SpsFile;
 
 class FileInfo final : public RecoveredHeaderEditor {
 public:
-    // times: the data in hand's, which the loader (file) takes from an edited header.
-    // frequencyBoxes shows HiF and LowF in the main window's boxes after the editor closed.
+    // times: the data in hand's, which the loader (file) takes from an edited header. After the
+    // editor closed, the main window's frequency boxes show HiF and LowF.
     FileInfo(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
              const state::RunTimes& times, SpsFile& file, platform::UserPrompts& prompts,
-             HeaderEditor& editor, DataFileWindows& windows, std::function<void()> frequencyBoxes);
+             HeaderEditor& editor, DataFileWindows& windows, state::ControlState& controls);
 
     void mnuInfo_Click(bool chartHasData);
     void ShowFileInfo();
@@ -46,7 +45,7 @@ private:
     platform::UserPrompts& m_prompts;
     HeaderEditor& m_editor;
     DataFileWindows* m_windows;
-    std::function<void()> m_frequencyBoxes;
+    state::ControlState& m_controls;
 };
 
 }  // namespace spectrograph::datafiles

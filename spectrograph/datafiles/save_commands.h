@@ -8,6 +8,7 @@
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/live_save_button.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/save_file_command.h"
 #include "spectrograph/state/saved_data.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -26,7 +27,7 @@ class DataFileNames;
 class LiveRecorder;
 class SpsFile;
 
-class SaveCommands : public state::SavedData, public state::LiveSaveButton {
+class SaveCommands : public state::SavedData, public state::LiveSaveButton, public state::SaveFileCommand {
 public:
     SaveCommands(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  state::SaveState& save, state::ShellOptions& options, const state::DisplayState& display,
@@ -38,7 +39,7 @@ public:
 
     void cmdXsave_Click() override;
     void cmdSaveView_Click();
-    void mnuSave_Click();
+    void mnuSave_Click() override;
     void CheckForSave() override;
     bool DataSaved() const override { return m_save.DataSaved; }
     void setDataSaved(bool saved) override { m_save.DataSaved = saved; }

@@ -15,6 +15,7 @@
 #include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/loaded_file.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_options.h"
@@ -40,7 +41,7 @@ struct CsvSource;
 struct HvdSource;
 
 // It is also the notes rule an export applies.
-class SpsFile final : public state::ChunkLoader, public CsvExportHost {
+class SpsFile final : public state::ChunkLoader, public CsvExportHost, public state::LoadedFile {
 public:
     static constexpr int32_t kMaxNotesBytes = kMaxSpsNotesBytes;
     static constexpr int64_t kCopyChunkBytes = SpsWriter::kCopyChunkBytes;
@@ -100,6 +101,8 @@ public:
     bool ChartHasData() const { return m_chart.ChartHasData; }
     bool MovieMode() const { return m_movie.MovieMode(); }
     const QString& LoadedFileName() const { return m_loaded.name; }
+    // The charts show a loaded file (a finished run not saved yet has none).
+    bool chartShowsLoadedFile() const { return ChartHasData() && !LoadedFileName().isEmpty(); }
     int64_t LoadedFileLength() const { return m_loaded.length; }
     // 0-based offset of the first record (the 1-based DataStartPos less one).
     int64_t dataStart() const { return m_loaded.dataStart; }
@@ -107,8 +110,8 @@ public:
     // Hands on the records of sweeps first .. first + count - 1 of the loaded file in order;
     // false when they cannot be read.
     bool readLoadedSweeps(int64_t first, int64_t count,
-                          const std::function<void(const QByteArray&)>& each) const;
-    void closeLoadedFile();
+                          const std::function<void(const QByteArray&)>& each) const override;
+    void closeLoadedFile() override;
 
 private:
     void refuse(const QString& text, const QString& title = QString());

@@ -9,6 +9,7 @@
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/web_index_page.h"
 
 namespace platform {
 class UserPrompts;
@@ -16,14 +17,14 @@ class UserPrompts;
 
 namespace spectrograph::datafiles {
 
-class WebImageIndex final : public MasterWebIndex {
+class WebImageIndex final : public MasterWebIndex, public state::WebIndexPage {
 public:
     // info reads an image's comment block (the picture code knows its forms).
     WebImageIndex(state::ShellState& shell, const state::SaveState& save, platform::UserPrompts& prompts,
                   state::SessionLog& log, ImageInfoReader info);
 
     // The page of a folder from the image lists; an empty folder is the live file's.
-    void CreateWebIndex(const QString& folder);
+    void CreateWebIndex(const QString& folder) override;
     // "Create Web Image Index": a folder chosen, its images listed, its page written.
     void mnuCreateWebImageIndex_Click();
     // "Create Master Web Index", from the observatory chooser; the page goes into the data folder.

@@ -15,9 +15,11 @@
 #include "platform/clock.h"
 #include "platform/files/atomic_file.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/display/banners.h"
 #include "spectrograph/display/chart_canvas.h"
 #include "spectrograph/display/waterfall.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace spectrograph::display {
@@ -98,8 +100,7 @@ PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::Di
                            const state::RunTimes& times, state::ShellState& shell,
                            state::ShellOptions& options, platform::UserPrompts& prompts,
                            platform::Clipboard& clipboard, const platform::Clock& clock,
-                           PictureNeighbours& neighbours, state::SessionLog& log,
-                           const state::LiveRecording& recording, state::SavedFileLog& savedFiles)
+                           PictureSaverLinks links)
     : m_w(waterfall),
       m_run(run),
       m_d(display),
@@ -109,10 +110,14 @@ PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::Di
       m_prompts(prompts),
       m_clipboard(clipboard),
       m_clock(clock),
-      m_n(neighbours),
-      m_log(log),
-      m_recording(recording),
-      m_savedFiles(savedFiles) {}
+      m_n(links.neighbours),
+      m_folders(links.folders),
+      m_webIndex(links.webIndex),
+      m_banners(links.banners),
+      m_save(links.save),
+      m_log(links.log),
+      m_recording(links.recording),
+      m_savedFiles(links.savedFiles) {}
 
 void PictureSaver::mnuSaveImage_Click() {
     QStringList filters{QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("PNG Image File (*.png)"),
@@ -157,8 +162,20 @@ void PictureSaver::mnuSaveImage_Click() {
                        QStringLiteral("   Image Save Error"));
 }
 
+std::array<QImage, 2> PictureSaver::banners() const {
+    const int width = m_d.ChartWidth + m_w.PicVscale().width();
+    std::array<QImage, 2> pictures;
+    for (int which : {0, 1}) {
+        const QImage picture = m_banners.bannerPicture(which);
+        pictures[static_cast<size_t>(which)] =
+            picture.isNull() ? picture
+                             : picture.copy(0, 0, std::min(width, picture.width()), picture.height());
+    }
+    return pictures;
+}
+
 QImage PictureSaver::composePicture(int chart) const {
-    const std::array<QImage, 2> banner = m_n.banners();
+    const std::array<QImage, 2> banner = banners();
     const QImage top = m_w.picShowTop().image();
     const QImage bottom = m_w.picShowBottom().image();
     const int chartWidth = top.width();
@@ -269,8 +286,8 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
     m_log.setStatusText(QStringLiteral("Picture Saved: ") + savedName);
     if (list)
         list->append(savedName);
-    if (!m_n.SaveRequested() && m_options.CreateImageIndex)
-        m_n.CreateWebIndex(folder);
+    if (!m_save.SaveRequested && m_options.CreateImageIndex)
+        m_webIndex.CreateWebIndex(folder);
 }
 
 PictureSaver::PictureTarget PictureSaver::recentTarget(int chart) const {
@@ -289,8 +306,8 @@ PictureSaver::PictureTarget PictureSaver::namedTarget(int chart, bool explicitRe
     const QString tag = millisecondTag(m_d.RunStartTime, m_d.ShowMilliseconds);
     const QString& format = m_options.PicFormat;
     PictureTarget t;
-    t.folder = m_n.dataFolder();
-    const QString obs = m_n.ObsDirName();
+    t.folder = m_folders.dataFolder();
+    const QString obs = m_folders.ObsDirName();
     if (isBottomCode(chart) && m_d.ScopeSweepTaken) {
         t.name = pictureFileName(m_d.ScopeSweepTime, tag, obs, QStringLiteral("-Scope."), format);
         m_picAvg = 1;

@@ -14,7 +14,9 @@
 #include "common/result.h"
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/file_header.h"
 #include "spectrograph/state/live_recording.h"
+#include "spectrograph/state/picture_folders.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/run_times.h"
@@ -22,6 +24,7 @@
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/web_index_page.h"
 
 namespace platform {
 class Clipboard;
@@ -33,23 +36,15 @@ namespace spectrograph::display {
 
 class Waterfall;
 
+class BannerPictures;
+
 // What the picture writer asks of the rest of the program.
 class PictureNeighbours {
 public:
     virtual ~PictureNeighbours() = default;
-    // The folder (ending in "/") of a new data file for the current data, made when missing;
-    // also names the observatory as used for folders (ObsDirName).
-    virtual QString dataFolder() = 0;
-    virtual QString ObsDirName() const = 0;
-    // Rebuilds the web image index page of the folder.
-    virtual void CreateWebIndex(const QString& folder) = 0;
-    // A data save is pending (SaveRequested).
-    virtual bool SaveRequested() const = 0;
     // The comment block's station, receiver, antenna, notes and clock values of the chart in hand
     // (its times, scans and average are the writer's own).
     virtual CommentValues commentValues() const = 0;
-    // The banner pictures (0 top, 1 bottom); null images while no banner is drawn.
-    virtual std::array<QImage, 2> banners() const = 0;
     // Shows the span [start, end] on the charts (SetChartTimes).
     virtual void SetChartTimes(double start, double end) = 0;
 };
@@ -66,14 +61,27 @@ QString millisecondTag(double time, bool showMilliseconds);
 common::Result<QByteArray> encodePicture(const QImage& picture, const QString& format, const QString& block,
                                          const QDateTime& utc, QString* commentProblem = nullptr);
 
+// The rest of the program as the picture writer reaches it.
+struct PictureSaverLinks {
+    PictureNeighbours& neighbours;
+    state::PictureFolders& folders;
+    state::WebIndexPage& webIndex;
+    // The banners over the charts (0 top, 1 bottom); null images while none is drawn.
+    const BannerPictures& banners;
+    // SaveRequested: a data save is pending.
+    const state::SaveState& save;
+    state::SessionLog& log;
+    const state::LiveRecording& recording;
+    state::SavedFileLog& savedFiles;
+};
+
 class PictureSaver final : public state::PictureSaves {
 public:
     // times: the data in hand's.
     PictureSaver(Waterfall& waterfall, state::RunState& run, state::DisplayState& display,
                  const state::RunTimes& times, state::ShellState& shell, state::ShellOptions& options,
                  platform::UserPrompts& prompts, platform::Clipboard& clipboard, const platform::Clock& clock,
-                 PictureNeighbours& neighbours, state::SessionLog& log, const state::LiveRecording& recording,
-                 state::SavedFileLog& savedFiles);
+                 PictureSaverLinks links);
 
     // chart: 1 top, 3 both, any other code the bottom chart (the scope view while a scope sweep is
     // captured); negative when the user asked (made positive here). recentCopy not 0: the recent
@@ -108,6 +116,8 @@ private:
     bool isBottomCode(int chart) const { return chart != 1 && chart != 3; }
     bool writePicture(const QImage& picture, const QString& folder, const QString& base,
                       const QString& typedExtension, QString& savedName);
+    // The banners as wide as a chart with its scale.
+    std::array<QImage, 2> banners() const;
 
     Waterfall& m_w;
     state::RunState& m_run;
@@ -119,6 +129,10 @@ private:
     platform::Clipboard& m_clipboard;
     const platform::Clock& m_clock;
     PictureNeighbours& m_n;
+    state::PictureFolders& m_folders;
+    state::WebIndexPage& m_webIndex;
+    const BannerPictures& m_banners;
+    const state::SaveState& m_save;
     state::SessionLog& m_log;
     const state::LiveRecording& m_recording;
     state::SavedFileLog& m_savedFiles;

@@ -331,14 +331,13 @@ void Waterfall::DrawTic() {
 void Waterfall::ShowLowerDisplay() {
     m_d.HideLowerDisplay = false;
     m_controls.setChecked(ControlId::mnuHideBottomDisplay, false);
-    m_neighbours.lowerDisplayLayout(true);
     m_window.relayout();
 }
 
 void Waterfall::HideLowerDisplay() {
     m_d.HideLowerDisplay = true;
     m_controls.setChecked(ControlId::mnuHideBottomDisplay, true);
-    m_neighbours.lowerDisplayLayout(false);
+    m_window.relayout();
 }
 
 void Waterfall::mnuDisplayedSweepsClick() {
@@ -404,6 +403,12 @@ void Waterfall::fillScreenBuffer(const QVector<QByteArray>& columns) {
     m_d.LastColumn = -1;
     for (const QByteArray& column : columns)
         storeInScreenBuffer(column);
+}
+
+void Waterfall::clearChartPictures() {
+    SetUpCharts();
+    ClearScreenBuffer();
+    m_d.LastColumn = -1;
 }
 
 int Waterfall::storeInScreenBuffer(const QByteArray& record) {

@@ -31,6 +31,7 @@
 #include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/run_charts.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
@@ -68,7 +69,7 @@ struct WaterfallDeps {
     state::ControlSurface& window;
 };
 
-class Waterfall final : public state::ChartSetUp, public state::ChartDrawing {
+class Waterfall final : public state::ChartSetUp, public state::ChartDrawing, public state::RunCharts {
 public:
     // A sweep record to paint at chart column x.
     struct RedrawColumn {
@@ -93,7 +94,9 @@ public:
     double GetSweepTime(std::int32_t sweep) const;
     std::int32_t SweepFromTime(double t) const;
     bool SetChartTimes(double& start, double* end = nullptr);
-    void DrawTic();
+    void DrawTic() override;
+    // Set-up, an empty screen buffer and no column drawn yet (a new run).
+    void clearChartPictures() override;
     void ShowLowerDisplay() override;
     void HideLowerDisplay() override;
     void mnuDisplayedSweepsClick();

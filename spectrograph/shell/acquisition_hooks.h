@@ -8,8 +8,6 @@ namespace spectrograph::shell {
 class AcquisitionHooks {
 public:
     virtual ~AcquisitionHooks() = default;
-    // Ticks the menu entry of the update interval.
-    virtual void UpdateIntervalChecks(int intervalMs) = 0;
     virtual void GetSDR14Defaults() = 0;
     virtual void InitByteBuffers() = 0;
 };

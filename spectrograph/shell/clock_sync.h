@@ -10,6 +10,7 @@
 
 #include "common/result.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/acquisition/run_neighbours.h"
 
 namespace spectrograph::state {
 class ControlSurface;
@@ -28,7 +29,7 @@ class UtTime;
 using WaitFn = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& condition)>;
 using ClockClientFactory = std::function<common::Result<std::unique_ptr<ClockClient>>()>;
 
-class ClockSync : public QObject {
+class ClockSync : public QObject, public acquisition::RunClockSync {
     Q_OBJECT
 public:
     static constexpr int kUpdateWaitMs = 8000;
@@ -41,17 +42,17 @@ public:
 
     void LoadAtomicClock();
     void UnloadAtomicClock();
-    void InitSyncOnRun();
-    void UpdateClock();
+    void InitSyncOnRun() override;
+    void UpdateClock() override;
     void mnuAtomicClockClick();
     void mnuShowAtomicClockClick();
     // Program exit: the client's ShutDown without waiting.
     void shutDownAtExit();
     // Run start keeps the client's auto update and switches it off; run stop puts it back.
-    void keepAutoUpdate();
-    void restoreAutoUpdate();
+    void keepAutoUpdate() override;
+    void restoreAutoUpdate() override;
     // The correction (ms) of the client's last update, 0 without a client.
-    double correctionMs() const;
+    double correctionMs() const override;
 
     ClockClient* client() const { return m_client.get(); }
 

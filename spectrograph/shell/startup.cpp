@@ -116,7 +116,6 @@ void Startup::readLinksAndStation() {
     auto& o = m_options;
     auto& r = m_reader;
     auto& ui = m_services.controls;
-    auto& acq = m_services.acquisition;
     auto& run = m_services.run;
 
     r.real(QStringLiteral("CalibrationPoint"), QStringLiteral("100000000"), o.CalibrationPoint);
@@ -150,8 +149,8 @@ void Startup::readLinksAndStation() {
     r.text(QStringLiteral("sAntennaPolarization1"), QString(), o.sAntennaPolarization1);
 
     r.int32(QStringLiteral("UpdateInterval"), QStringLiteral("500"), o.UpdateInterval);
+    // The sweep timer is Timer2; the menu shows its interval's entry.
     ui.setTimerInterval(ControlId::Timer2, o.UpdateInterval);
-    acq.UpdateIntervalChecks(o.UpdateInterval);
 
     r.text(QStringLiteral("SlopeLabelColor"), QStringLiteral("16777215"), o.SlopeLabelColor);
     r.yesNo(QStringLiteral("ShowAnnotations"), QStringLiteral("True"), o.ShowAnnotations);

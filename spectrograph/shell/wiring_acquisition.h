@@ -24,17 +24,13 @@ public:
     AcquisitionAdapters(const AcquisitionAdapters&) = delete;
     AcquisitionAdapters& operator=(const AcquisitionAdapters&) = delete;
 
-    acquisition::DisplayHooks& displayHooks();
-    acquisition::RunWindow& runWindow();
     acquisition::RunFiles& runFiles();
-    acquisition::RunCharts& runCharts();
     acquisition::RunNetwork& runNetwork();
     acquisition::RunClock& runClock();
     acquisition::PipelineLinks& pipelineLinks();
     network::NetPictures& netPictures();
     acquisition::CorrectionLinks& correctionLinks();
     AcquisitionHooks& hooks();
-    acquisition::RunSchedules& runSchedules();
     // The run control and the correction controls, reached before they are built.
     state::RunCommands& runCommands();
     state::RunCorrections& corrections();
@@ -45,7 +41,7 @@ private:
     std::unique_ptr<Parts> m_parts;
 };
 
-// Empties the charts for a new run.
+// Empties the charts for a new run (the network's run control asks it; the charts do it).
 void clearChartPictures(SpectrographCore& core);
 
 }  // namespace spectrograph::shell

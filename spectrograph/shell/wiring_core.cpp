@@ -102,8 +102,8 @@ public:
 
 SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(services)) {
     m_adapters = std::make_unique<Adapters>(*this);
-    // The recorder and the saved-files log first: the charts, the instruments, the data files and
-    // run control hold them; run control holds the data files' save commands.
+    // The recorder, the saved-files log and the web image index first: the charts, the instruments,
+    // the data files and run control hold them; run control holds the data files' save commands.
     buildRecording();
     buildCharts();
     buildInstruments();
@@ -131,18 +131,16 @@ void SpectrographCore::buildCharts() {
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
-    m_controlModel = std::make_unique<display::ControlModel>();
-    m_controlModel->setCaption(ControlId::txtLowF, QStringLiteral("20"));
-    m_controlModel->setCaption(ControlId::txtHiF, QStringLiteral("30"));
     m_waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
-        run, m_display, m_times, run.correction, options.HOME, m_s.settings, m_s.prompts, *m_controlModel,
-        a.display.neighbours(), a.log, m_s.features.annotations, m_s.features.banners, a.datafiles.chunks(),
+        run, m_display, m_times, run.correction, options.HOME, m_s.settings, m_s.prompts, controlModel(),
+        *this, a.log, m_s.features.annotations, m_s.features.banners, a.datafiles.chunks(),
         a.acquisition.runCommands(), a.acquisition.corrections(), controls()});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
-    m_dualControls = std::make_unique<acquisition::DualControls>(*m_controlModel, m_waterfall->colourPanel());
+    m_dualControls = std::make_unique<acquisition::DualControls>(controlModel(), m_waterfall->colourPanel());
     m_pictureSaver = std::make_unique<display::PictureSaver>(
         *m_waterfall, run, m_display, m_times, shell, options, m_s.prompts, m_s.clipboard, m_s.clock,
-        a.display.pictureNeighbours(), a.log, *m_live, *m_names);
+        display::PictureSaverLinks{a.display.pictureNeighbours(), *m_names, *m_webIndex,
+                                   m_s.features.bannerPictures, m_save, a.log, *m_live, *m_names});
     m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
 }
 
@@ -153,28 +151,36 @@ void SpectrographCore::buildReceivers() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
-    m_ring->setBacklogLabel(
-        [this](const QString& caption) { controls().setCaption(ControlId::LBLBuff, caption); });
+    m_ring->showBacklogIn(controls());
     m_trace = std::make_unique<acquisition::RunTrace>();
-    m_selection = std::make_unique<acquisition::ReceiverSelection>(
-        run, m_s.settings, m_s.prompts, a.log, a.acquisition.displayHooks(), u.stripChart, *m_icom,
-        *m_waterfall, *m_colours, a.acquisition.corrections(), controls());
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(
-        run, options, *m_waterfall, m_times, run.correction, a.log, a.acquisition.pipelineLinks(),
+        run, options, *m_waterfall, m_times, run.correction, a.log, a.acquisition.pipelineLinks(), controls(),
         *m_calibrator, a.acquisition.runCommands(), [this] { return m_s.ut.correctedNow(); },
         u.informationStream, u.stripChart, *m_pictureSaver);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
-        run, m_display, m_times, shell, options, m_s.settings, m_s.prompts, *m_waterfall, *m_colours,
-        m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_calibrator, a.log,
-        a.acquisition.runCommands(), *m_spsFile, controls()});
+        run, m_display, m_times, shell, options, m_s.settings, m_s.prompts, m_s.uiWait, *m_waterfall,
+        *m_colours, m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_spsFile, m_save,
+        *m_calibrator, a.log, a.acquisition.runCommands(), *m_spsFile, controls()});
+    m_selection = std::make_unique<acquisition::ReceiverSelection>(
+        run, m_s.settings, m_s.prompts, a.log, m_display, m_pipeline->statistics(), u.stripChart, *m_icom,
+        *m_waterfall, *m_colours, *m_corrections, controls());
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
-    const acquisition::RunNeighbours neighbours{a.acquisition.runWindow(),
-                                                *m_pipeline,
+    buildRunControl();
+}
+
+void SpectrographCore::buildRunControl() {
+    Adapters& a = *m_adapters;
+    const FeatureLinks& u = m_s.features;
+    auto& run = m_s.run;
+    const acquisition::RunNeighbours neighbours{*m_pipeline,
                                                 a.acquisition.runFiles(),
-                                                a.acquisition.runCharts(),
+                                                *m_names,
+                                                *m_saveCommands,
+                                                *m_spsFile,
+                                                *m_waterfall,
                                                 a.acquisition.runNetwork(),
                                                 a.acquisition.runClock(),
                                                 u.annotations,
@@ -188,7 +194,6 @@ void SpectrographCore::buildReceivers() {
                                                 u.messenger,
                                                 *m_calibrator,
                                                 *m_icom,
-                                                a.acquisition.runSchedules(),
                                                 a.network.clients(),
                                                 a.network.server(),
                                                 *m_waterfall,
@@ -198,7 +203,7 @@ void SpectrographCore::buildReceivers() {
                                                 *m_saveCommands,
                                                 *m_live};
     m_runController = std::make_unique<acquisition::RunController>(
-        run, m_display, m_times, shell, options, *m_ring, *m_trace, *m_selection,
+        run, m_display, m_times, m_s.shell, m_s.options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log, neighbours,
                                              *m_companions, m_runButtons});
     m_msComm1 = m_s.makeSerialPort();
@@ -232,6 +237,8 @@ void SpectrographCore::buildRecording() {
         [this] { return m_s.ut.correctedNow(); });
     m_names = std::make_unique<datafiles::DataFileNames>(shell, options, m_data, m_times, m_save,
                                                          m_s.settings, m_s.clock, a.log, controls());
+    m_webIndex = std::make_unique<datafiles::WebImageIndex>(m_s.shell, m_save, m_s.prompts, a.log,
+                                                            pictureCommentReader());
 }
 
 void SpectrographCore::buildDataFiles() {
@@ -267,20 +274,15 @@ void SpectrographCore::buildExports() {
     m_csvExport =
         std::make_unique<datafiles::CsvExport>(run, m_save, m_s.settings, m_s.prompts, *m_spsFile, *m_windows,
                                                controls(), a.log, [this] { return m_spsFile->csvSource(); });
-    m_csvExport->setCommands(
-        [this] { m_saveCommands->CheckForExport(); },
-        // The export reads the loaded file: a finished run not saved yet has none.
-        [this] { return m_spsFile->ChartHasData() && !m_spsFile->LoadedFileName().isEmpty(); });
+    m_csvExport->setCommands([this] { m_saveCommands->CheckForExport(); },
+                             [this] { return m_spsFile->chartShowsLoadedFile(); });
     m_hvdExport = std::make_unique<datafiles::HvdExport>(run, m_s.prompts, *m_windows, controls(), a.log,
                                                          [this] { return m_spsFile->hvdSource(); });
     m_headerEditor = std::make_unique<datafiles::HeaderEditor>(
         datafiles::HeaderEditTargets{run, m_data, m_save, m_s.options.BannerInUse}, m_s.settings, m_s.prompts,
         m_s.shell);
-    m_fileInfo = std::make_unique<datafiles::FileInfo>(
-        run, m_s.shell, m_data, m_times, *m_spsFile, m_s.prompts, *m_headerEditor, *m_windows, [this] {
-            controls().setCaption(ControlId::txtHiF, common::plainText(m_s.run.HiF / 1e6));
-            controls().setCaption(ControlId::txtLowF, common::plainText(m_s.run.LowF / 1e6));
-        });
+    m_fileInfo = std::make_unique<datafiles::FileInfo>(run, m_s.shell, m_data, m_times, *m_spsFile,
+                                                       m_s.prompts, *m_headerEditor, *m_windows, controls());
 }
 
 void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
@@ -331,18 +333,15 @@ void SpectrographCore::buildNetwork() {
         run, options, shell, m_net, m_s.settings, a.log, host, a.network.runControl(), *m_server, *m_client});
 }
 
-// The picture menu's commands and the web image index pages of saved pictures.
+// The picture menu's commands.
 void SpectrographCore::buildImageCommands() {
     m_pictureCommands = std::make_unique<display::PictureCommands>(*m_pictureSaver, m_s.shell, m_s.options,
                                                                    m_s.settings, m_s.prompts);
-    // The pages read the pictures' comment blocks in the picture code's terms.
-    m_webIndex = std::make_unique<datafiles::WebImageIndex>(
-        m_s.shell, m_save, m_s.prompts, m_adapters->log, [](const QString& path) {
-            const std::optional<display::PicInfo> pic = display::readPicInfo(path);
-            return pic ? std::optional(
-                             datafiles::ImageInfo{pic->pStart, pic->pStop, pic->pPixWide, pic->pAVG})
-                       : std::nullopt;
-        });
+}
+
+void SpectrographCore::setClockSync(ClockSync* clockSync) {
+    m_clockSync = clockSync;
+    m_runController->setClockSync(clockSync);
 }
 
 SpectrographCore::~SpectrographCore() {
@@ -357,7 +356,7 @@ state::SessionLog& SpectrographCore::sessionLog() {
     return m_adapters->log;
 }
 state::ControlSurface& SpectrographCore::controls() {
-    return m_adapters->display.controls();
+    return m_s.controls;
 }
 AcquisitionHooks& SpectrographCore::acquisitionHooks() {
     return m_adapters->acquisition.hooks();

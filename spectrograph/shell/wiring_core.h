@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "spectrograph/display/display_neighbours.h"
+#include "spectrograph/shell/window_controls.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/control_registry.h"
@@ -124,7 +126,8 @@ struct CoreServices {
     platform::UserPrompts& prompts;
     const platform::Clock& clock;
     platform::UiWait& uiWait;
-    state::ControlSurface& controls;
+    // The main window: its controls' state in the control model, the window's own members.
+    WindowControls& controls;
     SessionLog& log;
     const UtTime& ut;
     platform::ProcessLauncher& launcher;
@@ -140,10 +143,11 @@ struct CoreServices {
     platform::Clipboard& clipboard;
 };
 
-class SpectrographCore {
+// The core tells the forms when the charts' pictures changed.
+class SpectrographCore final : public display::DisplayNeighbours {
 public:
     explicit SpectrographCore(CoreServices services);
-    ~SpectrographCore();
+    ~SpectrographCore() override;
     SpectrographCore(const SpectrographCore&) = delete;
     SpectrographCore& operator=(const SpectrographCore&) = delete;
 
@@ -171,7 +175,7 @@ public:
     platform::UiWait& uiWait() { return m_s.uiWait; }
 
     // The subsystems.
-    display::ControlModel& controlModel() { return *m_controlModel; }
+    display::ControlModel& controlModel() { return m_s.controls.model(); }
     display::Waterfall& waterfall() { return *m_waterfall; }
     display::ColourControls& colours() { return *m_colours; }
     acquisition::SweepRing& ring() { return *m_ring; }
@@ -204,7 +208,7 @@ public:
     datafiles::WebImageIndex& webIndex() { return *m_webIndex; }
 
     // The clock synchronisation that runs use around their start and stop (none: no clock updates).
-    void setClockSync(ClockSync* clockSync) { m_clockSync = clockSync; }
+    void setClockSync(ClockSync* clockSync);
     ClockSync* clockSync() const { return m_clockSync; }
     // The outside services the core was made with.
     CoreServices& services() { return m_s; }
@@ -213,7 +217,7 @@ public:
 
     // Called whenever the charts' pictures changed (the forms repaint).
     void setChartsChanged(std::function<void()> changed) { m_chartsChanged = std::move(changed); }
-    void chartsChanged() const {
+    void chartsChanged() override {
         if (m_chartsChanged)
             m_chartsChanged();
     }
@@ -223,6 +227,7 @@ private:
     void buildInstruments();
     void buildCharts();
     void buildReceivers();
+    void buildRunControl();
     void buildRecording();
     void buildDataFiles();
     void buildExports();
@@ -241,7 +246,6 @@ private:
     ClockSync* m_clockSync = nullptr;
 
     std::unique_ptr<Adapters> m_adapters;
-    std::unique_ptr<display::ControlModel> m_controlModel;
     std::unique_ptr<display::Waterfall> m_waterfall;
     std::unique_ptr<display::ColourControls> m_colours;
     std::unique_ptr<acquisition::DualControls> m_dualControls;

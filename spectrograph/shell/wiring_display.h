@@ -1,12 +1,11 @@
 #pragma once
-// The charts' and the picture saver's neighbours, and the window's controls as the logic sees them, each a
+// The picture saver's neighbours and the pictures' comment blocks as the data files read them, each a
 // translation into the core's subsystems.
 
 #include <memory>
 
-#include "spectrograph/display/display_neighbours.h"
+#include "spectrograph/datafiles/web_index.h"
 #include "spectrograph/display/picture_saver.h"
-#include "spectrograph/state/control_surface.h"
 
 namespace spectrograph::shell {
 
@@ -19,13 +18,14 @@ public:
     DisplayAdapters(const DisplayAdapters&) = delete;
     DisplayAdapters& operator=(const DisplayAdapters&) = delete;
 
-    display::DisplayNeighbours& neighbours();
     display::PictureNeighbours& pictureNeighbours();
-    state::ControlSurface& controls();
 
 private:
     struct Parts;
     std::unique_ptr<Parts> m_parts;
 };
+
+// The comment block of a saved picture in the web index pages' terms.
+datafiles::ImageInfoReader pictureCommentReader();
 
 }  // namespace spectrograph::shell

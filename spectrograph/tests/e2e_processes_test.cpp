@@ -536,7 +536,7 @@ TEST(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
     QTemporaryDir clientDir;
     World client(clientDir.path());
     client.options.ILS = ils;
-    shell::LogAndStatus log(client.log, client.form, client.shell);
+    shell::LogAndStatus log(client.log, client.controls, client.shell);
     state::UiReplyWait wait(client.uiWait);
     network::BusPublisherObject object(QDBusConnection::sessionBus(), client.launcher,
                                        QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"),

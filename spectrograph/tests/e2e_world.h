@@ -27,6 +27,7 @@
 #include "spectrograph/display/banners.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_mapping.h"
+#include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/ui/feature_links.h"
 #include "spectrograph/display/waterfall.h"
@@ -41,6 +42,7 @@
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/window_controls.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
@@ -150,7 +152,9 @@ struct World {
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;
     common::NoWindowTitles windows;
+    display::ControlModel controlState;
     shell::FormMain form;
+    shell::WindowControls controls{controlState, form};
     shell::UtTime ut{clock, shell};
     shell::SessionLog log{shell, run, ut, clock};
     shell::testing::FeatureStandIns standIns;
@@ -179,7 +183,7 @@ struct World {
         prompts,
         clock,
         uiWait,
-        form,
+        controls,
         log,
         ut,
         launcher,

@@ -2,6 +2,8 @@
 // Every neighbour of run control in one test object, each answering as absent; a test derives
 // from it and overrides what it watches.
 
+#include <QHash>
+
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/tests/test_services.h"
 #include "spectrograph/state/control_registry.h"
@@ -11,10 +13,12 @@
 
 namespace spectrograph::acquisition::testing {
 
-class QuietNeighbours : public RunWindow,
-                        public SweepProcessor,
+class QuietNeighbours : public SweepProcessor,
                         public RunFiles,
-                        public RunCharts,
+                        public state::DataDirectory,
+                        public state::SaveFileCommand,
+                        public state::LoadedFile,
+                        public state::RunCharts,
                         public RunNetwork,
                         public RunClock,
                         public state::testing::QuietChartAnnotations,
@@ -28,7 +32,6 @@ class QuietNeighbours : public RunWindow,
                         public state::Messenger,
                         public RunCalibrator,
                         public QuietIcom,
-                        public RunSchedules,
                         public state::ClientLink,
                         public state::ServerLink,
                         public state::ChartSetUp,
@@ -41,13 +44,14 @@ public:
     RunNeighbours refs() {
         return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
                              *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this};
+                             *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
-    QString frequencyBoxText(bool high) const override { return high ? m_hiFText : m_lowFText; }
-    void setFrequencyBoxText(bool high, const QString& text) override {
-        (high ? m_hiFText : m_lowFText) = text;
-    }
+    // The frequency boxes keep what is typed into them.
+    void setCaption(ControlId name, const QString& caption) override { captions[name] = caption; }
+    QString caption(ControlId name) const override { return captions.value(name); }
+    QHash<ControlId, QString> captions{{ControlId::txtHiF, QStringLiteral("30")},
+                                       {ControlId::txtLowF, QStringLiteral("20")}};
 
     void ProcessScan(const QByteArray&) override {}
     void replayScan(const QByteArray&) override {}
@@ -59,8 +63,6 @@ public:
     bool LoadedHeaderChanged() const override { return false; }
     void clearLoadedHeaderChanged() override {}
     void mnuSave_Click() override {}
-    bool saveOnConnectChecked() const override { return false; }
-    bool SaveOnDemand() const override { return false; }
     void InitLiveSave() override {}
     bool LiveSaving() const override { return false; }
     void setLiveSaving(bool) override {}
@@ -72,7 +74,11 @@ public:
     bool SaveInProgress() const override { return false; }
     void CheckForSave() override {}
     void resetSaveRange() override {}
-    void clearLoadedFileName() override {}
+    void closeLoadedFile() override {}
+    bool readLoadedSweeps(std::int64_t, std::int64_t,
+                          const std::function<void(const QByteArray&)>&) const override {
+        return false;
+    }
     void takeStationHeader() override {}
     void takeRunNotes(int16_t, const QString&) override {}
 
@@ -81,8 +87,6 @@ public:
     void HideLowerDisplay() override {}
     void clearChartPictures() override {}
     void DrawTic() override {}
-    QString bannerInUse(int) const override { return {}; }
-    void setBannerInUse(int, const QString&) override {}
 
     void CountClients() override {}
     int NumClients() const override { return 0; }
@@ -100,12 +104,6 @@ public:
     void disconnectClient() override {}
 
     double TimeZoneOffsetHours() const override { return 0; }
-    void UpdateClock() override {}
-    void InitSyncOnRun() override {}
-    void keepClockAutoUpdate() override {}
-    void restoreClockAutoUpdate() override {}
-    double clockCorrectionMs() const override { return 0; }
-    void Pause(double) override {}
 
     void DoPictureSaves() override {}
     void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
@@ -139,7 +137,6 @@ public:
 
     void cancelCalibration() override {}
     void armDelayedCalibration() override {}
-    void stopScheduleTimer() override {}
     int ConnectToHVM() override { return 0; }
     bool messengerConnected() const override { return false; }
     void SendToHVM(const QString&) override {}
@@ -152,10 +149,6 @@ public:
     bool normalizeOn() const override { return false; }
     void mnuNormalizeClick() override {}
     void mnuUseCorrectionFileClick() override {}
-
-private:
-    QString m_hiFText = QStringLiteral("30");
-    QString m_lowFText = QStringLiteral("20");
 };
 
 }  // namespace spectrograph::acquisition::testing

@@ -34,12 +34,13 @@ protected:
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     RecordingLog log;
+    spectrograph::state::DisplayState displayState;
     QuietDisplayHooks display;
     QuietStripChart stripChart;
     QuietIcom icom;
     spectrograph::state::testing::QuietControls window;
-    ReceiverSelection selection{run,  settings, prompts, log,     display, stripChart,
-                                icom, display,  display, display, window};
+    ReceiverSelection selection{run,        settings, prompts, log,     displayState, display,
+                                stripChart, icom,     display, display, display,      window};
 
     QString stored(const char* key) const {
         return settings.value(kApp, QStringLiteral("Settings"), QString::fromLatin1(key));
@@ -159,8 +160,8 @@ TEST_F(SelectionTest, OverrideKeepsAdcAndClientModeSavesNothing) {
     EXPECT_EQ(selection.view().slider1Max, 1000);
 
     platform::fakes::MemorySettingsStore fresh;
-    ReceiverSelection client(run, fresh, prompts, log, display, stripChart, icom, display, display, display,
-                             window);
+    ReceiverSelection client(run, fresh, prompts, log, displayState, display, stripChart, icom, display,
+                             display, display, window);
     run.OpMode = 2;
     run.DualSpecFile = true;
     client.SelectSpecMenu(1);
@@ -249,8 +250,8 @@ TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << (c.dualBridge ? " dual bridge" : ""));
         run = RunState();
-        ReceiverSelection fresh{run,  settings, prompts, log,     display, stripChart,
-                                icom, display,  display, display, window};
+        ReceiverSelection fresh{run,        settings, prompts, log,     displayState, display,
+                                stripChart, icom,     display, display, display,      window};
         run.NetworkRcvrIsDual = c.dualBridge;
         run.DualSpecFile = c.dualBridge;
         fresh.SelectSpecMenu(c.kind);
@@ -276,8 +277,8 @@ TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     for (const int32_t kind : {3, 4, -1, 42}) {
         SCOPED_TRACE(kind);
         run = RunState();
-        ReceiverSelection fresh{run,  settings, prompts, log,     display, stripChart,
-                                icom, display,  display, display, window};
+        ReceiverSelection fresh{run,        settings, prompts, log,     displayState, display,
+                                stripChart, icom,     display, display, display,      window};
         const qsizetype logged = log.lines.size();
         fresh.SelectSpecMenu(kind);
         EXPECT_EQ(fresh.view().checkedKind, -1);

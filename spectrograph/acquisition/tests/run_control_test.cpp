@@ -40,7 +40,8 @@ namespace {
 const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kSettings = QStringLiteral("Settings");
 
-class RecordingNeighbours : public QuietNeighbours {
+// The run's neighbours, and the clock synchronisation, whose correction the test sets.
+class RecordingNeighbours : public QuietNeighbours, public RunClockSync {
 public:
     explicit RecordingNeighbours(RunTimes& t) : m_times(t) {}
     // As the pipeline does: each sweep counted.
@@ -49,35 +50,49 @@ public:
         ++m_times.sweeps;
     }
     void correctRunEnd(double correctionMs) override { corrections.push_back(correctionMs); }
-    double clockCorrectionMs() const override { return clockCorrection; }
+    void InitSyncOnRun() override {}
+    void UpdateClock() override {}
+    void keepAutoUpdate() override {}
+    void restoreAutoUpdate() override {}
+    double correctionMs() const override { return clockCorrection; }
     bool CheckDataDirectory() override { return writable; }
     bool clientConnected() const override { return connectedToServer; }
     void requestParameters() override { serverFrames << QStringLiteral("5020"); }
     void requestStart() override { serverFrames << QStringLiteral("5010"); }
-    void Pause(double seconds) override { pauses.push_back(seconds); }
-    void setCaption(spectrograph::ControlId name, const QString& caption) override {
-        captions[name] = caption;
-    }
     void setEnabled(spectrograph::ControlId name, bool on) override { enabled[name] = on; }
 
     bool writable = true;
     bool connectedToServer = false;
     QStringList serverFrames;
-    std::vector<double> pauses;
     QByteArray lastRecord;
     std::vector<double> corrections;
     double clockCorrection = 0;
-    QHash<spectrograph::ControlId, QString> captions;
     QHash<spectrograph::ControlId, bool> enabled;
 
 private:
     RunTimes& m_times;
 };
 
+// The run control's fixed pauses (waits without a condition), noted and not waited; every other
+// wait is the test's.
+class PausesNoted : public ReplyWait {
+public:
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
+        if (!condition) {
+            pauses.push_back(timeoutMs / 1000.0);
+            return platform::WaitEnd::Deadline;
+        }
+        return waits->wait(timeoutMs, condition);
+    }
+    ReplyWait* waits = nullptr;
+    std::vector<double> pauses;
+};
+
 // The run control with every real part but the clock and wait chosen by the test.
 class RunControlTest : public ::testing::Test {
 protected:
     void build(const platform::Clock& clock, ReplyWait& wait) {
+        pausing.waits = &wait;
         shell.DataDirectory = dataDir.path();
         options.UpdateInterval = 100;
         ring.InitByteBuffers();
@@ -85,7 +100,7 @@ protected:
             std::make_unique<CompanionPrograms>(launcher, finder, windows, QStringLiteral("/opt/spectro"));
         controller =
             std::make_unique<RunController>(run, display, times, shell, options, ring, trace, selection,
-                                            RunController::Services{settings, clock, prompts, wait, log,
+                                            RunController::Services{settings, clock, prompts, pausing, log,
                                                                     neighbours.refs(), *companions, buttons});
     }
     void useKind(int kind) {
@@ -107,14 +122,15 @@ protected:
     QuietStripChart stripChart;
     QuietIcom icom;
     spectrograph::state::testing::QuietControls window;
-    ReceiverSelection selection{run,  settings,     prompts,      log,          displayHooks, stripChart,
-                                icom, displayHooks, displayHooks, displayHooks, window};
+    ReceiverSelection selection{run,        settings, prompts,      log,          display,      displayHooks,
+                                stripChart, icom,     displayHooks, displayHooks, displayHooks, window};
     RecordingNeighbours neighbours{times};
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;
     common::NoWindowTitles windows;
     std::unique_ptr<CompanionPrograms> companions;
     spectrograph::state::RunButtons buttons;
+    PausesNoted pausing;
     std::unique_ptr<RunController> controller;
 };
 
@@ -143,7 +159,7 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
     ASSERT_TRUE(run.Scanning);
     EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Stop"));
     EXPECT_TRUE(controller->sweepTimer().isEnabled());
-    EXPECT_EQ(neighbours.pauses, std::vector<double>({2.0}));
+    EXPECT_EQ(pausing.pauses, std::vector<double>({2.0}));
     ASSERT_TRUE(pumpUntil([&] { return times.sweeps >= 5; }, 10000));
     EXPECT_EQ(neighbours.lastRecord.size(), 402);
 
@@ -152,7 +168,7 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
     EXPECT_FALSE(run.Stopping);
     EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
     EXPECT_FALSE(controller->sweepTimer().isEnabled());
-    EXPECT_EQ(neighbours.pauses.back(), 0.1);
+    EXPECT_EQ(pausing.pauses.back(), 0.1);
     const QByteArray stopThenTune =
         QByteArray(1, static_cast<char>(fs200::kStopSweep)) + fs200::setFFrame(*fs200::tuningWord(35.0));
     ASSERT_TRUE(pumpUntil([&] { return simulator.received().endsWith(stopThenTune); }));
@@ -225,7 +241,7 @@ TEST_F(RunControlTest, ClientStartSendsItsRequestsFourSecondsApart) {
     neighbours.connectedToServer = true;
     controller->cmdStart_Click();
     EXPECT_EQ(neighbours.serverFrames, QStringList({"5020", "5010"}));
-    EXPECT_EQ(neighbours.pauses, std::vector<double>({4.0, 4.0}));
+    EXPECT_EQ(pausing.pauses, std::vector<double>({4.0, 4.0}));
     EXPECT_EQ(log.status, QStringLiteral("Start Command Sent"));
     EXPECT_EQ(controller->cmdStartCaption(), QStringLiteral("&Start"));
 }
@@ -353,8 +369,8 @@ TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves) {
     useKind(7);
     controller->cmdStart_Click();
     ASSERT_TRUE(run.Scanning);
-    EXPECT_EQ(neighbours.frequencyBoxText(true), QStringLiteral("101.024"));
-    EXPECT_EQ(neighbours.frequencyBoxText(false), QStringLiteral("98.976"));
+    EXPECT_EQ(neighbours.caption(spectrograph::ControlId::txtHiF), QStringLiteral("101.024"));
+    EXPECT_EQ(neighbours.caption(spectrograph::ControlId::txtLowF), QStringLiteral("98.976"));
     EXPECT_EQ(run.HiF, 101'024'000.0);
     EXPECT_EQ(run.geometry.SweepBytes, 514);
     EXPECT_EQ(run.ADCres, 4095);
@@ -422,6 +438,7 @@ TEST_F(RunControlTest, AStopWithTheClockSetMovesTheRunsEndByItsCorrection) {
     platform::SystemClock clock;
     InstantWait wait{platform::WaitEnd::Deadline};
     build(clock, wait);
+    controller->setClockSync(&neighbours);
     neighbours.clockCorrection = 250;
     const struct {
         const char* what;

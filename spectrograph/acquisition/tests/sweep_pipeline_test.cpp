@@ -63,7 +63,6 @@ public:
     void clearJISreply() override {}
     void GetSendData(double value, int channel) override { uds << qMakePair(value, channel); }
     void setStripChartReceivers(int) override {}
-    void setClientsLabel(const QString&) override {}
     void showVoltmeterReading(const acquisition::VoltmeterReading&) override {}
     int calibratorStep() const override { return 16; }
     void cancelCalibration() override {}
@@ -120,7 +119,7 @@ struct PipelineFixture {
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
         pipeline = std::make_unique<SweepPipeline>(
-            run, options, *waterfall, times, correction, log, links, links, links,
+            run, options, *waterfall, times, correction, log, links, controls, links, links,
             [this] { return now += 1e-5; }, links, links, links);
         pipeline->addListener(heard);
     }

@@ -1,5 +1,6 @@
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/acquisition/tests/test_services.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -78,10 +79,20 @@ TEST(RunState, TwoReceiverRules) {
     }
 }
 
+// Every caption LBLBuff is given, in order.
+class BacklogLabel : public spectrograph::state::testing::QuietControls {
+public:
+    void setCaption(spectrograph::ControlId name, const QString& caption) override {
+        if (name == spectrograph::ControlId::LBLBuff)
+            captions.push_back(caption);
+    }
+    std::vector<QString> captions;
+};
+
 class SweepRingTest : public ::testing::Test {
 protected:
     SweepRingTest() {
-        ring.setBacklogLabel([this](const QString& caption) { captions.push_back(caption); });
+        ring.showBacklogIn(label);
         run.Scanning = true;
     }
 
@@ -94,7 +105,8 @@ protected:
     RunState run;
     RecordingLog log;
     SweepRing ring{run, log};
-    std::vector<QString> captions;
+    BacklogLabel label;
+    std::vector<QString>& captions = label.captions;
 };
 
 TEST_F(SweepRingTest, DrainsInOrderAcrossTheWrap) {

@@ -68,8 +68,8 @@ private:
     state::RunState& m_run;
 };
 
-// The charts, panels and correction arrays a receiver change reaches, all absent.
-class QuietDisplayHooks : public DisplayHooks,
+// The charts, panels, statistics and correction arrays a receiver change reaches, all absent.
+class QuietDisplayHooks : public ChannelSums,
                           public state::ChartSetUp,
                           public state::ChartColours,
                           public state::RunCorrections {
@@ -82,11 +82,8 @@ public:
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}
     void LoadColorFile(QString&) override {}
-    bool bottomDisplayHidden() const override { return false; }
-    void setSliderLimit(int) override {}
-    void resizeChannelArrays(int) override {}
+    void resize(int) override {}
     void checkCorrection() override {}
-    double colorGain() const override { return 1.0; }
     bool LoadCorrectionArray(const QString&) override { return false; }
     bool CorrectionLoaded() const override { return false; }
     bool normalizeOn() const override { return false; }

@@ -6,6 +6,7 @@
 #include "common/date_value.h"
 #include "spectrograph/datafiles/data_file_windows.h"
 #include "spectrograph/datafiles/tests/test_host.h"
+#include "spectrograph/state/tests/quiet_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ TEST(FileInfoTest, AnEditedHeaderGivesTheDataInHandItsTimesAndKeepsItsCount) {
     std::array<QString, 2> banners;
     HeaderEditor editor(HeaderEditTargets{w.run, w.data, w.save, banners}, w.settings, w.prompts, w.shell);
     EditingWindows windows;
-    FileInfo info(w.run, w.shell, w.data, w.times, w.file, w.prompts, editor, windows, {});
+    state::testing::QuietControls boxes;
+    FileInfo info(w.run, w.shell, w.data, w.times, w.file, w.prompts, editor, windows, boxes);
     w.prompts.expectMessage(platform::MsgResult::Ok);  // the antenna list is made
 
     // While a run scans the editor only shows: the data keeps its header and times.

@@ -47,7 +47,6 @@ public:
     void DrawBanner(int which) override { drawnBanners << which; }
     void clearBanners() override {}
     bool bannersLocked() const override { return false; }
-    void lowerDisplayLayout(bool) override {}
     void UnLoadDateEntryCharts() override {}
     bool normalizeOn() const override { return false; }
     void mnuNormalizeClick() override {}

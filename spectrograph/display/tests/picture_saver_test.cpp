@@ -9,6 +9,7 @@
 #include "common/date_value.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_clipboard.h"
+#include "spectrograph/display/banners.h"
 #include "spectrograph/display/picture_saver.h"
 #include "spectrograph/display/tests/display_fixture.h"
 #include "spectrograph/state/session_log.h"
@@ -21,6 +22,9 @@ using testing::DisplayFixture;
 const double kRunStart = common::dateSerial(2024, 1, 5) + common::timeSerial(12, 34, 56.789);
 
 class FolderNeighbours : public PictureNeighbours,
+                         public state::PictureFolders,
+                         public state::WebIndexPage,
+                         public BannerPictures,
                          public state::SessionLog,
                          public state::LiveRecording,
                          public state::SavedFileLog {
@@ -35,9 +39,8 @@ public:
     void InitLiveSave() override {}
     bool liveFileOpen() const override { return liveOpen; }
     void closeLiveSaveFile() override {}
-    bool SaveRequested() const override { return false; }
     CommentValues commentValues() const override { return CommentValues{}; }
-    std::array<QImage, 2> banners() const override { return banner; }
+    QImage bannerPicture(int which) const override { return banner[static_cast<std::size_t>(which)]; }
     void AddtoLog(const QString& text) override { log << text; }
     void setStatusText(const QString& text) override { status = text; }
     void SetChartTimes(double start, double end) override { shown = {start, end}; }
@@ -61,8 +64,10 @@ struct SaverWorld {
     platform::fakes::MemoryClipboard clipboard;
     platform::fakes::ManualClock clock;
     FolderNeighbours n{dir.path() + u'/'};
-    PictureSaver saver{*f.waterfall, f.run, f.d, f.times, shell, options, f.prompts,
-                       clipboard,    clock, n,   n,       n,     n};
+    state::SaveState save;
+    PictureSaver saver{
+        *f.waterfall, f.run,     f.d,       f.times, shell,
+        options,      f.prompts, clipboard, clock,   PictureSaverLinks{n, n, n, n, save, n, n, n}};
 
     SaverWorld() {
         // A run of sweeps a second apart.

@@ -16,6 +16,7 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/icom_coupling.h"
@@ -29,6 +30,7 @@
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/ut_time.h"
+#include "spectrograph/shell/window_controls.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/reply_wait.h"
@@ -66,7 +68,9 @@ struct Window {
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;
     common::NoWindowTitles windows;
+    display::ControlModel controlState;
     FormMain form;
+    WindowControls controls{controlState, form};
     UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
     FeatureStandIns standIns;
@@ -79,7 +83,7 @@ struct Window {
                      prompts,
                      clock,
                      uiWait,
-                     form,
+                     controls,
                      log,
                      ut,
                      launcher,

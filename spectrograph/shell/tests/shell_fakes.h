@@ -46,6 +46,7 @@ public:
     void setVisible(ControlId n, bool v) override { visible[n] = v; }
     void setEnabled(ControlId n, bool e) override { enabled[n] = e; }
     void setValue(ControlId n, int v) override { values[n] = v; }
+    void setMaximum(ControlId n, int m) override { maxima[n] = m; }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
     void setToolTip(ControlId n, const QString& t) override { toolTips[n] = t; }
     void setBackground(ControlId n, std::optional<std::uint32_t> rgb) override {
@@ -79,7 +80,7 @@ public:
 
     QHash<ControlId, bool> checked, visible, enabled, timers;
     QHash<ControlId, QString> captions, toolTips;
-    QHash<ControlId, int> values, intervals;
+    QHash<ControlId, int> values, maxima, intervals;
     QString windowCaption;
 
 private:
@@ -109,7 +110,6 @@ public:
     void FillCalTemp(double) override {}
     void LoadCalibrationFile(const QString&) override {}
     double GetTempKelvin(double, double) const override { return 0; }
-    void UpdateIntervalChecks(int) override {}
     void GetSDR14Defaults() override {}
     void InitByteBuffers() override {}
 

@@ -123,14 +123,14 @@ void ChartWiring::connectNavigation() {
     entry(ControlId::mnuChartNavigation, [this] {
         auto* frame = m_form.widget<QWidget>(ControlId::FrameView);
         const bool shown = frame->isHidden();
-        frame->setVisible(shown);
-        m_form.setChecked(ControlId::mnuChartNavigation, shown);
+        m_core.controls().setVisible(ControlId::FrameView, shown);
+        m_core.controls().setChecked(ControlId::mnuChartNavigation, shown);
         frame->raise();
     });
     entry(ControlId::mnuAverageBottom, [&nav] { nav.mnuAverageBottom_Click(); });
     entry(ControlId::mnuScopeView, [&nav] { nav.mnuScopeView_Click(); });
     // A run, a client or a server turns the frame's entry off again.
-    m_form.setEnabled(ControlId::mnuChartNavigation, !m_core.run().Scanning);
+    m_core.controls().setEnabled(ControlId::mnuChartNavigation, !m_core.run().Scanning);
 }
 
 void ChartWiring::chartPeriod() {
@@ -187,14 +187,14 @@ void ChartWiring::connectPopup() {
     QMenu* popup = m_form.menu(ControlId::mnuPic1PopUp);
     connect(popup, &QMenu::aboutToHide, this, [this] {
         m_popupOpen = false;
-        m_form.setVisible(ControlId::mnuNormalizeFrom10Scans, true);
+        m_core.controls().setVisible(ControlId::mnuNormalizeFrom10Scans, true);
     });
 }
 
 void ChartWiring::showPopup(const display::ChartPopup& p, const QPoint& globalPos) {
-    m_form.setVisible(ControlId::mnuExportThisFreq, p.exportThisFreqVisible);
-    m_form.setVisible(ControlId::mnuNormalizeFrom10Scans, p.normalize10Visible);
-    m_form.setVisible(ControlId::mnuTuneICOM, p.tuneIcomVisible && m_core.run().TuneMode);
+    m_core.controls().setVisible(ControlId::mnuExportThisFreq, p.exportThisFreqVisible);
+    m_core.controls().setVisible(ControlId::mnuNormalizeFrom10Scans, p.normalize10Visible);
+    m_core.controls().setVisible(ControlId::mnuTuneICOM, p.tuneIcomVisible && m_core.run().TuneMode);
     m_popupOpen = true;
     m_form.menu(ControlId::mnuPic1PopUp)->popup(globalPos);
 }

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "spectrograph/display/control_model.h"
 #include "spectrograph/shell/ui/form_about.h"
 #include "spectrograph/shell/ui/form_session_log.h"
 #include "spectrograph/shell/ui/wrapping_menu_bar.h"
@@ -155,6 +156,9 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 FormMain::~FormMain() {
+    if (m_model)
+        m_model->setOnChange({});
+    m_model = nullptr;
     qApp->removeEventFilter(this);
     if (m_logWindow)
         delete m_logWindow.data();
@@ -495,7 +499,97 @@ void FormMain::closeEvent(QCloseEvent* event) {
 }
 
 bool FormMain::hasControl(const QString& name) const {
-    return m_actions.contains(name) || findChild<QObject*>(name) != nullptr;
+    const auto id = controlByName(name);
+    return m_actions.contains(name) || findChild<QObject*>(name) != nullptr ||
+           (id && m_built[static_cast<std::size_t>(*id)]);
+}
+
+void FormMain::bindControlState(display::ControlModel& model) {
+    if (m_model == &model)
+        return;
+    m_model = &model;
+    model.setOnChange([this](ControlId id, display::ControlField field) { showControlState(id, field); });
+    for (const auto& [id, field] : model.knownStates())
+        showControlState(id, field);
+    takeUserChanges();
+}
+
+// The state just set, on the widget; a text the widget shows already is left alone (a box being typed
+// into keeps its cursor).
+void FormMain::showControlState(ControlId id, display::ControlField field) {
+    const display::ControlModel& model = *m_model;
+    using display::ControlField;
+    switch (field) {
+        case ControlField::Caption:
+            if (caption(id) != model.caption(id))
+                setCaption(id, model.caption(id));
+            break;
+        case ControlField::Checked:
+            setChecked(id, model.isChecked(id));
+            break;
+        case ControlField::Visible:
+            setVisible(id, model.isVisible(id));
+            break;
+        case ControlField::Enabled:
+            setEnabled(id, model.isEnabled(id));
+            break;
+        case ControlField::Value:
+            setValue(id, model.value(id));
+            break;
+        case ControlField::Maximum:
+            if (auto* s = widget<QAbstractSlider>(id))
+                s->setMaximum(model.maximum(id));
+            break;
+        case ControlField::ToolTip:
+            setToolTip(id, model.toolTip(id));
+            break;
+        case ControlField::Background:
+            setBackground(id, model.background(id));
+            break;
+    }
+    Q_EMIT controlStateShown(id);
+}
+
+// Every check mark, box text and slider position the widgets change (the user, or a form of its
+// own) reaches the model; the model's own states come back unchanged.
+void FormMain::takeUserChanges() {
+    for (const ControlSpec& spec : controlRegistry()) {
+        const ControlId id = spec.id;
+        if (QAction* a = spec.isMenu() ? action(id) : nullptr) {
+            connect(a, &QAction::toggled, this, [this, id](bool on) { takeUserCheck(id, on); });
+            continue;
+        }
+        QObject* built = m_built[static_cast<std::size_t>(id)];
+        if (auto* b = qobject_cast<QAbstractButton*>(built))
+            connect(b, &QAbstractButton::toggled, this, [this, id](bool on) { takeUserCheck(id, on); });
+        else if (auto* e = qobject_cast<QLineEdit*>(built))
+            connect(e, &QLineEdit::textChanged, this,
+                    [this, id](const QString& text) { takeUserText(id, text); });
+        else if (auto* s = qobject_cast<QAbstractSlider*>(built))
+            connect(s, &QAbstractSlider::valueChanged, this,
+                    [this, id](int value) { takeUserValue(id, value); });
+    }
+}
+
+void FormMain::takeUserCheck(ControlId id, bool checked) {
+    if (!m_model)
+        return;
+    if (!m_model->hasChecked(id) || m_model->isChecked(id) != checked)
+        m_model->setChecked(id, checked);
+}
+
+void FormMain::takeUserText(ControlId id, const QString& text) {
+    if (!m_model)
+        return;
+    if (!m_model->hasCaption(id) || m_model->caption(id) != text)
+        m_model->setCaption(id, text);
+}
+
+void FormMain::takeUserValue(ControlId id, int value) {
+    if (!m_model)
+        return;
+    if (!m_model->hasValue(id) || m_model->value(id) != value)
+        m_model->setValue(id, value);
 }
 
 QObject* FormMain::control(const QString& name) const {
@@ -638,18 +732,38 @@ void FormMain::setToolTip(ControlId name, const QString& tip) {
         w->setToolTip(tip);
 }
 
-void FormMain::setTimerInterval(ControlId name, int ms) {
-    if (auto* t = findChild<QTimer*>(controlName(name)))
-        t->setInterval(std::max(ms, 0));
+QTimer* FormMain::timerOf(ControlId id) const {
+    return qobject_cast<QTimer*>(m_built[static_cast<std::size_t>(id)].data());
 }
 
+void FormMain::useTimer(ControlId id, QTimer& timer) {
+    QPointer<QObject>& slot = m_built[static_cast<std::size_t>(id)];
+    if (slot == &timer)
+        return;
+    if (slot && slot->parent() == this)
+        delete slot.data();
+    slot = &timer;
+}
+
+// An interval of 0 or less leaves the timer's own.
+void FormMain::setTimerInterval(ControlId name, int ms) {
+    if (QTimer* t = timerOf(name); t && ms > 0)
+        t->setInterval(ms);
+}
+
+// A running timer switched on again keeps its phase.
 void FormMain::setTimerEnabled(ControlId name, bool enabled) {
-    if (auto* t = findChild<QTimer*>(controlName(name)))
-        enabled ? t->start() : t->stop();
+    QTimer* t = timerOf(name);
+    if (!t)
+        return;
+    if (!enabled)
+        t->stop();
+    else if (!t->isActive())
+        t->start();
 }
 
 bool FormMain::isTimerEnabled(ControlId name) const {
-    auto* t = findChild<QTimer*>(controlName(name));
+    const QTimer* t = timerOf(name);
     return t && t->isActive();
 }
 

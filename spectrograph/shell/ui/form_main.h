@@ -1,13 +1,16 @@
 #pragma once
 // FormMain: the spectrograph's main window frame. Its controls and menu entries carry their
 // own names; an entry stays disabled until the subsystem that carries it out is wired to it. It
+// shows the control model's state in its widgets and gives back what the user changes there, and
 // forwards keys (with key preview over every child control) and its close to the frame logic.
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/busy_pointer.h"
@@ -15,16 +18,21 @@
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ui/form_session_log.h"
 #include "spectrograph/state/control_registry.h"
-#include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/main_window.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class QTimer;
 
+namespace spectrograph::display {
+class ControlModel;
+enum class ControlField : std::uint8_t;
+}  // namespace spectrograph::display
+
 namespace spectrograph::shell {
 
-class FormMain : public QMainWindow, public state::ControlSurface, public SessionLogView {
+class FormMain : public QMainWindow, public state::MainWindow, public SessionLogView {
     Q_OBJECT
 public:
     // A control, menu entry or timer of that name exists.
@@ -75,17 +83,27 @@ public:
     QString status() const;
     void showSessionLog();
 
-    // state::ControlSurface
-    void setChecked(ControlId name, bool checked) override;
-    bool isChecked(ControlId name) const override;
-    void setCaption(ControlId name, const QString& caption) override;
-    QString caption(ControlId name) const override;
-    void setVisible(ControlId name, bool visible) override;
-    void setEnabled(ControlId name, bool enabled) override;
-    void setValue(ControlId name, int value) override;
+    // The control model's state shown from now on (what it holds already at once), and what the
+    // user changes in the widgets (typed text, checks, slider positions) written back into it. The
+    // model outlives the window.
+    void bindControlState(display::ControlModel& model);
+    // A timer of another object serves as the window's timer of that name (the sweep timer as Timer2).
+    void useTimer(ControlId id, QTimer& timer);
+
+    // What the widgets show; the program's logic sets the control model, which they mirror. The
+    // status line is LBLCS's caption.
+    void setChecked(ControlId name, bool checked);
+    bool isChecked(ControlId name) const;
+    void setCaption(ControlId name, const QString& caption);
+    QString caption(ControlId name) const;
+    void setVisible(ControlId name, bool visible);
+    void setEnabled(ControlId name, bool enabled);
+    void setValue(ControlId name, int value);
+    void setToolTip(ControlId name, const QString& tip);
+    void setBackground(ControlId name, std::optional<std::uint32_t> rgb);
+
+    // state::MainWindow
     void setWindowCaption(const QString& caption) override;
-    void setToolTip(ControlId name, const QString& tip) override;
-    void setBackground(ControlId name, std::optional<std::uint32_t> rgb) override;
     void relayout() override { applyLayout(); }
     void setBusyPointer(bool busy) override;
     void focusMainWindow() override;
@@ -107,6 +125,8 @@ public:
 
 Q_SIGNALS:
     void closing();
+    // The widgets have shown a change of the control model for that control.
+    void controlStateShown(ControlId id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,6 +150,12 @@ private:
     QObject* control(ControlId id) const { return control(controlName(id)); }
     // The status line's whole text as its tooltip while the line is too short for it.
     void showWholeStatusOnHover();
+    QTimer* timerOf(ControlId id) const;
+    void showControlState(ControlId id, display::ControlField field);
+    void takeUserChanges();
+    void takeUserCheck(ControlId id, bool checked);
+    void takeUserText(ControlId id, const QString& text);
+    void takeUserValue(ControlId id, int value);
 
     MainFrame* m_frame = nullptr;
     platform::BusyPointer m_busyPointer;
@@ -137,6 +163,7 @@ private:
     QPointer<FormSessionLog> m_logWindow;
     // What each registry row built, by id (the last banner for the banners); a replaced picture reads null.
     std::vector<QPointer<QObject>> m_built;
+    display::ControlModel* m_model = nullptr;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     QLabel* m_status = nullptr;

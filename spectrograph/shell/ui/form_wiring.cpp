@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -68,9 +67,12 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     form.setChannelCountQuery([this] { return m_core.run().geometry.NumChannels; });
     relayoutIfChanged();
     core.setChartsChanged([this] { repaintCharts(); });
-    core.controlModel().setOnChange([this](ControlId id) { mirror(id); });
-    // Each drain of the sweep ring may have painted new columns.
-    connect(&core.runController().sweepTimer().Timer2(), &QTimer::timeout, this, &FormWiring::repaintCharts);
+    connect(&form, &FormMain::controlStateShown, this, &FormWiring::followControlState);
+    form.bindControlState(core.controlModel());
+    // The sweep timer is the window's Timer2; each drain of the sweep ring may have painted new columns.
+    QTimer& sweepTimer = core.runController().sweepTimer().Timer2();
+    form.useTimer(ControlId::Timer2, sweepTimer);
+    connect(&sweepTimer, &QTimer::timeout, this, &FormWiring::repaintCharts);
     connectButtons();
     connectMenus();
     connectBoxes();
@@ -106,46 +108,12 @@ void FormWiring::relayoutIfChanged() {
     m_form.applyLayout();
 }
 
-void FormWiring::mirror(ControlId id) {
-    const display::ControlModel& model = m_core.controlModel();
+void FormWiring::followControlState(ControlId id) {
     // A new colour table redraws the colour scale; the lower display shown or hidden moves the layout.
     if (id == ControlId::LBLColorFile)
         m_pictures.value(QStringLiteral("PicColorScale"))->update();
     if (id == ControlId::mnuHideBottomDisplay)
         relayoutIfChanged();
-    if (model.hasMaximum(id))
-        if (auto* s = m_form.widget<QAbstractSlider>(id))
-            s->setMaximum(model.maximum(id));
-    if (model.hasToolTip(id))
-        m_form.setToolTip(id, model.toolTip(id));
-    Mirrored& last = m_mirrored[id];
-    if (model.hasCaption(id) && (!last.hasCaption || last.caption != model.caption(id))) {
-        last.caption = model.caption(id);
-        last.hasCaption = true;
-        m_form.setCaption(id, last.caption);
-    }
-    // A state the model has never been given stays as the form made it; the first one given is
-    // applied whatever the form's own start state (a label hidden at start, a disabled box).
-    if (model.hasChecked(id) && (!last.checkedKnown || model.isChecked(id) != last.checked)) {
-        last.checked = model.isChecked(id);
-        last.checkedKnown = true;
-        m_form.setChecked(id, last.checked);
-    }
-    if (model.hasVisible(id) && (!last.visibleKnown || model.isVisible(id) != last.visible)) {
-        last.visible = model.isVisible(id);
-        last.visibleKnown = true;
-        m_form.setVisible(id, last.visible);
-    }
-    if (model.hasEnabled(id) && (!last.enabledKnown || model.isEnabled(id) != last.enabled)) {
-        last.enabled = model.isEnabled(id);
-        last.enabledKnown = true;
-        m_form.setEnabled(id, last.enabled);
-    }
-    if (model.hasValue(id) && (!last.valueKnown || model.value(id) != last.value)) {
-        last.value = model.value(id);
-        last.valueKnown = true;
-        m_form.setValue(id, last.value);
-    }
 }
 
 void FormWiring::connectButtons() {
@@ -242,7 +210,7 @@ void FormWiring::connectPictureFormats() {
         onEntry(id, [this, format, formats] {
             m_core.pictureCommands().setPicFormat(format);
             for (const auto& [entry, its] : formats)
-                m_form.setChecked(entry, its == format);
+                m_core.controls().setChecked(entry, its == format);
         });
 }
 
@@ -260,10 +228,10 @@ void FormWiring::connectCorrections() {
         if (!entry)
             continue;
         entry->setEnabled(true);
-        connect(entry, &QAction::triggered, this, [this, entry, click = click](bool checked) {
+        connect(entry, &QAction::triggered, this, [this, name = name, entry, click = click](bool checked) {
             // The command itself decides the check mark.
             if (entry->isCheckable())
-                entry->setChecked(!checked);
+                m_core.controls().setChecked(name, !checked);
             click();
             repaintCharts();
         });
@@ -315,7 +283,7 @@ void FormWiring::mnuListServersClick() {
     if (!list)
         return;
     const bool show = list->isHidden();
-    list->setVisible(show);
+    m_core.controls().setVisible(ControlId::List1, show);
     if (show) {
         list->raise();
         m_core.client().GetServerList();
@@ -344,18 +312,6 @@ void FormWiring::mnuManualClick() {
 }
 
 void FormWiring::connectBoxes() {
-    display::ControlModel& model = m_core.controlModel();
-    for (const ControlId name : {ControlId::txtLowF, ControlId::txtHiF}) {
-        auto* box = m_form.widget<QLineEdit>(name);
-        if (!box)
-            continue;
-        model.setCaption(name, box->text().isEmpty() ? model.caption(name) : box->text());
-        connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) {
-            m_mirrored[name].caption = text;
-            m_mirrored[name].hasCaption = true;
-            m_core.controlModel().setCaption(name, text);
-        });
-    }
     if (auto* box = m_form.widget<QCheckBox>(ControlId::chkLinkControls))
         connect(box, &QCheckBox::clicked, this,
                 [this](bool ticked) { m_core.colours().chkLinkControlsClick(ticked); });

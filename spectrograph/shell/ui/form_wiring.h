@@ -1,8 +1,8 @@
 #pragma once
 // Attaches the composed subsystems to FormMain: the two chart views, the scales, tick strips and
-// colour scale, the display's control
-// model mirrored into the window's controls, and the buttons, boxes and menus that act on the
-// run, the data files, the colours and the operating mode.
+// colour scale, the control model shown by the window's controls, the sweep timer as its Timer2,
+// and the buttons, boxes and menus that act on the run, the data files, the colours and the
+// operating mode.
 
 #include <QHash>
 #include <QObject>
@@ -60,19 +60,8 @@ public:
     void showCalibratorWindow(instruments::NoiseCalibrator& calibrator) override;
 
 private:
-    struct Mirrored {
-        QString caption;
-        bool hasCaption = false;
-        bool checked = false;
-        bool visible = true;
-        bool enabled = true;
-        int value = 0;
-        bool checkedKnown = false;
-        bool visibleKnown = false;
-        bool enabledKnown = false;
-        bool valueKnown = false;
-    };
-    void mirror(ControlId id);
+    // What a change of the control model shown on the window also moves (the colour scale, the layout).
+    void followControlState(ControlId id);
     void connectButtons();
     void connectMenus();
     // SaveAPicture with a chart code: -1 top, -4 bottom, -3 both (asked by the user).
@@ -109,7 +98,6 @@ private:
     display::ChartView* m_top = nullptr;
     display::ChartView* m_bottom = nullptr;
     QHash<QString, display::ImageView*> m_pictures;
-    QHash<ControlId, Mirrored> m_mirrored;
     std::function<int(QDialog&)> m_runModal;
     QPointer<QWidget> m_voltmeterWindow;
     QPointer<QWidget> m_icomWindow;

@@ -212,9 +212,9 @@ void FormWiring::connectSdr14Panel() {
         entry->setEnabled(true);
         connect(entry, &QAction::triggered, this, [this, &sdr14] {
             const bool shown = sdr14.mnuShowSDR14Controls_Click();
-            m_form.setChecked(ControlId::mnuShowSDR14Controls, shown);
-            m_form.setVisible(ControlId::FrameSDR14, shown);
-            m_form.setVisible(ControlId::FrameColorControls1, !shown);
+            m_core.controls().setChecked(ControlId::mnuShowSDR14Controls, shown);
+            m_core.controls().setVisible(ControlId::FrameSDR14, shown);
+            m_core.controls().setVisible(ControlId::FrameColorControls1, !shown);
         });
     }
 }
@@ -231,12 +231,12 @@ FormWiring::~FormWiring() {
 void FormWiring::mnuVoltmeterClick() {
     instruments::Voltmeter& meter = m_core.voltmeter();
     const bool on = meter.mnuVoltmeter_Click();
-    m_form.setChecked(ControlId::mnuVoltmeter, on);
+    m_core.controls().setChecked(ControlId::mnuVoltmeter, on);
     if (!on || m_voltmeterWindow)
         return;
     auto* window = new instruments::FrmVoltMeter(meter, &m_form);
     connect(window, &instruments::FrmVoltMeter::closed, this,
-            [this] { m_form.setChecked(ControlId::mnuVoltmeter, false); });
+            [this] { m_core.controls().setChecked(ControlId::mnuVoltmeter, false); });
     m_voltmeterWindow = window;
     window->show();
 }
@@ -320,7 +320,7 @@ void FormWiring::connectInstruments() {
         tuneMode->setEnabled(true);
         connect(tuneMode, &QAction::triggered, this, [this, &core] {
             const bool on = core.icom().mnu8500TuneModeClick();
-            m_form.setChecked(ControlId::mnu8500TuneMode, on);
+            m_core.controls().setChecked(ControlId::mnu8500TuneMode, on);
         });
     }
     if (QAction* calibrate = m_form.action(ControlId::mnuViewCalibrator)) {
@@ -407,7 +407,7 @@ void FormWiring::connectRunMenus() {
     on(ControlId::mnuTrack, [this, &core] {
         bool& track = core.options().TrackF;
         track = !track;
-        m_form.setChecked(ControlId::mnuTrack, track);
+        m_core.controls().setChecked(ControlId::mnuTrack, track);
         core.settings().setValue(display::kDisplayApp, QStringLiteral("Settings"), QStringLiteral("TrackF"),
                                  track ? QStringLiteral("True") : QStringLiteral("False"));
     });
@@ -478,23 +478,23 @@ void FormWiring::connectReceiverPanel() {
         m_core.serial().cmdSetDDStoF_Click(box ? common::val(box->text()) : 0.0);
     });
     connect(&core.serial(), &acquisition::SerialReceiver::inputLabelChanged, this,
-            [this](const QString& text) { m_form.setCaption(ControlId::LBLiNPUT, text); });
+            [this](const QString& text) { m_core.controls().setCaption(ControlId::LBLiNPUT, text); });
     // "Show FS200 Controls": the receiver panel or the "Receiver 1" colour panel. The entry's
     // check mark leads, as the flag read at start is not shown on the window.
     on(ControlId::mnuShowFS200Controls, [this, &core] {
-        core.run().ShowFS200 = !m_form.isChecked(ControlId::mnuShowFS200Controls);
+        core.run().ShowFS200 = !m_core.controls().isChecked(ControlId::mnuShowFS200Controls);
         core.serial().mnuShowFS200Controls_Click();
     });
     connect(&core.serial(), &acquisition::SerialReceiver::controlsPanelToggled, this, [this](bool shown) {
-        m_form.setChecked(ControlId::mnuShowFS200Controls, shown);
-        m_form.setVisible(ControlId::FrameFS200, shown);
-        m_form.setVisible(ControlId::FrameColorControls1, !shown);
+        m_core.controls().setChecked(ControlId::mnuShowFS200Controls, shown);
+        m_core.controls().setVisible(ControlId::FrameFS200, shown);
+        m_core.controls().setVisible(ControlId::FrameColorControls1, !shown);
     });
     // "Sweep Process Buffer": the ring's backlog label.
     on(ControlId::mnuSweepProcessBuffer, [this, &core] {
         const bool shown = core.runController().sweepTimer().mnuSweepProcessBuffer_Click();
-        m_form.setChecked(ControlId::mnuSweepProcessBuffer, shown);
-        m_form.setVisible(ControlId::LBLBuff, shown);
+        m_core.controls().setChecked(ControlId::mnuSweepProcessBuffer, shown);
+        m_core.controls().setVisible(ControlId::LBLBuff, shown);
     });
 }
 

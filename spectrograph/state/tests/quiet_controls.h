@@ -16,6 +16,7 @@ public:
     void setVisible(ControlId, bool) override {}
     void setEnabled(ControlId, bool) override {}
     void setValue(ControlId, int) override {}
+    void setMaximum(ControlId, int) override {}
     void setWindowCaption(const QString&) override {}
     void setToolTip(ControlId, const QString&) override {}
     void setBackground(ControlId, std::optional<std::uint32_t>) override {}
