@@ -3,8 +3,10 @@
 // server's frames, sweeps into the SweepRing, the loss handling with its reconnection, and the
 // frames the client sends.
 
+#include "spectrograph/acquisition/run_network.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/network_host.h"
+#include "spectrograph/state/remote_run.h"
 #include "spectrograph/state/server_link.h"
 
 #include <QObject>
@@ -32,10 +34,9 @@ struct ShellState;
 
 namespace spectrograph::network {
 
-class RunControl;
 class Waiter;
 
-class NetClient : public QObject, public state::ServerLink {
+class NetClient : public QObject, public state::ServerLink, public acquisition::RunClient {
 public:
     static constexpr int kConnectTimeoutMs = 10'000;
     static constexpr int kParametersTimeoutMs = 10'000;
@@ -48,8 +49,6 @@ public:
         platform::UserPrompts& prompts;
         const platform::Clock& clock;
         state::SessionLog& log;
-        NetworkHost host;
-        RunControl& runControl;
         // Stores one sweep record in the SweepRing (SweepRing::store).
         std::function<void(QByteArrayView record)> storeSweep;
         Waiter& waiter;
@@ -66,8 +65,15 @@ public:
     explicit NetClient(Services services, QObject* parent = nullptr);
     ~NetClient() override;
 
+    // The neighbours the server's frames reach and the run of the server's sweeps. They are made
+    // after the client, which several of them hold; given once, before the first connection.
+    void attach(NetworkHost host, state::RemoteRun& remoteRun) {
+        m_host.emplace(host);
+        m_remoteRun = &remoteRun;
+    }
+
     // The connect/disconnect button, by its caption.
-    void cmdConnectClick();
+    void cmdConnectClick() override;
     QString connectCaption() const { return m_connectCaption; }
     void ConnectToServer();
     // Loss of the connection (the server closed it).
@@ -90,7 +96,11 @@ public:
     // Commands that steer the server's receiver (tuning, band, stop, DDS): sent only while
     // LocalControl is on, which client mode never has.
     bool sendReceiverCommand(const ClientRequest& command);
-    void SendParamsToServer();
+    void SendParamsToServer() override;
+    void requestParameters() override { (void)sendRequest(from_client::ParamsRequest{}); }
+    void requestStart() override { (void)sendRequest(from_client::StartRun{}); }
+    void requestInputState() override { (void)sendRequest(from_client::InputStateRequest{}); }
+    bool DisconnectingFromServer() const override;
     // LBLClients double-click in client mode.
     void requestClientList();
     // Escape in the main window.
@@ -176,8 +186,11 @@ private:
     void logRefusalCounts();
 
     void serverSilent();
+    const NetworkHost& host() const { return *m_host; }
 
     Services m_s;
+    std::optional<NetworkHost> m_host;
+    state::RemoteRun* m_remoteRun = nullptr;
     QTimer m_silence;  // from the connection to the server's first byte
     std::unique_ptr<platform::TcpSocket> m_socket;
     FrameReader m_reader;

@@ -8,7 +8,6 @@
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"

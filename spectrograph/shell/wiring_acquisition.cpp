@@ -59,7 +59,6 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/network_modes.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
@@ -133,27 +132,6 @@ public:
     void setBannerInUse(int which, const QString& text) override {
         c.services().options.BannerInUse[which == 1 ? 1 : 0] = text;
     }
-    SpectrographCore& c;
-};
-
-class RunNetworkImpl final : public acquisition::RunNetwork {
-public:
-    explicit RunNetworkImpl(SpectrographCore& core) : c(core) {}
-    void CountClients() override { c.server().CountClients(); }
-    void announceRunStart() override {
-        c.server().send(network::from_server::RunStarted{});
-        c.server().send(network::from_server::ScanState{true});
-    }
-    void announceRunStopped() override { c.server().send(network::from_server::RemoteSweepStopped{}); }
-    void SendParamsToClients() override { c.server().SendParamsToClients(); }
-    void SendParamsToServer() override { c.client().SendParamsToServer(); }
-    void requestParameters() override { (void)c.client().sendRequest(network::from_client::ParamsRequest{}); }
-    void requestStart() override { (void)c.client().sendRequest(network::from_client::StartRun{}); }
-    void requestInputState() override {
-        (void)c.client().sendRequest(network::from_client::InputStateRequest{});
-    }
-    void cmdConnect_Click() override { c.client().cmdConnectClick(); }
-    bool DisconnectingFromServer() const override { return c.net().DisconnectInProgress; }
     SpectrographCore& c;
 };
 
@@ -288,7 +266,6 @@ struct AcquisitionAdapters::Parts {
           runWindow(core),
           runFiles(core),
           runCharts(core),
-          runNetwork(core),
           runClock(core),
           pipelineLinks(core),
           pictures(core),
@@ -301,7 +278,6 @@ struct AcquisitionAdapters::Parts {
     RunWindowImpl runWindow;
     RunFilesImpl runFiles;
     RunChartsImpl runCharts;
-    RunNetworkImpl runNetwork;
     RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
     PicturesImpl pictures;
@@ -326,9 +302,6 @@ acquisition::RunFiles& AcquisitionAdapters::runFiles() {
 }
 acquisition::RunCharts& AcquisitionAdapters::runCharts() {
     return m_parts->runCharts;
-}
-acquisition::RunNetwork& AcquisitionAdapters::runNetwork() {
-    return m_parts->runNetwork;
 }
 acquisition::RunClock& AcquisitionAdapters::runClock() {
     return m_parts->runClock;

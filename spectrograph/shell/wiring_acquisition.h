@@ -28,7 +28,6 @@ public:
     acquisition::RunWindow& runWindow();
     acquisition::RunFiles& runFiles();
     acquisition::RunCharts& runCharts();
-    acquisition::RunNetwork& runNetwork();
     acquisition::RunClock& runClock();
     acquisition::PipelineLinks& pipelineLinks();
     network::NetPictures& netPictures();

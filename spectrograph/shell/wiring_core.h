@@ -222,6 +222,7 @@ private:
     void buildRecording();
     void buildDataFiles();
     void buildExports();
+    void buildServerAndClient();
     void buildNetwork();
     void buildImageCommands();
 

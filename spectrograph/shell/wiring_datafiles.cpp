@@ -60,7 +60,6 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/network_modes.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"

@@ -61,7 +61,6 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/network_modes.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
@@ -243,31 +242,6 @@ public:
     SpectrographCore& c;
 };
 
-class NetRunControl final : public network::RunControl {
-public:
-    explicit NetRunControl(SpectrographCore& core) : c(core) {}
-    void InitScanning() override {
-        c.ring().InitByteBuffers();
-        clearChartPictures(c);
-        if (c.runController().InitScanning())
-            c.runController().sweepTimer().setEnabled(true);
-    }
-    void drainSweeps() override { c.runController().sweepTimer().drainAll(); }
-    SpectrographCore& c;
-};
-
-// Run control, the receivers, the data files and the Icom coupling are made before the server and
-// the client (which take run control's buttons), so they reach them through here.
-class NetworkLinksImpl final : public state::ClientLink, public state::ServerLink {
-public:
-    explicit NetworkLinksImpl(SpectrographCore& core) : c(core) {}
-    int NumClients() const override { return c.server().NumClients(); }
-    void SendTextToClients(const QString& text) override { c.server().SendTextToClients(text); }
-    bool clientConnected() const override { return c.client().clientConnected(); }
-    void disconnectClient() override { c.client().disconnectClient(); }
-    SpectrographCore& c;
-};
-
 }  // namespace
 
 struct NetworkAdapters::Parts {
@@ -277,17 +251,13 @@ struct NetworkAdapters::Parts {
           netFiles(core),
           netCorrections(core),
           netReceivers(core),
-          netClock(core),
-          netRun(core),
-          links(core) {}
+          netClock(core) {}
     NetWindowImpl netWindow;
     NetChartsImpl netCharts;
     NetFilesImpl netFiles;
     NetCorrectionsImpl netCorrections;
     NetReceiversImpl netReceivers;
     NetClockImpl netClock;
-    NetRunControl netRun;
-    NetworkLinksImpl links;
 };
 
 NetworkAdapters::NetworkAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
@@ -310,15 +280,6 @@ network::NetReceivers& NetworkAdapters::receivers() {
 }
 network::NetClock& NetworkAdapters::clock() {
     return m_parts->netClock;
-}
-network::RunControl& NetworkAdapters::runControl() {
-    return m_parts->netRun;
-}
-state::ClientLink& NetworkAdapters::clients() {
-    return m_parts->links;
-}
-state::ServerLink& NetworkAdapters::server() {
-    return m_parts->links;
 }
 
 }  // namespace spectrograph::shell

@@ -4,9 +4,6 @@
 #include <memory>
 
 #include "spectrograph/network/network_host.h"
-#include "spectrograph/network/run_control.h"
-#include "spectrograph/state/client_link.h"
-#include "spectrograph/state/server_link.h"
 
 namespace spectrograph::shell {
 
@@ -25,10 +22,6 @@ public:
     network::NetCorrections& corrections();
     network::NetReceivers& receivers();
     network::NetClock& clock();
-    network::RunControl& runControl();
-    // The server's clients and the client's connection, for what is made before them.
-    state::ClientLink& clients();
-    state::ServerLink& server();
 
 private:
     struct Parts;

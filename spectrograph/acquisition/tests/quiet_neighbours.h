@@ -15,7 +15,8 @@ class QuietNeighbours : public RunWindow,
                         public SweepProcessor,
                         public RunFiles,
                         public RunCharts,
-                        public RunNetwork,
+                        public RunServer,
+                        public RunClient,
                         public RunClock,
                         public state::testing::QuietChartAnnotations,
                         public state::testing::QuietChartBanners,
@@ -41,7 +42,7 @@ public:
     RunNeighbours refs() {
         return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
                              *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this};
+                             *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     QString frequencyBoxText(bool high) const override { return high ? m_hiFText : m_lowFText; }
@@ -95,7 +96,7 @@ public:
     void requestParameters() override {}
     void requestStart() override {}
     void requestInputState() override {}
-    void cmdConnect_Click() override {}
+    void cmdConnectClick() override {}
     bool DisconnectingFromServer() const override { return false; }
     void disconnectClient() override {}
 

@@ -12,11 +12,11 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/publisher_link.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/network_state.h"
+#include "spectrograph/state/remote_run.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -82,7 +82,7 @@ public:
     bool events = true;
 };
 
-class RecordingRunControl : public RunControl {
+class RecordingRunControl : public state::RemoteRun {
 public:
     explicit RecordingRunControl(state::RunState& run) : m_run(run) {}
     void cmdStart_Click() { ++starts, m_run.Scanning = true; }
@@ -91,7 +91,7 @@ public:
         if (onStop)
             onStop();
     }
-    void InitScanning() override {
+    void startRemoteRun() override {
         ++inits, m_run.Scanning = true;
         if (onInit)
             onInit();
@@ -269,17 +269,20 @@ struct Station {
 
     std::unique_ptr<NetServer> makeServer() {
         auto server = std::make_unique<NetServer>(
-            NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
+            NetServer::Services{run, options, net, settings, clock, log,
                                 [] { return platform::makeTcpListener(); }, waiter, save});
+        server->attach(host.refs());
         host.server = server.get();
         return server;
     }
 
     std::unique_ptr<NetClient> makeClient(int parametersTimeoutMs = NetClient::kParametersTimeoutMs) {
-        return std::make_unique<NetClient>(
-            NetClient::Services{run, options, shell, net, settings, prompts, clock, log, host.refs(),
-                                runControl, [this](QByteArrayView r) { ring.append(r.toByteArray()); },
-                                waiter, [] { return platform::makeTcpSocket(); }, parametersTimeoutMs});
+        auto client = std::make_unique<NetClient>(
+            NetClient::Services{run, options, shell, net, settings, prompts, clock, log,
+                                [this](QByteArrayView r) { ring.append(r.toByteArray()); }, waiter,
+                                [] { return platform::makeTcpSocket(); }, parametersTimeoutMs});
+        client->attach(host.refs(), runControl);
+        return client;
     }
 };
 
