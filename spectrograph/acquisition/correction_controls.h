@@ -22,6 +22,7 @@
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/server_corrections.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -86,6 +87,7 @@ struct CorrectionServices {
 
 class CorrectionControls final : public state::RunCorrections,
                                  public state::CalibrationTables,
+                                 public state::ServerCorrections,
                                  public display::ChartNormalisationCommands {
 public:
     explicit CorrectionControls(CorrectionServices services);
@@ -95,10 +97,16 @@ public:
     bool CorrectionLoaded() const override { return m_s.run.correction.CorrectionLoaded; }
     void checkCorrection() override;
     bool SaveCorrectionArray(const QString& path);
+
+    // The arrays from a server.
+    void markCorrectionAbsent() override { m_s.run.correction.CorrectionLoaded = false; }
+    void resetCorrectionArrays(int channels) override { m_s.run.correction.resize(channels); }
+    void setCorrectionValue(int index, double value, std::optional<double> value2) override;
+    void correctionComplete() override;
     // Connecting to a server: no local correction file.
-    void clearCorrectionFile();
+    void clearCorrectionFile() override;
     // The server's correction file name.
-    void setCorrectionFileName(const QString& name);
+    void setCorrectionFileName(const QString& name) override;
 
     // The menu entries and labels.
     bool normalizeOn() const override;

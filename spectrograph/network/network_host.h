@@ -22,6 +22,7 @@
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/saved_data.h"
+#include "spectrograph/state/server_corrections.h"
 #include "spectrograph/state/station_header.h"
 
 namespace spectrograph::network {
@@ -92,20 +93,6 @@ public:
     virtual void setBannerText(int which, const QByteArray& text) = 0;
 };
 
-// The correction arrays a server sends.
-class NetCorrections {
-public:
-    virtual ~NetCorrections() = default;
-    virtual void markCorrectionAbsent() = 0;
-    virtual void resetCorrectionArrays(int channels) = 0;
-    virtual void setCorrectionValue(int index, double value, std::optional<double> value2) = 0;
-    // The correction arrays are complete: CorrectionLoaded, "C" shown, corrections switched on.
-    virtual void correctionComplete() = 0;
-    // The server's correction file: none (connecting), or its name.
-    virtual void clearCorrectionFile() = 0;
-    virtual void setCorrectionFileName(const QString& name) = 0;
-};
-
 // The serial receiver a control client may steer.
 class NetReceivers {
 public:
@@ -144,7 +131,7 @@ struct NetworkHost {
     NetWindow& window;
     NetCharts& charts;
     NetFiles& files;
-    NetCorrections& corrections;
+    state::ServerCorrections& corrections;
     NetReceivers& receivers;
     NetClock& clock;
     state::Publisher& publisher;

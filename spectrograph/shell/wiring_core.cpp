@@ -328,7 +328,7 @@ void SpectrographCore::buildNetwork() {
     const network::NetworkHost host{a.network.window(),
                                     a.network.charts(),
                                     a.network.files(),
-                                    a.network.corrections(),
+                                    *m_corrections,
                                     a.network.receivers(),
                                     a.network.clock(),
                                     u.publisher,

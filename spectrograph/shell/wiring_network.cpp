@@ -191,33 +191,6 @@ public:
     SpectrographCore& c;
 };
 
-class NetCorrectionsImpl final : public network::NetCorrections {
-public:
-    explicit NetCorrectionsImpl(SpectrographCore& core) : c(core) {}
-    state::ControlSurface& ui() const { return c.services().controls; }
-    void markCorrectionAbsent() override { c.services().run.correction.CorrectionLoaded = false; }
-    void resetCorrectionArrays(int channels) override { c.services().run.correction.resize(channels); }
-    void setCorrectionValue(int index, double value, std::optional<double> value2) override {
-        auto& a = c.services().run.correction.CorrectionArray;
-        auto& b = c.services().run.correction.CorrectionArray2;
-        if (index < 0 || static_cast<size_t>(index) >= a.size())
-            return;
-        a[static_cast<size_t>(index)] = value;
-        if (value2 && static_cast<size_t>(index) < b.size())
-            b[static_cast<size_t>(index)] = *value2;
-    }
-    void clearCorrectionFile() override { c.corrections().clearCorrectionFile(); }
-    void setCorrectionFileName(const QString& name) override { c.corrections().setCorrectionFileName(name); }
-    void correctionComplete() override {
-        c.services().run.correction.CorrectionLoaded = true;
-        c.services().run.correction.ApplyCorrection = true;
-        ui().setVisible(ControlId::LBLCorrectionArray, true);
-        // Applied: the label's green.
-        ui().setBackground(ControlId::LBLCorrectionArray, 0x00FF00);
-    }
-    SpectrographCore& c;
-};
-
 class NetReceiversImpl final : public network::NetReceivers {
 public:
     explicit NetReceiversImpl(SpectrographCore& core) : c(core) {}
@@ -246,16 +219,10 @@ public:
 
 struct NetworkAdapters::Parts {
     explicit Parts(SpectrographCore& core)
-        : netWindow(core),
-          netCharts(core),
-          netFiles(core),
-          netCorrections(core),
-          netReceivers(core),
-          netClock(core) {}
+        : netWindow(core), netCharts(core), netFiles(core), netReceivers(core), netClock(core) {}
     NetWindowImpl netWindow;
     NetChartsImpl netCharts;
     NetFilesImpl netFiles;
-    NetCorrectionsImpl netCorrections;
     NetReceiversImpl netReceivers;
     NetClockImpl netClock;
 };
@@ -271,9 +238,6 @@ network::NetCharts& NetworkAdapters::charts() {
 }
 network::NetFiles& NetworkAdapters::files() {
     return m_parts->netFiles;
-}
-network::NetCorrections& NetworkAdapters::corrections() {
-    return m_parts->netCorrections;
 }
 network::NetReceivers& NetworkAdapters::receivers() {
     return m_parts->netReceivers;

@@ -19,7 +19,6 @@ public:
     network::NetWindow& window();
     network::NetCharts& charts();
     network::NetFiles& files();
-    network::NetCorrections& corrections();
     network::NetReceivers& receivers();
     network::NetClock& clock();
 

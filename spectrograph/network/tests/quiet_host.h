@@ -14,7 +14,7 @@ namespace spectrograph::network::testing {
 class QuietHost : public NetWindow,
                   public NetCharts,
                   public NetFiles,
-                  public NetCorrections,
+                  public state::ServerCorrections,
                   public NetReceivers,
                   public NetClock,
                   public state::Publisher,
