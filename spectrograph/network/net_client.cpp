@@ -270,7 +270,7 @@ void NetClient::resetRemoteView() {
         double offset = common::val(m_s.settings.value(kApp, home, key, QStringLiteral("100")));
         if (offset < 0 || offset > 2500)
             offset = 0;
-        host().charts.SetColorOffset(offset, which);
+        host().colours.SetColorOffset(offset, which);
     }
     m_remoteColorOffset[0] = m_remoteColorOffset[1] = -999;
     m_remoteColorGain[0] = m_remoteColorGain[1] = -999.0;
@@ -730,7 +730,9 @@ void NetClient::apply(const from_server::ClientCount& m) {
 void NetClient::apply(const from_server::AdcResolution& m) {
     m_s.run.ADCres = m.adc;
     m_s.run.ADCresOverRide = true;
-    host().charts.setADCres(m.adc);
+    host().colours.scaleToADCres();
+    host().controls.setCaption(ControlId::LBLADCres,
+                               QStringLiteral("ADC resolution: ") + QString::number(m.adc));
 }
 
 void NetClient::apply(const from_server::InputStateOrColorOffset& m) {
@@ -747,13 +749,13 @@ void NetClient::apply(const from_server::InputStateOrColorOffset& m) {
 void NetClient::apply(const from_server::ColorOffset& m) {
     const int offset = rounded(m.offset);
     m_remoteColorOffset[m.which - 1] = static_cast<std::int16_t>(offset);
-    host().charts.SetColorOffset(offset, m.which);
+    host().colours.SetColorOffset(offset, m.which);
     host().controls.setVisible(ControlId::mnuResetColortoRemote, true);
 }
 
 void NetClient::apply(const from_server::ColorGain& m) {
     m_remoteColorGain[m.which - 1] = m.gain;
-    host().charts.SetColorGain(m.gain, m.which);
+    host().colours.SetColorGain(m.gain, m.which);
     host().controls.setVisible(ControlId::mnuResetColortoRemote, true);
 }
 

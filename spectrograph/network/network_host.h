@@ -22,6 +22,7 @@
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/saved_data.h"
+#include "spectrograph/state/server_colours.h"
 #include "spectrograph/state/server_corrections.h"
 #include "spectrograph/state/station_header.h"
 
@@ -68,15 +69,12 @@ public:
     virtual void showClientList(const QString& text) = 0;
 };
 
-// The charts and the receiver kind.
+// The frequency boxes over the charts and the charts' movie mode.
 class NetCharts {
 public:
     virtual ~NetCharts() = default;
+    // txtHiF or txtLowF (MHz text).
     virtual void setFrequencyBox(bool high, const QString& mhzText) = 0;
-    virtual void SetColorOffset(double value, int which) = 0;
-    // which 1 top, 2 bottom; the value is in range.
-    virtual void SetColorGain(double gain, int which) = 0;
-    virtual void setADCres(int adcRes) = 0;
     virtual void setMovieMode(bool on) = 0;
 };
 
@@ -130,6 +128,7 @@ public:
 struct NetworkHost {
     NetWindow& window;
     NetCharts& charts;
+    state::ServerColours& colours;
     NetFiles& files;
     state::ServerCorrections& corrections;
     NetReceivers& receivers;

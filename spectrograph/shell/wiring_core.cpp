@@ -327,6 +327,7 @@ void SpectrographCore::buildNetwork() {
     const FeatureLinks& u = m_s.features;
     const network::NetworkHost host{a.network.window(),
                                     a.network.charts(),
+                                    *m_colours,
                                     a.network.files(),
                                     *m_corrections,
                                     a.network.receivers(),

@@ -89,19 +89,6 @@ public:
         c.controls().setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, mhzText);
     }
     void setMovieMode(bool on) override { c.display().MovieMode = on; }
-    void SetColorOffset(double value, int which) override { c.colours().SetColorOffset(value, which); }
-    void SetColorGain(double gain, int which) override {
-        if (which == 2)
-            c.colours().SetColorGain2(gain);
-        else
-            c.colours().SetColorGain(gain);
-    }
-    void setADCres(int adcRes) override {
-        c.services().run.ADCres = adcRes;
-        c.waterfall().ensurePalette();
-        c.controls().setCaption(ControlId::LBLADCres,
-                                QStringLiteral("ADC resolution: ") + QString::number(adcRes));
-    }
     SpectrographCore& c;
 };
 

@@ -186,7 +186,6 @@ public:
     void setBannerText(int which, const QByteArray& t) override { bannerShown[which] = t; }
     void SetColorOffset(double v, int which) override { colorOffset[which] = v; }
     void SetColorGain(double g, int which) override { colorGain[which] = g; }
-    void setADCres(int adc) override { adcRes = adc; }
     void setCorrectionValue(int i, double v, std::optional<double> v2) override {
         correction[i] = {v, v2.value_or(-1)};
     }
@@ -205,7 +204,6 @@ public:
     std::map<int, double> headerValues;
     QByteArray bannerShown[2];
     std::map<int, double> colorOffset, colorGain;
-    int adcRes = 0;
     std::map<int, std::pair<double, double>> correction;
     int correctionCompletions = 0;
 

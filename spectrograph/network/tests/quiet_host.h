@@ -13,6 +13,7 @@ namespace spectrograph::network::testing {
 
 class QuietHost : public NetWindow,
                   public NetCharts,
+                  public state::ServerColours,
                   public NetFiles,
                   public state::ServerCorrections,
                   public NetReceivers,
@@ -35,8 +36,8 @@ public:
     state::RunButtons runButtons;
 
     NetworkHost refs() {
-        return NetworkHost{*this, *this,      *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                           *this, runButtons, *this, *this, *this, *this, *this, *this, *this, *this};
+        return NetworkHost{*this, *this, *this,      *this, *this, *this, *this, *this, *this, *this, *this,
+                           *this, *this, runButtons, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     void appendSessionLogText(const QString&) override {}
@@ -55,7 +56,7 @@ public:
     void DrawScrn() override {}
     void SetColorOffset(double, int) override {}
     void SetColorGain(double, int) override {}
-    void setADCres(int) override {}
+    void scaleToADCres() override {}
     void setMovieMode(bool) override {}
     bool ChartHasData() const override { return false; }
     void setChartHasData(bool) override {}
