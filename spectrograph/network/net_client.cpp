@@ -208,8 +208,8 @@ void NetClient::ConnectToServer() {
     replaceSocket();
     m_s.net.RemoteAddressText = server->address;
     host().controls.setVisible(ControlId::mnuResetColortoRemote, false);
-    host().files.setBannerText(0, QByteArrayLiteral("<DATE>"));
-    host().files.setBannerText(1, QByteArrayLiteral("<DATE>"));
+    showBanner(0, QByteArrayLiteral("<DATE>"));
+    showBanner(1, QByteArrayLiteral("<DATE>"));
     connectAndWait(*server);
     m_s.net.ManualEntryChosen = false;
     m_s.run.StartingRun = false;
@@ -222,14 +222,14 @@ void NetClient::prepareForConnect() {
     m_s.run.EscPressed = false;
     m_s.run.DualSpecFile = false;
     if (!m_s.net.ServerClosedLink)
-        host().files.getBlankHeaderInfo();
+        m_s.data.takeBlankHeader();
     host().chartDrawing.setChartHasData(false);
     m_s.shell.ClockMsgs = QStringList{QString()};
-    host().files.setAntenna(AntennaField::Azimuth, {}, 0);
-    host().files.setAntenna(AntennaField::Elevation, {}, 0);
-    host().files.setAntenna(AntennaField::Type, QStringLiteral("unspecified"), 0);
-    host().files.setAntenna(AntennaField::Polarization0, QStringLiteral("unspecified"), 0);
-    host().files.setAntenna(AntennaField::Polarization1, QStringLiteral("unspecified"), 0);
+    m_s.data.setAntenna(AntennaField::Azimuth, {}, 0);
+    m_s.data.setAntenna(AntennaField::Elevation, {}, 0);
+    m_s.data.setAntenna(AntennaField::Type, QStringLiteral("unspecified"), 0);
+    m_s.data.setAntenna(AntennaField::Polarization0, QStringLiteral("unspecified"), 0);
+    m_s.data.setAntenna(AntennaField::Polarization1, QStringLiteral("unspecified"), 0);
     m_s.run.StartingRun = true;
     host().clock.prepareClockForRun();
 }
@@ -602,21 +602,21 @@ void NetClient::apply(const from_server::ReceiverBusy& m) {
 }
 
 void NetClient::apply(const from_server::HeaderText& m) {
-    host().files.setHeaderText(m.field, m.bytes);
+    m_s.data.setHeaderText(m.field, m.bytes);
 }
 
 void NetClient::apply(const from_server::ObservatoryName& m) {
-    host().files.setHeaderText(HeaderField::Observatory, m.bytes);
+    m_s.data.setHeaderText(HeaderField::Observatory, m.bytes);
     m_s.options.HOME = m.home;
     host().controls.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
 }
 
 void NetClient::apply(const from_server::HeaderValue& m) {
-    host().files.setHeaderValue(m.field, m.value);
+    m_s.data.setHeaderValue(m.field, m.value);
 }
 
 void NetClient::apply(const from_server::Notes& m) {
-    host().files.setNotes(m.bytes);
+    m_s.data.TempNotesString = m.bytes;
 }
 
 void NetClient::apply(const from_server::ReceiverKind& m) {
@@ -644,7 +644,7 @@ void NetClient::apply(const from_server::ChannelCount& m) {
                          QStringLiteral(": live save file ended, a new one follows."));
         host().liveSaveButton.cmdXsave_Click();
     }
-    host().files.setHeaderValue(HeaderField::NumChannels, channels);
+    m_s.data.setHeaderValue(HeaderField::NumChannels, channels);
     host().runCommands.SetNumChannels(channels);
     host().corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
     host().controls.relayout();
@@ -665,11 +665,11 @@ void NetClient::apply(const from_server::ControllerReset&) {
 }
 
 void NetClient::apply(const from_server::AntennaText& m) {
-    host().files.setAntenna(m.field, m.text, 0);
+    m_s.data.setAntenna(m.field, m.text, 0);
 }
 
 void NetClient::apply(const from_server::AntennaAngle& m) {
-    host().files.setAntenna(m.field, {}, m.degrees);
+    m_s.data.setAntenna(m.field, {}, m.degrees);
 }
 
 void NetClient::apply(const from_server::NoiseBlanker& m) {
@@ -694,7 +694,12 @@ void NetClient::apply(const from_server::IcomFrequency& m) {
 }
 
 void NetClient::apply(const from_server::Banner& m) {
-    host().files.setBannerText(m.which, m.text);
+    showBanner(m.which, m.text);
+}
+
+void NetClient::showBanner(int which, const QByteArray& text) {
+    m_s.options.BannerInUse[which == 1 ? 1 : 0] = common::fromWindows1252(text);
+    host().banners.DrawBanner(which);
 }
 
 void NetClient::apply(const from_server::FrequencyBox& m) {

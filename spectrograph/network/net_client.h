@@ -26,6 +26,7 @@ class UserPrompts;
 }  // namespace platform
 namespace spectrograph::state {
 class SessionLog;
+struct CurrentData;
 struct NetworkState;
 struct RunState;
 struct ShellOptions;
@@ -45,6 +46,8 @@ public:
         state::ShellOptions& options;
         state::ShellState& shell;
         state::NetworkState& net;
+        // The header, notes and antenna of the data in hand, as the server names them.
+        state::CurrentData& data;
         platform::SettingsStore& settings;
         platform::UserPrompts& prompts;
         const platform::Clock& clock;
@@ -162,6 +165,8 @@ private:
     void apply(const from_server::CorrectionValue& m);
     void apply(const from_server::CorrectionFileName& m);
     void applyColorOffset(int which, double value);
+    // which 0 top, 1 bottom: the server's banner text (8-bit) in use and drawn.
+    void showBanner(int which, const QByteArray& text);
     void replaceSocket();
     void status(const QString& text, bool logged);
     void setConnectCaption(const QString& caption);

@@ -524,7 +524,7 @@ void NetServer::SendScantoClients(QByteArrayView record) {
 
 void NetServer::SendParamsToClient(int slot) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendParamsToClient"));
-    const ServerParameters p = host().files.serverParameters();
+    const ServerParameters p = host().description.serverParameters();
     const auto& run = m_s.run;
     const int channels = run.geometry.NumChannels;
     namespace m = from_server;

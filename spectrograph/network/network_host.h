@@ -16,6 +16,7 @@
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/file_header.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/live_save_button.h"
@@ -28,17 +29,12 @@
 
 namespace spectrograph::network {
 
-// The chart as the server describes it to a client.
-struct ServerParameters {
+// The chart as the server describes it to a client: the station from the data in hand, the
+// band's boxes, the program's version, the colours and the correction arrays.
+struct ServerParameters : state::StationDescription {
     QString lowFText = QStringLiteral("20");  // txtLowF, MHz
     QString hiFText = QStringLiteral("30");   // txtHiF, MHz
-    QString author;
-    QString observatory;
-    QString location;
-    double latitude = 0;
-    double longitude = 0;
-    QByteArray notes;  // TempNotesString
-    QString version;   // VersionString
+    QString version;                          // VersionString
     double colorOffset = 0;
     double colorOffset2 = 0;
     double colorGain = 1;
@@ -48,17 +44,12 @@ struct ServerParameters {
     std::vector<double> correction;  // index 0..NumChannels
     std::vector<double> correction2;
     QString correctionFileName;
-    QString antennaType;
-    double antennaAzimuth = 0;
-    double antennaElevation = 0;
-    QString antennaPolarization0;
-    QString antennaPolarization1;
 };
 
 using state::ServerChoice;
 
-enum class HeaderField { Version, Author, Observatory, Location, Latitude, Longitude, NumChannels };
-enum class AntennaField { Type, Azimuth, Elevation, Polarization0, Polarization1 };
+using state::AntennaField;
+using state::HeaderField;
 
 // The main window's session log and lists.
 class NetWindow {
@@ -78,17 +69,11 @@ public:
     virtual void setMovieMode(bool on) = 0;
 };
 
-// The data files: saves, live recording and the header and notes of the current data.
-class NetFiles {
+// The chart the server describes to each client that connects or asks.
+class ChartDescription {
 public:
-    virtual ~NetFiles() = default;
+    virtual ~ChartDescription() = default;
     virtual ServerParameters serverParameters() const = 0;
-    virtual void getBlankHeaderInfo() = 0;
-    virtual void setHeaderText(HeaderField field, const QByteArray& text) = 0;
-    virtual void setHeaderValue(HeaderField field, double value) = 0;
-    virtual void setNotes(const QByteArray& notes) = 0;
-    virtual void setAntenna(AntennaField field, const QString& text, double value) = 0;
-    virtual void setBannerText(int which, const QByteArray& text) = 0;
 };
 
 // The serial receiver a control client may steer.
@@ -129,7 +114,7 @@ struct NetworkHost {
     NetWindow& window;
     NetCharts& charts;
     state::ServerColours& colours;
-    NetFiles& files;
+    ChartDescription& description;
     state::ServerCorrections& corrections;
     NetReceivers& receivers;
     NetClock& clock;

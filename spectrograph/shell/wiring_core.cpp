@@ -318,7 +318,7 @@ void SpectrographCore::buildServerAndClient() {
     m_server = std::make_unique<network::NetServer>(network::NetServer::Services{
         run, m_s.options, m_net, m_s.settings, m_s.clock, a.log, m_s.makeListener, a.waiter, m_save});
     m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
-        run, m_s.options, m_s.shell, m_net, m_s.settings, m_s.prompts, m_s.clock, a.log,
+        run, m_s.options, m_s.shell, m_net, m_data, m_s.settings, m_s.prompts, m_s.clock, a.log,
         [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});
 }
 
@@ -328,7 +328,7 @@ void SpectrographCore::buildNetwork() {
     const network::NetworkHost host{a.network.window(),
                                     a.network.charts(),
                                     *m_colours,
-                                    a.network.files(),
+                                    a.network.description(),
                                     *m_corrections,
                                     a.network.receivers(),
                                     a.network.clock(),

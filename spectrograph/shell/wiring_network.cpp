@@ -92,88 +92,25 @@ public:
     SpectrographCore& c;
 };
 
-class NetFilesImpl final : public network::NetFiles {
+class ChartDescriptionImpl final : public network::ChartDescription {
 public:
-    explicit NetFilesImpl(SpectrographCore& core) : c(core) {}
+    explicit ChartDescriptionImpl(SpectrographCore& core) : c(core) {}
     network::ServerParameters serverParameters() const override {
-        network::ServerParameters p;
+        network::ServerParameters p{c.data().describeStation()};
         p.lowFText = c.controlModel().caption(ControlId::txtLowF);
         p.hiFText = c.controlModel().caption(ControlId::txtHiF);
-        const state::SpsHeader& h = c.data().FileHeader;
-        p.author = state::fieldText(h.Author);
-        p.observatory = state::fieldText(h.Observatory);
-        p.location = state::fieldText(h.Location);
-        p.latitude = h.Latitude;
-        p.longitude = h.Longitude;
-        p.notes = c.data().TempNotesString;
         p.version = c.services().shell.VersionString;
-        p.colorOffset = c.display().FixedColorOffset;
-        p.colorOffset2 = c.display().FixedColorOffset2;
-        p.colorGain = c.display().ColorGain;
-        p.colorGain2 = c.display().ColorGain2;
-        p.correctionLoaded = c.services().run.correction.CorrectionLoaded;
-        p.applyCorrection = c.services().run.correction.ApplyCorrection;
-        p.correction = c.services().run.correction.CorrectionArray;
-        p.correction2 = c.services().run.correction.CorrectionArray2;
-        p.antennaType = c.data().AntennaType;
-        p.antennaAzimuth = c.data().AntennaAzimuth;
-        p.antennaElevation = c.data().AntennaElevation;
-        p.antennaPolarization0 = c.data().AntennaPolarization0;
-        p.antennaPolarization1 = c.data().AntennaPolarization1;
+        const state::DisplayState& d = c.display();
+        p.colorOffset = d.FixedColorOffset;
+        p.colorOffset2 = d.FixedColorOffset2;
+        p.colorGain = d.ColorGain;
+        p.colorGain2 = d.ColorGain2;
+        const state::CorrectionState& k = c.correction();
+        p.correctionLoaded = k.CorrectionLoaded;
+        p.applyCorrection = k.ApplyCorrection;
+        p.correction = k.CorrectionArray;
+        p.correction2 = k.CorrectionArray2;
         return p;
-    }
-    void getBlankHeaderInfo() override { c.spsFile().getBlankHeaderInfo(); }
-    void setHeaderText(network::HeaderField field, const QByteArray& text) override {
-        state::SpsHeader& h = c.data().FileHeader;
-        switch (field) {
-            case network::HeaderField::Version:
-                h.Version = state::blankPadded(text, state::SpsHeader::kVersionWidth);
-                break;
-            case network::HeaderField::Author:
-                h.Author = state::blankPadded(text, state::SpsHeader::kAuthorWidth);
-                break;
-            case network::HeaderField::Observatory:
-                h.Observatory = state::blankPadded(text, state::SpsHeader::kObservatoryWidth);
-                break;
-            case network::HeaderField::Location:
-                h.Location = state::blankPadded(text, state::SpsHeader::kLocationWidth);
-                break;
-            default:
-                break;
-        }
-    }
-    void setHeaderValue(network::HeaderField field, double value) override {
-        state::SpsHeader& h = c.data().FileHeader;
-        if (field == network::HeaderField::Latitude)
-            h.Latitude = value;
-        if (field == network::HeaderField::Longitude)
-            h.Longitude = value;
-        if (field == network::HeaderField::NumChannels)
-            h.NumChannels = static_cast<int16_t>(value);
-    }
-    void setNotes(const QByteArray& notes) override { c.data().TempNotesString = notes; }
-    void setBannerText(int which, const QByteArray& text) override {
-        c.services().options.BannerInUse[which == 1 ? 1 : 0] = common::fromWindows1252(text);
-        c.services().features.banners.DrawBanner(which);
-    }
-    void setAntenna(network::AntennaField field, const QString& text, double value) override {
-        switch (field) {
-            case network::AntennaField::Type:
-                c.data().AntennaType = text;
-                break;
-            case network::AntennaField::Azimuth:
-                c.data().AntennaAzimuth = value;
-                break;
-            case network::AntennaField::Elevation:
-                c.data().AntennaElevation = value;
-                break;
-            case network::AntennaField::Polarization0:
-                c.data().AntennaPolarization0 = text;
-                break;
-            case network::AntennaField::Polarization1:
-                c.data().AntennaPolarization1 = text;
-                break;
-        }
     }
     SpectrographCore& c;
 };
@@ -206,10 +143,10 @@ public:
 
 struct NetworkAdapters::Parts {
     explicit Parts(SpectrographCore& core)
-        : netWindow(core), netCharts(core), netFiles(core), netReceivers(core), netClock(core) {}
+        : netWindow(core), netCharts(core), description(core), netReceivers(core), netClock(core) {}
     NetWindowImpl netWindow;
     NetChartsImpl netCharts;
-    NetFilesImpl netFiles;
+    ChartDescriptionImpl description;
     NetReceiversImpl netReceivers;
     NetClockImpl netClock;
 };
@@ -223,8 +160,8 @@ network::NetWindow& NetworkAdapters::window() {
 network::NetCharts& NetworkAdapters::charts() {
     return m_parts->netCharts;
 }
-network::NetFiles& NetworkAdapters::files() {
-    return m_parts->netFiles;
+network::ChartDescription& NetworkAdapters::description() {
+    return m_parts->description;
 }
 network::NetReceivers& NetworkAdapters::receivers() {
     return m_parts->netReceivers;

@@ -18,7 +18,7 @@ public:
 
     network::NetWindow& window();
     network::NetCharts& charts();
-    network::NetFiles& files();
+    network::ChartDescription& description();
     network::NetReceivers& receivers();
     network::NetClock& clock();
 

@@ -52,9 +52,9 @@ TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts) {
     connect();
     EXPECT_EQ(client->connectCaption(), QStringLiteral("&Disconnect"));
     EXPECT_EQ(c.options.HOME, QStringLiteral("Far Obs"));
-    EXPECT_EQ(c.host.headerTexts[int(HeaderField::Observatory)], QByteArray("  Far Obs           "));
+    EXPECT_EQ(c.data.FileHeader.Observatory, QByteArray("  Far Obs           "));
     EXPECT_TRUE(c.host.calls.contains(QStringLiteral("channels 400")));
-    EXPECT_EQ(c.host.bannerShown[0], QByteArray("Top banner"));
+    EXPECT_EQ(c.options.BannerInUse[0], QStringLiteral("Top banner"));
     EXPECT_EQ(c.host.colorGain[1], 2.5);
     EXPECT_EQ(c.run.ADCres, 4095);
     EXPECT_TRUE(c.run.ADCresOverRide);

@@ -181,9 +181,6 @@ public:
         ++liveSaveStarts;
         liveSaving = true;
     }
-    void setHeaderText(HeaderField f, const QByteArray& t) override { headerTexts[int(f)] = t; }
-    void setHeaderValue(HeaderField f, double v) override { headerValues[int(f)] = v; }
-    void setBannerText(int which, const QByteArray& t) override { bannerShown[which] = t; }
     void SetColorOffset(double v, int which) override { colorOffset[which] = v; }
     void SetColorGain(double g, int which) override { colorGain[which] = g; }
     void setCorrectionValue(int i, double v, std::optional<double> v2) override {
@@ -200,9 +197,6 @@ public:
     bool liveSaving = false;
     int liveSaveToggles = 0;
     int liveSaveStarts = 0;
-    std::map<int, QByteArray> headerTexts;
-    std::map<int, double> headerValues;
-    QByteArray bannerShown[2];
     std::map<int, double> colorOffset, colorGain;
     std::map<int, std::pair<double, double>> correction;
     int correctionCompletions = 0;
@@ -243,6 +237,7 @@ struct Station {
     state::ShellOptions options;
     state::ShellState shell;
     state::NetworkState net;
+    state::CurrentData data;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
@@ -276,7 +271,7 @@ struct Station {
 
     std::unique_ptr<NetClient> makeClient(int parametersTimeoutMs = NetClient::kParametersTimeoutMs) {
         auto client = std::make_unique<NetClient>(
-            NetClient::Services{run, options, shell, net, settings, prompts, clock, log,
+            NetClient::Services{run, options, shell, net, data, settings, prompts, clock, log,
                                 [this](QByteArrayView r) { ring.append(r.toByteArray()); }, waiter,
                                 [] { return platform::makeTcpSocket(); }, parametersTimeoutMs});
         client->attach(host.refs(), runControl);

@@ -14,7 +14,7 @@ namespace spectrograph::network::testing {
 class QuietHost : public NetWindow,
                   public NetCharts,
                   public state::ServerColours,
-                  public NetFiles,
+                  public ChartDescription,
                   public state::ServerCorrections,
                   public NetReceivers,
                   public NetClock,
@@ -76,12 +76,6 @@ public:
     void cmdXsave_Click() override {}
     ServerParameters serverParameters() const override { return {}; }
     void takeStationHeader() override {}
-    void getBlankHeaderInfo() override {}
-    void setHeaderText(HeaderField, const QByteArray&) override {}
-    void setHeaderValue(HeaderField, double) override {}
-    void setNotes(const QByteArray&) override {}
-    void setAntenna(AntennaField, const QString&, double) override {}
-    void setBannerText(int, const QByteArray&) override {}
 
     void markCorrectionAbsent() override {}
     void resetCorrectionArrays(int) override {}
