@@ -17,6 +17,7 @@
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,7 @@ constexpr int kClients = 100;
 struct ServerParts {
     state::RunState run;
     state::ShellOptions options;
+    state::ShellState shell;
     state::NetworkState net;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
@@ -74,7 +76,7 @@ struct ServerParts {
         options.LocalServerPort = 0;
         options.LocalIP = QStringLiteral("127.0.0.1");
         server = std::make_unique<network::NetServer>(
-            network::NetServer::Services{run, options, net, settings, clock, log,
+            network::NetServer::Services{run, options, shell, net, settings, clock, log,
                                          [] { return platform::makeTcpListener(); }, waiter, save});
         server->attach(host.refs());
         server->setMaxQueuedBytes(maxQueuedBytes);

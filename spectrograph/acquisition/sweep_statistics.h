@@ -13,6 +13,7 @@
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/strip_chart.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/state/average_column.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
@@ -28,7 +29,7 @@ public:
     virtual void setVoltmeterLabel(const QString& name, int index, const QString& text) = 0;
 };
 
-class SweepStatistics {
+class SweepStatistics final : public state::AverageColumn {
 public:
     static constexpr int kCalSteps = 17;
     static constexpr int kCalChannels = 10001;
@@ -43,7 +44,7 @@ public:
     // Restarts the sums (channel count change, run start).
     void resize(int channels);
     // Starts the average column afresh, keeping the channel count.
-    void restartAverage();
+    void restartAverage() override;
 
     // Per sweep, in the order of the pipeline.
     void beginSweep();

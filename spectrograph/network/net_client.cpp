@@ -181,7 +181,7 @@ void NetClient::cmdConnectClick() {
         m_reconnectsWithoutData = 0;  // the user's own attempt
     host().annotations.UnLoadDateEntryCharts();
     host().runButtons.setStartEnabled(false);
-    host().pictures.resetColumnSweepCount();
+    host().average.restartAverage();
     m_reader.clear();
     host().controls.setCaption(ControlId::LBLClients, QStringLiteral("Clients"));
     if (m_s.options.DetectTZ) {
@@ -231,7 +231,8 @@ void NetClient::prepareForConnect() {
     m_s.data.setAntenna(AntennaField::Polarization0, QStringLiteral("unspecified"), 0);
     m_s.data.setAntenna(AntennaField::Polarization1, QStringLiteral("unspecified"), 0);
     m_s.run.StartingRun = true;
-    host().clock.prepareClockForRun();
+    if (m_clock)
+        m_clock->prepareClockForRun();
 }
 
 std::optional<NetClient::ServerAddress> NetClient::chosenServer() {
@@ -328,7 +329,9 @@ void NetClient::connected() {
     host().controls.setTimerEnabled(ControlId::Timer2, true);
     if (!m_receivedSinceConnect)
         m_silence.start(m_s.parametersTimeoutMs);
-    host().pictures.clearRunPictures();
+    // The pictures of the server's run are listed afresh.
+    m_s.shell.TopPics = QStringList{QString()};
+    m_s.shell.BottomPics = QStringList{QString()};
     host().controls.setEnabled(ControlId::cmdConnect, true);
 }
 
@@ -723,9 +726,9 @@ void NetClient::apply(const from_server::NameRequest&) {
 }
 
 void NetClient::apply(const from_server::ClientList& m) {
-    host().window.showClientList(m_s.options.HOME + QStringLiteral(" Client List  ") +
-                                 m_s.clock.localNow().toString(QStringLiteral("HH:mm:ss")) +
-                                 QStringLiteral("\r\n") + m.text);
+    host().controls.showMessageWindow(m_s.options.HOME + QStringLiteral(" Client List  ") +
+                                      m_s.clock.localNow().toString(QStringLiteral("HH:mm:ss")) +
+                                      QStringLiteral("\r\n") + m.text);
 }
 
 void NetClient::apply(const from_server::ClientCount& m) {

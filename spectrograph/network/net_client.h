@@ -75,6 +75,9 @@ public:
         m_remoteRun = &remoteRun;
     }
 
+    // The clock synchronisation a connection prepares as a run start does (none: no updates).
+    void setClock(NetClock* clock) { m_clock = clock; }
+
     // The connect/disconnect button, by its caption.
     void cmdConnectClick() override;
     QString connectCaption() const { return m_connectCaption; }
@@ -196,6 +199,7 @@ private:
     Services m_s;
     std::optional<NetworkHost> m_host;
     state::RemoteRun* m_remoteRun = nullptr;
+    NetClock* m_clock = nullptr;
     QTimer m_silence;  // from the connection to the server's first byte
     std::unique_ptr<platform::TcpSocket> m_socket;
     FrameReader m_reader;

@@ -15,6 +15,7 @@
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::network {
 namespace {
@@ -193,9 +194,10 @@ void NetServer::rejectClient(std::unique_ptr<platform::TcpSocket> socket) {
     socket->write(encode(from_server::RemoteSweepStopped{}));
     const QString peer = socket->peerAddress();
     closeAndForget(std::move(socket));  // the queued frame goes out first
-    host().window.appendSessionLogText(m_s.clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                                       QStringLiteral(" Excess Client Rejected ") + num(0) +
-                                       QStringLiteral(" from ") + peer + QStringLiteral("\r\n"));
+    // Into the session log as the system wrote it: without the UT stamp.
+    m_s.shell.SessionLogText += m_s.clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                                QStringLiteral(" Excess Client Rejected ") + num(0) +
+                                QStringLiteral(" from ") + peer + QStringLiteral("\r\n");
 }
 
 int NetServer::slotOf(const platform::TcpSocket* socket) const {
@@ -594,7 +596,7 @@ void NetServer::SendClientList(int slot) {
 
 void NetServer::LBLClientsDblClick() {
     if (serverMode())
-        host().window.showClientList(clientListText());
+        host().controls.showMessageWindow(clientListText());
 }
 
 void NetServer::SendFtoClients(bool tuneMode, double frequencyHz) {

@@ -29,6 +29,7 @@ class SessionLog;
 struct NetworkState;
 struct RunState;
 struct ShellOptions;
+struct ShellState;
 }  // namespace spectrograph::state
 
 namespace spectrograph::network {
@@ -52,6 +53,8 @@ public:
     struct Services {
         state::RunState& run;
         state::ShellOptions& options;
+        // The in-memory session log text, for the lines written without the UT stamp.
+        state::ShellState& shell;
         state::NetworkState& net;
         platform::SettingsStore& settings;
         const platform::Clock& clock;

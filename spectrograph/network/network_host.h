@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <vector>
+#include "spectrograph/state/average_column.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/chart_drawing.h"
@@ -21,6 +22,7 @@
 #include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/live_save_button.h"
 #include "spectrograph/state/publisher.h"
+#include "spectrograph/state/receiver_remote.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/saved_data.h"
 #include "spectrograph/state/server_colours.h"
@@ -51,15 +53,6 @@ using state::ServerChoice;
 using state::AntennaField;
 using state::HeaderField;
 
-// The main window's session log and lists.
-class NetWindow {
-public:
-    virtual ~NetWindow() = default;
-    // The in-memory session log, appended without the UT stamp.
-    virtual void appendSessionLogText(const QString& text) = 0;
-    virtual void showClientList(const QString& text) = 0;
-};
-
 // The frequency boxes over the charts and the charts' movie mode.
 class NetCharts {
 public:
@@ -76,21 +69,11 @@ public:
     virtual ServerParameters serverParameters() const = 0;
 };
 
-// The serial receiver a control client may steer.
-class NetReceivers {
-public:
-    virtual ~NetReceivers() = default;
-    virtual void TuneTestRadio(double frequency) = 0;
-    virtual void FS200_ResetDDS() = 0;
-    virtual QString FS200_GetInput() = 0;
-    virtual void FS200_TurnOnPort() = 0;
-    virtual void FS200_TurnOffPort() = 0;
-};
-
-// The clock synchronisation.
+// The clock synchronisation around the runs of the server's sweeps.
 class NetClock {
 public:
     virtual ~NetClock() = default;
+    // A connection to a server: the run-start report and the clock update.
     virtual void prepareClockForRun() = 0;
 };
 
@@ -101,26 +84,16 @@ public:
     virtual void RunCal() = 0;
 };
 
-// Picture saves of a run.
-class NetPictures {
-public:
-    virtual ~NetPictures() = default;
-    virtual void clearRunPictures() = 0;
-    virtual void resetColumnSweepCount() = 0;
-};
-
 // Everything the server, the client and the mode switches reach, by concern.
 struct NetworkHost {
-    NetWindow& window;
     NetCharts& charts;
     state::ServerColours& colours;
     ChartDescription& description;
     state::ServerCorrections& corrections;
-    NetReceivers& receivers;
-    NetClock& clock;
+    state::ReceiverRemote& receivers;
     state::Publisher& publisher;
     state::ChartBanners& banners;
-    NetPictures& pictures;
+    state::AverageColumn& average;
     state::ChartAnnotations& annotations;
     state::IcomRadio& icom;
     NetCalibrator& calibrator;

@@ -10,6 +10,7 @@
 
 #include "common/result.h"
 #include "platform/ui_wait.h"
+#include "spectrograph/network/network_host.h"
 
 namespace spectrograph::state {
 class ControlSurface;
@@ -28,7 +29,7 @@ class UtTime;
 using WaitFn = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& condition)>;
 using ClockClientFactory = std::function<common::Result<std::unique_ptr<ClockClient>>()>;
 
-class ClockSync : public QObject {
+class ClockSync : public QObject, public network::NetClock {
     Q_OBJECT
 public:
     static constexpr int kUpdateWaitMs = 8000;
@@ -43,6 +44,11 @@ public:
     void UnloadAtomicClock();
     void InitSyncOnRun();
     void UpdateClock();
+    // A connection to a server reports and sets the clock as a run start does.
+    void prepareClockForRun() override {
+        InitSyncOnRun();
+        UpdateClock();
+    }
     void mnuAtomicClockClick();
     void mnuShowAtomicClockClick();
     // Program exit: the client's ShutDown without waiting.

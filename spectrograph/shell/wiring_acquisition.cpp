@@ -174,18 +174,6 @@ public:
     SpectrographCore& c;
 };
 
-class PicturesImpl final : public network::NetPictures {
-public:
-    explicit PicturesImpl(SpectrographCore& core) : c(core) {}
-    void clearRunPictures() override {
-        c.services().shell.TopPics = QStringList{QString()};
-        c.services().shell.BottomPics = QStringList{QString()};
-    }
-    // A connection starts the average column afresh.
-    void resetColumnSweepCount() override { c.pipeline().statistics().restartAverage(); }
-    SpectrographCore& c;
-};
-
 class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
 public:
     explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
@@ -268,7 +256,6 @@ struct AcquisitionAdapters::Parts {
           runCharts(core),
           runClock(core),
           pipelineLinks(core),
-          pictures(core),
           correctionLinks(core),
           acq(core),
           runSchedules(core),
@@ -280,7 +267,6 @@ struct AcquisitionAdapters::Parts {
     RunChartsImpl runCharts;
     RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
-    PicturesImpl pictures;
     CorrectionLinksImpl correctionLinks;
     AcquisitionHooksImpl acq;
     RunSchedulesImpl runSchedules;
@@ -308,9 +294,6 @@ acquisition::RunClock& AcquisitionAdapters::runClock() {
 }
 acquisition::PipelineLinks& AcquisitionAdapters::pipelineLinks() {
     return m_parts->pipelineLinks;
-}
-network::NetPictures& AcquisitionAdapters::netPictures() {
-    return m_parts->pictures;
 }
 acquisition::CorrectionLinks& AcquisitionAdapters::correctionLinks() {
     return m_parts->correctionLinks;

@@ -7,7 +7,6 @@
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
-#include "spectrograph/network/network_host.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/run_commands.h"
@@ -30,7 +29,6 @@ public:
     acquisition::RunCharts& runCharts();
     acquisition::RunClock& runClock();
     acquisition::PipelineLinks& pipelineLinks();
-    network::NetPictures& netPictures();
     acquisition::CorrectionLinks& correctionLinks();
     AcquisitionHooks& hooks();
     acquisition::RunSchedules& runSchedules();

@@ -315,8 +315,9 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
 void SpectrographCore::buildServerAndClient() {
     Adapters& a = *m_adapters;
     auto& run = m_s.run;
-    m_server = std::make_unique<network::NetServer>(network::NetServer::Services{
-        run, m_s.options, m_net, m_s.settings, m_s.clock, a.log, m_s.makeListener, a.waiter, m_save});
+    m_server = std::make_unique<network::NetServer>(
+        network::NetServer::Services{run, m_s.options, m_s.shell, m_net, m_s.settings, m_s.clock, a.log,
+                                     m_s.makeListener, a.waiter, m_save});
     m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
         run, m_s.options, m_s.shell, m_net, m_data, m_s.settings, m_s.prompts, m_s.clock, a.log,
         [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});
@@ -325,16 +326,14 @@ void SpectrographCore::buildServerAndClient() {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{a.network.window(),
-                                    a.network.charts(),
+    const network::NetworkHost host{a.network.charts(),
                                     *m_colours,
                                     a.network.description(),
                                     *m_corrections,
-                                    a.network.receivers(),
-                                    a.network.clock(),
+                                    *m_serial,
                                     u.publisher,
                                     u.banners,
-                                    a.acquisition.netPictures(),
+                                    m_pipeline->statistics(),
                                     u.annotations,
                                     *m_icom,
                                     *m_calibrator,
@@ -376,6 +375,11 @@ SpectrographCore::~SpectrographCore() {
     m_client.reset();
     m_server.reset();
     m_live->closeLiveSaveFile();
+}
+
+void SpectrographCore::setClockSync(ClockSync* clockSync) {
+    m_clockSync = clockSync;
+    m_client->setClock(clockSync);
 }
 
 state::SessionLog& SpectrographCore::sessionLog() {

@@ -200,7 +200,8 @@ public:
     datafiles::WebImageIndex& webIndex() { return *m_webIndex; }
 
     // The clock synchronisation that runs use around their start and stop (none: no clock updates).
-    void setClockSync(ClockSync* clockSync) { m_clockSync = clockSync; }
+    // The client prepares it at each connection, as a run start does.
+    void setClockSync(ClockSync* clockSync);
     ClockSync* clockSync() const { return m_clockSync; }
     // The outside services the core was made with.
     CoreServices& services() { return m_s; }

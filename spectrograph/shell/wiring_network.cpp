@@ -74,14 +74,6 @@
 namespace spectrograph::shell {
 namespace {
 
-class NetWindowImpl final : public network::NetWindow {
-public:
-    explicit NetWindowImpl(SpectrographCore& core) : c(core) {}
-    void appendSessionLogText(const QString& text) override { c.services().shell.SessionLogText += text; }
-    void showClientList(const QString& text) override { c.services().controls.showMessageWindow(text); }
-    SpectrographCore& c;
-};
-
 class NetChartsImpl final : public network::NetCharts {
 public:
     explicit NetChartsImpl(SpectrographCore& core) : c(core) {}
@@ -115,59 +107,22 @@ public:
     SpectrographCore& c;
 };
 
-class NetReceiversImpl final : public network::NetReceivers {
-public:
-    explicit NetReceiversImpl(SpectrographCore& core) : c(core) {}
-    void TuneTestRadio(double frequency) override { c.serial().TuneTestRadio(frequency); }
-    void FS200_ResetDDS() override { c.serial().FS200_ResetDDS(); }
-    QString FS200_GetInput() override { return c.serial().FS200_GetInput(); }
-    void FS200_TurnOnPort() override { c.serial().FS200_TurnOnPort(); }
-    void FS200_TurnOffPort() override { c.serial().FS200_TurnOffPort(); }
-    SpectrographCore& c;
-};
-
-class NetClockImpl final : public network::NetClock {
-public:
-    explicit NetClockImpl(SpectrographCore& core) : c(core) {}
-    // A connection to a server reports and sets the clock as a run start does.
-    void prepareClockForRun() override {
-        if (!c.clockSync())
-            return;
-        c.clockSync()->InitSyncOnRun();
-        c.clockSync()->UpdateClock();
-    }
-    SpectrographCore& c;
-};
-
 }  // namespace
 
 struct NetworkAdapters::Parts {
-    explicit Parts(SpectrographCore& core)
-        : netWindow(core), netCharts(core), description(core), netReceivers(core), netClock(core) {}
-    NetWindowImpl netWindow;
+    explicit Parts(SpectrographCore& core) : netCharts(core), description(core) {}
     NetChartsImpl netCharts;
     ChartDescriptionImpl description;
-    NetReceiversImpl netReceivers;
-    NetClockImpl netClock;
 };
 
 NetworkAdapters::NetworkAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
 NetworkAdapters::~NetworkAdapters() = default;
 
-network::NetWindow& NetworkAdapters::window() {
-    return m_parts->netWindow;
-}
 network::NetCharts& NetworkAdapters::charts() {
     return m_parts->netCharts;
 }
 network::ChartDescription& NetworkAdapters::description() {
     return m_parts->description;
-}
-network::NetReceivers& NetworkAdapters::receivers() {
-    return m_parts->netReceivers;
-}
-network::NetClock& NetworkAdapters::clock() {
-    return m_parts->netClock;
 }
 
 }  // namespace spectrograph::shell

@@ -16,11 +16,8 @@ public:
     NetworkAdapters(const NetworkAdapters&) = delete;
     NetworkAdapters& operator=(const NetworkAdapters&) = delete;
 
-    network::NetWindow& window();
     network::NetCharts& charts();
     network::ChartDescription& description();
-    network::NetReceivers& receivers();
-    network::NetClock& clock();
 
 private:
     struct Parts;

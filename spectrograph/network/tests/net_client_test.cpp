@@ -75,6 +75,23 @@ TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts) {
     EXPECT_TRUE(client->isConnected());
 }
 
+// A connection starts the client's side of a run afresh: the average column, the clock (as a run
+// start prepares it) and the lists of the run's pictures.
+TEST_F(LinkFixture, AConnectionStartsTheAverageTheClockAndThePictureListsAfresh) {
+    struct RecordingClock final : NetClock {
+        void prepareClockForRun() override { ++prepared; }
+        int prepared = 0;
+    } clock;
+    client->setClock(&clock);
+    c.shell.TopPics = QStringList{QString(), QStringLiteral("top.jpg")};
+    c.shell.BottomPics = QStringList{QString(), QStringLiteral("bottom.jpg")};
+    connect();
+    EXPECT_EQ(c.host.averageRestarts, 1);
+    EXPECT_EQ(clock.prepared, 1);
+    EXPECT_EQ(c.shell.TopPics, QStringList{QString()});
+    EXPECT_EQ(c.shell.BottomPics, QStringList{QString()});
+}
+
 TEST_F(LinkFixture, ChannelCountChangeSwitchesTheAcceptedSweepLength) {
     connect();
     server->SendtoClients(commandFrame(1018, numberPayload(100)));

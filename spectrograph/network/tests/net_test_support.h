@@ -133,7 +133,6 @@ public:
             onTimer(name, v);
     }
     std::function<void(ControlId, bool)> onTimer;
-    void appendSessionLogText(const QString& t) override { rawLog += t; }
     ServerParameters serverParameters() const override { return params; }
     void DrawBanner(int which) override {
         if (server)
@@ -145,7 +144,7 @@ public:
     double icomFrequencyHz() const override { return 21'200'000; }
     QString FS200_GetInput() override { return QStringLiteral("1"); }
     void RunCal() override { calls << QStringLiteral("cal"); }
-    void showClientList(const QString& t) override { clientList = t; }
+    void showMessageWindow(const QString& t) override { clientList = t; }
     void SetNumChannels(int32_t count) override {
         m_run.geometry = state::SweepGeometry::make(count, m_run.twoReceivers());
         calls << QStringLiteral("channels %1").arg(count);
@@ -187,10 +186,11 @@ public:
         correction[i] = {v, v2.value_or(-1)};
     }
     void correctionComplete() override { ++correctionCompletions; }
+    void restartAverage() override { ++averageRestarts; }
 
     std::map<ControlId, bool> visible, enabled, checked, timers;
     std::map<ControlId, QString> captions;
-    QString windowCaption, rawLog, lowFBox, hiFBox, clientList;
+    QString windowCaption, lowFBox, hiFBox, clientList;
     QStringList calls;
     bool chartHasData = false;
     bool dataSaved = true;
@@ -200,6 +200,7 @@ public:
     std::map<int, double> colorOffset, colorGain;
     std::map<int, std::pair<double, double>> correction;
     int correctionCompletions = 0;
+    int averageRestarts = 0;
 
 private:
     state::RunState& m_run;
@@ -262,7 +263,7 @@ struct Station {
 
     std::unique_ptr<NetServer> makeServer() {
         auto server = std::make_unique<NetServer>(
-            NetServer::Services{run, options, net, settings, clock, log,
+            NetServer::Services{run, options, shell, net, settings, clock, log,
                                 [] { return platform::makeTcpListener(); }, waiter, save});
         server->attach(host.refs());
         host.server = server.get();

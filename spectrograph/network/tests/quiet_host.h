@@ -11,16 +11,14 @@
 
 namespace spectrograph::network::testing {
 
-class QuietHost : public NetWindow,
-                  public NetCharts,
+class QuietHost : public NetCharts,
                   public state::ServerColours,
                   public ChartDescription,
                   public state::ServerCorrections,
-                  public NetReceivers,
-                  public NetClock,
+                  public state::ReceiverRemote,
                   public state::Publisher,
                   public state::testing::QuietChartBanners,
-                  public NetPictures,
+                  public state::AverageColumn,
                   public state::testing::QuietChartAnnotations,
                   public state::testing::QuietIcomRadio,
                   public NetCalibrator,
@@ -36,12 +34,9 @@ public:
     state::RunButtons runButtons;
 
     NetworkHost refs() {
-        return NetworkHost{*this, *this, *this,      *this, *this, *this, *this, *this, *this, *this, *this,
-                           *this, *this, runButtons, *this, *this, *this, *this, *this, *this, *this, *this};
+        return NetworkHost{*this, *this,      *this, *this, *this, *this, *this, *this, *this, *this,
+                           *this, runButtons, *this, *this, *this, *this, *this, *this, *this, *this};
     }
-
-    void appendSessionLogText(const QString&) override {}
-    void showClientList(const QString&) override {}
 
     void setFrequencyBox(bool, const QString&) override {}
     void SetNumChannels(int32_t) override {}
@@ -88,8 +83,6 @@ public:
     void FS200_TurnOnPort() override {}
     void FS200_TurnOffPort() override {}
 
-    void prepareClockForRun() override {}
-
     void RunCal() override {}
     void clearCorrectionFile() override {}
     void setCorrectionFileName(const QString&) override {}
@@ -110,8 +103,7 @@ public:
     void ShutDown() override {}
     void release() override {}
 
-    void clearRunPictures() override {}
-    void resetColumnSweepCount() override {}
+    void restartAverage() override {}
 };
 
 }  // namespace spectrograph::network::testing
