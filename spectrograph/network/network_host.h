@@ -1,15 +1,13 @@
 #pragma once
 // What the server, the client and the mode switches need of the main window and of the other
-// subsystems: controls by object name, the chart parameters a client is sent, the effects of
-// the server's frames, the instruments a client may steer; one small interface per concern.
+// subsystems: the controls (addressed by ControlId), the chart a client is sent, the owners the
+// server's frames change and the instruments a client may steer. The network's own interfaces
+// are here; those a lower subsystem implements live in state/. One small interface per concern.
 
-#include "spectrograph/state/run_buttons.h"
-
-#include <QByteArray>
 #include <QString>
 
-#include <optional>
 #include <vector>
+
 #include "spectrograph/state/average_column.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
@@ -23,6 +21,7 @@
 #include "spectrograph/state/live_save_button.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/receiver_remote.h"
+#include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/saved_data.h"
 #include "spectrograph/state/server_colours.h"
@@ -48,10 +47,9 @@ struct ServerParameters : state::StationDescription {
     QString correctionFileName;
 };
 
-using state::ServerChoice;
-
 using state::AntennaField;
 using state::HeaderField;
+using state::ServerChoice;
 
 // The frequency boxes over the charts and the charts' movie mode.
 class NetCharts {

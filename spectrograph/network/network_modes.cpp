@@ -110,7 +110,6 @@ void NetworkModes::mnuClientClick() {
         m_s.client.disconnectSocket();
     h.controls.setVisible(ControlId::FrameView, false);
     m_s.run.ADCres = 4095;
-    m_s.run.ADCres = 4095;
     h.colours.scaleToADCres();
     h.controls.setCaption(ControlId::LBLADCres, QStringLiteral("ADC resolution: 4095"));
     h.controls.setVisible(ControlId::mnuShowFS200Controls, false);
