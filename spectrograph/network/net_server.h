@@ -74,7 +74,7 @@ public:
     explicit NetServer(Services services, QObject* parent = nullptr);
     ~NetServer() override;
 
-    // The neighbours a client's commands reach. They are made after the server, which most of
+    // The neighbours a client's commands reach. They are made after the server, which several of
     // them hold; given once, before the server listens.
     void attach(NetworkHost host) { m_host.emplace(host); }
 
