@@ -12,12 +12,12 @@
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,28 +53,17 @@ using namespace spectrograph;
 
 constexpr int kClients = 100;
 
-// The run as the clients' commands would move it; the benchmark sends none.
-class BenchRunControl final : public network::RunControl {
-public:
-    explicit BenchRunControl(state::RunState& run) : m_run(run) {}
-    void InitScanning() override { m_run.Scanning = true; }
-    void drainSweeps() override {}
-
-private:
-    state::RunState& m_run;
-};
-
 // A listening server of two receivers of 512 channels and what it is built from.
 struct ServerParts {
     state::RunState run;
     state::ShellOptions options;
+    state::ShellState shell;
     state::NetworkState net;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::SystemClock clock;
     acquisition::testing::QuietLog log;
     network::testing::QuietHost host;
-    BenchRunControl runControl{run};
     platform::UiWait uiWait{clock};
     network::UiWaiter waiter{uiWait};
     std::unique_ptr<network::NetServer> server;
@@ -87,8 +76,9 @@ struct ServerParts {
         options.LocalServerPort = 0;
         options.LocalIP = QStringLiteral("127.0.0.1");
         server = std::make_unique<network::NetServer>(
-            network::NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
+            network::NetServer::Services{run, options, shell, net, settings, clock, log,
                                          [] { return platform::makeTcpListener(); }, waiter, save});
+        server->attach(host.refs());
         server->setMaxQueuedBytes(maxQueuedBytes);
         server->startListening();
     }

@@ -180,6 +180,22 @@ void CorrectionControls::clearCorrectionFile() {
     m_s.controls.setCaption(kLoadCorrection, QStringLiteral("Load Correction File"));
 }
 
+void CorrectionControls::setCorrectionValue(int index, double value, std::optional<double> value2) {
+    auto& c = m_s.run.correction;
+    if (index < 0 || static_cast<size_t>(index) >= c.CorrectionArray.size())
+        return;
+    c.CorrectionArray[static_cast<size_t>(index)] = value;
+    if (value2 && static_cast<size_t>(index) < c.CorrectionArray2.size())
+        c.CorrectionArray2[static_cast<size_t>(index)] = *value2;
+}
+
+void CorrectionControls::correctionComplete() {
+    auto& c = m_s.run.correction;
+    c.CorrectionLoaded = true;
+    c.ApplyCorrection = true;
+    showCorrectionLabel();
+}
+
 void CorrectionControls::setCorrectionFileName(const QString& name) {
     m_s.run.correction.CorrectionFileName = name;
     m_s.controls.setCaption(kLoadCorrection, QStringLiteral("Correction File: ") + name);

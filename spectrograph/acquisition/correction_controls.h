@@ -26,6 +26,7 @@
 #include "spectrograph/state/run_corrections.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/run_times.h"
+#include "spectrograph/state/server_corrections.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -90,6 +91,7 @@ struct CorrectionServices {
 class CorrectionControls final : public state::RunCorrections,
                                  public state::CalibrationTables,
                                  public state::CalibrationInUse,
+                                 public state::ServerCorrections,
                                  public display::ChartNormalisationCommands {
 public:
     explicit CorrectionControls(CorrectionServices services);
@@ -99,10 +101,16 @@ public:
     bool CorrectionLoaded() const override { return m_s.run.correction.CorrectionLoaded; }
     void checkCorrection() override;
     bool SaveCorrectionArray(const QString& path);
+
+    // The arrays from a server.
+    void markCorrectionAbsent() override { m_s.run.correction.CorrectionLoaded = false; }
+    void resetCorrectionArrays(int channels) override { m_s.run.correction.resize(channels); }
+    void setCorrectionValue(int index, double value, std::optional<double> value2) override;
+    void correctionComplete() override;
     // Connecting to a server: no local correction file.
-    void clearCorrectionFile();
+    void clearCorrectionFile() override;
     // The server's correction file name.
-    void setCorrectionFileName(const QString& name);
+    void setCorrectionFileName(const QString& name) override;
 
     // The menu entries and labels.
     bool normalizeOn() const override;

@@ -55,7 +55,7 @@ public:
         const RunNeighbours& n = m_owner.m_s.neighbours;
         if (!n.server.clientConnected())
             return false;
-        n.network.requestInputState();
+        n.clientRun.requestInputState();
         return true;
     }
 
@@ -270,7 +270,7 @@ void RunController::selectRunReceiver() {
         m_bridge->setHeaderPending(true);
     setStartButton(cmdStartCaption(), false);
     if (server) {
-        n.network.CountClients();
+        n.serverRun.CountClients();
         if (n.publisher.PublisherLoaded() && m_options.MakePublic) {
             n.publisher.preparePublication();
             m_run.NextPublishTime = 0;
@@ -352,11 +352,11 @@ void RunController::clientStart() {
         startEnds();
         return;
     }
-    n.network.SendParamsToServer();
+    n.clientRun.SendParamsToServer();
     pause(4);
-    n.network.requestParameters();
+    n.clientRun.requestParameters();
     pause(4);
-    n.network.requestStart();
+    n.clientRun.requestStart();
     status(QStringLiteral("Start Command Sent"));
     startEnds();
 }
@@ -395,8 +395,8 @@ void RunController::completeStart() {
     if (m_run.isServerMode() && n.clients.NumClients() > 0) {
         // The band, receiver kind or channel count may have changed since a client connected: a
         // client names each value's frequency from the parameters it holds.
-        n.network.SendParamsToClients();
-        n.network.announceRunStart();
+        n.serverRun.SendParamsToClients();
+        n.serverRun.announceRunStart();
     }
     m_shell.TopPics = QStringList{QString()};
     m_shell.BottomPics = QStringList{QString()};
@@ -463,6 +463,17 @@ bool RunController::InitScanning() {
     return true;
 }
 
+void RunController::startRemoteRun() {
+    m_ring.InitByteBuffers();
+    m_s.neighbours.charts.clearChartPictures();
+    if (InitScanning())
+        m_timer->setEnabled(true);
+}
+
+void RunController::drainSweeps() {
+    m_timer->drainAll();
+}
+
 void RunController::stopHalf() {
     refreshUtCorrection();
     StopChart();
@@ -524,7 +535,7 @@ void RunController::StopChart() {
         m_bridge->disconnectFromBridge();
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped."));
     if (server && n.clients.NumClients() > 0)
-        n.network.announceRunStopped();
+        n.serverRun.announceRunStopped();
     n.saved.resetSaveRange();
     if (n.recording.LiveSaving()) {
         n.liveSaveButton.cmdXsave_Click();

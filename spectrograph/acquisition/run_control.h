@@ -7,6 +7,7 @@
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/remote_run.h"
 #include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
@@ -38,7 +39,7 @@ class SerialReceiver;
 class SweepRing;
 struct BridgeHeader;
 
-class RunController final : public QObject, public state::RunCommands {
+class RunController final : public QObject, public state::RunCommands, public state::RemoteRun {
     Q_OBJECT
 public:
     struct Services {
@@ -72,6 +73,9 @@ public:
     void cmdStart_Click() override;
     // Prepares the charts and run state for a new run; true on success.
     bool InitScanning();
+    // Client mode: the server's run starts here too, and its sweeps so far are drawn at once.
+    void startRemoteRun() override;
+    void drainSweeps() override;
     // Ends the run (callable whether or not a run is in progress; not re-entered while it runs).
     void StopChart() override;
     void SelectSpecMenu(int32_t kind) override;

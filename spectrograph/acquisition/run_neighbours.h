@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <cstdint>
+#include "spectrograph/acquisition/run_network.h"
 #include "spectrograph/acquisition/strip_chart.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
@@ -54,25 +55,6 @@ public:
     virtual ~RunFiles() = default;
     // The run's time zone and notes into FileHeader, after the station's identity.
     virtual void takeRunNotes(int16_t timeZone, const QString& notes) = 0;
-};
-
-// The server's clients and the client's server.
-class RunNetwork {
-public:
-    virtual ~RunNetwork() = default;
-    virtual void CountClients() = 0;
-    // Server mode: a run's start (run started, then sweeping) and its end, to every client.
-    virtual void announceRunStart() = 0;
-    virtual void announceRunStopped() = 0;
-    // The parameters (band, receiver kind, channel count, ...) again to every connected client.
-    virtual void SendParamsToClients() = 0;
-    virtual void SendParamsToServer() = 0;
-    // Client mode: the requests for the server's parameters, a run start and the input state.
-    virtual void requestParameters() = 0;
-    virtual void requestStart() = 0;
-    virtual void requestInputState() = 0;
-    virtual void cmdConnect_Click() = 0;
-    virtual bool DisconnectingFromServer() const = 0;
 };
 
 // The zone of the clock.
@@ -124,7 +106,8 @@ struct RunNeighbours {
     state::SaveFileCommand& saveFile;
     state::LoadedFile& loadedFile;
     state::RunCharts& charts;
-    RunNetwork& network;
+    RunServer& serverRun;
+    RunClient& clientRun;
     RunClock& clock;
     state::ChartAnnotations& annotations;
     state::ChartBanners& banners;

@@ -4,6 +4,7 @@
 #include "spectrograph/acquisition/sweep_framer.h"
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/state/client_link.h"
+#include "spectrograph/state/receiver_remote.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
 
@@ -26,7 +27,7 @@ namespace spectrograph::acquisition {
 // Drives the FS200/FSX/DPS receivers on the receiver port and turns their sweep stream
 // into records in the sweep ring. Two serial controls exist; UseScomm picks which serves
 // the port (the second one reads everything at each event and gets the stop byte twice).
-class SerialReceiver : public QObject {
+class SerialReceiver : public QObject, public state::ReceiverRemote {
     Q_OBJECT
 public:
     struct Services {
@@ -53,10 +54,10 @@ public:
     platform::SerialPort& port() const;
 
     // Commands (bytes as the receiver expects them).
-    QString FS200_GetInput();
+    QString FS200_GetInput() override;
     void FS200_SendFBytes(double frequencyMHz);
     void FS200_SetF(double frequencyMHz);
-    void FS200_ResetDDS();
+    void FS200_ResetDDS() override;
     void FS200_Steps(int steps);
     void FSX_Steps(int steps);
     void FS200_StepSize(double stepMHz);
@@ -65,11 +66,11 @@ public:
     void FS200_ReSetIsDual();
     void FS200_Sweep();
     void FS200_StopSweep();
-    void FS200_TurnOnPort();
-    void FS200_TurnOffPort();
+    void FS200_TurnOnPort() override;
+    void FS200_TurnOffPort() override;
     void FS200_PowerDown();
     void FS200_40Z();
-    void TuneTestRadio(double frequencyMHz);
+    void TuneTestRadio(double frequencyMHz) override;
 
     // Run start: true when the receiver answered and was set up. hiFMHz and lowFMHz are the
     // values of the frequency boxes.

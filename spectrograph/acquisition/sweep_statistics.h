@@ -15,6 +15,7 @@
 #include "spectrograph/acquisition/strip_chart.h"
 #include "spectrograph/acquisition/voltmeter_reading.h"
 #include "spectrograph/display/waterfall.h"
+#include "spectrograph/state/average_column.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_state.h"
@@ -29,7 +30,7 @@ public:
     virtual void showVoltmeterReading(const VoltmeterReading& reading) = 0;
 };
 
-class SweepStatistics final : public ChannelSums {
+class SweepStatistics final : public ChannelSums, public state::AverageColumn {
 public:
     static constexpr int kCalSteps = 17;
     static constexpr int kCalChannels = 10001;
@@ -44,7 +45,7 @@ public:
     // Restarts the sums (channel count change, run start).
     void resize(int channels) override;
     // Starts the average column afresh, keeping the channel count.
-    void restartAverage();
+    void restartAverage() override;
 
     // Per sweep, in the order of the pipeline.
     void beginSweep();

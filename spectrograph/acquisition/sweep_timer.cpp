@@ -155,11 +155,11 @@ void SweepTimer::Timer2_Timer() {
 void SweepTimer::stallRestart() {
     const bool client = m_run.isClientMode();
     if (client)
-        m_neighbours.network.cmdConnect_Click();
+        m_neighbours.clientRun.cmdConnectClick();
     else if (m_actions.cmdStart_Click)
         m_actions.cmdStart_Click();
     const platform::WaitEnd end = m_wait.wait(kRestartWaitMs, [&] {
-        return !m_run.Stopping && !(client && m_neighbours.network.DisconnectingFromServer());
+        return !m_run.Stopping && !(client && m_neighbours.clientRun.DisconnectingFromServer());
     });
     if (end == platform::WaitEnd::Deadline) {
         const QString text = QStringLiteral("Could not stop for a Restart.");
@@ -170,7 +170,7 @@ void SweepTimer::stallRestart() {
         return;
     }
     if (client)
-        m_neighbours.network.cmdConnect_Click();
+        m_neighbours.clientRun.cmdConnectClick();
     else if (m_actions.cmdStart_Click)
         m_actions.cmdStart_Click();
 }

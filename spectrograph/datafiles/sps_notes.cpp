@@ -329,13 +329,7 @@ void SpsNotes::applyCorrectionEntry(const NoteEntry& entry, NotesTargets& t) {
 }
 
 void SpsNotes::getBlankHeaderInfo() {
-    m_data.FileHeader = state::blankHeaderFrom(m_data.FileHeader);
-    m_data.TempNotesString = state::kNoAvailableInfo;
-    m_data.AntennaType = QStringLiteral("unspecified");
-    m_data.AntennaPolarization0 = QStringLiteral("unspecified");
-    m_data.AntennaPolarization1 = QStringLiteral("unspecified");
-    m_data.AntennaAzimuth = 0;
-    m_data.AntennaElevation = 0;
+    m_data.takeBlankHeader();
 }
 
 }  // namespace spectrograph::datafiles

@@ -11,7 +11,6 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
@@ -65,6 +64,10 @@ NetClient::~NetClient() {
 bool NetClient::clientMode() const {
     return m_s.run.isClientMode();
 }
+bool NetClient::DisconnectingFromServer() const {
+    return m_s.net.DisconnectInProgress;
+}
+
 bool NetClient::isConnected() const {
     return m_socket && m_socket->isConnected();
 }
@@ -77,7 +80,7 @@ void NetClient::status(const QString& text, bool logged) {
 
 void NetClient::setConnectCaption(const QString& caption) {
     m_connectCaption = caption;
-    m_s.host.controls.setCaption(ControlId::cmdConnect, caption);
+    host().controls.setCaption(ControlId::cmdConnect, caption);
 }
 
 void NetClient::replaceSocket() {
@@ -127,31 +130,31 @@ void NetClient::escapePressed() {
 
 void NetClient::GetServerList() {
     m_s.run.EscPressed = false;
-    m_s.host.controls.setVisible(ControlId::List1, true);
+    host().controls.setVisible(ControlId::List1, true);
     if (m_s.run.isClientMode()) {
         m_s.log.setStatusText(QStringLiteral("Retrieving Server List - Please Wait"));
         m_s.log.AddtoLog(QStringLiteral("Requesting server list."));
     }
-    m_s.host.publisher.GetServerList();
+    host().publisher.GetServerList();
 }
 
 void NetClient::cmdConnectClick() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdConnect"));
-    m_s.host.controls.setVisible(ControlId::LBLnormalize, false);
-    m_s.host.controls.setVisible(ControlId::LBLCorrectionArray, false);
+    host().controls.setVisible(ControlId::LBLnormalize, false);
+    host().controls.setVisible(ControlId::LBLCorrectionArray, false);
     const bool disconnecting = m_connectCaption != kConnect;
     if (disconnecting)
         GetServerList();
     m_s.run.ADCresOverRide = false;
-    m_s.host.controls.setVisible(ControlId::LBLRCPLCP, false);
+    host().controls.setVisible(ControlId::LBLRCPLCP, false);
     m_s.run.EscPressed = false;
-    m_s.host.controls.setWindowCaption(m_s.shell.MainCaption);
+    host().controls.setWindowCaption(m_s.shell.MainCaption);
 
     if (disconnecting) {
         logRefusalCounts();
         m_resumeLiveSave = false;
         m_s.net.DisconnectRequested = true;
-        m_s.host.controls.setEnabled(ControlId::cmdConnect, false);
+        host().controls.setEnabled(ControlId::cmdConnect, false);
         status(QStringLiteral("Disconnecting...."), false);
         if (isConnected()) {
             // The server's close is expected now: no loss handling.
@@ -159,25 +162,25 @@ void NetClient::cmdConnectClick() {
             m_s.waiter.wait(2000, {});
         }
         setConnectCaption(kConnect);
-        m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
+        host().controls.setEnabled(ControlId::cmdConnect, true);
         m_s.run.Scanning = false;
         if (m_s.run.ScheduleState > 0) {
             if (!m_s.options.DorvaneDoSchedule)
-                m_s.host.controls.setTimerEnabled(ControlId::Timer1, false);
+                host().controls.setTimerEnabled(ControlId::Timer1, false);
             status(QStringLiteral("Scheduled Run Stopped"), false);
-            m_s.host.controls.setChecked(ControlId::mnuRunFromScheduleFile, false);
+            host().controls.setChecked(ControlId::mnuRunFromScheduleFile, false);
             m_s.run.ScheduleState = 0;
         }
-        if (m_s.host.recording.LiveSaving())
-            m_s.host.liveSaveButton.cmdXsave_Click();
-        m_s.host.runButtons.setSaveVisible(false);
-        m_s.host.controls.setEnabled(ControlId::mnuLoadDataFile, true);
-        m_s.host.controls.setCaption(ControlId::LBLClients, QString());
+        if (host().recording.LiveSaving())
+            host().liveSaveButton.cmdXsave_Click();
+        host().runButtons.setSaveVisible(false);
+        host().controls.setEnabled(ControlId::mnuLoadDataFile, true);
+        host().controls.setCaption(ControlId::LBLClients, QString());
         m_s.net.DisconnectRequested = false;
         return;
     }
 
-    if (!m_s.host.publisher.selectedServer() && !m_s.net.ManualEntryChosen) {
+    if (!host().publisher.selectedServer() && !m_s.net.ManualEntryChosen) {
         m_s.prompts.message(QStringLiteral(
             "Select an Observatory from the list to Connect to \r\nthen try again to connect."));
         return;
@@ -190,11 +193,11 @@ void NetClient::cmdConnectClick() {
     }
     if (!m_s.net.DisconnectInProgress)
         m_reconnectsWithoutData = 0;  // the user's own attempt
-    m_s.host.annotations.UnLoadDateEntryCharts();
-    m_s.host.runButtons.setStartEnabled(false);
-    m_s.host.pictures.resetColumnSweepCount();
+    host().annotations.UnLoadDateEntryCharts();
+    host().runButtons.setStartEnabled(false);
+    host().average.restartAverage();
     m_reader.clear();
-    m_s.host.controls.setCaption(ControlId::LBLClients, QStringLiteral("Clients"));
+    host().controls.setCaption(ControlId::LBLClients, QStringLiteral("Clients"));
     if (m_s.options.DetectTZ) {
         const QDateTime now = m_s.clock.utcNow();
         m_s.shell.TZ = m_s.clock.zoneOffsetSeconds(now) / 3600.0;
@@ -207,7 +210,7 @@ void NetClient::ConnectToServer() {
     prepareForConnect();
     const std::optional<ServerAddress> server = chosenServer();
     if (!server) {
-        m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
+        host().controls.setEnabled(ControlId::cmdConnect, true);
         m_s.net.ManualEntryChosen = false;
         m_s.run.StartingRun = false;
         return;
@@ -218,9 +221,9 @@ void NetClient::ConnectToServer() {
     resetRemoteView();
     replaceSocket();
     m_s.net.RemoteAddressText = server->address;
-    m_s.host.controls.setVisible(ControlId::mnuResetColortoRemote, false);
-    m_s.host.files.setBannerText(0, QByteArrayLiteral("<DATE>"));
-    m_s.host.files.setBannerText(1, QByteArrayLiteral("<DATE>"));
+    host().controls.setVisible(ControlId::mnuResetColortoRemote, false);
+    showBanner(0, QByteArrayLiteral("<DATE>"));
+    showBanner(1, QByteArrayLiteral("<DATE>"));
     connectAndWait(*server);
     m_s.net.ManualEntryChosen = false;
     m_s.run.StartingRun = false;
@@ -228,27 +231,28 @@ void NetClient::ConnectToServer() {
 }
 
 void NetClient::prepareForConnect() {
-    m_s.host.controls.setEnabled(ControlId::cmdConnect, false);
+    host().controls.setEnabled(ControlId::cmdConnect, false);
     m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), num(m_s.run.OpMode));
     m_s.run.EscPressed = false;
     m_s.run.DualSpecFile = false;
     if (!m_s.net.ServerClosedLink)
-        m_s.host.files.getBlankHeaderInfo();
-    m_s.host.chartDrawing.setChartHasData(false);
+        m_s.data.takeBlankHeader();
+    host().chartDrawing.setChartHasData(false);
     m_s.shell.ClockMsgs = QStringList{QString()};
-    m_s.host.files.setAntenna(AntennaField::Azimuth, {}, 0);
-    m_s.host.files.setAntenna(AntennaField::Elevation, {}, 0);
-    m_s.host.files.setAntenna(AntennaField::Type, QStringLiteral("unspecified"), 0);
-    m_s.host.files.setAntenna(AntennaField::Polarization0, QStringLiteral("unspecified"), 0);
-    m_s.host.files.setAntenna(AntennaField::Polarization1, QStringLiteral("unspecified"), 0);
+    m_s.data.setAntenna(AntennaField::Azimuth, {}, 0);
+    m_s.data.setAntenna(AntennaField::Elevation, {}, 0);
+    m_s.data.setAntenna(AntennaField::Type, QStringLiteral("unspecified"), 0);
+    m_s.data.setAntenna(AntennaField::Polarization0, QStringLiteral("unspecified"), 0);
+    m_s.data.setAntenna(AntennaField::Polarization1, QStringLiteral("unspecified"), 0);
     m_s.run.StartingRun = true;
-    m_s.host.clock.prepareClockForRun();
+    if (m_clock)
+        m_clock->prepareClockForRun();
 }
 
 std::optional<NetClient::ServerAddress> NetClient::chosenServer() {
     ServerAddress server;
     int port = 0;
-    const auto selected = m_s.host.publisher.selectedServer();
+    const auto selected = host().publisher.selectedServer();
     if (m_s.net.ManualEntryChosen) {
         server.name = QStringLiteral("Manual Entry");
         server.address = m_s.options.ManualIP.trimmed();
@@ -281,14 +285,14 @@ void NetClient::resetRemoteView() {
         double offset = common::val(m_s.settings.value(kApp, home, key, QStringLiteral("100")));
         if (offset < 0 || offset > 2500)
             offset = 0;
-        m_s.host.charts.SetColorOffset(offset, which);
+        host().colours.SetColorOffset(offset, which);
     }
     m_remoteColorOffset[0] = m_remoteColorOffset[1] = -999;
     m_remoteColorGain[0] = m_remoteColorGain[1] = -999.0;
-    m_s.host.corrections.markCorrectionAbsent();
-    m_s.host.controls.setVisible(ControlId::LBLCorrectionArray, false);
-    m_s.host.controls.setCaption(ControlId::mnuLoadCorrectionFile, QStringLiteral("Load Correction File"));
-    m_s.host.controls.setVisible(ControlId::List1, false);
+    host().corrections.markCorrectionAbsent();
+    host().controls.setVisible(ControlId::LBLCorrectionArray, false);
+    host().controls.setCaption(ControlId::mnuLoadCorrectionFile, QStringLiteral("Load Correction File"));
+    host().controls.setVisible(ControlId::List1, false);
 }
 
 void NetClient::connectAndWait(const ServerAddress& server) {
@@ -317,30 +321,32 @@ void NetClient::connectAndWait(const ServerAddress& server) {
         if (m_socket.get() == socket && !socket->isConnected())
             socket->abort();
         setConnectCaption(kConnect);
-        m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
+        host().controls.setEnabled(ControlId::cmdConnect, true);
         m_s.run.EscPressed = false;
     } else if (isConnected()) {
         connected();
     } else {
         status(QStringLiteral("Not Connected"), false);
         setConnectCaption(kConnect);
-        m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
+        host().controls.setEnabled(ControlId::cmdConnect, true);
     }
 }
 
 void NetClient::connected() {
-    m_s.host.saved.resetSaveRange();
+    host().saved.resetSaveRange();
     status(QStringLiteral("Connected  Using ") + m_s.options.LocalIP + QLatin1Char(':') +
                common::plainText(m_socket->localPort()),
            false);
-    m_s.host.controls.setWindowCaption(QString());
+    host().controls.setWindowCaption(QString());
     setConnectCaption(kDisconnect);
-    m_s.host.chartDrawing.setChartHasData(false);
-    m_s.host.controls.setTimerEnabled(ControlId::Timer2, true);
+    host().chartDrawing.setChartHasData(false);
+    host().controls.setTimerEnabled(ControlId::Timer2, true);
     if (!m_receivedSinceConnect)
         m_silence.start(m_s.parametersTimeoutMs);
-    m_s.host.pictures.clearRunPictures();
-    m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
+    // The pictures of the server's run are listed afresh.
+    m_s.shell.TopPics = QStringList{QString()};
+    m_s.shell.BottomPics = QStringList{QString()};
+    host().controls.setEnabled(ControlId::cmdConnect, true);
 }
 
 void NetClient::onConnected() {
@@ -391,14 +397,14 @@ void NetClient::DisconnectFromServer() {
     m_s.log.AddtoLog(QStringLiteral("Disconnected from Remote ") + m_s.net.RemoteAddressText +
                      QStringLiteral("  ") + state::printableText(m_s.options.HOME, 20));
     setConnectCaption(kConnect);
-    m_s.host.runButtons.setStartEnabled(false);
-    m_s.host.controls.setCaption(ControlId::LBLClients, QString());
-    const bool wasLiveSaving = m_s.host.recording.LiveSaving() || m_resumeLiveSave;
+    host().runButtons.setStartEnabled(false);
+    host().controls.setCaption(ControlId::LBLClients, QString());
+    const bool wasLiveSaving = host().recording.LiveSaving() || m_resumeLiveSave;
     if (m_s.run.Scanning)
-        m_s.host.runCommands.StopChart();
-    m_s.host.controls.setEnabled(ControlId::mnuChartNavigation, true);
-    m_s.host.controls.setEnabled(ControlId::mnuLoadDataFile, true);
-    m_s.host.controls.setVisible(ControlId::LBLRCPLCP, false);
+        host().runCommands.StopChart();
+    host().controls.setEnabled(ControlId::mnuChartNavigation, true);
+    host().controls.setEnabled(ControlId::mnuLoadDataFile, true);
+    host().controls.setVisible(ControlId::LBLRCPLCP, false);
 
     const bool giveUp = m_reconnectsWithoutData >= kMaxReconnectsWithoutData;
     if (!m_s.net.DisconnectRequested && clientMode() && giveUp) {
@@ -409,7 +415,7 @@ void NetClient::DisconnectFromServer() {
         status(QStringLiteral("Recovering"), true);
         m_s.run.EscPressed = false;
         const platform::WaitEnd end = m_s.waiter.wait(kRecoverWaitMs, [this] {
-            return !m_s.host.saved.SaveInProgress() || m_s.run.EscPressed || m_s.run.Quitting;
+            return !host().saved.SaveInProgress() || m_s.run.EscPressed || m_s.run.Quitting;
         });
         if (end == platform::WaitEnd::Escape || end == platform::WaitEnd::Quit || m_s.run.EscPressed ||
             m_s.run.Quitting) {
@@ -430,7 +436,7 @@ void NetClient::DisconnectFromServer() {
     // Whatever ran meanwhile, the client ends idle or connected, its button saying which.
     if (!isConnected()) {
         setConnectCaption(kConnect);
-        m_s.host.controls.setEnabled(ControlId::cmdConnect, true);
+        host().controls.setEnabled(ControlId::cmdConnect, true);
     }
     handlePendingLoss();
 }
@@ -461,8 +467,8 @@ void NetClient::resumeLiveSave() {
     if (!m_resumeLiveSave || !m_s.run.Scanning)
         return;
     m_resumeLiveSave = false;
-    if (!m_s.host.recording.LiveSaving())
-        m_s.host.liveSaveButton.cmdXsave_Click();
+    if (!host().recording.LiveSaving())
+        host().liveSaveButton.cmdXsave_Click();
 }
 
 void NetClient::SendToServer(const ClientRequest& m) {
@@ -596,7 +602,7 @@ void NetClient::apply(const from_server::RemoteSweepStopped&) {
     status(QStringLiteral("Remote Sweep Stopped"), true);
     logRefusalCounts();
     if (m_s.run.Scanning)
-        m_s.host.runCommands.StopChart();
+        host().runCommands.StopChart();
 }
 
 void NetClient::apply(const from_server::ServerText& m) {
@@ -607,34 +613,34 @@ void NetClient::apply(const from_server::ServerText& m) {
 
 void NetClient::apply(const from_server::ReceiverBusy& m) {
     if (m.busy)
-        m_s.host.icom.Set8500Busy();
+        host().icom.Set8500Busy();
     else
-        m_s.host.icom.Reset8500Busy();
+        host().icom.Reset8500Busy();
 }
 
 void NetClient::apply(const from_server::HeaderText& m) {
-    m_s.host.files.setHeaderText(m.field, m.bytes);
+    m_s.data.setHeaderText(m.field, m.bytes);
 }
 
 void NetClient::apply(const from_server::ObservatoryName& m) {
-    m_s.host.files.setHeaderText(HeaderField::Observatory, m.bytes);
+    m_s.data.setHeaderText(HeaderField::Observatory, m.bytes);
     m_s.options.HOME = m.home;
-    m_s.host.controls.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
+    host().controls.setWindowCaption(m_s.shell.MainCaption + m_s.options.HOME);
 }
 
 void NetClient::apply(const from_server::HeaderValue& m) {
-    m_s.host.files.setHeaderValue(m.field, m.value);
+    m_s.data.setHeaderValue(m.field, m.value);
 }
 
 void NetClient::apply(const from_server::Notes& m) {
-    m_s.host.files.setNotes(m.bytes);
+    m_s.data.TempNotesString = m.bytes;
 }
 
 void NetClient::apply(const from_server::ReceiverKind& m) {
     m_s.run.RCVR = m.kind;
     m_s.run.RcvrUnknown = false;
     if (m.selectsMenu)
-        m_s.host.runCommands.SelectSpecMenu(m.kind);
+        host().runCommands.SelectSpecMenu(m.kind);
 }
 
 void NetClient::apply(const from_server::ChannelCount& m) {
@@ -644,24 +650,24 @@ void NetClient::apply(const from_server::ChannelCount& m) {
                                                      num(channels) + QStringLiteral(" to") + num(used));
     const int before = m_s.run.geometry.NumChannels;
     if (m_s.run.Scanning && channels != before)
-        m_s.runControl.drainSweeps();
+        m_remoteRun->drainSweeps();
     // One data file holds records of one length: the recording so far ends as a whole file at
     // the old count, and a new pair takes the sweeps of the new count.
-    const bool splitLiveSave = m_s.run.Scanning && m_s.host.recording.LiveSaving() &&
+    const bool splitLiveSave = m_s.run.Scanning && host().recording.LiveSaving() &&
                                state::SweepGeometry::clampChannels(channels) != before;
     if (splitLiveSave) {
         m_s.log.AddtoLog(QStringLiteral("Channel count changed by the server from") + num(before) +
                          QStringLiteral(" to") + num(channels) +
                          QStringLiteral(": live save file ended, a new one follows."));
-        m_s.host.liveSaveButton.cmdXsave_Click();
+        host().liveSaveButton.cmdXsave_Click();
     }
-    m_s.host.files.setHeaderValue(HeaderField::NumChannels, channels);
-    m_s.host.runCommands.SetNumChannels(channels);
-    m_s.host.corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
-    m_s.host.controls.relayout();
-    if (splitLiveSave && !m_s.host.recording.LiveSaving()) {
-        m_s.host.recording.setLiveSaving(true);
-        m_s.host.recording.InitLiveSave();
+    m_s.data.setHeaderValue(HeaderField::NumChannels, channels);
+    host().runCommands.SetNumChannels(channels);
+    host().corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
+    host().controls.relayout();
+    if (splitLiveSave && !host().recording.LiveSaving()) {
+        host().recording.setLiveSaving(true);
+        host().recording.InitLiveSave();
     }
 }
 
@@ -676,51 +682,56 @@ void NetClient::apply(const from_server::ControllerReset&) {
 }
 
 void NetClient::apply(const from_server::AntennaText& m) {
-    m_s.host.files.setAntenna(m.field, m.text, 0);
+    m_s.data.setAntenna(m.field, m.text, 0);
 }
 
 void NetClient::apply(const from_server::AntennaAngle& m) {
-    m_s.host.files.setAntenna(m.field, {}, m.degrees);
+    m_s.data.setAntenna(m.field, {}, m.degrees);
 }
 
 void NetClient::apply(const from_server::NoiseBlanker& m) {
-    m_s.host.icom.setIcomNoiseBlanker(m.on ? 1 : 0);
+    host().icom.setIcomNoiseBlanker(m.on ? 1 : 0);
     m_s.log.AddtoLog(m.on ? QStringLiteral("Noise Blanker Turned ON")
                           : QStringLiteral("Noise Blanker Turned OFF"));
 }
 
 void NetClient::apply(const from_server::ReceiverMode& m) {
-    m_s.host.icom.setIcomMode(m.text.trimmed());
+    host().icom.setIcomMode(m.text.trimmed());
     m_s.log.AddtoLog(QStringLiteral("Rcvr Mode is ") + m.text);
 }
 
 void NetClient::apply(const from_server::ReceiverVolume& m) {
-    m_s.host.icom.setIcomVolume(m.text.trimmed(), m.volume);
+    host().icom.setIcomVolume(m.text.trimmed(), m.volume);
     m_s.log.AddtoLog(QStringLiteral("Rcvr Vol is ") + m.text);
 }
 
 void NetClient::apply(const from_server::IcomFrequency& m) {
-    m_s.host.icom.setIcomFrequency(m.hz);
+    host().icom.setIcomFrequency(m.hz);
     status(QStringLiteral("R8500 Frequency Retrieved."), false);
 }
 
 void NetClient::apply(const from_server::Banner& m) {
-    m_s.host.files.setBannerText(m.which, m.text);
+    showBanner(m.which, m.text);
+}
+
+void NetClient::showBanner(int which, const QByteArray& text) {
+    m_s.options.BannerInUse[which == 1 ? 1 : 0] = common::fromWindows1252(text);
+    host().banners.DrawBanner(which);
 }
 
 void NetClient::apply(const from_server::FrequencyBox& m) {
-    m_s.host.charts.setFrequencyBox(m.high, m.text);
+    host().charts.setFrequencyBox(m.high, m.text);
 }
 
 void NetClient::apply(const from_server::SetUpCharts&) {
-    m_s.host.chartSetUp.SetUpCharts();
+    host().chartSetUp.SetUpCharts();
     if (m_s.run.liveTwoReceivers())
-        m_s.host.chartSetUp.ShowLowerDisplay();
+        host().chartSetUp.ShowLowerDisplay();
 }
 
 void NetClient::apply(const from_server::RunStarted&) {
     logRefusalCounts();
-    m_s.runControl.InitScanning();
+    m_remoteRun->startRemoteRun();
     resumeLiveSave();
 }
 
@@ -729,19 +740,21 @@ void NetClient::apply(const from_server::NameRequest&) {
 }
 
 void NetClient::apply(const from_server::ClientList& m) {
-    m_s.host.window.showClientList(m_s.options.HOME + QStringLiteral(" Client List  ") +
-                                   m_s.clock.localNow().toString(QStringLiteral("HH:mm:ss")) +
-                                   QStringLiteral("\r\n") + m.text);
+    host().controls.showMessageWindow(m_s.options.HOME + QStringLiteral(" Client List  ") +
+                                      m_s.clock.localNow().toString(QStringLiteral("HH:mm:ss")) +
+                                      QStringLiteral("\r\n") + m.text);
 }
 
 void NetClient::apply(const from_server::ClientCount& m) {
-    m_s.host.controls.setCaption(ControlId::LBLClients, m.text);
+    host().controls.setCaption(ControlId::LBLClients, m.text);
 }
 
 void NetClient::apply(const from_server::AdcResolution& m) {
     m_s.run.ADCres = m.adc;
     m_s.run.ADCresOverRide = true;
-    m_s.host.charts.setADCres(m.adc);
+    host().colours.scaleToADCres();
+    host().controls.setCaption(ControlId::LBLADCres,
+                               QStringLiteral("ADC resolution: ") + QString::number(m.adc));
 }
 
 void NetClient::apply(const from_server::InputStateOrColorOffset& m) {
@@ -758,14 +771,14 @@ void NetClient::apply(const from_server::InputStateOrColorOffset& m) {
 void NetClient::apply(const from_server::ColorOffset& m) {
     const int offset = rounded(m.offset);
     m_remoteColorOffset[m.which - 1] = static_cast<std::int16_t>(offset);
-    m_s.host.charts.SetColorOffset(offset, m.which);
-    m_s.host.controls.setVisible(ControlId::mnuResetColortoRemote, true);
+    host().colours.SetColorOffset(offset, m.which);
+    host().controls.setVisible(ControlId::mnuResetColortoRemote, true);
 }
 
 void NetClient::apply(const from_server::ColorGain& m) {
     m_remoteColorGain[m.which - 1] = m.gain;
-    m_s.host.charts.SetColorGain(m.gain, m.which);
-    m_s.host.controls.setVisible(ControlId::mnuResetColortoRemote, true);
+    host().colours.SetColorGain(m.gain, m.which);
+    host().controls.setVisible(ControlId::mnuResetColortoRemote, true);
 }
 
 void NetClient::apply(const from_server::CorrectionValue& m) {
@@ -773,13 +786,13 @@ void NetClient::apply(const from_server::CorrectionValue& m) {
     if (m.position > channels)
         return;
     const int index = rounded(m.position);
-    m_s.host.corrections.setCorrectionValue(index, m.value, m.value2);
+    host().corrections.setCorrectionValue(index, m.value, m.value2);
     if (index == channels)
-        m_s.host.corrections.correctionComplete();
+        host().corrections.correctionComplete();
 }
 
 void NetClient::apply(const from_server::CorrectionFileName& m) {
-    m_s.host.corrections.setCorrectionFileName(m.name);
+    host().corrections.setCorrectionFileName(m.name);
 }
 
 }  // namespace spectrograph::network

@@ -3,8 +3,10 @@
 // server's frames, sweeps into the SweepRing, the loss handling with its reconnection, and the
 // frames the client sends.
 
+#include "spectrograph/acquisition/run_network.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/network_host.h"
+#include "spectrograph/state/remote_run.h"
 #include "spectrograph/state/schedule_connection.h"
 #include "spectrograph/state/server_link.h"
 
@@ -25,6 +27,7 @@ class UserPrompts;
 }  // namespace platform
 namespace spectrograph::state {
 class SessionLog;
+struct CurrentData;
 struct NetworkState;
 struct RunState;
 struct ShellOptions;
@@ -33,10 +36,12 @@ struct ShellState;
 
 namespace spectrograph::network {
 
-class RunControl;
 class Waiter;
 
-class NetClient : public QObject, public state::ServerLink, public state::ScheduleConnection {
+class NetClient : public QObject,
+                  public state::ServerLink,
+                  public state::ScheduleConnection,
+                  public acquisition::RunClient {
 public:
     static constexpr int kConnectTimeoutMs = 10'000;
     static constexpr int kParametersTimeoutMs = 10'000;
@@ -45,12 +50,12 @@ public:
         state::ShellOptions& options;
         state::ShellState& shell;
         state::NetworkState& net;
+        // The header, notes and antenna of the data in hand, as the server names them.
+        state::CurrentData& data;
         platform::SettingsStore& settings;
         platform::UserPrompts& prompts;
         const platform::Clock& clock;
         state::SessionLog& log;
-        NetworkHost host;
-        RunControl& runControl;
         // Stores one sweep record in the SweepRing (SweepRing::store).
         std::function<void(QByteArrayView record)> storeSweep;
         Waiter& waiter;
@@ -67,8 +72,18 @@ public:
     explicit NetClient(Services services, QObject* parent = nullptr);
     ~NetClient() override;
 
+    // The neighbours the server's frames reach and the run of the server's sweeps. They are made
+    // after the client, which several of them hold; given once, before the first connection.
+    void attach(NetworkHost host, state::RemoteRun& remoteRun) {
+        m_host.emplace(host);
+        m_remoteRun = &remoteRun;
+    }
+
+    // The clock synchronisation a connection prepares as a run start does (none: no updates).
+    void setClock(NetClock* clock) { m_clock = clock; }
+
     // The connect/disconnect button, by its caption.
-    void cmdConnectClick();
+    void cmdConnectClick() override;
     QString connectCaption() const { return m_connectCaption; }
     void ConnectToServer();
     // Loss of the connection (the server closed it).
@@ -96,7 +111,11 @@ public:
     // Commands that steer the server's receiver (tuning, band, stop, DDS): sent only while
     // LocalControl is on, which client mode never has.
     bool sendReceiverCommand(const ClientRequest& command);
-    void SendParamsToServer();
+    void SendParamsToServer() override;
+    void requestParameters() override { (void)sendRequest(from_client::ParamsRequest{}); }
+    void requestStart() override { (void)sendRequest(from_client::StartRun{}); }
+    void requestInputState() override { (void)sendRequest(from_client::InputStateRequest{}); }
+    bool DisconnectingFromServer() const override;
     // LBLClients double-click in client mode.
     void requestClientList();
     // Escape in the main window.
@@ -158,6 +177,8 @@ private:
     void apply(const from_server::CorrectionValue& m);
     void apply(const from_server::CorrectionFileName& m);
     void applyColorOffset(int which, double value);
+    // which 0 top, 1 bottom: the server's banner text (8-bit) in use and drawn.
+    void showBanner(int which, const QByteArray& text);
     void replaceSocket();
     void status(const QString& text, bool logged);
     void setConnectCaption(const QString& caption);
@@ -182,8 +203,12 @@ private:
     void logRefusalCounts();
 
     void serverSilent();
+    const NetworkHost& host() const { return *m_host; }
 
     Services m_s;
+    std::optional<NetworkHost> m_host;
+    state::RemoteRun* m_remoteRun = nullptr;
+    NetClock* m_clock = nullptr;
     QTimer m_silence;  // from the connection to the server's first byte
     std::unique_ptr<platform::TcpSocket> m_socket;
     FrameReader m_reader;

@@ -11,11 +11,11 @@
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
 #include "spectrograph/network/network_host.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::network {
 namespace {
@@ -194,10 +194,10 @@ void NetServer::rejectClient(std::unique_ptr<platform::TcpSocket> socket) {
     socket->write(encode(from_server::RemoteSweepStopped{}));
     const QString peer = socket->peerAddress();
     closeAndForget(std::move(socket));  // the queued frame goes out first
-    m_s.host.window.appendSessionLogText(
-        m_s.clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-        QStringLiteral(" Excess Client Rejected ") + num(0) + QStringLiteral(" from ") + peer +
-        QStringLiteral("\r\n"));
+    // Into the session log as the system wrote it: without the UT stamp.
+    m_s.shell.SessionLogText += m_s.clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                                QStringLiteral(" Excess Client Rejected ") + num(0) +
+                                QStringLiteral(" from ") + peer + QStringLiteral("\r\n");
 }
 
 int NetServer::slotOf(const platform::TcpSocket* socket) const {
@@ -259,12 +259,12 @@ void NetServer::dispatch(int slot, int code, const QByteArray& payload) {
 }
 
 void NetServer::apply(int slot, const from_client::SetVolume& m) {
-    m_s.host.icom.Set8500Vol(m.volume);
+    host().icom.Set8500Vol(m.volume);
     status(nameOf(slot) + QStringLiteral(" Set Vol to ") + m.text, true);
 }
 
 void NetServer::apply(int slot, const from_client::TuneOnce& m) {
-    m_s.host.icom.Tune8500Once(m.hz);
+    host().icom.Tune8500Once(m.hz);
     status(nameOf(slot) + QStringLiteral(" Tuned Us to ") +
                common::formatNumber(static_cast<double>(m.hz) / 1e6, u"##0.000") + QStringLiteral(" MHz"),
            true);
@@ -277,7 +277,7 @@ void NetServer::apply(int slot, const from_client::SetBand& m) {
                          m.text);
         return;
     }
-    m_s.host.charts.setFrequencyBox(m.high, m.text);
+    host().charts.setFrequencyBox(m.high, m.text);
     (m.high ? m_s.run.HiF : m_s.run.LowF) = m.hz;
     m_s.log.AddtoLog((m.high ? QStringLiteral("HiF set to ") : QStringLiteral("LowF set to ")) + m.text +
                      QStringLiteral(" by ") + nameOf(slot));
@@ -290,13 +290,13 @@ void NetServer::apply(int slot, const from_client::StartRun&) {
     }
     m_s.save.RemoteSaveRequest = true;
     m_s.log.AddtoLog(QStringLiteral("Chart Started by ") + nameOf(slot));
-    m_s.host.runCommands.cmdStart_Click();
+    host().runCommands.cmdStart_Click();
 }
 
 void NetServer::apply(int slot, const from_client::StopRun&) {
     m_s.save.RemoteSaveRequest = true;
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped by ") + nameOf(slot));
-    m_s.host.runCommands.StopChart();
+    host().runCommands.StopChart();
 }
 
 void NetServer::apply(int slot, const from_client::ParamsRequest&) {
@@ -308,7 +308,7 @@ void NetServer::apply(int slot, const from_client::ScanStateRequest&) {
 }
 
 void NetServer::apply(int slot, const from_client::IcomFrequencyRequest&) {
-    sendTo(slot, from_server::IcomFrequency{wholeHz(m_s.host.icom.icomFrequencyHz())});
+    sendTo(slot, from_server::IcomFrequency{wholeHz(host().icom.icomFrequencyHz())});
 }
 
 void NetServer::apply(int slot, const from_client::ClientListRequest&) {
@@ -326,28 +326,28 @@ void NetServer::apply(int slot, const from_client::ClientName& m) {
 }
 
 void NetServer::apply(int slot, const from_client::TuneDds& m) {
-    m_s.host.receivers.TuneTestRadio(m.value);
+    host().receivers.TuneTestRadio(m.value);
     m_s.log.AddtoLog(QStringLiteral("DDS Tuned to ") + m.text + QStringLiteral(" by ") + nameOf(slot));
 }
 
 void NetServer::apply(int slot, const from_client::ResetDds&) {
-    m_s.host.receivers.FS200_ResetDDS();
+    host().receivers.FS200_ResetDDS();
     m_s.log.AddtoLog(QStringLiteral("DDS Reset by ") + nameOf(slot));
 }
 
 void NetServer::apply(int slot, const from_client::InputStateRequest&) {
-    sendTo(slot, from_server::InputStateOrColorOffset{m_s.host.receivers.FS200_GetInput(), 0});
+    sendTo(slot, from_server::InputStateOrColorOffset{host().receivers.FS200_GetInput(), 0});
 }
 
 void NetServer::apply(int, const from_client::PortSwitch& m) {
     if (m.on)
-        m_s.host.receivers.FS200_TurnOnPort();
+        host().receivers.FS200_TurnOnPort();
     else
-        m_s.host.receivers.FS200_TurnOffPort();
+        host().receivers.FS200_TurnOffPort();
 }
 
 void NetServer::apply(int, const from_client::Calibrate&) {
-    m_s.host.calibrator.RunCal();
+    host().calibrator.RunCal();
 }
 
 bool NetServer::writeToSlot(int slot, const QByteArray& frame, bool atOnce) {
@@ -439,7 +439,7 @@ void NetServer::CountClients() {
         ++count;
     }
     m_s.net.NumClients = static_cast<std::int16_t>(count);
-    m_s.host.controls.setCaption(ControlId::LBLClients, common::plainText(count));
+    host().controls.setCaption(ControlId::LBLClients, common::plainText(count));
     if (serverMode())
         send(from_server::ClientCount{common::plainText(count)});
 }
@@ -462,7 +462,7 @@ void NetServer::SayGoodByeToClients() {
     m_s.log.setLastNamedRoutine(QStringLiteral("SayGoodByeToClients"));
     SendTextToClients(QStringLiteral("Server Closing Connections - Aloha"));
     if (m_s.options.MakePublic)
-        m_s.host.publisher.ILSLogout();
+        host().publisher.ILSLogout();
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i) {
         if (!m_slots[i].connected || !m_slots[i].socket)
             continue;
@@ -526,7 +526,7 @@ void NetServer::SendScantoClients(QByteArrayView record) {
 
 void NetServer::SendParamsToClient(int slot) {
     m_s.log.setLastNamedRoutine(QStringLiteral("SendParamsToClient"));
-    const ServerParameters p = m_s.host.files.serverParameters();
+    const ServerParameters p = host().description.serverParameters();
     const auto& run = m_s.run;
     const int channels = run.geometry.NumChannels;
     namespace m = from_server;
@@ -544,8 +544,8 @@ void NetServer::SendParamsToClient(int slot) {
     sendTo(slot, m::ReceiverKind{run.Spec, true});
     sendTo(slot, m::ChannelCount{channels});
     if (serverMode()) {
-        m_s.host.banners.DrawBanner(0);
-        m_s.host.banners.DrawBanner(1);
+        host().banners.DrawBanner(0);
+        host().banners.DrawBanner(1);
     }
     sendTo(slot, m::AdcResolution{run.ADCres});
     sendTo(slot, m::ScanState{run.Scanning});
@@ -596,7 +596,7 @@ void NetServer::SendClientList(int slot) {
 
 void NetServer::LBLClientsDblClick() {
     if (serverMode())
-        m_s.host.window.showClientList(clientListText());
+        host().controls.showMessageWindow(clientListText());
 }
 
 void NetServer::SendFtoClients(double frequencyHz) {
@@ -627,6 +627,15 @@ void NetServer::SendParamsToClients() {
     for (int i = 1; i < static_cast<int>(m_slots.size()); ++i)
         if (m_slots[i].connected)
             SendParamsToClient(i);
+}
+
+void NetServer::announceRunStart() {
+    send(from_server::RunStarted{});
+    send(from_server::ScanState{true});
+}
+
+void NetServer::announceRunStopped() {
+    send(from_server::RemoteSweepStopped{});
 }
 
 void NetServer::SendChartParamstoAll(const QString& lowFText, const QString& hiFText) {

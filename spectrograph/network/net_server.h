@@ -2,6 +2,7 @@
 // Server mode: the listening socket, the client slots, the dispatch of the clients' commands
 // and every frame the server sends (parameters, sweeps, texts, counts).
 
+#include "spectrograph/acquisition/run_network.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/state/accepted_sweep.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -27,12 +29,12 @@ class SessionLog;
 struct NetworkState;
 struct RunState;
 struct ShellOptions;
+struct ShellState;
 }  // namespace spectrograph::state
 
 namespace spectrograph::network {
 
 class Waiter;
-class RunControl;
 
 // Codes that act on the run or the hardware: obeyed only from a slot with control level 1
 // (2 for the calibration).
@@ -43,17 +45,20 @@ bool ignoredWhileScanning(int code);
 // Closes a socket gracefully (queued bytes go out first) and deletes it once it is closed.
 void closeAndForget(std::unique_ptr<platform::TcpSocket> socket);
 
-class NetServer : public QObject, public state::SweepListener, public state::ClientLink {
+class NetServer : public QObject,
+                  public state::SweepListener,
+                  public state::ClientLink,
+                  public acquisition::RunServer {
 public:
     struct Services {
         state::RunState& run;
         state::ShellOptions& options;
+        // The in-memory session log text, for the lines written without the UT stamp.
+        state::ShellState& shell;
         state::NetworkState& net;
         platform::SettingsStore& settings;
         const platform::Clock& clock;
         state::SessionLog& log;
-        NetworkHost host;
-        RunControl& runControl;
         std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
         Waiter& waiter;
         // A client's start or stop asks for the save without a dialog.
@@ -68,6 +73,10 @@ public:
 
     explicit NetServer(Services services, QObject* parent = nullptr);
     ~NetServer() override;
+
+    // The neighbours a client's commands reach. They are made after the server, which several of
+    // them hold; given once, before the server listens.
+    void attach(NetworkHost host) { m_host.emplace(host); }
 
     // Slot tables for 1..MaxClients, all free (existing connections are not touched).
     void createSlotTables();
@@ -91,7 +100,9 @@ public:
     // The fan-out of every accepted sweep.
     void sweepAccepted(const state::AcceptedSweep& sweep) override { SendScantoClients(sweep.record); }
     void SendParamsToClient(int slot);
-    void SendParamsToClients();
+    void SendParamsToClients() override;
+    void announceRunStart() override;
+    void announceRunStopped() override;
     void SendClientList(int slot);
     // The Icom panel's frequency, while ICOM Tune Mode is on.
     void SendFtoClients(double frequencyHz);
@@ -103,7 +114,7 @@ public:
     void sendBanner(int which, const QByteArray& expandedText);
 
     // Slots.
-    void CountClients();
+    void CountClients() override;
     // The clients connected when last counted (NumClients).
     int NumClients() const override;
     void KillClients();
@@ -168,8 +179,10 @@ private:
     void status(const QString& text, bool logged);
     QString nameOf(int slot) const;
     bool serverMode() const;
+    const NetworkHost& host() const { return *m_host; }
 
     Services m_s;
+    std::optional<NetworkHost> m_host;
     std::unique_ptr<platform::TcpListener> m_listener;
     std::vector<Slot> m_slots;  // index 0 unused
     std::int64_t m_maxQueuedBytes = kDefaultMaxQueuedBytes;

@@ -1,42 +1,41 @@
 #pragma once
 // What the server, the client and the mode switches need of the main window and of the other
-// subsystems: controls by object name, the chart parameters a client is sent, the effects of
-// the server's frames, the instruments a client may steer; one small interface per concern.
+// subsystems: the controls (addressed by ControlId), the chart a client is sent, the owners the
+// server's frames change and the instruments a client may steer. The network's own interfaces
+// are here; those a lower subsystem implements live in state/. One small interface per concern.
 
-#include "spectrograph/state/run_buttons.h"
-
-#include <QByteArray>
 #include <QString>
 
-#include <optional>
 #include <vector>
+
+#include "spectrograph/state/average_column.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/file_header.h"
 #include "spectrograph/state/icom_radio.h"
 #include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/live_save_button.h"
 #include "spectrograph/state/publisher.h"
+#include "spectrograph/state/receiver_remote.h"
+#include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/saved_data.h"
+#include "spectrograph/state/server_colours.h"
+#include "spectrograph/state/server_corrections.h"
 #include "spectrograph/state/station_header.h"
 
 namespace spectrograph::network {
 
-// The chart as the server describes it to a client.
-struct ServerParameters {
+// The chart as the server describes it to a client: the station from the data in hand, the
+// band's boxes, the program's version, the colours and the correction arrays.
+struct ServerParameters : state::StationDescription {
     QString lowFText = QStringLiteral("20");  // txtLowF, MHz
     QString hiFText = QStringLiteral("30");   // txtHiF, MHz
-    QString author;
-    QString observatory;
-    QString location;
-    double latitude = 0;
-    double longitude = 0;
-    QByteArray notes;  // TempNotesString
-    QString version;   // VersionString
+    QString version;                          // VersionString
     double colorOffset = 0;
     double colorOffset2 = 0;
     double colorGain = 1;
@@ -46,81 +45,33 @@ struct ServerParameters {
     std::vector<double> correction;  // index 0..NumChannels
     std::vector<double> correction2;
     QString correctionFileName;
-    QString antennaType;
-    double antennaAzimuth = 0;
-    double antennaElevation = 0;
-    QString antennaPolarization0;
-    QString antennaPolarization1;
 };
 
+using state::AntennaField;
+using state::HeaderField;
 using state::ServerChoice;
 
-enum class HeaderField { Version, Author, Observatory, Location, Latitude, Longitude, NumChannels };
-enum class AntennaField { Type, Azimuth, Elevation, Polarization0, Polarization1 };
-
-// The main window's session log and lists.
-class NetWindow {
-public:
-    virtual ~NetWindow() = default;
-    // The in-memory session log, appended without the UT stamp.
-    virtual void appendSessionLogText(const QString& text) = 0;
-    virtual void showClientList(const QString& text) = 0;
-};
-
-// The charts and the receiver kind.
+// The frequency boxes over the charts and the charts' movie mode.
 class NetCharts {
 public:
     virtual ~NetCharts() = default;
+    // txtHiF or txtLowF (MHz text).
     virtual void setFrequencyBox(bool high, const QString& mhzText) = 0;
-    virtual void SetColorOffset(double value, int which) = 0;
-    // which 1 top, 2 bottom; the value is in range.
-    virtual void SetColorGain(double gain, int which) = 0;
-    virtual void setADCres(int adcRes) = 0;
     virtual void setMovieMode(bool on) = 0;
 };
 
-// The data files: saves, live recording and the header and notes of the current data.
-class NetFiles {
+// The chart the server describes to each client that connects or asks.
+class ChartDescription {
 public:
-    virtual ~NetFiles() = default;
+    virtual ~ChartDescription() = default;
     virtual ServerParameters serverParameters() const = 0;
-    virtual void getBlankHeaderInfo() = 0;
-    virtual void setHeaderText(HeaderField field, const QByteArray& text) = 0;
-    virtual void setHeaderValue(HeaderField field, double value) = 0;
-    virtual void setNotes(const QByteArray& notes) = 0;
-    virtual void setAntenna(AntennaField field, const QString& text, double value) = 0;
-    virtual void setBannerText(int which, const QByteArray& text) = 0;
 };
 
-// The correction arrays a server sends.
-class NetCorrections {
-public:
-    virtual ~NetCorrections() = default;
-    virtual void markCorrectionAbsent() = 0;
-    virtual void resetCorrectionArrays(int channels) = 0;
-    virtual void setCorrectionValue(int index, double value, std::optional<double> value2) = 0;
-    // The correction arrays are complete: CorrectionLoaded, "C" shown, corrections switched on.
-    virtual void correctionComplete() = 0;
-    // The server's correction file: none (connecting), or its name.
-    virtual void clearCorrectionFile() = 0;
-    virtual void setCorrectionFileName(const QString& name) = 0;
-};
-
-// The serial receiver a control client may steer.
-class NetReceivers {
-public:
-    virtual ~NetReceivers() = default;
-    virtual void TuneTestRadio(double frequency) = 0;
-    virtual void FS200_ResetDDS() = 0;
-    virtual QString FS200_GetInput() = 0;
-    virtual void FS200_TurnOnPort() = 0;
-    virtual void FS200_TurnOffPort() = 0;
-};
-
-// The clock synchronisation.
+// The clock synchronisation around the runs of the server's sweeps.
 class NetClock {
 public:
     virtual ~NetClock() = default;
+    // A connection to a server: the run-start report and the clock update.
     virtual void prepareClockForRun() = 0;
 };
 
@@ -131,25 +82,16 @@ public:
     virtual void RunCal() = 0;
 };
 
-// Picture saves of a run.
-class NetPictures {
-public:
-    virtual ~NetPictures() = default;
-    virtual void clearRunPictures() = 0;
-    virtual void resetColumnSweepCount() = 0;
-};
-
 // Everything the server, the client and the mode switches reach, by concern.
 struct NetworkHost {
-    NetWindow& window;
     NetCharts& charts;
-    NetFiles& files;
-    NetCorrections& corrections;
-    NetReceivers& receivers;
-    NetClock& clock;
+    state::ServerColours& colours;
+    ChartDescription& description;
+    state::ServerCorrections& corrections;
+    state::ReceiverRemote& receivers;
     state::Publisher& publisher;
     state::ChartBanners& banners;
-    NetPictures& pictures;
+    state::AverageColumn& average;
     state::ChartAnnotations& annotations;
     state::IcomRadio& icom;
     NetCalibrator& calibrator;

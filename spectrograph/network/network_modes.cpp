@@ -8,7 +8,6 @@
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -111,7 +110,8 @@ void NetworkModes::mnuClientClick() {
         m_s.client.disconnectSocket();
     h.controls.setVisible(ControlId::FrameView, false);
     m_s.run.ADCres = 4095;
-    h.charts.setADCres(4095);
+    h.colours.scaleToADCres();
+    h.controls.setCaption(ControlId::LBLADCres, QStringLiteral("ADC resolution: 4095"));
     h.controls.setVisible(ControlId::mnuShowFS200Controls, false);
     h.controls.setVisible(ControlId::mnuShowSDR14Controls, false);
     h.controls.setVisible(ControlId::FrameSDR14, false);

@@ -25,7 +25,6 @@ namespace spectrograph::network {
 
 class NetClient;
 class NetServer;
-class RunControl;
 
 // What the "&Mode" menu shows: its title and the check mark of the mode in use. The form
 // binds it; the logic never names the menu's controls.
@@ -48,7 +47,6 @@ public:
         platform::SettingsStore& settings;
         state::SessionLog& log;
         NetworkHost host;
-        RunControl& runControl;
         NetServer& server;
         NetClient& client;
     };

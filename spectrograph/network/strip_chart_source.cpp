@@ -47,6 +47,10 @@ QList<QByteArray> takeUdsMessages(QByteArray& carry) {
     return messages;
 }
 
+QByteArray udsReply(int code, const QByteArray& payload) {
+    return ended("^^" + QByteArray::number(code) + payload);
+}
+
 QByteArray udsDataMessage(long value, int receiver) {
     return ended("#" + QByteArray::number(receiver) + (value >= 0 ? " " : "") + QByteArray::number(value));
 }
@@ -183,12 +187,12 @@ void StripChartSource::handle(const QByteArray& message) {
         setStatus(QStringLiteral("Push Request Received"));
     } else if (command == "GETC") {
         setStatus(QStringLiteral("Channel Request Received"));
-        send(ended("^^2013" + QByteArray::number(m_receivers)));
+        send(udsReply(uds_codes::ReceiverCount, QByteArray::number(m_receivers)));
     } else if (command == "STAT") {
         setStatus(QStringLiteral("Status Request Received"));
-        send(ended("^^1001"));
+        send(udsReply(uds_codes::Status));
         if (m_timeStamps) {
-            send(ended("^^3002" + common::strText(m_s.utNow()).toLatin1()));
+            send(udsReply(uds_codes::StartTimeStamp, common::strText(m_s.utNow()).toLatin1()));
             setStatus(QStringLiteral("Start Timestamp Sent"));
         }
     }
@@ -208,7 +212,7 @@ void StripChartSource::GetSendData(double value, int channel) {
         return;
     send(udsDataMessage(static_cast<long>(rounded), channel));
     if (m_receivers == 1 || (m_receivers == 2 && channel == 1))
-        send(ended("^^3001"));
+        send(udsReply(uds_codes::SweepSent));
 }
 
 }  // namespace spectrograph::network

@@ -29,6 +29,18 @@ inline constexpr char kUdsEnd = '\xFF';
 // An unfinished request is kept up to this size for the next read; beyond it the link drops it.
 inline constexpr qsizetype kMaxUdsCarryBytes = 1024;
 
+// The data source's replies to the recorder: "^^", a four-digit code and its payload. Each code
+// is named once, here.
+namespace uds_codes {
+inline constexpr int Status = 1001;          // the answer to "STAT"
+inline constexpr int ReceiverCount = 2013;   // the answer to "GETC": the receivers sending values
+inline constexpr int SweepSent = 3001;       // after the values of one sweep
+inline constexpr int StartTimeStamp = 3002;  // after the status, with time stamps on: UT now
+}  // namespace uds_codes
+
+// One reply: "^^", the code, the payload, the end byte.
+QByteArray udsReply(int code, const QByteArray& payload = {});
+
 // The complete messages at the front of carry, in order; an unfinished one stays in carry.
 QList<QByteArray> takeUdsMessages(QByteArray& carry);
 // One data message: "#", the receiver, the value with a leading blank or its minus sign.

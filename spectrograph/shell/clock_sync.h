@@ -11,6 +11,7 @@
 #include "common/result.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/acquisition/run_neighbours.h"
+#include "spectrograph/network/network_host.h"
 
 namespace spectrograph::state {
 class ControlSurface;
@@ -29,7 +30,7 @@ class UtTime;
 using WaitFn = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& condition)>;
 using ClockClientFactory = std::function<common::Result<std::unique_ptr<ClockClient>>()>;
 
-class ClockSync : public QObject, public acquisition::RunClockSync {
+class ClockSync : public QObject, public acquisition::RunClockSync, public network::NetClock {
     Q_OBJECT
 public:
     static constexpr int kUpdateWaitMs = 8000;
@@ -44,6 +45,11 @@ public:
     void UnloadAtomicClock();
     void InitSyncOnRun() override;
     void UpdateClock() override;
+    // A connection to a server reports and sets the clock as a run start does.
+    void prepareClockForRun() override {
+        InitSyncOnRun();
+        UpdateClock();
+    }
     void mnuAtomicClockClick();
     void mnuShowAtomicClockClick();
     // Program exit: the client's ShutDown without waiting.

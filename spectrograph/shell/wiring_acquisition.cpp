@@ -26,27 +26,6 @@ public:
     SpectrographCore& c;
 };
 
-class RunNetworkImpl final : public acquisition::RunNetwork {
-public:
-    explicit RunNetworkImpl(SpectrographCore& core) : c(core) {}
-    void CountClients() override { c.server().CountClients(); }
-    void announceRunStart() override {
-        c.server().send(network::from_server::RunStarted{});
-        c.server().send(network::from_server::ScanState{true});
-    }
-    void announceRunStopped() override { c.server().send(network::from_server::RemoteSweepStopped{}); }
-    void SendParamsToClients() override { c.server().SendParamsToClients(); }
-    void SendParamsToServer() override { c.client().SendParamsToServer(); }
-    void requestParameters() override { (void)c.client().sendRequest(network::from_client::ParamsRequest{}); }
-    void requestStart() override { (void)c.client().sendRequest(network::from_client::StartRun{}); }
-    void requestInputState() override {
-        (void)c.client().sendRequest(network::from_client::InputStateRequest{});
-    }
-    void cmdConnect_Click() override { c.client().cmdConnectClick(); }
-    bool DisconnectingFromServer() const override { return c.net().DisconnectInProgress; }
-    SpectrographCore& c;
-};
-
 class RunClockImpl final : public acquisition::RunClock {
 public:
     explicit RunClockImpl(SpectrographCore& core) : c(core) {}
@@ -60,18 +39,6 @@ public:
     void showVoltmeterReading(const acquisition::VoltmeterReading& reading) override {
         c.voltmeter().showReading(reading);
     }
-    SpectrographCore& c;
-};
-
-class PicturesImpl final : public network::NetPictures {
-public:
-    explicit PicturesImpl(SpectrographCore& core) : c(core) {}
-    void clearRunPictures() override {
-        c.services().shell.TopPics = QStringList{QString()};
-        c.services().shell.BottomPics = QStringList{QString()};
-    }
-    // A connection starts the average column afresh.
-    void resetColumnSweepCount() override { c.pipeline().statistics().restartAverage(); }
     SpectrographCore& c;
 };
 
@@ -129,19 +96,15 @@ public:
 struct AcquisitionAdapters::Parts {
     explicit Parts(SpectrographCore& core)
         : runFiles(core),
-          runNetwork(core),
           runClock(core),
           pipelineLinks(core),
-          pictures(core),
           correctionLinks(core),
           acq(core),
           runCommands(core),
           corrections(core) {}
     RunFilesImpl runFiles;
-    RunNetworkImpl runNetwork;
     RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
-    PicturesImpl pictures;
     CorrectionLinksImpl correctionLinks;
     AcquisitionHooksImpl acq;
     RunCommandsLink runCommands;
@@ -154,17 +117,11 @@ AcquisitionAdapters::~AcquisitionAdapters() = default;
 acquisition::RunFiles& AcquisitionAdapters::runFiles() {
     return m_parts->runFiles;
 }
-acquisition::RunNetwork& AcquisitionAdapters::runNetwork() {
-    return m_parts->runNetwork;
-}
 acquisition::RunClock& AcquisitionAdapters::runClock() {
     return m_parts->runClock;
 }
 acquisition::PipelineLinks& AcquisitionAdapters::pipelineLinks() {
     return m_parts->pipelineLinks;
-}
-network::NetPictures& AcquisitionAdapters::netPictures() {
-    return m_parts->pictures;
 }
 acquisition::CorrectionLinks& AcquisitionAdapters::correctionLinks() {
     return m_parts->correctionLinks;

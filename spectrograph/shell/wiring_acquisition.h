@@ -7,7 +7,6 @@
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
-#include "spectrograph/network/network_host.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/run_commands.h"
@@ -25,10 +24,8 @@ public:
     AcquisitionAdapters& operator=(const AcquisitionAdapters&) = delete;
 
     acquisition::RunFiles& runFiles();
-    acquisition::RunNetwork& runNetwork();
     acquisition::RunClock& runClock();
     acquisition::PipelineLinks& pipelineLinks();
-    network::NetPictures& netPictures();
     acquisition::CorrectionLinks& correctionLinks();
     AcquisitionHooks& hooks();
     // The run control and the correction controls, reached before they are built.

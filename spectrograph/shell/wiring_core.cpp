@@ -61,7 +61,6 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/network_modes.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
@@ -102,7 +101,10 @@ public:
 
 SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(services)) {
     m_adapters = std::make_unique<Adapters>(*this);
-    // The recorder, the saved-files log and the web image index first: the charts, the instruments,
+    // The server and the client first: the instruments, the data files, the receivers and run
+    // control hold them; they are given their own neighbours once those exist (buildNetwork).
+    buildServerAndClient();
+    // The recorder, the saved-files log and the web image index next: the charts, the instruments,
     // the data files and run control hold them; run control holds the data files' save commands.
     buildRecording();
     buildCharts();
@@ -118,7 +120,7 @@ void SpectrographCore::buildInstruments() {
     Adapters& a = *m_adapters;
     m_icom = std::make_unique<instruments::IcomCoupling>(instruments::IcomCoupling::Services{
         m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.instruments.icomHost(), a.log, m_s.makeSerialPort,
-        a.network.server(), m_s.features.messenger});
+        *m_client, m_s.features.messenger});
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
                                                m_s.options, m_s.shell, a.instruments.calibratorHost(), a.log,
@@ -181,7 +183,8 @@ void SpectrographCore::buildRunControl() {
                                                 *m_saveCommands,
                                                 *m_spsFile,
                                                 *m_waterfall,
-                                                a.acquisition.runNetwork(),
+                                                *m_server,
+                                                *m_client,
                                                 a.acquisition.runClock(),
                                                 u.annotations,
                                                 u.banners,
@@ -194,8 +197,8 @@ void SpectrographCore::buildRunControl() {
                                                 u.messenger,
                                                 *m_calibrator,
                                                 *m_icom,
-                                                a.network.clients(),
-                                                a.network.server(),
+                                                *m_server,
+                                                *m_client,
                                                 *m_waterfall,
                                                 controls(),
                                                 *m_live,
@@ -211,8 +214,7 @@ void SpectrographCore::buildRunControl() {
     m_serial = std::make_unique<acquisition::SerialReceiver>(
         run, *m_ring, *m_msComm1, *m_msComm2,
         acquisition::SerialReceiver::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
-                                              m_runController->hooks(), a.network.clients(),
-                                              *m_runController});
+                                              m_runController->hooks(), *m_server, *m_runController});
     m_serial->setTraceSink([this](QByteArrayView record) { m_trace->record(record); });
     m_runController->setSerialReceiver(m_serial.get());
     m_bridgeSocket = m_s.makeSocket();
@@ -244,8 +246,8 @@ void SpectrographCore::buildRecording() {
 void SpectrographCore::buildDataFiles() {
     Adapters& a = *m_adapters;
     const datafiles::DataFileHost host =
-        a.datafiles.host(a.log, m_s.features.annotations, m_s.features.banners, a.network.clients(),
-                         *m_waterfall, *m_colours, *m_pictureSaver, *m_names, a.acquisition.runCommands(),
+        a.datafiles.host(a.log, m_s.features.annotations, m_s.features.banners, *m_server, *m_waterfall,
+                         *m_colours, *m_pictureSaver, *m_names, a.acquisition.runCommands(),
                          a.acquisition.calibration(), controls(), m_runButtons);
     auto& run = m_s.run;
     auto& shell = m_s.shell;
@@ -292,18 +294,28 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
     m_hvdExport->setWindow(windows);
 }
 
+void SpectrographCore::buildServerAndClient() {
+    Adapters& a = *m_adapters;
+    auto& run = m_s.run;
+    m_server = std::make_unique<network::NetServer>(
+        network::NetServer::Services{run, m_s.options, m_s.shell, m_net, m_s.settings, m_s.clock, a.log,
+                                     m_s.makeListener, a.waiter, m_save});
+    m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
+        run, m_s.options, m_s.shell, m_net, m_data, m_s.settings, m_s.prompts, m_s.clock, a.log,
+        [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});
+}
+
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{a.network.window(),
-                                    a.network.charts(),
-                                    a.network.files(),
-                                    a.network.corrections(),
-                                    a.network.receivers(),
-                                    a.network.clock(),
+    const network::NetworkHost host{a.network.charts(),
+                                    *m_colours,
+                                    a.network.description(),
+                                    *m_corrections,
+                                    *m_serial,
                                     u.publisher,
                                     u.banners,
-                                    a.acquisition.netPictures(),
+                                    m_pipeline->statistics(),
                                     u.annotations,
                                     *m_icom,
                                     *m_calibrator,
@@ -316,21 +328,14 @@ void SpectrographCore::buildNetwork() {
                                     *m_saveCommands,
                                     *m_saveCommands,
                                     *m_live};
-    auto& run = m_s.run;
-    auto& shell = m_s.shell;
-    auto& options = m_s.options;
-    m_server = std::make_unique<network::NetServer>(
-        network::NetServer::Services{run, options, m_net, m_s.settings, m_s.clock, a.log, host,
-                                     a.network.runControl(), m_s.makeListener, a.waiter, m_save});
-    m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
-        run, options, shell, m_net, m_s.settings, m_s.prompts, m_s.clock, a.log, host, a.network.runControl(),
-        [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});
+    m_server->attach(host);
+    m_client->attach(host, *m_runController);
     // Each accepted sweep goes to the clients first, then to the recording.
     m_pipeline->addListener(*m_server);
     m_pipeline->addListener(*m_live);
     m_pipeline->addRunEndListener(*m_live);
     m_modes = std::make_unique<network::NetworkModes>(network::NetworkModes::Services{
-        run, options, shell, m_net, m_s.settings, a.log, host, a.network.runControl(), *m_server, *m_client});
+        m_s.run, m_s.options, m_s.shell, m_net, m_s.settings, a.log, host, *m_server, *m_client});
 }
 
 // The picture menu's commands.
@@ -342,6 +347,7 @@ void SpectrographCore::buildImageCommands() {
 void SpectrographCore::setClockSync(ClockSync* clockSync) {
     m_clockSync = clockSync;
     m_runController->setClockSync(clockSync);
+    m_client->setClock(clockSync);
 }
 
 SpectrographCore::~SpectrographCore() {

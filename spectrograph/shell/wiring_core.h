@@ -208,6 +208,7 @@ public:
     datafiles::WebImageIndex& webIndex() { return *m_webIndex; }
 
     // The clock synchronisation that runs use around their start and stop (none: no clock updates).
+    // The client prepares it at each connection, as a run start does.
     void setClockSync(ClockSync* clockSync);
     ClockSync* clockSync() const { return m_clockSync; }
     // The outside services the core was made with.
@@ -231,6 +232,7 @@ private:
     void buildRecording();
     void buildDataFiles();
     void buildExports();
+    void buildServerAndClient();
     void buildNetwork();
     void buildImageCommands();
 

@@ -1,87 +1,16 @@
 #include "spectrograph/shell/wiring_network.h"
-#include "spectrograph/shell/wiring_acquisition.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <algorithm>
-
-#include "common/date_value.h"
-#include "common/file_routines.h"
-#include "common/number_text.h"
-#include "common/text_1252.h"
-#include "platform/clipboard.h"
-#include "platform/clock.h"
-#include "platform/serial_port.h"
-#include "platform/settings_store.h"
-#include "platform/tcp_socket.h"
-#include "platform/ui_wait.h"
-#include "platform/user_prompts.h"
-#include "spectrograph/acquisition/bridge_receiver.h"
-#include "spectrograph/acquisition/companion_programs.h"
-#include "spectrograph/acquisition/correction_controls.h"
-#include "spectrograph/acquisition/dual_controls.h"
-#include "spectrograph/acquisition/receiver_kinds.h"
-#include "spectrograph/acquisition/receiver_selection.h"
-#include "spectrograph/acquisition/run_control.h"
-#include "spectrograph/acquisition/run_trace.h"
-#include "spectrograph/acquisition/sdr14_device.h"
-#include "spectrograph/acquisition/sdr14_receiver.h"
-#include "spectrograph/acquisition/serial_receiver.h"
-#include "spectrograph/acquisition/sweep_pipeline.h"
-#include "spectrograph/acquisition/sweep_ring.h"
-#include "spectrograph/datafiles/csv_export.h"
-#include "spectrograph/datafiles/data_file_names.h"
-#include "spectrograph/datafiles/data_file_windows.h"
-#include "spectrograph/datafiles/datafile_host.h"
-#include "spectrograph/datafiles/datafile_services.h"
-#include "spectrograph/datafiles/file_info.h"
-#include "spectrograph/datafiles/header_editor.h"
-#include "spectrograph/datafiles/hvd_export.h"
-#include "spectrograph/datafiles/live_files.h"
-#include "spectrograph/datafiles/live_recorder.h"
-#include "spectrograph/datafiles/recovery.h"
-#include "spectrograph/datafiles/save_commands.h"
-#include "spectrograph/datafiles/sps_file.h"
-#include "spectrograph/datafiles/web_index.h"
-#include "spectrograph/display/banners.h"
-#include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/control_model.h"
-#include "spectrograph/display/display_neighbours.h"
-#include "spectrograph/display/image_comment.h"
-#include "spectrograph/display/picture_saver.h"
-#include "spectrograph/display/waterfall.h"
-#include "spectrograph/instruments/calibrator_link.h"
-#include "spectrograph/instruments/icom_coupling.h"
-#include "spectrograph/instruments/instrument_services.h"
-#include "spectrograph/instruments/voltmeter.h"
-#include "spectrograph/network/frames.h"
-#include "spectrograph/network/net_client.h"
-#include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
-#include "spectrograph/network/network_modes.h"
-#include "spectrograph/network/run_control.h"
-#include "spectrograph/network/waiter.h"
-#include "spectrograph/shell/acquisition_hooks.h"
-#include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/log_and_status.h"
-#include "spectrograph/shell/session_log.h"
-#include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
-#include "spectrograph/shell/wiring_network.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/correction_state.h"
+#include "spectrograph/state/display_state.h"
+#include "spectrograph/state/file_header.h"
+#include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 namespace {
-
-class NetWindowImpl final : public network::NetWindow {
-public:
-    explicit NetWindowImpl(SpectrographCore& core) : c(core) {}
-    void appendSessionLogText(const QString& text) override { c.services().shell.SessionLogText += text; }
-    void showClientList(const QString& text) override { c.services().controls.showMessageWindow(text); }
-    SpectrographCore& c;
-};
 
 class NetChartsImpl final : public network::NetCharts {
 public:
@@ -90,235 +19,50 @@ public:
         c.controls().setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, mhzText);
     }
     void setMovieMode(bool on) override { c.display().MovieMode = on; }
-    void SetColorOffset(double value, int which) override { c.colours().SetColorOffset(value, which); }
-    void SetColorGain(double gain, int which) override {
-        if (which == 2)
-            c.colours().SetColorGain2(gain);
-        else
-            c.colours().SetColorGain(gain);
-    }
-    void setADCres(int adcRes) override {
-        c.services().run.ADCres = adcRes;
-        c.waterfall().ensurePalette();
-        c.controls().setCaption(ControlId::LBLADCres,
-                                QStringLiteral("ADC resolution: ") + QString::number(adcRes));
-    }
     SpectrographCore& c;
 };
 
-class NetFilesImpl final : public network::NetFiles {
+class ChartDescriptionImpl final : public network::ChartDescription {
 public:
-    explicit NetFilesImpl(SpectrographCore& core) : c(core) {}
+    explicit ChartDescriptionImpl(SpectrographCore& core) : c(core) {}
     network::ServerParameters serverParameters() const override {
         network::ServerParameters p;
+        state::StationDescription& station = p;
+        station = c.data().describeStation();
         p.lowFText = c.controlModel().caption(ControlId::txtLowF);
         p.hiFText = c.controlModel().caption(ControlId::txtHiF);
-        const state::SpsHeader& h = c.data().FileHeader;
-        p.author = state::fieldText(h.Author);
-        p.observatory = state::fieldText(h.Observatory);
-        p.location = state::fieldText(h.Location);
-        p.latitude = h.Latitude;
-        p.longitude = h.Longitude;
-        p.notes = c.data().TempNotesString;
         p.version = c.services().shell.VersionString;
-        p.colorOffset = c.display().FixedColorOffset;
-        p.colorOffset2 = c.display().FixedColorOffset2;
-        p.colorGain = c.display().ColorGain;
-        p.colorGain2 = c.display().ColorGain2;
-        p.correctionLoaded = c.services().run.correction.CorrectionLoaded;
-        p.applyCorrection = c.services().run.correction.ApplyCorrection;
-        p.correction = c.services().run.correction.CorrectionArray;
-        p.correction2 = c.services().run.correction.CorrectionArray2;
-        p.antennaType = c.data().AntennaType;
-        p.antennaAzimuth = c.data().AntennaAzimuth;
-        p.antennaElevation = c.data().AntennaElevation;
-        p.antennaPolarization0 = c.data().AntennaPolarization0;
-        p.antennaPolarization1 = c.data().AntennaPolarization1;
+        const state::DisplayState& d = c.display();
+        p.colorOffset = d.FixedColorOffset;
+        p.colorOffset2 = d.FixedColorOffset2;
+        p.colorGain = d.ColorGain;
+        p.colorGain2 = d.ColorGain2;
+        const state::CorrectionState& k = c.correction();
+        p.correctionLoaded = k.CorrectionLoaded;
+        p.applyCorrection = k.ApplyCorrection;
+        p.correction = k.CorrectionArray;
+        p.correction2 = k.CorrectionArray2;
         return p;
     }
-    void getBlankHeaderInfo() override { c.spsFile().getBlankHeaderInfo(); }
-    void setHeaderText(network::HeaderField field, const QByteArray& text) override {
-        state::SpsHeader& h = c.data().FileHeader;
-        switch (field) {
-            case network::HeaderField::Version:
-                h.Version = state::blankPadded(text, state::SpsHeader::kVersionWidth);
-                break;
-            case network::HeaderField::Author:
-                h.Author = state::blankPadded(text, state::SpsHeader::kAuthorWidth);
-                break;
-            case network::HeaderField::Observatory:
-                h.Observatory = state::blankPadded(text, state::SpsHeader::kObservatoryWidth);
-                break;
-            case network::HeaderField::Location:
-                h.Location = state::blankPadded(text, state::SpsHeader::kLocationWidth);
-                break;
-            default:
-                break;
-        }
-    }
-    void setHeaderValue(network::HeaderField field, double value) override {
-        state::SpsHeader& h = c.data().FileHeader;
-        if (field == network::HeaderField::Latitude)
-            h.Latitude = value;
-        if (field == network::HeaderField::Longitude)
-            h.Longitude = value;
-        if (field == network::HeaderField::NumChannels)
-            h.NumChannels = static_cast<int16_t>(value);
-    }
-    void setNotes(const QByteArray& notes) override { c.data().TempNotesString = notes; }
-    void setBannerText(int which, const QByteArray& text) override {
-        c.services().options.BannerInUse[which == 1 ? 1 : 0] = common::fromWindows1252(text);
-        c.services().features.banners.DrawBanner(which);
-    }
-    void setAntenna(network::AntennaField field, const QString& text, double value) override {
-        switch (field) {
-            case network::AntennaField::Type:
-                c.data().AntennaType = text;
-                break;
-            case network::AntennaField::Azimuth:
-                c.data().AntennaAzimuth = value;
-                break;
-            case network::AntennaField::Elevation:
-                c.data().AntennaElevation = value;
-                break;
-            case network::AntennaField::Polarization0:
-                c.data().AntennaPolarization0 = text;
-                break;
-            case network::AntennaField::Polarization1:
-                c.data().AntennaPolarization1 = text;
-                break;
-        }
-    }
-    SpectrographCore& c;
-};
-
-class NetCorrectionsImpl final : public network::NetCorrections {
-public:
-    explicit NetCorrectionsImpl(SpectrographCore& core) : c(core) {}
-    state::ControlSurface& ui() const { return c.services().controls; }
-    void markCorrectionAbsent() override { c.services().run.correction.CorrectionLoaded = false; }
-    void resetCorrectionArrays(int channels) override { c.services().run.correction.resize(channels); }
-    void setCorrectionValue(int index, double value, std::optional<double> value2) override {
-        auto& a = c.services().run.correction.CorrectionArray;
-        auto& b = c.services().run.correction.CorrectionArray2;
-        if (index < 0 || static_cast<size_t>(index) >= a.size())
-            return;
-        a[static_cast<size_t>(index)] = value;
-        if (value2 && static_cast<size_t>(index) < b.size())
-            b[static_cast<size_t>(index)] = *value2;
-    }
-    void clearCorrectionFile() override { c.corrections().clearCorrectionFile(); }
-    void setCorrectionFileName(const QString& name) override { c.corrections().setCorrectionFileName(name); }
-    void correctionComplete() override {
-        c.services().run.correction.CorrectionLoaded = true;
-        c.services().run.correction.ApplyCorrection = true;
-        ui().setVisible(ControlId::LBLCorrectionArray, true);
-        // Applied: the label's green.
-        ui().setBackground(ControlId::LBLCorrectionArray, 0x00FF00);
-    }
-    SpectrographCore& c;
-};
-
-class NetReceiversImpl final : public network::NetReceivers {
-public:
-    explicit NetReceiversImpl(SpectrographCore& core) : c(core) {}
-    void TuneTestRadio(double frequency) override { c.serial().TuneTestRadio(frequency); }
-    void FS200_ResetDDS() override { c.serial().FS200_ResetDDS(); }
-    QString FS200_GetInput() override { return c.serial().FS200_GetInput(); }
-    void FS200_TurnOnPort() override { c.serial().FS200_TurnOnPort(); }
-    void FS200_TurnOffPort() override { c.serial().FS200_TurnOffPort(); }
-    SpectrographCore& c;
-};
-
-class NetClockImpl final : public network::NetClock {
-public:
-    explicit NetClockImpl(SpectrographCore& core) : c(core) {}
-    // A connection to a server reports and sets the clock as a run start does.
-    void prepareClockForRun() override {
-        if (!c.clockSync())
-            return;
-        c.clockSync()->InitSyncOnRun();
-        c.clockSync()->UpdateClock();
-    }
-    SpectrographCore& c;
-};
-
-class NetRunControl final : public network::RunControl {
-public:
-    explicit NetRunControl(SpectrographCore& core) : c(core) {}
-    void InitScanning() override {
-        c.ring().InitByteBuffers();
-        clearChartPictures(c);
-        if (c.runController().InitScanning())
-            c.runController().sweepTimer().setEnabled(true);
-    }
-    void drainSweeps() override { c.runController().sweepTimer().drainAll(); }
-    SpectrographCore& c;
-};
-
-// Run control, the receivers, the data files and the Icom coupling are made before the server and
-// the client (which take run control's buttons), so they reach them through here.
-class NetworkLinksImpl final : public state::ClientLink, public state::ServerLink {
-public:
-    explicit NetworkLinksImpl(SpectrographCore& core) : c(core) {}
-    int NumClients() const override { return c.server().NumClients(); }
-    void SendTextToClients(const QString& text) override { c.server().SendTextToClients(text); }
-    bool clientConnected() const override { return c.client().clientConnected(); }
-    void disconnectClient() override { c.client().disconnectClient(); }
     SpectrographCore& c;
 };
 
 }  // namespace
 
 struct NetworkAdapters::Parts {
-    explicit Parts(SpectrographCore& core)
-        : netWindow(core),
-          netCharts(core),
-          netFiles(core),
-          netCorrections(core),
-          netReceivers(core),
-          netClock(core),
-          netRun(core),
-          links(core) {}
-    NetWindowImpl netWindow;
+    explicit Parts(SpectrographCore& core) : netCharts(core), description(core) {}
     NetChartsImpl netCharts;
-    NetFilesImpl netFiles;
-    NetCorrectionsImpl netCorrections;
-    NetReceiversImpl netReceivers;
-    NetClockImpl netClock;
-    NetRunControl netRun;
-    NetworkLinksImpl links;
+    ChartDescriptionImpl description;
 };
 
 NetworkAdapters::NetworkAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
 NetworkAdapters::~NetworkAdapters() = default;
 
-network::NetWindow& NetworkAdapters::window() {
-    return m_parts->netWindow;
-}
 network::NetCharts& NetworkAdapters::charts() {
     return m_parts->netCharts;
 }
-network::NetFiles& NetworkAdapters::files() {
-    return m_parts->netFiles;
-}
-network::NetCorrections& NetworkAdapters::corrections() {
-    return m_parts->netCorrections;
-}
-network::NetReceivers& NetworkAdapters::receivers() {
-    return m_parts->netReceivers;
-}
-network::NetClock& NetworkAdapters::clock() {
-    return m_parts->netClock;
-}
-network::RunControl& NetworkAdapters::runControl() {
-    return m_parts->netRun;
-}
-state::ClientLink& NetworkAdapters::clients() {
-    return m_parts->links;
-}
-state::ServerLink& NetworkAdapters::server() {
-    return m_parts->links;
+network::ChartDescription& NetworkAdapters::description() {
+    return m_parts->description;
 }
 
 }  // namespace spectrograph::shell

@@ -4,9 +4,6 @@
 #include <memory>
 
 #include "spectrograph/network/network_host.h"
-#include "spectrograph/network/run_control.h"
-#include "spectrograph/state/client_link.h"
-#include "spectrograph/state/server_link.h"
 
 namespace spectrograph::shell {
 
@@ -19,16 +16,8 @@ public:
     NetworkAdapters(const NetworkAdapters&) = delete;
     NetworkAdapters& operator=(const NetworkAdapters&) = delete;
 
-    network::NetWindow& window();
     network::NetCharts& charts();
-    network::NetFiles& files();
-    network::NetCorrections& corrections();
-    network::NetReceivers& receivers();
-    network::NetClock& clock();
-    network::RunControl& runControl();
-    // The server's clients and the client's connection, for what is made before them.
-    state::ClientLink& clients();
-    state::ServerLink& server();
+    network::ChartDescription& description();
 
 private:
     struct Parts;

@@ -120,4 +120,72 @@ void CurrentData::takeStation(const ShellOptions& o, const QString& version, int
     AntennaPolarization1 = o.sAntennaPolarization1;
 }
 
+void CurrentData::takeBlankHeader() {
+    FileHeader = blankHeaderFrom(FileHeader);
+    TempNotesString = kNoAvailableInfo;
+    AntennaType = QStringLiteral("unspecified");
+    AntennaPolarization0 = QStringLiteral("unspecified");
+    AntennaPolarization1 = QStringLiteral("unspecified");
+    AntennaAzimuth = 0;
+    AntennaElevation = 0;
+}
+
+StationDescription CurrentData::describeStation() const {
+    const SpsHeader& h = FileHeader;
+    return StationDescription{
+        fieldText(h.Author), fieldText(h.Observatory), fieldText(h.Location), h.Latitude,
+        h.Longitude,         TempNotesString,          AntennaType,           AntennaAzimuth,
+        AntennaElevation,    AntennaPolarization0,     AntennaPolarization1};
+}
+
+void CurrentData::setHeaderText(HeaderField field, const QByteArray& text) {
+    SpsHeader& h = FileHeader;
+    switch (field) {
+        case HeaderField::Version:
+            h.Version = blankPadded(text, SpsHeader::kVersionWidth);
+            break;
+        case HeaderField::Author:
+            h.Author = blankPadded(text, SpsHeader::kAuthorWidth);
+            break;
+        case HeaderField::Observatory:
+            h.Observatory = blankPadded(text, SpsHeader::kObservatoryWidth);
+            break;
+        case HeaderField::Location:
+            h.Location = blankPadded(text, SpsHeader::kLocationWidth);
+            break;
+        default:
+            break;
+    }
+}
+
+void CurrentData::setHeaderValue(HeaderField field, double value) {
+    SpsHeader& h = FileHeader;
+    if (field == HeaderField::Latitude)
+        h.Latitude = value;
+    if (field == HeaderField::Longitude)
+        h.Longitude = value;
+    if (field == HeaderField::NumChannels)
+        h.NumChannels = static_cast<int16_t>(value);
+}
+
+void CurrentData::setAntenna(AntennaField field, const QString& text, double value) {
+    switch (field) {
+        case AntennaField::Type:
+            AntennaType = text;
+            break;
+        case AntennaField::Azimuth:
+            AntennaAzimuth = value;
+            break;
+        case AntennaField::Elevation:
+            AntennaElevation = value;
+            break;
+        case AntennaField::Polarization0:
+            AntennaPolarization0 = text;
+            break;
+        case AntennaField::Polarization1:
+            AntennaPolarization1 = text;
+            break;
+    }
+}
+
 }  // namespace spectrograph::state

@@ -56,6 +56,26 @@ QString fieldText(const QByteArray& field);
 SpsHeader blankHeaderFrom(const SpsHeader& keep);
 inline constexpr const char* kNoAvailableInfo = "no available info";
 
+// The fields a server names in its frames: header texts and values, and the antenna.
+enum class HeaderField { Version, Author, Observatory, Location, Latitude, Longitude, NumChannels };
+enum class AntennaField { Type, Azimuth, Elevation, Polarization0, Polarization1 };
+
+// The station as the data in hand describes it: the header's texts as shown, its place, the notes
+// and the antenna.
+struct StationDescription {
+    QString author;
+    QString observatory;
+    QString location;
+    double latitude = 0;
+    double longitude = 0;
+    QByteArray notes;  // TempNotesString
+    QString antennaType;
+    double antennaAzimuth = 0;
+    double antennaElevation = 0;
+    QString antennaPolarization0;
+    QString antennaPolarization1;
+};
+
 // The header and notes of the data in hand. The data-file subsystem changes it; the run start,
 // the network client and the header editor write the fields their own steps name. The data in
 // hand's count and times are RunTimes, not FileHeader's two times: a header written to disk gets
@@ -76,6 +96,17 @@ struct CurrentData {
     // a connection.
     void takeStation(const ShellOptions& options, const QString& version, int32_t channels,
                      int32_t fullScale);
+    // getBlankHeaderInfo: the blank header (blankHeaderFrom), "no available info" as the notes and
+    // an unspecified antenna.
+    void takeBlankHeader();
+    StationDescription describeStation() const;
+    // A server's header text, cut to its field's width and padded with blanks; a field that is no
+    // text is left alone.
+    void setHeaderText(HeaderField field, const QByteArray& text);
+    // A server's latitude, longitude or channel count; a field that is no value is left alone.
+    void setHeaderValue(HeaderField field, double value);
+    // A server's antenna: the text of the type and polarisations, the value of the angles.
+    void setAntenna(AntennaField field, const QString& text, double value);
 };
 
 // Saving state of the main window, shared by the save, export and live-save commands.

@@ -19,7 +19,8 @@ class QuietNeighbours : public SweepProcessor,
                         public state::SaveFileCommand,
                         public state::LoadedFile,
                         public state::RunCharts,
-                        public RunNetwork,
+                        public RunServer,
+                        public RunClient,
                         public RunClock,
                         public state::testing::QuietChartAnnotations,
                         public state::testing::QuietChartBanners,
@@ -42,9 +43,9 @@ class QuietNeighbours : public SweepProcessor,
                         public state::StationHeader {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this, *this};
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     // The frequency boxes keep what is typed into them.
@@ -99,7 +100,7 @@ public:
     void requestParameters() override {}
     void requestStart() override {}
     void requestInputState() override {}
-    void cmdConnect_Click() override {}
+    void cmdConnectClick() override {}
     bool DisconnectingFromServer() const override { return false; }
     void disconnectClient() override {}
 

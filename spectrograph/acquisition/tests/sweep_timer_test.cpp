@@ -32,7 +32,7 @@ public:
         connected = false;
         ++disconnects;
     }
-    void cmdConnect_Click() override { ++connectClicks; }
+    void cmdConnectClick() override { ++connectClicks; }
     void DrawBanner(int which) override { banners.push_back(which); }
     bool jisConnected() const override { return jis; }
     void PublishServer() override { ++publishes; }

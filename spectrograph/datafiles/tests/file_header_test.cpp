@@ -105,3 +105,76 @@ TEST(SpsHeaderTest, FieldTextTurnsNulIntoBlanksAndTrims) {
     EXPECT_EQ(fieldText(QByteArray(20, '\0')), QString());
     EXPECT_EQ(fieldText(QByteArray(" Obs\0\0 ", 7)), QStringLiteral("Obs"));
 }
+
+// A server's header frames: each text lands in its own field cut or blank-padded to the field's
+// width, each value in its own field, and a field of the other kind changes nothing.
+TEST(CurrentDataTest, ServerHeaderFieldsLandInTheirOwnFields) {
+    using spectrograph::state::CurrentData;
+    using spectrograph::state::HeaderField;
+    CurrentData data;
+    data.FileHeader = distinctHeader();
+    const SpsHeader before = data.FileHeader;
+
+    data.setHeaderText(HeaderField::Version, "V 2.10 long text");
+    data.setHeaderText(HeaderField::Author, "Jo");
+    data.setHeaderText(HeaderField::Observatory, QByteArray(25, 'o'));
+    data.setHeaderText(HeaderField::Location, "Ridge");
+    data.setHeaderValue(HeaderField::Latitude, -33.25);
+    data.setHeaderValue(HeaderField::Longitude, 151.5);
+    data.setHeaderValue(HeaderField::NumChannels, 400);
+    SpsHeader expected = before;
+    expected.Version = "V 2.10 lon";
+    expected.Author = "Jo" + QByteArray(18, ' ');
+    expected.Observatory = QByteArray(20, 'o');
+    expected.Location = "Ridge" + QByteArray(35, ' ');
+    expected.Latitude = -33.25;
+    expected.Longitude = 151.5;
+    expected.NumChannels = 400;
+    EXPECT_EQ(data.FileHeader, expected);
+
+    for (const HeaderField value : {HeaderField::Latitude, HeaderField::Longitude, HeaderField::NumChannels})
+        data.setHeaderText(value, "text");
+    for (const HeaderField text :
+         {HeaderField::Version, HeaderField::Author, HeaderField::Observatory, HeaderField::Location})
+        data.setHeaderValue(text, 7);
+    EXPECT_EQ(data.FileHeader, expected);
+}
+
+// A server's antenna frames, and the station a server describes from the data in hand: texts as
+// shown (padding removed), place, notes and antenna.
+TEST(CurrentDataTest, ServerAntennaAndTheStationDescribed) {
+    using spectrograph::state::AntennaField;
+    using spectrograph::state::CurrentData;
+    CurrentData data;
+    data.FileHeader = distinctHeader();
+    data.TempNotesString = "notes";
+    data.setAntenna(AntennaField::Type, QStringLiteral("Yagi"), 99);
+    data.setAntenna(AntennaField::Azimuth, QStringLiteral("ignored"), 180.5);
+    data.setAntenna(AntennaField::Elevation, {}, -4);
+    data.setAntenna(AntennaField::Polarization0, QStringLiteral("RCP"), 1);
+    data.setAntenna(AntennaField::Polarization1, QStringLiteral("LCP"), 2);
+
+    const auto station = data.describeStation();
+    EXPECT_EQ(station.author, QStringLiteral("Ann"));
+    EXPECT_EQ(station.observatory, QStringLiteral("Obs"));
+    EXPECT_EQ(station.location, QStringLiteral("Loc"));
+    EXPECT_EQ(station.latitude, 0.5);
+    EXPECT_EQ(station.longitude, 3.0);
+    EXPECT_EQ(station.notes, QByteArray("notes"));
+    EXPECT_EQ(station.antennaType, QStringLiteral("Yagi"));
+    EXPECT_EQ(station.antennaAzimuth, 180.5);
+    EXPECT_EQ(station.antennaElevation, -4);
+    EXPECT_EQ(station.antennaPolarization0, QStringLiteral("RCP"));
+    EXPECT_EQ(station.antennaPolarization1, QStringLiteral("LCP"));
+
+    data.takeBlankHeader();
+    EXPECT_EQ(data.FileHeader, blankHeaderFrom(distinctHeader()));
+    EXPECT_EQ(data.TempNotesString, QByteArray("no available info"));
+    const auto blank = data.describeStation();
+    EXPECT_EQ(blank.observatory, QStringLiteral("unknown"));
+    EXPECT_EQ(blank.antennaType, QStringLiteral("unspecified"));
+    EXPECT_EQ(blank.antennaPolarization0, QStringLiteral("unspecified"));
+    EXPECT_EQ(blank.antennaPolarization1, QStringLiteral("unspecified"));
+    EXPECT_EQ(blank.antennaAzimuth, 0);
+    EXPECT_EQ(blank.antennaElevation, 0);
+}

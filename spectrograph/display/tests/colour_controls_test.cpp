@@ -39,6 +39,33 @@ TEST(ColourControlsTest, GainLimitsDifferBetweenTheCharts) {
     }
 }
 
+// A server's colours: its gain for chart 2 is the bottom chart's, any other chart's the top's; its
+// ADC resolution scales the palette to (highest entry) / (ADCres + 1) entries per unit.
+TEST(ColourControlsTest, ServerGainsReachTheirChartAndTheAdcResolutionScalesThePalette) {
+    struct Case {
+        int which;
+        float top;
+        float bottom;
+    };
+    const Case cases[] = {{1, 2.5f, 1.0f}, {2, 1.0f, 2.5f}, {0, 2.5f, 1.0f}};
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.which);
+        DisplayFixture f;
+        state::ServerColours& server = *f.colours;
+        server.SetColorGain(2.5, tc.which);
+        EXPECT_EQ(f.d.ColorGain, tc.top);
+        EXPECT_EQ(f.d.ColorGain2, tc.bottom);
+    }
+    DisplayFixture f;
+    state::ServerColours& server = *f.colours;
+    ASSERT_GT(f.d.Palette.size(), 1u);
+    for (const int adcRes : {1023, 65535}) {
+        f.run.ADCres = adcRes;
+        server.scaleToADCres();
+        EXPECT_DOUBLE_EQ(f.d.PaletteScale, static_cast<double>(f.d.Palette.size() - 1) / (adcRes + 1.0));
+    }
+}
+
 TEST(ColourControlsTest, GainSliderAtZeroGivesATenth) {
     DisplayFixture f;
     f.waterfall->colourPanel().setGain(1, 0);

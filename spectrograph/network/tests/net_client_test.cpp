@@ -52,9 +52,9 @@ TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts) {
     connect();
     EXPECT_EQ(client->connectCaption(), QStringLiteral("&Disconnect"));
     EXPECT_EQ(c.options.HOME, QStringLiteral("Far Obs"));
-    EXPECT_EQ(c.host.headerTexts[int(HeaderField::Observatory)], QByteArray("  Far Obs           "));
+    EXPECT_EQ(c.data.FileHeader.Observatory, QByteArray("  Far Obs           "));
     EXPECT_TRUE(c.host.calls.contains(QStringLiteral("channels 400")));
-    EXPECT_EQ(c.host.bannerShown[0], QByteArray("Top banner"));
+    EXPECT_EQ(c.options.BannerInUse[0], QStringLiteral("Top banner"));
     EXPECT_EQ(c.host.colorGain[1], 2.5);
     EXPECT_EQ(c.run.ADCres, 4095);
     EXPECT_TRUE(c.run.ADCresOverRide);
@@ -73,6 +73,23 @@ TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts) {
     ASSERT_TRUE(support::waitUntil([&] { return c.runControl.stops == 1; }));
     EXPECT_EQ(c.log.status, QStringLiteral("Remote Sweep Stopped"));
     EXPECT_TRUE(client->isConnected());
+}
+
+// A connection starts the client's side of a run afresh: the average column, the clock (as a run
+// start prepares it) and the lists of the run's pictures.
+TEST_F(LinkFixture, AConnectionStartsTheAverageTheClockAndThePictureListsAfresh) {
+    struct RecordingClock final : NetClock {
+        void prepareClockForRun() override { ++prepared; }
+        int prepared = 0;
+    } clock;
+    client->setClock(&clock);
+    c.shell.TopPics = QStringList{QString(), QStringLiteral("top.jpg")};
+    c.shell.BottomPics = QStringList{QString(), QStringLiteral("bottom.jpg")};
+    connect();
+    EXPECT_EQ(c.host.averageRestarts, 1);
+    EXPECT_EQ(clock.prepared, 1);
+    EXPECT_EQ(c.shell.TopPics, QStringList{QString()});
+    EXPECT_EQ(c.shell.BottomPics, QStringList{QString()});
 }
 
 TEST_F(LinkFixture, ChannelCountChangeSwitchesTheAcceptedSweepLength) {

@@ -47,10 +47,11 @@ TEST_F(ServerFixture, ClientOverTheLimitGets1002AndIsClosed) {
     ASSERT_TRUE(waitClients(5));
     auto extra = std::make_unique<support::LoopbackClient>();
     (void)extra->connectTo(server->listeningPort());  // may already be closed again when it returns
-    ASSERT_TRUE(extra->waitForDisconnect()) << st.host.rawLog.toStdString() << st.log.status.toStdString();
+    ASSERT_TRUE(extra->waitForDisconnect())
+        << st.shell.SessionLogText.toStdString() << st.log.status.toStdString();
     EXPECT_EQ(extra->received(), QByteArray::fromHex("FEFEFCFC31303032FFFF"));
     EXPECT_EQ(st.net.NumClients, 5);
-    EXPECT_TRUE(st.host.rawLog.contains(QLatin1String("Excess Client Rejected")));
+    EXPECT_TRUE(st.shell.SessionLogText.contains(QLatin1String("Excess Client Rejected")));
     EXPECT_TRUE(st.log.logged(QStringLiteral(" Added Client  5  Client 5 on Port: ")));
 }
 

@@ -12,11 +12,11 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/publisher_link.h"
-#include "spectrograph/network/run_control.h"
 #include "spectrograph/network/tests/quiet_host.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/network_state.h"
+#include "spectrograph/state/remote_run.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -82,7 +82,7 @@ public:
     bool events = true;
 };
 
-class RecordingRunControl : public RunControl {
+class RecordingRunControl : public state::RemoteRun {
 public:
     explicit RecordingRunControl(state::RunState& run) : m_run(run) {}
     void cmdStart_Click() { ++starts, m_run.Scanning = true; }
@@ -91,7 +91,7 @@ public:
         if (onStop)
             onStop();
     }
-    void InitScanning() override {
+    void startRemoteRun() override {
         ++inits, m_run.Scanning = true;
         if (onInit)
             onInit();
@@ -133,7 +133,6 @@ public:
             onTimer(name, v);
     }
     std::function<void(ControlId, bool)> onTimer;
-    void appendSessionLogText(const QString& t) override { rawLog += t; }
     ServerParameters serverParameters() const override { return params; }
     void DrawBanner(int which) override {
         if (server)
@@ -145,7 +144,7 @@ public:
     double icomFrequencyHz() const override { return 21'200'000; }
     QString FS200_GetInput() override { return QStringLiteral("1"); }
     void RunCal() override { calls << QStringLiteral("cal"); }
-    void showClientList(const QString& t) override { clientList = t; }
+    void showMessageWindow(const QString& t) override { clientList = t; }
     void SetNumChannels(int32_t count) override {
         m_run.geometry = state::SweepGeometry::make(count, m_run.twoReceivers());
         calls << QStringLiteral("channels %1").arg(count);
@@ -181,33 +180,27 @@ public:
         ++liveSaveStarts;
         liveSaving = true;
     }
-    void setHeaderText(HeaderField f, const QByteArray& t) override { headerTexts[int(f)] = t; }
-    void setHeaderValue(HeaderField f, double v) override { headerValues[int(f)] = v; }
-    void setBannerText(int which, const QByteArray& t) override { bannerShown[which] = t; }
     void SetColorOffset(double v, int which) override { colorOffset[which] = v; }
     void SetColorGain(double g, int which) override { colorGain[which] = g; }
-    void setADCres(int adc) override { adcRes = adc; }
     void setCorrectionValue(int i, double v, std::optional<double> v2) override {
         correction[i] = {v, v2.value_or(-1)};
     }
     void correctionComplete() override { ++correctionCompletions; }
+    void restartAverage() override { ++averageRestarts; }
 
     std::map<ControlId, bool> visible, enabled, checked, timers;
     std::map<ControlId, QString> captions;
-    QString windowCaption, rawLog, lowFBox, hiFBox, clientList;
+    QString windowCaption, lowFBox, hiFBox, clientList;
     QStringList calls;
     bool chartHasData = false;
     bool dataSaved = true;
     bool liveSaving = false;
     int liveSaveToggles = 0;
     int liveSaveStarts = 0;
-    std::map<int, QByteArray> headerTexts;
-    std::map<int, double> headerValues;
-    QByteArray bannerShown[2];
     std::map<int, double> colorOffset, colorGain;
-    int adcRes = 0;
     std::map<int, std::pair<double, double>> correction;
     int correctionCompletions = 0;
+    int averageRestarts = 0;
 
 private:
     state::RunState& m_run;
@@ -245,6 +238,7 @@ struct Station {
     state::ShellOptions options;
     state::ShellState shell;
     state::NetworkState net;
+    state::CurrentData data;
     state::SaveState save;
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
@@ -269,17 +263,20 @@ struct Station {
 
     std::unique_ptr<NetServer> makeServer() {
         auto server = std::make_unique<NetServer>(
-            NetServer::Services{run, options, net, settings, clock, log, host.refs(), runControl,
+            NetServer::Services{run, options, shell, net, settings, clock, log,
                                 [] { return platform::makeTcpListener(); }, waiter, save});
+        server->attach(host.refs());
         host.server = server.get();
         return server;
     }
 
     std::unique_ptr<NetClient> makeClient(int parametersTimeoutMs = NetClient::kParametersTimeoutMs) {
-        return std::make_unique<NetClient>(
-            NetClient::Services{run, options, shell, net, settings, prompts, clock, log, host.refs(),
-                                runControl, [this](QByteArrayView r) { ring.append(r.toByteArray()); },
-                                waiter, [] { return platform::makeTcpSocket(); }, parametersTimeoutMs});
+        auto client = std::make_unique<NetClient>(
+            NetClient::Services{run, options, shell, net, data, settings, prompts, clock, log,
+                                [this](QByteArrayView r) { ring.append(r.toByteArray()); }, waiter,
+                                [] { return platform::makeTcpSocket(); }, parametersTimeoutMs});
+        client->attach(host.refs(), runControl);
+        return client;
     }
 };
 

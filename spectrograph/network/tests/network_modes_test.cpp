@@ -15,8 +15,8 @@ struct ModesFixture : ::testing::Test {
     testing::Station st;
     std::unique_ptr<NetServer> server = st.makeServer();
     std::unique_ptr<NetClient> client = st.makeClient();
-    NetworkModes modes{{st.run, st.options, st.shell, st.net, st.settings, st.log, st.host.refs(),
-                        st.runControl, *server, *client}};
+    NetworkModes modes{
+        {st.run, st.options, st.shell, st.net, st.settings, st.log, st.host.refs(), *server, *client}};
     const QString app = QStringLiteral("Zidizedaduve");
     const QString section = QStringLiteral("Settings");
 };

@@ -11,15 +11,14 @@
 
 namespace spectrograph::network::testing {
 
-class QuietHost : public NetWindow,
-                  public NetCharts,
-                  public NetFiles,
-                  public NetCorrections,
-                  public NetReceivers,
-                  public NetClock,
+class QuietHost : public NetCharts,
+                  public state::ServerColours,
+                  public ChartDescription,
+                  public state::ServerCorrections,
+                  public state::ReceiverRemote,
                   public state::Publisher,
                   public state::testing::QuietChartBanners,
-                  public NetPictures,
+                  public state::AverageColumn,
                   public state::testing::QuietChartAnnotations,
                   public state::testing::QuietIcomRadio,
                   public NetCalibrator,
@@ -35,12 +34,9 @@ public:
     state::RunButtons runButtons;
 
     NetworkHost refs() {
-        return NetworkHost{*this, *this,      *this, *this, *this, *this, *this, *this, *this, *this, *this,
+        return NetworkHost{*this, *this,      *this, *this, *this, *this, *this, *this, *this, *this,
                            *this, runButtons, *this, *this, *this, *this, *this, *this, *this, *this};
     }
-
-    void appendSessionLogText(const QString&) override {}
-    void showClientList(const QString&) override {}
 
     void setFrequencyBox(bool, const QString&) override {}
     void SetNumChannels(int32_t) override {}
@@ -56,7 +52,7 @@ public:
     void DrawScrn() override {}
     void SetColorOffset(double, int) override {}
     void SetColorGain(double, int) override {}
-    void setADCres(int) override {}
+    void scaleToADCres() override {}
     void setMovieMode(bool) override {}
     bool ChartHasData() const override { return false; }
     void setChartHasData(bool) override {}
@@ -76,12 +72,6 @@ public:
     void cmdXsave_Click() override {}
     ServerParameters serverParameters() const override { return {}; }
     void takeStationHeader() override {}
-    void getBlankHeaderInfo() override {}
-    void setHeaderText(HeaderField, const QByteArray&) override {}
-    void setHeaderValue(HeaderField, double) override {}
-    void setNotes(const QByteArray&) override {}
-    void setAntenna(AntennaField, const QString&, double) override {}
-    void setBannerText(int, const QByteArray&) override {}
 
     void markCorrectionAbsent() override {}
     void resetCorrectionArrays(int) override {}
@@ -93,8 +83,6 @@ public:
     QString FS200_GetInput() override { return QStringLiteral("Z"); }
     void FS200_TurnOnPort() override {}
     void FS200_TurnOffPort() override {}
-
-    void prepareClockForRun() override {}
 
     void RunCal() override {}
     void clearCorrectionFile() override {}
@@ -116,8 +104,7 @@ public:
     void ShutDown() override {}
     void release() override {}
 
-    void clearRunPictures() override {}
-    void resetColumnSweepCount() override {}
+    void restartAverage() override {}
 };
 
 }  // namespace spectrograph::network::testing

@@ -244,6 +244,17 @@ TEST_F(ClockSyncFixture, EmptyMessageDuringARunIsLoggedButNotKept) {
     EXPECT_EQ(h.shell.ClockMsgs, QStringList{QString()});
 }
 
+// A connection to a server reports and updates the clock as a run start does: the run-start
+// report with its update request, then the update with its wait.
+TEST_F(ClockSyncFixture, ConnectionReportsAndUpdatesTheClockAsARunStartDoes) {
+    h.shell.SynchOnRun = 1;
+    network::NetClock& forConnections = sync;
+    forConnections.prepareClockForRun();
+    EXPECT_TRUE(h.shell.SessionLogText.contains(QStringLiteral("  Running - Min Correction: 010.00 ms")));
+    EXPECT_EQ(client->updates, 2);
+    EXPECT_EQ(h.status(), QStringLiteral("Timed out trying to update the computer clock."));
+}
+
 TEST_F(ClockSyncFixture, RunStartReportAndFailedLoad) {
     h.shell.SynchOnRun = 1;
     sync.InitSyncOnRun();  // loads the client and asks for an update without waiting

@@ -306,6 +306,48 @@ TEST(Corrections, ChannelCountAndBandAreCheckedAgainstAnAppliedCorrection) {
     }
 }
 
+// A server's correction arrays: each value lands in its own entry, places outside 0..channels are
+// dropped, a value of one receiver leaves the second array as it is, and the last entry switches
+// corrections on with the "C" label shown green.
+TEST(Corrections, ServerArraysFillTheirEntriesAndSwitchCorrectionsOnWhenComplete) {
+    Window w;
+    w.setUp(kChannels, QStringLiteral("18"), QStringLiteral("28"));
+    state::ServerCorrections& server = w.core.corrections();
+    QLabel* label = w.form.findChild<QLabel*>(QStringLiteral("LBLCorrectionArray"));
+    server.markCorrectionAbsent();
+    server.resetCorrectionArrays(kChannels);
+    const struct Case {
+        int index;
+        double value;
+        std::optional<double> value2;
+    } cases[] = {{0, 1.5, 2.5},
+                 {7, -3.0, std::nullopt},
+                 {kChannels, 4.0, 5.0},
+                 {-1, 9.0, 9.0},
+                 {kChannels + 1, 9.0, 9.0}};
+    for (const Case& c : cases)
+        server.setCorrectionValue(c.index, c.value, c.value2);
+
+    std::vector<double> first(kChannels + 1, 0.0);
+    std::vector<double> second(kChannels + 1, 0.0);
+    first[0] = 1.5;
+    second[0] = 2.5;
+    first[7] = -3.0;
+    first[kChannels] = 4.0;
+    second[kChannels] = 5.0;
+    const state::CorrectionState& corr = w.run.correction;
+    EXPECT_EQ(corr.CorrectionArray, first);
+    EXPECT_EQ(corr.CorrectionArray2, second);
+    EXPECT_FALSE(corr.CorrectionLoaded);
+    EXPECT_FALSE(label->isVisibleTo(&w.form));
+
+    server.correctionComplete();
+    EXPECT_TRUE(corr.CorrectionLoaded);
+    EXPECT_TRUE(corr.ApplyCorrection);
+    EXPECT_TRUE(label->isVisibleTo(&w.form));
+    EXPECT_TRUE(label->styleSheet().contains(QStringLiteral("#00ff00")));
+}
+
 TEST(Corrections, UnreadableCorrectionFileIsRefusedNotLoaded) {
     Window w;
     const QString path = w.dir.filePath(QStringLiteral("header-only.csv"));
