@@ -267,13 +267,6 @@ void ColourControls::SetColorGain2(double a) {
     storeStationText(QStringLiteral("ColorGain2"), common::strTextSingle(m_d.ColorGain2));
 }
 
-void ColourControls::SetColorGain(double gain, int which) {
-    if (which == 2)
-        SetColorGain2(gain);
-    else
-        SetColorGain(gain);
-}
-
 // ---- controls ------------------------------------------------------------------------------
 
 void ColourControls::sliderRightDown(int chart) {

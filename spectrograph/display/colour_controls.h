@@ -9,11 +9,10 @@
 #include "spectrograph/display/colour_panel.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/chart_colours.h"
-#include "spectrograph/state/server_colours.h"
 
 namespace spectrograph::display {
 
-class ColourControls final : public state::ChartColours, public state::ServerColours {
+class ColourControls final : public state::ChartColours {
 public:
     static constexpr int kScaleStripWidthPx = 256;
     static constexpr int kScaleStripHeightPx = 12;
@@ -31,8 +30,6 @@ public:
     void SetColorOffset(double a, int w) override;
     void SetColorGain(double a) override;
     void SetColorGain2(double a) override;
-    // which 2 the bottom chart's gain, any other the top's.
-    void SetColorGain(double gain, int which) override;
     void scaleToADCres() override { m_w.ensurePalette(); }
 
     // Controls.

@@ -777,7 +777,10 @@ void NetClient::apply(const from_server::ColorOffset& m) {
 
 void NetClient::apply(const from_server::ColorGain& m) {
     m_remoteColorGain[m.which - 1] = m.gain;
-    host().colours.SetColorGain(m.gain, m.which);
+    if (m.which == 2)
+        host().colours.SetColorGain2(m.gain);
+    else
+        host().colours.SetColorGain(m.gain);
     host().controls.setVisible(ControlId::mnuResetColortoRemote, true);
 }
 

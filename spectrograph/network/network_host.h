@@ -11,6 +11,7 @@
 #include "spectrograph/state/average_column.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
+#include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/control_registry.h"
@@ -24,7 +25,6 @@
 #include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/saved_data.h"
-#include "spectrograph/state/server_colours.h"
 #include "spectrograph/state/server_corrections.h"
 #include "spectrograph/state/station_header.h"
 
@@ -85,7 +85,7 @@ public:
 // Everything the server, the client and the mode switches reach, by concern.
 struct NetworkHost {
     NetCharts& charts;
-    state::ServerColours& colours;
+    state::ChartColours& colours;
     ChartDescription& description;
     state::ServerCorrections& corrections;
     state::ReceiverRemote& receivers;

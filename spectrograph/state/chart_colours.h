@@ -19,6 +19,8 @@ public:
     virtual void ResetColorOffset(int which) = 0;
     // May change file (the path actually loaded).
     virtual void LoadColorFile(QString& file) = 0;
+    // The palette scaled again to the run's ADC resolution (ADCres).
+    virtual void scaleToADCres() = 0;
 };
 
 }  // namespace spectrograph::state

@@ -82,6 +82,7 @@ public:
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}
     void LoadColorFile(QString&) override {}
+    void scaleToADCres() override {}
     void resize(int) override {}
     void checkCorrection() override {}
     bool LoadCorrectionArray(const QString&) override { return false; }

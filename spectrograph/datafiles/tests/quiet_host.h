@@ -60,6 +60,7 @@ public:
     bool liveFileOpen() const override { return false; }
     void closeLiveSaveFile() override {}
     void LoadColorFile(QString&) override {}
+    void scaleToADCres() override {}
     void ResetColorOffset(int) override {}
     void SetColorOffset(double, int) override {}
     void SetColorGain(double) override {}

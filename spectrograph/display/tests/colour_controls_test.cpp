@@ -39,25 +39,20 @@ TEST(ColourControlsTest, GainLimitsDifferBetweenTheCharts) {
     }
 }
 
-// A server's colours: its gain for chart 2 is the bottom chart's, any other chart's the top's; its
-// ADC resolution scales the palette to (highest entry) / (ADCres + 1) entries per unit.
-TEST(ColourControlsTest, ServerGainsReachTheirChartAndTheAdcResolutionScalesThePalette) {
-    struct Case {
-        int which;
-        float top;
-        float bottom;
-    };
-    const Case cases[] = {{1, 2.5f, 1.0f}, {2, 1.0f, 2.5f}, {0, 2.5f, 1.0f}};
-    for (const Case& tc : cases) {
-        SCOPED_TRACE(tc.which);
+// The gains reach their own chart; a new ADC resolution scales the palette to (highest entry) /
+// (ADCres + 1) entries per unit.
+TEST(ColourControlsTest, GainsReachTheirChartAndTheAdcResolutionScalesThePalette) {
+    {
         DisplayFixture f;
-        state::ServerColours& server = *f.colours;
-        server.SetColorGain(2.5, tc.which);
-        EXPECT_EQ(f.d.ColorGain, tc.top);
-        EXPECT_EQ(f.d.ColorGain2, tc.bottom);
+        f.colours->SetColorGain(2.5);
+        EXPECT_EQ(f.d.ColorGain, 2.5f);
+        EXPECT_EQ(f.d.ColorGain2, 1.0f);
+        f.colours->SetColorGain2(0.5);
+        EXPECT_EQ(f.d.ColorGain, 2.5f);
+        EXPECT_EQ(f.d.ColorGain2, 0.5f);
     }
     DisplayFixture f;
-    state::ServerColours& server = *f.colours;
+    state::ChartColours& server = *f.colours;
     ASSERT_GT(f.d.Palette.size(), 1u);
     for (const int adcRes : {1023, 65535}) {
         f.run.ADCres = adcRes;

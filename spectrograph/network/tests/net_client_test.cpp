@@ -26,6 +26,7 @@ struct Link {
         s.run.OpMode = 3;
         s.host.params.observatory = QStringLiteral("  Far Obs ");
         s.host.params.colorGain = 2.5;
+        s.host.params.colorGain2 = 0.5;
         server = s.makeServer();
         ASSERT_TRUE(server->startListening());
         c.run.OpMode = 2;
@@ -55,7 +56,9 @@ TEST_F(LinkFixture, ParametersAreAppliedAndSweepsAreStoredAfterTheRunStarts) {
     EXPECT_EQ(c.data.FileHeader.Observatory, QByteArray("  Far Obs           "));
     EXPECT_TRUE(c.host.calls.contains(QStringLiteral("channels 400")));
     EXPECT_EQ(c.options.BannerInUse[0], QStringLiteral("Top banner"));
+    // Each gain reaches its own chart: 1 the top one, 2 the bottom one.
     EXPECT_EQ(c.host.colorGain[1], 2.5);
+    EXPECT_EQ(c.host.colorGain[2], 0.5);
     EXPECT_EQ(c.run.ADCres, 4095);
     EXPECT_TRUE(c.run.ADCresOverRide);
 

@@ -181,7 +181,8 @@ public:
         liveSaving = true;
     }
     void SetColorOffset(double v, int which) override { colorOffset[which] = v; }
-    void SetColorGain(double g, int which) override { colorGain[which] = g; }
+    void SetColorGain(double g) override { colorGain[1] = g; }
+    void SetColorGain2(double g) override { colorGain[2] = g; }
     void setCorrectionValue(int i, double v, std::optional<double> v2) override {
         correction[i] = {v, v2.value_or(-1)};
     }

@@ -12,7 +12,7 @@
 namespace spectrograph::network::testing {
 
 class QuietHost : public NetCharts,
-                  public state::ServerColours,
+                  public state::ChartColours,
                   public ChartDescription,
                   public state::ServerCorrections,
                   public state::ReceiverRemote,
@@ -51,7 +51,10 @@ public:
     void fillScreenBuffer(const QVector<QByteArray>&) override {}
     void DrawScrn() override {}
     void SetColorOffset(double, int) override {}
-    void SetColorGain(double, int) override {}
+    void SetColorGain(double) override {}
+    void SetColorGain2(double) override {}
+    void ResetColorOffset(int) override {}
+    void LoadColorFile(QString&) override {}
     void scaleToADCres() override {}
     void setMovieMode(bool) override {}
     bool ChartHasData() const override { return false; }

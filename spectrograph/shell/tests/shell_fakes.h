@@ -137,6 +137,7 @@ public:
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}
     void LoadColorFile(QString&) override {}
+    void scaleToADCres() override {}
     void SaveAPicture(int&, std::optional<int>, std::optional<int>) override {}
     void DoPictureSaves() override {}
     void DrawScrn() override {}
