@@ -160,7 +160,7 @@ shell::CoreServices coreServices(Platform& platform, State& state, Window& windo
         platform.clock,
         platform.uiWait,
         window.controls,
-        window.log,
+        window.logAndStatus,
         window.ut,
         *platform.launcher,
         *platform.finder,

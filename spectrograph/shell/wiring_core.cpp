@@ -64,7 +64,6 @@
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_acquisition.h"
@@ -80,8 +79,7 @@ namespace spectrograph::shell {
 class SpectrographCore::Adapters {
 public:
     explicit Adapters(SpectrographCore& core)
-        : log(core.m_s.log, core.m_s.controls, core.m_s.shell),
-          display(core),
+        : display(core),
           acquisition(core),
           datafiles(core),
           network(core),
@@ -89,7 +87,6 @@ public:
           waiter(core.m_s.uiWait),
           wait(core.m_s.uiWait) {}
 
-    LogAndStatus log;
     DisplayAdapters display;
     AcquisitionAdapters acquisition;
     DataFileAdapters datafiles;
@@ -119,12 +116,12 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
 void SpectrographCore::buildInstruments() {
     Adapters& a = *m_adapters;
     m_icom = std::make_unique<instruments::IcomCoupling>(instruments::IcomCoupling::Services{
-        m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.instruments.icomHost(), a.log, m_s.makeSerialPort,
+        m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.instruments.icomHost(), m_s.log, m_s.makeSerialPort,
         *m_client, m_s.features.messenger});
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
-                                               m_s.options, m_s.shell, a.instruments.calibratorHost(), a.log,
-                                               a.acquisition.calibration(), *m_live},
+                                               m_s.options, m_s.shell, a.instruments.calibratorHost(),
+                                               m_s.log, a.acquisition.calibration(), *m_live},
         m_s.makeSerialPort);
 }
 
@@ -135,14 +132,14 @@ void SpectrographCore::buildCharts() {
     auto& options = m_s.options;
     m_waterfall = std::make_unique<display::Waterfall>(display::WaterfallDeps{
         run, m_display, m_times, run.correction, options.HOME, m_s.settings, m_s.prompts, controlModel(),
-        *this, a.log, m_s.features.annotations, m_s.features.banners, a.datafiles.chunks(),
+        *this, m_s.log, m_s.features.annotations, m_s.features.banners, a.datafiles.chunks(),
         a.acquisition.runCommands(), a.acquisition.corrections(), controls()});
     m_colours = std::make_unique<display::ColourControls>(*m_waterfall, shell.ColorFilesDir);
     m_dualControls = std::make_unique<acquisition::DualControls>(controlModel(), m_waterfall->colourPanel());
     m_pictureSaver = std::make_unique<display::PictureSaver>(
         *m_waterfall, run, m_display, m_times, shell, options, m_s.prompts, m_s.clipboard, m_s.clock,
         display::PictureSaverLinks{a.display.pictureNeighbours(), *m_names, *m_webIndex,
-                                   m_s.features.bannerPictures, m_save, a.log, *m_live, *m_names});
+                                   m_s.features.bannerPictures, m_save, m_s.log, *m_live, *m_names});
     m_displayServices = std::make_unique<display::WaterfallServices>(*m_waterfall, *m_colours);
 }
 
@@ -152,21 +149,21 @@ void SpectrographCore::buildReceivers() {
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
-    m_ring = std::make_unique<acquisition::SweepRing>(run, a.log);
+    m_ring = std::make_unique<acquisition::SweepRing>(run, m_s.log);
     m_ring->showBacklogIn(controls());
     m_trace = std::make_unique<acquisition::RunTrace>();
     m_companions = std::make_unique<acquisition::CompanionPrograms>(m_s.launcher, m_s.finder, m_s.windows,
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(
-        run, options, *m_waterfall, m_times, run.correction, a.log, a.acquisition.pipelineLinks(), controls(),
-        *m_calibrator, a.acquisition.runCommands(), [this] { return m_s.ut.correctedNow(); },
+        run, options, *m_waterfall, m_times, run.correction, m_s.log, a.acquisition.pipelineLinks(),
+        controls(), *m_calibrator, a.acquisition.runCommands(), [this] { return m_s.ut.correctedNow(); },
         u.informationStream, u.stripChart, *m_pictureSaver);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, m_times, shell, options, m_s.settings, m_s.prompts, m_s.uiWait, *m_waterfall,
         *m_colours, m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_spsFile, m_save,
-        *m_calibrator, a.log, a.acquisition.runCommands(), *m_spsFile, controls()});
+        *m_calibrator, m_s.log, a.acquisition.runCommands(), *m_spsFile, controls()});
     m_selection = std::make_unique<acquisition::ReceiverSelection>(
-        run, m_s.settings, m_s.prompts, a.log, m_display, m_pipeline->statistics(), u.stripChart, *m_icom,
+        run, m_s.settings, m_s.prompts, m_s.log, m_display, m_pipeline->statistics(), u.stripChart, *m_icom,
         *m_waterfall, *m_colours, *m_corrections, controls());
     m_voltmeter = std::make_unique<instruments::Voltmeter>(run, m_pipeline->statistics().ShowVoltmeter,
                                                            m_pipeline->statistics().VoltageFreq);
@@ -207,23 +204,23 @@ void SpectrographCore::buildRunControl() {
                                                 *m_live};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, m_times, m_s.shell, m_s.options, *m_ring, *m_trace, *m_selection,
-        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log, neighbours,
-                                             *m_companions, m_runButtons});
+        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, m_s.log,
+                                             neighbours, *m_companions, m_runButtons});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
     m_serial = std::make_unique<acquisition::SerialReceiver>(
         run, *m_ring, *m_msComm1, *m_msComm2,
-        acquisition::SerialReceiver::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, a.log,
+        acquisition::SerialReceiver::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, m_s.log,
                                               m_runController->hooks(), *m_server, *m_runController});
     m_serial->setTraceSink([this](QByteArrayView record) { m_trace->record(record); });
     m_runController->setSerialReceiver(m_serial.get());
     m_bridgeSocket = m_s.makeSocket();
     m_bridge = std::make_unique<acquisition::BridgeReceiver>(
-        run, *m_ring, *m_trace, a.log, m_runController->hooks(), *m_runController, *m_bridgeSocket);
+        run, *m_ring, *m_trace, m_s.log, m_runController->hooks(), *m_runController, *m_bridgeSocket);
     m_runController->setBridgeReceiver(m_bridge.get());
     m_sdr14Device = m_s.makeSdr14 ? m_s.makeSdr14() : acquisition::makeSdr14Device();
-    m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings, a.log,
-                                                           a.wait);
+    m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings,
+                                                           m_s.log, a.wait);
     m_runController->setSdr14Receiver(m_sdr14.get());
 }
 
@@ -232,21 +229,21 @@ void SpectrographCore::buildRecording() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_live = std::make_unique<datafiles::LiveRecorder>(
-        m_s.run, shell, m_data, m_times, m_save, options, a.log, m_runButtons,
+        m_s.run, shell, m_data, m_times, m_save, options, m_s.log, m_runButtons,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
         [this](int64_t sweeps) { return m_spsFile->GetModifiedNotes(sweeps); },
         [this](double start) { return m_names->nameDataFileAt(start); },
         [this] { return m_s.ut.correctedNow(); });
     m_names = std::make_unique<datafiles::DataFileNames>(shell, options, m_data, m_times, m_save,
-                                                         m_s.settings, m_s.clock, a.log, controls());
-    m_webIndex = std::make_unique<datafiles::WebImageIndex>(m_s.shell, m_save, m_s.prompts, a.log,
+                                                         m_s.settings, m_s.clock, m_s.log, controls());
+    m_webIndex = std::make_unique<datafiles::WebImageIndex>(m_s.shell, m_save, m_s.prompts, m_s.log,
                                                             pictureCommentReader());
 }
 
 void SpectrographCore::buildDataFiles() {
     Adapters& a = *m_adapters;
     const datafiles::DataFileHost host =
-        a.datafiles.host(a.log, m_s.features.annotations, m_s.features.banners, *m_server, *m_waterfall,
+        a.datafiles.host(m_s.log, m_s.features.annotations, m_s.features.banners, *m_server, *m_waterfall,
                          *m_colours, *m_pictureSaver, *m_names, a.acquisition.runCommands(),
                          a.acquisition.calibration(), controls(), m_runButtons);
     auto& run = m_s.run;
@@ -273,12 +270,12 @@ void SpectrographCore::buildExports() {
     auto& run = m_s.run;
     m_noWindows = std::make_unique<datafiles::NullDataFileWindows>();
     m_windows = m_noWindows.get();
-    m_csvExport =
-        std::make_unique<datafiles::CsvExport>(run, m_save, m_s.settings, m_s.prompts, *m_spsFile, *m_windows,
-                                               controls(), a.log, [this] { return m_spsFile->csvSource(); });
+    m_csvExport = std::make_unique<datafiles::CsvExport>(run, m_save, m_s.settings, m_s.prompts, *m_spsFile,
+                                                         *m_windows, controls(), m_s.log,
+                                                         [this] { return m_spsFile->csvSource(); });
     m_csvExport->setCommands([this] { m_saveCommands->CheckForExport(); },
                              [this] { return m_spsFile->chartShowsLoadedFile(); });
-    m_hvdExport = std::make_unique<datafiles::HvdExport>(run, m_s.prompts, *m_windows, controls(), a.log,
+    m_hvdExport = std::make_unique<datafiles::HvdExport>(run, m_s.prompts, *m_windows, controls(), m_s.log,
                                                          [this] { return m_spsFile->hvdSource(); });
     m_headerEditor = std::make_unique<datafiles::HeaderEditor>(
         datafiles::HeaderEditTargets{run, m_data, m_save, m_s.options.BannerInUse}, m_s.settings, m_s.prompts,
@@ -298,10 +295,10 @@ void SpectrographCore::buildServerAndClient() {
     Adapters& a = *m_adapters;
     auto& run = m_s.run;
     m_server = std::make_unique<network::NetServer>(
-        network::NetServer::Services{run, m_s.options, m_s.shell, m_net, m_s.settings, m_s.clock, a.log,
+        network::NetServer::Services{run, m_s.options, m_s.shell, m_net, m_s.settings, m_s.clock, m_s.log,
                                      m_s.makeListener, a.waiter, m_save});
     m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
-        run, m_s.options, m_s.shell, m_net, m_data, m_s.settings, m_s.prompts, m_s.clock, a.log,
+        run, m_s.options, m_s.shell, m_net, m_data, m_s.settings, m_s.prompts, m_s.clock, m_s.log,
         [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});
 }
 
@@ -335,7 +332,7 @@ void SpectrographCore::buildNetwork() {
     m_pipeline->addListener(*m_live);
     m_pipeline->addRunEndListener(*m_live);
     m_modes = std::make_unique<network::NetworkModes>(network::NetworkModes::Services{
-        m_s.run, m_s.options, m_s.shell, m_net, m_s.settings, a.log, host, *m_server, *m_client});
+        m_s.run, m_s.options, m_s.shell, m_net, m_s.settings, m_s.log, host, *m_server, *m_client});
 }
 
 // The picture menu's commands.
@@ -359,7 +356,7 @@ SpectrographCore::~SpectrographCore() {
 }
 
 state::SessionLog& SpectrographCore::sessionLog() {
-    return m_adapters->log;
+    return m_s.log;
 }
 state::ControlSurface& SpectrographCore::controls() {
     return m_s.controls;

@@ -128,7 +128,8 @@ struct CoreServices {
     platform::UiWait& uiWait;
     // The main window: its controls' state in the control model, the window's own members.
     WindowControls& controls;
-    SessionLog& log;
+    // The session log and the status line, as every subsystem reports to them.
+    state::SessionLog& log;
     const UtTime& ut;
     platform::ProcessLauncher& launcher;
     platform::ProcessFinder& finder;

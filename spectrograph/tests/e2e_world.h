@@ -36,6 +36,7 @@
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/tests/feature_stand_ins.h"
@@ -157,6 +158,7 @@ struct World {
     shell::WindowControls controls{controlState, form};
     shell::UtTime ut{clock, shell};
     shell::SessionLog log{shell, run, ut, clock};
+    shell::LogAndStatus logAndStatus{log, controls, shell};
     shell::testing::FeatureStandIns standIns;
     // The banners as main.cpp makes them: drawn on the window's charts and, in server mode, sent
     // to the clients.
@@ -184,7 +186,7 @@ struct World {
         clock,
         uiWait,
         controls,
-        log,
+        logAndStatus,
         ut,
         launcher,
         finder,

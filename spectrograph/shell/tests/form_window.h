@@ -23,6 +23,7 @@
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/tests/feature_stand_ins.h"
@@ -73,6 +74,7 @@ struct Window {
     WindowControls controls{controlState, form};
     UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
+    LogAndStatus logAndStatus{log, controls, shell};
     FeatureStandIns standIns;
     platform::fakes::MemoryClipboard clipboard;
     SpectrographCore core{
@@ -84,7 +86,7 @@ struct Window {
                      clock,
                      uiWait,
                      controls,
-                     log,
+                     logAndStatus,
                      ut,
                      launcher,
                      finder,
