@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "common/program_info.h"
 #include "platform/quit_on_signal.h"
 #include "spectrograph/program_parts.h"
 #include "spectrograph/shell/command_line.h"
@@ -13,14 +12,7 @@
 int main(int argc, char** argv) {
     using namespace spectrograph;
     // Answered before the window system is opened: they work without a display.
-    if (const auto rc = common::answerInfoOption(
-            argc, argv,
-            {"spectrograph", SUITE_VERSION,
-             "acquires receiver sweeps, shows them as waterfalls and records .sps data files",
-             "usage: spectrograph [FILE.sps | FILE.spt]\n\n"
-             "  FILE.sps   open this data file at start (stand-alone mode)\n"
-             "  FILE.spt   rebuild a data file from this live sweep file, then open it\n"
-             "  The whole command line is taken as the one file name.\n"}))
+    if (const auto rc = common::answerInfoOption(argc, argv, program::kInfo))
         return *rc;
     // The plain Unix event dispatcher: the glib one costs time that grows with the square of the
     // number of sockets, and a server keeps up to 999 clients.

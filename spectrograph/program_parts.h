@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/program_info.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/http_get.h"
@@ -58,6 +59,14 @@ class AntennaLink;
 namespace spectrograph::program {
 
 inline constexpr shell::ProgramVersion kVersion{0, 1, 0};
+// What --help and --version print.
+inline constexpr common::ProgramInfo kInfo{
+    "spectrograph", SUITE_VERSION,
+    "acquires receiver sweeps, shows them as waterfalls and records .sps data files",
+    "usage: spectrograph [FILE.sps | FILE.spt]\n\n"
+    "  FILE.sps   open this data file at start (stand-alone mode)\n"
+    "  FILE.spt   rebuild a data file from this live sweep file, then open it\n"
+    "  The whole command line is taken as the one file name.\n"};
 
 struct Platform {
     platform::SystemClock clock;
