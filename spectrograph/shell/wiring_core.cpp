@@ -225,7 +225,6 @@ void SpectrographCore::buildRunControl() {
 }
 
 void SpectrographCore::buildRecording() {
-    Adapters& a = *m_adapters;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_live = std::make_unique<datafiles::LiveRecorder>(
@@ -266,7 +265,6 @@ void SpectrographCore::buildDataFiles() {
 }
 
 void SpectrographCore::buildExports() {
-    Adapters& a = *m_adapters;
     auto& run = m_s.run;
     m_noWindows = std::make_unique<datafiles::NullDataFileWindows>();
     m_windows = m_noWindows.get();
