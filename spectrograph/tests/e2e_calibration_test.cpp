@@ -43,62 +43,77 @@ struct NoChartCommands : display::ChartAnnotationCommands, display::ChartLinkCom
     void mnuSetHalvikUDSchannel_Click() override {}
 };
 
-TEST(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileTheLoaderReads) {
-    SUITE_SKIP_WITHOUT_SOCAT();
-    testsupport::SocatPtyPair pair;
-    ASSERT_TRUE(pair.ok());
-    testsupport::CalibratorSimulator device(pair.farEnd());
-    QTemporaryDir dir;
-    support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
-    World world(dir.path());
-    world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM7"), pair.nearEnd());
+// A bridge receiver (the peer) and the calibrator simulator on the far end of a pty pair.
+class SpectrographCalibration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SUITE_SKIP_WITHOUT_SOCAT();
+        m_pair = std::make_unique<testsupport::SocatPtyPair>();
+        ASSERT_TRUE(m_pair->ok());
+        m_device = std::make_unique<testsupport::CalibratorSimulator>(m_pair->farEnd());
+        m_peer =
+            std::make_unique<support::BridgePeer>(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
+        m_world = std::make_unique<World>(m_dir.path());
+    }
+
+    void startBridgeRunRecordingLive();
+    void measureStep(instruments::NoiseCalibrator& calibrator, int step, int& frames);
+    void findCalibrationFile(QString& path);
+    void expectCalibrationFileHoldsEachStepsSweeps(const QString& path);
+    void loadDataFileThenCalibration(const QString& calibrationPath);
+    void expectPointerReadsOnlyStepTemperatures(int frames);
+
+    std::unique_ptr<testsupport::SocatPtyPair> m_pair;
+    std::unique_ptr<testsupport::CalibratorSimulator> m_device;
+    QTemporaryDir m_dir;
+    std::unique_ptr<support::BridgePeer> m_peer;
+    std::unique_ptr<World> m_world;
+};
+
+// The calibrator on COM7 with four-second steps; the bridge run records live.
+void SpectrographCalibration::startBridgeRunRecordingLive() {
+    World& world = *m_world;
+    world.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM7"), m_pair->nearEnd());
     world.settings.setValue(kApp, kSettings, QStringLiteral("BRASKCalComPort"), QStringLiteral("7"));
     world.settings.setValue(kApp, kSettings, QStringLiteral("CalStepDuration"), QStringLiteral("4"));
     world.options.CalibrationPoint = 1e8;
     world.options.SaveOnConnect = true;  // the run records live
     world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
-    world.core.runController().RCVRremoteport = peer.port();
+    world.core.runController().RCVRremoteport = m_peer->port();
     world.useReceiver(7, kChannels);
     world.core.runController().cmdStart_Click();
-    ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return m_peer->connected() && world.run.Scanning; }, 10000));
     ASSERT_TRUE(world.core.live().LiveSaving());
+}
 
-    // The test ticks the measuring window itself.
-    world.core.calibrator().setTimersRun(false);
-    instruments::NoiseCalibrator& calibrator = world.core.calibrator().show();
-    ASSERT_NE(world.form.findChild<QWidget*>(QStringLiteral("FormCalibrator")), nullptr);
-    // The window opened the configured port and the calibrator told its firmware.
-    EXPECT_EQ(calibrator.FirmwareVersion, 3);
-    EXPECT_TRUE(device.commands().startsWith("V|"));
-    calibrator.cmdRunCal_Click();
-    ASSERT_TRUE(pumpUntil([&] { return device.running(); }, 5000));
+// The device reports the step; the measuring window opens on it, takes the step's sweeps
+// (values 10 x step + channel) and closes.
+void SpectrographCalibration::measureStep(instruments::NoiseCalibrator& calibrator, int step, int& frames) {
+    World& world = *m_world;
+    ASSERT_TRUE(m_device->reportStep());
+    ASSERT_TRUE(pumpUntil([&] { return calibrator.StepMarker == step; }, 5000)) << step;
+    calibrator.Timer1_Timer();
+    calibrator.Timer1_Timer();
+    ASSERT_TRUE(world.run.CalibrationRunning);
+    ASSERT_EQ(world.core.calibrator().calibratorStep(), step);
+    std::vector<QByteArray> sweeps(kSweepsPerStep, support::BridgePeer::frame(kChannels, 10 * step));
+    m_peer->sendFrames(sweeps, 400, static_cast<std::uint32_t>(step + 1));
+    frames += kSweepsPerStep;
+    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= frames; }, 10000)) << step;
+    calibrator.Timer1_Timer();
+    calibrator.Timer1_Timer();
+    ASSERT_FALSE(world.run.CalibrationRunning);
+}
 
-    int frames = 0;
-    for (int step = 0; step < 16; ++step) {
-        ASSERT_TRUE(device.reportStep());
-        ASSERT_TRUE(pumpUntil([&] { return calibrator.StepMarker == step; }, 5000)) << step;
-        calibrator.Timer1_Timer();
-        calibrator.Timer1_Timer();
-        ASSERT_TRUE(world.run.CalibrationRunning);
-        ASSERT_EQ(world.core.calibrator().calibratorStep(), step);
-        // The step's sweeps: values 10 x step + channel.
-        std::vector<QByteArray> sweeps(kSweepsPerStep, support::BridgePeer::frame(kChannels, 10 * step));
-        peer.sendFrames(sweeps, 400, static_cast<std::uint32_t>(step + 1));
-        frames += kSweepsPerStep;
-        ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= frames; }, 10000)) << step;
-        calibrator.Timer1_Timer();
-        calibrator.Timer1_Timer();
-        ASSERT_FALSE(world.run.CalibrationRunning);
-    }
-    EXPECT_EQ(calibrator.view().LBLCS, QStringLiteral("finished calibration"));
-    EXPECT_FALSE(calibrator.SequenceActive);
-    EXPECT_EQ(calibrator.curves().size(), 1u);
-    world.core.runController().cmdStart_Click();
-    ASSERT_FALSE(world.run.Scanning);
+void SpectrographCalibration::findCalibrationFile(QString& path) {
+    QDirIterator it(m_dir.path(), {QStringLiteral("*-Cal.csv")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext()) << m_world->form.status().toStdString();
+    path = it.next();
+}
 
-    QDirIterator it(dir.path(), {QStringLiteral("*-Cal.csv")}, QDir::Files, QDirIterator::Subdirectories);
-    ASSERT_TRUE(it.hasNext()) << world.form.status().toStdString();
-    const QString path = it.next();
+// One line per channel and step: each step's raw values are the sweeps it was sent, and the
+// first two steps and the last carry the known temperatures.
+void SpectrographCalibration::expectCalibrationFileHoldsEachStepsSweeps(const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -124,22 +139,28 @@ TEST(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileThe
         EXPECT_EQ(highest, 10 * step + kChannels - 1) << step;
         EXPECT_DOUBLE_EQ(sum / kChannels, 10 * step + (kChannels - 1) / 2.0) << step;
     }
+}
 
-    // The recorded data file is opened (which drops any calibration), then the calibration
-    // loader takes the file back.
-    QDirIterator data(dir.path(), {QStringLiteral("*.sps"), QStringLiteral("*.SPS")}, QDir::Files,
+// The recorded data file is opened (which drops any calibration), then the calibration
+// loader takes the file back.
+void SpectrographCalibration::loadDataFileThenCalibration(const QString& calibrationPath) {
+    World& world = *m_world;
+    QDirIterator data(m_dir.path(), {QStringLiteral("*.sps"), QStringLiteral("*.SPS")}, QDir::Files,
                       QDirIterator::Subdirectories);
     ASSERT_TRUE(data.hasNext());
     const QString dataPath = data.next();
     world.core.datafileServices().LoadData(dataPath);
     ASSERT_EQ(world.core.spsFile().LoadedFileName(), dataPath);
-    world.core.corrections().LoadCalibrationFile(path);
-    EXPECT_EQ(world.core.corrections().CalFileName(), path);
+    world.core.corrections().LoadCalibrationFile(calibrationPath);
+    EXPECT_EQ(world.core.corrections().CalFileName(), calibrationPath);
     EXPECT_TRUE(world.core.corrections().CalibrationFileLoaded());
     EXPECT_EQ(world.core.corrections().CalTemp()[1], 6103);
+}
 
-    // The pointer over the loaded sweeps: each step's sweeps read as that step's temperature,
-    // whatever the channel, as each channel was calibrated with the values it then received.
+// The pointer over the loaded sweeps: each step's sweeps read as that step's temperature,
+// whatever the channel, as each channel was calibrated with the values it then received.
+void SpectrographCalibration::expectPointerReadsOnlyStepTemperatures(int frames) {
+    World& world = *m_world;
     NoChartCommands noCommands;
     shell::ChartWiring charts(
         world.form, world.core, world.wiring,
@@ -166,6 +187,36 @@ TEST(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileThe
     for (int step = 1; step < 16; ++step)
         steps << kelvinText(world.core.corrections().CalTemp()[static_cast<size_t>(step)]);
     EXPECT_TRUE(steps.contains(shown)) << QStringList(shown.values()).join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileTheLoaderReads) {
+    World& world = *m_world;
+    ASSERT_NO_FATAL_FAILURE(startBridgeRunRecordingLive());
+
+    // The test ticks the measuring window itself.
+    world.core.calibrator().setTimersRun(false);
+    instruments::NoiseCalibrator& calibrator = world.core.calibrator().show();
+    ASSERT_NE(world.form.findChild<QWidget*>(QStringLiteral("FormCalibrator")), nullptr);
+    // The window opened the configured port and the calibrator told its firmware.
+    EXPECT_EQ(calibrator.FirmwareVersion, 3);
+    EXPECT_TRUE(m_device->commands().startsWith("V|"));
+    calibrator.cmdRunCal_Click();
+    ASSERT_TRUE(pumpUntil([&] { return m_device->running(); }, 5000));
+
+    int frames = 0;
+    for (int step = 0; step < 16; ++step)
+        ASSERT_NO_FATAL_FAILURE(measureStep(calibrator, step, frames));
+    EXPECT_EQ(calibrator.view().LBLCS, QStringLiteral("finished calibration"));
+    EXPECT_FALSE(calibrator.SequenceActive);
+    EXPECT_EQ(calibrator.curves().size(), 1u);
+    world.core.runController().cmdStart_Click();
+    ASSERT_FALSE(world.run.Scanning);
+
+    QString path;
+    ASSERT_NO_FATAL_FAILURE(findCalibrationFile(path));
+    ASSERT_NO_FATAL_FAILURE(expectCalibrationFileHoldsEachStepsSweeps(path));
+    ASSERT_NO_FATAL_FAILURE(loadDataFileThenCalibration(path));
+    ASSERT_NO_FATAL_FAILURE(expectPointerReadsOnlyStepTemperatures(frames));
     EXPECT_TRUE(world.prompts.allAnswered());
 }
 

@@ -349,7 +349,6 @@ TEST(FrequencyOfEveryValue, BridgeLineIsNamedAlikeEverywhereLiveAndLoaded) {
     }
     checkLoadedBack(file);
 }
-
 // A server whose receiver is the serial simulator and a client viewing it: the client names the
 // line where the server's receiver measured it, live and in the file it recorded, whether the
 // server's band and channel count were set before the client connected or changed afterwards.
@@ -359,76 +358,114 @@ struct NetworkCase {
     bool channelsChosenAfterConnect;
 };
 
-class NetworkClientFrequency : public ::testing::TestWithParam<NetworkCase> {};
+// The band as the server's user types it: both boxes, Enter in each.
+void typeBand(World& server, ChartRig& serverRig, const QString& low, const QString& high) {
+    server.core.controlModel().setCaption(spectrograph::ControlId::txtLowF, low);
+    serverRig.charts.txtLowFEnter();
+    server.core.controlModel().setCaption(spectrograph::ControlId::txtHiF, high);
+    serverRig.charts.txtHiFEnter();
+}
 
-TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
+class NetworkClientFrequency : public ::testing::TestWithParam<NetworkCase> {
+protected:
+    // The server's receiver: the simulator on the far end of a pty pair, its line at 23 MHz.
+    void SetUp() override {
+        m_pair = std::make_unique<testsupport::SocatPtyPair>();
+        if (!m_pair->ok())
+            GTEST_SKIP() << "socat pty pair not available";
+        m_simulator = std::make_unique<testsupport::ReceiverSimulator>(m_pair->farEnd(), true);
+        ASSERT_TRUE(m_simulator->isOpen());
+        m_simulator->setRecordsPerSecond(40);
+        m_simulator->setPeak(kPeakHz, kFloor, kHeight);
+    }
+
+    void startServer(World& server, ChartRig& serverRig, quint16& port);
+    void connectClient(World& client, World& server, quint16 port);
+    void setWhatWasLeftForAfterTheConnection(World& server, ChartRig& serverRig);
+    void startServerRunAndWaitForSweeps(World& server, World& client, QPushButton*& start);
+
+    std::unique_ptr<testsupport::SocatPtyPair> m_pair;
+    std::unique_ptr<testsupport::ReceiverSimulator> m_simulator;
+};
+
+// The server on the serial receiver with 20-29 MHz typed, then 18-28 MHz unless the case types
+// it after the connection; it listens on a free port.
+void NetworkClientFrequency::startServer(World& server, ChartRig& serverRig, quint16& port) {
     const NetworkCase& c = GetParam();
-    testsupport::SocatPtyPair pair;
-    if (!pair.ok())
-        GTEST_SKIP() << "socat pty pair not available";
-    testsupport::ReceiverSimulator simulator(pair.farEnd(), true);
-    ASSERT_TRUE(simulator.isOpen());
-    simulator.setRecordsPerSecond(40);
-    simulator.setPeak(kPeakHz, kFloor, kHeight);
-
-    QTemporaryDir serverDir;
-    World server(serverDir.path());
-    ChartRig serverRig(server);
-    server.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"), pair.nearEnd());
+    server.settings.setValue(kApp, QStringLiteral("SerialDevices"), QStringLiteral("COM5"),
+                             m_pair->nearEnd());
     server.run.ComPort2 = 5;
     server.useReceiver(6, c.channelsChosenAfterConnect ? kChannels / 2 : kChannels);
-    // The band as the server's user types it: both boxes, Enter in each.
-    const auto typeBand = [&](const QString& low, const QString& high) {
-        server.core.controlModel().setCaption(spectrograph::ControlId::txtLowF, low);
-        serverRig.charts.txtLowFEnter();
-        server.core.controlModel().setCaption(spectrograph::ControlId::txtHiF, high);
-        serverRig.charts.txtHiFEnter();
-    };
-    typeBand(QStringLiteral("20"), QStringLiteral("29"));
+    typeBand(server, serverRig, QStringLiteral("20"), QStringLiteral("29"));
     ASSERT_EQ(server.run.LowF, 20e6);
     ASSERT_EQ(server.run.HiF, 29e6);
     if (!c.bandTypedAfterConnect)
-        typeBand(QStringLiteral("18"), QStringLiteral("28"));
+        typeBand(server, serverRig, QStringLiteral("18"), QStringLiteral("28"));
     server.options.LocalIP = QStringLiteral("127.0.0.1");
     server.options.LocalServerPort = 0;  // a free port
     server.core.modes().mnuServerClick();
     ASSERT_EQ(server.run.OpMode, 3);
-    const quint16 port = server.core.server().listeningPort();
+    port = server.core.server().listeningPort();
     ASSERT_GT(port, 0) << server.form.status().toStdString();
+}
+
+// The client records live from the connection on and takes the server's channel count.
+void NetworkClientFrequency::connectClient(World& client, World& server, quint16 port) {
+    client.options.SaveOnConnect = true;
+    client.chooseServer(port);
+    ASSERT_EQ(client.run.OpMode, 2);
+    client.core.client().cmdConnectClick();
+    ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return server.core.net().NumClients == 1; }, 10000));
+    const int connectedChannels = server.run.geometry.NumChannels;
+    ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == connectedChannels; }, 10000));
+}
+
+// The channel count or the band the case changes on the server once the client is connected.
+void NetworkClientFrequency::setWhatWasLeftForAfterTheConnection(World& server, ChartRig& serverRig) {
+    const NetworkCase& c = GetParam();
+    if (c.channelsChosenAfterConnect)
+        server.useReceiver(6, kChannels);
+    if (c.bandTypedAfterConnect)
+        typeBand(server, serverRig, QStringLiteral("18"), QStringLiteral("28"));
+    ASSERT_EQ(server.run.geometry.NumChannels, kChannels);
+    ASSERT_EQ(server.run.LowF, 18e6);
+    ASSERT_EQ(server.run.HiF, 28e6);
+}
+
+// Start pressed on the server; the client shows its band and channels once 20 sweeps arrived.
+void NetworkClientFrequency::startServerRunAndWaitForSweeps(World& server, World& client,
+                                                            QPushButton*& start) {
+    start = server.form.findChild<QPushButton*>(QStringLiteral("cmdStart"));
+    ASSERT_TRUE(start && start->isEnabled());
+    start->click();
+    ASSERT_TRUE(server.run.Scanning) << server.form.status().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return client.core.times().sweeps >= 20; }, 20000))
+        << client.core.times().sweeps << " " << client.form.status().toStdString();
+    // The simulator put the line on the value its tuning brings nearest 23 MHz.
+    ASSERT_EQ(m_simulator->peakValue(), 100);
+    ASSERT_NEAR(m_simulator->receiveFrequencyOf(100), kPeakHz, 50);
+    EXPECT_EQ(client.run.LowF, 18e6);
+    EXPECT_EQ(client.run.HiF, 28e6);
+    EXPECT_EQ(client.run.geometry.NumChannels, kChannels);
+}
+
+TEST_P(NetworkClientFrequency, LineIsNamedAlikeEverywhereLiveAndLoaded) {
+    QTemporaryDir serverDir;
+    World server(serverDir.path());
+    ChartRig serverRig(server);
+    quint16 port = 0;
+    ASSERT_NO_FATAL_FAILURE(startServer(server, serverRig, port));
 
     QTemporaryDir clientDir;
     QString file;
     {
         World client(clientDir.path());
         ChartRig rig(client);
-        client.options.SaveOnConnect = true;
-        client.chooseServer(port);
-        ASSERT_EQ(client.run.OpMode, 2);
-        client.core.client().cmdConnectClick();
-        ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString();
-        ASSERT_TRUE(pumpUntil([&] { return server.core.net().NumClients == 1; }, 10000));
-        const int connectedChannels = server.run.geometry.NumChannels;
-        ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == connectedChannels; }, 10000));
-        if (c.channelsChosenAfterConnect)
-            server.useReceiver(6, kChannels);
-        if (c.bandTypedAfterConnect)
-            typeBand(QStringLiteral("18"), QStringLiteral("28"));
-        ASSERT_EQ(server.run.geometry.NumChannels, kChannels);
-        ASSERT_EQ(server.run.LowF, 18e6);
-        ASSERT_EQ(server.run.HiF, 28e6);
-
-        auto* start = server.form.findChild<QPushButton*>(QStringLiteral("cmdStart"));
-        ASSERT_TRUE(start && start->isEnabled());
-        start->click();
-        ASSERT_TRUE(server.run.Scanning) << server.form.status().toStdString();
-        ASSERT_TRUE(pumpUntil([&] { return client.core.times().sweeps >= 20; }, 20000))
-            << client.core.times().sweeps << " " << client.form.status().toStdString();
-        // The simulator put the line on the value its tuning brings nearest 23 MHz.
-        ASSERT_EQ(simulator.peakValue(), 100);
-        ASSERT_NEAR(simulator.receiveFrequencyOf(100), kPeakHz, 50);
-        EXPECT_EQ(client.run.LowF, 18e6);
-        EXPECT_EQ(client.run.HiF, 28e6);
-        EXPECT_EQ(client.run.geometry.NumChannels, kChannels);
+        ASSERT_NO_FATAL_FAILURE(connectClient(client, server, port));
+        ASSERT_NO_FATAL_FAILURE(setWhatWasLeftForAfterTheConnection(server, serverRig));
+        QPushButton* start = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startServerRunAndWaitForSweeps(server, client, start));
 
         const int column = client.core.display().ChartWidth - 1;
         const int row = peakRow(client, client.core.waterfall().picShowTop().image(), column);

@@ -195,138 +195,68 @@ private:
     QByteArray m_err;
 };
 
-}  // namespace
-
-// The program started in server mode with its run starting by itself serves its live sweeps:
-// a client connected to it draws them, every column the colours of one simulator record in
-// the order sent; the client's disconnect is seen by the server, a termination signal ends
-// the server with exit code 0, and the data file it saved holds the client's columns.
-TEST(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/spectrograph");
-    if (!QFileInfo(program).isExecutable())
-        GTEST_SKIP() << "the spectrograph program is not built next to this test: " << program.toStdString();
-    testsupport::SocatPtyPair pair;
-    if (!pair.ok())
-        GTEST_SKIP() << "socat pty pair not available";
-    testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
-    ASSERT_TRUE(simulator.isOpen());
-    simulator.setRecordsPerSecond(40);
-    const quint16 port = freePort();
-    ASSERT_GT(port, 0);
-
-    // The server's own home: settings, support and data folders.
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString support = home.path() + QStringLiteral("/support");
-    const QString data = home.path() + QStringLiteral("/data");
-    const QString colourTable = support + QStringLiteral("/Color Files/grey.txt");
-    ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
-    ASSERT_TRUE(QDir().mkpath(data));
-    ASSERT_TRUE(writeGreyColourTable(colourTable));
-    ASSERT_TRUE(writeSettings(
-        home.path() + QStringLiteral("/.config"),
-        serverSettings(port, support, data, colourTable, QStringLiteral("ProcessServer")), pair.nearEnd()));
-
-    ServerProcess server(program, home.path(), data);
-    ASSERT_TRUE(server.started()) << server.report();
-    // The run started by itself: the simulator streams; the server listens by then.
-    ASSERT_TRUE(pumpUntil([&] { return simulator.recordsSent() >= 5 || !server.running(); }, 30000))
-        << server.report();
-    ASSERT_TRUE(server.running()) << server.report();
-    ASSERT_TRUE(simulator.sweeping()) << server.report();
-
-    // The client connects as a user does: manual entry of the server, then Connect.
-    QTemporaryDir clientDir;
-    World client(clientDir.path());
-    client.chooseServer(port);
-    ASSERT_EQ(client.run.OpMode, 2);
-    auto* connectButton = client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
-    ASSERT_TRUE(connectButton);
-    const auto clientReport = [&] {
-        return "\n--- client status ---\n" + client.form.status().toStdString() +
-               "\n--- client session log ---\n" + client.shell.SessionLogText.toStdString();
-    };
-    connectButton->click();
-    ASSERT_TRUE(client.core.client().isConnected()) << clientReport() << server.report();
-    ASSERT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 1; }, 10000))
-        << server.report();
-    ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == kChannels; }, 10000))
-        << client.run.geometry.NumChannels << clientReport() << server.report();
-    ASSERT_TRUE(pumpUntil([&] { return client.core.times().sweeps >= kWantedColumns; }, 30000))
-        << client.core.times().sweeps << " sweeps" << clientReport() << server.report();
-    EXPECT_TRUE(client.run.Scanning) << clientReport();
-
-    // Without events pumped the chart stands still. Each drawn column holds one record the
-    // simulator sent and shows its colours; from right to left they are the records sent last
-    // to first, none lost or repeated.
-    const QImage top = client.core.waterfall().picShowTop().image();
-    const int width = client.core.display().ChartWidth;
-    ASSERT_EQ(top.width(), width);
-    ASSERT_GE(top.height(), kChannels);
-    const int drawn = std::min(client.core.times().sweeps, width);
-    const auto entryOf = [&](int x) {
-        const int entry = client.core.waterfall().entryForColumn(width - 1 - x);
-        return entry < 0 ? QByteArray() : client.core.waterfall().screenBufferEntry(entry);
-    };
-    const QByteArray newest = entryOf(0);
-    ASSERT_GE(newest.size(), 2 * kChannels);
-    ASSERT_LT(simulator.recordsSent(), 4096);
-    const int last = valueAt(newest, 0);  // record n starts with value n
-    ASSERT_LT(last, simulator.recordsSent());
-    ASSERT_GE(last + 1, drawn);
-    std::vector<QByteArray> shown;  // the values of the columns, newest first
-    int wrongValues = 0;
-    int wrongColours = 0;
-    int firstWrong = -1;  // counted from the right
-    for (int x = 0; x < drawn; ++x) {
-        const QByteArray sent = testsupport::ReceiverSimulator::recordFor(last - x, kChannels);
-        shown.push_back(entryOf(x).left(2 * kChannels));
-        const bool valuesWrong = shown.back() != sent.left(2 * kChannels);
-        const bool coloursWrong = wrongRows(client.core, top, width - 1 - x, sent) != 0;
-        wrongValues += valuesWrong ? 1 : 0;
-        wrongColours += coloursWrong ? 1 : 0;
-        if ((valuesWrong || coloursWrong) && firstWrong < 0)
-            firstWrong = x;
+// A server process's own home: settings, support and data folders.
+class ServerHome {
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString support() const { return path() + QStringLiteral("/support"); }
+    QString data() const { return path() + QStringLiteral("/data"); }
+    QString colourTable() const { return support() + QStringLiteral("/Color Files/grey.txt"); }
+    std::vector<std::pair<QString, QString>> settings(quint16 port, const QString& observatory) const {
+        return serverSettings(port, support(), data(), colourTable(), observatory);
     }
-    EXPECT_EQ(wrongValues, 0) << "of " << drawn << " columns; first wrong column " << firstWrong
-                              << " from the right";
-    EXPECT_EQ(wrongColours, 0) << "of " << drawn << " columns; first wrong column " << firstWrong
-                               << " from the right";
 
-    // The client disconnects: it stays idle in client mode and the server counts no client.
-    EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Disconnect"));
-    connectButton->click();
-    EXPECT_FALSE(client.core.client().isConnected());
-    EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Connect"));
-    EXPECT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 0; }, 10000))
-        << server.report();
-    pumpUntil([] { return false; }, 300);  // no reconnection follows
-    EXPECT_FALSE(client.core.client().isConnected());
-    EXPECT_EQ(client.run.OpMode, 2);
-    client.form.close();
+    // The folders, the grey colour table and the settings file; false at the first that fails.
+    bool write(const std::vector<std::pair<QString, QString>>& settings, const QString& device) const {
+        return QDir().mkpath(support() + QStringLiteral("/Color Files")) && QDir().mkpath(data()) &&
+               writeGreyColourTable(colourTable()) &&
+               writeSettings(path() + QStringLiteral("/.config"), settings, device);
+    }
 
-    // The server, still running its run, ends on a termination signal with exit code 0.
-    ASSERT_TRUE(server.running()) << server.report();
-    server.terminate();
-    ASSERT_TRUE(pumpUntil([&] { return !server.running(); }, 30000)) << "still running" << server.report();
-    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit) << server.report();
-    EXPECT_EQ(server.exitCode(), 0) << server.report();
+private:
+    QTemporaryDir m_dir;
+};
 
-    // The server recorded its run live and saved it at the end: the client's columns are
-    // consecutive sweeps of that data file.
-    const QStringList saved = filesUnder(data, QStringLiteral("*.sps"));
-    ASSERT_EQ(saved.size(), 1) << server.report();
-    const std::vector<QByteArray> sweeps = sweepsOfDataFile(saved.front());
-    int newestAt = -1;
-    for (int k = 0; k < static_cast<int>(sweeps.size()) && newestAt < 0; ++k)
-        if (sweeps[static_cast<size_t>(k)].left(2 * kChannels) == shown.front())
-            newestAt = k;
-    ASSERT_GE(newestAt + 1, drawn) << sweeps.size() << " sweeps saved";
-    int differing = 0;
-    for (int x = 0; x < drawn; ++x)
-        if (sweeps[static_cast<size_t>(newestAt - x)].left(2 * kChannels) != shown[static_cast<size_t>(x)])
-            ++differing;
-    EXPECT_EQ(differing, 0) << "of " << drawn << " columns";
+// A public server's settings: it publishes itself to the locator at `ils`.
+std::vector<std::pair<QString, QString>> publicServerSettings(const ServerHome& home, quint16 port,
+                                                              const QString& ils) {
+    std::vector<std::pair<QString, QString>> settings = home.settings(port, QStringLiteral("Public Server"));
+    for (const auto& entry : {std::pair{QStringLiteral("MakePublic"), QStringLiteral("True")},
+                              std::pair{QStringLiteral("ShowPublisher"), QStringLiteral("False")},
+                              std::pair{QStringLiteral("ILS"), ils},
+                              std::pair{QStringLiteral("InternetIP"), QStringLiteral("127.0.0.1")},
+                              std::pair{QStringLiteral("Location"), QStringLiteral("Leeds")},
+                              std::pair{QStringLiteral("PubCaption"), QStringLiteral("<LOC>")}})
+        settings.push_back(entry);
+    return settings;
+}
+
+// The client's status line and session log, for a failure message.
+std::string clientReport(World& client) {
+    return "\n--- client status ---\n" + client.form.status().toStdString() +
+           "\n--- client session log ---\n" + client.shell.SessionLogText.toStdString();
+}
+
+// Connects as a user does, pressing Connect again while the new server is still starting, then
+// waits until the live save has written 20 sweeps.
+bool connectAndRecord(World& client, QPushButton& connectButton) {
+    const bool connected = pumpUntil(
+        [&] {
+            if (client.core.client().isConnected())
+                return true;
+            if (!client.core.net().DisconnectInProgress &&
+                client.core.client().connectCaption() == QStringLiteral("&Connect")) {
+                client.core.net().ManualEntryChosen = true;
+                connectButton.click();
+            }
+            return client.core.client().isConnected();
+        },
+        30000);
+    return connected &&
+           pumpUntil(
+               [&] { return client.core.live().LiveSaving() && client.core.live().sweepsWritten() >= 20; },
+               30000);
 }
 
 // Every sweep the client's run accepts, in order.
@@ -338,154 +268,18 @@ struct ReceivedSweeps final : state::SweepListener {
     std::vector<QByteArray> records;
 };
 
-// A client records the live run of a server process that is killed (SIGKILL) and then stopped
-// (SIGTERM), each time restarted on the same port: after each loss the client ends idle or
-// reconnecting, never stuck; it connects to each new server, and its data files hold every
-// sweep it received, in order, with no live pair (.spt/.sph) left behind.
-TEST(SpectrographProcesses, ClientLiveSaveKeepsEverySweepThroughTwoServerRestarts) {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/spectrograph");
-    if (!QFileInfo(program).isExecutable())
-        GTEST_SKIP() << "the spectrograph program is not built next to this test: " << program.toStdString();
-    testsupport::SocatPtyPair pair;
-    if (!pair.ok())
-        GTEST_SKIP() << "socat pty pair not available";
-    testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
-    ASSERT_TRUE(simulator.isOpen());
-    simulator.setRecordsPerSecond(40);
-    const quint16 port = freePort();
-    ASSERT_GT(port, 0);
-
-    // Each server process has a home of its own, so none finds another's live files.
-    std::vector<std::unique_ptr<QTemporaryDir>> homes;
-    std::unique_ptr<ServerProcess> server;
-    auto startServer = [&]() -> bool {
-        homes.push_back(std::make_unique<QTemporaryDir>());
-        const QString home = homes.back()->path();
-        const QString support = home + QStringLiteral("/support");
-        const QString data = home + QStringLiteral("/data");
-        const QString colourTable = support + QStringLiteral("/Color Files/grey.txt");
-        if (!QDir().mkpath(support + QStringLiteral("/Color Files")) || !QDir().mkpath(data) ||
-            !writeGreyColourTable(colourTable) ||
-            !writeSettings(home + QStringLiteral("/.config"),
-                           serverSettings(port, support, data, colourTable, QStringLiteral("RestartServer")),
-                           pair.nearEnd()))
-            return false;
-        server = std::make_unique<ServerProcess>(program, home, data);
-        return server->started();
-    };
-
-    QTemporaryDir clientDir;
-    World client(clientDir.path());
-    client.options.SaveOnConnect = true;
-    ReceivedSweeps received;
-    client.core.pipeline().addListener(received);
-    client.chooseServer(port);
-    auto* connectButton = client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
-    ASSERT_TRUE(connectButton);
-    const auto clientReport = [&] {
-        return "\n--- client status ---\n" + client.form.status().toStdString() +
-               "\n--- client session log ---\n" + client.shell.SessionLogText.toStdString();
-    };
-    // Connects as a user does, pressing Connect again while the new server is still starting.
-    auto connectAndRecord = [&] {
-        const bool connected = pumpUntil(
-            [&] {
-                if (client.core.client().isConnected())
-                    return true;
-                if (!client.core.net().DisconnectInProgress &&
-                    client.core.client().connectCaption() == QStringLiteral("&Connect")) {
-                    client.core.net().ManualEntryChosen = true;
-                    connectButton->click();
-                }
-                return client.core.client().isConnected();
-            },
-            30000);
-        return connected && pumpUntil(
-                                [&] {
-                                    return client.core.live().LiveSaving() &&
-                                           client.core.live().sweepsWritten() >= 20;
-                                },
-                                30000);
-    };
-
-    ASSERT_TRUE(startServer()) << server->report();
-    ASSERT_TRUE(pumpUntil([&] { return simulator.recordsSent() >= 5 || !server->running(); }, 30000))
-        << server->report();
-    ASSERT_TRUE(connectAndRecord()) << clientReport() << server->report();
-
-    for (const bool hardKill : {true, false}) {
-        SCOPED_TRACE(hardKill ? "SIGKILL" : "SIGTERM");
-        if (hardKill)
-            server->kill();
-        else
-            server->terminate();
-        ASSERT_TRUE(pumpUntil([&] { return !server->running(); }, 30000)) << server->report();
-        // The client settles idle: no server to reconnect to.
-        ASSERT_TRUE(pumpUntil(
-            [&] {
-                return !client.core.net().DisconnectInProgress && !client.core.client().isConnected() &&
-                       !client.core.live().LiveSaving();
-            },
-            30000))
-            << clientReport();
-        pumpUntil([] { return false; }, 500);
-        EXPECT_FALSE(client.core.client().isConnected());
-        EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Connect")) << clientReport();
-        ASSERT_TRUE(startServer()) << server->report();
-        ASSERT_TRUE(connectAndRecord()) << clientReport() << server->report();
+// The locator on 127.0.0.1: logins are listed until their logout.
+class PublishingLocator {
+public:
+    PublishingLocator() {
+        m_http.answerOthers([this](const QString& target) { return answer(target); });
     }
-    connectButton->click();  // Disconnect: the last recording ends as a data file
-    ASSERT_FALSE(client.core.client().isConnected());
-    ASSERT_FALSE(client.core.live().LiveSaving());
-    server->terminate();
-    pumpUntil([&] { return !server->running(); }, 30000);
+    QString ils() const { return m_http.url(QStringLiteral("/cgi-bin/quillet.cgi")).toString(); }
 
-    EXPECT_TRUE(filesUnder(clientDir.path(), QStringLiteral("*.spt")).isEmpty()) << clientReport();
-    EXPECT_TRUE(filesUnder(clientDir.path(), QStringLiteral("*.sph")).isEmpty()) << clientReport();
-    QStringList saved = filesUnder(clientDir.path(), QStringLiteral("*.sps"));
-    saved.sort();  // named after their start times
-    ASSERT_GE(saved.size(), 3) << clientReport();
-    std::vector<QByteArray> inFiles;
-    for (const QString& path : saved) {
-        const std::vector<QByteArray> sweeps = sweepsOfDataFile(path);
-        EXPECT_FALSE(sweeps.empty()) << path.toStdString();
-        inFiles.insert(inFiles.end(), sweeps.begin(), sweeps.end());
-    }
-    ASSERT_GE(received.records.size(), 60u);
-    EXPECT_EQ(inFiles.size(), received.records.size());
-    int differing = 0;
-    for (size_t k = 0; k < std::min(inFiles.size(), received.records.size()); ++k)
-        differing += inFiles[k] != received.records[k] ? 1 : 0;
-    EXPECT_EQ(differing, 0);
-    // What was received is the simulator's records in the order it sent them; each new server
-    // starts the simulator's numbering again, so the numbers fall exactly at the two restarts.
-    int falls = 0;
-    for (size_t k = 1; k < received.records.size(); ++k)
-        falls += valueAt(received.records[k], 0) <= valueAt(received.records[k - 1], 0) ? 1 : 0;
-    EXPECT_EQ(falls, 2);
-}
+    QMap<QString, QString> published;  // the list's line of each server, by its port
 
-// A server process with "Make Public" on publishes itself through the real publisher program to
-// a locator on 127.0.0.1; another instance's list on the same session bus shows it, and its
-// address and port from that list reach the server. Needs a session bus of its own.
-TEST(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/spectrograph");
-    if (!QFileInfo(program).isExecutable())
-        GTEST_SKIP() << "the spectrograph program is not built next to this test: " << program.toStdString();
-    if (!QDBusConnection::sessionBus().isConnected() || qEnvironmentVariableIsEmpty("SUITE_OWN_SESSION_BUS"))
-        SUITE_SKIP_BY_DESIGN() << "runs only on a session bus of its own";
-    testsupport::SocatPtyPair pair;
-    if (!pair.ok())
-        GTEST_SKIP() << "socat pty pair not available";
-    testsupport::ReceiverSimulator simulator(pair.farEnd(), false);
-    ASSERT_TRUE(simulator.isOpen());
-    simulator.setRecordsPerSecond(40);
-    const quint16 port = freePort();
-
-    // The locator: logins are listed until their logout.
-    support::HttpTestServer locator;
-    QMap<QString, QString> published;
-    locator.answerOthers([&](const QString& target) -> QByteArray {
+private:
+    QByteArray answer(const QString& target) {
         const QUrlQuery q{QUrl(target)};
         const QString key = q.queryItemValue(QStringLiteral("port"));
         const QString action = q.queryItemValue(QStringLiteral("action"));
@@ -503,44 +297,21 @@ TEST(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
         if (action == QLatin1String("refresh"))
             return "Server refreshed successfully";
         return published.values().join(QString()).toLatin1();
-    });
-    const QString ils = locator.url(QStringLiteral("/cgi-bin/quillet.cgi")).toString();
+    }
 
-    QTemporaryDir home;
-    const QString support = home.path() + QStringLiteral("/support");
-    const QString data = home.path() + QStringLiteral("/data");
-    const QString colourTable = support + QStringLiteral("/Color Files/grey.txt");
-    ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/Color Files")));
-    ASSERT_TRUE(QDir().mkpath(data));
-    ASSERT_TRUE(writeGreyColourTable(colourTable));
-    std::vector<std::pair<QString, QString>> settings =
-        serverSettings(port, support, data, colourTable, QStringLiteral("Public Server"));
-    for (const auto& entry : {std::pair{QStringLiteral("MakePublic"), QStringLiteral("True")},
-                              std::pair{QStringLiteral("ShowPublisher"), QStringLiteral("False")},
-                              std::pair{QStringLiteral("ILS"), ils},
-                              std::pair{QStringLiteral("InternetIP"), QStringLiteral("127.0.0.1")},
-                              std::pair{QStringLiteral("Location"), QStringLiteral("Leeds")},
-                              std::pair{QStringLiteral("PubCaption"), QStringLiteral("<LOC>")}})
-        settings.push_back(entry);
-    ASSERT_TRUE(writeSettings(home.path() + QStringLiteral("/.config"), settings, pair.nearEnd()));
-    ServerProcess server(program, home.path(), data);
-    ASSERT_TRUE(server.started()) << server.report();
-    ASSERT_TRUE(
-        pumpUntil([&] { return published.contains(QString::number(port)) || !server.running(); }, 60000))
-        << server.report();
-    ASSERT_TRUE(pumpUntil(
-        [&] { return sessionLogText(data).contains(QLatin1String("Successfully Published.")); }, 20000))
-        << server.report();
+    support::HttpTestServer m_http;
+};
 
-    // Another instance in client mode lists it; the list's entry reaches the server.
-    QTemporaryDir clientDir;
-    World client(clientDir.path());
-    client.options.ILS = ils;
-    shell::LogAndStatus log(client.log, client.controls, client.shell);
-    state::UiReplyWait wait(client.uiWait);
-    network::BusPublisherObject object(QDBusConnection::sessionBus(), client.launcher,
-                                       QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"),
-                                       wait);
+// The server list of a client instance: the publisher program reached on the session bus.
+struct ClientServerList {
+    explicit ClientServerList(World& client)
+        : log(client.log, client.controls, client.shell),
+          wait(client.uiWait),
+          object(QDBusConnection::sessionBus(), client.launcher,
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"), wait),
+          link(network::BusPublisherLink::Services{client.run, client.options, client.shell, client.settings,
+                                                   client.prompts, log, wait, object, rows, clock}) {}
+
     struct Rows final : network::PublisherWindow {
         void setServerRows(const QStringList& r, const QStringList& t) override {
             rows = r;
@@ -552,26 +323,370 @@ TEST(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
         void enableMakePublic() override {}
         void setShowPublisher(bool) override {}
         QStringList rows;
-    } rows;
+    };
+
+    shell::LogAndStatus log;
+    state::UiReplyWait wait;
+    network::BusPublisherObject object;
+    Rows rows;
     platform::SystemClock clock;
-    network::BusPublisherLink link(
-        network::BusPublisherLink::Services{client.run, client.options, client.shell, client.settings,
-                                            client.prompts, log, wait, object, rows, clock});
+    network::BusPublisherLink link;
+};
+
+}  // namespace
+
+// The program built next to this test, run as a server process on the simulated receiver of a
+// socat pty pair.
+class SpectrographProcesses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_program = QCoreApplication::applicationDirPath() + QStringLiteral("/spectrograph");
+        if (!QFileInfo(m_program).isExecutable())
+            GTEST_SKIP() << "the spectrograph program is not built next to this test: "
+                         << m_program.toStdString();
+    }
+
+    // The pty pair and the simulator on its far end at 40 records a second; false when the test
+    // was skipped or failed for want of them.
+    bool simulatedReceiverStarted() {
+        startSimulatedReceiver();
+        return !IsSkipped() && !HasFatalFailure();
+    }
+
+    ServerHome& addServerHome() {
+        m_homes.push_back(std::make_unique<ServerHome>());
+        return *m_homes.back();
+    }
+
+    void writeServerHome(const ServerHome& home, const std::vector<std::pair<QString, QString>>& settings) {
+        ASSERT_TRUE(QDir().mkpath(home.support() + QStringLiteral("/Color Files")));
+        ASSERT_TRUE(QDir().mkpath(home.data()));
+        ASSERT_TRUE(writeGreyColourTable(home.colourTable()));
+        ASSERT_TRUE(writeSettings(home.path() + QStringLiteral("/.config"), settings, m_pair->nearEnd()));
+    }
+
+    bool startServerProcess(const ServerHome& home) {
+        m_server = std::make_unique<ServerProcess>(m_program, home.path(), home.data());
+        return m_server->started();
+    }
+
+    // Each server process has a home of its own, so none finds another's live files.
+    bool startServerInANewHome(quint16 port) {
+        ServerHome& home = addServerHome();
+        return home.write(home.settings(port, QStringLiteral("RestartServer")), m_pair->nearEnd()) &&
+               startServerProcess(home);
+    }
+
+    void waitUntilTheSimulatorStreams() {
+        ASSERT_TRUE(pumpUntil([&] { return m_simulator->recordsSent() >= 5 || !m_server->running(); }, 30000))
+            << m_server->report();
+    }
+
+    void connectAndWaitForTheColumns(World& client, QPushButton& connectButton, const QString& data);
+    void expectColumnsAreTheRecordsSentLast(World& client, std::vector<QByteArray>& shown);
+    void disconnectAndExpectNoReconnection(World& client, QPushButton& connectButton, const QString& data);
+    void terminateServerAndExpectExitCodeZero();
+    void expectTheSavedFileHoldsTheColumns(const QString& data, const std::vector<QByteArray>& shown);
+
+    void stopServerAndExpectTheClientIdle(World& client, bool hardKill);
+    void expectDataFilesHoldEverySweepReceived(World& client, const QString& clientFolder,
+                                               const std::vector<QByteArray>& received);
+
+    void waitUntilPublished(const PublishingLocator& locator, quint16 port, const QString& data);
+    void terminateAndExpectThePublicationWithdrawn(const PublishingLocator& locator,
+                                                   const network::BusPublisherObject& object);
+
+    std::unique_ptr<testsupport::SocatPtyPair> m_pair;
+    std::unique_ptr<testsupport::ReceiverSimulator> m_simulator;
+    std::vector<std::unique_ptr<ServerHome>> m_homes;
+    std::unique_ptr<ServerProcess> m_server;
+
+private:
+    void startSimulatedReceiver() {
+        m_pair = std::make_unique<testsupport::SocatPtyPair>();
+        if (!m_pair->ok())
+            GTEST_SKIP() << "socat pty pair not available";
+        m_simulator = std::make_unique<testsupport::ReceiverSimulator>(m_pair->farEnd(), false);
+        ASSERT_TRUE(m_simulator->isOpen());
+        m_simulator->setRecordsPerSecond(40);
+    }
+
+    QString m_program;
+};
+
+// Connect pressed: the server counts the client, then the channel count and the sweeps arrive.
+void SpectrographProcesses::connectAndWaitForTheColumns(World& client, QPushButton& connectButton,
+                                                        const QString& data) {
+    connectButton.click();
+    ASSERT_TRUE(client.core.client().isConnected()) << clientReport(client) << m_server->report();
+    ASSERT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 1; }, 10000))
+        << m_server->report();
+    ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == kChannels; }, 10000))
+        << client.run.geometry.NumChannels << clientReport(client) << m_server->report();
+    ASSERT_TRUE(pumpUntil([&] { return client.core.times().sweeps >= kWantedColumns; }, 30000))
+        << client.core.times().sweeps << " sweeps" << clientReport(client) << m_server->report();
+    EXPECT_TRUE(client.run.Scanning) << clientReport(client);
+}
+
+// Without events pumped the chart stands still. Each drawn column holds one record the
+// simulator sent and shows its colours; from right to left they are the records sent last
+// to first, none lost or repeated. `shown` gets the values of the columns, newest first.
+void SpectrographProcesses::expectColumnsAreTheRecordsSentLast(World& client,
+                                                               std::vector<QByteArray>& shown) {
+    const QImage top = client.core.waterfall().picShowTop().image();
+    const int width = client.core.display().ChartWidth;
+    ASSERT_EQ(top.width(), width);
+    ASSERT_GE(top.height(), kChannels);
+    const int drawn = std::min(client.core.times().sweeps, width);
+    const auto entryOf = [&](int x) {
+        const int entry = client.core.waterfall().entryForColumn(width - 1 - x);
+        return entry < 0 ? QByteArray() : client.core.waterfall().screenBufferEntry(entry);
+    };
+    const QByteArray newest = entryOf(0);
+    ASSERT_GE(newest.size(), 2 * kChannels);
+    ASSERT_LT(m_simulator->recordsSent(), 4096);
+    const int last = valueAt(newest, 0);  // record n starts with value n
+    ASSERT_LT(last, m_simulator->recordsSent());
+    ASSERT_GE(last + 1, drawn);
+    int wrongValues = 0;
+    int wrongColours = 0;
+    int firstWrong = -1;  // counted from the right
+    for (int x = 0; x < drawn; ++x) {
+        const QByteArray sent = testsupport::ReceiverSimulator::recordFor(last - x, kChannels);
+        shown.push_back(entryOf(x).left(2 * kChannels));
+        const bool valuesWrong = shown.back() != sent.left(2 * kChannels);
+        const bool coloursWrong = wrongRows(client.core, top, width - 1 - x, sent) != 0;
+        wrongValues += valuesWrong ? 1 : 0;
+        wrongColours += coloursWrong ? 1 : 0;
+        if ((valuesWrong || coloursWrong) && firstWrong < 0)
+            firstWrong = x;
+    }
+    EXPECT_EQ(wrongValues, 0) << "of " << drawn << " columns; first wrong column " << firstWrong
+                              << " from the right";
+    EXPECT_EQ(wrongColours, 0) << "of " << drawn << " columns; first wrong column " << firstWrong
+                               << " from the right";
+}
+
+// The client disconnects: it stays idle in client mode and the server counts no client.
+void SpectrographProcesses::disconnectAndExpectNoReconnection(World& client, QPushButton& connectButton,
+                                                              const QString& data) {
+    EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Disconnect"));
+    connectButton.click();
+    EXPECT_FALSE(client.core.client().isConnected());
+    EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Connect"));
+    EXPECT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 0; }, 10000))
+        << m_server->report();
+    pumpUntil([] { return false; }, 300);  // no reconnection follows
+    EXPECT_FALSE(client.core.client().isConnected());
+    EXPECT_EQ(client.run.OpMode, 2);
+}
+
+// The server, still running its run, ends on a termination signal with exit code 0.
+void SpectrographProcesses::terminateServerAndExpectExitCodeZero() {
+    ASSERT_TRUE(m_server->running()) << m_server->report();
+    m_server->terminate();
+    ASSERT_TRUE(pumpUntil([&] { return !m_server->running(); }, 30000))
+        << "still running" << m_server->report();
+    EXPECT_EQ(m_server->exitStatus(), QProcess::NormalExit) << m_server->report();
+    EXPECT_EQ(m_server->exitCode(), 0) << m_server->report();
+}
+
+// The server recorded its run live and saved it at the end: the client's columns are
+// consecutive sweeps of that data file.
+void SpectrographProcesses::expectTheSavedFileHoldsTheColumns(const QString& data,
+                                                              const std::vector<QByteArray>& shown) {
+    const int drawn = static_cast<int>(shown.size());
+    const QStringList saved = filesUnder(data, QStringLiteral("*.sps"));
+    ASSERT_EQ(saved.size(), 1) << m_server->report();
+    const std::vector<QByteArray> sweeps = sweepsOfDataFile(saved.front());
+    int newestAt = -1;
+    for (int k = 0; k < static_cast<int>(sweeps.size()) && newestAt < 0; ++k)
+        if (sweeps[static_cast<size_t>(k)].left(2 * kChannels) == shown.front())
+            newestAt = k;
+    ASSERT_GE(newestAt + 1, drawn) << sweeps.size() << " sweeps saved";
+    int differing = 0;
+    for (int x = 0; x < drawn; ++x)
+        if (sweeps[static_cast<size_t>(newestAt - x)].left(2 * kChannels) != shown[static_cast<size_t>(x)])
+            ++differing;
+    EXPECT_EQ(differing, 0) << "of " << drawn << " columns";
+}
+
+// The program started in server mode with its run starting by itself serves its live sweeps:
+// a client connected to it draws them, every column the colours of one simulator record in
+// the order sent; the client's disconnect is seen by the server, a termination signal ends
+// the server with exit code 0, and the data file it saved holds the client's columns.
+TEST_F(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
+    if (!simulatedReceiverStarted())
+        return;
+    const quint16 port = freePort();
+    ASSERT_GT(port, 0);
+
+    const ServerHome& home = addServerHome();
+    ASSERT_TRUE(home.isValid());
+    ASSERT_NO_FATAL_FAILURE(writeServerHome(home, home.settings(port, QStringLiteral("ProcessServer"))));
+    ASSERT_TRUE(startServerProcess(home)) << m_server->report();
+    // The run started by itself: the simulator streams; the server listens by then.
+    ASSERT_NO_FATAL_FAILURE(waitUntilTheSimulatorStreams());
+    ASSERT_TRUE(m_server->running()) << m_server->report();
+    ASSERT_TRUE(m_simulator->sweeping()) << m_server->report();
+
+    // The client connects as a user does: manual entry of the server, then Connect.
+    QTemporaryDir clientDir;
+    World client(clientDir.path());
+    client.chooseServer(port);
+    ASSERT_EQ(client.run.OpMode, 2);
+    auto* connectButton = client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
+    ASSERT_TRUE(connectButton);
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheColumns(client, *connectButton, home.data()));
+
+    std::vector<QByteArray> shown;
+    ASSERT_NO_FATAL_FAILURE(expectColumnsAreTheRecordsSentLast(client, shown));
+    disconnectAndExpectNoReconnection(client, *connectButton, home.data());
+    client.form.close();
+    ASSERT_NO_FATAL_FAILURE(terminateServerAndExpectExitCodeZero());
+    expectTheSavedFileHoldsTheColumns(home.data(), shown);
+}
+
+// The client settles idle after the server is killed or terminated: no server to reconnect to.
+void SpectrographProcesses::stopServerAndExpectTheClientIdle(World& client, bool hardKill) {
+    if (hardKill)
+        m_server->kill();
+    else
+        m_server->terminate();
+    ASSERT_TRUE(pumpUntil([&] { return !m_server->running(); }, 30000)) << m_server->report();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return !client.core.net().DisconnectInProgress && !client.core.client().isConnected() &&
+                   !client.core.live().LiveSaving();
+        },
+        30000))
+        << clientReport(client);
+    pumpUntil([] { return false; }, 500);
+    EXPECT_FALSE(client.core.client().isConnected());
+    EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Connect")) << clientReport(client);
+}
+
+// No live pair is left, and the data files, in the order of their start times, hold every sweep
+// received, in order.
+void SpectrographProcesses::expectDataFilesHoldEverySweepReceived(World& client, const QString& clientFolder,
+                                                                  const std::vector<QByteArray>& received) {
+    EXPECT_TRUE(filesUnder(clientFolder, QStringLiteral("*.spt")).isEmpty()) << clientReport(client);
+    EXPECT_TRUE(filesUnder(clientFolder, QStringLiteral("*.sph")).isEmpty()) << clientReport(client);
+    QStringList saved = filesUnder(clientFolder, QStringLiteral("*.sps"));
+    saved.sort();  // named after their start times
+    ASSERT_GE(saved.size(), 3) << clientReport(client);
+    std::vector<QByteArray> inFiles;
+    for (const QString& path : saved) {
+        const std::vector<QByteArray> sweeps = sweepsOfDataFile(path);
+        EXPECT_FALSE(sweeps.empty()) << path.toStdString();
+        inFiles.insert(inFiles.end(), sweeps.begin(), sweeps.end());
+    }
+    ASSERT_GE(received.size(), 60u);
+    EXPECT_EQ(inFiles.size(), received.size());
+    int differing = 0;
+    for (size_t k = 0; k < std::min(inFiles.size(), received.size()); ++k)
+        differing += inFiles[k] != received[k] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
+// A client records the live run of a server process that is killed (SIGKILL) and then stopped
+// (SIGTERM), each time restarted on the same port: after each loss the client ends idle or
+// reconnecting, never stuck; it connects to each new server, and its data files hold every
+// sweep it received, in order, with no live pair (.spt/.sph) left behind.
+TEST_F(SpectrographProcesses, ClientLiveSaveKeepsEverySweepThroughTwoServerRestarts) {
+    if (!simulatedReceiverStarted())
+        return;
+    const quint16 port = freePort();
+    ASSERT_GT(port, 0);
+
+    QTemporaryDir clientDir;
+    World client(clientDir.path());
+    client.options.SaveOnConnect = true;
+    ReceivedSweeps received;
+    client.core.pipeline().addListener(received);
+    client.chooseServer(port);
+    auto* connectButton = client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
+    ASSERT_TRUE(connectButton);
+
+    ASSERT_TRUE(startServerInANewHome(port)) << m_server->report();
+    ASSERT_NO_FATAL_FAILURE(waitUntilTheSimulatorStreams());
+    ASSERT_TRUE(connectAndRecord(client, *connectButton)) << clientReport(client) << m_server->report();
+    for (const bool hardKill : {true, false}) {
+        SCOPED_TRACE(hardKill ? "SIGKILL" : "SIGTERM");
+        ASSERT_NO_FATAL_FAILURE(stopServerAndExpectTheClientIdle(client, hardKill));
+        ASSERT_TRUE(startServerInANewHome(port)) << m_server->report();
+        ASSERT_TRUE(connectAndRecord(client, *connectButton)) << clientReport(client) << m_server->report();
+    }
+    connectButton->click();  // Disconnect: the last recording ends as a data file
+    ASSERT_FALSE(client.core.client().isConnected());
+    ASSERT_FALSE(client.core.live().LiveSaving());
+    m_server->terminate();
+    pumpUntil([&] { return !m_server->running(); }, 30000);
+
+    ASSERT_NO_FATAL_FAILURE(
+        expectDataFilesHoldEverySweepReceived(client, clientDir.path(), received.records));
+    // What was received is the simulator's records in the order it sent them; each new server
+    // starts the simulator's numbering again, so the numbers fall exactly at the two restarts.
+    int falls = 0;
+    for (size_t k = 1; k < received.records.size(); ++k)
+        falls += valueAt(received.records[k], 0) <= valueAt(received.records[k - 1], 0) ? 1 : 0;
+    EXPECT_EQ(falls, 2);
+}
+
+// The server's login reaches the locator, and its session log says it was published.
+void SpectrographProcesses::waitUntilPublished(const PublishingLocator& locator, quint16 port,
+                                               const QString& data) {
+    ASSERT_TRUE(pumpUntil(
+        [&] { return locator.published.contains(QString::number(port)) || !m_server->running(); }, 60000))
+        << m_server->report();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return sessionLogText(data).contains(QLatin1String("Successfully Published.")); }, 20000))
+        << m_server->report();
+}
+
+// The server's farewell withdraws the publication and ends the publisher program.
+void SpectrographProcesses::terminateAndExpectThePublicationWithdrawn(
+    const PublishingLocator& locator, const network::BusPublisherObject& object) {
+    m_server->terminate();
+    ASSERT_TRUE(pumpUntil([&] { return !m_server->running(); }, 20000)) << m_server->report();
+    EXPECT_TRUE(pumpUntil([&] { return locator.published.isEmpty(); }, 10000)) << m_server->report();
+    EXPECT_TRUE(pumpUntil([&] { return !object.programRunning(); }, 10000)) << m_server->report();
+}
+
+// A server process with "Make Public" on publishes itself through the real publisher program to
+// a locator on 127.0.0.1; another instance's list on the same session bus shows it, and its
+// address and port from that list reach the server. Needs a session bus of its own.
+TEST_F(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
+    if (!QDBusConnection::sessionBus().isConnected() || qEnvironmentVariableIsEmpty("SUITE_OWN_SESSION_BUS"))
+        SUITE_SKIP_BY_DESIGN() << "runs only on a session bus of its own";
+    if (!simulatedReceiverStarted())
+        return;
+    const quint16 port = freePort();
+
+    PublishingLocator locator;
+    const QString ils = locator.ils();
+    const ServerHome& home = addServerHome();
+    ASSERT_NO_FATAL_FAILURE(writeServerHome(home, publicServerSettings(home, port, ils)));
+    ASSERT_TRUE(startServerProcess(home)) << m_server->report();
+    ASSERT_NO_FATAL_FAILURE(waitUntilPublished(locator, port, home.data()));
+
+    // Another instance in client mode lists it; the list's entry reaches the server.
+    QTemporaryDir clientDir;
+    World client(clientDir.path());
+    client.options.ILS = ils;
+    ClientServerList list(client);
     client.run.OpMode = 2;
-    link.GetServerList();
-    ASSERT_TRUE(pumpUntil([&] { return !rows.rows.isEmpty(); }, 20000)) << server.report();
-    EXPECT_EQ(rows.rows, QStringList{QStringLiteral("  Public Server  Leeds")});
-    const auto chosen = link.selectedServer();
+    list.link.GetServerList();
+    ASSERT_TRUE(pumpUntil([&] { return !list.rows.rows.isEmpty(); }, 20000)) << m_server->report();
+    EXPECT_EQ(list.rows.rows, QStringList{QStringLiteral("  Public Server  Leeds")});
+    const auto chosen = list.link.selectedServer();
     ASSERT_TRUE(chosen);
     client.chooseServer(0);
     client.options.ManualIP = chosen->address;
     client.options.ManualPort = chosen->port;
     client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"))->click();
-    ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString() << server.report();
+    ASSERT_TRUE(client.core.client().isConnected())
+        << client.form.status().toStdString() << m_server->report();
 
-    server.terminate();
-    ASSERT_TRUE(pumpUntil([&] { return !server.running(); }, 20000)) << server.report();
-    // Its farewell withdrew the publication and ended the publisher program.
-    EXPECT_TRUE(pumpUntil([&] { return published.isEmpty(); }, 10000)) << server.report();
-    EXPECT_TRUE(pumpUntil([&] { return !object.programRunning(); }, 10000)) << server.report();
+    terminateAndExpectThePublicationWithdrawn(locator, list.object);
 }

@@ -558,6 +558,79 @@ TEST(SweepPipelineTest, AverageColumnIsTheOneValueMappingOfEveryChannelsAverage)
     }
 }
 
+// The gain, the offset, the palette and the converter's range, changed before sweeps 2, 4 and 6.
+void changeInputsBeforeSweep(PipelineFixture& f, int s) {
+    if (s == 2) {
+        f.d.ColorGain = 2.3f;
+        f.d.FixedColorOffset2 = 75;
+    }
+    if (s == 4)
+        f.run.ADCres = 1023;  // a coarser converter: another palette scale and top value
+    if (s == 6) {
+        for (std::uint32_t i = 0; i + 1 < f.d.Palette.size(); ++i)
+            f.d.Palette[i] = 0x500 + 3 * i;
+        f.waterfall->paletteChanged();
+    }
+}
+
+// Mostly within the converter's range, some just above it, some near the top.
+std::vector<int> valuesOfSweep(int s, int slots) {
+    std::vector<int> values;
+    for (int i = 0; i < slots; ++i) {
+        const int k = i * 613 + s * 977 + 5;
+        values.push_back(k % 11 == 0 ? 0xFF00 + k % 256 : k % 13 == 0 ? 4096 + k % 300 : k % 4096);
+    }
+    return values;
+}
+
+// The newest live column of each chart is the one-value mapping of the sweep's values under the
+// inputs in force. Gives up after ten mismatches.
+void expectLiveColumnIsTheOneValueMapping(PipelineFixture& f, const std::vector<int>& values, bool two) {
+    const display::MappingContext context = f.waterfall->mappingContext();
+    const display::ReceiverMapping m1 = f.waterfall->mapping(1, true);
+    const display::ReceiverMapping m2 = f.waterfall->mapping(2, true);
+    const int painted = f.d.ChartWidth - 2;  // scrolled once since
+    int mismatches = 0;
+    for (int row = 0; row < kChannels && mismatches < 10; ++row) {
+        const int slot1 = two ? 2 * row + 1 : row;
+        const int i1 = display::liveIndex(1, values[static_cast<size_t>(slot1)], row, kChannels, m1, context);
+        const QRgb want1 = i1 >= 0 ? f.waterfall->paletteRgb(i1) : display::kChartBackground;
+        if (f.waterfall->PicSpec().pixel(painted, row) != want1) {
+            ++mismatches;
+            ADD_FAILURE() << "top row " << row;
+        }
+        if (!two)
+            continue;
+        const int i2 =
+            display::liveIndex(2, values[static_cast<size_t>(2 * row)], row, kChannels, m2, context);
+        const QRgb want2 = i2 >= 0 ? f.waterfall->paletteRgb(i2) : display::kChartBackground;
+        if (f.waterfall->PicSpec2().pixel(painted, row) != want2) {
+            ++mismatches;
+            ADD_FAILURE() << "bottom row " << row;
+        }
+    }
+}
+
+// Channel y is chart row kChannels - 1 - y; the average line holds 16-bit numbers.
+void expectChannelSumsAndAverageLine(const SweepStatistics& stats, const std::vector<std::int64_t>& sums,
+                                     const std::vector<double>& lastMeans, bool two) {
+    for (int y = 0; y < kChannels; ++y) {
+        const int row = kChannels - 1 - y;
+        const size_t slot1 = static_cast<size_t>(two ? 2 * row + 1 : row);
+        EXPECT_EQ(stats.AvgSum[static_cast<size_t>(y)], sums[slot1]) << "channel " << y;
+        EXPECT_EQ(stats.AvgLine[static_cast<size_t>(y)],
+                  static_cast<std::int16_t>(std::min(std::nearbyint(lastMeans[slot1]), 32767.0)))
+            << "channel " << y;
+        if (two) {
+            const size_t slot2 = static_cast<size_t>(2 * row);
+            EXPECT_EQ(stats.AvgSum2[static_cast<size_t>(y)], sums[slot2]) << "channel " << y;
+            EXPECT_EQ(stats.AvgLine2[static_cast<size_t>(y)],
+                      static_cast<std::int16_t>(std::min(std::nearbyint(lastMeans[slot2]), 32767.0)))
+                << "channel " << y;
+        }
+    }
+}
+
 // A run of sweeps whose mapping is the same on every row (no correction, no normalisation),
 // with the gain, the offset, the palette and the converter's range changed along the way: each
 // live column is the one-value mapping of its values under the inputs of its sweep, and the
@@ -591,52 +664,14 @@ TEST(SweepPipelineTest, RunWithoutPerRowInputsMatchesPlainSumsAndTheOneValueMapp
         std::vector<double> lastMeans(static_cast<size_t>(slots), 0.0);
         for (int s = 0; s < kSweeps; ++s) {
             SCOPED_TRACE(s);
-            if (s == 2) {
-                f.d.ColorGain = 2.3f;
-                f.d.FixedColorOffset2 = 75;
-            }
-            if (s == 4)
-                f.run.ADCres = 1023;  // a coarser converter: another palette scale and top value
-            if (s == 6) {
-                for (std::uint32_t i = 0; i + 1 < f.d.Palette.size(); ++i)
-                    f.d.Palette[i] = 0x500 + 3 * i;
-                f.waterfall->paletteChanged();
-            }
-            std::vector<int> values;
-            for (int i = 0; i < slots; ++i) {
-                const int k = i * 613 + s * 977 + 5;
-                // Mostly within the converter's range, some just above it, some near the top.
-                values.push_back(k % 11 == 0 ? 0xFF00 + k % 256 : k % 13 == 0 ? 4096 + k % 300 : k % 4096);
-            }
+            changeInputsBeforeSweep(f, s);
+            const std::vector<int> values = valuesOfSweep(s, slots);
             for (int i = 0; i < slots; ++i)
                 sums[static_cast<size_t>(i)] += values[static_cast<size_t>(i)];
             f.pipeline->ProcessScan(record(values));
 
             f.waterfall->ensurePalette();
-            const display::MappingContext context = f.waterfall->mappingContext();
-            const display::ReceiverMapping m1 = f.waterfall->mapping(1, true);
-            const display::ReceiverMapping m2 = f.waterfall->mapping(2, true);
-            const int painted = f.d.ChartWidth - 2;  // scrolled once since
-            int mismatches = 0;
-            for (int row = 0; row < kChannels && mismatches < 10; ++row) {
-                const int slot1 = two ? 2 * row + 1 : row;
-                const int i1 =
-                    display::liveIndex(1, values[static_cast<size_t>(slot1)], row, kChannels, m1, context);
-                const QRgb want1 = i1 >= 0 ? f.waterfall->paletteRgb(i1) : display::kChartBackground;
-                if (f.waterfall->PicSpec().pixel(painted, row) != want1) {
-                    ++mismatches;
-                    ADD_FAILURE() << "top row " << row;
-                }
-                if (!two)
-                    continue;
-                const int i2 =
-                    display::liveIndex(2, values[static_cast<size_t>(2 * row)], row, kChannels, m2, context);
-                const QRgb want2 = i2 >= 0 ? f.waterfall->paletteRgb(i2) : display::kChartBackground;
-                if (f.waterfall->PicSpec2().pixel(painted, row) != want2) {
-                    ++mismatches;
-                    ADD_FAILURE() << "bottom row " << row;
-                }
-            }
+            expectLiveColumnIsTheOneValueMapping(f, values, two);
             if ((s + 1) % kBavg == 0) {
                 for (int i = 0; i < slots; ++i)
                     lastMeans[static_cast<size_t>(i)] =
@@ -644,23 +679,7 @@ TEST(SweepPipelineTest, RunWithoutPerRowInputsMatchesPlainSumsAndTheOneValueMapp
                 std::fill(sums.begin(), sums.end(), 0);
             }
         }
-        // Channel y is chart row kChannels - 1 - y; the average line holds 16-bit numbers.
-        const SweepStatistics& stats = f.pipeline->statistics();
-        for (int y = 0; y < kChannels; ++y) {
-            const int row = kChannels - 1 - y;
-            const size_t slot1 = static_cast<size_t>(two ? 2 * row + 1 : row);
-            EXPECT_EQ(stats.AvgSum[static_cast<size_t>(y)], sums[slot1]) << "channel " << y;
-            EXPECT_EQ(stats.AvgLine[static_cast<size_t>(y)],
-                      static_cast<std::int16_t>(std::min(std::nearbyint(lastMeans[slot1]), 32767.0)))
-                << "channel " << y;
-            if (two) {
-                const size_t slot2 = static_cast<size_t>(2 * row);
-                EXPECT_EQ(stats.AvgSum2[static_cast<size_t>(y)], sums[slot2]) << "channel " << y;
-                EXPECT_EQ(stats.AvgLine2[static_cast<size_t>(y)],
-                          static_cast<std::int16_t>(std::min(std::nearbyint(lastMeans[slot2]), 32767.0)))
-                    << "channel " << y;
-            }
-        }
+        expectChannelSumsAndAverageLine(f.pipeline->statistics(), sums, lastMeans, two);
     }
 }
 

@@ -68,8 +68,9 @@ ExportOptions with(std::function<void(ExportOptions&)> change) {
     return o;
 }
 
-TEST(CsvFormatter, HeaderAndLinesFollowTheOptions) {
-    const std::vector<LineCase> cases = {
+// The channel order, reversed values and the second receiver, with the default delimiter and date.
+std::vector<LineCase> orderAndReceiverCases() {
+    return {
         {"high to low",
          {},
          false,
@@ -106,6 +107,12 @@ TEST(CsvFormatter, HeaderAndLinesFollowTheOptions) {
          2 + 2 * kChannels,
          {"2026/03/15", "12:00:00.000", " 1000", " 1001"},
          " 2199"},
+    };
+}
+
+// The tab and space delimiters, with the date and time formats that go with them.
+std::vector<LineCase> delimiterCases() {
+    return {
         {"tab, day first, seconds of day",
          with([](ExportOptions& o) {
              o.ExpDelimiter = QStringLiteral("tab");
@@ -132,6 +139,12 @@ TEST(CsvFormatter, HeaderAndLinesFollowTheOptions) {
          1 + 2 * kChannels,
          {"03/15/2026", "", "1000"},
          "1199"},
+    };
+}
+
+// Columns left out, the julian dates and the frequency offset.
+std::vector<LineCase> dateColumnCases() {
+    return {
         {"values only",
          with([](ExportOptions& o) {
              o.ExpDateFormat = 6;
@@ -175,7 +188,19 @@ TEST(CsvFormatter, HeaderAndLinesFollowTheOptions) {
          {"61114.50000000"},
          " 1199"},
     };
-    for (const LineCase& c : cases) {
+}
+
+std::vector<LineCase> lineCases() {
+    std::vector<LineCase> cases;
+    for (std::vector<LineCase> (*group)() : {orderAndReceiverCases, delimiterCases, dateColumnCases}) {
+        for (LineCase& c : group())
+            cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+TEST(CsvFormatter, HeaderAndLinesFollowTheOptions) {
+    for (const LineCase& c : lineCases()) {
         SCOPED_TRACE(c.name);
         const CsvFormatter f(c.options, layout(c.dual));
         const QList<QByteArray> head = fields(f.headerLine(), c.delimiter);

@@ -153,13 +153,17 @@ TEST(NotesSplitTest, KeyMustBeginTheEntry) {
     EXPECT_TRUE(matchEntry("COLORFILEx.txt", combineToolKeys()));
 }
 
-TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
-    struct Case {
-        const char* name;
-        QByteArray entries;  // '~' stands for byte 255
-        std::function<void(World&)> check;
-    };
-    const Case cases[] = {
+namespace {
+
+struct NotesCase {
+    const char* name;
+    QByteArray entries;  // '~' stands for byte 255
+    std::function<void(World&)> check;
+};
+
+// The run's sweeps, frequencies, receivers and converter.
+std::vector<NotesCase> runCases() {
+    return {
         {"sweeps", "SWEEPS12~", [](World& w) { EXPECT_EQ(w.times.sweeps, 12); }},
         {"low frequency with comma", "LOWF18000000~",
          [](World& w) {
@@ -176,6 +180,12 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
              EXPECT_EQ(w.host.captions.value(spectrograph::ControlId::LBLADCres),
                        QStringLiteral("ADC resolution:  1023"));
          }},
+    };
+}
+
+// Banners and clock messages, and the receiver kind the block gives or leaves.
+std::vector<NotesCase> textAndReceiverCases() {
+    return {
         {"banner with other keys inside", "BANNER0Storm HIF99 RCVR3~",
          [](World& w) {
              EXPECT_EQ(w.options.BannerInUse[0], QStringLiteral("Storm HIF99 RCVR3"));
@@ -197,6 +207,12 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
         {"bare receiver after 4095", "ADCRES4095~RCVR~", [](World& w) { EXPECT_EQ(w.run.RCVR, 6); }},
         {"bare receiver in a dual file", "DUALSPECFILETrue~ADCRES1024~RCVR~",
          [](World& w) { EXPECT_EQ(w.run.RCVR, 5); }},
+    };
+}
+
+// The colour offsets and gains, the antenna, the corrections, and values that cannot be used.
+std::vector<NotesCase> chartAndStationCases() {
+    return {
         {"offsets keep their sign", "COLOROFFSET0 100~COLOROFFSET1-100~",
          [](World& w) {
              EXPECT_EQ(w.chart.FixedColorOffset, 100);
@@ -233,7 +249,21 @@ TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
              EXPECT_EQ(w.run.ADCres, 4000);
          }},
     };
-    for (const auto& c : cases) {
+}
+
+std::vector<NotesCase> notesCases() {
+    std::vector<NotesCase> cases;
+    for (std::vector<NotesCase> (*group)() : {runCases, textAndReceiverCases, chartAndStationCases}) {
+        for (NotesCase& c : group())
+            cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+}  // namespace
+
+TEST(MainNotesReaderTest, EntriesChangeTheProgramState) {
+    for (const NotesCase& c : notesCases()) {
         SCOPED_TRACE(c.name);
         World w;
         w.run.HiF = 30e6;

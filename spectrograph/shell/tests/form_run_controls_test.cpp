@@ -107,11 +107,8 @@ std::vector<Row> intervalRows() {
     return rows;
 }
 
-std::vector<Row> rows() {
-    std::vector<Row> all = receiverRows();
-    for (Row& r : intervalRows())
-        all.push_back(std::move(r));
-    const std::vector<Row> more{
+std::vector<Row> runRows() {
+    return {
         {"mnuNumChannels",
          [](Window& w) {
              w.prompts.expectInput(QStringLiteral("300"));
@@ -148,6 +145,11 @@ std::vector<Row> rows() {
              EXPECT_EQ(w.core.runController().RCVRremoteport, 4000);
              EXPECT_EQ(setting(w, "RCVRremoteport").trimmed(), QStringLiteral("4000"));
          }},
+    };
+}
+
+std::vector<Row> displayRows() {
+    return {
         {"mnuDisplayedSweeps",
          [](Window& w) {
              w.prompts.expectInput(QStringLiteral("1000"));
@@ -171,6 +173,11 @@ std::vector<Row> rows() {
              enter(w, "txtSFactor", QStringLiteral("1"));
          },
          [](Window& w) { EXPECT_EQ(w.core.display().SweepsPerColumn, 1.0); }},
+    };
+}
+
+std::vector<Row> colourRows() {
+    return {
         {"txtColorOffset", [](Window& w) { enter(w, "txtColorOffset", QStringLiteral("100")); },
          [](Window& w) { EXPECT_EQ(w.core.display().FixedColorOffset, 100); }},
         {"txtColorOffset2", [](Window& w) { enter(w, "txtColorOffset2", QStringLiteral("90")); },
@@ -212,6 +219,11 @@ std::vector<Row> rows() {
              entry(w, "mnuResetColortoRemote")->trigger();
          },
          [](Window& w) { EXPECT_EQ(w.core.display().FixedColorOffset, 77); }},
+    };
+}
+
+std::vector<Row> panelRows() {
+    return {
         // In client mode the panel's buttons touch no port; each still runs its handler.
         {"cmdReadInput",
          [](Window& w) {
@@ -247,10 +259,11 @@ std::vector<Row> rows() {
              EXPECT_FALSE(child<QLabel>(w, "LBLBuff")->isHidden());
          }},
     };
-    for (const Row& r : more)
-        all.push_back(r);
-    // The picture commands: format, saves from the menu and by a double click, index, review.
-    const std::vector<Row> pictures{
+}
+
+// The picture commands: format, saves from the menu and by a double click, index, review.
+std::vector<Row> pictureRows() {
+    return {
         {"mnuPNG", [](Window& w) { entry(w, "mnuPNG")->trigger(); },
          [](Window& w) {
              EXPECT_EQ(w.options.PicFormat, QStringLiteral("PNG"));
@@ -294,8 +307,15 @@ std::vector<Row> rows() {
              EXPECT_EQ(setting(w, "LastLoadDir"), w.dir.path() + u'/');
          }},
     };
-    for (const Row& r : pictures)
-        all.push_back(r);
+}
+
+std::vector<Row> rows() {
+    std::vector<Row> all;
+    for (std::vector<Row> (*group)() :
+         {receiverRows, intervalRows, runRows, displayRows, colourRows, panelRows, pictureRows}) {
+        for (Row& r : group())
+            all.push_back(std::move(r));
+    }
     return all;
 }
 
