@@ -379,7 +379,7 @@ protected:
 
     void waitUntilTheSimulatorStreams() {
         ASSERT_TRUE(pumpUntil([&] { return m_simulator->recordsSent() >= 5 || !m_server->running(); }, 30000))
-            << m_server->report();
+            << serverReport();
     }
 
     void connectAndWaitForTheColumns(World& client, QPushButton& connectButton, const QString& data);
@@ -401,6 +401,9 @@ protected:
     std::vector<std::unique_ptr<ServerHome>> m_homes;
     std::unique_ptr<ServerProcess> m_server;
 
+    // What the server printed; a server that never started has nothing to report.
+    std::string serverReport() { return m_server ? m_server->report() : std::string("(no server started)"); }
+
 private:
     void startSimulatedReceiver() {
         m_pair = std::make_unique<testsupport::SocatPtyPair>();
@@ -418,13 +421,13 @@ private:
 void SpectrographProcesses::connectAndWaitForTheColumns(World& client, QPushButton& connectButton,
                                                         const QString& data) {
     connectButton.click();
-    ASSERT_TRUE(client.core.client().isConnected()) << clientReport(client) << m_server->report();
+    ASSERT_TRUE(client.core.client().isConnected()) << clientReport(client) << serverReport();
     ASSERT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 1; }, 10000))
-        << m_server->report();
+        << serverReport();
     ASSERT_TRUE(pumpUntil([&] { return client.run.geometry.NumChannels == kChannels; }, 10000))
-        << client.run.geometry.NumChannels << clientReport(client) << m_server->report();
+        << client.run.geometry.NumChannels << clientReport(client) << serverReport();
     ASSERT_TRUE(pumpUntil([&] { return client.core.times().sweeps >= kWantedColumns; }, 30000))
-        << client.core.times().sweeps << " sweeps" << clientReport(client) << m_server->report();
+        << client.core.times().sweeps << " sweeps" << clientReport(client) << serverReport();
     EXPECT_TRUE(client.run.Scanning) << clientReport(client);
 }
 
@@ -475,7 +478,7 @@ void SpectrographProcesses::disconnectAndExpectNoReconnection(World& client, QPu
     EXPECT_FALSE(client.core.client().isConnected());
     EXPECT_EQ(client.core.client().connectCaption(), QStringLiteral("&Connect"));
     EXPECT_TRUE(pumpUntil([&] { return lastTotalClients(sessionLogText(data)) == 0; }, 10000))
-        << m_server->report();
+        << serverReport();
     pumpUntil([] { return false; }, 300);  // no reconnection follows
     EXPECT_FALSE(client.core.client().isConnected());
     EXPECT_EQ(client.run.OpMode, 2);
@@ -483,12 +486,11 @@ void SpectrographProcesses::disconnectAndExpectNoReconnection(World& client, QPu
 
 // The server, still running its run, ends on a termination signal with exit code 0.
 void SpectrographProcesses::terminateServerAndExpectExitCodeZero() {
-    ASSERT_TRUE(m_server->running()) << m_server->report();
+    ASSERT_TRUE(m_server->running()) << serverReport();
     m_server->terminate();
-    ASSERT_TRUE(pumpUntil([&] { return !m_server->running(); }, 30000))
-        << "still running" << m_server->report();
-    EXPECT_EQ(m_server->exitStatus(), QProcess::NormalExit) << m_server->report();
-    EXPECT_EQ(m_server->exitCode(), 0) << m_server->report();
+    ASSERT_TRUE(pumpUntil([&] { return !m_server->running(); }, 30000)) << "still running" << serverReport();
+    EXPECT_EQ(m_server->exitStatus(), QProcess::NormalExit) << serverReport();
+    EXPECT_EQ(m_server->exitCode(), 0) << serverReport();
 }
 
 // The server recorded its run live and saved it at the end: the client's columns are
@@ -497,7 +499,7 @@ void SpectrographProcesses::expectTheSavedFileHoldsTheColumns(const QString& dat
                                                               const std::vector<QByteArray>& shown) {
     const int drawn = static_cast<int>(shown.size());
     const QStringList saved = filesUnder(data, QStringLiteral("*.sps"));
-    ASSERT_EQ(saved.size(), 1) << m_server->report();
+    ASSERT_EQ(saved.size(), 1) << serverReport();
     const std::vector<QByteArray> sweeps = sweepsOfDataFile(saved.front());
     int newestAt = -1;
     for (int k = 0; k < static_cast<int>(sweeps.size()) && newestAt < 0; ++k)
@@ -524,11 +526,11 @@ TEST_F(SpectrographProcesses, ClientShowsTheLiveWaterfallOfAServerProcess) {
     const ServerHome& home = addServerHome();
     ASSERT_TRUE(home.isValid());
     ASSERT_NO_FATAL_FAILURE(writeServerHome(home, home.settings(port, QStringLiteral("ProcessServer"))));
-    ASSERT_TRUE(startServerProcess(home)) << m_server->report();
+    ASSERT_TRUE(startServerProcess(home)) << serverReport();
     // The run started by itself: the simulator streams; the server listens by then.
     ASSERT_NO_FATAL_FAILURE(waitUntilTheSimulatorStreams());
-    ASSERT_TRUE(m_server->running()) << m_server->report();
-    ASSERT_TRUE(m_simulator->sweeping()) << m_server->report();
+    ASSERT_TRUE(m_server->running()) << serverReport();
+    ASSERT_TRUE(m_simulator->sweeping()) << serverReport();
 
     // The client connects as a user does: manual entry of the server, then Connect.
     QTemporaryDir clientDir;
@@ -553,7 +555,7 @@ void SpectrographProcesses::stopServerAndExpectTheClientIdle(World& client, bool
         m_server->kill();
     else
         m_server->terminate();
-    ASSERT_TRUE(pumpUntil([&] { return !m_server->running(); }, 30000)) << m_server->report();
+    ASSERT_TRUE(pumpUntil([&] { return !m_server->running(); }, 30000)) << serverReport();
     ASSERT_TRUE(pumpUntil(
         [&] {
             return !client.core.net().DisconnectInProgress && !client.core.client().isConnected() &&
@@ -608,14 +610,14 @@ TEST_F(SpectrographProcesses, ClientLiveSaveKeepsEverySweepThroughTwoServerResta
     auto* connectButton = client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
     ASSERT_TRUE(connectButton);
 
-    ASSERT_TRUE(startServerInANewHome(port)) << m_server->report();
+    ASSERT_TRUE(startServerInANewHome(port)) << serverReport();
     ASSERT_NO_FATAL_FAILURE(waitUntilTheSimulatorStreams());
-    ASSERT_TRUE(connectAndRecord(client, *connectButton)) << clientReport(client) << m_server->report();
+    ASSERT_TRUE(connectAndRecord(client, *connectButton)) << clientReport(client) << serverReport();
     for (const bool hardKill : {true, false}) {
         SCOPED_TRACE(hardKill ? "SIGKILL" : "SIGTERM");
         ASSERT_NO_FATAL_FAILURE(stopServerAndExpectTheClientIdle(client, hardKill));
-        ASSERT_TRUE(startServerInANewHome(port)) << m_server->report();
-        ASSERT_TRUE(connectAndRecord(client, *connectButton)) << clientReport(client) << m_server->report();
+        ASSERT_TRUE(startServerInANewHome(port)) << serverReport();
+        ASSERT_TRUE(connectAndRecord(client, *connectButton)) << clientReport(client) << serverReport();
     }
     connectButton->click();  // Disconnect: the last recording ends as a data file
     ASSERT_FALSE(client.core.client().isConnected());
@@ -638,19 +640,19 @@ void SpectrographProcesses::waitUntilPublished(const PublishingLocator& locator,
                                                const QString& data) {
     ASSERT_TRUE(pumpUntil(
         [&] { return locator.published.contains(QString::number(port)) || !m_server->running(); }, 60000))
-        << m_server->report();
+        << serverReport();
     ASSERT_TRUE(pumpUntil(
         [&] { return sessionLogText(data).contains(QLatin1String("Successfully Published.")); }, 20000))
-        << m_server->report();
+        << serverReport();
 }
 
 // The server's farewell withdraws the publication and ends the publisher program.
 void SpectrographProcesses::terminateAndExpectThePublicationWithdrawn(
     const PublishingLocator& locator, const network::BusPublisherObject& object) {
     m_server->terminate();
-    ASSERT_TRUE(pumpUntil([&] { return !m_server->running(); }, 20000)) << m_server->report();
-    EXPECT_TRUE(pumpUntil([&] { return locator.published.isEmpty(); }, 10000)) << m_server->report();
-    EXPECT_TRUE(pumpUntil([&] { return !object.programRunning(); }, 10000)) << m_server->report();
+    ASSERT_TRUE(pumpUntil([&] { return !m_server->running(); }, 20000)) << serverReport();
+    EXPECT_TRUE(pumpUntil([&] { return locator.published.isEmpty(); }, 10000)) << serverReport();
+    EXPECT_TRUE(pumpUntil([&] { return !object.programRunning(); }, 10000)) << serverReport();
 }
 
 // A server process with "Make Public" on publishes itself through the real publisher program to
@@ -667,7 +669,7 @@ TEST_F(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
     const QString ils = locator.ils();
     const ServerHome& home = addServerHome();
     ASSERT_NO_FATAL_FAILURE(writeServerHome(home, publicServerSettings(home, port, ils)));
-    ASSERT_TRUE(startServerProcess(home)) << m_server->report();
+    ASSERT_TRUE(startServerProcess(home)) << serverReport();
     ASSERT_NO_FATAL_FAILURE(waitUntilPublished(locator, port, home.data()));
 
     // Another instance in client mode lists it; the list's entry reaches the server.
@@ -677,7 +679,7 @@ TEST_F(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
     ClientServerList list(client);
     client.run.OpMode = 2;
     list.link.GetServerList();
-    ASSERT_TRUE(pumpUntil([&] { return !list.rows.rows.isEmpty(); }, 20000)) << m_server->report();
+    ASSERT_TRUE(pumpUntil([&] { return !list.rows.rows.isEmpty(); }, 20000)) << serverReport();
     EXPECT_EQ(list.rows.rows, QStringList{QStringLiteral("  Public Server  Leeds")});
     const auto chosen = list.link.selectedServer();
     ASSERT_TRUE(chosen);
@@ -685,8 +687,7 @@ TEST_F(SpectrographProcesses, PublicServerIsListedAndReachedFromTheList) {
     client.options.ManualIP = chosen->address;
     client.options.ManualPort = chosen->port;
     client.form.findChild<QPushButton*>(QStringLiteral("cmdConnect"))->click();
-    ASSERT_TRUE(client.core.client().isConnected())
-        << client.form.status().toStdString() << m_server->report();
+    ASSERT_TRUE(client.core.client().isConnected()) << client.form.status().toStdString() << serverReport();
 
     terminateAndExpectThePublicationWithdrawn(locator, list.object);
 }
