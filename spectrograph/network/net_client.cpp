@@ -198,10 +198,8 @@ void NetClient::cmdConnectClick() {
     host().average.restartAverage();
     m_reader.clear();
     host().controls.setCaption(ControlId::LBLClients, QStringLiteral("Clients"));
-    if (m_s.options.DetectTZ) {
-        const QDateTime now = m_s.clock.utcNow();
-        m_s.shell.TZ = m_s.clock.zoneOffsetSeconds(now) / 3600.0;
-    }
+    if (m_s.options.DetectTZ)
+        m_s.shell.TZ = platform::timeZoneOffsetHours(m_s.clock);
     m_s.shell.UTCorrection = -m_s.shell.TZ / 24.0;
     ConnectToServer();
 }

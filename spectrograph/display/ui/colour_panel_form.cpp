@@ -11,25 +11,10 @@
 #include <utility>
 
 #include "spectrograph/display/colour_controls.h"
+#include "spectrograph/display/ui/event_hook.h"
 
 namespace spectrograph::display {
 namespace {
-
-// Runs an action on each event of the watched object; the event goes on as usual.
-class EventHook : public QObject {
-public:
-    EventHook(QObject* watched, std::function<void(QEvent*)> action)
-        : QObject(watched), m_action(std::move(action)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        m_action(event);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(QEvent*)> m_action;
-};
 
 bool isRightPress(const QEvent* event) {
     return event->type() == QEvent::MouseButtonPress &&

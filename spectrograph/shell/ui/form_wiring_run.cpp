@@ -30,6 +30,7 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/display/ui/colour_panel_form.h"
+#include "spectrograph/display/ui/event_hook.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/com_port_chooser.h"
 #include "spectrograph/instruments/icom_receiver.h"
@@ -50,22 +51,6 @@
 namespace spectrograph::shell {
 
 namespace {
-
-// Hands every event of the watched object to an action, which sees it before the object does.
-class EventHook : public QObject {
-public:
-    EventHook(QObject* watched, std::function<void(QEvent*)> action)
-        : QObject(watched), m_action(std::move(action)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        m_action(event);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(QEvent*)> m_action;
-};
 
 // Receiver entries by kind code.
 const std::pair<int, ControlId> kReceiverEntries[] = {
@@ -188,7 +173,7 @@ void FormWiring::connectSdr14Panel() {
         invert->setChecked(panel.ChkSDR14invert);
         (panel.OptSDR14Src == 0 ? direct : preamp)->setChecked(true);
     };
-    new EventHook(&m_form, [show](QEvent* e) {
+    new display::EventHook(&m_form, [show](QEvent* e) {
         if (e->type() == QEvent::Show)
             show();
     });
@@ -353,7 +338,7 @@ void FormWiring::connectRunControls() {
         applyReceiverView();
         showIntervalChecks(core);
     };
-    new EventHook(&m_form, [refresh](QEvent* e) {
+    new display::EventHook(&m_form, [refresh](QEvent* e) {
         if (e->type() == QEvent::Show)
             refresh();
     });
