@@ -79,14 +79,10 @@ public:
     void refresh() override {}
     bool editRecoveredHeader(const QString&, int32_t&) override { return true; }
 
-    // The program's wait as the data-file logic is given it: the test host's waitMs.
-    UiWaitFn uiWait() {
-        return [this](int ms, const std::function<bool()>&) {
-            waitMs(ms);
-            return platform::WaitEnd::Deadline;
-        };
+    // The program's wait as the data-file logic is given it: no time passes.
+    static UiWaitFn uiWait() {
+        return [](int, const std::function<bool()>&) { return platform::WaitEnd::Deadline; };
     }
-    virtual void waitMs(int) {}
 
 private:
     state::RunState* m_run = nullptr;

@@ -28,11 +28,15 @@ public:
     void setWindowCaption(const QString& caption) override { windowCaption = caption; }
     void setCaption(ControlId control, const QString& caption) override { captions[control] = caption; }
     void setVisible(ControlId control, bool visible) override { visibility[control] = visible; }
-    void waitMs(int ms) override {
-        clock.advanceMs(ms);
-        waits << ms;
-        if (onWait)
-            onWait();
+    // The program's wait: the test clock moves on by the wait, which is noted.
+    UiWaitFn uiWait() {
+        return [this](int ms, const std::function<bool()>&) {
+            clock.advanceMs(ms);
+            waits << ms;
+            if (onWait)
+                onWait();
+            return platform::WaitEnd::Deadline;
+        };
     }
     void SelectSpecMenu(int32_t kind) override { selectedKinds << kind; }
     void replaySweep(const QByteArray& record) override {
