@@ -183,48 +183,69 @@ TEST(SpectrographRun, LongRunRecordsEverySweepInOrder) {
         ASSERT_EQ(bytes.mid(first + i * record, record), support::BridgePeer::frame(100, i)) << "sweep " << i;
 }
 
+namespace {
+
+// The bridge receiver of 100 channels at peer, its runs recorded live from their start.
+void useBridgeRecordingLive(World& world, support::BridgePeer& peer) {
+    world.options.SaveOnConnect = true;
+    world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
+    world.core.runController().RCVRremoteport = peer.port();
+    world.useReceiver(7, 100);
+}
+
+// A run: started, kSavedRunSweeps sweeps received, stopped (which saves the data file).
+constexpr int kSavedRunSweeps = 40;
+void runAndStop(World& world, support::BridgePeer& peer) {
+    world.core.runController().cmdStart_Click();
+    ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < kSavedRunSweeps; ++i)
+        frames.push_back(support::BridgePeer::frame(100, 5 * i));
+    peer.sendFrames(frames, 400, 3);
+    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= kSavedRunSweeps; }, 10000));
+    world.core.runController().cmdStart_Click();
+    ASSERT_FALSE(world.run.Scanning);
+}
+
+// The header of the data file saved under dir and the count of its 100-channel records.
+void readSavedFile(const QString& dir, state::SpsHeader& header, qsizetype& records) {
+    QDirIterator it(dir, {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext());
+    QFile saved(it.next());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const auto decoded = state::SpsHeader::decode(bytes);
+    ASSERT_TRUE(decoded.ok());
+    header = *decoded;
+    records = (bytes.size() - state::SpsHeader::kBytes - header.NotesLength) / (2 * 100 + 2);
+}
+
+}  // namespace
+
 // The file saved at a run's stop carries the run's start, end and count as the chart shows them,
 // and its times lie within the span the run was started and stopped in.
 TEST(SpectrographRun, SavedHeaderTimesAndCountEqualTheChartsAfterARun) {
     QTemporaryDir dir;
     support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
     World world(dir.path());
-    world.options.SaveOnConnect = true;
-    world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
-    world.core.runController().RCVRremoteport = peer.port();
-    world.useReceiver(7, 100);
+    useBridgeRecordingLive(world, peer);
     const double before = world.ut.correctedNow();
-    world.core.runController().cmdStart_Click();
-    ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
-    constexpr int kSweeps = 40;
-    std::vector<QByteArray> frames;
-    for (int i = 0; i < kSweeps; ++i)
-        frames.push_back(support::BridgePeer::frame(100, 5 * i));
-    peer.sendFrames(frames, 400, 3);
-    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= kSweeps; }, 10000));
-    world.core.runController().cmdStart_Click();
+    ASSERT_NO_FATAL_FAILURE(runAndStop(world, peer));
     const double after = world.ut.correctedNow();
-    ASSERT_FALSE(world.run.Scanning);
 
-    QDirIterator it(dir.path(), {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
-    ASSERT_TRUE(it.hasNext());
-    QFile saved(it.next());
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
-    const auto header = state::SpsHeader::decode(bytes);
-    ASSERT_TRUE(header.ok());
-    const qsizetype first = state::SpsHeader::kBytes + header->NotesLength;
-    const qsizetype record = 2 * 100 + 2;
+    state::SpsHeader header;
+    qsizetype records = 0;
+    ASSERT_NO_FATAL_FAILURE(readSavedFile(dir.path(), header, records));
     const state::RunTimes& chart = world.core.times();
-    EXPECT_EQ(chart.sweeps, kSweeps);
-    EXPECT_EQ((bytes.size() - first) / record, chart.sweeps);
-    EXPECT_EQ(header->StartObTime, chart.start);
-    EXPECT_EQ(header->EndObTime, chart.end);
+    EXPECT_EQ(chart.sweeps, kSavedRunSweeps);
+    EXPECT_EQ(records, chart.sweeps);
+    EXPECT_EQ(header.StartObTime, chart.start);
+    EXPECT_EQ(header.EndObTime, chart.end);
     // A date value's day is 86 400 000 ms: a millisecond of slack on either side.
     const double ms = 1.0 / 86'400'000.0;
-    EXPECT_GE(header->StartObTime, before - ms);
-    EXPECT_LE(header->StartObTime, header->EndObTime);
-    EXPECT_LE(header->EndObTime, after + ms);
+    EXPECT_GE(header.StartObTime, before - ms);
+    EXPECT_LE(header.StartObTime, header.EndObTime);
+    EXPECT_LE(header.EndObTime, after + ms);
 }
 
 // A clock client that sets the clock at once, by a fixed correction.
@@ -271,35 +292,19 @@ TEST(SpectrographRun, SavedHeaderEndIsTheChartsAfterAStopThatSetsTheClock) {
     world.shell.SynchOnRun = 1;
     LastSweep last;
     world.core.pipeline().addListener(last);
-    world.options.SaveOnConnect = true;
-    world.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
-    world.core.runController().RCVRremoteport = peer.port();
-    world.useReceiver(7, 100);
-    world.core.runController().cmdStart_Click();
-    ASSERT_TRUE(pumpUntil([&] { return peer.connected() && world.run.Scanning; }, 10000));
+    useBridgeRecordingLive(world, peer);
+    ASSERT_NO_FATAL_FAILURE(runAndStop(world, peer));
     ASSERT_TRUE(world.shell.AtomicClockAlive);
-    constexpr int kSweeps = 40;
-    std::vector<QByteArray> frames;
-    for (int i = 0; i < kSweeps; ++i)
-        frames.push_back(support::BridgePeer::frame(100, 5 * i));
-    peer.sendFrames(frames, 400, 3);
-    ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= kSweeps; }, 10000));
-    world.core.runController().cmdStart_Click();
-    ASSERT_FALSE(world.run.Scanning);
 
     const state::RunTimes& chart = world.core.times();
     EXPECT_NEAR(chart.end - last.time, SettingClockClient::kCorrectionMs / 86'400'000.0, 1e-11);
-    QDirIterator it(dir.path(), {QStringLiteral("*.sps")}, QDir::Files, QDirIterator::Subdirectories);
-    ASSERT_TRUE(it.hasNext());
-    QFile saved(it.next());
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
-    const auto header = state::SpsHeader::decode(bytes);
-    ASSERT_TRUE(header.ok());
-    EXPECT_EQ((bytes.size() - state::SpsHeader::kBytes - header->NotesLength) / (2 * 100 + 2), kSweeps);
-    EXPECT_EQ(chart.sweeps, kSweeps);
-    EXPECT_EQ(header->StartObTime, chart.start);
-    EXPECT_EQ(header->EndObTime, chart.end);
+    state::SpsHeader header;
+    qsizetype records = 0;
+    ASSERT_NO_FATAL_FAILURE(readSavedFile(dir.path(), header, records));
+    EXPECT_EQ(records, kSavedRunSweeps);
+    EXPECT_EQ(chart.sweeps, kSavedRunSweeps);
+    EXPECT_EQ(header.StartObTime, chart.start);
+    EXPECT_EQ(header.EndObTime, chart.end);
 }
 
 // A run saved as a data file loads into a fresh program and shows the same top chart.
