@@ -110,14 +110,7 @@ PictureSaver::PictureSaver(Waterfall& waterfall, state::RunState& run, state::Di
       m_prompts(prompts),
       m_clipboard(clipboard),
       m_clock(clock),
-      m_n(links.neighbours),
-      m_folders(links.folders),
-      m_webIndex(links.webIndex),
-      m_banners(links.banners),
-      m_save(links.save),
-      m_log(links.log),
-      m_recording(links.recording),
-      m_savedFiles(links.savedFiles) {}
+      m_l(links) {}
 
 void PictureSaver::mnuSaveImage_Click() {
     QStringList filters{QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("PNG Image File (*.png)"),
@@ -158,15 +151,15 @@ void PictureSaver::mnuSaveImage_Click() {
     else
         written = platform::writeFileAtomically(chosen, bytes);
     if (!written.ok())
-        m_log.AddtoLog(chosen + QStringLiteral("  ") + written.errorText() +
-                       QStringLiteral("   Image Save Error"));
+        m_l.log.AddtoLog(chosen + QStringLiteral("  ") + written.errorText() +
+                         QStringLiteral("   Image Save Error"));
 }
 
 std::array<QImage, 2> PictureSaver::banners() const {
     const int width = m_d.ChartWidth + m_w.PicVscale().width();
     std::array<QImage, 2> pictures;
     for (int which : {0, 1}) {
-        const QImage picture = m_banners.bannerPicture(which);
+        const QImage picture = m_l.banners.bannerPicture(which);
         pictures[static_cast<size_t>(which)] =
             picture.isNull() ? picture
                              : picture.copy(0, 0, std::min(width, picture.width()), picture.height());
@@ -219,7 +212,7 @@ QImage PictureSaver::composePicture(int chart) const {
 QString PictureSaver::GetCommentString() {
     if (m_picAvg == 0)
         m_picAvg = 1;
-    CommentValues values = m_n.commentValues();
+    CommentValues values = m_l.neighbours.commentValues();
     values.start = m_w.GetSweepTime(m_d.LeftSweep);
     values.sweepPeriodDays = m_times.sweepPeriod();
     values.scans = commentScans(m_d.ChartWidth, m_d.LeftSweep, m_d.SweepsPerColumn, m_times.sweeps);
@@ -267,8 +260,8 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
         if (chosenInDialog) {
             const QString text = kNotSaved + QStringLiteral(": ") + name +
                                  QStringLiteral(" does not end in .BMP, .JPG or .PNG");
-            m_log.AddtoLog(text);
-            m_log.setStatusText(text);
+            m_l.log.AddtoLog(text);
+            m_l.log.setStatusText(text);
         }
         return;
     }
@@ -276,18 +269,18 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
     const QImage picture = composePicture(chart);
     if (clipboard) {
         m_clipboard.setImage(picture);
-        m_log.setStatusText(QStringLiteral("Picture Saved to Clipboard."));
+        m_l.log.setStatusText(QStringLiteral("Picture Saved to Clipboard."));
         return;
     }
     QString savedName;
     if (!writePicture(picture, folder, base, typedExtension, savedName))
         return;
-    m_savedFiles.LogSavedFile(folder + savedName);
-    m_log.setStatusText(QStringLiteral("Picture Saved: ") + savedName);
+    m_l.savedFiles.LogSavedFile(folder + savedName);
+    m_l.log.setStatusText(QStringLiteral("Picture Saved: ") + savedName);
     if (list)
         list->append(savedName);
-    if (!m_save.SaveRequested && m_options.CreateImageIndex)
-        m_webIndex.CreateWebIndex(folder);
+    if (!m_l.save.SaveRequested && m_options.CreateImageIndex)
+        m_l.webIndex.CreateWebIndex(folder);
 }
 
 PictureSaver::PictureTarget PictureSaver::recentTarget(int chart) const {
@@ -306,8 +299,8 @@ PictureSaver::PictureTarget PictureSaver::namedTarget(int chart, bool explicitRe
     const QString tag = millisecondTag(m_d.RunStartTime, m_d.ShowMilliseconds);
     const QString& format = m_options.PicFormat;
     PictureTarget t;
-    t.folder = m_folders.dataFolder();
-    const QString obs = m_folders.ObsDirName();
+    t.folder = m_l.folders.dataFolder();
+    const QString obs = m_l.folders.ObsDirName();
     if (isBottomCode(chart) && m_d.ScopeSweepTaken) {
         t.name = pictureFileName(m_d.ScopeSweepTime, tag, obs, QStringLiteral("-Scope."), format);
         m_picAvg = 1;
@@ -315,12 +308,12 @@ PictureSaver::PictureTarget PictureSaver::namedTarget(int chart, bool explicitRe
         t.name = pictureFileName(m_d.RunStartTime, tag, obs, QStringLiteral("-B."), format);
         m_picAvg = m_d.Bavg;
         if ((m_options.BottomWithData || explicitRequest) &&
-            (!m_options.SaveImageOnlyWithRawBottom || m_recording.LiveSaving() || explicitRequest))
+            (!m_options.SaveImageOnlyWithRawBottom || m_l.recording.LiveSaving() || explicitRequest))
             t.list = &m_shell.BottomPics;
     } else {
         t.name = pictureFileName(m_d.RunStartTime, tag, obs, QStringLiteral("."), format);
         if ((m_options.TopWithData || explicitRequest) &&
-            (!m_options.SaveImageOnlyWithRawTop || m_recording.LiveSaving() || explicitRequest))
+            (!m_options.SaveImageOnlyWithRawTop || m_l.recording.LiveSaving() || explicitRequest))
             t.list = &m_shell.TopPics;
     }
     return t;
@@ -353,8 +346,8 @@ bool PictureSaver::writePicture(const QImage& picture, const QString& folder, co
     const auto fail = [&](const QString& reason) {
         const QString text =
             kNotSaved + QStringLiteral(": ") + folder + savedName + QStringLiteral("  ") + reason;
-        m_log.AddtoLog(text);
-        m_log.setStatusText(kNotSaved);
+        m_l.log.AddtoLog(text);
+        m_l.log.setStatusText(kNotSaved);
         return false;
     };
     if (extension == QLatin1String("BMP")) {
@@ -381,7 +374,7 @@ bool PictureSaver::writePicture(const QImage& picture, const QString& folder, co
     const auto bytes =
         encodePicture(picture, extension, GetCommentString(), m_clock.utcNow(), &commentProblem);
     if (!commentProblem.isEmpty())
-        m_log.AddtoLog(commentProblem);
+        m_l.log.AddtoLog(commentProblem);
     const common::Status written = bytes.ok() ? platform::writeFileAtomically(folder + savedName, *bytes)
                                               : common::Status::failure(bytes.errorText());
     if (!written.ok())
@@ -391,7 +384,7 @@ bool PictureSaver::writePicture(const QImage& picture, const QString& folder, co
 }
 
 void PictureSaver::DoPictureSaves() {
-    const bool liveOpen = m_recording.LiveSaving() && m_recording.liveFileOpen();
+    const bool liveOpen = m_l.recording.LiveSaving() && m_l.recording.liveFileOpen();
     if (m_options.DoRecentTop) {
         int code = 1;
         SaveAPicture(code, 1);
@@ -444,10 +437,10 @@ void PictureSaver::reviewComment(const QString& path) {
     const bool overlaps = m_d.ChartHasData && end > m_times.start && start < m_times.end;
     const QString shown = *block + QStringLiteral("\r\n\r\n(Added to clipboard.)");
     if (!png && overlaps)
-        m_n.SetChartTimes(start, end);
+        m_l.neighbours.SetChartTimes(start, end);
     m_prompts.message(shown);
     if (png && overlaps)
-        m_n.SetChartTimes(start, end);
+        m_l.neighbours.SetChartTimes(start, end);
 }
 
 }  // namespace spectrograph::display

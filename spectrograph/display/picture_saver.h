@@ -128,14 +128,7 @@ private:
     platform::UserPrompts& m_prompts;
     platform::Clipboard& m_clipboard;
     const platform::Clock& m_clock;
-    PictureNeighbours& m_n;
-    state::PictureFolders& m_folders;
-    state::WebIndexPage& m_webIndex;
-    const BannerPictures& m_banners;
-    const state::SaveState& m_save;
-    state::SessionLog& m_log;
-    const state::LiveRecording& m_recording;
-    state::SavedFileLog& m_savedFiles;
+    PictureSaverLinks m_l;
     double m_picAvg = 0;
 };
 
