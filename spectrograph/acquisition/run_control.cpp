@@ -322,7 +322,7 @@ bool RunController::prepareRunControls() {
 bool RunController::startLocal(const QString& notes) {
     RunNeighbours& n = m_s.neighbours;
     n.stationHeader.takeStationHeader();
-    n.files.takeRunNotes(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
+    n.stationHeader.takeRunNotes(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
     ReceiverStart* receiver = receiverStartOf(m_run.chosenKind());
     if (!(receiver ? receiver->prepare() : initScanningOrRefuse()))
         return false;

@@ -49,14 +49,6 @@ public:
     virtual void correctRunEnd(double correctionMs) = 0;
 };
 
-// The data files of the run.
-class RunFiles {
-public:
-    virtual ~RunFiles() = default;
-    // The run's time zone and notes into FileHeader, after the station's identity.
-    virtual void takeRunNotes(int16_t timeZone, const QString& notes) = 0;
-};
-
 // The zone of the clock.
 class RunClock {
 public:
@@ -101,7 +93,6 @@ public:
 // Everything run control reaches, by concern.
 struct RunNeighbours {
     SweepProcessor& pipeline;
-    RunFiles& files;
     state::DataDirectory& dataDirectory;
     state::SaveFileCommand& saveFile;
     state::LoadedFile& loadedFile;

@@ -174,4 +174,9 @@ void LiveRecorder::takeStationHeader() {
     m_data.takeStation(m_options, m_shell.VersionString, m_run.geometry.NumChannels, m_run.ADCres);
 }
 
+void LiveRecorder::takeRunNotes(std::int16_t timeZone, const QString& notes) {
+    m_data.FileHeader.TimeZone = timeZone;
+    m_data.TempNotesString = notes.toLatin1();
+}
+
 }  // namespace spectrograph::datafiles

@@ -56,6 +56,7 @@ public:
     void closeLiveSaveFile() override;
     bool liveFileOpen() const override { return m_files.isOpen(); }
     void takeStationHeader() override;
+    void takeRunNotes(std::int16_t timeZone, const QString& notes) override;
 
     bool LiveSaving() const override { return m_liveSaving; }
     void setLiveSaving(bool on) override { m_liveSaving = on; }

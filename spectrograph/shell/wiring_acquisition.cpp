@@ -16,16 +16,6 @@
 namespace spectrograph::shell {
 namespace {
 
-class RunFilesImpl final : public acquisition::RunFiles {
-public:
-    explicit RunFilesImpl(SpectrographCore& core) : c(core) {}
-    void takeRunNotes(int16_t timeZone, const QString& notes) override {
-        c.data().FileHeader.TimeZone = timeZone;
-        c.data().TempNotesString = notes.toLatin1();
-    }
-    SpectrographCore& c;
-};
-
 class RunClockImpl final : public acquisition::RunClock {
 public:
     explicit RunClockImpl(SpectrographCore& core) : c(core) {}
@@ -95,14 +85,12 @@ public:
 
 struct AcquisitionAdapters::Parts {
     explicit Parts(SpectrographCore& core)
-        : runFiles(core),
-          runClock(core),
+        : runClock(core),
           pipelineLinks(core),
           correctionLinks(core),
           acq(core),
           runCommands(core),
           corrections(core) {}
-    RunFilesImpl runFiles;
     RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
     CorrectionLinksImpl correctionLinks;
@@ -114,9 +102,6 @@ struct AcquisitionAdapters::Parts {
 AcquisitionAdapters::AcquisitionAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
 AcquisitionAdapters::~AcquisitionAdapters() = default;
 
-acquisition::RunFiles& AcquisitionAdapters::runFiles() {
-    return m_parts->runFiles;
-}
 acquisition::RunClock& AcquisitionAdapters::runClock() {
     return m_parts->runClock;
 }

@@ -23,7 +23,6 @@ public:
     AcquisitionAdapters(const AcquisitionAdapters&) = delete;
     AcquisitionAdapters& operator=(const AcquisitionAdapters&) = delete;
 
-    acquisition::RunFiles& runFiles();
     acquisition::RunClock& runClock();
     acquisition::PipelineLinks& pipelineLinks();
     acquisition::CorrectionLinks& correctionLinks();

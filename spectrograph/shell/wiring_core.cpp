@@ -174,34 +174,14 @@ void SpectrographCore::buildRunControl() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
     auto& run = m_s.run;
-    const acquisition::RunNeighbours neighbours{*m_pipeline,
-                                                a.acquisition.runFiles(),
-                                                *m_names,
-                                                *m_saveCommands,
-                                                *m_spsFile,
-                                                *m_waterfall,
-                                                *m_server,
-                                                *m_client,
-                                                a.acquisition.runClock(),
-                                                u.annotations,
-                                                u.banners,
-                                                *m_pictureSaver,
-                                                *m_dualControls,
-                                                u.informationStream,
-                                                u.publisher,
-                                                *m_corrections,
-                                                u.stripChart,
-                                                u.messenger,
-                                                *m_calibrator,
-                                                *m_icom,
-                                                *m_server,
-                                                *m_client,
-                                                *m_waterfall,
-                                                controls(),
-                                                *m_live,
-                                                *m_saveCommands,
-                                                *m_saveCommands,
-                                                *m_live};
+    const acquisition::RunNeighbours neighbours{
+        *m_pipeline,         *m_names,        *m_saveCommands, *m_spsFile,
+        *m_waterfall,        *m_server,       *m_client,       a.acquisition.runClock(),
+        u.annotations,       u.banners,       *m_pictureSaver, *m_dualControls,
+        u.informationStream, u.publisher,     *m_corrections,  u.stripChart,
+        u.messenger,         *m_calibrator,   *m_icom,         *m_server,
+        *m_client,           *m_waterfall,    controls(),      *m_live,
+        *m_saveCommands,     *m_saveCommands, *m_live};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, m_times, m_s.shell, m_s.options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, m_s.log,

@@ -1,6 +1,10 @@
 #pragma once
-// The station's identity, its antenna and the channel count into the current data's header, at
-// a run's start or when server mode is entered.
+// The current data's header at a run's start: the station's identity, its antenna and the channel
+// count (also when server mode is entered), then the run's time zone and free notes.
+
+#include <QString>
+
+#include <cstdint>
 
 namespace spectrograph::state {
 
@@ -8,6 +12,7 @@ class StationHeader {
 public:
     virtual ~StationHeader() = default;
     virtual void takeStationHeader() = 0;
+    virtual void takeRunNotes(std::int16_t timeZone, const QString& notes) = 0;
 };
 
 }  // namespace spectrograph::state

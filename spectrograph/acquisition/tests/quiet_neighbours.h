@@ -14,7 +14,6 @@
 namespace spectrograph::acquisition::testing {
 
 class QuietNeighbours : public SweepProcessor,
-                        public RunFiles,
                         public state::DataDirectory,
                         public state::SaveFileCommand,
                         public state::LoadedFile,
@@ -43,9 +42,9 @@ class QuietNeighbours : public SweepProcessor,
                         public state::StationHeader {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this};
+        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this, *this, *this, *this,
+                             *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     // The frequency boxes keep what is typed into them.

@@ -157,6 +157,21 @@ TEST_F(InitLiveSaveTest, StartsAPairAndSaving) {
     EXPECT_EQ(w.data.FileHeader.NotesLength, header->notes.size());
 }
 
+// A run's start puts the station's identity, then the run's time zone and notes, into the header
+// that the live header file carries.
+TEST_F(InitLiveSaveTest, TheRunsTimeZoneAndNotesReachTheLiveHeader) {
+    w.options.ObservatoryName = QStringLiteral("North");
+    w.live.takeStationHeader();
+    w.live.takeRunNotes(-5, QStringLiteral("Jupiter storm"));
+    w.run.Scanning = true;
+    w.live.InitLiveSave();
+    const auto header = parseLiveHeader(fileBytes(w.save.LiveHeaderFile));
+    ASSERT_TRUE(header.ok());
+    EXPECT_EQ(header->header.TimeZone, -5);
+    EXPECT_EQ(state::fieldText(header->header.Observatory), QStringLiteral("North"));
+    EXPECT_TRUE(header->notes.startsWith("Jupiter storm*[[*"));
+}
+
 TEST_F(InitLiveSaveTest, AppendKeepsTheHeaderTimesOfFirstAndLastSweep) {
     w.run.Scanning = true;
     w.live.InitLiveSave();

@@ -75,6 +75,7 @@ public:
     void cmdXsave_Click() override {}
     ServerParameters serverParameters() const override { return {}; }
     void takeStationHeader() override {}
+    void takeRunNotes(std::int16_t, const QString&) override {}
 
     void markCorrectionAbsent() override {}
     void resetCorrectionArrays(int) override {}
