@@ -9,8 +9,8 @@
 namespace spectrograph::shell {
 namespace {
 
-// The Icom coupling's neighbours: the clients, the server and the scales. The coupling is built
-// before the server and the client, which reach the radio through it.
+// The Icom coupling's neighbours in their own terms: the clients (as the server), the server (as
+// the client) and the frequency scales.
 class IcomHostImpl final : public instruments::IcomHost {
 public:
     explicit IcomHostImpl(SpectrographCore& core) : c(core) {}
