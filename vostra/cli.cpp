@@ -126,7 +126,7 @@ void usage(std::FILE* out = stderr) {
     std::fprintf(out,
                  "usage: vostra-cli [--lng DEGREES_WEST] [--lat DEGREES_NORTH] [--date yyyy-mm-dd]\n"
                  "       vostra-cli --register | --unregister\n"
-                 "       vostra-cli --help | --version\n");
+                 "       vostra-cli -h | --help | --version\n");
 }
 
 void help() {
@@ -142,7 +142,7 @@ void help() {
         "  --date yyyy-mm-dd     the UT day (default today)\n"
         "  --register            register the library's class in the per-user registration file\n"
         "  --unregister          remove that registration\n"
-        "  --help                show this text and exit\n"
+        "  -h, --help            show this text and exit\n"
         "  --version             show the version and exit\n");
 }
 
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     std::string date;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             help();
             return 0;
         }
@@ -166,6 +166,14 @@ int main(int argc, char** argv) {
             return DllRegisterServer() == kVostraOk ? 0 : 1;
         if (arg == "--unregister")
             return DllUnregisterServer() == kVostraOk ? 0 : 1;
+        const bool takesValue = arg == "--lng" || arg == "--lat" || arg == "--date";
+        if (!takesValue) {
+            std::fprintf(stderr,
+                         "vostra-cli: unknown option %s; usage: vostra-cli [--lng DEGREES_WEST] "
+                         "[--lat DEGREES_NORTH] [--date yyyy-mm-dd]\n",
+                         arg.c_str());
+            return 2;
+        }
         if (i + 1 >= argc) {
             usage();
             return 2;
