@@ -35,12 +35,34 @@ function(suite_add_library name)
     target_link_libraries(${name} PUBLIC suite_options ${A_LINKS})
 endfunction()
 
+# suite_version_definitions(TARGET PUBLIC|PRIVATE PREFIX VERSION)
+# PREFIX_VERSION="M.m.r" and PREFIX_VERSION_MAJOR, _MINOR and _PATCH as numbers.
+function(suite_version_definitions target scope prefix version)
+    string(REPLACE "." ";" parts "${version}")
+    list(GET parts 0 major)
+    list(GET parts 1 minor)
+    list(GET parts 2 patch)
+    target_compile_definitions(${target} ${scope} ${prefix}_VERSION="${version}" ${prefix}_VERSION_MAJOR=${major}
+                                                  ${prefix}_VERSION_MINOR=${minor} ${prefix}_VERSION_PATCH=${patch})
+endfunction()
+
+# suite_program_version(OUT NAME): the program's version (SUITE_VERSION_NAME, else the suite's).
+function(suite_program_version out name)
+    if(DEFINED SUITE_VERSION_${name})
+        set(${out} ${SUITE_VERSION_${name}} PARENT_SCOPE)
+    else()
+        set(${out} ${PROJECT_VERSION} PARENT_SCOPE)
+    endif()
+endfunction()
+
 # suite_add_program(NAME SOURCES ... [LINKS ...])
+# The program gets its version as SUITE_VERSION (and SUITE_VERSION_MAJOR, ...).
 function(suite_add_program name)
     cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE suite_options ${A_LINKS})
-    target_compile_definitions(${name} PRIVATE SUITE_VERSION="${PROJECT_VERSION}")
+    suite_program_version(version ${name})
+    suite_version_definitions(${name} PRIVATE SUITE ${version})
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 

@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
         desktop::installedHelpPage(QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                                    QStringLiteral("/../share/" SUITE_SHARE_NAME)),
                                    QStringLiteral("ondrel"));
-    services.versionMajor = ONDREL_VERSION_MAJOR;
-    services.versionMinor = ONDREL_VERSION_MINOR;
-    services.versionRevision = ONDREL_VERSION_PATCH;
+    services.versionMajor = SUITE_VERSION_MAJOR;
+    services.versionMinor = SUITE_VERSION_MINOR;
+    services.versionRevision = SUITE_VERSION_PATCH;
     // The bridge runs at high priority; an unprivileged user keeps the class it has.
     services.raisePriority = [] { common::SetProcessPriority(0, 0, common::kPriorityHigh); };
 

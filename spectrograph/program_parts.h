@@ -58,7 +58,8 @@ class AntennaLink;
 
 namespace spectrograph::program {
 
-inline constexpr shell::ProgramVersion kVersion{0, 1, 0};
+inline constexpr shell::ProgramVersion kVersion{SUITE_VERSION_MAJOR, SUITE_VERSION_MINOR,
+                                                SUITE_VERSION_PATCH};
 // What --help and --version print.
 inline constexpr common::ProgramInfo kInfo{
     "spectrograph", SUITE_VERSION,

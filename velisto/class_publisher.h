@@ -13,9 +13,10 @@
 
 namespace velisto {
 
-inline constexpr int kVersionMajor = 1;
-inline constexpr int kVersionMinor = 0;
-inline constexpr int kVersionRevision = 0;
+// The program's version, set where its --version takes it from.
+inline constexpr int kVersionMajor = VELISTO_VERSION_MAJOR;
+inline constexpr int kVersionMinor = VELISTO_VERSION_MINOR;
+inline constexpr int kVersionRevision = VELISTO_VERSION_PATCH;
 
 inline constexpr const char* kProgrammaticId = "Velisto.ClassPublisher";
 

@@ -15,9 +15,10 @@ class Clock;
 
 namespace dorvane::planner {
 
-inline constexpr int kVersionMajor = 3;
-inline constexpr int kVersionMinor = 1;
-inline constexpr int kVersionRevision = 0;
+// The program's version, set where its --version takes it from.
+inline constexpr int kVersionMajor = DORVANE_VERSION_MAJOR;
+inline constexpr int kVersionMinor = DORVANE_VERSION_MINOR;
+inline constexpr int kVersionRevision = DORVANE_VERSION_PATCH;
 
 // What the main window shows.
 struct MainView {

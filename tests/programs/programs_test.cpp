@@ -29,6 +29,7 @@
 #include "common/date_value.h"
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/engine/planner_state.h"
+#include "dorvane/planner/main_display.h"
 #include "dorvane/planner/observer_file.h"
 #include "platform/clock.h"
 #include "platform/fakes/memory_settings_store.h"
@@ -42,6 +43,8 @@
 #include "spectrograph/state/tests/quiet_chart_annotations.h"
 #include "spectrograph/state/tests/quiet_chart_banners.h"
 #include "tests/support/wait_until.h"
+#include "velisto/class_publisher.h"
+#include "velisto/publisher_text.h"
 
 namespace {
 
@@ -580,8 +583,38 @@ TEST_P(ProgramsTest, SpectrographReaderTakesThePlannersCmlAndIoPhase) {
 
 // ---- every program ----
 
-// --help and --version answer on standard output without a display or platform plugin, and
-// name the options the program takes.
+namespace info {
+
+struct Answer {
+    int rc = -1;
+    QString out;
+    QString err;
+};
+
+// The program started with these arguments and no display or platform plugin.
+Answer run(const char* program, const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(program),
+                  arguments);
+    if (!process.waitForFinished(kStartMs))
+        process.kill();
+    Answer a;
+    a.out = QString::fromUtf8(process.readAllStandardOutput());
+    a.err = QString::fromUtf8(process.readAllStandardError());
+    a.rc = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return a;
+}
+
+constexpr const char* kPrograms[] = {"spectrograph", "dorvane", "ondrel", "velisto", "updater", "vostra-cli"};
+
+}  // namespace info
+
+// --help, -h and --version answer on standard output without a display or platform plugin, and
+// the help names the options the program takes.
 TEST(ProgramsInfo, HelpAndVersionWithoutADisplay) {
     struct Case {
         const char* program;
@@ -592,31 +625,66 @@ TEST(ProgramsInfo, HelpAndVersionWithoutADisplay) {
         {"ondrel", "no arguments"},   {"velisto", "Velisto.ClassPublisher"}, {"updater", "|U ADDRESS"},
         {"updater", "|L LENGTH"},     {"vostra-cli", "--date yyyy-mm-dd"},   {"vostra-cli", "--register"},
     };
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
-        env.remove(QString::fromLatin1(name));
-    const auto run = [&](const QString& program, const char* option, QString& out) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(program, {QString::fromLatin1(option)});
-        if (!process.waitForFinished(kStartMs))
-            process.kill();
-        out = QString::fromUtf8(process.readAllStandardOutput());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        const QString program =
-            QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(c.program);
-        QString out;
-        EXPECT_EQ(run(program, "--version", out), 0);
-        EXPECT_EQ(out, QStringLiteral("%1 %2\n").arg(QLatin1String(c.program),
-                                                     QLatin1String(SUITE_PROJECT_VERSION)));
-        EXPECT_EQ(run(program, "--help", out), 0);
-        EXPECT_TRUE(out.contains(QStringLiteral("usage: ") + QLatin1String(c.program))) << out.toStdString();
-        EXPECT_TRUE(out.contains(QLatin1String("--version"))) << out.toStdString();
-        EXPECT_TRUE(out.contains(QLatin1String(c.option))) << out.toStdString();
+        const info::Answer version = info::run(c.program, {QStringLiteral("--version")});
+        EXPECT_EQ(version.rc, 0);
+        EXPECT_TRUE(version.out.startsWith(QLatin1String(c.program) + QLatin1Char(' ')) &&
+                    version.out.endsWith(QLatin1Char('\n')) && version.out.count(QLatin1Char('\n')) == 1)
+            << version.out.toStdString();
+        for (const char* help : {"--help", "-h"}) {
+            SCOPED_TRACE(help);
+            const info::Answer a = info::run(c.program, {QLatin1String(help)});
+            EXPECT_EQ(a.rc, 0) << a.err.toStdString();
+            EXPECT_TRUE(a.out.contains(QStringLiteral("usage: ") + QLatin1String(c.program)))
+                << a.out.toStdString();
+            EXPECT_TRUE(a.out.contains(QLatin1String("--version"))) << a.out.toStdString();
+            EXPECT_TRUE(a.out.contains(QLatin1String(c.option))) << a.out.toStdString();
+        }
     }
+}
+
+// An option the program does not take is refused with one line naming it and the program's usage,
+// on standard error, and exit status 2, without a display; Qt's own options are not refused.
+TEST(ProgramsInfo, UnknownOptionGivesTheUsageLineAndStatusTwo) {
+    for (const char* program : info::kPrograms) {
+        for (const char* option : {"--bogus", "-x", "--platform-nonsense"}) {
+            SCOPED_TRACE(std::string(program) + " " + option);
+            const info::Answer a = info::run(program, {QLatin1String(option)});
+            EXPECT_EQ(a.rc, 2) << a.err.toStdString();
+            EXPECT_TRUE(a.out.isEmpty()) << a.out.toStdString();
+            EXPECT_EQ(a.err.count(QLatin1Char('\n')), 1) << a.err.toStdString();
+            EXPECT_TRUE(a.err.contains(QLatin1String(option))) << a.err.toStdString();
+            EXPECT_TRUE(a.err.contains(QStringLiteral("usage: ") + QLatin1String(program)))
+                << a.err.toStdString();
+        }
+    }
+    // A Qt option with its value, then --version: the Qt option passes and the version answers.
+    for (const char* program : {"spectrograph", "dorvane", "ondrel", "velisto", "updater"}) {
+        SCOPED_TRACE(program);
+        const info::Answer a = info::run(
+            program, {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")});
+        EXPECT_EQ(a.rc, 0) << a.err.toStdString();
+        EXPECT_TRUE(a.out.startsWith(QLatin1String(program))) << a.out.toStdString();
+    }
+}
+
+// --version gives the version the program's own windows show: the planner's About box and title,
+// the publisher's identity and caption. The package's programs are checked the same way by the
+// package check.
+TEST(ProgramsInfo, VersionIsTheOneTheWindowsShow) {
+    platform::SystemClock clock;
+    dorvane::engine::PlannerState state;
+    const dorvane::planner::MainDisplay display(state, clock);
+    EXPECT_EQ(info::run("dorvane", {QStringLiteral("--version")}).out,
+              QStringLiteral("dorvane %1\n").arg(display.VersionText()));
+    EXPECT_EQ(display.VersionText(), QStringLiteral("3.1.0"));
+    EXPECT_EQ(info::run("velisto", {QStringLiteral("--version")}).out, QStringLiteral("velisto %1.%2.%3\n")
+                                                                           .arg(velisto::kVersionMajor)
+                                                                           .arg(velisto::kVersionMinor)
+                                                                           .arg(velisto::kVersionRevision));
+    EXPECT_EQ(velisto::versionText(velisto::kVersionMajor, velisto::kVersionMinor, velisto::kVersionRevision),
+              QStringLiteral("01.00.000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ProgramsTest,
