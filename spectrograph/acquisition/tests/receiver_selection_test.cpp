@@ -213,9 +213,9 @@ TEST_F(SelectionTest, NumberOfChannelsDialog) {
 
 namespace {
 
-// What each receiver kind shows, as the product describes the receiver menu: the panel entry
-// and its captions, the port entry, the second receiver's panel and link box, the frequency
-// boxes and the RTLW button. Kinds 3, 4 and unknown codes change nothing of these.
+// What selecting each receiver kind shows: the panel entry and its captions, the port entry, the
+// second receiver's panel and link box, the frequency boxes and the RTLW button. Kinds 3, 4 and
+// unknown codes change nothing of these.
 TEST_F(SelectionTest, EachKindShowsItsPanelsAndEntries) {
     struct Case {
         int32_t kind;

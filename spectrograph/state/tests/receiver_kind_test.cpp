@@ -8,8 +8,8 @@
 namespace spectrograph::state {
 namespace {
 
-// The receiver kinds as the product describes them: name, how the sweeps arrive, the FSX
-// kinds of the serial protocol, which records hold two receivers and which deliver them as halves.
+// Each receiver kind's code with its name, how its sweeps arrive, whether it is one of the FSX
+// kinds of the serial protocol, whether its records hold two receivers and whether they arrive as halves.
 struct KindCase {
     int32_t code;
     const char* name;
