@@ -128,7 +128,7 @@ common::Status SaveObserverFile(const QString& path, const QString& latText, con
         lng = 360.0 - lng;
     const auto fail = [](const QString& reason) {
         return common::Status::failure(
-            QStringLiteral("An error occured while trying to save the observer file.\r\n") + reason);
+            QStringLiteral("An error occurred while trying to save the observer file.\r\n") + reason);
     };
     const common::Status written =
         platform::writeFileAtomically(path, writeObserverFile(latText, common::LngToDMS(lng), tzText));

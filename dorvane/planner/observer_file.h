@@ -15,7 +15,7 @@ namespace dorvane::planner {
 
 inline constexpr const char* kObserverFileErrorTitle = "FILE ERROR!";
 inline constexpr const char* kSaveErrorTitle = "Save Error";
-inline constexpr const char* kLongitudeSaveErrorText = "An error occured while trying to save the Longitde.";
+inline constexpr const char* kLongitudeSaveErrorText = "An error occurred while trying to save the Longitde.";
 // Observer files and place lists are a few lines; larger files are cut here.
 inline constexpr qint64 kMaxObserverFileBytes = 64 * 1024;
 inline constexpr qint64 kMaxPlaceFileBytes = 4 * 1024 * 1024;
@@ -47,7 +47,7 @@ QByteArray writeObserverFile(const QString& latText, const QString& longText, co
 // Writes the observer window's values: the longitude text is read in the display's convention
 // (displayWest "E" for east longitudes) and stored as the west longitude's "d:mm:ss.s". An
 // unreadable longitude fails with kLongitudeSaveErrorText and leaves the file alone; a write
-// failure gives "An error occured while trying to save the observer file." CR LF + reason.
+// failure gives "An error occurred while trying to save the observer file." CR LF + reason.
 common::Status SaveObserverFile(const QString& path, const QString& latText, const QString& longText,
                                 const QString& tzText, const QString& displayWest);
 
