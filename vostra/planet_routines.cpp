@@ -10,7 +10,8 @@ namespace vostra {
 
 namespace {
 
-constexpr const char* kLibraryFileName = "libastro32.so";
+// In the suite's private folder below the one of libvostra.so.
+constexpr const char* kLibraryFileName = VOSTRA_PLUGIN_DIR "/libastro32.so";
 
 using PlansFn = void (*)(double, int, double*, double*, double*, double*, double*, double*, double*, double*);
 using AbEclFn = void (*)(double, double, double*, double*);
@@ -34,7 +35,7 @@ std::string libraryFolder() {
 DynamicPlanetRoutines::DynamicPlanetRoutines(std::string libraryPath) : m_path(std::move(libraryPath)) {
     if (m_path.empty()) {
         const std::string folder = libraryFolder();
-        // Never searched for in the working folder: beside us, else by the loader's own path.
+        // Never searched for in the working folder: below us, else by the loader's own path.
         m_path = folder.empty() ? std::string(kLibraryFileName) : folder + "/" + kLibraryFileName;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The five routines of the planet library, and their loader (libastro32.so, opened on first use).
+// The five routines of the planet library, and their loader (libastro32.so in the folder
+// radiosuite/ beside libvostra.so, opened on first use).
 
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ public:
 // a missing file raises FileNotFound, a missing routine EntryPointNotFound.
 class DynamicPlanetRoutines : public PlanetRoutines {
 public:
-    // An empty path means libastro32.so beside libvostra.so.
+    // An empty path means radiosuite/libastro32.so in the folder of libvostra.so.
     explicit DynamicPlanetRoutines(std::string libraryPath = {});
     ~DynamicPlanetRoutines() override;
     DynamicPlanetRoutines(const DynamicPlanetRoutines&) = delete;
