@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the release build and checks it as installed files: unpacks it
-# into a scratch root, validates the desktop entries and the MIME type, runs installed programs,
+# Builds the Debian package from the release build, fails on any error lintian finds in it, and
+# checks it as installed files: unpacks it into a scratch root, validates the desktop entries and the MIME type, runs installed programs,
 # builds the library's C and C++ examples against the installed header, pkg-config file and CMake
 # package only, and lets a private session bus start velisto from the installed service file.
 set -euo pipefail
@@ -25,6 +25,10 @@ fail() {
     echo "package check FAILED: $*" >&2
     failed=1
 }
+
+echo "== lintian"
+# Its warnings are shown; an error fails the check.
+lintian --fail-on error --display-level '>=warning' "$deb" || fail "lintian found errors"
 
 echo "== desktop entries"
 entries=("$usr"/share/applications/*.desktop)
@@ -89,14 +93,28 @@ echo "== installed programs"
 libdir=$(dirname "$(find "$usr/lib" -name 'libvostra.so' | head -n 1)")
 [ -n "$libdir" ] && [ -d "$libdir" ] || fail "libvostra.so not in the package"
 export LD_LIBRARY_PATH=$libdir
+upstream=$(dpkg-deb -f "$deb" Version)
+upstream=${upstream%-*}
 for program in spectrograph dorvane ondrel velisto updater vostra-cli; do
-    version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/$program" --version) ||
-        fail "$program --version"
+    no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+    version=$("${no_display[@]}" "$usr/bin/$program" --version) || fail "$program --version"
     echo "$version"
-    [ "$version" = "$program $(dpkg-deb -f "$deb" Version)" ] || fail "$program --version said '$version'"
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/$program" --help > /dev/null ||
-        fail "$program --help"
+    [[ "$version" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$program --version said '$version'"
+    "${no_display[@]}" "$usr/bin/$program" --help > /dev/null || fail "$program --help"
+    "${no_display[@]}" "$usr/bin/$program" -h > /dev/null || fail "$program -h"
+    rc=0
+    "${no_display[@]}" "$usr/bin/$program" --bogus > /dev/null 2> "$work/usage" || rc=$?
+    [ "$rc" -eq 2 ] && [ "$(wc -l < "$work/usage")" -eq 1 ] || fail "$program --bogus: status $rc, $(cat "$work/usage")"
+    # Its manual page: the same version, and no complaint from man.
+    page=$usr/share/man/man1/$program.1.gz
+    [ -f "$page" ] || fail "no manual page for $program"
+    zcat "$page" | grep -q "^\.TH .* \"$version\"" || fail "the manual page of $program does not name $version"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
+    [ -z "$warnings" ] || fail "man warns about $program.1: $warnings"
 done
+# libvostra, and so vostra-cli, has the suite's version.
+[ "$("$usr/bin/vostra-cli" --version)" = "vostra-cli $upstream" ] || fail "vostra-cli is not of version $upstream"
+[ -f "$libdir/radiosuite/libastro32.so" ] || fail "the planet library is not in the suite's private folder"
 "$usr/bin/vostra-cli" --lng 0 --lat 51.4778 --date 2024-03-05 || fail "vostra-cli with a date"
 
 echo "== libvostra examples against the installed files"
@@ -107,7 +125,8 @@ cp vostra/tests/examples/rise_set.c vostra/tests/examples/rise_set.cpp vostra/te
     cd "$examples"
     export PKG_CONFIG_PATH=$libdir/pkgconfig
     pkg-config --modversion vostra
-    cc -Wall -Werror rise_set.c $(pkg-config --cflags --libs vostra) -lm -o rise_set_c_pc
+    # The build lines the examples' comments and the README give.
+    cc -Wall -Werror rise_set.c $(pkg-config --cflags --libs vostra) -o rise_set_c_pc
     c++ -std=c++20 -Wall -Werror rise_set.cpp $(pkg-config --cflags --libs vostra) -o rise_set_cxx_pc
     cmake -S . -B build -G Ninja -DCMAKE_PREFIX_PATH="$usr" > cmake.log || { cat cmake.log; exit 1; }
     cmake --build build > build.log || { cat build.log; exit 1; }
