@@ -162,6 +162,34 @@ TEST_F(Files, ALiveSweepFileFromTheCommandLineIsRecovered) {
     EXPECT_EQ(world.run.OpMode, 1);
 }
 
+// A data file renamed without ".sps", which the desktop still types as a data file by its first
+// bytes, loads from the command line; any other file is refused with the reason, and nothing
+// loads.
+TEST_F(Files, ARenamedDataFileFromTheCommandLineLoadsOtherFilesAreRefused) {
+    const DataFile d{at(2024, 1, 5, 10, 0, 0), 40, 1.0, "Hill <DATE>"};
+    const QString renamed = dir.filePath(QStringLiteral("night copy"));
+    ASSERT_TRUE(write(renamed, headerAndNotes(d) + records(d.sweeps)));
+    startWith(QLatin1Char('"') + renamed + QLatin1Char('"'));
+    EXPECT_EQ(world.core.spsFile().LoadedFileName(), renamed) << world.form.status().toStdString();
+    EXPECT_EQ(world.core.times().sweeps, d.sweeps);
+    EXPECT_EQ(world.banners.printed(0), QStringLiteral("Hill 01/05/2024"));
+    EXPECT_EQ(world.run.OpMode, 1);
+    for (const QString& message : world.prompts.messages())
+        EXPECT_FALSE(message.contains(renamed)) << message.toStdString();
+}
+
+TEST_F(Files, AFileThatIsNoDataFileOnTheCommandLineIsRefused) {
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(write(notes, "Jupiter, 5 January: storm at 10:20 UT\r\n"));
+    world.prompts.expectMessage(platform::MsgResult::Ok);
+    startWith(notes);
+    EXPECT_TRUE(world.prompts.messages().contains(
+        QStringLiteral("The file: ") + notes + QStringLiteral("\r\nIs corrupted or not a valid data file.")))
+        << world.prompts.messages().join(u'|').toStdString();
+    EXPECT_TRUE(world.core.spsFile().LoadedFileName().isEmpty());
+    EXPECT_EQ(world.core.times().sweeps, 0);
+}
+
 // With five sweeps per column the image's block names the sweeps from its first column to its
 // last, and reading it back shows that span again.
 TEST_F(Files, ImageCommentDescribesACompressedChartsRealSpan) {
