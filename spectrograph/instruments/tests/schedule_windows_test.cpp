@@ -283,8 +283,9 @@ TEST(ReportWindow, EveryWindowOfAPlannerRowRuns) {
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("2024/12/01 01:09:00     12/01 03:40:00     Non-Io-A"));
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("2024/12/01 11:05:00     12/01 11:20:00     Non-Io-A"));
     EXPECT_EQ(list->item(2)->text(), QStringLiteral("2024/12/01 23:18:00     12/01 23:31:00     Non-Io-A"));
-    if (list->count() > 3)
+    if (list->count() > 3) {
         EXPECT_TRUE(list->item(3)->text().startsWith(QStringLiteral("2024/12/02 "))) << list->count();
+    }
 
     form.findChild<QPushButton*>(QStringLiteral("cmdActivate"))->click();
     ASSERT_TRUE(w.options.DorvaneDoSchedule);
