@@ -123,12 +123,20 @@ QString dataFileStem(double t, bool showMilliseconds, bool appendLocal, const QB
     return stem;
 }
 
-TakenNames::TakenNames(const QString& folder) {
+TakenNames::TakenNames(const QString& folder, const QStringList& ownFiles) {
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QString here = QFileInfo(folder).absoluteFilePath();
+    QStringList own;
+    for (const QString& path : ownFiles) {
+        const QFileInfo file(common::toSlashPath(path));
+        if (!path.isEmpty() && file.absolutePath() == here)
+            own << file.fileName();
+    }
     m_lower.reserve(entries.size());
     for (const QString& e : entries)
-        m_lower << e.toLower();
+        if (!own.contains(e))
+            m_lower << e.toLower();
     m_lower.sort();
 }
 
@@ -220,9 +228,21 @@ QString DataFileNames::nameDataFileAt(double start) {
     return nameAt(start, name, QString(), true);
 }
 
-QString DataFileNames::nameAt(double t, QString& name, const QString& extension, bool makeFolders) {
-    const QString stem =
-        dataFileStem(t, m_options.ShowMilliseconds, m_options.AppendLocal, m_data.FileHeader.Observatory);
+QString DataFileNames::nameLike(const QString& fileName, const QString& extension, bool makeFolders) {
+    const double t = m_save.SaveView ? m_times.sweepTime(m_save.StartSave, m_options.HOME) : m_times.start;
+    QString base;
+    QString ext;
+    splitName(common::StripPath(common::toSlashPath(fileName)), base, ext);
+    base = safeNameComponent(base);
+    QString name;
+    return nameAt(t, name, extension, makeFolders, base.isEmpty() ? std::nullopt : std::optional(base));
+}
+
+QString DataFileNames::nameAt(double t, QString& name, const QString& extension, bool makeFolders,
+                              const std::optional<QString>& givenStem) {
+    const QString stem = givenStem ? *givenStem
+                                   : dataFileStem(t, m_options.ShowMilliseconds, m_options.AppendLocal,
+                                                  m_data.FileHeader.Observatory);
     const QString ext =
         extension.trimmed().isEmpty() ? QStringLiteral("sps") : safeNameComponent(extension.trimmed());
     QString bare = stem + u'.' + ext;
@@ -243,7 +263,8 @@ QString DataFileNames::nameAt(double t, QString& name, const QString& extension,
         createFolder(dayFolder, dayFolder);
     }
 
-    const QString free = freeBareName(bare, TakenNames(dayFolder));
+    const QString free =
+        freeBareName(bare, TakenNames(dayFolder, {m_save.LiveSaveFile, m_save.LiveHeaderFile}));
     if (free.isEmpty()) {
         m_log.AddtoLog(QStringLiteral("No free file name left for: ") + dayFolder + u'/' + bare);
         name.clear();

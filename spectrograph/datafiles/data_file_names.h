@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 class Clock;
@@ -42,7 +43,9 @@ QString MilliSecTimeStr(double dateValue);
 // Which names in a folder are taken: listed once, compared without regard to letter case.
 class TakenNames {
 public:
-    explicit TakenNames(const QString& folder);
+    // ownFiles (full paths): the run's own live pair, which its data file is named after and
+    // replaces, so it takes no name.
+    explicit TakenNames(const QString& folder, const QStringList& ownFiles = {});
     // True when the bare name, or for an .sps name its live .spt/.sph pair, exists.
     bool taken(const QString& bareName) const;
 
@@ -74,6 +77,9 @@ public:
     QString NameDataFile(const QString& extension = QString(), bool makeFolders = true);
     // The same for data starting at `start` (a live recording), folders made.
     QString nameDataFileAt(double start);
+    // The same folder, the name that of fileName (a loaded file) with the extension: a file made
+    // from a loaded one keeps its name, which its first sweep's time need not give.
+    QString nameLike(const QString& fileName, const QString& extension, bool makeFolders);
     void makeFolderFor(const QString& path);
     // The same search applied to a path chosen elsewhere: the path itself when it is free.
     QString freePath(const QString& path) const;
@@ -96,7 +102,8 @@ public:
 
 private:
     double utNow() const;
-    QString nameAt(double t, QString& name, const QString& extension, bool makeFolders);
+    QString nameAt(double t, QString& name, const QString& extension, bool makeFolders,
+                   const std::optional<QString>& givenStem = std::nullopt);
     void createFolder(const QString& path, const QString& logged);
     state::ShellState& m_shell;
     state::ShellOptions& m_options;

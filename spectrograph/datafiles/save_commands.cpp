@@ -134,7 +134,11 @@ void SaveCommands::CheckForSave() {
 
 void SaveCommands::CheckForExport() {
     m_shell.LastNamedRoutine = QStringLiteral("CheckForExport");
-    m_saveFileName = m_names.NameDataFile(QStringLiteral("csv"), false);
+    // The export of a loaded file is named after the file, whose name its first sweep's second
+    // need not give (a live recording is named when it opens).
+    const QString loaded = m_file.LoadedFileName();
+    m_saveFileName = loaded.isEmpty() ? m_names.NameDataFile(QStringLiteral("csv"), false)
+                                      : m_names.nameLike(loaded, QStringLiteral("csv"), false);
     const QString chosen =
         m_prompts.saveFileName(QStringLiteral("Export Data to CSV file(Cancel to Abort)"), m_saveFileName,
                                QStringLiteral("comma separated value file (*.csv)"));

@@ -253,7 +253,6 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
     const state::SweepGeometry& g = m_run.geometry;
     const int sweepBytes = g.SweepBytes;
     const int values = g.NumSteps;
-    RecordReader reader(*m_loaded.device, m_loaded.length);
     m_chunk = Chunk{};
     if (m_chart.SweepsPerColumn < 1.0)
         m_chart.SweepsPerColumn = 1.0;
@@ -263,6 +262,11 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
 
     auto fits = [this](int64_t pos) { return recordFits(pos); };
 
+    if (!takeShortenedFile(start)) {
+        m_busyPointer.setBusyPointer(false);
+        return;
+    }
+    RecordReader reader(*m_loaded.device, m_loaded.length);
     const auto first = firstRecordAt(reader, start, searchSync);
     if (!first) {
         m_busyPointer.setBusyPointer(false);
@@ -320,6 +324,33 @@ void SpsScreenfuls::build(int64_t start, bool searchSync) {
     }
     m_chunk.LastColumn = lastColumn;
     m_busyPointer.setBusyPointer(false);
+}
+
+// A file cut short since it was opened is said so, and what is gone is no longer read or counted:
+// the sweeps left keep their times. False when the screenful starts past its new end.
+bool SpsScreenfuls::takeShortenedFile(int64_t start) {
+    const int64_t now = m_loaded.device->size();
+    if (now >= m_loaded.length || m_loaded.device->isSequential())
+        return true;
+    const int sweepBytes = m_run.geometry.SweepBytes;
+    const auto wholeRecords = [&](int64_t length) {
+        return std::max<int64_t>(0, (length - m_loaded.dataStart) / std::max(sweepBytes, 1));
+    };
+    const int64_t before = m_movie.MovieMode() ? wholeRecords(m_loaded.length) : m_times.sweeps;
+    const int64_t left = wholeRecords(now);
+    m_loaded.length = now;
+    if (!m_movie.MovieMode() && m_times.sweeps > left) {
+        const double period = m_times.sweeps > 0 ? (m_times.end - m_times.start) / m_times.sweeps : 0.0;
+        m_times.sweeps = static_cast<int32_t>(left);
+        m_times.end = m_times.start + period * static_cast<double>(left);
+    }
+    m_busyPointer.setBusyPointer(false);
+    m_prompts.message(QStringLiteral("The file: ") + m_loaded.name + kCrLf +
+                      QStringLiteral("Is shorter than when it was opened: ") + QString::number(left) +
+                      QStringLiteral(" of its ") + QString::number(before) +
+                      QStringLiteral(" sweeps are left."));
+    m_busyPointer.setBusyPointer(true);
+    return start < left;
 }
 
 // Sums the synced records from p up to columnEnd; p ends after the last record read. A read

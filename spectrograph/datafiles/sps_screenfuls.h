@@ -50,6 +50,7 @@ private:
     // A whole record with both sync bytes, and a record position wholly inside the loaded file.
     bool recordSynced(const char* record) const;
     bool recordFits(int64_t pos) const;
+    bool takeShortenedFile(int64_t start);
     ColumnRead sumColumn(RecordReader& reader, int64_t& p, int64_t columnEnd, int64_t start,
                          std::vector<double>& sums);
     std::optional<int64_t> firstRecordAt(RecordReader& reader, int64_t start, bool searchSync);

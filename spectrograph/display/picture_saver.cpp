@@ -244,12 +244,12 @@ void PictureSaver::SaveAPicture(int& chart, std::optional<int> recentCopy, std::
         chosenInDialog = true;
     }
     QString checkedName = clipboard ? QStringLiteral("TempPic.") + format : name;
-    // A typed name keeps its case and extension; the format's extension is added only to a name
-    // without one.
+    // A typed name keeps its case and extension; the format's extension, in the lower case the
+    // dialog's file types show, is added only to a name without one.
     if (chosenInDialog && QFileInfo(checkedName).suffix().isEmpty() && knownFormat(format)) {
         if (!checkedName.endsWith(u'.'))
             checkedName += u'.';
-        checkedName += format;
+        checkedName += format.toLower();
         name = checkedName;
     }
     const qsizetype dot = checkedName.lastIndexOf(u'.');

@@ -932,7 +932,10 @@ void Waterfall::DrawScrn() {
     columns.reserve(static_cast<size_t>(std::max(width, 0)));
     for (int x = 0; x < width; ++x) {
         const int entry = entryForColumn(x);
-        if (entry < 0 && x > m_times.sweeps)
+        // A column with no record past the null one after the last sweep stays empty; in a view
+        // of a loaded file that is counted from the view's first sweep.
+        const double sweepOfColumn = m_d.LeftSweep >= 0 ? m_d.LeftSweep + x * m_d.SweepsPerColumn : x;
+        if (entry < 0 && sweepOfColumn > m_times.sweeps)
             continue;
         columns.push_back({x, entry >= 0 ? &m_screenBuffer[static_cast<size_t>(entry)] : &null});
     }

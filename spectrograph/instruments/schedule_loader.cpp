@@ -69,6 +69,9 @@ ReportSchedule ScheduleLoader::readReport(const QString& path) const {
 
 ReportSchedule ScheduleLoader::LoadReportSchedule(const QString& path) {
     ReportSchedule report = readReport(path);
+    for (const QString& window : report.notTaken)
+        m_s.log(QStringLiteral("Dorvane window not scheduled, the offsets make it stop before it starts: ") +
+                window);
     switch (report.outcome) {
         case ReportSchedule::Outcome::Read:
             m_s.data.table = report.table;

@@ -272,9 +272,10 @@ ReportSchedule readReportSchedule(const QByteArray& bytes, double todayUt, doubl
                 QString mode = lineWords[0];
                 if (mode == u"Io")
                     mode += u' ' + (lineWords.size() > 1 ? lineWords[1] : QString());
+                // The planner writes as many begin/end pairs as the mode has windows that day.
                 const QStringList times = words(line.mid(mode.size()));
-                const int windows = times.size() >= 4 ? 2 : 1;
-                for (int k = 0; k < windows; ++k) {
+                const qsizetype windows = std::max<qsizetype>(1, times.size() / 2);
+                for (qsizetype k = 0; k < windows; ++k) {
                     const QString begin = times.value(2 * k), end = times.value(2 * k + 1);
                     const auto b = reportTime(begin), e = reportTime(end);
                     if (!b || !e)
@@ -290,9 +291,12 @@ ReportSchedule readReportSchedule(const QByteArray& bytes, double todayUt, doubl
                         rec.StopTime += 1.0;
                     // Offsets larger than the window can still leave the stop first; a day
                     // block given twice must not arm its windows twice.
-                    if (rec.StopTime < rec.StartTime ||
-                        std::find(out.table.entries.begin(), out.table.entries.end(), rec) !=
-                            out.table.entries.end())
+                    if (rec.StopTime < rec.StartTime) {
+                        out.notTaken << reportListLine(rec);
+                        continue;
+                    }
+                    if (std::find(out.table.entries.begin(), out.table.entries.end(), rec) !=
+                        out.table.entries.end())
                         continue;
                     if (static_cast<int>(out.table.entries.size()) >= kMaxScheduleEntries)
                         return fail(ReportSchedule::Outcome::Failed,

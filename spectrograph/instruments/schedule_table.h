@@ -66,6 +66,9 @@ struct ReportSchedule {
     Outcome outcome = Outcome::NoWindows;
     ScheduleTable table;
     QString error;
+    // Windows of the report that the offsets leave stopping before they start, as the list
+    // shows them.
+    QStringList notTaken;
 };
 
 // Reads a planner prediction report: the windows of the days from todayUt (a whole day number)

@@ -380,7 +380,9 @@ QString Startup::resetControls(const QString& commandLine) {
     ui.setVisible(ControlId::mnuMaxClients, true);
     run.LocalControl = false;
 
-    const QString dataFile = dataFileFromCommandLine(commandLine);
+    const CommandLineFile named = readCommandLineFile(commandLine);
+    const QString dataFile = named.dataFile;
+    m_refusedFile = named.refused;
     if (!dataFile.isEmpty())
         run.setMode(state::OperatingMode::StandAlone);
 
@@ -462,6 +464,10 @@ void Startup::enterStoredMode() {
 // The data file loads after the mode switch, which applies the stored receiver and channel
 // count: the file's own receiver kind, dual flag and channel count are the last word.
 void Startup::loadCommandLineDataFile(const QString& dataFile) {
+    if (!m_refusedFile.isEmpty())
+        m_services.prompts.message(QStringLiteral("The file: ") + m_refusedFile +
+                                       QStringLiteral("\r\nIs corrupted or not a valid data file."),
+                                   QStringLiteral("File Load Aborted"));
     if (dataFile.isEmpty())
         return;
     m_services.datafiles.LoadData(dataFile);

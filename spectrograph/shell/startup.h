@@ -61,6 +61,8 @@ private:
     SessionLog& m_log;
     OptionReader& m_reader;
     QString m_documentsDir;
+    // A file named on the command line that is not a data file: said so once the window stands.
+    QString m_refusedFile;
 };
 
 }  // namespace spectrograph::shell

@@ -88,6 +88,15 @@ QString fieldText(const QByteArray& field) {
     return common::fromWindows1252(text.trimmed());
 }
 
+bool startsLikeDataFile(QByteArrayView firstBytes) {
+    if (firstBytes.size() < SpsHeader::kVersionWidth || !firstBytes.startsWith("000"))
+        return false;
+    for (qsizetype i = 3; i < SpsHeader::kVersionWidth; ++i)
+        if (firstBytes[i] < '0' || firstBytes[i] > '9')
+            return false;
+    return true;
+}
+
 SpsHeader blankHeaderFrom(const SpsHeader& keep) {
     SpsHeader h = keep;
     h.Version = QByteArrayLiteral("0000000000");

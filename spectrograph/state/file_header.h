@@ -51,6 +51,10 @@ QByteArray blankPadded(const QByteArray& text, int width);
 // A header text as shown: NUL bytes become blanks, blanks around removed.
 QString fieldText(const QByteArray& field);
 
+// The first bytes of a data file as the desktop's file type knows them: the writer's version
+// text, ten digits of which the first three are zeros. A renamed data file is known by them.
+bool startsLikeDataFile(QByteArrayView firstBytes);
+
 // What getBlankHeaderInfo gives: "0000000000", 200 channels, "unknown" texts, 17 bytes of notes;
 // times, latitude, longitude, FullScale and SpareValue are taken from `keep`.
 SpsHeader blankHeaderFrom(const SpsHeader& keep);

@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "common/date_value.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/hvd_export.h"
@@ -80,6 +82,39 @@ TEST_F(Loaded, CsvExportOfTheWholeFile) {
     EXPECT_TRUE(lines[0].startsWith("Date,Time, 30000000, 29949749,")) << lines[0].left(60).toStdString();
     EXPECT_TRUE(lines[1].startsWith("2026/03/15,12:00:00.000, 1000, 1001,"));
     EXPECT_TRUE(lines[kSweeps].startsWith("2026/03/15,12:00:49.000, 1049,"));
+}
+
+// A recording is named when its live file opens; its first sweep may come in the next second.
+// The CSV export proposes the loaded file's own name, not one from its first sweep's time.
+TEST(LoadedRecording, CsvExportProposesTheFilesOwnName) {
+    QTemporaryDir dir;
+    World world{dir.path()};
+    world.useReceiver(0, kChannels);
+    const QString path = dir.filePath(QStringLiteral("260315081350-Hill.sps"));
+    ASSERT_EQ(writeDataFile(path), path);
+    {
+        // The first sweep at 08:13:51.4, as the header holds it.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        state::SpsHeader h = *state::SpsHeader::decode(bytes);
+        h.StartObTime = common::dateSerial(2026, 3, 15) + (8 * 3600 + 13 * 60 + 51.4) / 86400.0;
+        h.EndObTime = h.StartObTime + kSweeps / 86400.0;
+        bytes.replace(0, state::SpsHeader::kBytes, h.encode());
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(path)) << world.form.status().toStdString();
+    for (const char* command : {"mnuCSVexportAll", "mnuCSVexportView"}) {
+        SCOPED_TRACE(command);
+        world.prompts.expectSaveFile(QString());  // cancelled
+        world.form.action(QString::fromLatin1(command))->trigger();
+        ASSERT_FALSE(world.prompts.asked().isEmpty());
+        const auto& asked = world.prompts.asked().last();
+        EXPECT_EQ(asked.kind, QStringLiteral("save"));
+        EXPECT_EQ(QFileInfo(asked.where).fileName().toStdString(), "260315081350-Hill.csv")
+            << asked.where.toStdString();
+    }
 }
 
 TEST_F(Loaded, StripChartExportOfOneChannel) {

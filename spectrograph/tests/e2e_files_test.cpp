@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/save_commands.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/display/chart_canvas.h"
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/display/picture_commands.h"
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/startup.h"
+#include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/tests/e2e_world.h"
 
 using namespace spectrograph;
@@ -160,6 +163,99 @@ TEST_F(Files, ALiveSweepFileFromTheCommandLineIsRecovered) {
     EXPECT_EQ(world.core.spsFile().LoadedFileName(), sps);
     EXPECT_EQ(world.core.times().sweeps, d.sweeps);
     EXPECT_EQ(world.run.OpMode, 1);
+}
+
+// A data file renamed without ".sps", which the desktop still types as a data file by its first
+// bytes, loads from the command line; any other file is refused with the reason, and nothing
+// loads.
+TEST_F(Files, ARenamedDataFileFromTheCommandLineLoadsOtherFilesAreRefused) {
+    const DataFile d{at(2024, 1, 5, 10, 0, 0), 40, 1.0, "Hill <DATE>"};
+    const QString renamed = dir.filePath(QStringLiteral("night copy"));
+    ASSERT_TRUE(write(renamed, headerAndNotes(d) + records(d.sweeps)));
+    startWith(QLatin1Char('"') + renamed + QLatin1Char('"'));
+    EXPECT_EQ(world.core.spsFile().LoadedFileName(), renamed) << world.form.status().toStdString();
+    EXPECT_EQ(world.core.times().sweeps, d.sweeps);
+    EXPECT_EQ(world.banners.printed(0), QStringLiteral("Hill 01/05/2024"));
+    EXPECT_EQ(world.run.OpMode, 1);
+    for (const QString& message : world.prompts.messages())
+        EXPECT_FALSE(message.contains(renamed)) << message.toStdString();
+}
+
+TEST_F(Files, AFileThatIsNoDataFileOnTheCommandLineIsRefused) {
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(write(notes, "Jupiter, 5 January: storm at 10:20 UT\r\n"));
+    world.prompts.expectMessage(platform::MsgResult::Ok);
+    startWith(notes);
+    EXPECT_TRUE(world.prompts.messages().contains(
+        QStringLiteral("The file: ") + notes + QStringLiteral("\r\nIs corrupted or not a valid data file.")))
+        << world.prompts.messages().join(u'|').toStdString();
+    EXPECT_TRUE(world.core.spsFile().LoadedFileName().isEmpty());
+    EXPECT_EQ(world.core.times().sweeps, 0);
+}
+
+// A loaded file cut short afterwards (another program rewrote it): the next screenful says that
+// the file is shorter than when it was opened, shows the sweeps still there, and leaves the
+// columns after them empty rather than drawing the sweeps that are gone as value 0.
+TEST_F(Files, AFileCutShortAfterLoadingIsSaidSoAndItsMissingSweepsStayEmpty) {
+    const int width = world.core.display().ChartWidth;
+    ASSERT_GT(width, 60);
+    const DataFile d{at(2024, 1, 5, 10, 0, 0), 3 * width, 1.0, {}};
+    const QString path = dataFile(QStringLiteral("night.sps"), d);
+    ASSERT_TRUE(world.core.spsFile().loadDataFile(path)) << world.form.status().toStdString();
+    ASSERT_EQ(world.core.times().sweeps, 3 * width);
+
+    // Cut after sweep width + 49: the next view holds 50 sweeps.
+    const qint64 firstRecord = headerAndNotes(d).size();
+    const int kept = width + 50;
+    ASSERT_TRUE(QFile::resize(path, firstRecord + qint64(kept) * (2 * kChannels + 2)));
+    world.prompts.expectMessage(platform::MsgResult::Ok);
+    // The chart's controls as the program wires them.
+    struct : display::ChartAnnotationCommands {
+        void mnuAnnotate_Click() override {}
+        void mnuAnnotateRegion_Click() override {}
+        void mnuSlope_Click() override {}
+        QString selectionCompleted(const display::CompletedSelection&) override { return {}; }
+    } annotations;
+    struct : display::ChartLinkCommands {
+        void mnuGetDorvaneCharts_Click() override {}
+        void mnuSetHalvikUDSchannel_Click() override {}
+    } links;
+    shell::ChartWiring charts(
+        world.form, world.core, world.wiring,
+        shell::ChartOwners{annotations, world.core.corrections(), world.core.corrections(), links,
+                           world.core.icom(), world.standIns.messenger});
+    auto* right = world.form.findChild<QPushButton*>(QStringLiteral("cmdRight"));
+    ASSERT_NE(right, nullptr);
+    ASSERT_TRUE(right->isEnabled());
+    right->click();
+
+    const QStringList messages = world.prompts.messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("The file: ") + path +
+                               QStringLiteral("\r\nIs shorter than when it was opened: ") +
+                               QString::number(kept) + QStringLiteral(" of its ") +
+                               QString::number(3 * width) + QStringLiteral(" sweeps are left."));
+    EXPECT_EQ(world.core.times().sweeps, kept);
+    EXPECT_EQ(world.core.display().LeftSweep, width);
+    const QImage top = world.core.waterfall().picShowTop().image();
+    ASSERT_EQ(top.width(), width);
+    auto emptyColumn = [&](int x) {
+        for (int y = 0; y < top.height(); ++y)
+            if (top.pixel(x, y) != display::kChartBackground)
+                return false;
+        return true;
+    };
+    // The sweeps left are drawn as every other view draws them.
+    const QByteArray all = records(3 * width);
+    const int recordBytes = 2 * kChannels + 2;
+    for (int x = 0; x < 50; ++x)
+        EXPECT_EQ(wrongRows(world.core, top, x, all.mid(qsizetype(width + x) * recordBytes, recordBytes), 1),
+                  0)
+            << "column " << x << " holds sweep " << width + x;
+    // After the null column that follows the last sweep of any view ending inside the chart, the
+    // columns stay empty.
+    for (int x = 51; x < width; ++x)
+        EXPECT_TRUE(emptyColumn(x)) << "column " << x << " lies past the end";
 }
 
 // With five sweeps per column the image's block names the sweeps from its first column to its

@@ -319,6 +319,49 @@ TEST_F(ChunkTest, DamagedRecordEndsTheView) {
         EXPECT_EQ(firstValue(chunk.columns[k]), 7 * k);
 }
 
+// A file cut short after it was opened: each screenful says so once it finds it out, counts only
+// the whole sweeps left (their times unchanged), and a view that starts past them shows nothing.
+TEST_F(ChunkTest, AFileCutShortSinceItWasOpenedIsSaidSo) {
+    struct Case {
+        const char* name;
+        int keptBytes;  // of the records
+        int start;      // first sweep of the next screenful
+        int columns;    // it shows
+        int left;       // sweeps counted
+    };
+    constexpr int kRecord = 2 * kChannels + 2;
+    const Case cases[] = {
+        {"cut inside sweep 12", 12 * kRecord + 40, 5, 7, 12},
+        {"cut before the view", 4 * kRecord, 5, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString p = writeData(30, false);
+        World w;
+        w.chart.ChartWidth = 20;
+        ASSERT_TRUE(w.file.LoadData(p));
+        const double period = (w.times.end - w.times.start) / w.times.sweeps;
+        const qint64 firstRecord = QFileInfo(p).size() - 30 * kRecord;
+        ASSERT_TRUE(QFile::resize(p, firstRecord + c.keptBytes));
+        w.prompts.expectMessage(platform::MsgResult::Ok);
+        w.file.LoadChunk(c.start);
+        ASSERT_EQ(w.prompts.messages().size(), 1);
+        EXPECT_EQ(w.prompts.messages()[0], QStringLiteral("The file: ") + p +
+                                               QStringLiteral("\r\nIs shorter than when it was opened: ") +
+                                               QString::number(c.left) +
+                                               QStringLiteral(" of its 30 sweeps are left."));
+        EXPECT_EQ(w.times.sweeps, c.left);
+        EXPECT_DOUBLE_EQ(w.times.end - w.times.start, period * c.left);
+        const Chunk& chunk = w.file.lastChunk();
+        ASSERT_EQ(chunk.columns.size(), c.columns);
+        for (int k = 0; k < c.columns; ++k)
+            EXPECT_EQ(firstValue(chunk.columns[k]), 7 * (c.start + k));
+        // Known from now on: the next screenful says nothing more.
+        w.file.LoadChunk(0);
+        EXPECT_EQ(w.prompts.messages().size(), 1);
+    }
+}
+
 TEST_F(ChunkTest, MovieStepsUnderTheClockWithPauseSpeedAndEscape) {
     World w;
     QString p = writeData(12, false);

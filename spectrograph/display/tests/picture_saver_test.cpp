@@ -127,23 +127,28 @@ TEST(PictureSaver, RunSavesNameFilesAndFillTheListsOnlyWhenAllowed) {
     EXPECT_EQ(w.shell.BottomPics.size(), 2);
 }
 
-// A typed name is kept as typed; only a name without an extension gets the picture format's.
+// A typed name is kept as typed; only a name without an extension gets the picture format's, in
+// lower case as the dialog's file types show it.
 TEST(PictureSaver, DialogNamesKeepTheirCaseAndExtension) {
     struct Case {
+        const char* format;
         const char* typed;
         const char* written;  // nullptr: nothing written, and the user is told
     } cases[] = {
-        {"chart.bmp", "chart.bmp"},
-        {"top1.png", "top1.png"},
-        {"Top1.Png", "Top1.Png"},
-        {"chart.JPG", "chart.JPG"},
-        {"chart.old.png", "chart.old.png"},
-        {"chart", "chart.JPG"},
-        {"chart.", "chart.JPG"},
-        {"chart.gif", nullptr},
+        {"JPG", "chart.bmp", "chart.bmp"},
+        {"JPG", "top1.png", "top1.png"},
+        {"JPG", "Top1.Png", "Top1.Png"},
+        {"JPG", "chart.JPG", "chart.JPG"},
+        {"JPG", "chart.old.png", "chart.old.png"},
+        {"JPG", "chart", "chart.jpg"},
+        {"JPG", "chart.", "chart.jpg"},
+        {"PNG", "Chart", "Chart.png"},
+        {"BMP", "chart", "chart.bmp"},
+        {"JPG", "chart.gif", nullptr},
     };
     for (const Case& c : cases) {
         SaverWorld w;
+        w.options.PicFormat = QString::fromLatin1(c.format);
         w.f.run.Scanning = false;
         w.f.prompts.expectSaveFile(w.dir.path() + u'/' + QString::fromLatin1(c.typed));
         int code = -1;

@@ -3,9 +3,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <vector>
 
 #include "platform/fakes/memory_settings_store.h"
 #include "spectrograph/instruments/rtlw_config.h"
@@ -127,6 +131,59 @@ TEST(FormRTLW, OpensWithTheDefaultsAndTunerSwitchRebuildsTheGains) {
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(setting(settings, "RTLW_Tuner"), QStringLiteral(" 0"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Ravelin.ini"))));
+}
+
+// The label shows the lowest frequency plus the chosen width, from the moment the panel opens and
+// after every change of either.
+TEST(FormRTLW, HighestFrequencyFollowsTheLowestAndTheWidth) {
+    struct Step {
+        const char* what;
+        const char* widthOption;  // clicked first, nullptr: none
+        const char* lowF;         // typed then, nullptr: none
+        const char* caption;
+    };
+    const struct Case {
+        const char* storedWidth;
+        const char* storedLowF;
+        const char* opened;
+        std::vector<Step> steps;
+    } cases[] = {
+        {nullptr,
+         nullptr,
+         "Highest Freq   107.68MHz",  // the defaults: 100 MHz, 7.68 MHz wide
+         {{"wider", "optRTLWwidth1", nullptr, "Highest Freq   115.36MHz"},
+          {"lower", nullptr, "45.5", "Highest Freq   60.86MHz"},
+          {"widest", "optRTLWwidth2", nullptr, "Highest Freq   76.22MHz"},
+          {"narrow again", "optRTLWwidth0", nullptr, "Highest Freq   53.18MHz"}}},
+        {" 2", " 20", "Highest Freq   50.72MHz", {}},
+        {" 1", " 28.8", "Highest Freq   44.16MHz", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        platform::fakes::MemorySettingsStore settings;
+        if (c.storedWidth)
+            settings.setValue(kApp, QStringLiteral("Settings"), QStringLiteral("RTLWbandwidthMode"),
+                              QString::fromLatin1(c.storedWidth));
+        if (c.storedLowF)
+            settings.setValue(kApp, QStringLiteral("Settings"), QStringLiteral("RTLWlowerFreq"),
+                              QString::fromLatin1(c.storedLowF));
+        RtlwConfig config(settings);
+        QTemporaryDir dir;
+        FormRTLW form(config, dir.path(), [](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+        auto* label = form.findChild<QLabel*>(QStringLiteral("LBLRTLHiF"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromLatin1(c.opened));
+        for (const Step& step : c.steps) {
+            if (step.widthOption)
+                form.findChild<QRadioButton*>(QString::fromLatin1(step.widthOption))->click();
+            if (step.lowF) {
+                auto* lowF = form.findChild<QLineEdit*>(QStringLiteral("txtRTLWlowF"));
+                lowF->clear();
+                QTest::keyClicks(lowF, QString::fromLatin1(step.lowF));
+            }
+            EXPECT_EQ(label->text(), QString::fromLatin1(step.caption)) << step.what;
+        }
+    }
 }
 
 }  // namespace

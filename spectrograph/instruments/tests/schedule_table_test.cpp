@@ -205,14 +205,16 @@ TEST(ReportSchedule, DaysFromTodayOnWithTheirWindows) {
     const ReportSchedule read = readReportSchedule(report, today, 0, 0);
     ASSERT_EQ(read.outcome, ReportSchedule::Outcome::Read) << read.error.toStdString();
     EXPECT_FALSE(read.table.daily);
-    ASSERT_EQ(read.table.entries.size(), 4u);
+    ASSERT_EQ(read.table.entries.size(), 5u);
     expectWindows(read, {
                             {"A", at(2024, 12, 2, 10, 5), at(2024, 12, 2, 11, 30)},
                             {"A", at(2024, 12, 2, 13, 0), at(2024, 12, 2, 14, 20)},
+                            {"A", at(2024, 12, 2, 16, 0), at(2024, 12, 2, 17, 0)},
                             {"Io B", at(2024, 12, 2, 23, 40), at(2024, 12, 3, 1, 10)},
                             {"C", at(2024, 12, 3, 0, 10), at(2024, 12, 3, 0, 50)},
                         });
-    EXPECT_EQ(reportListLine(read.table.entries[2]),
+    EXPECT_TRUE(read.notTaken.isEmpty());
+    EXPECT_EQ(reportListLine(read.table.entries[3]),
               QStringLiteral("2024/12/02 23:40:00     12/03 01:10:00     Io B"));
 }
 
@@ -305,6 +307,8 @@ TEST(ReportSchedule, NoWindowStopsBeforeItStartsNorIsArmedTwice) {
         EXPECT_GE(e.StopTime, e.StartTime);
     ASSERT_EQ(shifted.table.entries.size(), 1u);
     expectWindows(shifted, {{"A", at(2024, 12, 2, 15, 7), at(2024, 12, 3, 12, 12)}});
+    EXPECT_EQ(shifted.notTaken, QStringList{QStringLiteral("2024/12/03 01:07:00     12/02 22:52:00     A")});
+    EXPECT_TRUE(twice.notTaken.isEmpty());
 }
 
 TEST(ReportSchedule, AtMost1001Windows) {

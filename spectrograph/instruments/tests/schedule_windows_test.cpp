@@ -263,3 +263,76 @@ TEST(ReportWindow, ListsArmsAndNeverReplacesAnArmedTable) {
               QStringLiteral("Time incorrect format in ") + report + QStringLiteral(", line 5: \"1305\""));
     EXPECT_FALSE(activate->isEnabled());
 }
+
+// The planner's own report of 2024-12-01 (tests/data/prediction_reports, written by its report
+// builder) gives Non-Io-A three windows that day: chosen in the window, every one is listed and
+// each runs as a timed observation in turn.
+TEST(ReportWindow, EveryWindowOfAPlannerRowRuns) {
+    Windows w;
+    w.now = dateSerial(2024, 12, 1);
+    QTemporaryDir dir;
+    const QString report = dir.path() + QStringLiteral("/20241201JP.TXT");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PREDICTION_REPORTS_DIR "/week_plain.TXT"), report));
+    FormRunFromSchedFile form(w.reportServices());
+    w.prompts.expectOpenFile(report);
+    form.findChild<QPushButton*>(QStringLiteral("cmdBrowse"))->click();
+    ASSERT_EQ(w.options.DorvaneFileName, report);
+    auto* list = form.findChild<QListWidget*>(QStringLiteral("List1"));
+    ASSERT_GE(list->count(), 3);
+    // The day's row as the file holds it: " Non-Io-A  01:09     03:40     11:05     11:20     23:18 23:31".
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("2024/12/01 01:09:00     12/01 03:40:00     Non-Io-A"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("2024/12/01 11:05:00     12/01 11:20:00     Non-Io-A"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("2024/12/01 23:18:00     12/01 23:31:00     Non-Io-A"));
+    if (list->count() > 3) {
+        EXPECT_TRUE(list->item(3)->text().startsWith(QStringLiteral("2024/12/02 "))) << list->count();
+    }
+
+    form.findChild<QPushButton*>(QStringLiteral("cmdActivate"))->click();
+    ASSERT_TRUE(w.options.DorvaneDoSchedule);
+    QList<double> starts;
+    QList<double> stops;
+    const double day = dateSerial(2024, 12, 1);
+    for (int minute = 1; minute <= 24 * 60; ++minute) {
+        const qsizetype before = w.journal.size();
+        w.now = day + minute / 1440.0;
+        w.timer.Timer1_Timer();
+        for (qsizetype i = before; i < w.journal.size(); ++i) {
+            if (w.journal[i] == QStringLiteral("start"))
+                starts << w.now;
+            if (w.journal[i] == QStringLiteral("stop"))
+                stops << w.now;
+        }
+    }
+    const double kMinute = 1.0 / 1440;
+    ASSERT_EQ(starts.size(), 3) << w.journal.join(u' ').toStdString();
+    ASSERT_EQ(stops.size(), 3) << w.journal.join(u' ').toStdString();
+    const double expectedStarts[] = {day + timeSerial(1, 9, 0), day + timeSerial(11, 5, 0),
+                                     day + timeSerial(23, 18, 0)};
+    const double expectedStops[] = {day + timeSerial(3, 40, 0), day + timeSerial(11, 20, 0),
+                                    day + timeSerial(23, 31, 0)};
+    for (int k = 0; k < 3; ++k) {
+        // Ticks a minute apart: each run begins and ends at the first tick at or after its time.
+        EXPECT_GE(starts[k], expectedStarts[k] - 1e-9) << k;
+        EXPECT_LT(starts[k], expectedStarts[k] + kMinute + 1e-9) << k;
+        EXPECT_GE(stops[k], expectedStops[k] - 1e-9) << k;
+        EXPECT_LT(stops[k], expectedStops[k] + kMinute + 1e-9) << k;
+    }
+}
+
+// Offsets that leave a window stopping before it starts: that window is named in the log, the
+// others are taken.
+TEST(ReportLoader, WindowsTheOffsetsCannotKeepAreNamed) {
+    Windows w;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/20241202JP.TXT");
+    ASSERT_TRUE(
+        writeFile(path, reportFor(2024, 12, 2, " A         13:00     14:20     23:00     01:00\r\n")));
+    w.options.DorvaneStartOffset = 127;
+    w.options.DorvaneEndOffset = -128;
+    EXPECT_EQ(w.loader.LoadReportSchedule(path).outcome, ReportSchedule::Outcome::Read);
+    ASSERT_EQ(w.data.table.entries.size(), 1u);
+    ASSERT_EQ(w.view.logLines.size(), 1);
+    EXPECT_EQ(w.view.logLines[0],
+              QStringLiteral("Dorvane window not scheduled, the offsets make it stop before "
+                             "it starts: 2024/12/03 01:07:00     12/02 22:52:00     A"));
+}

@@ -94,6 +94,11 @@ FormRTLW::FormRTLW(RtlwConfig& config, QString folder, std::function<void(const 
     connect(update, &QPushButton::clicked, this, &FormRTLW::cmdUpdate_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_lowF, &QLineEdit::textChanged, this, &FormRTLW::txtRTLWlowF_Change);
+    // The highest frequency is the lowest plus the width: a new width moves it as well.
+    connect(m_width, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            txtRTLWlowF_Change();
+    });
     connect(m_tuner, &QButtonGroup::idClicked, this, [this](int tuner) {
         if (!m_loading)
             UpdateGainCombo(tuner);
@@ -104,6 +109,7 @@ FormRTLW::FormRTLW(RtlwConfig& config, QString folder, std::function<void(const 
     m_postGain->setText(common::strText(m_config.RTLWpostFFTgain));
     m_lowF->setText(common::strText(m_config.RTLWlowerFreq));
     select(m_width, m_config.loadedWidthMode);
+    txtRTLWlowF_Change();
     select(m_detect, m_config.RTLWoutputMode);
     select(m_tuner, m_config.RTLW_Tuner);
     select(m_channels, m_config.RTLWchannels);

@@ -117,15 +117,20 @@ TEST(DataFileType, NamesAndHeadersOfDataFilesAreRecognised) {
         header.NotesLength = 17;
         const QByteArray bytes = header.encode() + QByteArray("no available info") + QByteArray(802, '\0');
         EXPECT_TRUE(sps.matches(bytes)) << bytes.left(10).toStdString();
+        // The start-up opens a renamed file by the same bytes.
+        EXPECT_TRUE(state::startsLikeDataFile(bytes)) << bytes.left(10).toStdString();
     }
     // The loader's blank header, as a rebuilt or combined file may carry it.
     EXPECT_TRUE(sps.matches(state::blankHeaderFrom({}).encode()));
+    EXPECT_TRUE(state::startsLikeDataFile(state::blankHeaderFrom({}).encode()));
 
     // Other files do not pass for data files.
     for (const QByteArray& other :
          {QByteArray("%PDF-1.4\n%"), QByteArray("Time,Freq,Ch1\r\n"), QByteArray("0001"),
-          QByteArray(156, ' '), QByteArray(156, '\0'), QByteArray("000abcdefg") + QByteArray(146, '\0')})
+          QByteArray(156, ' '), QByteArray(156, '\0'), QByteArray("000abcdefg") + QByteArray(146, '\0')}) {
         EXPECT_FALSE(sps.matches(other)) << other.left(16).toStdString();
+        EXPECT_FALSE(state::startsLikeDataFile(other)) << other.left(16).toStdString();
+    }
 }
 
 }  // namespace

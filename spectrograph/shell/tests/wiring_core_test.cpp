@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSlider>
 
+#include "common/date_value.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/datafiles/live_recorder.h"
@@ -361,9 +362,11 @@ TEST(WiringCore, ShutdownSaysGoodbyeAndEndsTheLiveRecordingAsANamedDataFile) {
     ASSERT_TRUE(support::waitUntil([&] { return w.core.net().NumClients == 1; }));
 
     w.run.Scanning = true;
+    w.core.pipeline().beginRun(w.ut.correctedNow());  // the run's start, as the start command sets it
     w.core.live().InitLiveSave();
     ASSERT_TRUE(w.core.live().LiveSaving());
     const QString spt = w.core.save().LiveSaveFile;
+    w.clock.advanceMs(400);  // the first sweep in the same second
     QByteArray recorded;
     for (int n = 0; n < 12; ++n) {
         const QByteArray record = syncedRecord(100, n);
@@ -385,7 +388,16 @@ TEST(WiringCore, ShutdownSaysGoodbyeAndEndsTheLiveRecordingAsANamedDataFile) {
         << files.first().toStdString();
     QFile sps(files.first());
     ASSERT_TRUE(sps.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(sps.readAll().endsWith(recorded));
+    const QByteArray bytes = sps.readAll();
+    EXPECT_TRUE(bytes.endsWith(recorded));
+    // Named after its first sweep as its header holds it, in the second its live pair was
+    // named in: that pair is the recording's own and takes no name from it.
+    const auto header = state::SpsHeader::decode(bytes);
+    ASSERT_TRUE(header.ok());
+    const QString stem = common::formatDate(header->StartObTime, u"yymmddhhnnss");
+    EXPECT_EQ(QFileInfo(spt).completeBaseName().toStdString(), stem.toStdString());
+    EXPECT_EQ(QFileInfo(files.first()).fileName().toStdString(),
+              (stem + QStringLiteral(".sps")).toStdString());
     EXPECT_FALSE(QFileInfo::exists(spt)) << "the live sweep file is gone once saved";
     ASSERT_TRUE(support::waitUntil(
         [&] { return client.received().contains(QByteArrayLiteral("Server Closing Connections - Aloha")); }));
