@@ -214,6 +214,9 @@ TEST(Readability, SpectrographChartsKeepTheirPlaceWhenTheReceiverChanges) {
             settle();
             EXPECT_EQ(chart->mapTo(&w.form, QPoint(0, 0)), first)
                 << (client ? "client" : "stand-alone") << ", receiver " << kind;
+            const QStringList bar =
+                readability::faults(&w.form, kMainWindowLayers).filter(QStringLiteral("menu bar"));
+            EXPECT_TRUE(bar.isEmpty()) << kind << ":\n" << bar.join(u'\n').toStdString();
         }
     }
 }
