@@ -123,17 +123,21 @@ FrmMain::FrmMain(Bridge& bridge, QWidget* parent) : QMainWindow(parent), m_bridg
 
     auto* leftBox = new QVBoxLayout;
     leftBox->addLayout(left);
-    leftBox->addWidget(frame3);
-    leftBox->addWidget(frame2);
-    leftBox->addWidget(frame1);
+    leftBox->addStretch();
     columns->addLayout(leftBox);
 
+    // The three settings panels side by side under the spectrum, so the window stays low enough
+    // for the screen at a large scale.
+    auto* panels = new QHBoxLayout;
+    for (QGroupBox* frame : {frame3, frame2, frame1})
+        panels->addWidget(frame, 0, Qt::AlignTop);
     auto* right = new QVBoxLayout;
     m_picSpectrum = new SpectrumView(this);
     m_LBLstatus = new QLabel(this);
     m_LBLstatus->setObjectName(QStringLiteral("LBLstatus"));
     right->addWidget(m_picSpectrum, 1);
     right->addWidget(m_LBLstatus);
+    right->addLayout(panels);
     columns->addLayout(right, 1);
     setCentralWidget(central);
 

@@ -187,7 +187,7 @@ int minimumWindowHeight(int menuBarHeight, int chartHeight) {
 FrameLayout layoutFrame(const FrameLayoutInput& in) {
     FrameLayout out;
     auto& p = out.places;
-    const int width = windowWidthFor(in.sw);
+    const int width = std::max(windowWidthFor(in.sw), in.menuWidth);
     out.windowWidth = width;
     const int chartWidth = std::max(in.sw, 1) + 4;
     const int chartHeight = std::max(in.chartHeight, 1);

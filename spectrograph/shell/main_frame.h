@@ -29,6 +29,7 @@ struct FrameLayoutInput {
     int sweepsWidth = 90;              // LBLSweeps
     int clientsWidth = 60;             // LBLClients
     int xyWidth = 110;                 // LBLXY
+    int menuWidth = 0;                 // the width the menu bar needs for one row
     std::optional<bool> twoReceivers;  // nullopt: unknown, the second colour panel is left as it is
 };
 
@@ -43,7 +44,8 @@ struct FrameLayout {
     std::optional<bool> secondColourPanelShown;  // nullopt: leave as it is
 };
 
-// Window width for the displayed sweeps: 900 px, plus SW - 600 above 600.
+// Window width for the displayed sweeps: 900 px, plus SW - 600 above 600 (wider where the menu
+// bar needs more for one row).
 int windowWidthFor(int sw);
 // The lowest window (menu bar included) in which the controls neither overlap nor are cut off.
 int minimumWindowHeight(int menuBarHeight, int chartHeight = 200);

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +15,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -51,8 +56,17 @@ bool excepted(const QWidget* w, const std::vector<Exception>& exceptions) {
     return false;
 }
 
-// Qt's own parts (scroll bars, menu bar extension, header views) are not the window's controls.
+// The part of a scroll area that shows its contents; what lies in it may reach past it.
+bool isViewport(const QWidget* w) {
+    auto* area = w->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) : nullptr;
+    return area && area->viewport() == w;
+}
+
+// Qt's own parts (scroll bars, menu bar extension, header views) are not the window's controls; a
+// scroll area's viewport is looked into, for the controls it holds.
 bool isQtPart(const QWidget* w) {
+    if (isViewport(w) && !qobject_cast<const QAbstractItemView*>(w->parentWidget()))
+        return false;
     return w->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<const QScrollBar*>(w) ||
            qobject_cast<const QHeaderView*>(w) || qobject_cast<const QMenuBar*>(w);
 }
@@ -257,8 +271,209 @@ void visit(QWidget* w, const QString& window, const std::vector<Exception>& exce
                                .arg(both.height());
                 }
     }
+    // A control lies within the control that holds it, or part of it is never seen.
+    if (!isViewport(w))
+        for (QWidget* c : shown) {
+            const QRect g = c->geometry();
+            if (w->rect().contains(g) || excepted(c, exceptions))
+                continue;
+            const int pastRight = g.right() - w->rect().right(), pastBottom = g.bottom() - w->rect().bottom();
+            out << QStringLiteral("%1: %2: ends %3 px right and %4 px below %5 (at %6,%7 %8x%9 in %10x%11)")
+                       .arg(window, nameOf(c))
+                       .arg(std::max(pastRight, 0))
+                       .arg(std::max(pastBottom, 0))
+                       .arg(nameOf(w))
+                       .arg(g.x())
+                       .arg(g.y())
+                       .arg(g.width())
+                       .arg(g.height())
+                       .arg(w->width())
+                       .arg(w->height());
+        }
     for (QWidget* c : shown)
         visit(c, window, exceptions, out);
+}
+
+// Every entry of a menu bar stands whole on its one row.
+void menuBarFaults(QWidget* window, const QString& name, QStringList& out) {
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        if (!bar->isVisible() || bar->window() != window)
+            continue;
+        int row = -1;
+        for (QAction* a : bar->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            const QRect g = bar->actionGeometry(a);
+            const QString text = QString(a->text()).remove(QLatin1Char('&'));
+            if (g.isEmpty() || !bar->rect().contains(g))
+                out << QStringLiteral("%1: menu bar: \"%2\" does not fit on its row (%3 px wide)")
+                           .arg(name, text)
+                           .arg(bar->width());
+            else if (row >= 0 && g.top() != row)
+                out << QStringLiteral("%1: menu bar: \"%2\" wraps to a second row (bar %3 px wide)")
+                           .arg(name, text)
+                           .arg(bar->width());
+            if (row < 0)
+                row = g.top();
+        }
+    }
+}
+
+// The window, as shown, lies within the screen's room for windows.
+void screenFaults(QWidget* window, const QString& name, QStringList& out) {
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (frame.width() > room.width() || frame.height() > room.height()) {
+        out << QStringLiteral("%1: window is %2x%3, the screen has %4x%5")
+                   .arg(name)
+                   .arg(frame.width())
+                   .arg(frame.height())
+                   .arg(room.width())
+                   .arg(room.height());
+        // The buttons a user cannot reach there.
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || isQtPart(b) || b->window() != window)
+                continue;
+            const QRect place(b->mapToGlobal(QPoint(0, 0)), b->size());
+            if (!room.contains(place))
+                out << QStringLiteral("%1: %2: lies past the screen (at %3,%4)")
+                           .arg(name, nameOf(b))
+                           .arg(place.x())
+                           .arg(place.y());
+        }
+    } else if (!room.contains(frame))
+        out << QStringLiteral("%1: window at %2,%3 %4x%5 reaches past the screen's %6x%7")
+                   .arg(name)
+                   .arg(frame.x())
+                   .arg(frame.y())
+                   .arg(frame.width())
+                   .arg(frame.height())
+                   .arg(room.width())
+                   .arg(room.height());
+}
+
+// The box a caption may stand over: it takes a value or a click and carries no text of its own.
+bool isBox(const QWidget* w) {
+    return (qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QComboBox*>(w->parentWidget())) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QPushButton*>(w);
+}
+
+// Where a label's text lies, in window coordinates.
+QRect textExtent(const QLabel* l, const QWidget* window) {
+    const QRect room = l->contentsRect();
+    int width = 0;
+    for (const QString& line : l->text().split(QLatin1Char('\n')))
+        width = std::max(width, l->fontMetrics().horizontalAdvance(line));
+    width = std::min(width, room.width());
+    int x = room.left();
+    if (l->alignment() & Qt::AlignHCenter)
+        x += (room.width() - width) / 2;
+    else if (l->alignment() & Qt::AlignRight)
+        x = room.right() + 1 - width;
+    return QRect(l->mapTo(window, QPoint(x, room.top())), QSize(width, room.height()));
+}
+
+bool shownIn(const QWidget* w) {
+    return w->isVisible() && !w->geometry().isEmpty();
+}
+
+bool isEntryBox(const QWidget* w) {
+    return isBox(w) && !qobject_cast<const QPushButton*>(w);
+}
+
+// A caption stands over its own box and no other: a label just above entry boxes names one box,
+// the one it is the buddy of where it has one, and each word of a caption of columns
+// ("YYYY   MM   DD", one-word columns set apart by runs of blanks) stands over a box of its own.
+void captionFaults(QWidget* window, const QString& name, const std::vector<Exception>& exceptions,
+                   QStringList& out) {
+    QList<const QWidget*> boxes;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (isBox(w) && !isQtPart(w) && shownIn(w))
+            boxes << w;
+    const auto place = [window](const QWidget* w) {
+        return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    };
+    const auto over = [](const QRect& text, const QRect& box) {
+        return std::min(text.right(), box.right()) - std::max(text.left(), box.left()) >= 2;
+    };
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!shownIn(l) || l->text().trimmed().isEmpty() || !l->pixmap().isNull() || l->wordWrap() ||
+            excepted(l, exceptions))
+            continue;
+        const QRect text = textExtent(l, window);
+        // A caption beside its buddy is not a caption of what lies below it.
+        if (l->buddy() && shownIn(l->buddy()) && place(l->buddy()).top() < text.bottom())
+            continue;
+        // Just above: the box's top within a row's gap below the label, the text over the box.
+        const int gap = std::max(10, l->fontMetrics().height() / 2);
+        QList<const QWidget*> below;
+        for (const QWidget* b : boxes) {
+            const QRect box = place(b);
+            const int down = box.top() - (text.bottom() + 1);
+            if (down >= 0 && down <= gap && over(text, box))
+                below << b;
+        }
+        if (below.isEmpty())
+            continue;
+        const auto names = [](const QList<const QWidget*>& list) {
+            QStringList n;
+            for (const QWidget* w : list)
+                n << nameOf(w);
+            return n.join(QStringLiteral(", "));
+        };
+        const QString caption = l->text().trimmed();
+        const QStringList columns = caption.split(QRegularExpression(QStringLiteral("\\s{2,}")));
+        const bool ofColumns =
+            columns.size() > 1 && std::none_of(columns.begin(), columns.end(),
+                                               [](const QString& c) { return c.contains(QLatin1Char(' ')); });
+        if (ofColumns) {
+            // Each word where the label draws it.
+            const QString drawn = l->text();
+            QList<const QWidget*> taken;
+            qsizetype from = 0;
+            for (const QString& word : columns) {
+                const qsizetype at = drawn.indexOf(word, from);
+                from = at + word.size();
+                const int left = text.left() + l->fontMetrics().horizontalAdvance(drawn.left(at));
+                const QRect wordRect(left, text.top(), l->fontMetrics().horizontalAdvance(word),
+                                     text.height());
+                QList<const QWidget*> under;
+                for (const QWidget* b : below)
+                    if (over(wordRect, place(b)))
+                        under << b;
+                if (under.size() != 1)
+                    out << QStringLiteral("%1: %2: \"%3\" of the caption stands over %4")
+                               .arg(
+                                   name, nameOf(l), word,
+                                   under.isEmpty()
+                                       ? QStringLiteral("no box")
+                                       : QStringLiteral("%1 boxes (%2)").arg(under.size()).arg(names(under)));
+                else if (taken.contains(under.first()))
+                    out << QStringLiteral(
+                               "%1: %2: \"%3\" of the caption stands over %4, as another word does")
+                               .arg(name, nameOf(l), word, nameOf(under.first()));
+                else
+                    taken << under.first();
+            }
+            continue;
+        }
+        QList<const QWidget*> entries;
+        for (const QWidget* b : below)
+            if (isEntryBox(b))
+                entries << b;
+        if (entries.size() > 1)
+            out << QStringLiteral("%1: %2: one caption stands over %3 boxes (%4)")
+                       .arg(name, nameOf(l))
+                       .arg(entries.size())
+                       .arg(names(entries));
+        else if (below.size() == 1 && l->buddy() && l->buddy() != below.first())
+            out << QStringLiteral("%1: %2: stands over %3, not over its own box %4")
+                       .arg(name, nameOf(l), nameOf(below.first()), nameOf(l->buddy()));
+    }
 }
 
 }  // namespace
@@ -268,7 +483,11 @@ QStringList faults(QWidget* window, const std::vector<Exception>& exceptions) {
     const QString name = window->objectName().isEmpty()
                              ? QString::fromLatin1(window->metaObject()->className())
                              : window->objectName();
-    visit(window, QStringLiteral("%1 \"%2\"").arg(name, window->windowTitle()), exceptions, out);
+    const QString label = QStringLiteral("%1 \"%2\"").arg(name, window->windowTitle());
+    screenFaults(window, label, out);
+    menuBarFaults(window, label, out);
+    captionFaults(window, label, exceptions, out);
+    visit(window, label, exceptions, out);
     return out;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Finds text a window cannot show whole and controls drawn over each other, by font metrics
-// against each control's contents rectangle.
+// against each control's contents rectangle; a window larger than the screen's room for windows,
+// a menu bar on more than one row, a control reaching past the one that holds it, and a caption
+// standing over more than one box or over another box than its buddy.
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 // Each window of the programs, in each mode that changes its layout, shows every caption whole
-// and no control over another. Run at scale 1 and 1.5 (QT_SCALE_FACTOR) as separate tests.
+// and over its own box, no control over another or past its holder, its menu bar on one row, and
+// fits the 1600 x 1000 screen. Run at scale 1 and 1.5 (QT_SCALE_FACTOR) as separate tests.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -140,6 +141,12 @@ void expectReadable(QWidget& window, const QString& state, const std::vector<Exc
                                  << found.join(QLatin1Char('\n')).toStdString();
 }
 
+// The main window as the program opens it: the height it starts with, not the test window's.
+void openAtStartHeight(spectrograph::shell::FormMain& form) {
+    form.resize(form.width(), std::max(555, form.minimumHeight()));
+    form.show();
+}
+
 // Controls of the main window whose overlap is how it is drawn.
 const std::vector<Exception> kMainWindowLayers = {
     {"List1", "the server list lies over the top chart while it is shown"},
@@ -165,7 +172,7 @@ TEST(Readability, SpectrographMainWindowInEachModeAndReceiver) {
         for (int kind : kinds) {
             spectrograph::shell::testing::Window w;
             w.options.LocalIP = QStringLiteral("127.0.0.1");
-            w.form.show();
+            openAtStartHeight(w.form);
             m.enter(w);
             w.core.runController().SelectSpecMenu(kind);
             w.form.relayout();
@@ -189,9 +196,34 @@ TEST(Readability, SpectrographMainWindowInEachModeAndReceiver) {
     }
 }
 
+// The menu bar keeps one row for every receiver kind, so the charts stay where they are when the
+// receiver is changed from its menu.
+TEST(Readability, SpectrographChartsKeepTheirPlaceWhenTheReceiverChanges) {
+    for (const bool client : {false, true}) {
+        spectrograph::shell::testing::Window w;
+        w.options.LocalIP = QStringLiteral("127.0.0.1");
+        openAtStartHeight(w.form);
+        if (client)
+            w.core.modes().mnuClientClick();
+        settle();
+        QWidget* chart = w.form.findChild<QWidget*>(QStringLiteral("picShowTop"));
+        ASSERT_NE(chart, nullptr);
+        const QPoint first = chart->mapTo(&w.form, QPoint(0, 0));
+        for (int kind : {0, 1, 2, 5, 6, 7, 8, 9, 10, 0}) {
+            w.core.runController().SelectSpecMenu(kind);
+            settle();
+            EXPECT_EQ(chart->mapTo(&w.form, QPoint(0, 0)), first)
+                << (client ? "client" : "stand-alone") << ", receiver " << kind;
+            const QStringList bar =
+                readability::faults(&w.form, kMainWindowLayers).filter(QStringLiteral("menu bar"));
+            EXPECT_TRUE(bar.isEmpty()) << kind << ":\n" << bar.join(u'\n').toStdString();
+        }
+    }
+}
+
 TEST(Readability, SpectrographMainWindowWithALoadedFilesViewButtons) {
     spectrograph::shell::testing::Window w;
-    w.form.show();
+    openAtStartHeight(w.form);
     w.setUp(100, QStringLiteral("18"), QStringLiteral("28"));
     w.form.setVisible(spectrograph::ControlId::FrameView, true);
     w.form.relayout();

@@ -5,6 +5,7 @@
 #include "dorvane/automation/planner_automation.h"
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/planner/planner_core.h"
+#include "dorvane/planner/ui/date_captions.h"
 #include "dorvane/planner/ui/form_calendar.h"
 #include "platform/user_prompts.h"
 
@@ -78,17 +79,18 @@ void FormParameters::buildControls() {
     ChkDoOnThisDate =
         named(new QCheckBox(QStringLiteral("Do On this Date:"), this), QStringLiteral("ChkDoOnThisDate"));
     ChkDoOnThisDate->setToolTip(QStringLiteral("Perform task only on specified date."));
-    LBLDateFormat = named(new QLabel(QStringLiteral("DD/MM/YYYY"), this), QStringLiteral("LBLDateFormat"));
     txtY = named(new QLineEdit(QStringLiteral("YYYY"), this), QStringLiteral("txtY"));
     txtM = named(new QLineEdit(QStringLiteral("MM"), this), QStringLiteral("txtM"));
     txtD = named(new QLineEdit(QStringLiteral("DD"), this), QStringLiteral("txtD"));
     auto* cal = named(new QPushButton(QStringLiteral("cal"), this), QStringLiteral("CmdCal"));
     connect(cal, &QPushButton::clicked, this, &FormParameters::CmdCal_Click);
-    left->addWidget(LBLDateFormat, row++, 1, 1, 3);
-    left->addWidget(ChkDoOnThisDate, row, 0);
-    m_dateRow = new QHBoxLayout;
+    // The date boxes with one caption word above each, in a grid of their own.
+    m_dateRow = new QGridLayout;
+    m_dateRow->setContentsMargins(0, 0, 0, 0);
+    m_dateCaptions = planner::ui::addDateCaptions(m_dateRow, this, QStringLiteral("YYYY  MM  DD"), 0, 0);
+    left->addWidget(ChkDoOnThisDate, row, 0, Qt::AlignBottom);
     left->addLayout(m_dateRow, row, 1, 1, 2);
-    left->addWidget(cal, row++, 3);
+    left->addWidget(cal, row++, 3, Qt::AlignBottom);
 
     ChkDoAtThisTime = named(new QCheckBox(QStringLiteral("Do At This Time  (HH:MM)"), this),
                             QStringLiteral("ChkDoAtThisTime"));
@@ -246,7 +248,8 @@ void FormParameters::Form_Load() {
 void FormParameters::ShowDateFormatCaptions() {
     const int format = m_core.state().DFormat;
     QLineEdit* order[3] = {txtY, txtM, txtD};
-    QString caption = LBLDateFormat->text();
+    QString caption = m_dateCaptions[0]->text() + QLatin1Char(' ') + m_dateCaptions[1]->text() +
+                      QLatin1Char(' ') + m_dateCaptions[2]->text();
     if (format == 0) {
         caption = QStringLiteral("YYYY   MM   DD");
     } else if (format == 1) {
@@ -256,9 +259,13 @@ void FormParameters::ShowDateFormatCaptions() {
         order[0] = txtD, order[1] = txtM, order[2] = txtY;
         caption = QStringLiteral("DD   MM   YYYY");
     }
-    LBLDateFormat->setText(caption);
-    for (QLineEdit* box : order)
-        m_dateRow->addWidget(box);
+    QList<QWidget*> shown;
+    for (int i = 0; i < 3; ++i) {
+        m_dateRow->removeWidget(order[i]);
+        m_dateRow->addWidget(order[i], 1, i);
+        shown << order[i];
+    }
+    planner::ui::setDateCaptions(m_dateCaptions, caption, shown);
 }
 
 void FormParameters::PutDateInBox(double date) {

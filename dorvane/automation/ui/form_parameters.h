@@ -9,7 +9,7 @@
 #include <array>
 
 class QCheckBox;
-class QHBoxLayout;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -52,8 +52,8 @@ private:
     QRadioButton* OptGMT;
     QRadioButton* OptLocal;
     QCheckBox* ChkDoOnThisDate;
-    QLabel* LBLDateFormat;
-    QHBoxLayout* m_dateRow;
+    QList<QLabel*> m_dateCaptions;  // one word of the date format over each date box
+    QGridLayout* m_dateRow;
     QLineEdit* txtY;
     QLineEdit* txtM;
     QLineEdit* txtD;

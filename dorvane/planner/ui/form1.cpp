@@ -3,6 +3,7 @@
 #include "common/date_value.h"
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/ui/artwork.h"
+#include "dorvane/planner/ui/date_captions.h"
 #include "dorvane/planner/ui/form_about.h"
 #include "dorvane/planner/ui/form_calendar.h"
 #include "dorvane/planner/ui/form_mode_editor.h"
@@ -244,7 +245,6 @@ void Form1::buildControls() {
     m_dateRow = new QWidget(central);
     auto* timeGrid = new QGridLayout(m_dateRow);
     LBLDate = label(m_dateRow, "LBLDate", QStringLiteral("Date"));
-    LBLDateFormat = label(m_dateRow, "LBLDateFormat", QStringLiteral("YYYY  MM  DD"));
     txtY = box(m_dateRow, "txtY", 4);
     txtM = box(m_dateRow, "txtM", 2);
     txtD = box(m_dateRow, "txtD", 2);
@@ -265,7 +265,8 @@ void Form1::buildControls() {
     cmdReal = new QPushButton(QStringLiteral("Using Real Time"), m_dateRow);
     cmdReal->setObjectName(QStringLiteral("cmdReal"));
     cmdReal->setToolTip(QStringLiteral("Toggles between real time and a fixed time you set."));
-    timeGrid->addWidget(LBLDateFormat, 0, 1, 1, 3);
+    m_dateCaptions =
+        addDateCaptions(timeGrid, m_dateRow, QStringLiteral("YYYY  MM  DD"), 0, 1, {txtY, txtM, txtD});
     timeGrid->addWidget(LBLDate, 1, 0);
     timeGrid->addWidget(label(m_dateRow, "LBLTime", QStringLiteral("Time")), 1, 4);
     timeGrid->addWidget(txtH, 1, 5);
@@ -398,14 +399,16 @@ void Form1::renderStatus() {
 
 void Form1::ShowDateFormat() {
     const DateOrder& order = m_core.display().view().dateOrder;
-    LBLDateFormat->setText(order.caption);
     auto* grid = static_cast<QGridLayout*>(m_dateRow->layout());
     QLineEdit* boxes[] = {txtY, txtM, txtD};
+    QList<QWidget*> shown;
     for (int i = 0; i < 3; ++i) {
         QLineEdit* b = boxes[order.order[static_cast<std::size_t>(i)]];
         grid->removeWidget(b);
         grid->addWidget(b, 1, 1 + i);
+        shown << b;
     }
+    setDateCaptions(m_dateCaptions, order.caption, shown);
     setTabOrder(boxes[order.order[0]], boxes[order.order[1]]);
     setTabOrder(boxes[order.order[1]], boxes[order.order[2]]);
 }

@@ -108,7 +108,8 @@ private:
 
     QLineEdit *txtY = nullptr, *txtM = nullptr, *txtD = nullptr, *txtH = nullptr, *txtN = nullptr,
               *txtS = nullptr;
-    QLabel *LBLDate = nullptr, *LBLDateFormat = nullptr, *Label3 = nullptr, *LBLOB = nullptr, *LBLQ = nullptr;
+    QLabel *LBLDate = nullptr, *Label3 = nullptr, *LBLOB = nullptr, *LBLQ = nullptr;
+    QList<QLabel*> m_dateCaptions;  // one word of the date format over each date box
     QLabel* PicJupIcon = nullptr;
     std::array<QLabel*, 16> m_positions{};
     QPushButton *cmdGMT = nullptr, *cmdReal = nullptr, *cmdUpdateTime = nullptr, *CmdCal = nullptr;

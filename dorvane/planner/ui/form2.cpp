@@ -15,8 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace dorvane::planner::ui {
 
@@ -45,17 +48,28 @@ Form2::Form2(PlannerCore& core, QWidget* parent) : QWidget(parent, Qt::Window), 
     Grid1->horizontalHeader()->hide();
     Grid1->verticalHeader()->hide();
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The window is at least as wide as the table's columns, so a row is read without a scroll.
+    // Each column as wide as its title or its widest value, and the window as wide as the
+    // columns, so a row is read without a scroll on the screen.
+    const QFontMetrics metrics(Grid1->font());
+    const int cellMargin =
+        2 * (Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid1) + 1) + 6;
+    for (int c = 0; c < kEphemerisColumns; ++c)
+        Grid1->setColumnWidth(c, std::max(metrics.horizontalAdvance(kEphemerisTitles[c]),
+                                          metrics.horizontalAdvance(QStringLiteral("-000.0000"))) +
+                                     cellMargin);
     Grid1->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
     // The date boxes in the preferred order.
     auto* dateRow = new QGridLayout;
     const DateOrder order = ShowDateFormat(core.state().DFormat);
     QLineEdit* const boxes[] = {txtY, txtM, txtD};
-    addDateCaptions(dateRow, this, order.valid ? order.caption : QStringLiteral("YYYY  MM  DD"), 0, 1);
+    QList<QWidget*> shown;
+    for (std::size_t i = 0; i < 3; ++i)
+        shown << boxes[order.order[i]];
+    addDateCaptions(dateRow, this, order.valid ? order.caption : QStringLiteral("YYYY  MM  DD"), 0, 1, shown);
     dateRow->addWidget(named(new QLabel(QStringLiteral("GMT Date:"), this), "LBLDate"), 1, 0);
     for (int i = 0; i < 3; ++i)
-        dateRow->addWidget(boxes[order.order[static_cast<std::size_t>(i)]], 1, 1 + i);
+        dateRow->addWidget(shown[i], 1, 1 + i);
     dateRow->addWidget(named(new QLabel(QStringLiteral("Interval:"), this), "Label2"), 1, 4);
     dateRow->addWidget(Text2, 1, 5);
     dateRow->addWidget(named(new QLabel(QStringLiteral("Minutes"), this), "Label3"), 1, 6);

@@ -5,6 +5,7 @@
 #include "dorvane/planner/main_texts.h"
 #include "dorvane/planner/planner_core.h"
 #include "dorvane/planner/prediction_planner.h"
+#include "dorvane/planner/ui/date_captions.h"
 #include "dorvane/planner/ui/day_chart.h"
 #include "dorvane/planner/ui/form_report_options.h"
 #include "dorvane/planner/ui/named_widget.h"
@@ -45,7 +46,6 @@ Form3::Form3(PlannerCore& core, QWidget* parent)
     txtDay = named(new QLineEdit(this), "txtDay");
     for (QLineEdit* e : {txtYear, txtMonth, txtDay})
         e->setMaximumWidth(60);
-    LBLDateFormat = named(new QLabel(QStringLiteral("YYYY   MM   DD"), this), "LBLDateFormat");
     cmdNow = named(new QPushButton(QStringLiteral("now"), this), "cmdNow");
     CmdPrevious = named(new QPushButton(QStringLiteral("Previous Day"), this), "CmdPrevious");
     CmdNextDay = named(new QPushButton(QStringLiteral("Next Day"), this), "CmdNextDay");
@@ -83,14 +83,15 @@ Form3::Form3(PlannerCore& core, QWidget* parent)
     Grid1->setMinimumHeight(7 * 24);
 
     auto* dateRow = new QGridLayout;
-    dateRow->addWidget(LBLDateFormat, 0, 1, 1, 3);
     dateRow->addWidget(named(new QLabel(QStringLiteral("GMT Date:"), this), "LBLDate"), 1, 0);
     const DateOrder order = ShowDateFormat(core.state().DFormat);
-    if (order.valid)
-        LBLDateFormat->setText(order.caption);
     QLineEdit* const boxes[] = {txtYear, txtMonth, txtDay};
-    for (int i = 0; i < 3; ++i)
-        dateRow->addWidget(boxes[order.order[static_cast<std::size_t>(i)]], 1, 1 + i);
+    QList<QWidget*> shown;
+    for (int i = 0; i < 3; ++i) {
+        shown << boxes[order.order[static_cast<std::size_t>(i)]];
+        dateRow->addWidget(shown.last(), 1, 1 + i);
+    }
+    addDateCaptions(dateRow, this, order.valid ? order.caption : QStringLiteral("YYYY  MM  DD"), 0, 1, shown);
     dateRow->addWidget(cmdNow, 1, 4);
     dateRow->addWidget(CmdPrevious, 1, 5);
     dateRow->addWidget(CmdNextDay, 1, 6);
@@ -142,11 +143,10 @@ Form3::Form3(PlannerCore& core, QWidget* parent)
     }
     readOut->addWidget(LBLWait);
     readOut->addStretch();
-
-    auto* buttons = new QHBoxLayout;
+    // The commands at the read-out's right, so the window keeps to the screen's height at a
+    // large scale.
     for (QPushButton* b : {CmdPredictPrint, CmdReport, CmdCancelReport, CmdExit})
-        buttons->addWidget(b);
-    buttons->addStretch();
+        readOut->addWidget(b);
 
     auto* chartBox = new QGridLayout;
     chartBox->addWidget(named(new QLabel(QStringLiteral("GMT"), this), "Label7"), 0, 0);
@@ -162,7 +162,6 @@ Form3::Form3(PlannerCore& core, QWidget* parent)
     layout->addLayout(chartBox);
     layout->addLayout(readOut);
     layout->addWidget(Grid1);
-    layout->addLayout(buttons);
 
     connect(cmdNow, &QPushButton::clicked, this, [this] { run(&PredictionPlanner::cmdNow_Click); });
     connect(CmdPrevious, &QPushButton::clicked, this, [this] { run(&PredictionPlanner::CmdPrevious_Click); });

@@ -58,7 +58,7 @@ private:
     QLineEdit *txtYear, *txtMonth, *txtDay, *txtJupAltMin, *txtSunAltMax, *txtMinHA, *txtMaxHA;
     QPushButton *cmdNow, *CmdPrevious, *CmdNextDay, *CmdPredict, *CmdPredictPrint, *CmdReport,
         *CmdCancelReport, *CmdExit;
-    QLabel *Picture1, *PicSunAlt, *LBLDateFormat, *LBLWait;
+    QLabel *Picture1, *PicSunAlt, *LBLWait;
     QLabel *LBLTime, *LBLJupAlt, *LBLJupHA, *LBLSunAlt;
     std::array<QLabel*, 6> LBLMode{};
     QTableWidget* Grid1;

@@ -48,8 +48,6 @@ void FormObserverLog::buildControls() {
     Frame1 = new QGroupBox(QStringLiteral("Quick Log"), central);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* grid = new QGridLayout(Frame1);
-    grid->addWidget(new QLabel(QStringLiteral("Weak        Medium        Strong"), Frame1), 0, 1, 1, 3,
-                    Qt::AlignHCenter);
     const struct {
         const char* name;
         const char* label;
@@ -58,6 +56,15 @@ void FormObserverLog::buildControls() {
                 {"cmdS", "S - Bursts", BurstType::S},
                 {"cmdU", "Undetermined", BurstType::Undetermined}};
     const char* const captions[] = {"Weak", "Medium", "Strong"};
+    // One heading above each column of buttons.
+    QList<QLabel*> headings;
+    for (int i = 0; i < 3; ++i) {
+        auto* heading = new QLabel(QString::fromLatin1(captions[i]), Frame1);
+        heading->setObjectName(QStringLiteral("LBLStrength_%1").arg(i));
+        heading->setAlignment(Qt::AlignHCenter);
+        grid->addWidget(heading, 0, 1 + i);
+        headings << heading;
+    }
     int row = 1;
     for (const auto& r : rows) {
         grid->addWidget(new QLabel(QString::fromLatin1(r.label), Frame1), row, 0);
@@ -68,6 +75,8 @@ void FormObserverLog::buildControls() {
             const auto strength = static_cast<BurstStrength>(i);
             connect(b, &QPushButton::clicked, this, [this, type, strength] { m_log.burst(type, strength); });
             grid->addWidget(b, row, 1 + i);
+            if (row == 1)
+                headings[i]->setBuddy(b);
         }
         ++row;
     }

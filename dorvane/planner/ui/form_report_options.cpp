@@ -63,12 +63,15 @@ FormReportOptions::FormReportOptions(platform::SettingsStore& settings, platform
     const DateOrder arranged = ShowDateFormat(dFormat);
     const std::array<int, 3> order = arranged.order;
     auto* dates = new QGridLayout;
-    addDateCaptions(dates, this, arranged.valid ? arranged.caption : QStringLiteral("YYYY      MM     DD"), 0,
-                    1);
     dates->addWidget(named(new QLabel(QStringLiteral("Report Starts"), this), "LBLstart"), 1, 0);
     dates->addWidget(named(new QLabel(QStringLiteral("Report Ends"), this), "Label5"), 2, 0);
     QLineEdit* const start[] = {txtSYear, txtSMonth, txtSDay};
     QLineEdit* const end[] = {txtEYear, txtEMonth, txtEDay};
+    QList<QWidget*> firstRow;
+    for (std::size_t i = 0; i < 3; ++i)
+        firstRow << start[order[i]];
+    addDateCaptions(dates, this, arranged.valid ? arranged.caption : QStringLiteral("YYYY      MM     DD"), 0,
+                    1, firstRow);
     for (int i = 0; i < 3; ++i) {
         dates->addWidget(start[order[static_cast<std::size_t>(i)]], 1, 1 + i);
         dates->addWidget(end[order[static_cast<std::size_t>(i)]], 2, 1 + i);

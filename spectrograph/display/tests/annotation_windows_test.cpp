@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "platform/fakes/scripted_prompts.h"
@@ -137,6 +139,36 @@ TEST(NotePadTest, ListShowsTheLastRowFromFourEntriesAndLabelEditsAreStored) {
     // Closing with changes offers to save them.
     f.prompts.expectMessage(platform::MsgResult::No);
     pad.close();
+    EXPECT_EQ(f.prompts.messages().last(), QStringLiteral("Do you want so save these annotations?"));
+}
+
+TEST(NotePadTest, EscapeClosesTheWindowButFirstEndsALabelEdit) {
+    testing::DisplayFixture f;
+    state::ShellOptions options;
+    NoWait wait;
+    NoPlanner planner;
+    Annotations a{AnnotationServices{f.run, options, f.settings, f.prompts, wait, planner,
+                                     [&f] { return f.waterfall.get(); }, [] { return nullptr; }, f.neighbours,
+                                     [] { return QString(); }, [] { return QString(); }, [](double) {},
+                                     [] {}}};
+    a.AddLiveAnnotation(QStringLiteral("entry"), 44481.5, 0, 24e6, 0, kNoSlope, 0);
+    FormSlopeNotePad pad(a);
+    pad.UpdateList();
+    pad.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pad));
+    pad.activateWindow();
+    // A double click opens the label for editing: Escape gives up the edit and leaves the window open.
+    Q_EMIT pad.LV()->itemDoubleClicked(pad.LV()->topLevelItem(0), 0);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, pad.LV());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(pad.isVisible());
+    EXPECT_EQ(pad.LV()->topLevelItem(0)->text(0), QStringLiteral("entry"));
+    // Escape again, in the list, closes the window, which offers to save the new entry.
+    f.prompts.expectMessage(platform::MsgResult::No);
+    QTest::keyClick(pad.LV(), Qt::Key_Escape);
+    EXPECT_FALSE(pad.isVisible());
     EXPECT_EQ(f.prompts.messages().last(), QStringLiteral("Do you want so save these annotations?"));
 }
 

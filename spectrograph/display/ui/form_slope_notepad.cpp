@@ -4,8 +4,10 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -16,9 +18,11 @@
 namespace spectrograph::display {
 
 namespace {
-// 2540 and 1235 twips at 15 twips a pixel.
-constexpr int kColumnWidthPx = 169;
-constexpr int kChartColumnWidthPx = 82;
+// 2540 twips at 15 twips a pixel: the room of a label.
+constexpr int kLabelColumnWidthPx = 169;
+// The widest value each column after the label shows (as the list's rows write them).
+const char* const kWidestValue[] = {
+    "", "2026/12/31  23:59:59", "999999", "2026/12/31 23:59:59", "999999", "-9999.9", " 1", "359.9", "359.9"};
 }  // namespace
 
 FormSlopeNotePad::FormSlopeNotePad(Annotations& annotations, QWidget* parent)
@@ -44,12 +48,18 @@ FormSlopeNotePad::FormSlopeNotePad(Annotations& annotations, QWidget* parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { m_list->editItem(item, 0); });
-    // The set widths, widened where a caption needs more room at the font in use.
-    int listWidth = 0;
+    // Each column as wide as its caption or its widest value at the font in use, so the window
+    // shows a whole row on the screen.
+    const QFontMetrics metrics(m_list->font());
+    const int cellMargin =
+        2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) + 6;
+    int listWidth = 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (int c = 0; c < kNotepadColumns.size(); ++c) {
         m_list->resizeColumnToContents(c);
-        m_list->setColumnWidth(
-            c, std::max(m_list->columnWidth(c), c == 6 ? kChartColumnWidthPx : kColumnWidthPx));
+        const int value = c == 0
+                              ? kLabelColumnWidthPx
+                              : metrics.horizontalAdvance(QString::fromLatin1(kWidestValue[c])) + cellMargin;
+        m_list->setColumnWidth(c, std::max(m_list->columnWidth(c), value));
         listWidth += m_list->columnWidth(c);
     }
     layout->addWidget(m_list);
@@ -78,7 +88,8 @@ FormSlopeNotePad::FormSlopeNotePad(Annotations& annotations, QWidget* parent)
     button("cmdClose", QStringLiteral("Close"), [this] { close(); });
     layout->addLayout(buttons);
     connect(m_list, &QTreeWidget::itemChanged, this, &FormSlopeNotePad::LV_AfterLabelEdit);
-    resize(std::max(listWidth, kColumnWidthPx * 8 + kChartColumnWidthPx) + 40, 300);
+    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    resize(std::max(listWidth + margins, minimumSizeHint().width()), 300);
     if (m_annotations.table().AnnotationCount() > 0)
         UpdateList();
     m_loading = false;
@@ -115,6 +126,16 @@ void FormSlopeNotePad::LV_AfterLabelEdit(QTreeWidgetItem* item, int column) {
     if (m_filling || column != 0)
         return;
     m_annotations.LV_AfterLabelEdit(m_list->indexOfTopLevelItem(item) + 1, item->text(0));
+}
+
+// Escape closes the window, as it does the dialogs; a label being edited in the list takes the key
+// for itself first.
+void FormSlopeNotePad::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void FormSlopeNotePad::closeEvent(QCloseEvent* event) {

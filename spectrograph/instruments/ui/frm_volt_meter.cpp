@@ -61,6 +61,14 @@ FrmVoltMeter::FrmVoltMeter(Voltmeter& meter, QWidget* parent)
     });
     m_timer->start(Voltmeter::kTickMs);
     resize(m_meter.width(), kHeight);
+    showMetersInWidth();
+}
+
+// A meter the window's width leaves out (B and A-B of one receiver) is not shown at all.
+void FrmVoltMeter::showMetersInWidth() {
+    for (int i = 0; i < 3; ++i)
+        if (auto* frame = findChild<QGroupBox*>(QStringLiteral("FrameDVM") + QString::number(i)))
+            frame->setVisible(frame->geometry().right() < m_meter.width());
 }
 
 FrmVoltMeter::~FrmVoltMeter() {
@@ -84,6 +92,7 @@ void FrmVoltMeter::fitWidth() {
     m_fitting = true;
     if (width() != m_meter.width())
         resize(m_meter.width(), height());
+    showMetersInWidth();
     m_fitting = false;
 }
 

@@ -29,6 +29,7 @@ protected:
 
 private:
     void fitWidth();
+    void showMetersInWidth();
     // The view's texts in the labels LBLVolts0-2, LBLch0 and LBLVoltFreq0.
     void showView(const VoltmeterView& view);
     QLabel* labelFor(const QString& name, int index) const;

@@ -182,12 +182,15 @@ TEST(FrameLayoutTest, EveryControlHasItsOwnPlaceInsideTheWindow) {
         int sw;
         int height;
         int width;
+        int menuWidth = 0;  // what the menu bar needs for one row
     };
+    // A menu bar wider than the charts need widens the window, the panel staying at its right edge.
     for (const Case c : {Case{300, 555, 900}, Case{600, 555, 900}, Case{600, minimumWindowHeight(22), 900},
-                         Case{1200, 900, 1500}}) {
+                         Case{1200, 900, 1500}, Case{600, 555, 988, 988}, Case{1200, 900, 1500, 988}}) {
         FrameLayoutInput in;
         in.sw = c.sw;
         in.windowHeight = c.height;
+        in.menuWidth = c.menuWidth;
         const FrameLayout layout = layoutFrame(in);
         EXPECT_EQ(layout.windowWidth, c.width) << c.sw;
         const QRect panel = placeOf(layout, "FrameControls");

@@ -147,8 +147,11 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FormMain"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // The width is fixed by the displayed sweeps, so menus that do not fit go onto a second row.
-    setMenuBar(new WrappingMenuBar(this));
+    auto* bar = new WrappingMenuBar(this);
+    setMenuBar(bar);
     buildFromRegistry();
+    // Menus shown or hidden for a receiver kind or mode change the width the bar needs.
+    connect(bar, &WrappingMenuBar::entriesChanged, this, &FormMain::applyLayout);
     resize(windowWidthFor(m_sw), std::max(555, minimumHeight()));
     applyLayout();
     // Key preview: keys typed into any control reach the window's handlers first.
@@ -156,6 +159,8 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 FormMain::~FormMain() {
+    // Menus deleted with the window take themselves off the bar: no layout for a window going away.
+    disconnect(menuBar(), nullptr, this, nullptr);
     if (m_model)
         m_model->setOnChange({});
     m_model = nullptr;
@@ -352,6 +357,10 @@ void FormMain::applyLayout() {
     in.sweepsWidth = readoutWidth(QStringLiteral("LBLSweeps"));
     in.clientsWidth = readoutWidth(QStringLiteral("LBLClients"));
     in.xyWidth = readoutWidth(QStringLiteral("LBLXY"));
+    // The window takes the width its menus need on one row, as far as the screen has room.
+    in.menuWidth = static_cast<const WrappingMenuBar*>(menuBar())->oneRowWidth();
+    if (const QScreen* s = screen())
+        in.menuWidth = std::min(in.menuWidth, s->availableGeometry().width());
     if (m_twoReceivers)
         in.twoReceivers = m_twoReceivers();
     const FrameLayout layout = layoutFrame(in);

@@ -2,6 +2,8 @@
 
 #include <QActionEvent>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QToolButton>
 
 namespace spectrograph::shell {
@@ -23,6 +25,24 @@ WrappingMenuBar::WrappingMenuBar(QWidget* parent) : QMenuBar(parent), m_secondRo
     // The folding button stays in its place for the menu bar's own bookkeeping but takes no room.
     if (QToolButton* extension = extensionButton(*this))
         extension->setFixedSize(0, 0);
+}
+
+int WrappingMenuBar::oneRowWidth() const {
+    // As the menu bar lays its row out: the panel's frame and margin at each end, each entry's
+    // size from the style and the spacing before every entry and after the last.
+    const int spacing = style()->pixelMetric(QStyle::PM_MenuBarItemSpacing, nullptr, this);
+    const int margin = style()->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, this);
+    const int frame = style()->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, this);
+    int width = 2 * (frame + margin) + spacing;
+    for (QAction* a : actions()) {
+        if (!a->isVisible() || a->isSeparator())
+            continue;
+        QStyleOptionMenuItem opt;
+        initStyleOption(&opt, a);
+        const QSize text = QFontMetrics(opt.font).size(Qt::TextShowMnemonic, a->text());
+        width += style()->sizeFromContents(QStyle::CT_MenuBarItem, &opt, text, this).width() + spacing;
+    }
+    return width;
 }
 
 int WrappingMenuBar::firstRowHeight() const {
@@ -49,6 +69,7 @@ int WrappingMenuBar::heightForWidth(int width) const {
 void WrappingMenuBar::actionEvent(QActionEvent* event) {
     QMenuBar::actionEvent(event);
     wrap();
+    Q_EMIT entriesChanged();
 }
 
 void WrappingMenuBar::resizeEvent(QResizeEvent* event) {

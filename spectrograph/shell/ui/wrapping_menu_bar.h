@@ -16,7 +16,15 @@ public:
     // The menus of the first row that are shown on the second.
     QList<QAction*> wrappedActions() const { return m_wrapped; }
 
+    // The width that holds every shown entry on the first row.
+    int oneRowWidth() const;
+
     QSize sizeHint() const override;
+Q_SIGNALS:
+    // Menus were shown, hidden, added or renamed: the width for one row may be another.
+    void entriesChanged();
+
+public:
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
