@@ -147,5 +147,17 @@ TEST(StoredOptions, StoredBridgePortIsAnyTcpPortAndAnyOtherTextIsReported) {
     }
 }
 
+// The SDRplay bridge chosen with its configuration file before: the receiver menu names the file
+// from the start.
+TEST(StoredOptions, StoredSdrPlayConfigurationIsNamedByTheReceiverMenu) {
+    Window w;
+    ASSERT_NO_FATAL_FAILURE(startWith(
+        w, {{QStringLiteral("Spec"), QStringLiteral("10")},
+            {QStringLiteral("SDRPlayConfigFile"), w.dir.filePath(QStringLiteral("RSP1A.night.config"))}}));
+    EXPECT_EQ(w.form.action(QStringLiteral("mnuReceiver"))->text(),
+              QStringLiteral("Receiver:  SDRPlay: RSP1A    "));
+    EXPECT_EQ(w.core.runController().SDRPlayConfigFile, w.dir.filePath(QStringLiteral("RSP1A.night.config")));
+}
+
 }  // namespace
 }  // namespace spectrograph::shell::testing
