@@ -397,6 +397,10 @@ QString Startup::resetControls(const QString& commandLine) {
     ui.setVisible(ControlId::mnuChartPeriod, false);
 
     acq.InitByteBuffers();
+    // The charts are laid out with the view options read above; a data file to open is drawn.
+    const auto& o = m_options;
+    m_services.chartSetUp.takeStoredView(
+        state::StoredView{o.SW, o.FrqFormat, o.ShowMilliseconds, o.NoDisplay && dataFile.isEmpty()});
     m_services.chartDrawing.ClearScreenBuffer();
     m_services.runButtons.setSaveVisible(false);
     m_services.chartSetUp.SetUpCharts();

@@ -159,5 +159,42 @@ TEST(StoredOptions, StoredSdrPlayConfigurationIsNamedByTheReceiverMenu) {
     EXPECT_EQ(w.core.runController().SDRPlayConfigFile, w.dir.filePath(QStringLiteral("RSP1A.night.config")));
 }
 
+// The view options start-up reads are the charts' own: the displayed sweeps set the chart's
+// columns, the frequency format and the milliseconds reach the scales, and a stored "no display"
+// stops the drawing.
+TEST(StoredOptions, StoredViewOptionsReachTheCharts) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, QString>> stored;
+        int sweeps;
+        const char* format;
+        bool milliseconds;
+        bool noDisplay;
+    };
+    const Case cases[] = {
+        {"nothing stored", {}, 600, "##0.00", false, false},
+        {"all stored",
+         {{QStringLiteral("SW"), QStringLiteral("300")},
+          {QStringLiteral("FrqFormat"), QStringLiteral("##0.000")},
+          {QStringLiteral("ShowMilliseconds"), QStringLiteral("True")},
+          {QStringLiteral("NoDisplay"), QStringLiteral("True")}},
+         300,
+         "##0.000",
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        ASSERT_NO_FATAL_FAILURE(startWith(w, c.stored));
+        EXPECT_EQ(w.core.display().SW, c.sweeps);
+        EXPECT_EQ(w.core.waterfall().PicSpec().columns(), c.sweeps);
+        EXPECT_EQ(w.core.display().FrqFormat, QString::fromLatin1(c.format));
+        EXPECT_EQ(w.core.display().ShowMilliseconds, c.milliseconds);
+        EXPECT_EQ(w.core.display().NoDisplay, c.noDisplay);
+        EXPECT_EQ(w.form.action(QStringLiteral("mnuNoDisplay"))->isChecked(), c.noDisplay);
+    }
+}
+
 }  // namespace
 }  // namespace spectrograph::shell::testing
