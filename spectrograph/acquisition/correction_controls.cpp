@@ -571,29 +571,29 @@ void CorrectionControls::EraseCalArrays() {
     m_s.statistics.CalCounts.fill(0);
 }
 
-void CorrectionControls::ProcessCal() {
+common::Result<void> CorrectionControls::ProcessCal() {
     const QString live = m_s.save.LiveSaveFile;
+    // The file is named after the live data file.
     if (live.isEmpty())
-        return;
+        return common::Result<void>::failure(QStringLiteral("Calibration not saved: no live data file"));
     auto& stats = m_s.statistics;
     const auto fail = [this](const QString& text) {
         m_s.log.setStatusText(text);
         m_s.log.AddtoLog(text);
+        return common::Result<void>::failure(text);
     };
     for (int k = 1; k <= 15; ++k) {
         if (stats.CalCounts[static_cast<size_t>(k)] < 5) {
-            fail(QStringLiteral("Calibration failed. Not enough data in channel ") + str(0) +
-                 QStringLiteral(" step ") + str(k) + QStringLiteral("."));
-            return;
+            return fail(QStringLiteral("Calibration failed. Not enough data in channel ") + str(0) +
+                        QStringLiteral(" step ") + str(k) + QStringLiteral("."));
         }
     }
     if (m_s.options.CalLossFactor == 0)
         m_s.options.CalLossFactor = 1;
     if (stats.CalCounts[0] < 1) {
-        fail(QStringLiteral("Calibration failed. Zero samples in channel ") + str(0));
         stats.CalCounts.fill(0);
         m_s.calibrator.ClearLEDs();
-        return;
+        return fail(QStringLiteral("Calibration failed. Zero samples in channel ") + str(0));
     }
     // The sums become means.
     const int channels = std::clamp(m_s.run.geometry.NumChannels, 0, kCalChannels);
@@ -611,9 +611,10 @@ void CorrectionControls::ProcessCal() {
     if (!(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())) {
         const QString reason = file.errorString();
         file.cancel();
-        m_s.prompts.message(QStringLiteral("Error saving calibration file:\r\n") + path +
-                            QStringLiteral("\r\n") + reason);
-        return;
+        const QString text =
+            QStringLiteral("Error saving calibration file:\r\n") + path + QStringLiteral("\r\n") + reason;
+        m_s.prompts.message(text);
+        return common::Result<void>::failure(text);
     }
     PlotCal();
     const QString text = QStringLiteral("Saved calibration file: ") + common::StripPath(path);
@@ -622,6 +623,7 @@ void CorrectionControls::ProcessCal() {
     m_calibrationFileLoaded = true;
     stats.CalCounts.fill(0);
     m_s.calibrator.ClearLEDs();
+    return common::Result<void>::success();
 }
 
 void CorrectionControls::PlotCal() {
@@ -657,7 +659,7 @@ void CorrectionControls::LoadCalibrationFile(const QString& given) {
     m_calFileName = path;
     m_calibrationFileLoaded = true;
     storeSetting(QStringLiteral("LastCalFileLoaded"), path);
-    const QString text = QStringLiteral("Calibration File Loaded") + common::StripPath(path);
+    const QString text = QStringLiteral("Calibration File Loaded ") + common::StripPath(path);
     m_s.log.setStatusText(text);
     m_s.log.AddtoLog(text);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/result.h"
 #include "spectrograph/acquisition/correction_files.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/display/chart_commands.h"
@@ -134,7 +135,7 @@ public:
     // The calibrator's report of a step's temperature.
     void SetCalTemp(int step, double kelvin);
     void EraseCalArrays();
-    void ProcessCal();
+    common::Result<void> ProcessCal();
     void PlotCal();
     double GetTempKelvin(double frequencyHz, double rawValue) const override;
     const CalTemps& CalTemp() const { return m_calTemp; }

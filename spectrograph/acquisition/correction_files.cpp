@@ -183,9 +183,14 @@ double tempKelvin(const std::vector<double>& calSums, const CalTemps& calTemp, d
     const auto D = [&](int k) { return calCell(calSums, k, channel); };
     const auto T = [&](int k) { return calTemp[static_cast<size_t>(k)]; };
     const double F = lossFactor;
-    if (v < D(1))
-        return std::floor(290 + v * (F * T(1) - 290) / D(1));
-    for (int k = 1; k <= 15; ++k) {
+    // From step 0's measured level up to step 1, and on below it: the ambient reference is a
+    // measured point like every other step, and a reading under it (a sky colder than the room)
+    // lies on the same line. Where that line reaches 0 K the reading has no temperature.
+    if (D(1) > D(0) && v <= D(1)) {
+        const double t = T(0) + (v - D(0)) * F * (T(1) - T(0)) / (D(1) - D(0));
+        return t > 0 ? std::floor(t) : 0;
+    }
+    for (int k = 2; k <= 15; ++k) {
         if (D(k - 1) < v && v <= D(k))
             return std::floor(T(k - 1) + (v - D(k - 1)) * F * (T(k) - T(k - 1)) / (D(k) - D(k - 1)));
         // The top segment extended, when it rises.

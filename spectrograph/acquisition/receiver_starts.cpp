@@ -76,7 +76,7 @@ bool RunController::Sdr14Start::prepare() {
     const QString refusal =
         o.m_sdr14 ? o.m_sdr14->prepareStart(valPoint(controls.caption(ControlId::txtLowF)) * 1e6,
                                             valPoint(controls.caption(ControlId::txtHiF)) * 1e6)
-                  : QStringLiteral("SDR-14 receiver not available.");
+                  : Sdr14Receiver::unavailableText();
     if (!refusal.isEmpty()) {
         o.m_s.log.AddtoLog(refusal);
         o.status(refusal);

@@ -42,6 +42,11 @@ QString modeName(state::OperatingMode mode) {
     return {};
 }
 
+// A TCP port: a whole number from 1 to 65535.
+bool isBridgePort(double number) {
+    return number >= 1 && number <= 65535 && number == std::floor(number);
+}
+
 }  // namespace
 
 class RunController::Hooks final : public RunHooks {
@@ -68,6 +73,9 @@ RunController::RunController(state::RunState& run, state::DisplayState& display,
                              RunTrace& trace, ReceiverSelection& selection, Services services,
                              QObject* parent)
     : QObject(parent),
+      RCVRremoteIP(options.RCVRremoteIP),
+      RCVRremoteport(options.RCVRremoteport),
+      SDRPlayConfigFile(options.SDRPlayConfigFile),
       m_run(run),
       m_display(display),
       m_times(times),
@@ -85,15 +93,6 @@ RunController::RunController(state::RunState& run, state::DisplayState& display,
     m_timer = std::make_unique<SweepTimer>(
         m_run, m_times, m_options, m_ring, m_s.log, m_s.clock, m_s.wait, m_s.settings, m_s.neighbours,
         SweepTimer::Actions{[this] { StopChart(); }, [this] { cmdStart_Click(); }}, this);
-    RCVRremoteIP = option(QStringLiteral("RCVRremoteIP"), kLoopback);
-    // A 16-bit port like every other reader; a stored value that does not fit leaves 0 (8282 at run start).
-    RCVRremoteport = 0;
-    const auto storedPort =
-        common::leadingNumber(option(QStringLiteral("RCVRremoteport"), QStringLiteral("8888")));
-    if (storedPort.ok())
-        if (const auto port = common::toInt16(storedPort.value()); port.ok())
-            RCVRremoteport = port.value();
-    SDRPlayConfigFile = option(QStringLiteral("SDRPlayConfigFile"), QString());
 }
 
 RunController::~RunController() = default;
@@ -492,6 +491,8 @@ void RunController::stopHalf() {
 }
 
 void RunController::SelectSpecMenu(int32_t kind) {
+    // The SDRplay entry's caption names the configuration file start-up read.
+    m_selection.setSdrPlayConfigFile(SDRPlayConfigFile);
     m_selection.SelectSpecMenu(kind);
 }
 
@@ -640,12 +641,9 @@ void RunController::mnuRadioBridgePort_Click() {
     if (!entry || entry->trimmed().isEmpty())
         return;
     const auto number = common::parseNumber(*entry);
-    if (!number)
+    if (!number || !isBridgePort(*number))
         return;
-    const auto port = common::toInt16(*number);
-    if (!port)
-        return;
-    RCVRremoteport = *port;
+    RCVRremoteport = static_cast<int32_t>(*number);
     const QString text = common::strText(RCVRremoteport);
     const auto keep = m_s.prompts.message(
         QStringLiteral("Do you want to keep ") + text + QStringLiteral(" as the default?"), QString(),

@@ -96,10 +96,11 @@ public:
     SweepTimer& sweepTimer() { return *m_timer; }
     RunTrace& trace() { return m_trace; }
 
-    // Bridge link settings (options RCVRremoteIP, RCVRremoteport, SDRPlayConfigFile).
-    QString RCVRremoteIP = QStringLiteral("127.0.0.1");
-    int32_t RCVRremoteport = 8888;
-    QString SDRPlayConfigFile;
+    // Bridge link settings: the options RCVRremoteIP, RCVRremoteport and SDRPlayConfigFile as
+    // start-up read them and the receiver menus change them.
+    QString& RCVRremoteIP;
+    int32_t& RCVRremoteport;
+    QString& SDRPlayConfigFile;
 
     float Finc() const { return m_finc; }
     double RunStartTime() const { return m_runStartTime; }

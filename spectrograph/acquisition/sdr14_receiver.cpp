@@ -77,9 +77,15 @@ void Sdr14Receiver::GetSDR14Defaults() {
     m_panel.txtSDRMinDB = common::strText(SDR14MinDB);
 }
 
+QString Sdr14Receiver::unavailableText() {
+    return QStringLiteral(
+        "SDR-14 receiver not available. No SDR-14 driver exists on this system: "
+        "choose another receiver under \"Receiver:\".");
+}
+
 QString Sdr14Receiver::prepareStart(double lowFHz, double hiFHz) {
     if (!m_device.isAvailable())
-        return QStringLiteral("SDR-14 receiver not available.");
+        return unavailableText();
 
     SDR14IFOffset = numberOf(m_panel.txtSDR14offset) * 1'000'000.0;
     if (SDR14IFOffset > 0) {

@@ -49,6 +49,9 @@ public:
     Sdr14Panel& panel() { return m_panel; }
     const Sdr14Panel& panel() const { return m_panel; }
 
+    // The refusal when the device cannot be reached, with what the user can do instead.
+    static QString unavailableText();
+
     // Run start, before the run state is touched: reads the panel and checks the device, the span
     // against the IF offset and the dB range. Empty when the run may start, else the refusal text.
     QString prepareStart(double lowFHz, double hiFHz);

@@ -16,7 +16,6 @@ SweepTimer::SweepTimer(state::RunState& run, const state::RunTimes& times, const
                        platform::SettingsStore& settings, const RunNeighbours& neighbours, Actions actions,
                        QObject* parent)
     : QObject(parent),
-      StallRestart(options.StallRestart),
       m_run(run),
       m_times(times),
       m_options(options),
@@ -124,7 +123,9 @@ void SweepTimer::Timer2_Timer() {
                                     QStringLiteral(" seconds."));
             if (stalled > 3)
                 m_log.AddtoLog(m_log.statusText());
-            if (StallRestart > 0 && stalled >= StallRestart) {
+            // The option as start-up read it: read at each tick, not when the timer was made.
+            const double restartAfter = m_options.StallRestart;
+            if (restartAfter > 0 && stalled >= restartAfter) {
                 stallRestart();
                 if (!m_run.Scanning && m_timer2.isActive())
                     m_timer2.stop();

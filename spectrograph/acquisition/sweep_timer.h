@@ -59,8 +59,6 @@ public:
     // Stall state: seconds without a new record (counted in the timer's interval).
     double StallSeconds() const { return m_stallMs / 1000.0; }
     void resetStall() { m_stallMs = 0; }
-    // StallRestart seconds (0 = never); taken from the options at construction.
-    double StallRestart = 0;
 
     // Update interval: the tick interval and its menu.
     int interval() const { return m_timer2.interval(); }

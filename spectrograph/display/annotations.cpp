@@ -174,10 +174,14 @@ JisAngles Annotations::askPlanner(double t) {
         return {};
     peer.clearJISreply();
     peer.writeJis(QByteArrayLiteral("P") + common::toWindows1252(common::plainText(t)));
-    m_s.log.setStatusText(QStringLiteral("Getting Dorvane data...."));
+    const QString asking = QStringLiteral("Getting Dorvane data....");
+    m_s.log.setStatusText(asking);
     (void)m_s.wait.wait(kReplyWaitMs, [this, &peer] {
         return !peer.JISreply().isEmpty() || !peer.jisConnected() || m_s.run.EscPressed;
     });
+    // The wait is over; a message given meanwhile stays.
+    if (m_s.log.statusText() == asking)
+        m_s.log.setStatusText(QString());
     return jisAngles(peer.JISreply());
 }
 

@@ -116,6 +116,15 @@ ReceiverMapping Waterfall::mapping(int receiver, bool withCorrection) const {
 
 // ---- layout and scales ---------------------------------------------------------------------
 
+void Waterfall::takeStoredView(const state::StoredView& view) {
+    if (view.displayedSweeps > 0)
+        m_d.SW = view.displayedSweeps;
+    if (!view.frequencyFormat.isEmpty())
+        m_d.FrqFormat = view.frequencyFormat;
+    m_d.ShowMilliseconds = view.showMilliseconds;
+    m_d.NoDisplay = view.noDisplay;
+}
+
 void Waterfall::SetUpCharts() {
     setUpCharts(true);
 }

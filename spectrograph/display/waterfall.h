@@ -85,6 +85,7 @@ public:
     explicit Waterfall(WaterfallDeps deps);
 
     // Layout, scales and time axis.
+    void takeStoredView(const state::StoredView& view) override;
     void SetUpCharts() override;
     void CopyVscale(double frequencyHz);
     // Device pixels per window pixel of the screen showing the scales and tick strips: their

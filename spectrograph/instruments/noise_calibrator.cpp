@@ -405,8 +405,8 @@ void NoiseCalibrator::endOfRun() {
     m_s.run.CalibrationRunning = false;
     SequenceActive = false;
     if (m_s.recording.LiveSaving()) {
-        status(QStringLiteral("finished calibration"));
-        m_s.host.ProcessCal();
+        const common::Result<void> saved = m_s.host.ProcessCal();
+        status(saved ? QStringLiteral("finished calibration") : saved.errorText());
     } else {
         // The calibration file is named after the live data file: without one nothing is saved.
         const QString text = QStringLiteral("Calibration not saved: live saving is off");

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/result.h"
+
 namespace platform {
 class Clock;
 class SerialPort;
@@ -43,8 +45,9 @@ public:
     // CalTemp(step) := temperature.
     virtual void SetCalTemp(int step, double temperatureK) = 0;
     virtual double CalTemp(int step) const = 0;
-    // The finished run's sums into the calibration file beside the live data file, plotted.
-    virtual void ProcessCal() = 0;
+    // The finished run's sums into the calibration file beside the live data file, plotted;
+    // fails with the reason when no file was written.
+    virtual common::Result<void> ProcessCal() = 0;
     virtual void PlotCal() = 0;
     virtual QString CalFileName() const = 0;
 };

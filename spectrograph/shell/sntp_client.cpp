@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/datagram_arrival.h"
 #include "spectrograph/shell/option_reader.h"
 
 namespace spectrograph::shell {
@@ -231,6 +232,7 @@ void SntpClockClient::sendRequest(const QHostAddress& address) {
         const QHostAddress any = address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::AnyIPv6
                                                                                      : QHostAddress::AnyIPv4;
         m_socket->bind(any, 0);
+        platform::stampDatagramArrivals(m_socket->socketDescriptor());
     }
     m_requestSentMs = nowUnixMs();
     m_requestTransmit = ntpFromUnixMs(m_requestSentMs);
@@ -242,6 +244,9 @@ void SntpClockClient::sendRequest(const QHostAddress& address) {
 
 void SntpClockClient::onReadyRead() {
     while (m_socket->hasPendingDatagrams()) {
+        // The reply came when it arrived, not when this thread got round to it: a run start that
+        // asks without waiting reads it only after its own work.
+        const double waitedMs = platform::waitedMsOfNextDatagram(m_socket->socketDescriptor());
         QHostAddress from;
         quint16 fromPort = 0;
         QByteArray datagram(
@@ -262,7 +267,7 @@ void SntpClockClient::onReadyRead() {
             return;
         }
         const double t1 = static_cast<double>(m_requestSentMs);
-        const double t4 = static_cast<double>(nowUnixMs());
+        const double t4 = static_cast<double>(nowUnixMs()) - waitedMs;
         const double offset = ((unixMsExact(reply.receive) - t1) + (unixMsExact(reply.transmit) - t4)) / 2.0;
         m_lastOffsetMs = offset;
         const QString offsetText = QLocale::c().toString(offset, 'f', 1) + QStringLiteral(" ms");

@@ -127,7 +127,15 @@ void Startup::readLinksAndStation() {
     r.yesNo(QStringLiteral("ShowJISinBanner"), QStringLiteral("True"), o.ShowJISinBanner);
     r.yesNo(QStringLiteral("AnnotateJISdata"), QStringLiteral("False"), o.AnnotateJISdata);
     r.text(QStringLiteral("RCVRremoteIP"), QStringLiteral("127.0.0.1"), o.RCVRremoteIP);
-    r.int16(QStringLiteral("RCVRremoteport"), QStringLiteral("8888"), o.RCVRremoteport);
+    // Every TCP port is taken; a stored text that is none is said in the log, and run start then
+    // uses its own port for none.
+    r.int32(QStringLiteral("RCVRremoteport"), QStringLiteral("8888"), o.RCVRremoteport);
+    if (o.RCVRremoteport < 1 || o.RCVRremoteport > 65535) {
+        m_log.addToLog(QStringLiteral("Receiver Bridge Port ") +
+                       r.raw(QStringLiteral("RCVRremoteport"), QString()).trimmed() +
+                       QStringLiteral(" is not a port (1 to 65535): 8282 is used."));
+        o.RCVRremoteport = 0;
+    }
     ui.setCaption(ControlId::mnuRadioBridgeIP, QStringLiteral("Receiver Bridge IP ") + o.RCVRremoteIP);
     ui.setCaption(ControlId::mnuRadioBridgePort,
                   QStringLiteral("Receiver Bridge Port ") + QString::number(o.RCVRremoteport));
@@ -391,6 +399,10 @@ QString Startup::resetControls(const QString& commandLine) {
     ui.setVisible(ControlId::mnuChartPeriod, false);
 
     acq.InitByteBuffers();
+    // The charts are laid out with the view options read above; a data file to open is drawn.
+    const auto& o = m_options;
+    m_services.chartSetUp.takeStoredView(
+        state::StoredView{o.SW, o.FrqFormat, o.ShowMilliseconds, o.NoDisplay && dataFile.isEmpty()});
     m_services.chartDrawing.ClearScreenBuffer();
     m_services.runButtons.setSaveVisible(false);
     m_services.chartSetUp.SetUpCharts();

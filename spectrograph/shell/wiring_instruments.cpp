@@ -36,7 +36,7 @@ public:
         c.corrections().SetCalTemp(step, temperatureK);
     }
     double CalTemp(int step) const override { return c.corrections().CalTemp(step); }
-    void ProcessCal() override { c.corrections().ProcessCal(); }
+    common::Result<void> ProcessCal() override { return c.corrections().ProcessCal(); }
     void PlotCal() override { c.corrections().PlotCal(); }
     QString CalFileName() const override { return c.corrections().CalFileName(); }
     SpectrographCore& c;

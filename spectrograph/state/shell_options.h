@@ -47,7 +47,7 @@ struct ShellOptions {
     QString HiF;   // MHz text of txtHiF
     double IFfreq = 0;
     QString RCVRremoteIP;
-    std::int16_t RCVRremoteport = 0;
+    std::int32_t RCVRremoteport = 0;  // 1 to 65535; 0 when none was stored that is a port
     QString SDRPlayConfigFile;
     std::int32_t UpdateInterval = 500;  // Timer2 keeps its design interval when the text does not convert
     double StallRestart = 0;

@@ -57,7 +57,8 @@ protected:
     }
 
     void startBridgeRunRecordingLive();
-    void measureStep(instruments::NoiseCalibrator& calibrator, int step, int& frames);
+    void measureStep(instruments::NoiseCalibrator& calibrator, int step, int& frames,
+                     int sweepsOfStep = kSweepsPerStep);
     void findCalibrationFile(QString& path);
     void expectCalibrationFileHoldsEachStepsSweeps(const QString& path);
     void loadDataFileThenCalibration(const QString& calibrationPath);
@@ -88,7 +89,8 @@ void SpectrographCalibration::startBridgeRunRecordingLive() {
 
 // The device reports the step; the measuring window opens on it, takes the step's sweeps
 // (values 10 x step + channel) and closes.
-void SpectrographCalibration::measureStep(instruments::NoiseCalibrator& calibrator, int step, int& frames) {
+void SpectrographCalibration::measureStep(instruments::NoiseCalibrator& calibrator, int step, int& frames,
+                                          int sweepsOfStep) {
     World& world = *m_world;
     ASSERT_TRUE(m_device->reportStep());
     ASSERT_TRUE(pumpUntil([&] { return calibrator.StepMarker == step; }, 5000)) << step;
@@ -96,9 +98,10 @@ void SpectrographCalibration::measureStep(instruments::NoiseCalibrator& calibrat
     calibrator.Timer1_Timer();
     ASSERT_TRUE(world.run.CalibrationRunning);
     ASSERT_EQ(world.core.calibrator().calibratorStep(), step);
-    std::vector<QByteArray> sweeps(kSweepsPerStep, support::BridgePeer::frame(kChannels, 10 * step));
+    std::vector<QByteArray> sweeps(static_cast<size_t>(sweepsOfStep),
+                                   support::BridgePeer::frame(kChannels, 10 * step));
     m_peer->sendFrames(sweeps, 400, static_cast<std::uint32_t>(step + 1));
-    frames += kSweepsPerStep;
+    frames += sweepsOfStep;
     ASSERT_TRUE(pumpUntil([&] { return world.core.times().sweeps >= frames; }, 10000)) << step;
     calibrator.Timer1_Timer();
     calibrator.Timer1_Timer();
@@ -170,8 +173,7 @@ void SpectrographCalibration::expectPointerReadsOnlyStepTemperatures(int frames)
     QSet<QString> shown;
     for (const double f :
          {world.run.LowF + 0.2 * (world.run.HiF - world.run.LowF), (world.run.LowF + world.run.HiF) / 2}) {
-        // From step 1 on: below step 1 the read-out runs from 290 K at value 0, not from step 0.
-        for (int column = kSweepsPerStep; column < frames; ++column) {
+        for (int column = 0; column < frames; ++column) {
             charts.pointer().MouseMove(0, column, f);
             const QString status = world.form.status();
             const qsizetype at = status.indexOf(QStringLiteral("Temperature: "));
@@ -180,11 +182,11 @@ void SpectrographCalibration::expectPointerReadsOnlyStepTemperatures(int frames)
         }
     }
     const auto kelvinText = [](double kelvin) { return common::FormatKelvin(kelvin); };
-    for (const double kelvin : {6103.0, 1e8})
+    for (const double kelvin : {290.0, 6103.0, 1e8})
         EXPECT_TRUE(shown.contains(kelvinText(kelvin))) << kelvinText(kelvin).toStdString();
     // Nothing between the steps: every sweep sat exactly on its own step.
     QSet<QString> steps;
-    for (int step = 1; step < 16; ++step)
+    for (int step = 0; step < 16; ++step)
         steps << kelvinText(world.core.corrections().CalTemp()[static_cast<size_t>(step)]);
     EXPECT_TRUE(steps.contains(shown)) << QStringList(shown.values()).join(QLatin1Char(',')).toStdString();
 }
@@ -218,6 +220,27 @@ TEST_F(SpectrographCalibration, RunAgainstTheCalibratorWritesTheCalibrationFileT
     ASSERT_NO_FATAL_FAILURE(loadDataFileThenCalibration(path));
     ASSERT_NO_FATAL_FAILURE(expectPointerReadsOnlyStepTemperatures(frames));
     EXPECT_TRUE(world.prompts.allAnswered());
+}
+
+// A step that got too few sweeps: no file, and the calibrator window says why instead of that it
+// finished.
+TEST_F(SpectrographCalibration, TooFewSweepsInAStepIsShownAsAFailedCalibration) {
+    World& world = *m_world;
+    ASSERT_NO_FATAL_FAILURE(startBridgeRunRecordingLive());
+    world.core.calibrator().setTimersRun(false);
+    instruments::NoiseCalibrator& calibrator = world.core.calibrator().show();
+    calibrator.cmdRunCal_Click();
+    ASSERT_TRUE(pumpUntil([&] { return m_device->running(); }, 5000));
+    int frames = 0;
+    for (int step = 0; step < 16; ++step)
+        ASSERT_NO_FATAL_FAILURE(measureStep(calibrator, step, frames, step == 7 ? 3 : kSweepsPerStep));
+    const QString failed = QStringLiteral("Calibration failed. Not enough data in channel  0 step  7.");
+    EXPECT_EQ(world.form.status(), failed);
+    EXPECT_EQ(calibrator.view().LBLCS, failed);
+    EXPECT_FALSE(calibrator.SequenceActive);
+    world.core.runController().cmdStart_Click();
+    QDirIterator it(m_dir.path(), {QStringLiteral("*-Cal.csv")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ void expectCalibrationNamesThePeak(World& world, const QString& dir) {
         for (int ch = 0; ch < kChannels; ++ch)
             acquisition::calCell(stats.CalSums, step, ch) = 10.0 * (ch == peakChannel ? 7 : 1) * (step + 1);
     world.core.save().LiveSaveFile = dir + QStringLiteral("/cal.spt");
-    world.core.corrections().ProcessCal();
+    ASSERT_TRUE(world.core.corrections().ProcessCal().ok());
     QFile f(dir + QStringLiteral("/cal-Cal.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');

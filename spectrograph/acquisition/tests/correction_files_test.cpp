@@ -227,9 +227,11 @@ TEST(Calibration, NoiseTemperatureInterpolatesTheChannelsSteps) {
     fillCalTemps(t.temps, 100000000);
     const int rising = 7;
     const int flat = 8;
+    const int ambient = 9;  // step 0 measured at 1000, each further step 200 more
     for (int k = 0; k < 16; ++k) {
         calCell(t.sums, k, rising) = 100.0 * k;
         calCell(t.sums, k, flat) = 100;
+        calCell(t.sums, k, ambient) = 1000.0 + 200 * k;
     }
     struct Case {
         const char* name;
@@ -241,7 +243,14 @@ TEST(Calibration, NoiseTemperatureInterpolatesTheChannelsSteps) {
     const double t1 = 100000000.0 / 16384;
     for (const Case& c : {
              Case{"no value", rising, 0, 1, 0},
-             Case{"below step 1: from 290 K at 0", rising, 50, 1, std::floor(290 + 50 * (t1 - 290) / 100)},
+             Case{"below step 1: from step 0's level at 0", rising, 50, 1,
+                  std::floor(290 + 50 * (t1 - 290) / 100)},
+             Case{"step 0's level is 290 K", ambient, 1000, 1, 290},
+             Case{"half way to step 1: the midpoint", ambient, 1100, 1, std::floor((290 + t1) / 2)},
+             Case{"below step 0: the step 0 to 1 line continued", ambient, 995, 1,
+                  std::floor(290 - 5 * (t1 - 290) / 200)},
+             Case{"where that line is below 0 K: none", ambient, 900, 1, 0},
+             Case{"means that do not rise: no line below step 1", flat, 50, 1, -1},
              Case{"exactly step 1 uses the segment below it", rising, 100, 1, std::floor(t1)},
              Case{"between steps 14 and 15", rising, 1450, 1, 75000000},
              Case{"above step 15: the top segment extended", rising, 1600, 1, 150000000},

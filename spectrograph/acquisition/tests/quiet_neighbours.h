@@ -82,6 +82,7 @@ public:
     void takeStationHeader() override {}
     void takeRunNotes(int16_t, const QString&) override {}
 
+    void takeStoredView(const state::StoredView&) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}

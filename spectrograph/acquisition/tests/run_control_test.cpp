@@ -95,6 +95,9 @@ protected:
         pausing.waits = &wait;
         shell.DataDirectory = dataDir.path();
         options.UpdateInterval = 100;
+        // The bridge link's options as start-up reads them from an empty store.
+        options.RCVRremoteIP = QStringLiteral("127.0.0.1");
+        options.RCVRremoteport = 8888;
         ring.InitByteBuffers();
         companions =
             std::make_unique<CompanionPrograms>(launcher, finder, windows, QStringLiteral("/opt/spectro"));
@@ -203,7 +206,10 @@ TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun) {
         {5, 1, true, "Dual FSX Scanning Aborted..", false},
         {8, 1, true, " FSX Switching Dual Receiver Scanning Aborted..", false},
         {6, 3, true, "FSX Scanning Aborted..", false},
-        {2, 1, true, "SDR-14 receiver not available.", true},
+        {2, 1, true,
+         "SDR-14 receiver not available. No SDR-14 driver exists on this system: choose another receiver "
+         "under \"Receiver:\".",
+         true},
         {0, 2, true, "You are in Client Mode but not Connected", true},
     };
     for (const auto& c : cases) {
@@ -296,38 +302,6 @@ TEST_F(RunControlTest, BridgeConnectionFailuresAndThePortDefault) {
         EXPECT_FALSE(run.StartingRun);
         EXPECT_FALSE(run.EscPressed);
         EXPECT_TRUE(controller->cmdStartEnabled());
-        controller.reset();
-    }
-}
-
-// The stored bridge port is read as a 16-bit number, as start-up and the port menu read it; one
-// that does not fit leaves 0, which run start turns into 8282.
-TEST_F(RunControlTest, StoredBridgePortIsA16BitNumber) {
-    platform::SystemClock clock;
-    const struct {
-        const char* stored;  // nullptr: nothing stored
-        int read;
-        int connectsTo;
-    } cases[] = {
-        {nullptr, 8888, 8888}, {"12345", 12345, 12345}, {"32767", 32767, 32767}, {"1234.5", 1234, 1234},
-        {"40000", 0, 8282},    {"32768", 0, 8282},      {"abc", 0, 8282},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "(none)");
-        InstantWait wait{platform::WaitEnd::Deadline};
-        settings = platform::fakes::MemorySettingsStore();
-        if (c.stored)
-            settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteport"),
-                              QString::fromLatin1(c.stored));
-        build(clock, wait);
-        EXPECT_EQ(controller->RCVRremoteport, c.read);
-        platform::fakes::FakeTcpSocket socket;
-        BridgeReceiver bridge(run, ring, trace, log, controller->hooks(), *controller, socket);
-        controller->setBridgeReceiver(&bridge);
-        useKind(7);
-        controller->cmdStart_Click();
-        EXPECT_EQ(socket.port(), c.connectsTo);
-        EXPECT_FALSE(run.Scanning);
         controller.reset();
     }
 }

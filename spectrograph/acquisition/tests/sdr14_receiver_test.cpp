@@ -111,7 +111,10 @@ TEST_F(Sdr14Test, StartChecksRefuseBeforeTheDeviceIsTouched) {
         {" 0", 18, 28, " 0", "-130", true, "", 18000000, 28000000},
         {" 0", 18, 28, "-120", "-110", true, "Max dB must be greater than Min dB", 0, 0},
         {" 0", 18, 28, "-110", "-110", true, "Max dB must be greater than Min dB", 0, 0},
-        {" 0", 18, 28, " 0", "-130", false, "SDR-14 receiver not available.", 0, 0},
+        {" 0", 18, 28, " 0", "-130", false,
+         "SDR-14 receiver not available. No SDR-14 driver exists on this system: choose another receiver "
+         "under \"Receiver:\".",
+         0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);

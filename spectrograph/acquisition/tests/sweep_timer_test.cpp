@@ -103,7 +103,7 @@ protected:
 };
 
 TEST_F(SweepTimerTest, StallTextsLogAndRestartAtTheirTicks) {
-    timer.StallRestart = 10;
+    options.StallRestart = 10;
     const std::vector<QString> status = ticks(20);
     EXPECT_EQ(status[1], QString());
     EXPECT_EQ(status[2], QStringLiteral("Stalled 1.50 seconds."));
@@ -116,6 +116,16 @@ TEST_F(SweepTimerTest, StallTextsLogAndRestartAtTheirTicks) {
     EXPECT_TRUE(run.Scanning);
     EXPECT_EQ(timer.StallSeconds(), 0);
     EXPECT_TRUE(timer.isEnabled());
+}
+
+// In client mode the restart is a new connection: disconnect, then connect.
+TEST_F(SweepTimerTest, ClientReconnectsAtTheStoredStallTime) {
+    run.OpMode = 2;
+    options.StallRestart = 5;
+    ticks(9);
+    EXPECT_EQ(neighbours.connectClicks, 0);
+    ticks(1);
+    EXPECT_EQ(neighbours.connectClicks, 2);
 }
 
 TEST_F(SweepTimerTest, NoRestartWithStallRestartZero) {
@@ -136,7 +146,7 @@ TEST_F(SweepTimerTest, HangingStopEndsTheRestartAttempt) {
                      settings,
                      neighbours.refs(),
                      SweepTimer::Actions{{}, [this] { run.Stopping = true; }}};
-    stuck.StallRestart = 1;
+    options.StallRestart = 1;
     stuck.setEnabled(true);
     stuck.Timer2_Timer();
     stuck.Timer2_Timer();

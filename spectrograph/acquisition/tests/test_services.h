@@ -78,6 +78,7 @@ public:
     void SetColorOffset(double, int) override {}
     void SetColorGain(double) override {}
     void SetColorGain2(double) override {}
+    void takeStoredView(const state::StoredView&) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}

@@ -75,6 +75,7 @@ struct AnnotationsFixture : ::testing::Test {
     struct : state::testing::QuietSessionLog {
         void AddtoLog(const QString& text) override { log << text; }
         void setStatusText(const QString& text) override { status << text; }
+        QString statusText() const override { return status.isEmpty() ? QString() : status.last(); }
         QStringList status, log;
     } messages;
     QString liveSaveFile, loadedFile;
@@ -139,6 +140,7 @@ TEST_F(AnnotationsFixture, AnnotateAsksThePlannerForTheMomentUnderThePointer) {
         planner.answer = c.answer;
         options.JISstreamOn = c.streamOn;
         wait.timeouts.clear();
+        messages.status.clear();
         view.labels = {QStringLiteral("L-burst")};
         popupAt(1, 40, 25e6, 40);
         a.mnuAnnotate_Click();
@@ -156,6 +158,9 @@ TEST_F(AnnotationsFixture, AnnotateAsksThePlannerForTheMomentUnderThePointer) {
         if (c.requests > 0) {
             EXPECT_TRUE(planner.requests[0].startsWith("P44481.50046")) << planner.requests[0].constData();
             EXPECT_EQ(wait.timeouts, QList<int>{Annotations::kReplyWaitMs}) << c.name;
+            // Said while waiting, gone once the wait is over.
+            EXPECT_TRUE(messages.status.contains(QStringLiteral("Getting Dorvane data...."))) << c.name;
+            EXPECT_EQ(messages.statusText(), QString()) << c.name;
         }
         EXPECT_EQ(planner.connects, c.streamOn && !c.connected ? 1 : 0) << c.name;
         EXPECT_TRUE(a.table().AnnotationsChanged);

@@ -44,7 +44,10 @@ public:
             calTemp[static_cast<size_t>(k)] = calTemp[static_cast<size_t>(k) + 1] / 2;
         calTemp[0] = 290;
     }
-    void ProcessCal() override { ++processed; }
+    common::Result<void> ProcessCal() override {
+        ++processed;
+        return processResult;
+    }
     void PlotCal() override { ++plotted; }
     void LoadCalibrationFile(const QString& path) override { loaded = path; }
     QString CalFileName() const override { return calFile; }
@@ -59,6 +62,7 @@ public:
     std::array<double, 17> calTemp{};
     std::vector<int> reported;
     int erased = 0, processed = 0, plotted = 0;
+    common::Result<void> processResult = common::Result<void>::success();
     QString loaded, calFile;
     bool live = true;
     QStringList log;

@@ -44,6 +44,7 @@ public:
     void cmdStart_Click() override {}
     void StopChart() override {}
     void replaySweep(const QByteArray&) override {}
+    void takeStoredView(const state::StoredView&) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}

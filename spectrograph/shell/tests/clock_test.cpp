@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QThread>
 #include <QUdpSocket>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/clock.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/sntp_client.h"
 #include "spectrograph/shell/tests/shell_harness.h"
@@ -99,6 +108,80 @@ TEST(SntpClient, MeasuresTheOffsetAgainstALoopbackServer) {
             EXPECT_TRUE(messages.first().first().toString().contains(QStringLiteral("no permission")));
         }
     }
+}
+
+// A time server on 127.0.0.1 in a thread of its own, offsetMs ahead of the request's stamp, so it
+// answers while the client's thread is busy.
+class ThreadedSntpServer {
+public:
+    explicit ThreadedSntpServer(std::int64_t offsetMs) : m_offsetMs(offsetMs) {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof at;
+        timeval tick{0, 50000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&at), &length) == 0)
+            m_port = ntohs(at.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ThreadedSntpServer() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    void serve() {
+        while (!m_stop) {
+            unsigned char request[48];
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            if (::recvfrom(m_fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &length) !=
+                48)
+                continue;
+            std::uint64_t transmit = 0;
+            for (int i = 40; i < 48; ++i)
+                transmit = (transmit << 8) | request[i];
+            const std::uint64_t serverTime = ntpFromUnixMs(unixMsFromNtp(transmit) + m_offsetMs);
+            unsigned char reply[48] = {};
+            reply[0] = (4 << 3) | 4;  // version 4, server
+            reply[1] = 2;             // stratum
+            auto put = [&reply](int at, std::uint64_t v) {
+                for (int i = 7; i >= 0; --i, v >>= 8)
+                    reply[at + i] = static_cast<unsigned char>(v & 0xFF);
+            };
+            put(24, transmit);
+            put(32, serverTime);
+            put(40, serverTime);
+            ::sendto(m_fd, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), length);
+        }
+    }
+    std::int64_t m_offsetMs;
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A request made without waiting, as the first run start makes it, whose reply is read only after
+// the thread's other work: the offset is that of the moment the reply came, not of its reading.
+TEST(SntpClient, ReplyReadLateGivesTheOffsetOfItsArrival) {
+    constexpr std::int64_t kAheadMs = 250;
+    ThreadedSntpServer server(kAheadMs);
+    ASSERT_NE(server.port(), 0);
+    platform::SystemClock clock;
+    FakeSetter setter;
+    SntpClockClient client(loopback(server.port()), clock, setter);
+    QSignalSpy messages(&client, &ClockClient::SNTPMsg);
+    client.updateClockNow();
+    QThread::msleep(80);  // the run start's own work; the reply waits in the socket meanwhile
+    ASSERT_TRUE(support::waitUntil([&] { return messages.count() == 1; }, 5000));
+    EXPECT_NEAR(client.lastOffsetMs(), static_cast<double>(kAheadMs), 2.0)
+        << messages.first().first().toString().toStdString();
 }
 
 TEST(SntpClient, SilentServerGivesTheTimeOutMessage) {

@@ -6,14 +6,18 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QMouseEvent>
 #include <QSet>
+
+#include <cmath>
 
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/correction_files.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/tests/test_host.h"
+#include "spectrograph/display/ui/chart_view.h"
 #include "spectrograph/shell/tests/form_window.h"
 
 namespace spectrograph::shell::testing {
@@ -396,12 +400,12 @@ TEST(Corrections, CalibrationRunIsWrittenBesideTheLiveFileAndLoadsBackForTempera
     const QString csv = w.dir.filePath(QStringLiteral("run-Cal.csv"));
 
     fill(4);
-    w.core.corrections().ProcessCal();
+    EXPECT_FALSE(w.core.corrections().ProcessCal().ok());
     EXPECT_EQ(w.form.status(), QStringLiteral("Calibration failed. Not enough data in channel  0 step  7."));
     EXPECT_FALSE(QFile::exists(csv));
 
     fill(10);
-    w.core.corrections().ProcessCal();
+    EXPECT_TRUE(w.core.corrections().ProcessCal().ok());
     EXPECT_EQ(w.form.status(), QStringLiteral("Saved calibration file: run-Cal.csv"));
     const QList<QByteArray> lines = datafiles::testing::readFile(csv).split('\n');
     ASSERT_EQ(lines.size(), 1 + 16 * kChannels + 1);
@@ -414,7 +418,7 @@ TEST(Corrections, CalibrationRunIsWrittenBesideTheLiveFileAndLoadsBackForTempera
     // Loaded again: a raw value between steps 1 and 2 of the lowest channel.
     std::fill(stats.CalSums.begin(), stats.CalSums.end(), 0.0);
     w.core.corrections().LoadCalibrationFile(csv);
-    EXPECT_EQ(w.form.status(), QStringLiteral("Calibration File Loadedrun-Cal.csv"));
+    EXPECT_EQ(w.form.status(), QStringLiteral("Calibration File Loaded run-Cal.csv"));
     const double t1 = 100000000.0 / 16384;
     // The lowest channel, at the frequency the file names for it.
     EXPECT_EQ(w.core.corrections().GetTempKelvin(18.05e6, 150), std::floor(t1 + 50 * t1 / 100));
@@ -436,6 +440,62 @@ TEST(Corrections, CalibrationRunIsWrittenBesideTheLiveFileAndLoadsBackForTempera
     w.core.corrections().LoadCalibrationFile(shortFile);
     EXPECT_EQ(w.prompts.asked().last().text,
               QStringLiteral("Calibration file:\r\n") + shortFile + QStringLiteral("\r\nis too short."));
+}
+
+// A calibration file beside a data file, loaded with it from File > Load: the pointer read-out
+// interpolates from each channel's measured ambient level (step 0, 290 K) up, and continues the
+// step 0 to 1 line below that level.
+TEST(Corrections, PointerTemperatureRunsFromTheMeasuredAmbientLevel) {
+    // Every channel measured 1000 at step 0 and 200 more at each further step.
+    constexpr int kAmbient = 1000;
+    constexpr int kPerStep = 200;
+    QByteArray cal = "Channel,Frequency,Noise Temperature,Raw Value, Num Samples\r\n";
+    for (int k = 0; k < 16; ++k) {
+        const int kelvin = k == 0 ? 290 : static_cast<int>(std::floor(1e8 / std::pow(2.0, 15 - k)));
+        for (int ch = 0; ch < kChannels; ++ch)
+            cal += " " + QByteArray::number(ch) + ", " + QByteArray::number(28000000 - 50250 * ch) + ", " +
+                   QByteArray::number(kelvin) + "," + QByteArray::number(kAmbient + kPerStep * k) +
+                   ".0,10\r\n";
+    }
+    // Each sweep holds one raw value at every channel: the ambient level, half way to step 1, a
+    // little below the ambient level, and far below it.
+    const int raws[] = {kAmbient, kAmbient + kPerStep / 2, kAmbient - 5, kAmbient - 100};
+    Window w;
+    w.setUp(kChannels, QStringLiteral("18"), QStringLiteral("28"));
+    w.options.CalLossFactor = 1;
+    const QString data = w.dir.filePath(QStringLiteral("night.sps"));
+    ASSERT_TRUE(
+        datafiles::testing::writeFile(data, fileOf([&](int, int n) { return raws[n % 4]; }, kSweeps)));
+    ASSERT_TRUE(datafiles::testing::writeFile(w.dir.filePath(QStringLiteral("night-Cal.csv")), cal));
+    w.prompts.expectOpenFile(data);
+    w.form.action(QStringLiteral("mnuLoadDataFile"))->trigger();
+    ASSERT_EQ(w.core.spsFile().LoadedFileName(), data) << w.form.status().toStdString();
+    ASSERT_TRUE(w.core.corrections().CalibrationFileLoaded());
+    w.form.show();
+
+    // Hand-computed: T0 + (v - D0) (T1 - T0) / (D1 - D0), T0 = 290 K, T1 = 6103 K, D1 - D0 = 200.
+    const QMap<int, QString> expected{
+        {kAmbient, QStringLiteral("290 K")},
+        {kAmbient + kPerStep / 2, QStringLiteral("3.20 kK")},  // 3196.5 K, the midpoint
+        {kAmbient - 5, QStringLiteral("144 K")},               // 290 - 5 * 5813 / 200 = 144.7 K
+        {kAmbient - 100, QString()},                           // the line is below 0 K there: none
+    };
+    QMap<int, QString> shown;
+    QWidget* top = w.wiring.topChart();
+    for (int column = 0; column < kSweeps; ++column) {
+        const QPointF at(column, top->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, top->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(top, &move);
+        const QString status = w.form.status();
+        const qsizetype raw = status.indexOf(QStringLiteral("Raw Value = "));
+        if (raw < 0)
+            continue;
+        const int value = status.mid(raw + 12).section(QLatin1Char(' '), 0, 0).toInt();
+        const qsizetype at2 = status.indexOf(QStringLiteral("Temperature: "));
+        shown[value] = at2 < 0 ? QString() : status.mid(at2 + 13);
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 TEST(Corrections, SamplingDurationIsAskedStoredAndShown) {

@@ -137,13 +137,13 @@ std::vector<Row> runRows() {
          }},
         {"mnuRadioBridgePort",
          [](Window& w) {
-             w.prompts.expectInput(QStringLiteral("4000"));
+             w.prompts.expectInput(QStringLiteral("40000"));  // above the 16-bit numbers
              w.prompts.expectMessage(MsgResult::Yes);
              entry(w, "mnuRadioBridgePort")->trigger();
          },
          [](Window& w) {
-             EXPECT_EQ(w.core.runController().RCVRremoteport, 4000);
-             EXPECT_EQ(setting(w, "RCVRremoteport").trimmed(), QStringLiteral("4000"));
+             EXPECT_EQ(w.core.runController().RCVRremoteport, 40000);
+             EXPECT_EQ(setting(w, "RCVRremoteport").trimmed(), QStringLiteral("40000"));
          }},
     };
 }

@@ -133,6 +133,7 @@ public:
     void mnuNonLinearClick() override {}
     void ClearScreenBuffer() override {}
     void fillScreenBuffer(const QVector<QByteArray>&) override {}
+    void takeStoredView(const state::StoredView&) override {}
     void SetUpCharts() override {}
     void ShowLowerDisplay() override {}
     void HideLowerDisplay() override {}
