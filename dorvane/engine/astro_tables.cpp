@@ -85,10 +85,14 @@ MomentValues AstroRoutines::ephemerisAt(double moment) {
     return m;
 }
 
-const MomentValues& AstroRoutines::ComputeMoment() {
-    MomentValues m = ephemerisAt(m_state.clock.ProgramTime);
+MomentValues AstroRoutines::shownValuesAt(double moment) {
+    MomentValues m = ephemerisAt(moment);
     m.activeModes = activeModeNames(m_state.modes, m.cmlIII, m.ioPhase);
-    m_state.moment = std::move(m);
+    return m;
+}
+
+const MomentValues& AstroRoutines::ComputeMoment() {
+    m_state.moment = shownValuesAt(m_state.clock.ProgramTime);
     return m_state.moment;
 }
 

@@ -69,7 +69,7 @@ TEST(PredictionWindow, ShowsTheDayAndStepsThroughDays) {
     PredictWindow w;
     const double before = w.f.state.clock.ProgramTime;
     w.open();
-    EXPECT_FALSE(w.main->core().plannerClock().Timer1().isActive());
+    EXPECT_TRUE(w.main->core().plannerClock().Timer1().isActive());  // the clock runs on
     EXPECT_EQ(w.text("txtYear"), QStringLiteral(" 2017"));
     EXPECT_EQ(w.text("txtDay"), QStringLiteral(" 22"));
     // Mode A holds every CML and Io phase: one window over the whole day; B has none.
