@@ -52,18 +52,22 @@ std::array<double, 3> sunVectorOfDate(double days1900) {
     return {ofDate[0] * distance, ofDate[1] * distance, ofDate[2] * distance};
 }
 
-// Whole days1900 values (12h UT) serve as nodes; a few recent ones are kept.
+// Nodes every few days (days1900 multiples of kNodeDays, at 12h UT); the Earth's series is by
+// far the costliest step, and cubic interpolation over this spacing stays within a thousandth of
+// a degree (the Moon's monthly pull on the Earth included). A few recent nodes are kept.
+constexpr double kNodeDays = 4.0;
+
 struct NodeCache {
     static constexpr std::size_t kSlots = 8;
-    std::array<std::int64_t, kSlots> day{};
+    std::array<std::int64_t, kSlots> node{};
     std::array<std::array<double, 3>, kSlots> vector{};
     std::array<bool, kSlots> filled{};
 
-    const std::array<double, 3>& at(std::int64_t d) {
-        const auto slot = static_cast<std::size_t>(d) & (kSlots - 1);
-        if (!filled[slot] || day[slot] != d) {
-            vector[slot] = sunVectorOfDate(static_cast<double>(d));
-            day[slot] = d;
+    const std::array<double, 3>& at(std::int64_t n) {
+        const auto slot = static_cast<std::size_t>(n) & (kSlots - 1);
+        if (!filled[slot] || node[slot] != n) {
+            vector[slot] = sunVectorOfDate(static_cast<double>(n) * kNodeDays);
+            node[slot] = n;
             filled[slot] = true;
         }
         return vector[slot];
@@ -74,19 +78,18 @@ struct NodeCache {
 
 SunOfDate apparentSunOfDate(double days1900) {
     thread_local NodeCache cache;
-    const double nearest = std::floor(days1900 + 0.5);
-    const auto d = static_cast<std::int64_t>(nearest);
-    const double u = days1900 - nearest;  // -0.5 to 0.5
-    const std::array<double, 3> before = cache.at(d - 1);
-    const std::array<double, 3> centre = cache.at(d);
-    const std::array<double, 3> after = cache.at(d + 1);
-    // Three-point (quadratic) interpolation of each component.
+    const double position = days1900 / kNodeDays;
+    const double below = std::floor(position);
+    const auto n = static_cast<std::int64_t>(below);
+    const double u = position - below;  // 0 to 1, between nodes n and n + 1
+    // Four-point (cubic) Lagrange interpolation over nodes n - 1 to n + 2.
+    const double w[4] = {-u * (u - 1.0) * (u - 2.0) / 6.0, (u + 1.0) * (u - 1.0) * (u - 2.0) / 2.0,
+                         -(u + 1.0) * u * (u - 2.0) / 2.0, (u + 1.0) * u * (u - 1.0) / 6.0};
+    const std::array<double, 3>* nodes[4] = {&cache.at(n - 1), &cache.at(n), &cache.at(n + 1),
+                                             &cache.at(n + 2)};
     double p[3];
-    for (std::size_t i = 0; i < 3; ++i) {
-        const double slope = (after[i] - before[i]) / 2.0;
-        const double curve = (after[i] - 2.0 * centre[i] + before[i]) / 2.0;
-        p[i] = centre[i] + u * (slope + u * curve);
-    }
+    for (std::size_t i = 0; i < 3; ++i)
+        p[i] = w[0] * (*nodes[0])[i] + w[1] * (*nodes[1])[i] + w[2] * (*nodes[2])[i] + w[3] * (*nodes[3])[i];
     SunOfDate out;
     out.distanceAu = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     double ra = std::atan2(p[1], p[0]);

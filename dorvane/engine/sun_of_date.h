@@ -1,8 +1,8 @@
 #pragma once
 // The Sun's apparent geocentric place of date (true equator and equinox): the Earth's
 // heliocentric place and annual aberration from ERFA, rotated by precession-nutation. ERFA's
-// series are costly next to the rest of a moment's chain, so they are evaluated once a day and
-// the place of any moment between is interpolated (good to well under a thousandth of a degree).
+// series are costly next to the rest of a moment's chain, so they are evaluated every few days
+// and the place of any moment between is interpolated (good to about a thousandth of a degree).
 
 namespace dorvane::engine {
 
