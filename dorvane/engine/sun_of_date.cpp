@@ -79,6 +79,8 @@ struct NodeCache {
 SunOfDate apparentSunOfDate(double days1900) {
     thread_local NodeCache cache;
     const double position = days1900 / kNodeDays;
+    if (!(std::fabs(position) < 1e12))
+        return {};  // no moment of any calendar the planner takes
     const double below = std::floor(position);
     const auto n = static_cast<std::int64_t>(below);
     const double u = position - below;  // 0 to 1, between nodes n and n + 1
