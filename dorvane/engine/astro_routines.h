@@ -73,6 +73,8 @@ public:
     // True when path names a file that can be opened for reading.
     static bool FileExists(const QString& path);
 
+    // ephemerisAt and the modes active at the moment: the values the planner shows and serves.
+    MomentValues shownValuesAt(double moment);
     // Sidereal time and ephemeris of ProgramTime, kept in the state's moment.
     const MomentValues& ComputeMoment();
     // Day tables for the GMT day of date (origin at 0h GMT: entry m of DayCML and DayIo is

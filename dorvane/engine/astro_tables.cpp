@@ -51,6 +51,40 @@ void placeRiseSet(BodyPlace& body, float lst0, float latitude) {
     body.setText = std::move(rs.setText);
 }
 
+constexpr double kSiderealPerSolar = 1.0027379093;
+
+// Hours in [0, 24).
+double wrapHours(double h) {
+    h = std::fmod(h, 24.0);
+    return h < 0.0 ? h + 24.0 : h;
+}
+
+// The Sun moves about a degree a day, so its rise and set are solved at its place at each event
+// (a few passes from the first estimate) and the sidereal hours are turned into hours of the
+// clock. The horizon is the same: the centre at altitude 0, no refraction.
+void placeSunRiseSet(BodyPlace& sun, double dayStart, float lst0, float latitude) {
+    placeRiseSet(sun, lst0, latitude);
+    if (sun.riseHours < 0.0)
+        return;
+    const double tanLatitude = std::tan(latitude * kDegToRad);
+    const auto solve = [&](double hours, double side) {
+        for (int pass = 0; pass < 3; ++pass) {
+            const EquatorialPosition p =
+                sunJupiterPositions(julianDaysFor(dayStart + hours / 24.0).days1900).sun;
+            const double x = -tanLatitude * std::tan(p.decDegrees * kDegToRad);
+            if (!(std::fabs(x) <= 1.0))
+                break;
+            const double halfArc = std::acos(x) * kRadToDeg / 15.0;
+            hours = wrapHours(p.raHours + side * halfArc - lst0) / kSiderealPerSolar;
+        }
+        return hours;
+    };
+    sun.riseHours = solve(sun.riseHours, -1.0);
+    sun.setHours = solve(sun.setHours, 1.0);
+    sun.riseText = DegreesToDDMM(sun.riseHours);
+    sun.setText = DegreesToDDMM(sun.setHours);
+}
+
 }  // namespace
 
 RiseSet riseSetFor(float raHours, float decDegrees, float lst0, float latitude) {
@@ -81,14 +115,18 @@ MomentValues AstroRoutines::ephemerisAt(double moment) {
     MomentValues m = positionsAt(moment, st);
     const float latitude = m_state.observer.ObserverLat;
     placeRiseSet(m.jupiter, st.lst0, latitude);
-    placeRiseSet(m.sun, st.lst0, latitude);
+    placeSunRiseSet(m.sun, splitDateValue(moment).dayValue, st.lst0, latitude);
+    return m;
+}
+
+MomentValues AstroRoutines::shownValuesAt(double moment) {
+    MomentValues m = ephemerisAt(moment);
+    m.activeModes = activeModeNames(m_state.modes, m.cmlIII, m.ioPhase);
     return m;
 }
 
 const MomentValues& AstroRoutines::ComputeMoment() {
-    MomentValues m = ephemerisAt(m_state.clock.ProgramTime);
-    m.activeModes = activeModeNames(m_state.modes, m.cmlIII, m.ioPhase);
-    m_state.moment = std::move(m);
+    m_state.moment = shownValuesAt(m_state.clock.ProgramTime);
     return m_state.moment;
 }
 

@@ -1,6 +1,7 @@
 #include "dorvane/engine/ephemeris.h"
 
 #include "common/date_value.h"
+#include "dorvane/engine/sun_of_date.h"
 
 #include <algorithm>
 #include <bit>
@@ -128,31 +129,6 @@ EquatorialPosition toEquatorial(double x, double y, double z) {
         theta += kPi;
     theta += 0.40928;
     return rotatedToEquatorial(x, rho, std::sin(theta), std::cos(theta));
-}
-
-struct Rotation {
-    double sinTheta, cosTheta;
-};
-
-// Read through a volatile so that the sine and cosine come from the run-time library, like
-// those of any other angle (a value folded at compile time could differ in the last place).
-Rotation rotationBy(double theta) {
-    volatile double opaque = theta;
-    const double t = opaque;
-    return {std::sin(t), std::cos(t)};
-}
-
-// A point in the ecliptic (z = 0). There the angle is atan(1e-30 / y): once |y| > 1e-13 it is
-// below 1e-17, too small to change the obliquity (y > 0) or pi (y < 0) it is added to, so the
-// rotation is one of two fixed ones. Nearer zero the general steps run.
-EquatorialPosition eclipticToEquatorial(double x, double y) {
-    if (!(std::fabs(y) > 1e-13))
-        return toEquatorial(x, y, 0.0);
-    static const Rotation obliquity = rotationBy(0.40928);
-    static const Rotation obliquityPlusPi = rotationBy(kPi + 0.40928);
-    const double rho = std::sqrt(y * y);  // y * y + 0 * 0
-    const Rotation& r = y > 0.0 ? obliquity : obliquityPlusPi;
-    return rotatedToEquatorial(x, rho, r.sinTheta, r.cosTheta);
 }
 
 // Hours, minutes and seconds as fractions of a day, divided once ahead of time (the same
@@ -315,7 +291,8 @@ SunJupiter sunJupiterPositions(double days1900) {
     const Rectangular earth = heliocentricInEcliptic(days1900, kEarth);
     const Rectangular jupiter = heliocentric(days1900, kJupiter);
     SunJupiter out;
-    out.sun = eclipticToEquatorial(-earth.x, -earth.y);
+    const SunOfDate sun = apparentSunOfDate(days1900);
+    out.sun = {sun.raHours, sun.decDegrees, sun.distanceAu};
     out.jupiter = toEquatorial(jupiter.x - earth.x, jupiter.y - earth.y, jupiter.z);
     return out;
 }

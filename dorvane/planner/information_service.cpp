@@ -55,8 +55,12 @@ QByteArray InformationService::currentInfoBlock() const {
 }
 
 void InformationService::SendJISInfo() {
+    sendBlock(m_server.clientConnected() ? currentInfoBlock() : QByteArray());
+}
+
+void InformationService::sendBlock(const QByteArray& block) {
     if (m_server.clientConnected())
-        m_server.send(currentInfoBlock());
+        m_server.send(block);
     m_lastJISPush = m_clock.pcClockNow();
 }
 
@@ -70,12 +74,20 @@ void InformationService::shutDown() {
 }
 
 void InformationService::onJisRequest(const JisRequest& request) {
-    if (request.sendBlock)
-        SendJISInfo();
-    if (request.moment) {
-        m_clock.RefreshOpenDisplays(*request.moment, true);
+    if (request.sendBlock) {
+        m_clock.followPresentSecond();
         SendJISInfo();
     }
+    if (!request.moment)
+        return;
+    // In real time the clock runs on and the answer is for the moment asked; a fixed time is
+    // the user's choice, and there the request moves it.
+    if (m_state.clock.RealTimeMode) {
+        sendBlock(buildInfoBlock(m_jis, m_clock.valuesAt(*request.moment), decimalSeparator()));
+        return;
+    }
+    m_clock.RefreshOpenDisplays(*request.moment, true);
+    SendJISInfo();
 }
 
 }  // namespace dorvane::planner

@@ -1,7 +1,7 @@
 #pragma once
 // The Jupiter information server as the planner runs it: its settings, the listener, the info
-// block of the moment shown, pushed on a schedule and sent on request, and the "P" requests that
-// set the planner to a moment.
+// block of the moment shown, pushed on a schedule and sent on request, and the "P" requests for
+// a moment of their own (in fixed time they set the planner to it).
 
 #include "common/result.h"
 #include "dorvane/engine/planner_state.h"
@@ -44,6 +44,7 @@ public:
 
 private:
     void onJisRequest(const JisRequest& request);
+    void sendBlock(const QByteArray& block);
 
     const engine::PlannerState& m_state;
     PlannerClock& m_clock;

@@ -118,6 +118,13 @@ void PlannerClock::ShowPresentMoment() {
     m_display.DisplayInfo();
 }
 
+void PlannerClock::followPresentSecond() {
+    if (!m_state.clock.RealTimeMode || m_state.clock.ShuttingDown)
+        return;
+    m_state.clock.ProgramTime = currentGmt();
+    m_astro.ComputeMoment();
+}
+
 void PlannerClock::MnuRealTime_Click() {
     engine::PlannerState& s = m_state;
     if (s.clock.RealTimeMode) {

@@ -60,6 +60,11 @@ public:
     void RefreshOpenDisplays(double moment, bool show);
     // Sidereal time and ephemeris of ProgramTime, shown on the labels.
     void ShowPresentMoment();
+    // In real time, ProgramTime and its values brought to this second (an answer given between
+    // two ticks is not a second old); in fixed time nothing changes.
+    void followPresentSecond();
+    // The values of another moment, computed apart: the moment shown and the clock stay as they are.
+    engine::MomentValues valuesAt(double moment) { return m_astro.shownValuesAt(moment); }
 
 Q_SIGNALS:
     // The tick reached a new minute while a mode file is loaded (day is the GMT day of the month).

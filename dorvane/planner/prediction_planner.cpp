@@ -45,7 +45,6 @@ void PredictionPlanner::fillDateBoxes() {
 }
 
 void PredictionPlanner::Form_Load() {
-    m_core.plannerClock().Timer1().stop();
     m_options.ReportIncludeHA = storedIncludeHA(m_core.settings());
     m_core.astro().SaveSelectedTime();
     m_predictTime = plannerMoment(m_core.state());
@@ -63,16 +62,9 @@ void PredictionPlanner::Form_Unload() {
     if (m_report) {
         m_report.reset();
         m_view.reportRunning = false;
-        if (m_clockWasRunning)
-            m_core.plannerClock().Timer1().start();
     }
     if (!m_core.state().clock.ShuttingDown)
         m_core.astro().RestoreSelectedTime();
-}
-
-void PredictionPlanner::Form_GotFocus() {
-    if (!m_report)
-        m_core.plannerClock().Timer1().stop();
 }
 
 void PredictionPlanner::DoPredictions() {
@@ -93,6 +85,8 @@ void PredictionPlanner::DoPredictions() {
     m_view.limits.sunAltMax = common::plainTextSingle(static_cast<float>(sunAltMax));
     const engine::PlannerState& state = m_core.state();
     m_view.grid = predictionGrid(state.modes, state.modeMinuteFlags);
+    m_view.day = state.day;
+    m_view.flags = state.modeMinuteFlags;
     m_view.dayShown = true;
     Q_EMIT changed();
 }
@@ -180,9 +174,7 @@ void PredictionPlanner::CmdReport_Click(const std::function<bool()>& askOptions)
     context.versionText = m_core.display().VersionText();
     context.dFormat = m_core.state().DFormat;
     m_report = std::make_unique<ReportBuilder>(m_core.astro(), m_options, context);
-    // The clock stays off while the days are computed; it gets its state back at the end.
-    m_clockWasRunning = m_core.plannerClock().Timer1().isActive();
-    m_core.plannerClock().Timer1().stop();
+    // The clock runs on: each day is computed and taken into the report within one step.
     m_view.reportRunning = true;
     Q_EMIT changed();
     m_reportTimer.start();
@@ -199,6 +191,8 @@ void PredictionPlanner::reportStep() {
     m_report->step();
     // The window shows the day just computed.
     m_view.grid = m_report->grid();
+    m_view.day = m_core.state().day;
+    m_view.flags = m_core.state().modeMinuteFlags;
     m_view.dayShown = true;
     fillDateBoxes();
     if (m_report->finished()) {
@@ -221,8 +215,6 @@ void PredictionPlanner::endReport(bool cancelled) {
     const QByteArray text = m_report->text();
     m_report.reset();
     m_view.reportRunning = false;
-    if (m_clockWasRunning)
-        m_core.plannerClock().Timer1().start();
     Q_EMIT changed();
 
     platform::UserPrompts& prompts = m_core.prompts();

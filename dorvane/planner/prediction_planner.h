@@ -22,7 +22,11 @@ struct PredictionView {
     LimitTexts limits;
     PredictionGrid grid;
     bool reportRunning = false;  // the other buttons wait; CmdCancelReport is available
-    bool dayShown = false;       // the day tables and flags hold PredictTime's day
+    bool dayShown = false;       // day and flags hold PredictTime's day
+    // The day's tables and activity flags as the prediction computed them, kept apart from the
+    // planner's own, which the running clock rebuilds for its day.
+    engine::DayTables day;
+    engine::ModeMinuteFlags flags;
 };
 
 class PredictionPlanner : public QObject {
@@ -42,7 +46,6 @@ public:
 
     void Form_Load();
     void Form_Unload();
-    void Form_GotFocus();
     void DoPredictions();
     bool ChkValidDate();
     void CmdPredict_Click();
@@ -79,7 +82,6 @@ private:
     bool m_cancelReport = true;
     std::unique_ptr<ReportBuilder> m_report;
     QString m_reportPath;
-    bool m_clockWasRunning = false;
     QTimer m_reportTimer;
 };
 

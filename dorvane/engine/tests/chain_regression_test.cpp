@@ -5,6 +5,7 @@
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/engine/ephemeris.h"
 #include "dorvane/engine/tests/ephemeris_before_speedup.h"
+#include "dorvane/engine/tests/erfa_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,7 @@ int compareMoment(double moment) {
     const double days1900 = moment - 2.5;
     const SunJupiter p = sunJupiterPositions(days1900);
     const SunJupiter po = before_speedup::sunJupiterPositions(days1900);
-    EXPECT_SAME_BITS(p.sun.raHours, po.sun.raHours);
-    EXPECT_SAME_BITS(p.sun.decDegrees, po.sun.decDegrees);
-    EXPECT_SAME_BITS(p.sun.distanceAu, po.sun.distanceAu);
+    // The Sun is no longer the fixed-element model (its place of date is checked against ERFA).
     EXPECT_SAME_BITS(p.jupiter.raHours, po.jupiter.raHours);
     EXPECT_SAME_BITS(p.jupiter.decDegrees, po.jupiter.decDegrees);
     EXPECT_SAME_BITS(p.jupiter.distanceAu, po.jupiter.distanceAu);
@@ -211,34 +210,21 @@ TEST(ChainRegression, HourAnglesAtTheSineSignEdges) {
 }
 
 TEST(ChainRegression, SunAcrossTheEquinoxes) {
-    // At the equinoxes the Sun's ecliptic y passes zero, where the fixed rotation gives way to
-    // the general one: every day number near each crossing, to the last place.
-    for (double start : {45000.0, 45180.0, 45370.0, 45550.0, 1000.0, -20000.0}) {
-        double lo = start, hi = start + 1.0;
-        const bool loPositive = before_speedup::sunJupiterPositions(lo).sun.decDegrees > 0.0;
-        // One crossing a day at most: step to the day where the declination changes sign.
-        while (hi < start + 400.0 &&
-               (before_speedup::sunJupiterPositions(hi).sun.decDegrees > 0.0) == loPositive) {
-            lo = hi;
-            hi += 1.0;
-        }
-        ASSERT_LT(hi, start + 400.0);
-        const bool positive = before_speedup::sunJupiterPositions(lo).sun.decDegrees > 0.0;
-        while (std::nextafter(lo, hi) < hi) {
-            const double mid = lo + (hi - lo) / 2.0;
-            if (mid <= lo || mid >= hi)
-                break;
-            ((before_speedup::sunJupiterPositions(mid).sun.decDegrees > 0.0) == positive ? lo : hi) = mid;
-        }
-        double d = lo;
-        for (int i = 0; i < 3000; ++i)
-            d = std::nextafter(d, -1e9);
-        for (int i = 0; i < 6000; ++i, d = std::nextafter(d, 1e9)) {
-            const SunJupiter p = sunJupiterPositions(d);
-            const SunJupiter po = before_speedup::sunJupiterPositions(d);
-            EXPECT_SAME_BITS(p.sun.raHours, po.sun.raHours) << d;
-            EXPECT_SAME_BITS(p.sun.decDegrees, po.sun.decDegrees) << d;
-            EXPECT_SAME_BITS(p.sun.distanceAu, po.sun.distanceAu) << d;
+    // Where the Sun's declination changes sign it stays the apparent place of date: every quarter
+    // hour for two days around each crossing, within 0.01 degree of ERFA's.
+    for (double start : {45000.0, 45180.0, 45370.0, 45550.0, 18300.0, 72000.0}) {
+        double d = start;
+        const bool positive = sunJupiterPositions(d).sun.decDegrees > 0.0;
+        while (d < start + 400.0 && (sunJupiterPositions(d).sun.decDegrees > 0.0) == positive)
+            d += 1.0;
+        ASSERT_LT(d, start + 400.0);
+        for (double t = d - 2.0; t <= d + 1.0; t += 1.0 / 96.0) {
+            const EquatorialPosition sun = sunJupiterPositions(t).sun;
+            const reference::Place erfa = reference::apparentSun(t + 2.5);
+            EXPECT_LT(
+                reference::separationDegrees(sun.raHours, sun.decDegrees, erfa.raHours, erfa.decDegrees),
+                0.01)
+                << t;
         }
     }
 }
@@ -279,7 +265,8 @@ TEST(ChainRegression, DayTablesAsMinuteByMinuteConversions) {
 
         const MomentFields f = before_speedup::splitDateValue(date);
         float lst = before_speedup::siderealTimeFor(f, c.longWest).lst;
-        const SunJupiter p = before_speedup::sunJupiterPositions(date - 2.5);
+        SunJupiter p = before_speedup::sunJupiterPositions(date - 2.5);
+        p.sun = sunJupiterPositions(date - 2.5).sun;  // the Sun of date, as the table takes it
         Horizontal jup, sun;
         for (int m = 1; m <= kMinutesPerDay; ++m) {
             const auto i = static_cast<std::size_t>(m);

@@ -142,11 +142,12 @@ TEST(SiderealTime, DoesNotJumpInTheLastHalfSecondOfTheDay) {
     EXPECT_NEAR(std::fmod(at - second + 24.0f, 24.0f), 1.0027 / 3600.0, 2e-5);
 }
 
-// RA (h), Dec (deg), distance (AU) as the planner's series gives them, to 1e-4; against ERFA's
-// geocentric J2000 places (reference::sunJupiterPlaces at the date value days1900 + 2.5) the Sun
-// lies within reference::kSunDegrees and Jupiter within reference::kJupiterDegrees, Jupiter's
-// distance within 0.05 AU. The texts are the RA in h:mm and the Dec in +-dd:mm of the values,
-// truncated (10.5745 h = 10 h 34.5 min, -7.3359 deg = -7 deg 20.2').
+// RA (h), Dec (deg), distance (AU) as the planner gives them, to 1e-4: the Sun's apparent place
+// of date (within 0.01 degree of ERFA's, reference::apparentSun), Jupiter's by its series, which
+// lies within reference::kJupiterDegrees of ERFA's geocentric J2000 place
+// (reference::sunJupiterPlaces at the date value days1900 + 2.5), its distance within 0.05 AU.
+// The texts are the RA in h:mm and the Dec in +-dd:mm of the values, truncated
+// (10.6914 h = 10 h 41.5 min, -7.3359 deg = -7 deg 20.2').
 TEST(SunJupiterPositions, MatchTheWorkedValues) {
     struct Case {
         double days1900;
@@ -155,8 +156,8 @@ TEST(SunJupiterPositions, MatchTheWorkedValues) {
         const char* jupDecText;
     };
     const Case cases[] = {
-        {42976.5, 10.5745, 8.9870, 13.3473, -7.3359, 6.1157, "10:34", "-07:20"},
-        {43828.5, 18.5843, -23.2053, 18.4411, -23.2242, 6.2091, "18:35", "-23:13"},
+        {42976.5, 10.6914, 8.2849, 13.3473, -7.3359, 6.1157, "10:41", "-07:20"},
+        {43828.5, 18.7259, -23.0588, 18.4411, -23.2242, 6.2091, "18:43", "-23:13"},
     };
     for (const Case& c : cases) {
         const SunJupiterPlaces places = sunJupiterPlaces(c.days1900);
@@ -168,14 +169,38 @@ TEST(SunJupiterPositions, MatchTheWorkedValues) {
         EXPECT_EQ(places.sun.raText, QLatin1String(c.sunRAText));
         EXPECT_EQ(places.jupiter.decText, QLatin1String(c.jupDecText));
 
+        const reference::Place sun = reference::apparentSun(c.days1900 + 2.5);
+        EXPECT_LT(reference::separationDegrees(c.sunRA, c.sunDec, sun.raHours, sun.decDegrees), 0.01);
         const reference::SunJupiterPlaces erfa = reference::sunJupiterPlaces(c.days1900 + 2.5);
-        EXPECT_LT(reference::separationDegrees(c.sunRA, c.sunDec, erfa.sun.raHours, erfa.sun.decDegrees),
-                  reference::kSunDegrees);
         EXPECT_LT(
             reference::separationDegrees(c.jupRA, c.jupDec, erfa.jupiter.raHours, erfa.jupiter.decDegrees),
             reference::kJupiterDegrees);
         EXPECT_NEAR(c.jupDistance, erfa.jupiter.distanceAu, 0.05);
     }
+}
+
+// The Sun is its apparent geocentric place of date: within 0.01 degree of ERFA's (the CIO-based
+// chain of reference::apparentSun) at moments spread over 1950 to 2100, at every time of day.
+TEST(SunJupiterPositions, SunIsTheApparentPlaceOfDateFrom1950To2100) {
+    const double first = dateValueFrom(1950, 1, 1);
+    const double last = dateValueFrom(2100, 12, 31);
+    int count = 0;
+    double worst = 0.0;
+    for (double moment = first; moment <= last; moment += 137.29) {
+        const SunJupiterPlaces places = sunJupiterPlaces(moment - 2.5);
+        const reference::Place erfa = reference::apparentSun(moment);
+        const double off = reference::separationDegrees(places.sun.raHours, places.sun.decDegrees,
+                                                        erfa.raHours, erfa.decDegrees);
+        worst = std::max(worst, off);
+        EXPECT_LT(off, 0.01) << common::formatDate(moment, u"yyyy-mm-dd hh:nn:ss").toStdString();
+        EXPECT_LT(std::fabs(reference::wrap180((places.sun.raHours - erfa.raHours) * 15.0)) *
+                      std::cos(erfa.decDegrees * kDegToRad),
+                  0.01);
+        EXPECT_NEAR(places.sun.decDegrees, erfa.decDegrees, 0.01);
+        ++count;
+    }
+    EXPECT_GT(count, 350);
+    RecordProperty("WorstSunDegrees", std::to_string(worst));
 }
 
 // The CML (System III, degrees) to 0.005 as the planner gives it; ERFA's sub-Earth longitude by the

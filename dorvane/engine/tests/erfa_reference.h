@@ -100,6 +100,30 @@ inline SunJupiterPlaces sunJupiterPlaces(double moment) {
     return out;
 }
 
+// The Sun's apparent geocentric place on the true equator and equinox of date, by the CIO-based
+// chain: ERFA's astrometry parameters for the moment (IAU 2006/2000A), the Sun's direction with
+// annual aberration rotated to the intermediate system, then the equation of the origins taken
+// off the intermediate right ascension. Dynamical time from the leap-second table.
+inline Place apparentSun(double moment) {
+    const double jdUtc = kJulianDayOfDateZero + moment;
+    int iy = 0, im = 0, id = 0;
+    double fd = 0.0, taiMinusUtc = 0.0;
+    eraJd2cal(jdUtc, 0.0, &iy, &im, &id, &fd);
+    eraDat(iy, im, id, fd, &taiMinusUtc);
+    const double jdTt = jdUtc + (32.184 + taiMinusUtc) / 86400.0;
+
+    eraASTROM astrom;
+    double eo = 0.0;
+    eraApci13(jdTt, 0.0, &astrom, &eo);
+    double toSun[3], aberrated[3], intermediate[3];
+    eraSxp(-1.0, astrom.eh, toSun);
+    eraAb(toSun, astrom.v, astrom.em, astrom.bm1, aberrated);
+    eraRxp(astrom.bpn, aberrated, intermediate);
+    double ra = 0.0, dec = 0.0;
+    eraC2s(intermediate, &ra, &dec);
+    return {eraAnp(ra - eo) * 12.0 / ERFA_DPI, dec * ERFA_DR2D, astrom.em};
+}
+
 // Io's phase (degrees from superior conjunction, increasing with its motion): Io's mean longitude
 // l1 = 106.07719 + 203.488955790 (JD - 2443000.5 - light time) degrees (Lieske's E5 theory as
 // given in Meeus, Astronomical Algorithms, 2nd ed., chapter 44) less Jupiter's geocentric

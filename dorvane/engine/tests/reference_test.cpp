@@ -57,8 +57,10 @@ TEST(ReferenceErfa, CmlIsASteadyOffsetFromTheIauRotationModel) {
     EXPECT_LT(spread, 0.15) << "mean offset " << mean;
 }
 
-// The two-body positions use elements fixed near 1900 and no precession: they are coarse by
-// design. This records how coarse, against ERFA's Earth and Jupiter in the J2000 frame.
+// Jupiter's two-body position uses elements fixed near 1900 and no precession: it is coarse by
+// design. This records how coarse, against ERFA's Earth and Jupiter in the J2000 frame. The Sun is
+// its place of date (held to its apparent place elsewhere), so here it differs from its J2000
+// place by the precession since 2000.
 TEST(ReferenceErfa, SunAndJupiterPositionsKeepTheirKnownAccuracy) {
     double worstSun = 0.0, worstJupiter = 0.0, worstDistance = 0.0;
     for (double t : sampleMoments(5.137)) {

@@ -1,5 +1,6 @@
 #include "dorvane/planner/ui/form1.h"
 
+#include "common/date_value.h"
 #include "common/lat_lng.h"
 #include "dorvane/planner/tests/planner_fixture.h"
 #include "dorvane/planner/time_zone_bar.h"
@@ -26,6 +27,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
 
 namespace dorvane::planner::ui {
 namespace {
@@ -340,6 +344,42 @@ TEST(Form1Window, HelpOpensTheInstalledPageWithF1) {
     f.prompts.expectMessage(platform::MsgResult::Ok);
     help->trigger();
     EXPECT_EQ(f.prompts.messages().size(), 1);
+}
+
+// At Greenwich on 2026-12-19 ERFA's geometric Sun (centre on the horizon, no refraction) rises at
+// 08:08:48 and sets at 15:45:18 GMT. The date typed in fixed time, at any time of that day, gives
+// the same within a minute on the main window's rise and set labels.
+TEST(Form1Window, SunriseAndSunsetAtGreenwichAgreeWithErfa) {
+    constexpr double kRiseHours = 8.0 + 8.0 / 60.0 + 48.0 / 3600.0;
+    constexpr double kSetHours = 15.0 + 45.0 / 60.0 + 18.0 / 3600.0;
+    PlannerFixture f;
+    f.writeObserver("51:28:38.0", "0:00:00.0", "0");
+    f.writeModes();
+    Form1 window(f.make(), QString());
+    window.startUp();
+    window.show();
+    window.findChild<QPushButton*>(QStringLiteral("cmdReal"))->click();
+    const std::array<const char*, 3> times[] = {{"00", "00", "00"}, {"10", "03", "38"}, {"23", "59", "59"}};
+    for (const auto& time : times) {
+        SCOPED_TRACE(time[0]);
+        const std::pair<const char*, const char*> entries[] = {{"txtY", "2026"},  {"txtM", "12"},
+                                                               {"txtD", "19"},    {"txtH", time[0]},
+                                                               {"txtN", time[1]}, {"txtS", time[2]}};
+        for (const auto& [name, text] : entries)
+            window.findChild<QLineEdit*>(QLatin1String(name))->setText(QLatin1String(text));
+        window.findChild<QPushButton*>(QStringLiteral("cmdUpdateTime"))->click();
+        ASSERT_EQ(std::floor(f.state.clock.FixedTime), common::dateSerial(2026, 12, 19));
+
+        const engine::BodyPlace& sun = f.state.moment.sun;
+        EXPECT_NEAR(sun.riseHours, kRiseHours, 1.0 / 60.0);
+        EXPECT_NEAR(sun.setHours, kSetHours, 1.0 / 60.0);
+        const QString rise = window.findChild<QLabel*>(QStringLiteral("LbLSunRise"))->text();
+        const QString set = window.findChild<QLabel*>(QStringLiteral("LbLSunSet"))->text();
+        EXPECT_TRUE(rise == QStringLiteral("Rise: 08:08") || rise == QStringLiteral("Rise: 08:09"))
+            << rise.toStdString();
+        EXPECT_TRUE(set == QStringLiteral("Set: 15:45") || set == QStringLiteral("Set: 15:44"))
+            << set.toStdString();
+    }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(EphemerisWindow, CalculatesTheDayFromTheToolbar) {
     main.findChild<QToolButton*>(QStringLiteral("cmdEphemeris"))->click();
     Form2* form = main.outputs().ephemerisWindow();
     ASSERT_NE(form, nullptr);
-    EXPECT_FALSE(main.core().plannerClock().Timer1().isActive());
+    EXPECT_TRUE(main.core().plannerClock().Timer1().isActive());  // the clock runs on
     EXPECT_TRUE(main.findChild<QAction*>(QStringLiteral("MnuEphemeris"))->isChecked());
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("txtY"))->text(), QStringLiteral("2017"));
     EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Ephemeris     Current GMT Time: ")));

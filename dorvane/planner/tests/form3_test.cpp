@@ -11,9 +11,12 @@
 #include "tests/support/wait_until.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -69,7 +72,7 @@ TEST(PredictionWindow, ShowsTheDayAndStepsThroughDays) {
     PredictWindow w;
     const double before = w.f.state.clock.ProgramTime;
     w.open();
-    EXPECT_FALSE(w.main->core().plannerClock().Timer1().isActive());
+    EXPECT_TRUE(w.main->core().plannerClock().Timer1().isActive());  // the clock runs on
     EXPECT_EQ(w.text("txtYear"), QStringLiteral(" 2017"));
     EXPECT_EQ(w.text("txtDay"), QStringLiteral(" 22"));
     // Mode A holds every CML and Io phase: one window over the whole day; B has none.
@@ -106,6 +109,35 @@ TEST(PredictionWindow, ShowsTheDayAndStepsThroughDays) {
     w.form->close();
     auto* windowEntry = w.main->findChild<QAction*>(QStringLiteral("MnuWindowPredict"));
     EXPECT_TRUE(support::waitUntil([&] { return !windowEntry->isEnabled(); }, 3000));
+}
+
+// The day shown stays the day predicted while the running clock builds its own day's tables:
+// the read-out over the chart is the same before and after the clock passes midnight.
+TEST(PredictionWindow, TheDayShownStaysWhileTheClockBuildsItsNewDay) {
+    PredictWindow w;
+    w.open();
+    w.main->core().plannerClock().Timer1_Timer();
+    w.click("CmdPrevious");  // 2017-09-21, while the clock is on the 22nd
+    ASSERT_EQ(w.text("txtDay"), QStringLiteral(" 21"));
+    auto* picture = w.form->findChild<QLabel*>(QStringLiteral("Picture1"));
+    w.form->show();
+    const auto readOut = [&] {
+        QStringList texts;
+        for (int x = 0; x < picture->width(); x += 2) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, 5), picture->mapToGlobal(QPointF(x, 5)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(picture, &move);
+            texts << w.form->findChild<QLabel*>(QStringLiteral("LBLSunAlt"))->text() +
+                         w.form->findChild<QLabel*>(QStringLiteral("LBLJupAlt"))->text();
+        }
+        return texts;
+    };
+    const QStringList before = readOut();
+    ASSERT_GT(before.size(), 50);
+    w.f.clock.advanceMs((20LL * 60 + 1) * 60 * 1000);  // 2017-09-23 02:01:30
+    w.main->core().plannerClock().Timer1_Timer();
+    EXPECT_EQ(readOut(), before);
+    EXPECT_EQ(w.text("txtDay"), QStringLiteral(" 21"));
 }
 
 TEST(PredictionWindow, WithoutAModeFileOnlyTheMessage) {

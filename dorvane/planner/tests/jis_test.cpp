@@ -174,19 +174,32 @@ TEST_F(JisLoopback, JAnswersOneBlockAndLowerCaseIsIgnored) {
     EXPECT_TRUE(client.received().contains("MODE =    A\r\n"));
 }
 
-TEST_F(JisLoopback, PSetsFixedTimeAndANumberSplitOverTwoWrites) {
+// In real time "P" is answered for its own moment and the clock runs on; a number may come in
+// two writes. In the fixed time the user chose, "P" moves the fixed moment.
+TEST_F(JisLoopback, PAnswersItsMomentAndANumberSplitOverTwoWrites) {
     support::LoopbackClient client;
     ASSERT_TRUE(connect(client));
     client.send("P430");
     client.socket().flush();
     support::pumpEvents(30);
-    client.send("00.25");
+    client.send("00.26");
     ASSERT_TRUE(client.waitForBytes(10));
+    support::pumpEvents(50);
+    EXPECT_TRUE(client.received().startsWith(
+        "Year = 2017\r\nMonth = 09\r\nDay = 22\r\nHour = 06\r\nMinute = 14\r\nSecond = 24\r\n"));
+    EXPECT_TRUE(f.state.clock.RealTimeMode);
+    EXPECT_TRUE(core->plannerClock().Timer1().isActive());
+    EXPECT_NEAR(f.state.moment.moment, common::dateSerial(2017, 9, 22) + (6 * 3600 + 30) / 86400.0, 1e-9);
+
+    core->plannerClock().MnuRealTime_Click();
+    const qsizetype from = client.received().size();
+    client.send("P43000.25\r\n");
+    ASSERT_TRUE(support::waitUntil([&] { return client.received().size() > from; }));
     support::pumpEvents(50);
     EXPECT_FALSE(f.state.clock.RealTimeMode);
     EXPECT_FALSE(core->plannerClock().Timer1().isActive());
     EXPECT_NEAR(f.state.clock.FixedTime, common::dateSerial(2017, 9, 22) + 0.25, 1e-9);
-    EXPECT_TRUE(client.received().startsWith(
+    EXPECT_TRUE(client.received().mid(from).startsWith(
         "Year = 2017\r\nMonth = 09\r\nDay = 22\r\nHour = 06\r\nMinute = 00\r\nSecond = 00\r\n"));
     EXPECT_EQ(core->display().view().LBLQ,
               QStringLiteral("Enter GMT Date and Time  -  Press Update when finished."));
@@ -309,6 +322,7 @@ TEST(JisSiteChange, FixedMomentIsRecomputedForTheAppliedSite) {
 TEST_F(JisLoopback, CommaStopsTheNumberAndOutOfRangeIsIgnored) {
     support::LoopbackClient client;
     ASSERT_TRUE(connect(client));
+    core->plannerClock().MnuRealTime_Click();  // fixed time, where "P" sets the moment
     client.send("P43000,25");
     ASSERT_TRUE(client.waitForBytes(10));
     EXPECT_NEAR(f.state.clock.FixedTime, common::dateSerial(2017, 9, 22), 1e-9);
@@ -399,7 +413,7 @@ TEST_F(JisLoopback, StoppedServerTakesNoClient) {
     EXPECT_FALSE(s.waitForConnected(500) && core->information().jisServer().clientConnected());
 }
 
-TEST_F(JisLoopback, PushesAtTheIntervalAndNoneAfterAP) {
+TEST_F(JisLoopback, PushesAtTheIntervalAndGoOnAfterAP) {
     support::LoopbackClient client;
     ASSERT_TRUE(connect(client));
     core->information().jisSettings().PushJIS = 1;
@@ -421,9 +435,13 @@ TEST_F(JisLoopback, PushesAtTheIntervalAndNoneAfterAP) {
     EXPECT_EQ(blocks(client.received()), 3);
     client.send("P43000.25\r\n");
     support::waitUntil([&] { return blocks(client.received()) == 4; });
-    f.clock.advanceMs(3600 * 1000);
-    support::pumpEvents(1200);  // the timer is off in fixed time
+    // The answer for another moment leaves real time and its pushes running.
+    EXPECT_TRUE(core->plannerClock().Timer1().isActive());
+    tick(9 * 60 + 50);
     EXPECT_EQ(blocks(client.received()), 4);
+    tick(20);
+    EXPECT_EQ(blocks(client.received()), 5);
+    EXPECT_TRUE(client.received().endsWith(core->information().currentInfoBlock()));
 }
 
 TEST_F(JisLoopback, AttemptWithoutClientRestartsTheInterval) {

@@ -228,14 +228,14 @@ void Form3::render() {
             Grid1->setItem(r, c, new QTableWidgetItem(v.grid.cell(r, c)));
 
     if (v.dayShown) {
-        Picture1->setPixmap(QPixmap::fromImage(
-            renderDayChart(state.day, state.modeMinuteFlags, state.observer.ObserverTZ, Picture1->size())));
-        PicSunAlt->setPixmap(QPixmap::fromImage(renderSunBar(state.day, PicSunAlt->size())));
+        Picture1->setPixmap(
+            QPixmap::fromImage(renderDayChart(v.day, v.flags, state.observer.ObserverTZ, Picture1->size())));
+        PicSunAlt->setPixmap(QPixmap::fromImage(renderSunBar(v.day, PicSunAlt->size())));
     }
 }
 
 void Form3::showReadOut(double secondsOfDay) {
-    const engine::DayTables& day = m_core.state().day;
+    const engine::DayTables& day = m_planner->view().day;
     const int n = std::clamp(static_cast<int>(std::lround(secondsOfDay / 60.0)), 1, engine::kMinutesPerDay);
     const auto i = static_cast<std::size_t>(n);
     LBLTime->setText(QStringLiteral("GMT: ") + engine::MinutesToHHMM(std::floor(secondsOfDay / 60.0)));
@@ -282,13 +282,6 @@ void Form3::CmdReport_Click() {
             m_planner->reportOptionsAccepted();
         return options.accepted();
     });
-}
-
-void Form3::changeEvent(QEvent* event) {
-    // Taking the focus holds the main clock, as opening did.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        m_planner->Form_GotFocus();
-    QWidget::changeEvent(event);
 }
 
 void Form3::closeEvent(QCloseEvent* event) {

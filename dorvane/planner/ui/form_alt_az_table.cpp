@@ -67,11 +67,6 @@ FormAltAzTable::FormAltAzTable(PlannerCore& core, QWidget* parent) : QDialog(par
     connect(create, &QPushButton::clicked, this, &FormAltAzTable::cmdCreate_Click);
 }
 
-void FormAltAzTable::focusInEvent(QFocusEvent* event) {
-    m_core.plannerClock().Timer1().stop();
-    QDialog::focusInEvent(event);
-}
-
 void FormAltAzTable::cmdCreate_Click() {
     platform::UserPrompts& prompts = m_core.prompts();
     const common::Result<double> increment = altAzIncrement(Combo1->currentText());
@@ -84,15 +79,11 @@ void FormAltAzTable::cmdCreate_Click() {
     if (path.isEmpty())
         return;
     // Every record holds both bodies and no date or time, whichever boxes are set.
-    const bool clockWasRunning = m_core.plannerClock().Timer1().isActive();
-    m_core.plannerClock().Timer1().stop();
     const QByteArray table =
         buildAltAzTable(m_core.astro(), altAzDate(txtYS->text(), txtMS->text(), txtDS->text()),
                         altAzDate(txtYE->text(), txtME->text(), txtDE->text()), *increment);
     if (!table.isEmpty())
         LBLS->setText(QString::fromLatin1(table.right(18).left(16)));
-    if (clockWasRunning)
-        m_core.plannerClock().Timer1().start();
     const common::Status written = writeOutputFile(path, table, m_core.fileFaults());
     if (!written.ok()) {
         LBLS->setText(QString());

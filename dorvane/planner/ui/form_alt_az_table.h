@@ -23,9 +23,6 @@ public:
 
     void cmdCreate_Click();
 
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-
 private:
     PlannerCore& m_core;
     QLineEdit *txtYS, *txtMS, *txtDS, *txtYE, *txtME, *txtDE;

@@ -92,7 +92,6 @@ PrintHeading headingFor(PlannerCore& core, double date) {
 }  // namespace
 
 void PlannerOutputs::MnuEphemeris_Click() {
-    m_core.plannerClock().Timer1().stop();
     if (m_form2) {
         m_form2->show();
         m_form2->raise();
@@ -131,7 +130,6 @@ void PlannerOutputs::MnuPrediction_Click() {
         m_form3->raise();
         return;
     }
-    m_core.plannerClock().Timer1().stop();
     m_form3 = new Form3(m_core, m_main);
     if (m_printer) {
         m_form3->printDay = [this] {
