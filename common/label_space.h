@@ -5,6 +5,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace common {
@@ -25,6 +26,19 @@ public:
                             box.right() <= m_area.right() && box.bottom() <= m_area.bottom();
         return inside && std::none_of(m_taken.begin(), m_taken.end(),
                                       [&](const QRectF& t) { return t.intersects(box); });
+    }
+    // A text of the given size beside a point: its top-left corner at the point, else the first of
+    // its bottom-left, top-right and bottom-right corners there that lets it fit. The box kept, or
+    // none when no place fits.
+    std::optional<QRectF> takeBeside(QPointF point, QSizeF size) {
+        const QPointF corners[] = {point, point - QPointF(0, size.height()), point - QPointF(size.width(), 0),
+                                   point - QPointF(size.width(), size.height())};
+        for (const QPointF& topLeft : corners) {
+            const QRectF box(topLeft, size);
+            if (take(box))
+                return box;
+        }
+        return std::nullopt;
     }
     // A box that others keep clear of, kept even where it does not fit.
     void reserve(const QRectF& box) { m_taken.push_back(box); }

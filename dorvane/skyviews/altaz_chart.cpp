@@ -6,6 +6,7 @@
 #include "dorvane/skyviews/sprites.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -18,6 +19,39 @@ namespace {
 QPointF degreePoint(double azimuth, double altitude) {
     return {azimuth, (90.0 - altitude) * kAltAzHeight / 100.0};
 }
+
+QFont chartFont() {
+    QFont font;
+    font.setPixelSize(9);
+    return font;
+}
+
+}  // namespace
+
+std::vector<AltAzScaleLabel> altAzScaleLabels() {
+    const QFontMetricsF metrics(chartFont());
+    std::vector<AltAzScaleLabel> labels;
+    // Each text's baseline as the background has always set it; the box holds the text whole.
+    const auto add = [&](QPointF baseline, const QString& text) {
+        const QRectF box(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                         metrics.height());
+        labels.push_back({box, text});
+    };
+    for (int alt = 0; alt <= 80; alt += 10)
+        add(degreePoint(2, alt) + QPointF(0, -2), QString::number(alt));
+    for (int az = 30; az <= 330; az += 30)
+        add(degreePoint(az - 7, -10) + QPointF(0, -3), QString::number(az));
+    return labels;
+}
+
+common::LabelSpace altAzLabelSpace() {
+    common::LabelSpace room(QRectF(0, 0, kAltAzWidth, kAltAzHeight));
+    for (const AltAzScaleLabel& label : altAzScaleLabels())
+        room.reserve(label.box);
+    return room;
+}
+
+namespace {
 
 QImage drawBackground() {
     QImage image(kAltAzWidth, kAltAzHeight, QImage::Format_RGB32);
@@ -33,18 +67,14 @@ QImage drawBackground() {
             line[x] = colour;
     }
     QPainter p(&image);
-    QFont font = p.font();
-    font.setPixelSize(9);
-    p.setFont(font);
+    p.setFont(chartFont());
     p.setPen(QColor(192, 192, 192));
     for (int az = 30; az < 360; az += 30)
         p.drawLine(degreePoint(az, 90), degreePoint(az, -10));
     for (int alt = 10; alt < 90; alt += 10)
         p.drawLine(degreePoint(0, alt), degreePoint(360, alt));
-    for (int alt = 0; alt <= 80; alt += 10)
-        p.drawText(degreePoint(2, alt) + QPointF(0, -2), QString::number(alt));
-    for (int az = 30; az <= 330; az += 30)
-        p.drawText(degreePoint(az - 7, -10) + QPointF(0, -3), QString::number(az));
+    for (const AltAzScaleLabel& label : altAzScaleLabels())
+        p.drawText(label.box, Qt::AlignLeft | Qt::AlignTop, label.text);
     return image;
 }
 
@@ -72,15 +102,15 @@ QString altAzFirstLabel(bool useGmt, double observerTz) {
 }
 
 void drawAltAzPath(QImage& chart, AltAzBody body, const std::vector<double>& altitude,
-                   const std::vector<double>& azimuth, bool useGmt, double observerTz) {
+                   const std::vector<double>& azimuth, bool useGmt, double observerTz,
+                   common::LabelSpace& labels) {
     const bool sun = body == AltAzBody::Sun;
     const QColor marks = sun ? QColor(255, 255, 0) : QColor(192, 192, 192);
     const QColor up = sun ? QColor(255, 255, 0) : QColor(255, 255, 255);
     const QColor down(0, 255, 255);
     QPainter p(&chart);
-    QFont font = p.font();
-    font.setPixelSize(9);
-    p.setFont(font);
+    p.setFont(chartFont());
+    const QFontMetricsF metrics(p.font(), &chart);
     const auto A = [&](int i) { return altitude[static_cast<std::size_t>(i)]; };
     const auto Z = [&](int i) { return azimuth[static_cast<std::size_t>(i)]; };
     const auto point = [&](int i, int width) {
@@ -89,10 +119,18 @@ void drawAltAzPath(QImage& chart, AltAzBody body, const std::vector<double>& alt
         p.drawEllipse(degreePoint(Z(i), A(i)), width / 2.0, width / 2.0);
         p.setBrush(Qt::NoBrush);
     };
+    // Beside its hour mark, whole, and clear of the scale and of every label drawn before.
     const auto label = [&](int i, const QString& text, const QColor& colour) {
+        // A margin on both sides keeps the text off its mark whichever side it goes to.
+        constexpr double kMargin = 2.0;
+        const QString shown = text.trimmed();
+        const std::optional<QRectF> box =
+            labels.takeBeside(degreePoint(Z(i), A(i)),
+                              QSizeF(metrics.horizontalAdvance(shown) + 2 * kMargin, metrics.height()));
+        if (!box)
+            return;
         p.setPen(colour);
-        const QPointF at = degreePoint(Z(i), A(i));
-        p.drawText(QPointF(at.x(), at.y() + p.fontMetrics().ascent()), text);
+        p.drawText(box->adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignTop, shown);
     };
     p.setPen(sun ? down : up);
     p.drawLine(degreePoint(0, 0), degreePoint(360, 0));
