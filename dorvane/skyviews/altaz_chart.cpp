@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 
@@ -111,6 +112,11 @@ void drawAltAzPath(QImage& chart, AltAzBody body, const std::vector<double>& alt
     QPainter p(&chart);
     p.setFont(chartFont());
     const QFontMetricsF metrics(p.font(), &chart);
+    // The path runs under the texts already there (the scale, the other body's hours), not over them.
+    QRegion clear(chart.rect());
+    for (const QRectF& box : labels.taken())
+        clear -= box.toAlignedRect();
+    p.setClipRegion(clear);
     const auto A = [&](int i) { return altitude[static_cast<std::size_t>(i)]; };
     const auto Z = [&](int i) { return azimuth[static_cast<std::size_t>(i)]; };
     const auto point = [&](int i, int width) {

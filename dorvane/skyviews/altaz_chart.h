@@ -33,7 +33,8 @@ common::LabelSpace altAzLabelSpace();
 enum class AltAzBody { Jupiter, Sun };
 // A body's path from the 30-hour tables: 15-minute steps over the first 24 hours, hour marks
 // and hour labels in the displayed zone. Each hour label stands beside its mark where it is whole
-// and clear of what labels already holds (the scale, the other body's labels), else is left out.
+// and clear of what labels already holds (the scale, the other body's labels), else is left out;
+// nothing of the path is drawn over what labels held before.
 void drawAltAzPath(QImage& chart, AltAzBody body, const std::vector<double>& altitude,
                    const std::vector<double>& azimuth, bool useGmt, double observerTz,
                    common::LabelSpace& labels);

@@ -59,12 +59,14 @@ TEST(AltAzPaths, NoLineAcrossTheAzimuthSeamOrBelowTheChart) {
     EXPECT_EQ(chart.pixel(40, 120), qRgb(255, 255, 255));
 }
 
-// The pixels the hour labels add: the chart drawn as asked, against the same paths drawn with
-// no room for any label.
+// The pixels the hour labels change: the chart drawn as asked, against the same paths drawn with
+// the scale kept clear but no room for any hour label.
 QImage labelPixels(const std::vector<std::vector<double>>& paths, common::LabelSpace& labels) {
     QImage with = altAzBackground().copy();
     QImage without = with.copy();
     common::LabelSpace none(QRectF{});
+    for (const AltAzScaleLabel& scale : altAzScaleLabels())
+        none.reserve(scale.box);
     for (std::size_t k = 0; k + 1 < paths.size(); k += 2) {
         const AltAzBody body = k == 0 ? AltAzBody::Jupiter : AltAzBody::Sun;
         drawAltAzPath(with, body, paths[k], paths[k + 1], true, 0.0, labels);
@@ -81,6 +83,7 @@ QImage labelPixels(const std::vector<std::vector<double>>& paths, common::LabelS
 // Paths low over the ground and along the top edge put their hour marks where a label would be
 // cut at the chart's edge or lie on the azimuth scale; every label drawn is whole inside the
 // chart, clear of the scale's labels and of the other labels, and nothing is drawn outside them.
+// Nor do the paths themselves run over the scale's labels.
 TEST(AltAzPaths, HourLabelsAreWholeAndClearOfTheScaleAndEachOther) {
     const struct {
         const char* name;
@@ -116,8 +119,9 @@ TEST(AltAzPaths, HourLabelsAreWholeAndClearOfTheScaleAndEachOther) {
                 ++lit;
                 const QPointF at(x + 0.5, y + 0.5);
                 bool inLabel = false;
+                // A label's whole pixels: the other path gives way to them.
                 for (std::size_t i = scaleCount; i < taken.size(); ++i)
-                    inLabel = inLabel || taken[i].contains(at);
+                    inLabel = inLabel || QRectF(taken[i].toAlignedRect()).contains(at);
                 outside += !inLabel;
                 for (const AltAzScaleLabel& scale : altAzScaleLabels())
                     onScale += scale.box.contains(at);
@@ -125,6 +129,18 @@ TEST(AltAzPaths, HourLabelsAreWholeAndClearOfTheScaleAndEachOther) {
         EXPECT_GT(lit, 0);
         EXPECT_EQ(outside, 0);
         EXPECT_EQ(onScale, 0);
+        QImage paths = altAzBackground().copy();
+        common::LabelSpace room = altAzLabelSpace();
+        drawAltAzPath(paths, AltAzBody::Jupiter, jupAlt, jupAz, true, 0.0, room);
+        drawAltAzPath(paths, AltAzBody::Sun, sunAlt, sunAz, true, 0.0, room);
+        int overScale = 0;
+        for (const AltAzScaleLabel& scale : altAzScaleLabels()) {
+            const QRect r = scale.box.toAlignedRect() & paths.rect();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    overScale += paths.pixel(x, y) != altAzBackground().pixel(x, y);
+        }
+        EXPECT_EQ(overScale, 0);
     }
 }
 
