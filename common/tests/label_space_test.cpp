@@ -39,6 +39,12 @@ TEST(LabelSpace, TextBesideAPointTakesTheFirstCornerThatFits) {
     EXPECT_EQ(room.takeBeside({50, 20}, size), QRectF(50, 10, 20, 10));  // another text below: above
     EXPECT_FALSE(room.takeBeside({20, 15}, size).has_value());           // crowded on every side
     EXPECT_EQ(room.taken().size(), 6u);
+
+    // A crowded place is passed over while another fits, and taken when none does.
+    LabelSpace open(QRectF(0, 0, 100, 50));
+    const auto belowCrowded = [](const QRectF& box) { return box.top() >= 20; };
+    EXPECT_EQ(open.takeBeside({40, 20}, size, belowCrowded), QRectF(40, 10, 20, 10));
+    EXPECT_EQ(open.takeBeside({40, 30}, size, [](const QRectF&) { return true; }), QRectF(40, 30, 20, 10));
 }
 
 }  // namespace

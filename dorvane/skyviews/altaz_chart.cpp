@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 #include <QRegion>
 
@@ -19,6 +20,19 @@ namespace {
 // Degree frame: x = azimuth, y = altitude (90 at the top, -10 at the bottom).
 QPointF degreePoint(double azimuth, double altitude) {
     return {azimuth, (90.0 - altitude) * kAltAzHeight / 100.0};
+}
+
+bool lineMeetsBox(const QLineF& line, const QRectF& box) {
+    if (box.contains(line.p1()) || box.contains(line.p2()))
+        return true;
+    const QLineF edges[] = {{box.topLeft(), box.topRight()},
+                            {box.topRight(), box.bottomRight()},
+                            {box.bottomRight(), box.bottomLeft()},
+                            {box.bottomLeft(), box.topLeft()}};
+    for (const QLineF& edge : edges)
+        if (line.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
 }
 
 QFont chartFont() {
@@ -125,14 +139,25 @@ void drawAltAzPath(QImage& chart, AltAzBody body, const std::vector<double>& alt
         p.drawEllipse(degreePoint(Z(i), A(i)), width / 2.0, width / 2.0);
         p.setBrush(Qt::NoBrush);
     };
-    // Beside its hour mark, whole, and clear of the scale and of every label drawn before.
+    const auto drawnStep = [&](int i) { return std::fabs(Z(i) - Z(i - 15)) < 180 && A(i) > -10; };
+    // Whether the path runs through a box (its edge but for a pixel, where the mark is, aside).
+    const auto onPath = [&](const QRectF& box) {
+        const QRectF inner = box.adjusted(1, 1, -1, -1);
+        for (int j = 15; j <= 1440; j += 15)
+            if (drawnStep(j) &&
+                lineMeetsBox(QLineF(degreePoint(Z(j - 15), A(j - 15)), degreePoint(Z(j), A(j))), inner))
+                return true;
+        return false;
+    };
+    // Beside its hour mark, whole, clear of the scale and of every label drawn before, and where
+    // it can, off its own path.
     const auto label = [&](int i, const QString& text, const QColor& colour) {
         // A margin on both sides keeps the text off its mark whichever side it goes to.
         constexpr double kMargin = 2.0;
         const QString shown = text.trimmed();
-        const std::optional<QRectF> box =
-            labels.takeBeside(degreePoint(Z(i), A(i)),
-                              QSizeF(metrics.horizontalAdvance(shown) + 2 * kMargin, metrics.height()));
+        const std::optional<QRectF> box = labels.takeBeside(
+            degreePoint(Z(i), A(i)), QSizeF(metrics.horizontalAdvance(shown) + 2 * kMargin, metrics.height()),
+            onPath);
         if (!box)
             return;
         p.setPen(colour);
@@ -145,7 +170,7 @@ void drawAltAzPath(QImage& chart, AltAzBody body, const std::vector<double>& alt
     for (int i = 15; i <= 1440; i += 15) {
         point(i, 1);
         const QColor colour = A(i) < 0 ? down : up;
-        if (std::fabs(Z(i) - Z(i - 15)) < 180 && A(i) > -10) {
+        if (drawnStep(i)) {
             p.setPen(QPen(colour, 1));
             p.drawLine(degreePoint(Z(i - 15), A(i - 15)), degreePoint(Z(i), A(i)));
         }

@@ -141,6 +141,26 @@ TEST(AltAzPaths, HourLabelsAreWholeAndClearOfTheScaleAndEachOther) {
                     overScale += paths.pixel(x, y) != altAzBackground().pixel(x, y);
         }
         EXPECT_EQ(overScale, 0);
+        // Off its own path: with room on the other side, no label has its path running through it.
+        for (const auto& [alt, az] : {std::pair(&jupAlt, &jupAz), std::pair(&sunAlt, &sunAz)}) {
+            QImage one = altAzBackground().copy();
+            common::LabelSpace own = altAzLabelSpace();
+            drawAltAzPath(one, AltAzBody::Jupiter, *alt, *az, true, 0.0, own);
+            int onPath = 0;
+            for (std::size_t i = scaleCount; i < own.taken().size(); ++i) {
+                const QRectF inner = own.taken()[i].adjusted(1, 1, -1, -1);
+                for (int j = 15; j <= 1440; j += 15) {
+                    const auto k = static_cast<std::size_t>(j);
+                    const QPointF a((*az)[k - 15], (90.0 - (*alt)[k - 15]) * 2.0);
+                    const QPointF b((*az)[k], (90.0 - (*alt)[k]) * 2.0);
+                    if (std::fabs(b.x() - a.x()) >= 180 || (*alt)[k] <= -10)
+                        continue;
+                    for (int t = 0; t <= 20; ++t)
+                        onPath += inner.contains(a + (b - a) * (t / 20.0));
+                }
+            }
+            EXPECT_EQ(onPath, 0);
+        }
     }
 }
 
