@@ -49,6 +49,9 @@ constexpr Region kRegions[] = {
     {"Io-D", 10, 190, 100, 130}, {"non-Io A", 232, 262, 0, 360},
 };
 
+// Left of this the Io-phase scale's labels stand when the scale is shown.
+constexpr double kNameLeftmost = 40.0;
+
 }  // namespace
 
 QString planePictureName(bool shift45, bool legend, bool zones) {
@@ -88,8 +91,10 @@ QImage drawPlanePicture(const engine::ProbabilityTable& table, bool shift45, boo
                 const QRectF box(degreePoint(left, r.ioEnd),
                                  degreePoint(left + r.cmlEnd - r.cmlStart, r.ioStart));
                 p.drawRect(box);
-                p.drawText(box.adjusted(3, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                           QString::fromLatin1(r.name));
+                // The name keeps to the right of the Io-phase scale that stands along the left edge.
+                QRectF nameBox = box.adjusted(3, 2, 0, 0);
+                nameBox.setLeft(std::max(nameBox.left(), kNameLeftmost));
+                p.drawText(nameBox, Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(r.name));
             }
         }
     }

@@ -123,6 +123,35 @@ TEST(PlaneScale, ZoneOutlinesDoNotRunThroughTheLabels) {
     }
 }
 
+// The zones' names (Io-D starts at CML 10) stand clear of the Io-phase scale at the left edge:
+// within a scale label's box the zones change only the pixels of their straight outlines.
+TEST(PlaneScale, ZoneNamesStandClearOfTheScaleLabels) {
+    ChartFixture f;
+    for (const bool shift45 : {false, true}) {
+        SCOPED_TRACE(shift45);
+        const QImage bare = drawPlanePicture(f.state.probability, shift45, false, false);
+        const QImage zones = drawPlanePicture(f.state.probability, shift45, false, true);
+        int namePixels = 0;
+        for (const PlaneLabel& l : planeScaleLabels(zones, shift45 ? 45 : 0, 9)) {
+            const QRect r = l.box.toAlignedRect() & zones.rect();
+            const auto changed = [&](int x, int y) { return zones.pixel(x, y) != bare.pixel(x, y); };
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    if (!changed(x, y))
+                        continue;
+                    // A dashed outline changes a good part of its row or column across the box.
+                    int row = 0, column = 0;
+                    for (int i = r.left(); i <= r.right(); ++i)
+                        row += changed(i, y);
+                    for (int j = r.top(); j <= r.bottom(); ++j)
+                        column += changed(x, j);
+                    namePixels += row * 3 < r.width() && column * 3 < r.height();
+                }
+        }
+        EXPECT_EQ(namePixels, 0);
+    }
+}
+
 // A track rising through the foot of the plane, where the CML labels stand: its hour labels are whole
 // inside the plane and keep at least a digit's width from every scale label, so none reads
 // as part of one ("180 1").
