@@ -18,6 +18,7 @@
 #include "dorvane/skyviews/ui/chart_window_set.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/document_viewer.h"
 #include "platform/process.h"
 #include "platform/quit_on_signal.h"
 #include "platform/serial_port.h"
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
     window.setPrinter(&printer);
     window.setLauncher(*launcher);
     printer.setDialogParent(&window);
-    window.outputs().setServices(&printer, launcher.get());
+    const std::unique_ptr<platform::DocumentViewer> viewer = platform::makeDocumentViewer();
+    window.outputs().setServices(&printer, viewer.get());
     prompts.setParent(&window);
     window.startUp();
     window.show();

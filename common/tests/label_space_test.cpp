@@ -27,5 +27,25 @@ TEST(LabelSpace, KeepsWholeBoxesClearOfEachOther) {
     EXPECT_TRUE(room.take(QRectF(70, 15, 5, 5)));
 }
 
+// A text beside a point goes below-right of it where it fits, else to the other corners in turn.
+TEST(LabelSpace, TextBesideAPointTakesTheFirstCornerThatFits) {
+    LabelSpace room(QRectF(0, 0, 100, 50));
+    const QSizeF size(20, 10);
+    EXPECT_EQ(room.takeBeside({10, 10}, size), QRectF(10, 10, 20, 10));
+    EXPECT_EQ(room.takeBeside({10, 45}, size), QRectF(10, 35, 20, 10));  // cut at the foot: above
+    EXPECT_EQ(room.takeBeside({95, 5}, size), QRectF(75, 5, 20, 10));    // cut at the right: left
+    EXPECT_EQ(room.takeBeside({95, 45}, size), QRectF(75, 35, 20, 10));  // the corner: above-left
+    room.reserve(QRectF(50, 25, 20, 10));
+    EXPECT_EQ(room.takeBeside({50, 20}, size), QRectF(50, 10, 20, 10));  // another text below: above
+    EXPECT_FALSE(room.takeBeside({20, 15}, size).has_value());           // crowded on every side
+    EXPECT_EQ(room.taken().size(), 6u);
+
+    // A crowded place is passed over while another fits, and taken when none does.
+    LabelSpace open(QRectF(0, 0, 100, 50));
+    const auto belowCrowded = [](const QRectF& box) { return box.top() >= 20; };
+    EXPECT_EQ(open.takeBeside({40, 20}, size, belowCrowded), QRectF(40, 10, 20, 10));
+    EXPECT_EQ(open.takeBeside({40, 30}, size, [](const QRectF&) { return true; }), QRectF(40, 30, 20, 10));
+}
+
 }  // namespace
 }  // namespace common

@@ -25,12 +25,23 @@ common::Status ScriptDesktop::sendKeys(const QString& keys, bool waitProcessed) 
     return pressed;
 }
 
-bool ScriptDesktop::windowExists(const QString& titlePart) {
-    return common::EnumAllWindows(m_desktop, titlePart) == 0;
+QString ScriptDesktop::matchingTitle(const QString& titlePart) const {
+    for (const QString& title : m_desktop.topLevelTitles()) {
+        const QString shown = common::WindowText(title);
+        if (shown.contains(titlePart, Qt::CaseInsensitive))
+            return shown;
+    }
+    return {};
 }
 
-common::Status ScriptDesktop::activateWindow(const QString& title) {
-    return m_desktop.activateWindow(title);
+bool ScriptDesktop::windowExists(const QString& titlePart) {
+    return !matchingTitle(titlePart).isEmpty();
+}
+
+common::Status ScriptDesktop::activateWindow(const QString& titlePart) {
+    // The desktop matches titles exactly, so it is handed the title as the window shows it.
+    const QString title = matchingTitle(titlePart);
+    return m_desktop.activateWindow(title.isEmpty() ? titlePart : title);
 }
 
 common::Status ScriptDesktop::startProgram(const QString& commandLine, bool) {

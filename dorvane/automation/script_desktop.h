@@ -21,10 +21,13 @@ public:
 
     common::Status sendKeys(const QString& keys, bool waitProcessed) override;
     bool windowExists(const QString& titlePart) override;
-    common::Status activateWindow(const QString& title) override;
+    common::Status activateWindow(const QString& titlePart) override;
     common::Status startProgram(const QString& commandLine, bool takeFocus) override;
 
 private:
+    // The first top-level title holding the text without regard to case; empty when none does.
+    QString matchingTitle(const QString& titlePart) const;
+
     platform::Desktop& m_desktop;
     platform::ProcessLauncher& m_launcher;
     QString m_programFolder;

@@ -6,7 +6,8 @@
 namespace dorvane::automation {
 
 void ScriptEditor::loadCommands(const QString& path) {
-    m_commands = readEditorLines(path);
+    auto lines = readEditorLines(path);
+    m_commands = lines.ok() ? *lines : QStringList();
 }
 
 QString ScriptEditor::caption() const {
@@ -43,10 +44,14 @@ void ScriptEditor::newScript() {
     m_caption = QStringLiteral("Script Builder : New Script");
 }
 
-void ScriptEditor::load(const QString& path) {
+common::Status ScriptEditor::load(const QString& path) {
+    auto lines = readEditorLines(path);
+    if (!lines.ok())
+        return lines.error();
     m_file = path;
-    m_lines = readEditorLines(path);
+    m_lines = *lines;
     m_caption = QStringLiteral("Script Builder : ") + m_file;
+    return {};
 }
 
 QString ScriptEditor::saveSuggestion(double pcNow) const {

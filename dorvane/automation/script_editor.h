@@ -27,7 +27,9 @@ public:
     void edit(const QString& text);
     void remove();
     void newScript();
-    void load(const QString& path);
+    // Replaces the lines with the file's; a file that cannot be read whole is refused and the
+    // editor keeps its lines and current file, so a later Save cannot empty it.
+    common::Status load(const QString& path);
     // The file name the save dialog offers: the current file, else "MMDDYY*.scp" of today.
     QString saveSuggestion(double pcNow) const;
     // Writes the lines; the current file changes only when the write succeeded.

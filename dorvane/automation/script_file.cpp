@@ -82,9 +82,13 @@ QByteArray joinScriptLines(const QStringList& lines) {
     return out;
 }
 
-QStringList readEditorLines(const QString& path) {
+common::Result<QStringList> readEditorLines(const QString& path) {
+    if (path.isEmpty() || !QFile::exists(path))
+        return QStringList();
     auto bytes = readSmallFile(path);
-    return bytes.ok() ? splitScriptLines(*bytes) : QStringList();
+    if (!bytes.ok())
+        return bytes.error();
+    return splitScriptLines(*bytes);
 }
 
 bool appendErrorRecord(const QString& logPath, const QString& record) {

@@ -22,8 +22,9 @@ common::Result<QStringList> loadScriptFile(const QString& path);
 
 // Editor form: every line, each followed by CR LF.
 QByteArray joinScriptLines(const QStringList& lines);
-// Reads every line of a file for the editor; a missing file gives no lines.
-QStringList readEditorLines(const QString& path);
+// Reads every line of a file for the editor; a missing file gives no lines. A file that cannot be
+// read whole (too big to be a script, a read error) fails with the reason.
+common::Result<QStringList> readEditorLines(const QString& path);
 // Writes the lines atomically; the failure's text names the system's reason.
 common::Status writeScriptFile(const QString& path, const QStringList& lines);
 

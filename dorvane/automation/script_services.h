@@ -64,9 +64,11 @@ public:
     virtual ~DesktopControl() = default;
     // Keys in the send-keys notation ({ENTER}, +^% for Shift, Ctrl, Alt) to the focused window.
     virtual common::Status sendKeys(const QString& keys, bool waitProcessed) = 0;
-    // True when a top-level window title contains the text (case-sensitive).
+    // True when a top-level window title contains the text, without regard to case: the
+    // interpreter hands the text over in upper case.
     virtual bool windowExists(const QString& titlePart) = 0;
-    virtual common::Status activateWindow(const QString& title) = 0;
+    // Activates the first top-level window whose title contains the text, without regard to case.
+    virtual common::Status activateWindow(const QString& titlePart) = 0;
     // Starts a command line (program and arguments, never through a shell).
     virtual common::Status startProgram(const QString& commandLine, bool takeFocus) = 0;
 };

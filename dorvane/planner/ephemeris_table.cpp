@@ -105,12 +105,49 @@ EphemerisTable computeEphemerisTable(engine::AstroRoutines& astro, double date, 
     return table;
 }
 
+namespace {
+
+// Widest texts of the fields, with the blank that follows each: "-90 360", "yyyy/mm/dd", "hh:nn".
+constexpr int kBodyWidth = 8;
+constexpr int kDateWidth = 11;
+constexpr int kTimeWidth = 6;
+
+QString bodyText(const engine::Horizontal& h) {
+    return common::formatNumber(h.altitudeDeg, u"00") + QLatin1Char(' ') +
+           common::formatNumber(h.azimuthDeg, u"000");
+}
+
+}  // namespace
+
+int altAzRecordLength(const AltAzLayout& layout) {
+    const int bodies = layout.bodies == AltAzBodies::Both ? 2 : 1;
+    return (layout.includeDate ? kDateWidth : 0) + (layout.includeTime ? kTimeWidth : 0) +
+           bodies * kBodyWidth + 2;
+}
+
+QByteArray altAzRecord(const AltAzLayout& layout, double moment, const engine::SunJupiterHorizontal& place) {
+    QStringList fields;
+    if (layout.includeDate)
+        fields << common::formatDate(moment, u"yyyy/mm/dd");
+    if (layout.includeTime)
+        fields << common::formatDate(moment, u"hh:nn");
+    if (layout.bodies != AltAzBodies::Sun)
+        fields << bodyText(place.jupiter);
+    if (layout.bodies != AltAzBodies::Jupiter)
+        fields << bodyText(place.sun);
+    QByteArray text = fields.join(QLatin1Char(' ')).toLatin1();
+    if (layout.randomAccess)
+        text = text.leftJustified(altAzRecordLength(layout) - 2, ' ', true);
+    return text + "\r\n";
+}
+
 QByteArray altAzRecord(double jupAltitude, double jupAzimuth, double sunAltitude, double sunAzimuth) {
-    const QString text = common::formatNumber(jupAltitude, u"00") + QLatin1Char(' ') +
-                         common::formatNumber(jupAzimuth, u"000") + QLatin1Char(' ') +
-                         common::formatNumber(sunAltitude, u"00") + QLatin1Char(' ') +
-                         common::formatNumber(sunAzimuth, u"000");
-    return text.toLatin1().leftJustified(16, ' ', true) + "\r\n";
+    engine::SunJupiterHorizontal place;
+    place.jupiter.altitudeDeg = jupAltitude;
+    place.jupiter.azimuthDeg = jupAzimuth;
+    place.sun.altitudeDeg = sunAltitude;
+    place.sun.azimuthDeg = sunAzimuth;
+    return altAzRecord(AltAzLayout{}, 0.0, place);
 }
 
 common::Result<double> altAzIncrement(const QString& text) {
@@ -130,7 +167,8 @@ double altAzDate(const QString& year, const QString& month, const QString& day) 
     return common::dateSerial(y, boxNumber(month), boxNumber(day));
 }
 
-QByteArray buildAltAzTable(engine::AstroRoutines& astro, double start, double end, double incrementMinutes) {
+QByteArray buildAltAzTable(engine::AstroRoutines& astro, double start, double end, double incrementMinutes,
+                           const AltAzLayout& layout) {
     QByteArray out;
     const double first = std::floor(start);
     const double last = std::floor(end);
@@ -139,7 +177,7 @@ QByteArray buildAltAzTable(engine::AstroRoutines& astro, double start, double en
         if (engine::splitDateValue(t).dayValue > last)
             break;
         const engine::SunJupiterHorizontal h = astro.horizontalAt(t);
-        out += altAzRecord(h.jupiter.altitudeDeg, h.jupiter.azimuthDeg, h.sun.altitudeDeg, h.sun.azimuthDeg);
+        out += altAzRecord(layout, t, h);
     }
     return out;
 }

@@ -41,6 +41,21 @@ common::Result<double> ephemerisDate(const QString& year, const QString& month, 
 EphemerisTable computeEphemerisTable(engine::AstroRoutines& astro, double date, double intervalMinutes,
                                      const QLocale& locale = QLocale());
 
+// What an alt/az table holds: the bodies' columns, the moment's GMT date ("yyyy/mm/dd") and time
+// ("hh:nn") before them, and either fixed-length records (every line padded to one width, so a
+// reader finds record k at k times the record length) or plain lines of single-blank fields.
+enum class AltAzBodies { Jupiter, Sun, Both };
+struct AltAzLayout {
+    AltAzBodies bodies = AltAzBodies::Both;
+    bool includeDate = false;
+    bool includeTime = false;
+    bool randomAccess = true;
+};
+// Bytes of one fixed-length record, CR LF included (18 for both bodies without date or time).
+int altAzRecordLength(const AltAzLayout& layout);
+
+// One line of the table for the moment (a date value, GMT), whole degrees, ended by CR LF.
+QByteArray altAzRecord(const AltAzLayout& layout, double moment, const engine::SunJupiterHorizontal& place);
 // One 18-byte record: the four whole-degree values left-aligned in 16 characters, CR LF.
 QByteArray altAzRecord(double jupAltitude, double jupAzimuth, double sunAltitude, double sunAzimuth);
 
@@ -50,6 +65,7 @@ common::Result<double> altAzIncrement(const QString& text);
 double altAzDate(const QString& year, const QString& month, const QString& day);
 
 // Records from 00:00 GMT of start while the moment's date is on or before end.
-QByteArray buildAltAzTable(engine::AstroRoutines& astro, double start, double end, double incrementMinutes);
+QByteArray buildAltAzTable(engine::AstroRoutines& astro, double start, double end, double incrementMinutes,
+                           const AltAzLayout& layout = {});
 
 }  // namespace dorvane::planner

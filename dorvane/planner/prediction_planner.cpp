@@ -230,12 +230,21 @@ void PredictionPlanner::endReport(bool cancelled) {
     if (prompts.message(QStringLiteral(" View Event Report ") + m_reportPath + QStringLiteral(" ?"),
                         QString(), platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
         return;
-    if (!openViewer || !openViewer(m_reportPath)) {
-        prompts.message(QStringLiteral("There was a problem opening ") + m_reportPath +
-                            QStringLiteral(" with your default text viewer, please open it yourself."),
+    // A viewer that starts and then fails is as much a failure as one that cannot start; the
+    // answer may come after this window has closed, so only the program's prompts are used.
+    const QString path = m_reportPath;
+    auto report = [&prompts, path](const common::Status& viewed) {
+        if (viewed.ok())
+            return;
+        prompts.message(QStringLiteral("There was a problem opening ") + path +
+                            QStringLiteral(" with your default text viewer, please open it yourself.\r\n") +
+                            viewed.errorText(),
                         QStringLiteral("Viewer Error"), platform::MsgButtons::Ok,
                         platform::MsgIcon::Critical);
-    }
+    };
+    if (!openViewer)
+        return report(common::Status::failure(QStringLiteral("No viewer is available")));
+    openViewer(path, report);
 }
 
 }  // namespace dorvane::planner

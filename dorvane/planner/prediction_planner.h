@@ -3,6 +3,7 @@
 // day's prediction and the report over a range of days. The window (Form3) shows the view and
 // forwards the user's commands with the texts of its boxes.
 
+#include "common/result.h"
 #include "dorvane/planner/predictions.h"
 
 #include <QObject>
@@ -64,8 +65,8 @@ public:
     // Runs a started report to its end at once (tests and benchmarks).
     void finishReportNow();
 
-    // Opens a written report with the desktop's viewer; false when it could not be opened.
-    std::function<bool(const QString& path)> openViewer;
+    // Opens a written report with the desktop's viewer; done gets the viewer's outcome.
+    std::function<void(const QString& path, std::function<void(const common::Status&)> done)> openViewer;
 
 Q_SIGNALS:
     void changed();

@@ -1,5 +1,6 @@
 #include "dorvane/skyviews/antenna_drawing.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <optional>
@@ -69,7 +70,8 @@ void plotLobeOutline(QPainter& p, const MapFrame& frame, const Lobe& lobe, const
     }
 }
 
-void plotBeam(QPainter& p, const MapFrame& frame, const Lobe& lobe, const QColor& textColour) {
+void plotBeam(QPainter& p, const MapFrame& frame, const Lobe& lobe, const QColor& textColour,
+              common::LabelSpace& labels) {
     if (const std::optional<QPointF> c = projectAltAz(lobe.ALT, lobe.AZ)) {
         const double x = c->x();
         const double y = c->y();
@@ -77,19 +79,25 @@ void plotBeam(QPainter& p, const MapFrame& frame, const Lobe& lobe, const QColor
         segment(p, frame, x - 0.03, y, x + 0.02, y, kGreen, 2);
         segment(p, frame, x, y + 0.02, x, y - 0.02, kGreen, 2);
         if (lobe.GAIN > 0.0) {
-            p.setPen(textColour);
-            const QPointF at = frame.toPixel(x + 0.01, y - 0.01);
-            p.drawText(QPointF(at.x(), at.y() + p.fontMetrics().ascent()),
-                       antennaNumberText(lobe.GAIN) + QStringLiteral(" dBi"));
+            // Beside the cross where it is whole and clear of the map's other texts.
+            const QString gain = antennaNumberText(lobe.GAIN) + QStringLiteral(" dBi");
+            const QFontMetricsF metrics(p.font(), p.device());
+            const std::optional<QRectF> box = labels.takeBeside(
+                frame.toPixel(x + 0.01, y - 0.01), QSizeF(metrics.horizontalAdvance(gain), metrics.height()));
+            if (box) {
+                p.setPen(textColour);
+                p.drawText(*box, Qt::AlignLeft | Qt::AlignTop, gain);
+            }
         }
     }
     plotLobeOutline(p, frame, lobe, kGreen);
 }
 
-void drawAntennaLayers(QPainter& p, const MapFrame& frame, const AntennaDefinition& antenna) {
+void drawAntennaLayers(QPainter& p, const MapFrame& frame, const AntennaDefinition& antenna,
+                       common::LabelSpace& labels) {
     drawAntennaSketch(p, frame, antenna.Pic, false);
     for (std::size_t k = 1; k < antenna.Lobes.size(); ++k)
-        plotBeam(p, frame, antenna.Lobes[k], kCyan);
+        plotBeam(p, frame, antenna.Lobes[k], kCyan, labels);
 }
 
 void drawEditorMap(QImage& picture, double sunAltitude, const AntennaDefinition& antenna, int currentLobe) {

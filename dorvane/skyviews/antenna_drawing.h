@@ -20,11 +20,14 @@ void drawAntennaSketch(QPainter& p, const MapFrame& frame, const QString& pic, b
 // A lobe's outline dots; a lobe without an outline draws nothing.
 void plotLobeOutline(QPainter& p, const MapFrame& frame, const Lobe& lobe, const QColor& colour);
 
-// A lobe on the sky map, in green: the centre cross, the gain above 0 as text, the outline.
-void plotBeam(QPainter& p, const MapFrame& frame, const Lobe& lobe, const QColor& textColour);
+// A lobe on the sky map, in green: the centre cross, the gain above 0 as text, the outline. The
+// gain stands beside the cross where labels has room for it whole, else is left out.
+void plotBeam(QPainter& p, const MapFrame& frame, const Lobe& lobe, const QColor& textColour,
+              common::LabelSpace& labels);
 
 // The sketch and every beam of an antenna: the sky map's antenna layers.
-void drawAntennaLayers(QPainter& p, const MapFrame& frame, const AntennaDefinition& antenna);
+void drawAntennaLayers(QPainter& p, const MapFrame& frame, const AntennaDefinition& antenna,
+                       common::LabelSpace& labels);
 
 // The editor's map: background and grid, sketch, then every lobe held, the current one in
 // yellow and the others in black.

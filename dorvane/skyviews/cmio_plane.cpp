@@ -49,6 +49,9 @@ constexpr Region kRegions[] = {
     {"Io-D", 10, 190, 100, 130}, {"non-Io A", 232, 262, 0, 360},
 };
 
+// Left of this the Io-phase scale's labels stand when the scale is shown.
+constexpr double kNameLeftmost = 40.0;
+
 }  // namespace
 
 QString planePictureName(bool shift45, bool legend, bool zones) {
@@ -88,8 +91,10 @@ QImage drawPlanePicture(const engine::ProbabilityTable& table, bool shift45, boo
                 const QRectF box(degreePoint(left, r.ioEnd),
                                  degreePoint(left + r.cmlEnd - r.cmlStart, r.ioStart));
                 p.drawRect(box);
-                p.drawText(box.adjusted(3, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                           QString::fromLatin1(r.name));
+                // The name keeps to the right of the Io-phase scale that stands along the left edge.
+                QRectF nameBox = box.adjusted(3, 2, 0, 0);
+                nameBox.setLeft(std::max(nameBox.left(), kNameLeftmost));
+                p.drawText(nameBox, Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(r.name));
             }
         }
     }
@@ -110,6 +115,8 @@ QImage drawPlanePicture(const engine::ProbabilityTable& table, bool shift45, boo
 }
 
 namespace {
+
+const QColor kLabelGround(0, 0, 40);
 
 QFont scaleFont(int fontPoints) {
     QFont font;
@@ -168,12 +175,15 @@ void drawPlaneScale(QImage& plane, int cmlShift, int fontPoints) {
         p.drawLine(degreePoint(u, 0), degreePoint(u, 10));
         p.drawLine(degreePoint(u, 360), degreePoint(u, 350));
     }
-    for (const PlaneLabel& label : labels)
+    // Each label on its own dark ground, so no outline of the background runs through it.
+    for (const PlaneLabel& label : labels) {
+        p.fillRect(label.box.toAlignedRect(), kLabelGround);
         p.drawText(label.box, Qt::AlignLeft | Qt::AlignTop, label.text);
+    }
 }
 
-void drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift, bool useGmt,
-                  double observerTz, const std::vector<QRectF>& keepClear) {
+std::vector<PlaneLabel> drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift,
+                                     bool useGmt, double observerTz, const std::vector<QRectF>& keepClear) {
     QPainter p(&plane);
     QFont font = p.font();
     font.setPixelSize(10);
@@ -181,10 +191,14 @@ void drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift
     const QFontMetricsF metrics(font, &plane);
     common::LabelSpace room(QRectF(0, 0, plane.width(), plane.height()));
     QRegion clear(plane.rect());
+    // An hour label right beside a scale label would read as one number with it ("180 1"): a
+    // digit's width keeps them apart.
+    const double gap = metrics.horizontalAdvance(QLatin1Char('0'));
     for (const QRectF& box : keepClear) {
-        room.reserve(box);
+        room.reserve(box.adjusted(-gap, -1, gap, 1));
         clear -= box.toAlignedRect();
     }
+    std::vector<PlaneLabel> drawn;
     p.setClipRegion(clear);
     const QColor grey(192, 192, 192);
     const auto point = [&](double x, double y, int width) {
@@ -194,12 +208,17 @@ void drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift
         p.drawEllipse(at, width / 2.0, width / 2.0);
         p.setBrush(Qt::NoBrush);
     };
+    // A margin on each side keeps two hour labels from running together.
+    constexpr double kMargin = 2.0;
     const auto text = [&](double x, double y, const QString& s, const QColor& colour) {
-        const QRectF box(degreePoint(x, y), QSizeF(metrics.horizontalAdvance(s), metrics.height()));
+        const QRectF box(degreePoint(x, y),
+                         QSizeF(metrics.horizontalAdvance(s) + 2 * kMargin, metrics.height()));
         if (!room.take(box))
             return;
+        const QRectF inner = box.adjusted(kMargin, 0, -kMargin, 0);
         p.setPen(colour);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, s);
+        p.drawText(inner, Qt::AlignLeft | Qt::AlignTop, s);
+        drawn.push_back({inner, s});
     };
     const auto cml = [&](int i) {
         return wrapDegrees(tracks.TrackCML[static_cast<std::size_t>(i)] - cmlShift);
@@ -223,6 +242,7 @@ void drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift
         if (i % 60 == 0)
             text(x2, io(i), hourText(displayedHour(i, useGmt, observerTz)), colour);
     }
+    return drawn;
 }
 
 QPoint planeSpriteCorner(double cml, double ioPhase, int cmlShift, int width, int height) {

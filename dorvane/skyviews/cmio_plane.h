@@ -29,14 +29,17 @@ struct PlaneLabel {
 // The scale's labels every 45 degrees beside their ticks, each whole inside the plane; a label
 // that would touch an earlier one is left out.
 std::vector<PlaneLabel> planeScaleLabels(const QImage& plane, int cmlShift, int fontPoints);
-// White ticks and labels every 45 degrees on the four edges; fontPoints places the labels.
+// White ticks and labels every 45 degrees on the four edges; fontPoints places the labels. Each
+// label stands on its own dark ground, clear of the background's zone outlines.
 void drawPlaneScale(QImage& plane, int cmlShift, int fontPoints);
 
 // The day's track from the 30-hour tables, 20-minute steps, with hour labels in the displayed zone.
 // Neither the track nor its hour labels are drawn over keepClear (the scale's labels); an hour
-// label that would be cut or touch another is left out.
-void drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift, bool useGmt,
-                  double observerTz, const std::vector<QRectF>& keepClear = {});
+// label that would be cut, touch another or stand within a digit's width of a scale label is left
+// out. Returns the hour labels drawn.
+std::vector<PlaneLabel> drawDayTrack(QImage& plane, const engine::TrackTables& tracks, int cmlShift,
+                                     bool useGmt, double observerTz,
+                                     const std::vector<QRectF>& keepClear = {});
 
 // Top-left corner of the Jupiter sprite for a point of the plane.
 QPoint planeSpriteCorner(double cml, double ioPhase, int cmlShift, int width = kPlaneSize,

@@ -65,13 +65,18 @@ public:
         m_p.drawEllipse(at(0, 0), radius * m_frame.pixelsPerUnitX(), radius * m_frame.pixelsPerUnitY());
         m_p.setBrush(Qt::NoBrush);
     }
-    // Text with its top-left corner at the map point; left out when it would be cut or touch
-    // another text.
+    // Text with its top-left corner at the map point, or another of its corners there where that
+    // keeps it whole and clear of the other texts; left out when no corner does.
     void text(QPointF mapPoint, const QString& s, const QColor& colour) {
         const QFontMetricsF metrics(m_p.font(), m_p.device());
-        const QRectF box(at(mapPoint), QSizeF(metrics.horizontalAdvance(s), metrics.height()));
-        if (m_labels && !m_labels->take(box))
-            return;
+        const QSizeF size(metrics.horizontalAdvance(s), metrics.height());
+        QRectF box(at(mapPoint), size);
+        if (m_labels) {
+            const std::optional<QRectF> room = m_labels->takeBeside(at(mapPoint), size);
+            if (!room)
+                return;
+            box = *room;
+        }
         m_p.setPen(colour);
         m_p.drawText(box, Qt::AlignLeft | Qt::AlignTop, s);
     }
@@ -230,7 +235,7 @@ SkyMapLabels drawSkyMap(QImage& picture, const SkyMapOptions& options, const Sky
         MapPainter map(picture, &texts);
         drawSkyGroup(map, options, input);
         if (input.antennaLayer)
-            input.antennaLayer(map.painter(), map.frame());
+            input.antennaLayer(map.painter(), map.frame(), texts);
         if (options.horizon && input.horizon)
             drawHorizonLine(map, *input.horizon);
         if (options.jupiterTrack && input.tracks)
@@ -261,6 +266,7 @@ SkyMapLabels drawSkyMap(QImage& picture, const SkyMapOptions& options, const Sky
     }
     if (options.galacticPlane)
         drawGalacticPlane(map, input);
+    labels.texts = texts.taken();
     return labels;
 }
 

@@ -3,12 +3,14 @@
 // north up, east left) drawn on a square picture. The picture's frame runs from -1.02 to 1.02
 // on both axes, y upwards, the horizon the unit circle.
 
+#include "common/label_space.h"
 #include "dorvane/engine/planner_state.h"
 #include "dorvane/skyviews/chart_moment.h"
 #include "dorvane/skyviews/star_catalogue.h"
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <array>
@@ -62,8 +64,9 @@ struct SkyMapInput {
     const std::vector<Star>* stars = nullptr;
     // Horizon altitude per whole degree of azimuth (0 to 360).
     const std::array<double, 361>* horizon = nullptr;
-    // The antenna sketch and beams, drawn over the sky and under the horizon line.
-    std::function<void(QPainter&, const MapFrame&)> antennaLayer;
+    // The antenna sketch and beams, drawn over the sky and under the horizon line; their texts
+    // take their room among the map's texts.
+    std::function<void(QPainter&, const MapFrame&, common::LabelSpace&)> antennaLayer;
 };
 
 // One 20-minute piece of a body's track over the day: from minute `minute` - 20 to `minute`.
@@ -78,6 +81,7 @@ std::vector<TrackSegment> trackSegments(const std::vector<double>& altitude, boo
 
 struct SkyMapLabels {
     QString LBLJupAlt, LBLJupAz, LBLSunAlt, LBLSunAz;
+    std::vector<QRectF> texts;  // pixel boxes of the texts drawn on the map, in drawing order
 };
 
 // The blue of the sky for the Sun's altitude: the red and green part, at least 1.

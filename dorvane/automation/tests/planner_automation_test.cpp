@@ -288,6 +288,41 @@ TEST(FormScripter, EditsLinesAndSavesByteForByte) {
     EXPECT_EQ(form.editor().lines().size(), 6);
 }
 
+// A script too big to load whole is refused with its reason; the editor keeps what it had, so a
+// Save cannot write the refused file over with an empty script.
+TEST(FormScripter, ScriptTooBigToLoadIsRefusedAndLeftAsItWas) {
+    AutomationRig r;
+    r.start();
+    planner::testing::writeFile(r.path("small.scp"), "PAUSE (5)\r\n");
+    QByteArray big;
+    const QByteArray line("SENDKEYS (x{ENTER})\r\n");
+    while (big.size() < 5 * 1024 * 1024)
+        big += line;
+    planner::testing::writeFile(r.path("big.scp"), big);
+    ui::FormScripter form(r.prompts, r.folder(), [] { return common::dateSerial(2027, 1, 3); });
+    auto* load = form.findChild<QPushButton*>(QStringLiteral("CmdLoad"));
+    r.prompts.expectOpenFile(r.path("small.scp"));
+    load->click();
+
+    r.prompts.expectOpenFile(r.path("big.scp"));
+    r.prompts.expectMessage(platform::MsgResult::Ok);
+    load->click();
+    ASSERT_EQ(r.prompts.messages().size(), 1);
+    EXPECT_TRUE(r.prompts.messages().front().contains(r.path("big.scp")));
+    EXPECT_TRUE(r.prompts.messages().front().contains(QStringLiteral("not a script")));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Script Builder : ") + r.path("small.scp"));
+    EXPECT_EQ(form.findChild<QComboBox*>(QStringLiteral("ComboScript"))->count(), 1);
+
+    // Save offers the file that was loaded whole, not the refused one.
+    r.prompts.expectSaveFile(r.path("small.scp"));
+    form.findChild<QPushButton*>(QStringLiteral("CmdSave"))->click();
+    EXPECT_EQ(r.prompts.asked().back().where, r.path("small.scp"));
+    EXPECT_TRUE(r.prompts.allAnswered());
+    QFile kept(r.path("big.scp"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), big);
+}
+
 TEST(ScriptEditor, LineCommands) {
     ScriptEditor e;
     e.insert(QStringLiteral("first"));  // nothing clicked: inserted as the first line

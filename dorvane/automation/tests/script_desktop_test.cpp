@@ -50,6 +50,29 @@ TEST(ScriptDesktop, ActivateThenKeysReachThatWindowInOrder) {
     EXPECT_TRUE(d.launcher.launches().isEmpty());
 }
 
+// The interpreter upper-cases the argument; a title in any case is still found and activated
+// as the window shows it, and nothing is started.
+TEST(ScriptDesktop, ActivateFindsATitleWithoutRegardToCase) {
+    const struct {
+        const char* script;
+        const char* title;
+    } cases[] = {
+        {"ACTIVATE (Notes - editor)\r\n", "Notes - editor"},
+        {"ACTIVATE (notes)\r\n", "Notes - editor"},
+        {"activate (EDITOR)\r\n", "Notes - editor"},
+        {"ACTIVATE (Log)\r\n", "Log - Other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        DesktopRig d;
+        d.desktop.windows = {QStringLiteral("Log - Other"), QStringLiteral("Notes - editor")};
+        EXPECT_EQ(d.run(c.script), 0);
+        const QList<Call> expected = {{Call::Activate, QString::fromLatin1(c.title), {}, false}};
+        EXPECT_EQ(d.desktop.calls(), expected);
+        EXPECT_TRUE(d.launcher.launches().isEmpty());
+    }
+}
+
 // No window holds the title: the program of that name is started instead, and when it cannot
 // be started the run ends with "File not found" (error 53).
 TEST(ScriptDesktop, AbsentWindowStartsTheProgramOrFailsAsFileNotFound) {

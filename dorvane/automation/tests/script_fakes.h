@@ -82,7 +82,7 @@ public:
     }
     bool windowExists(const QString& part) override {
         for (const QString& t : windows)
-            if (t.contains(part, Qt::CaseSensitive))
+            if (t.contains(part, Qt::CaseInsensitive))
                 return true;
         return false;
     }

@@ -167,7 +167,7 @@ TEST(ScriptInterpreter, DdeParametersAndPokes) {
 
 TEST(ScriptInterpreter, RunAndActivateKeepTheWrittenCommandLine) {
     ScriptRig rig;
-    rig.desktop.windows = {QStringLiteral("Spectrograph - SKY"), QStringLiteral("Notepad")};
+    rig.desktop.windows = {QStringLiteral("Spectrograph - SKY")};
     rig.run(
         "RUN (/usr/bin/spectrograph --file a.sps)\r\nACTIVATE (SKY)\r\nACTIVATE (Notepad)\r\nACTIVATE "
         "()\r\n");

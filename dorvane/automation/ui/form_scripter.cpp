@@ -92,7 +92,12 @@ void FormScripter::CmdLoad_Click() {
                                                 QStringLiteral("Script File(*.scp) (*.scp);;Any (*.*) (*)"));
     if (path.isEmpty())
         return;
-    m_editor.load(path);
+    const common::Status loaded = m_editor.load(path);
+    if (!loaded.ok())
+        m_prompts.message(QStringLiteral("The script could not be loaded from ") + path +
+                              QStringLiteral(":\r\n") + loaded.errorText(),
+                          QStringLiteral("Script Not Loaded"), platform::MsgButtons::Ok,
+                          platform::MsgIcon::Warning);
 }
 
 void FormScripter::CmdSave_Click() {

@@ -66,8 +66,8 @@ TEST(X11Desktop, FindsActivatesAndTypesIntoAWindow) {
     ScriptDesktop desktop(*x11, launcher, QString());
 
     EXPECT_TRUE(desktop.windowExists(QStringLiteral("TEST WINDOW")));
-    EXPECT_FALSE(desktop.windowExists(QStringLiteral("test window")));
-    ASSERT_TRUE(desktop.activateWindow(QStringLiteral("TEST WINDOW")).ok());
+    EXPECT_TRUE(desktop.windowExists(QStringLiteral("test window")));
+    ASSERT_TRUE(desktop.activateWindow(QStringLiteral("Test Window")).ok());
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(target.display, &focus, &revert);

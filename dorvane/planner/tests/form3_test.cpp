@@ -7,11 +7,13 @@
 #include "dorvane/planner/ui/form1.h"
 #include "dorvane/planner/ui/form_report_options.h"
 #include "dorvane/planner/ui/planner_outputs.h"
-#include "platform/fakes/fake_processes.h"
+#include "platform/document_viewer.h"
+#include "platform/fakes/fake_document_viewer.h"
 #include "tests/support/wait_until.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -198,35 +200,59 @@ TEST(PredictionWindow, ReportIsWrittenDayByDayWithTheOtherButtonsWaiting) {
               w.f.folder() + '/');
 }
 
-// Answering Yes to viewing the report opens it with the desktop's viewer, or says it could not.
+// Answering Yes to viewing the report hands it to the desktop's viewer, and says so when the
+// viewer cannot be had, or starts and then fails (a viewer program that exits with code 4).
 TEST(PredictionWindow, ViewingTheReportSaysWhenTheViewerFails) {
+    enum class Viewer { Opens, Refuses, None, ExitsWith4 };
     const struct {
-        bool haveLauncher;
-        bool opens;
-        bool told;
-    } cases[] = {{true, true, false}, {true, false, true}, {false, false, true}};
+        Viewer viewer;
+        const char* name;
+        const char* reason;  // in the message, or null when nothing is said
+    } cases[] = {
+        {Viewer::Opens, "opens", nullptr},
+        {Viewer::Refuses, "refuses", "no handler"},
+        {Viewer::None, "no viewer", "No viewer"},
+        {Viewer::ExitsWith4, "exits 4", "exited with code 4"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.haveLauncher ? (c.opens ? "opens" : "fails") : "no launcher");
+        SCOPED_TRACE(c.name);
         PredictWindow w;
-        platform::fakes::RecordingProcessLauncher launcher;
-        launcher.openUrlResult = c.opens;
-        if (c.haveLauncher)
-            w.main->outputs().setServices(nullptr, &launcher);
+        platform::fakes::FakeDocumentViewer fake;
+        if (c.viewer == Viewer::Refuses)
+            fake.outcome = common::Status::failure(QStringLiteral("no handler"));
+        const QString script = w.f.path("viewer.sh");
+        testing::writeFile(script, "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/viewed\"\nexit 4\n");
+        QFile::setPermissions(script,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const std::unique_ptr<platform::DocumentViewer> program = platform::makeDocumentViewer(script);
+        if (c.viewer == Viewer::Opens || c.viewer == Viewer::Refuses)
+            w.main->outputs().setServices(nullptr, &fake);
+        if (c.viewer == Viewer::ExitsWith4)
+            w.main->outputs().setServices(nullptr, program.get());
         w.open();
         w.main->runModal = optionsAnswer("1", "2");
         const QString path = w.f.path("view.TXT");
         w.f.prompts.expectSaveFile(path);
         w.f.prompts.expectMessage(platform::MsgResult::Yes);
-        if (c.told)
+        if (c.reason)
             w.f.prompts.expectMessage(platform::MsgResult::Ok);
         w.click("CmdReport");
         ASSERT_TRUE(support::waitUntil([&] { return !w.button("CmdCancelReport")->isEnabled(); }, 20000));
-        EXPECT_TRUE(w.f.prompts.allAnswered());
-        EXPECT_EQ(launcher.opened(), c.haveLauncher ? QStringList{path} : QStringList{});
+        ASSERT_TRUE(support::waitUntil([&] { return w.f.prompts.allAnswered(); }, 20000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the ended viewer process
+        if (c.viewer == Viewer::ExitsWith4) {
+            QFile viewed(w.f.path("viewed"));
+            ASSERT_TRUE(viewed.open(QIODevice::ReadOnly));
+            EXPECT_EQ(viewed.readAll().trimmed(), path.toUtf8());
+        } else {
+            EXPECT_EQ(fake.opened(), c.viewer == Viewer::None ? QStringList{} : QStringList{path});
+        }
         const QStringList messages = w.f.prompts.messages();
         ASSERT_FALSE(messages.isEmpty());
-        if (c.told) {
+        if (c.reason) {
             EXPECT_TRUE(messages.last().contains(QStringLiteral("problem opening ") + path))
+                << messages.last().toStdString();
+            EXPECT_TRUE(messages.last().contains(QString::fromLatin1(c.reason)))
                 << messages.last().toStdString();
         } else {
             EXPECT_EQ(messages.last(), QStringLiteral(" View Event Report ") + path + QStringLiteral(" ?"));

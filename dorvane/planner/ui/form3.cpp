@@ -175,7 +175,12 @@ Form3::Form3(PlannerCore& core, QWidget* parent)
             printDay();
     });
     connect(m_planner, &PredictionPlanner::changed, this, &Form3::render);
-    m_planner->openViewer = [this](const QString& path) { return openViewer && openViewer(path); };
+    m_planner->openViewer = [this](const QString& path, std::function<void(const common::Status&)> done) {
+        if (openViewer)
+            openViewer(path, std::move(done));
+        else
+            done(common::Status::failure(QStringLiteral("No viewer is available")));
+    };
 }
 
 Form3::~Form3() = default;

@@ -2,6 +2,8 @@
 // The prediction window: a day's mode windows as a chart and a Begin/End table, the observing
 // limits, day stepping, the report over a range of days and the day's printout.
 
+#include "common/result.h"
+
 #include <QWidget>
 
 #include <array>
@@ -32,8 +34,8 @@ public:
 
     // Modal windows are run through this, so tests can answer them.
     std::function<int(QDialog&)> runModal;
-    // Opens a written report with the desktop's viewer; false when it could not be opened.
-    std::function<bool(const QString& path)> openViewer;
+    // Opens a written report with the desktop's viewer; done gets the viewer's outcome.
+    std::function<void(const QString& path, std::function<void(const common::Status&)> done)> openViewer;
     // Prints the day shown; null: printing is not available.
     std::function<void()> printDay;
 

@@ -67,6 +67,18 @@ FormAltAzTable::FormAltAzTable(PlannerCore& core, QWidget* parent) : QDialog(par
     connect(create, &QPushButton::clicked, this, &FormAltAzTable::cmdCreate_Click);
 }
 
+AltAzLayout FormAltAzTable::layout() const {
+    AltAzLayout layout;
+    // With no body chosen the table holds both.
+    layout.bodies = OptJup->isChecked()   ? AltAzBodies::Jupiter
+                    : OptSun->isChecked() ? AltAzBodies::Sun
+                                          : AltAzBodies::Both;
+    layout.includeDate = ChkIncludeDate->isChecked();
+    layout.includeTime = chkIncludeTime->isChecked();
+    layout.randomAccess = chkRandomAccess->isChecked();
+    return layout;
+}
+
 void FormAltAzTable::cmdCreate_Click() {
     platform::UserPrompts& prompts = m_core.prompts();
     const common::Result<double> increment = altAzIncrement(Combo1->currentText());
@@ -78,12 +90,14 @@ void FormAltAzTable::cmdCreate_Click() {
     const QString path = prompts.saveFileName(QString(), m_core.programFolder(), QStringLiteral("Any (*)"));
     if (path.isEmpty())
         return;
-    // Every record holds both bodies and no date or time, whichever boxes are set.
     const QByteArray table =
         buildAltAzTable(m_core.astro(), altAzDate(txtYS->text(), txtMS->text(), txtDS->text()),
-                        altAzDate(txtYE->text(), txtME->text(), txtDE->text()), *increment);
-    if (!table.isEmpty())
-        LBLS->setText(QString::fromLatin1(table.right(18).left(16)));
+                        altAzDate(txtYE->text(), txtME->text(), txtDE->text()), *increment, layout());
+    // The last record, without its line end.
+    if (!table.isEmpty()) {
+        const QByteArray lines = table.chopped(2);
+        LBLS->setText(QString::fromLatin1(lines.mid(lines.lastIndexOf('\n') + 1)));
+    }
     const common::Status written = writeOutputFile(path, table, m_core.fileFaults());
     if (!written.ok()) {
         LBLS->setText(QString());

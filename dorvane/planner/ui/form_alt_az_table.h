@@ -1,6 +1,8 @@
 #pragma once
-// "Alt Az Table File Creator": Jupiter's and the Sun's altitude and azimuth over a range of days
-// written as fixed-length records.
+// "Alt Az Table File Creator": Jupiter's and/or the Sun's altitude and azimuth over a range of
+// days, with the date and time when asked, as fixed-length records or plain lines.
+
+#include "dorvane/planner/ephemeris_table.h"
 
 #include <QDialog>
 
@@ -24,6 +26,8 @@ public:
     void cmdCreate_Click();
 
 private:
+    AltAzLayout layout() const;
+
     PlannerCore& m_core;
     QLineEdit *txtYS, *txtMS, *txtDS, *txtYE, *txtME, *txtDE;
     QComboBox* Combo1;

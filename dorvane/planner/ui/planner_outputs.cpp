@@ -6,8 +6,8 @@
 #include "dorvane/planner/print_layout.h"
 #include "dorvane/planner/ui/form3.h"
 #include "dorvane/planner/ui/form_alt_az_table.h"
+#include "platform/document_viewer.h"
 #include "platform/printer.h"
-#include "platform/process.h"
 #include "platform/user_prompts.h"
 
 #include <QAbstractButton>
@@ -115,9 +115,9 @@ void PlannerOutputs::mnuAltAzTable_Click() {
     m_runModal(table);
 }
 
-void PlannerOutputs::setServices(platform::Printer* printer, platform::ProcessLauncher* launcher) {
+void PlannerOutputs::setServices(platform::Printer* printer, platform::DocumentViewer* viewer) {
     m_printer = printer;
-    m_launcher = launcher;
+    m_viewer = viewer;
 }
 
 void PlannerOutputs::MnuPrediction_Click() {
@@ -141,9 +141,11 @@ void PlannerOutputs::MnuPrediction_Click() {
     }
     trackEntries(m_form3, "MnuPrediction", "MnuWindowPredict");
     m_form3->runModal = m_runModal;
-    if (m_launcher) {
-        platform::ProcessLauncher* launcher = m_launcher;
-        m_form3->openViewer = [launcher](const QString& path) { return launcher->openUrl(path); };
+    if (m_viewer) {
+        platform::DocumentViewer* viewer = m_viewer;
+        m_form3->openViewer = [viewer](const QString& path, std::function<void(const common::Status&)> done) {
+            viewer->open(path, std::move(done));
+        };
     }
     Q_EMIT windowOpened(m_form3);
     m_form3->show();

@@ -16,7 +16,7 @@ class QWidget;
 
 namespace platform {
 class Printer;
-class ProcessLauncher;
+class DocumentViewer;
 struct PrintDocument;
 }  // namespace platform
 
@@ -35,7 +35,7 @@ public:
     // Enables the menu entries and toolbar buttons of the main window and connects them.
     void attach();
     // Printing and the report viewer; without them Print stays unavailable and no viewer starts.
-    void setServices(platform::Printer* printer, platform::ProcessLauncher* launcher);
+    void setServices(platform::Printer* printer, platform::DocumentViewer* viewer);
 
     void MnuPrediction_Click();
     void MnuEphemeris_Click();
@@ -56,7 +56,7 @@ private:
     QWidget* m_main;
     std::function<int(QDialog&)> m_runModal;
     platform::Printer* m_printer = nullptr;
-    platform::ProcessLauncher* m_launcher = nullptr;
+    platform::DocumentViewer* m_viewer = nullptr;
     QPointer<Form3> m_form3;
     QPointer<Form2> m_form2;
 };

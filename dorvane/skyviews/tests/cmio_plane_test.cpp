@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
+
 namespace dorvane::skyviews {
 namespace {
 
@@ -90,6 +92,98 @@ TEST(PlaneScale, EveryLabelWholeInsideThePlaneAndClearOfTheOthers) {
                 }));
             }
         }
+    }
+}
+
+// The zone outlines of the background run where the labels 135, 225 and 270 stand; on the
+// drawn plane no pixel of an outline is left inside a scale label's box.
+TEST(PlaneScale, ZoneOutlinesDoNotRunThroughTheLabels) {
+    ChartFixture f;
+    const QRgb outline = qRgb(255, 255, 160);
+    for (const bool shift45 : {false, true}) {
+        for (int points : {8, 9, 12}) {
+            SCOPED_TRACE(::testing::Message() << "shift " << shift45 << ", " << points << " pt");
+            const int shift = shift45 ? 45 : 0;
+            QImage plane = drawPlanePicture(f.state.probability, shift45, false, true);
+            const std::vector<PlaneLabel> labels = planeScaleLabels(plane, shift, points);
+            const auto crossed = [&](const QImage& image) {
+                int n = 0;
+                for (const PlaneLabel& l : labels) {
+                    const QRect r = l.box.toAlignedRect() & image.rect();
+                    for (int y = r.top(); y <= r.bottom(); ++y)
+                        for (int x = r.left(); x <= r.right(); ++x)
+                            n += image.pixel(x, y) == outline;
+                }
+                return n;
+            };
+            ASSERT_GT(crossed(plane), 0) << "the outlines do reach the labels' places";
+            drawPlaneScale(plane, shift, points);
+            EXPECT_EQ(crossed(plane), 0);
+        }
+    }
+}
+
+// The zones' names (Io-D starts at CML 10) stand clear of the Io-phase scale at the left edge:
+// within a scale label's box the zones change only the pixels of their straight outlines.
+TEST(PlaneScale, ZoneNamesStandClearOfTheScaleLabels) {
+    ChartFixture f;
+    for (const bool shift45 : {false, true}) {
+        SCOPED_TRACE(shift45);
+        const QImage bare = drawPlanePicture(f.state.probability, shift45, false, false);
+        const QImage zones = drawPlanePicture(f.state.probability, shift45, false, true);
+        int namePixels = 0;
+        for (const PlaneLabel& l : planeScaleLabels(zones, shift45 ? 45 : 0, 9)) {
+            const QRect r = l.box.toAlignedRect() & zones.rect();
+            const auto changed = [&](int x, int y) { return zones.pixel(x, y) != bare.pixel(x, y); };
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    if (!changed(x, y))
+                        continue;
+                    // A dashed outline changes a good part of its row or column across the box.
+                    int row = 0, column = 0;
+                    for (int i = r.left(); i <= r.right(); ++i)
+                        row += changed(i, y);
+                    for (int j = r.top(); j <= r.bottom(); ++j)
+                        column += changed(x, j);
+                    namePixels += row * 3 < r.width() && column * 3 < r.height();
+                }
+        }
+        EXPECT_EQ(namePixels, 0);
+    }
+}
+
+// A track rising through the foot of the plane, where the CML labels stand: its hour labels are whole
+// inside the plane and keep at least a digit's width from every scale label, so none reads
+// as part of one ("180 1").
+TEST(PlaneTrack, HourLabelsStandApartFromTheScaleLabels) {
+    engine::TrackTables tracks;
+    for (int i = 0; i < engine::kTrackRows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        tracks.TrackCML[k] = 1.0 + i * 0.2;
+        tracks.TrackIo[k] = 5.0 + i * 0.03;
+        tracks.TrackJupAlt[k] = 20.0;
+    }
+    QImage plane(kPlaneSize, kPlaneSize, QImage::Format_RGB32);
+    plane.fill(Qt::black);
+    const std::vector<PlaneLabel> scale = planeScaleLabels(plane, 0, 9);
+    std::vector<QRectF> boxes;
+    for (const PlaneLabel& l : scale)
+        boxes.push_back(l.box);
+    const std::vector<PlaneLabel> hours = drawDayTrack(plane, tracks, 0, true, 0.0, boxes);
+    ASSERT_GE(hours.size(), 4u);
+    QFont font;
+    font.setPixelSize(10);
+    const double digit = QFontMetricsF(font, &plane).horizontalAdvance(QLatin1Char('0'));
+    const QRectF whole(0, 0, kPlaneSize, kPlaneSize);
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+        const PlaneLabel& h = hours[i];
+        SCOPED_TRACE(h.text.toStdString());
+        EXPECT_TRUE(whole.contains(h.box));
+        for (const PlaneLabel& s : scale)
+            EXPECT_FALSE(h.box.adjusted(-digit, 0, digit, 0).intersects(s.box))
+                << "beside " << s.text.toStdString();
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(h.box.intersects(hours[j].box)) << "over " << hours[j].text.toStdString();
     }
 }
 

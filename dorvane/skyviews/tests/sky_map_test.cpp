@@ -1,9 +1,11 @@
 #include "dorvane/skyviews/sky_map.h"
 
+#include "dorvane/skyviews/antenna_drawing.h"
 #include "dorvane/skyviews/sprites.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineF>
 #include <QPainter>
 
 #include <cmath>
@@ -141,6 +143,67 @@ TEST(SkyMapBodies, JupiterSitsOnItsProjectionAndTheSunCoversIt) {
     EXPECT_EQ(low.LBLJupAlt, QStringLiteral("Alt .5"));
     EXPECT_EQ(low.LBLSunAlt, QStringLiteral("Alt -3.5"));
     EXPECT_EQ(low.LBLSunAz, QStringLiteral("Az 200.13"));
+}
+
+// A lobe centred on the track's 12 o'clock mark (altitude 45, due south, where the track runs
+// level): its gain text and the hour labels are each whole inside the map and clear of each
+// other, and nothing of the track's labels is drawn over the gain text.
+TEST(SkyMapTexts, GainAndHourLabelsAreWholeAndClearOfEachOther) {
+    engine::TrackTables tracks;
+    for (int i = 0; i < engine::kTrackRows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        tracks.TrackJupAlt[k] = 45.0;
+        tracks.TrackJupAz[k] = 90.0 + i * 0.125;  // 180 at minute 720
+        tracks.TrackSunAlt[k] = -20.0;
+        tracks.TrackSunAz[k] = 0.0;
+    }
+    AntennaDefinition antenna;
+    antenna.Lobes.resize(2);
+    antenna.Lobes[1].ALT = 45.0;
+    antenna.Lobes[1].AZ = 180.0;
+    antenna.Lobes[1].GAIN = 6.0;
+    const auto draw = [&](bool track, double gain) {
+        antenna.Lobes[1].GAIN = gain;
+        SkyMapOptions options = bare();
+        options.jupiterTrack = track;
+        SkyMapInput in = inputAt({-30, 0}, {-10, 0});
+        in.tracks = &tracks;
+        in.antennaLayer = [&](QPainter& p, const MapFrame& frame, common::LabelSpace& labels) {
+            drawAntennaLayers(p, frame, antenna, labels);
+        };
+        QImage image(kSide, kSide, QImage::Format_RGB32);
+        const SkyMapLabels labels = drawSkyMap(image, options, in);
+        return std::make_pair(image, labels.texts);
+    };
+    const auto [withTrack, texts] = draw(true, 6.0);
+    const auto [beamOnly, beamTexts] = draw(false, 6.0);
+    const auto [noGain, noGainTexts] = draw(false, 0.0);
+    ASSERT_EQ(beamTexts.size(), noGainTexts.size() + 1);
+    const QRectF gainBox = beamTexts.back();
+    // The gain text is there, beside the lobe's centre.
+    int gainPixels = 0;
+    const QRect g = gainBox.toAlignedRect() & beamOnly.rect();
+    for (int y = g.top(); y <= g.bottom(); ++y)
+        for (int x = g.left(); x <= g.right(); ++x)
+            gainPixels += beamOnly.pixel(x, y) != noGain.pixel(x, y);
+    EXPECT_GT(gainPixels, 10);
+    const QPointF centre = MapFrame(kSide, kSide).toPixel(0.0, -0.5);
+    EXPECT_LT(QLineF(gainBox.topLeft(), centre).length(), 8.0);
+
+    ASSERT_GT(texts.size(), beamTexts.size() + 8) << "hour labels drawn";
+    const QRectF picture(0, 0, kSide, kSide);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(picture.contains(texts[i]));
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(texts[i].intersects(texts[j])) << i << " over " << j;
+    }
+    // Only the track's line and marks pass near the gain: none of its pixels in the gain's box
+    // but for the line's own row above it.
+    int covered = 0;
+    for (int y = g.top(); y <= g.bottom(); ++y)
+        for (int x = g.left(); x <= g.right(); ++x)
+            covered += withTrack.pixel(x, y) != beamOnly.pixel(x, y);
+    EXPECT_EQ(covered, 0);
 }
 
 TEST(SkyMapTracks, SegmentsStartAtTheFirstMarkUpAndTurnDottedAfterMidnight) {

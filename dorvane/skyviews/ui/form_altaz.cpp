@@ -82,12 +82,13 @@ void FormAltAz::AllPlots() {
     m_jupiter.forget();
     m_sun.forget();
     const engine::TrackTables& t = s.track;
+    common::LabelSpace labels = altAzLabelSpace();
     if (ChkPlotJupiter->isChecked())
         drawAltAzPath(m_chart, AltAzBody::Jupiter, t.TrackJupAlt, t.TrackJupAz, s.clock.UseGMT,
-                      s.observer.ObserverTZ);
+                      s.observer.ObserverTZ, labels);
     if (ChkPlotSun->isChecked())
         drawAltAzPath(m_chart, AltAzBody::Sun, t.TrackSunAlt, t.TrackSunAz, s.clock.UseGMT,
-                      s.observer.ObserverTZ);
+                      s.observer.ObserverTZ, labels);
     GetPointer();
     const ChartMoment m = chartMoment(s, m_pointer);
     if (ChkPlotJupiter->isChecked()) {

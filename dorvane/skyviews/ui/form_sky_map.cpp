@@ -166,8 +166,8 @@ void FormSkyMap::UpdateSkymap() {
     input.stars = &m_stars;
     input.horizon = &m_horizon;
     if (hasAntenna()) {
-        input.antennaLayer = [this](QPainter& p, const MapFrame& frame) {
-            drawAntennaLayers(p, frame, m_antenna);
+        input.antennaLayer = [this](QPainter& p, const MapFrame& frame, common::LabelSpace& labels) {
+            drawAntennaLayers(p, frame, m_antenna, labels);
         };
     }
     const SkyMapLabels labels = drawSkyMap(image, m_options, input);
