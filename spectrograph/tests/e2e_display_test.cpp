@@ -382,6 +382,9 @@ TEST(SpectrographDisplay, NonLinearGainNoticeShowsWhileTheCurveIsOn) {
     EXPECT_FALSE(station.widget("SliderColorGain")->isVisible());
     station.action("mnuNoMultiply")->trigger();
     EXPECT_FALSE(notice->isVisible());
+    // The antenna label is on the window; no mode shows it, client mode hides it.
+    ASSERT_NE(station.widget("LBLRCPLCP"), nullptr);
+    EXPECT_FALSE(station.widget("LBLRCPLCP")->isVisible());
 }
 
 }  // namespace

@@ -431,8 +431,11 @@ QList<QWidget*> FormMain::lowerDisplayParts() const {
 }
 
 // Hidden, the parts stay hidden whatever else asks; shown again, each as the control state has it
-// (the scope view keeps the bottom scale and ticks away).
+// (the scope view keeps the bottom scale and ticks away). Parts this did not put away are left alone.
 void FormMain::showLowerDisplayParts(bool hidden) {
+    if (!hidden && !m_lowerPartsPutAway)
+        return;
+    m_lowerPartsPutAway = hidden;
     for (QWidget* w : lowerDisplayParts()) {
         if (hidden) {
             w->hide();
@@ -721,7 +724,7 @@ QString FormMain::caption(ControlId name) const {
 }
 
 void FormMain::setVisible(ControlId name, bool visible) {
-    if (visible && m_lowerHiddenLaidOut && isLowerDisplayPart(name))
+    if (visible && m_lowerPartsPutAway && isLowerDisplayPart(name))
         return;  // shown again with the lower display
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))

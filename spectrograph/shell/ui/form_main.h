@@ -187,6 +187,7 @@ private:
     std::function<bool()> m_lowerHidden;
     std::function<int()> m_channelCount;
     bool m_lowerHiddenLaidOut = false;  // the layout last made had the lower display hidden
+    bool m_lowerPartsPutAway = false;   // the bottom chart's parts are hidden by the layout
     int m_heightBeforeHiding = 0;
     bool m_readOutsBelow = false;  // the read-outs stand below the status line, which needs the room
     int m_statusRoomBeside = 0;    // the status line's width beside the read-outs
