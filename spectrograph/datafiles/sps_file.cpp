@@ -161,7 +161,7 @@ void SpsFile::closingSteps() {
     m_save.LoadedHeaderChanged = false;
     m_chart.LeftSweep = 0;
     m_chart.SweepsPerColumn = 1.0;
-    m_host.controls.setCaption(ControlId::txtSFactor, common::formatNumber(1.0, u"####.##"));
+    m_host.controls.setCaption(ControlId::txtSFactor, state::sweepsPerColumnText(m_chart.SweepsPerColumn));
     if (m_movie.MovieMode())
         m_movie.finish();
 }
@@ -296,6 +296,9 @@ void SpsFile::resetForLoad() {
     m_run.ADCresOverRide = false;
     m_host.controls.setVisible(ControlId::picAvgBottom, true);
     m_host.controls.setVisible(ControlId::picShowBottom, true);
+    // The pointer read-outs told of a point of the previous chart.
+    m_host.controls.setCaption(ControlId::LBLSweeps, QString());
+    m_host.controls.setCaption(ControlId::LBLXY, QString());
 }
 
 void SpsFile::showLoading(const QString& path) {

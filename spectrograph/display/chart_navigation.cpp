@@ -83,7 +83,7 @@ void ChartNavigation::cmdFullView_Click() {
     d.LeftSweep = 0;
     d.SweepsPerColumn =
         d.ChartWidth > 0 ? std::max(1.0, static_cast<double>(m_w.times().sweeps) / d.ChartWidth) : 1.0;
-    m_w.controls().setCaption(ControlId::txtSFactor, common::formatNumber(d.SweepsPerColumn, u"####.##"));
+    m_w.controls().setCaption(ControlId::txtSFactor, state::sweepsPerColumnText(d.SweepsPerColumn));
     reload();
 }
 
@@ -159,15 +159,32 @@ void ChartNavigation::chkAvg_Click(bool ticked) {
 
 void ChartNavigation::mnuScopeView_Click() {
     state::DisplayState& d = m_w.state();
-    d.ScopeView = !d.ScopeView;
-    ControlModel& ui = m_w.controls();
-    ui.setChecked(ControlId::mnuScopeView, d.ScopeView);
     const state::RunState& run = m_w.run();
-    const bool dual = run.liveTwoReceivers();
-    ui.setVisible(ControlId::PicVscale, !d.ScopeView);
-    ui.setVisible(ControlId::PicTic2, !d.ScopeView);
-    if (!d.ScopeView || dual)
-        ui.setVisible(ControlId::PicTic, !d.ScopeView);
+    if (d.ScopeView) {
+        m_w.leaveScopeView();
+        // The charts go back to what they show outside the scope view: a run's waterfalls (or its
+        // averages, as the "Avg" box says), a finished or loaded chart's waterfalls; with one
+        // receiver the bottom chart is the average display.
+        ShownChart& top = m_w.picShowTop();
+        ShownChart& bottom = m_w.picShowBottom();
+        if (run.twoReceivers()) {
+            const bool averages = run.Scanning && d.ShowAvg;
+            top.show(averages ? m_w.picAvgTop() : m_w.PicSpec());
+            bottom.show(averages ? m_w.picAvgBottom() : m_w.PicSpec2());
+        } else {
+            top.show(m_w.PicSpec());
+            bottom.show(m_w.picAvgTop());
+        }
+        m_w.neighbours().chartsChanged();
+        return;
+    }
+    d.ScopeView = true;
+    ControlModel& ui = m_w.controls();
+    ui.setChecked(ControlId::mnuScopeView, true);
+    ui.setVisible(ControlId::PicVscale, false);
+    ui.setVisible(ControlId::PicTic2, false);
+    if (run.liveTwoReceivers())
+        ui.setVisible(ControlId::PicTic, false);
 }
 
 void ChartNavigation::mnuScopeViewThisSweep_Click() {

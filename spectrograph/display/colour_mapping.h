@@ -32,9 +32,15 @@ struct ReceiverMapping {
 struct MappingContext {
     int adcRes = 4095;
     ColourMode mode = ColourMode::None;
-    int paletteSize = 1;  // entries, the last one black
+    int paletteSize = 1;  // entries, the last one the table's extra black end
     double paletteScale = 0;
 };
+
+// The highest index a value maps to: the table's last real colour. The black end entry only
+// stands for the top of the range when the table holds no colour at all.
+inline int lastColourIndex(const MappingContext& c) {
+    return c.paletteSize >= 2 ? c.paletteSize - 2 : 0;
+}
 
 // Overflow markers of the redraw: receiver 1 at a high byte of 255, receiver 2 from 128.
 inline bool redrawOverflow(int receiver, std::uint8_t hi) {
@@ -45,6 +51,7 @@ inline bool redrawOverflow(int receiver, std::uint8_t hi) {
 // liveIndex: the live column of the sweep pipeline (value: the whole 16-bit record value).
 // averageIndex: the average column (value: the channel's average).
 // Each returns the palette index, or -1 when it lies outside the table (pixel left unchanged).
+// The top of the range, which rounds onto the black end entry, takes the last real colour.
 // paletteIndex: the index of an already mapped value (halves to even).
 // paletteScaleFor: entries per data unit, (highest index) / (adcRes + 1); `current` when adcRes <= 0.
 
@@ -85,9 +92,9 @@ inline double normalizeOf(const ReceiverMapping& m, int row) {
     return m.normalize[row];
 }
 
-// Keeps v * scale within the table: the live and average columns never index past the end.
+// Keeps v * scale within the table's colours: the live and average columns never index past them.
 inline double tableLimit(double v, const MappingContext& c) {
-    const double last = c.paletteSize - 1;
+    const double last = lastColourIndex(c);
     if (c.paletteScale > 0 && v * c.paletteScale > last)
         return last / c.paletteScale;
     return v;
@@ -107,7 +114,7 @@ inline int paletteIndex(double v, const MappingContext& c) {
     int i = static_cast<int>(x);
     const double fraction = x - i;
     i += static_cast<int>((fraction > 0.5) | ((fraction == 0.5) & (i & 1)));  // no branch on the data
-    return i < c.paletteSize ? i : -1;
+    return i < c.paletteSize ? std::min(i, lastColourIndex(c)) : -1;
 }
 
 inline double paletteScaleFor(int paletteSize, int adcRes, double current) {
@@ -178,6 +185,7 @@ inline void redrawIndices(const std::int32_t* raw, const double* correction, con
     const __m128d lowest = _mm_set1_pd(-0.5);
     const __m128d size = _mm_set1_pd(c.paletteSize);
     const __m128i sizeIndex = _mm_set1_epi32(c.paletteSize);
+    const __m128i lastColour = _mm_set1_epi32(lastColourIndex(c));
     const __m128i none = _mm_set1_epi32(-1);
     const bool curved = c.adcRes > 0;
     // v < 0 ? 0 : (adc < v ? adc : v), a NaN kept as it is.
@@ -211,6 +219,8 @@ inline void redrawIndices(const std::int32_t* raw, const double* correction, con
         const __m128i valid =
             _mm_and_si128(_mm_shuffle_epi32(_mm_castpd_si128(inside), _MM_SHUFFLE(3, 3, 2, 0)),
                           _mm_cmplt_epi32(i, sizeIndex));
+        const __m128i black = _mm_cmpgt_epi32(i, lastColour);
+        i = _mm_or_si128(_mm_and_si128(black, lastColour), _mm_andnot_si128(black, i));
         i = _mm_or_si128(_mm_and_si128(valid, i), _mm_andnot_si128(valid, none));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), i);
     }
@@ -243,6 +253,7 @@ __attribute__((target("avx2"))) void redrawIndicesWide(const std::int32_t* raw, 
     const __m256d lowest = _mm256_set1_pd(-0.5);
     const __m256d size = _mm256_set1_pd(c.paletteSize);
     const __m128i sizeIndex = _mm_set1_epi32(c.paletteSize);
+    const __m128i lastColour = _mm_set1_epi32(lastColourIndex(c));
     const __m128i none = _mm_set1_epi32(-1);
     const bool curved = c.adcRes > 0;
     // clamp: v < 0 ? 0 : (adc < v ? adc : v), a NaN kept as it is (written out: a lambda would
@@ -279,6 +290,7 @@ __attribute__((target("avx2"))) void redrawIndicesWide(const std::int32_t* raw, 
         const __m128i valid =
             _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
                           _mm_cmplt_epi32(i, sizeIndex));
+        i = _mm_min_epi32(i, lastColour);
         i = _mm_or_si128(_mm_and_si128(valid, i), _mm_andnot_si128(valid, none));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), i);
     }

@@ -258,7 +258,7 @@ std::int32_t Waterfall::SweepFromTime(double t) const {
 bool Waterfall::SetChartTimes(double& start, double* end) {
     if (!setChartTimes(m_d, m_times, m_home, start, end))
         return false;
-    m_controls.setCaption(ControlId::txtSFactor, common::formatNumber(m_d.SweepsPerColumn, u"####.##"));
+    m_controls.setCaption(ControlId::txtSFactor, state::sweepsPerColumnText(m_d.SweepsPerColumn));
     m_chunks.LoadChunk(m_d.LeftSweep);
     DrawScrn();
     return true;
@@ -915,8 +915,7 @@ void Waterfall::DrawScrn() {
     m_annotations.cancelSlopes();
     m_controls.setCaption(ControlId::txtLowF, common::plainText(m_run.LowF / 1e6));
     m_controls.setCaption(ControlId::txtHiF, common::plainText(m_run.HiF / 1e6));
-    m_d.ScopeView = false;
-    m_controls.setChecked(ControlId::mnuScopeView, false);
+    leaveScopeView();
 
     // The set-up clears the canvases (the waterfall ones are cleared below unless the redraw
     // writes all their pixels); the buffer order survives it.
@@ -985,6 +984,14 @@ void Waterfall::DrawScrn() {
 }
 
 // ---- scope pictures --------------------------------------------------------------------------
+
+void Waterfall::leaveScopeView() {
+    m_d.ScopeView = false;
+    m_controls.setChecked(ControlId::mnuScopeView, false);
+    m_controls.setVisible(ControlId::PicVscale, true);
+    m_controls.setVisible(ControlId::PicTic2, true);
+    m_controls.setVisible(ControlId::PicTic, true);
+}
 
 void Waterfall::resetScope(ChartCanvas& scope) {
     QImage& img = scope.image();

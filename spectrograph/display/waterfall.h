@@ -108,6 +108,9 @@ public:
 
     // Screen buffer, redraw and scrolls.
     void DrawScrn() override;
+    // The scope view switched off: its menu check gone, the bottom chart's scale and both time
+    // strips shown again (the charts themselves are the caller's to show).
+    void leaveScopeView();
     void ClearScreenBuffer() override;
     void fillScreenBuffer(const QVector<QByteArray>& columns) override;
     bool ChartHasData() const override { return m_d.ChartHasData; }

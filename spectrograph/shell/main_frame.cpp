@@ -52,7 +52,8 @@ constexpr int kColourPanelTop2 = kColourPanelTop1 + kColourPanelHeight + 4;
 constexpr int kLinkTop = kColourPanelTop2 + kColourPanelHeight + 30;
 constexpr int kColourScaleHeight = 20;
 constexpr int kColourFileHeight = 16;
-constexpr int kBacklogWidth = 60;  // LBLBuff
+constexpr int kBacklogWidth = 60;   // LBLBuff
+constexpr int kSnapshotWidth = 44;  // cmdSnapShot
 
 // Controls of one colour panel: offset label and slider, then gain label and slider, each slider
 // as long as the other (the typed values' boxes take their sliders' places).
@@ -69,29 +70,51 @@ void placeColourPanel(QMap<ControlId, QRect>& p, ControlId offsetLabel, ControlI
 using Places = QMap<ControlId, QRect>;
 
 // Status line and read-outs along the top, the ADC label and the backlog below; the status line's place.
-QRect placeReadOuts(Places& p, const FrameLayoutInput& in, int chartWidth) {
+// A status text longer than the room beside the read-outs takes the line up to the snapshot button,
+// and the read-outs go on the line below, after the ADC label and the backlog (or after the button).
+QRect placeReadOuts(FrameLayout& out, const FrameLayoutInput& in, int chartWidth) {
+    Places& p = out.places;
     const QRect status(kMargin, 2, 0, kLineHeight);
     const int statusWidth = chartWidth - (in.sweepsWidth + in.clientsWidth + in.xyWidth + 5);
-    const QRect cs(status.topLeft(), QSize(std::max(statusWidth, 1), kLineHeight));
-    p.insert(ControlId::LBLCS, cs);
+    QRect cs(status.topLeft(), QSize(std::max(statusWidth, 1), kLineHeight));
     const QRect sweeps(cs.x() + cs.width() + 5, cs.y(), in.sweepsWidth, kLineHeight);
-    const QRect clients(sweeps.x() + sweeps.width() + 5, cs.y(), in.clientsWidth, kLineHeight);
-    p.insert(ControlId::LBLSweeps, sweeps);
-    p.insert(ControlId::LBLClients, clients);
-    p.insert(ControlId::LBLXY, QRect(clients.x() + clients.width() + 5, cs.y(), in.xyWidth, kLineHeight));
     const QRect adc(kMargin, cs.y() + cs.height() + 1, 220, kLineHeight);
     p.insert(ControlId::LBLADCres, adc);
     // The backlog below the sweep count, right of the ADC label when that is in the way, and
     // within the chart's width (the snapshot button lies beyond it).
     const int backlogLeft =
         std::min(std::max(sweeps.x(), adc.x() + adc.width() + 6), kMargin + chartWidth - kBacklogWidth);
-    p.insert(ControlId::LBLBuff, QRect(backlogLeft, adc.y(), kBacklogWidth, kLineHeight));
+    const QRect backlog(backlogLeft, adc.y(), kBacklogWidth, kLineHeight);
+    p.insert(ControlId::LBLBuff, backlog);
 
+    QPoint readOuts = sweeps.topLeft();
+    const int snapshotLeft = kMargin + chartWidth + 15;  // cmdSnapShot, right of the top banner
+    if (in.statusWidth > cs.width()) {
+        out.readOutsBelow = true;
+        cs.setWidth(snapshotLeft - 5 - cs.x());
+        const int readOutsWidth = in.sweepsWidth + in.clientsWidth + in.xyWidth + 10;
+        // Before the snapshot button, else between it and the panel's indicator labels.
+        const int indicators = windowWidthFor(in.sw) - (kPanelWidth + 20) - (14 + 5);
+        int left = std::max(adc.x() + adc.width(), backlog.x() + backlog.width()) + 5;
+        if (left + readOutsWidth > snapshotLeft - 5 &&
+            snapshotLeft + kSnapshotWidth + 5 + readOutsWidth <= indicators - 5)
+            left = snapshotLeft + kSnapshotWidth + 5;
+        readOuts = QPoint(left, adc.y());
+    }
+    p.insert(ControlId::LBLCS, cs);
+    const QRect sweepsPlace(readOuts, QSize(in.sweepsWidth, kLineHeight));
+    const QRect clients(sweepsPlace.x() + sweepsPlace.width() + 5, readOuts.y(), in.clientsWidth,
+                        kLineHeight);
+    p.insert(ControlId::LBLSweeps, sweepsPlace);
+    p.insert(ControlId::LBLClients, clients);
+    p.insert(ControlId::LBLXY,
+             QRect(clients.x() + clients.width() + 5, readOuts.y(), in.xyWidth, kLineHeight));
     return cs;
 }
 
 // Both charts with their banners, scales and time ticks; the snapshot button and the "Avg" box.
-void placeCharts(FrameLayout& out, const QRect& cs, int chartWidth, int chartHeight) {
+// With the lower display hidden the box goes under the top chart's time ticks.
+void placeCharts(FrameLayout& out, const QRect& cs, int chartWidth, int chartHeight, bool lowerHidden) {
     Places& p = out.places;
     // Top chart: banner, chart, its scale and limit slider, the time ticks.
     const QRect banner0(kMargin, 38, chartWidth, kLineHeight);
@@ -117,9 +140,12 @@ void placeCharts(FrameLayout& out, const QRect& cs, int chartWidth, int chartHei
     p.insert(ControlId::PicTic2, tic2);
 
     p.insert(ControlId::cmdSnapShot,
-             QRect(banner0.x() + banner0.width() + 15, cs.y(), 44, kButtonHeight - 2));
+             QRect(banner0.x() + banner0.width() + 15, cs.y(), kSnapshotWidth, kButtonHeight - 2));
+    const QRect lowestTic = lowerHidden ? tic : tic2;
     p.insert(ControlId::chkAvg,
-             QRect(banner0.x() + banner0.width() + 5, tic2.y() + tic2.height() + 5, 70, 18));
+             QRect(banner0.x() + banner0.width() + 5, lowestTic.y() + lowestTic.height() + 5, 70, 18));
+    // Room for the top chart's parts and the navigation frame under its time ticks.
+    out.hiddenLowerHeight = banner1.y() + 45;
 }
 
 // The run buttons, the frequency boxes under their captions and the scale factor box.
@@ -174,12 +200,13 @@ int windowWidthFor(int sw) {
     return 900 + (sw > 600 ? sw - 600 : 0);
 }
 
-int minimumWindowHeight(int menuBarHeight, int chartHeight) {
+int minimumWindowHeight(int menuBarHeight, int chartHeight, bool lowerHidden) {
     // The colour scale and its file label must stay below "Link Controls", and the charts with
     // the "Avg" box must fit under the menu bar.
     const int panel = kLinkTop + 20 + 4 + kColourFileHeight + kColourScaleHeight + 15 + 75;
     FrameLayoutInput in;
     in.chartHeight = chartHeight;
+    in.lowerHidden = lowerHidden;
     const QRect avg = layoutFrame(in).places.value(ControlId::chkAvg);
     return std::max(panel, menuBarHeight + avg.y() + avg.height() + 2);
 }
@@ -192,8 +219,8 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     const int chartWidth = std::max(in.sw, 1) + 4;
     const int chartHeight = std::max(in.chartHeight, 1);
 
-    const QRect cs = placeReadOuts(p, in, chartWidth);
-    placeCharts(out, cs, chartWidth, chartHeight);
+    const QRect cs = placeReadOuts(out, in, chartWidth);
+    placeCharts(out, cs, chartWidth, chartHeight, in.lowerHidden);
 
     // The control panel at the right edge, and the indicator labels left of it.
     const QRect panel(width - (kPanelWidth + 20), kPanelTop, kPanelWidth, std::max(in.windowHeight - 75, 0));
@@ -211,6 +238,8 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
     placeSdr14Panel(p);
     placeColourPanel(p, ControlId::LBLCO, ControlId::Slider1, ControlId::LBLColorGain,
                      ControlId::SliderColorGain);
+    // The non-linear gain notice where the top gain's caption and slider are (both hidden then).
+    p.insert(ControlId::LBLNLCG, QRect(6, 40, kPanelInner - 12, 36));
     placeColourPanel(p, ControlId::LBLCO2, ControlId::Slider2, ControlId::LBLColorGain2,
                      ControlId::SliderColorGain2);
     const QRect link(6, colours2.y() + colours2.height() + 30, kPanelInner, 20);

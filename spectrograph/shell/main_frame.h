@@ -30,7 +30,10 @@ struct FrameLayoutInput {
     int clientsWidth = 60;             // LBLClients
     int xyWidth = 110;                 // LBLXY
     int menuWidth = 0;                 // the width the menu bar needs for one row
+    int statusWidth = 0;               // what the status text needs; more than the room beside the
+                                       // read-outs puts them on the line below
     std::optional<bool> twoReceivers;  // nullopt: unknown, the second colour panel is left as it is
+    bool lowerHidden = false;          // "Hide Bottom Display": the bottom chart and its parts are away
 };
 
 // Places of the window's controls. Controls of the panel FrameControls are relative to the
@@ -42,13 +45,16 @@ struct FrameLayout {
     QRect banners[2];  // the two banner pictures
     bool colourScaleShown = true;
     std::optional<bool> secondColourPanelShown;  // nullopt: leave as it is
+    bool readOutsBelow = false;                  // the read-outs on the line below the status line
+    int hiddenLowerHeight =
+        0;  // surface height that keeps the top chart's parts with the lower display hidden
 };
 
 // Window width for the displayed sweeps: 900 px, plus SW - 600 above 600 (wider where the menu
 // bar needs more for one row).
 int windowWidthFor(int sw);
 // The lowest window (menu bar included) in which the controls neither overlap nor are cut off.
-int minimumWindowHeight(int menuBarHeight, int chartHeight = 200);
+int minimumWindowHeight(int menuBarHeight, int chartHeight = 200, bool lowerHidden = false);
 FrameLayout layoutFrame(const FrameLayoutInput& in);
 
 enum class FrameKey { Other, F2, F3, F4, F5, F12, Left, Right, P, A };

@@ -228,8 +228,9 @@ CONTROL(cmdResetDDS, Button, FrameFS200, "Reset DDS", "", off, "")
 CONTROL(Timer1, Timer, FormMain, "", "", 0, "")
 CONTROL(Timer2, Timer, FormMain, "", "", 0, "")
 CONTROL(TimerDate, Timer, FormMain, "", "", 0, "")
-// Names the logic sets whose controls are not on the window yet; setting one does nothing.
-CONTROL(LBLNLCG, NotBuilt, FormMainSurface, "", "", 0, "")
-CONTROL(LBLRCPLCP, NotBuilt, FormMainSurface, "", "", 0, "")
+// Labels shown only at times, over what they stand in for: the non-linear gain notice in the
+// top gain slider's place, and the antenna label, which client mode hides.
+CONTROL(LBLNLCG, Label, FrameColorControls1, "Non-Linear Color Gain Active.", "", hidden, "")
+CONTROL(LBLRCPLCP, Label, FormMainSurface, "", "", hidden, "")
 // clang-format on
 // NOLINTEND

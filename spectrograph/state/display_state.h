@@ -78,4 +78,8 @@ namespace spectrograph::state {
 // Normalisation lists sized to entries 0..channels, all 0.
 void resizeNormalisation(DisplayState& display, int channels);
 
+// What the X-Scale box shows for a number of sweeps per column: at most two decimals, and no
+// decimal point after a whole number ("1", "2.5", "12.34").
+QString sweepsPerColumnText(double sweepsPerColumn);
+
 }  // namespace spectrograph::state

@@ -38,18 +38,22 @@ TEST(ColourMappingTest, RedrawVariantFollowsTheStepsOfEachReceiver) {
         {"plain value", 1, 0x01, 0x00, 0, 1, ColourMode::None, 0, 16},
         {"receiver 1 overflow maps the low byte", 1, 0xFF, 0x10, 0, 1, ColourMode::None, 0, 1},
         {"receiver 2 overflow maps the low byte", 2, 0x80, 0x50, 0, 1, ColourMode::None, 0, 5},
-        {"receiver 1 from 0x80 is no overflow and is clamped", 1, 0x80, 0x05, 0, 1, ColourMode::None, 0, 256},
+        {"receiver 1 from 0x80 is no overflow and is clamped", 1, 0x80, 0x05, 0, 1, ColourMode::None, 0, 255},
         {"palette rounding: 4087 takes entry 255", 1, 0x0F, 0xF7, 0, 1, ColourMode::None, 0, 255},
-        {"palette rounding: 4088 takes the black entry", 1, 0x0F, 0xF8, 0, 1, ColourMode::None, 0, 256},
+        {"palette rounding: 4088 takes the last colour, not the black end", 1, 0x0F, 0xF8, 0, 1,
+         ColourMode::None, 0, 255},
+        {"palette rounding: 4095 takes the last colour", 1, 0x0F, 0xFF, 0, 1, ColourMode::None, 0, 255},
+        {"gain 2 lifts 2044 to the last colour", 1, 0x07, 0xFC, 0, 2, ColourMode::Multiply, 0, 255},
+        {"receiver 2 at 4095 takes the last colour", 2, 0x0F, 0xFF, 0, 1, ColourMode::None, 0, 255},
         {"offset subtracted, floor at 0", 1, 0x00, 0x40, 100, 1, ColourMode::None, 0, 0},
         {"offset subtracted", 1, 0x02, 0x00, 256, 1, ColourMode::None, 0, 16},
         {"gain multiplies", 1, 0x01, 0x00, 0, 2.5f, ColourMode::Multiply, 0, 40},
         {"gain ignored without multiply", 1, 0x01, 0x00, 0, 2.5f, ColourMode::None, 0, 16},
-        {"gain caps at ADCres", 1, 0x08, 0x00, 0, 4, ColourMode::Multiply, 0, 256},
+        {"gain caps at ADCres", 1, 0x08, 0x00, 0, 4, ColourMode::Multiply, 0, 255},
         {"non-linear at half scale gives three quarters", 1, 0x07, 0xFF, 0, 9, ColourMode::NonLinear, 0, 192},
-        {"correction before the clamp (receiver 1)", 1, 0x0F, 0xF0, 0, 1, ColourMode::None, 200, 256},
+        {"correction before the clamp (receiver 1)", 1, 0x0F, 0xF0, 0, 1, ColourMode::None, 200, 255},
         {"negative correction, clamp at 0", 1, 0x00, 0x10, 0, 1, ColourMode::None, -100, 0},
-        {"receiver 2 clamps after offset", 2, 0x10, 0x00, 0, 1, ColourMode::None, 0, 256},
+        {"receiver 2 clamps after offset", 2, 0x10, 0x00, 0, 1, ColourMode::None, 0, 255},
         {"receiver 2 gain", 2, 0x01, 0x00, 0, 2, ColourMode::Multiply, 0, 32},
     };
     for (const RedrawCase& tc : cases) {
@@ -84,10 +88,11 @@ TEST(ColourMappingTest, LiveAndAverageVariantsDifferWhereTheyShould) {
         {"5000 on receiver 1 is clamped before the offset", 1, 5000, 0, 1000, 1, ColourMode::None, 193},
         {"5000 on receiver 2 keeps its excess through the offset", 2, 5000, 0, 1000, 1, ColourMode::None,
          250},
-        {"whole 16-bit value, no overflow masking", 1, 0xFF10, 0, 0, 1, ColourMode::None, 256},
+        {"whole 16-bit value, no overflow masking", 1, 0xFF10, 0, 0, 1, ColourMode::None, 255},
         {"normalisation and offset both subtracted", 1, 1600, 200, 200, 1, ColourMode::None, 75},
-        {"non-linear at ADCres stays ADCres", 2, 4095, 0, 0, 1, ColourMode::NonLinear, 256},
-        {"gain then ceiling", 1, 3000, 0, 0, 3, ColourMode::Multiply, 256},
+        {"non-linear at ADCres stays ADCres", 2, 4095, 0, 0, 1, ColourMode::NonLinear, 255},
+        {"gain then ceiling", 1, 3000, 0, 0, 3, ColourMode::Multiply, 255},
+        {"gain 4 lifts 1022 to the last colour", 1, 1022, 0, 0, 4, ColourMode::Multiply, 255},
     };
     for (const LiveCase& tc : live) {
         SCOPED_TRACE(tc.name);
@@ -95,11 +100,16 @@ TEST(ColourMappingTest, LiveAndAverageVariantsDifferWhereTheyShould) {
         ReceiverMapping m{nullptr, 0, norm.data(), 9, tc.offset, tc.gain};
         EXPECT_EQ(liveIndex(tc.receiver, tc.value, 2, 8, m, context(tc.mode)), tc.expected);
     }
-    // The table limit keeps the live and average indexes inside a short table.
+    // The table limit keeps the live and average indexes on the colours of a short table.
     MappingContext shortTable = context();
     shortTable.paletteScale = 1.0;  // a scale that overshoots the table
-    EXPECT_EQ(liveIndex(1, 4000, 0, 8, ReceiverMapping{}, shortTable), 256);
-    EXPECT_EQ(averageIndex(2, 4000, 0, 8, ReceiverMapping{}, shortTable), 256);
+    EXPECT_EQ(liveIndex(1, 4000, 0, 8, ReceiverMapping{}, shortTable), 255);
+    EXPECT_EQ(averageIndex(2, 4000, 0, 8, ReceiverMapping{}, shortTable), 255);
+    // A table of no colour at all has only its black end entry.
+    MappingContext blackOnly = context();
+    blackOnly.paletteSize = 1;
+    blackOnly.paletteScale = 0;
+    EXPECT_EQ(redrawIndex(1, 0x0F, 0xFF, 0, 8, ReceiverMapping{}, blackOnly), 0);
     EXPECT_EQ(redrawIndex(1, 0x0F, 0xA0, 0, 8, ReceiverMapping{}, shortTable), -1);
     // Average of receiver 1 is capped at ADCres before the gain; receiver 2 is not.
     ReceiverMapping gain2{nullptr, 0, nullptr, 0, 0, 2};

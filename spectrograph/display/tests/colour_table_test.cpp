@@ -70,9 +70,10 @@ TEST_F(LoadColorFileTest, LoadsFromTheColourFolderAndStoresThePath) {
     EXPECT_DOUBLE_EQ(f.d.PaletteScale, 2.0 / 4096);
     EXPECT_EQ(f.controls.caption(ControlId::LBLColorFile), QStringLiteral("Two"));
     EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("ColorFileName")), name);
-    // The colour-scale strip starts with the first entry and ends with the black one.
+    // The colour-scale strip starts with the first entry and ends with the last colour, not the
+    // black end entry.
     EXPECT_EQ(f.colours->PicColorScale().pixel(0, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(f.colours->PicColorScale().pixel(ColourControls::kScaleStripWidthPx - 1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(f.colours->PicColorScale().pixel(ColourControls::kScaleStripWidthPx - 1, 0), qRgb(0, 255, 0));
 }
 
 TEST_F(LoadColorFileTest, ColourScaleMarkerFollowsThePointerAndGivesBackThePreviousColumn) {

@@ -106,6 +106,47 @@ TEST(FormCharts, ReadOutRepeatedAfterAnotherMessageShowsAgain) {
     EXPECT_EQ(w.core.sessionLog().statusText(), readOut);
 }
 
+// File > Load of another file: the sweep and frequency of the previous chart's pointer are gone.
+TEST(FormCharts, AnotherLoadedFileTakesThePreviousChartsPointerReadOutsAway) {
+    LoadedWindow w;
+    ASSERT_TRUE(w.loaded);
+    auto text = [&](const char* label) {
+        return w.form.findChild<QLabel*>(QString::fromLatin1(label))->text();
+    };
+    send(w.wiring.topChart(), QEvent::MouseMove, Qt::NoButton, 20);
+    ASSERT_EQ(text("LBLSweeps"), QStringLiteral(" 20"));
+    ASSERT_FALSE(text("LBLXY").isEmpty());
+    const QString next = w.dir.filePath(QStringLiteral("next.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        next, datafiles::testing::spsBytes(50, 300, datafiles::testing::notesFor({}, false))));
+    w.prompts.expectOpenFile(next);
+    w.form.action(QStringLiteral("mnuLoadDataFile"))->trigger();
+    ASSERT_EQ(w.core.spsFile().LoadedFileName(), next);
+    EXPECT_EQ(text("LBLSweeps"), QString());
+    EXPECT_EQ(text("LBLXY"), QString());
+}
+
+// The X-Scale box names the sweeps per column as a number: "1" after a load, "5" and "2.5" in the
+// full view of 1000 and of 500 sweeps on 200 columns.
+TEST(FormCharts, XScaleBoxShowsTheSweepsPerColumn) {
+    LoadedWindow w;
+    ASSERT_TRUE(w.loaded);
+    auto* box = w.form.findChild<QLineEdit*>(QStringLiteral("txtSFactor"));
+    EXPECT_EQ(box->text(), QStringLiteral("1"));
+    w.button("cmdFullView")->click();
+    EXPECT_EQ(box->text(), QStringLiteral("5"));
+    const QString shorter = w.dir.filePath(QStringLiteral("shorter.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        shorter, datafiles::testing::spsBytes(50, 500, datafiles::testing::notesFor({}, false))));
+    w.prompts.expectOpenFile(shorter);
+    w.form.action(QStringLiteral("mnuLoadDataFile"))->trigger();
+    ASSERT_EQ(w.core.spsFile().LoadedFileName(), shorter);
+    EXPECT_EQ(box->text(), QStringLiteral("1"));
+    w.button("cmdFullView")->click();
+    EXPECT_EQ(w.core.display().SweepsPerColumn, 2.5);
+    EXPECT_EQ(box->text(), QStringLiteral("2.5"));
+}
+
 TEST(FormCharts, PointerOverTheTopChartReadsOutAndADragSelectsASpan) {
     LoadedWindow w;
     ASSERT_TRUE(w.loaded);

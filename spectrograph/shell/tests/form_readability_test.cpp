@@ -131,6 +131,44 @@ TEST(FormReadability, ReadOutsNeverCoverTheStatusLine) {
     EXPECT_EQ(w.form.findChild<QLabel*>(QStringLiteral("LBLCS"))->toolTip(), longer);
 }
 
+// A status longer than the room beside the read-outs (a schedule waiting, the pointer over a
+// chart) is shown whole; the read-outs go below it and cover neither it nor each other.
+TEST(FormReadability, ALongStatusIsShownWholeBesideThePointerReadOut) {
+    Window w;
+    w.options.SW = 600;
+    w.core.display().SW = 600;
+    w.form.setDisplayedSweeps(600);
+    w.form.show();
+    const QString waiting =
+        QStringLiteral("Schedule waiting: 12/19/2026 - 22:00:00 12/20/2026   04:30:00 Esc Cancels.");
+    auto* status = w.form.findChild<QLabel*>(QStringLiteral("LBLCS"));
+    auto label = [&](const char* name) { return w.form.findChild<QLabel*>(QString::fromLatin1(name)); };
+    for (const auto& [sweeps, xy] :
+         {std::pair{"", "26.123 MHz"}, std::pair{"1234.5", "26.123 MHz  ADC = 4095"}}) {
+        w.core.sessionLog().setStatusText(waiting);
+        w.form.setCaption(ControlId::LBLSweeps, QString::fromLatin1(sweeps));
+        w.form.setCaption(ControlId::LBLXY, QString::fromLatin1(xy));
+        EXPECT_GE(status->contentsRect().width(), status->fontMetrics().horizontalAdvance(waiting)) << xy;
+        EXPECT_TRUE(status->toolTip().isEmpty()) << xy;
+        QList<QRect> taken{status->geometry(), label("LBLADCres")->geometry()};
+        if (!label("LBLBuff")->text().isEmpty())
+            taken << label("LBLBuff")->geometry();
+        for (const char* name : {"LBLSweeps", "LBLXY"}) {
+            QLabel* l = label(name);
+            if (l->text().isEmpty())
+                continue;
+            EXPECT_GE(l->width(), l->sizeHint().width()) << name << " cut";
+            EXPECT_TRUE(w.form.centralWidget()->rect().contains(l->geometry())) << name;
+            for (const QRect& other : std::as_const(taken))
+                EXPECT_FALSE(l->geometry().intersects(other)) << name;
+            taken << l->geometry();
+        }
+    }
+    // A short status again: the read-outs come back beside it.
+    w.core.sessionLog().setStatusText(QStringLiteral("Stopped"));
+    EXPECT_EQ(label("LBLXY")->y(), status->y());
+}
+
 TEST(FormReadability, BoxesSlidersAndLinkBoxCarryTheirCaptionsAndTooltips) {
     Window w;
     w.form.show();

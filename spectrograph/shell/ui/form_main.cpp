@@ -317,6 +317,12 @@ void FormMain::dressControls() {
         label(text)->setBuddy(widgetOf(box));
     widgetOf(ControlId::txtDDSFreq)
         ->setStyleSheet(QStringLiteral("QLineEdit { color: yellow; background: black; }"));
+    // Light yellow on black, bordered.
+    QLabel* nonLinear = label(ControlId::LBLNLCG);
+    nonLinear->setStyleSheet(
+        QStringLiteral("QLabel { color: rgb(255, 255, 192); background: black; border: 1px solid gray; }"));
+    nonLinear->setAlignment(Qt::AlignCenter);
+    nonLinear->setWordWrap(true);
     QLabel* input = label(ControlId::LBLiNPUT);
     input->setFrameShape(QFrame::Box);
     input->setAlignment(Qt::AlignCenter);
@@ -347,7 +353,19 @@ void FormMain::applyLayout() {
     FrameLayoutInput in;
     in.sw = m_sw;
     in.chartHeight = chartHeight();
-    setMinimumHeight(minimumWindowHeight(menuBar()->sizeHint().height(), in.chartHeight));
+    in.lowerHidden = m_lowerHidden && m_lowerHidden();
+    const int menuHeight = menuBar()->sizeHint().height();
+    setMinimumHeight(minimumWindowHeight(menuHeight, in.chartHeight, in.lowerHidden));
+    if (in.lowerHidden != m_lowerHiddenLaidOut && !isMinimized()) {
+        // Hiding shortens the window to the top chart; showing gives back the height it had.
+        m_lowerHiddenLaidOut = in.lowerHidden;
+        if (in.lowerHidden) {
+            m_heightBeforeHiding = height();
+            resize(width(), std::max(minimumHeight(), menuHeight + layoutFrame(in).hiddenLowerHeight));
+        } else {
+            resize(width(), std::max(minimumHeight(), m_heightBeforeHiding));
+        }
+    }
     in.windowHeight = height();
     // The read-outs take the room their text needs, the status line the rest.
     auto readoutWidth = [central](const QString& name) {
@@ -363,7 +381,14 @@ void FormMain::applyLayout() {
         in.menuWidth = std::min(in.menuWidth, s->availableGeometry().width());
     if (m_twoReceivers)
         in.twoReceivers = m_twoReceivers();
+    in.statusWidth = statusTextWidth();
     const FrameLayout layout = layoutFrame(in);
+    m_readOutsBelow = layout.readOutsBelow;
+    {
+        FrameLayoutInput beside = in;
+        beside.statusWidth = 0;
+        m_statusRoomBeside = layoutFrame(beside).places.value(ControlId::LBLCS).width();
+    }
 
     auto place = [&](ControlId id) {
         QWidget* w = central->findChild<QWidget*>(controlName(id));
@@ -391,10 +416,46 @@ void FormMain::applyLayout() {
         central->findChild<QWidget*>(QStringLiteral("PicColorScale"))->setVisible(layout.colourScaleShown);
     }
     place(ControlId::cmdShowRTLWconfig);
+    showLowerDisplayParts(in.lowerHidden);
     placeFrameView(layout);
     placeOverlays(layout);
     showWholeStatusOnHover();
     m_inLayout = false;
+}
+
+bool FormMain::isLowerDisplayPart(ControlId id) {
+    return id == ControlId::picShowBottom || id == ControlId::PicVscale || id == ControlId::PicTic2;
+}
+
+QList<QWidget*> FormMain::lowerDisplayParts() const {
+    auto* central = centralWidget();
+    QList<QWidget*> parts;
+    for (const ControlId id : {ControlId::picShowBottom, ControlId::PicVscale, ControlId::PicTic2})
+        if (auto* w = central->findChild<QWidget*>(controlName(id)))
+            parts << w;
+    for (auto* banner : central->findChildren<QFrame*>(controlName(ControlId::PicBanner)))
+        if (banner->property("index").toInt() == 1)
+            parts << banner;
+    return parts;
+}
+
+// Hidden, the parts stay hidden whatever else asks; shown again, each as the control state has it
+// (the scope view keeps the bottom scale and ticks away). Parts this did not put away are left alone.
+void FormMain::showLowerDisplayParts(bool hidden) {
+    if (!hidden && !m_lowerPartsPutAway)
+        return;
+    m_lowerPartsPutAway = hidden;
+    for (QWidget* w : lowerDisplayParts()) {
+        if (hidden) {
+            w->hide();
+            continue;
+        }
+        const auto id = controlByName(w->objectName());
+        const bool wanted = !(id && isLowerDisplayPart(*id) && m_model && m_model->hasVisible(*id)) ||
+                            m_model->isVisible(*id);
+        if (w->isHidden() && wanted)
+            w->show();
+    }
 }
 
 // The navigation frame under the lowest time strip shown, left of the "Avg" box.
@@ -638,8 +699,12 @@ void FormMain::setCaption(ControlId name, const QString& caption) {
         a->setText(caption);
     else if (auto* l = qobject_cast<QLabel*>(o)) {
         l->setText(caption);
-        if (l == m_status)
+        if (l == m_status) {
+            // A text that no longer fits beside the read-outs (or fits again) moves them.
+            if ((statusTextWidth() > m_statusRoomBeside) != m_readOutsBelow)
+                applyLayout();
             showWholeStatusOnHover();
+        }
         // A read-out beside the status line that changes its length moves the others.
         if (l->parentWidget() == centralWidget() && l->geometry().width() != l->sizeHint().width() &&
             (name == ControlId::LBLSweeps || name == ControlId::LBLClients || name == ControlId::LBLXY))
@@ -668,6 +733,8 @@ QString FormMain::caption(ControlId name) const {
 }
 
 void FormMain::setVisible(ControlId name, bool visible) {
+    if (visible && m_lowerPartsPutAway && isLowerDisplayPart(name))
+        return;  // shown again with the lower display
     QObject* o = control(name);
     if (auto* a = qobject_cast<QAction*>(o))
         a->setVisible(visible);
@@ -693,6 +760,14 @@ void FormMain::showWholeStatusOnHover() {
     const bool cut = m_status->fontMetrics().horizontalAdvance(text) > m_status->contentsRect().width();
     m_status->setToolTip(cut ? text : QString());
 }
+int FormMain::statusTextWidth() const {
+    const QString text = m_status->text();
+    if (text.isEmpty())
+        return 0;
+    return m_status->fontMetrics().horizontalAdvance(text) +
+           (m_status->width() - m_status->contentsRect().width()) + 2;
+}
+
 QString FormMain::status() const {
     return m_status->text();
 }

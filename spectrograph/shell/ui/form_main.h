@@ -60,6 +60,12 @@ public:
         m_twoReceivers = std::move(query);
         applyLayout();
     }
+    // Whether "Hide Bottom Display" holds: the bottom chart, its banner, scale and time ticks are
+    // put away and the window shortened to the top chart; showing them again gives back the height.
+    void setLowerHiddenQuery(std::function<bool()> query) {
+        m_lowerHidden = std::move(query);
+        applyLayout();
+    }
     // The channel count: each visible chart is that many pixels high.
     void setChannelCountQuery(std::function<int()> query) {
         m_channelCount = std::move(query);
@@ -150,6 +156,12 @@ private:
     QObject* control(ControlId id) const { return control(controlName(id)); }
     // The status line's whole text as its tooltip while the line is too short for it.
     void showWholeStatusOnHover();
+    // Width the status line needs for its whole text.
+    int statusTextWidth() const;
+    // The bottom chart and the pictures that belong to it (its banner, scale and time ticks).
+    QList<QWidget*> lowerDisplayParts() const;
+    static bool isLowerDisplayPart(ControlId id);
+    void showLowerDisplayParts(bool hidden);
     QTimer* timerOf(ControlId id) const;
     void showControlState(ControlId id, display::ControlField field);
     void takeUserChanges();
@@ -172,7 +184,13 @@ private:
     bool m_centred = false;
     bool m_inLayout = false;
     std::function<bool()> m_twoReceivers;
+    std::function<bool()> m_lowerHidden;
     std::function<int()> m_channelCount;
+    bool m_lowerHiddenLaidOut = false;  // the layout last made had the lower display hidden
+    bool m_lowerPartsPutAway = false;   // the bottom chart's parts are hidden by the layout
+    int m_heightBeforeHiding = 0;
+    bool m_readOutsBelow = false;  // the read-outs stand below the status line, which needs the room
+    int m_statusRoomBeside = 0;    // the status line's width beside the read-outs
     int chartHeight() const;
 };
 

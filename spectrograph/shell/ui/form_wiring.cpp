@@ -64,6 +64,7 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     }
     form.setPictureViews(views);
     form.setTwoReceiversQuery([this] { return twoReceivers(); });
+    form.setLowerHiddenQuery([this] { return m_core.display().HideLowerDisplay; });
     form.setChannelCountQuery([this] { return m_core.run().geometry.NumChannels; });
     relayoutIfChanged();
     core.setChartsChanged([this] { repaintCharts(); });
