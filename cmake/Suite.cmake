@@ -91,8 +91,16 @@ function(suite_add_test name)
         gtest_discover_tests(${name}
             TEST_PREFIX "${name}."
             DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "${env}" LABELS "${A_LABELS}" TIMEOUT 120)
+            DISCOVERY_TIMEOUT 60)
+        # Discovery hands each element of a list property over as an argument of its own (and drops
+        # an empty one), so the properties are set afterwards on the tests it found.
+        set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+        file(WRITE "${env_file}"
+             "if(DEFINED ${name}_TESTS)\n"
+             "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\"\n"
+             "                       LABELS \"${A_LABELS}\" TIMEOUT 120)\n"
+             "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
     endif()
 endfunction()
 
