@@ -183,8 +183,8 @@ void BM_SaveFromLiveFile2GB(benchmark::State& state) {
     const QString out = folder + QStringLiteral("/saved-2g.sps");
     const QString copied = folder + QStringLiteral("/copied-2g.sps");
     const int64_t liveBytes = QFile(source).size();
-    double subjectSeconds = 0;
-    double referenceSeconds = 0;
+    std::vector<double> subjectSeconds;
+    std::vector<double> referenceSeconds;
     for (auto _ : state) {
         // Each side writes a new file: its previous output is removed untimed just before, as
         // freeing 2 GB is no part of either copy. Both make the file and its folder entry durable.
@@ -196,7 +196,7 @@ void BM_SaveFromLiveFile2GB(benchmark::State& state) {
             state.SkipWithError("cp failed");
             return;
         }
-        referenceSeconds += cp;
+        referenceSeconds.push_back(cp);
         // The save deletes the live file once its copy is complete: give it a second name.
         QFile::remove(live);
         if (::link(QFile::encodeName(source).constData(), QFile::encodeName(live).constData()) != 0) {
@@ -210,7 +210,8 @@ void BM_SaveFromLiveFile2GB(benchmark::State& state) {
         w.save.LiveSaveFile = live;
         const auto t0 = std::chrono::steady_clock::now();
         w.file.SaveDataFile(out);
-        subjectSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        subjectSeconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         if (QFile(out).size() <= liveBytes)
             state.SkipWithError("save incomplete");
     }
@@ -220,7 +221,8 @@ void BM_SaveFromLiveFile2GB(benchmark::State& state) {
     QFile::remove(out);
     QFile::remove(copied);
 }
-BENCHMARK(BM_SaveFromLiveFile2GB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+// Five rounds, each `cp` + `sync` then the save, so both meet the same machine load.
+BENCHMARK(BM_SaveFromLiveFile2GB)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

@@ -51,6 +51,8 @@ bool AtomicFile::open(OpenMode mode) {
     }
     m_errno = 0;
     m_written = 0;
+    m_handedOver = 0;
+    m_onDisk = 0;
     // A link is followed so the file it names is the one replaced.
     const QFileInfo info(m_path);
     const QString target = info.isSymLink() ? info.symLinkTarget() : m_path;
@@ -102,38 +104,22 @@ qint64 AtomicFile::writeData(const char* data, qint64 size) {
         done += n;
     }
     m_written += done;
+    handToDisk();
     return done;
 }
 
 qint64 AtomicFile::appendCopyOf(int sourceFd, qint64 sourceOffset, qint64 length) {
     if (m_fd < 0 || !isOpen())
         return -1;
-    loff_t from = sourceOffset;
+    QByteArray buffer(static_cast<qsizetype>(std::clamp<qint64>(length, 1, kCopyBufferBytes)),
+                      Qt::Uninitialized);
     qint64 done = 0;
-    // Written pieces are handed to the disk as they are made, so the writing overlaps the copying
-    // and the final sync finds little left to do.
-    const off_t outStart = ::lseek(m_fd, 0, SEEK_CUR);
-    constexpr qint64 kPiece = qint64(32) << 20;
     while (done < length) {
-        if (const int e = faultAt(Step::Write)) {
-            fail(e);
-            break;
-        }
-        const auto piece = static_cast<size_t>(std::min<qint64>(length - done, kPiece));
-        const ssize_t n = ::copy_file_range(sourceFd, &from, m_fd, nullptr, piece, 0);
-        if (n > 0 && outStart >= 0) {
-            const off_t at = outStart + done;
-            ::sync_file_range(m_fd, at, n, SYNC_FILE_RANGE_WRITE);
-            // Dirty pages stay bounded: the piece before this one must be on its way out.
-            if (done >= kPiece)
-                ::sync_file_range(
-                    m_fd, at - kPiece, kPiece,
-                    SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-        }
+        const auto want = static_cast<size_t>(std::min<qint64>(length - done, buffer.size()));
+        const ssize_t n = ::pread(sourceFd, buffer.data(), want, static_cast<off_t>(sourceOffset + done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && done == 0 &&
-            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF))
+        if (n < 0 && done == 0 && (errno == ESPIPE || errno == EINVAL || errno == EBADF || errno == EISDIR))
             return -1;
         if (n < 0) {
             fail(errno);
@@ -141,10 +127,24 @@ qint64 AtomicFile::appendCopyOf(int sourceFd, qint64 sourceOffset, qint64 length
         }
         if (n == 0)
             break;  // the source ended
+        if (writeData(buffer.constData(), n) != n)
+            break;
         done += n;
     }
-    m_written += done;
     return done;
+}
+
+void AtomicFile::handToDisk() {
+    while (m_written - m_handedOver >= kDiskPieceBytes) {
+        ::sync_file_range(m_fd, m_handedOver, kDiskPieceBytes, SYNC_FILE_RANGE_WRITE);
+        m_handedOver += kDiskPieceBytes;
+        if (m_handedOver - m_onDisk > kDiskPiecesInFlight * kDiskPieceBytes) {
+            ::sync_file_range(
+                m_fd, m_onDisk, kDiskPieceBytes,
+                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            m_onDisk += kDiskPieceBytes;
+        }
+    }
 }
 
 bool AtomicFile::commit() {

@@ -37,11 +37,10 @@ public:
     qint64 size() const override { return m_written; }
     // The errno of the first failure, 0 when none.
     int errorNumber() const { return m_errno; }
-    // Appends `length` bytes of the file open as sourceFd, from sourceOffset on, copied by the
-    // kernel without passing through this process. Returns the bytes appended; -1 (and the
-    // file as it was) when the kernel cannot copy between these two files, so the caller can
-    // copy through a buffer; fewer than length after a failure (errorNumber() set) or when the
-    // source ends early.
+    // Appends `length` bytes of the file open as sourceFd, from sourceOffset on. Returns the bytes
+    // appended; -1 (and the file as it was) when sourceFd cannot be read at an offset, so the
+    // caller can copy through its own reads; fewer than length after a failure (errorNumber()
+    // set) or when the source ends early.
     qint64 appendCopyOf(int sourceFd, qint64 sourceOffset, qint64 length);
 
 protected:
@@ -49,6 +48,16 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
+    // appendCopyOf reads through a buffer small enough to stay in a core's cache until it is
+    // written: the copy is then cheaper than the kernel's own between these files (whose target
+    // offset, after a header, is not block aligned) and than one through a buffer of a few MB.
+    static constexpr qint64 kCopyBufferBytes = qint64(1) << 20;
+    // Each piece written is handed to the disk at once, so writing overlaps the copy and commit()
+    // finds little left to sync. The caller waits only for the piece this many behind: the dirty
+    // pages stay bounded, and the disk always has the pieces since then to work on.
+    static constexpr qint64 kDiskPieceBytes = qint64(32) << 20;
+    static constexpr qint64 kDiskPiecesInFlight = 8;
+    void handToDisk();
     bool fail(int errorNumber);
     void discardTemp();
     int faultAt(Step step) const { return m_faults ? m_faults(step) : 0; }
@@ -61,6 +70,9 @@ private:
     int m_fd = -1;
     int m_errno = 0;
     qint64 m_written = 0;
+    // Of the bytes written: those handed to the disk, and those known to be written out.
+    qint64 m_handedOver = 0;
+    qint64 m_onDisk = 0;
 };
 
 // Writes bytes as the whole content of path, atomically. The error text is the system's reason.

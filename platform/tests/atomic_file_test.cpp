@@ -116,9 +116,9 @@ TEST(AtomicFileTest, ARealWriteFailureKeepsTheOldFile) {
 
 namespace {
 
-// Bytes of another file appended by the kernel land after what was written, in order; a failure
+// Bytes of another file appended land after what was written, in order; a failure
 // while copying keeps the old file.
-TEST(AtomicFileTest, AKernelCopyOfAnotherFileAppendsItsBytes) {
+TEST(AtomicFileTest, ACopyOfAnotherFileAppendsItsBytes) {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.bin"));
     QByteArray sourceBytes;
@@ -157,6 +157,48 @@ TEST(AtomicFileTest, AKernelCopyOfAnotherFileAppendsItsBytes) {
         EXPECT_FALSE(out.commit());
     }
     EXPECT_EQ(readBytes(path), QByteArray("head") + sourceBytes.mid(1000, 250000) + QByteArray("tail"));
+}
+
+// Copies longer than the copy's buffer and than the pieces handed to the disk, after a header of
+// odd length and from an odd offset, land whole and in order.
+TEST(AtomicFileTest, LongCopiesLandWholeAfterAnOddHeader) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("long.spt"));
+    // A pattern whose period (a prime) fits no buffer or piece size, so a misplaced block shows.
+    QByteArray period;
+    for (int i = 0; i < 65521; ++i)
+        period.append(static_cast<char>((i * 7 + i / 251) % 253));
+    const QByteArray sourceBytes =
+        period.repeated(((qsizetype(34) << 20) / period.size()) + 1).left(qsizetype(34) << 20);
+    writeBytes(source, sourceBytes);
+    QFile in(source);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+
+    struct Case {
+        qint64 from;
+        qint64 length;
+    };
+    const Case cases[] = {
+        {1001, (qint64(3) << 20) + 17},
+        {3, (qint64(33) << 20) + 5},
+        {0, qint64(34) << 20},
+    };
+    const QByteArray head(157, 'h');
+    const QString path = dir.filePath(QStringLiteral("long.sps"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        {
+            AtomicFile out(path);
+            ASSERT_TRUE(out.open());
+            ASSERT_EQ(out.write(head), head.size());
+            ASSERT_EQ(out.appendCopyOf(in.handle(), c.from, c.length), c.length);
+            ASSERT_TRUE(out.commit());
+        }
+        const QByteArray written = readBytes(path);
+        ASSERT_EQ(written.size(), head.size() + c.length);
+        EXPECT_TRUE(written.startsWith(head));
+        EXPECT_TRUE(written.mid(head.size()) == sourceBytes.mid(c.from, c.length));
+    }
 }
 
 }  // namespace

@@ -48,44 +48,44 @@ SpsWriter::SpsWriter(state::RunState& run, state::ShellState& shell, state::Curr
 
 namespace {
 
-enum class KernelCopy { Done, Refused, Failed };
+enum class FileCopy { Done, Refused, Failed };
 
-// From a file into the new data file the kernel copies the bytes without a trip through this
-// process (on file systems that can, by sharing the blocks). Refused when the kernel cannot copy
-// between these files; then the caller copies through a buffer.
-KernelCopy copyInKernel(QIODevice& source, int64_t length, QIODevice& out, int64_t& copied, QString& error) {
+// From a file into the new data file the atomic writer copies by the file's handle, with its own
+// buffer and its own pace of handing the pieces to the disk. Refused when the source is no file
+// that can be read at an offset; then the caller copies through the device's reads.
+FileCopy copyFromFile(QIODevice& source, int64_t length, QIODevice& out, int64_t& copied, QString& error) {
     auto* from = qobject_cast<QFileDevice*>(&source);
     auto* to = dynamic_cast<platform::AtomicFile*>(&out);
     if (!from || !to || from->handle() < 0)
-        return KernelCopy::Refused;
+        return FileCopy::Refused;
     const qint64 start = source.pos();
     const qint64 n = to->appendCopyOf(from->handle(), start, length);
     if (n < 0)
-        return KernelCopy::Refused;
+        return FileCopy::Refused;
     copied = n;
     // The source goes on from where the copy left it.
     source.seek(start + n);
     if (n == length)
-        return KernelCopy::Done;
+        return FileCopy::Done;
     if (to->errorNumber() != 0)
         error = to->errorString();
-    return KernelCopy::Failed;
+    return FileCopy::Failed;
 }
 
 }  // namespace
 
 bool SpsWriter::copyFileInChunks(QIODevice& source, int64_t length, QIODevice& out, QString& error) {
     int64_t copied = 0;
-    switch (copyInKernel(source, length, out, copied, error)) {
-        case KernelCopy::Done:
+    switch (copyFromFile(source, length, out, copied, error)) {
+        case FileCopy::Done:
             return true;
-        case KernelCopy::Failed:
+        case FileCopy::Failed:
             if (error.isEmpty())
                 error = QStringLiteral("The source ended %1 bytes early.").arg(length - copied);
             m_log.AddtoLog(QStringLiteral("Error in CopyFileInChunks routine.") + kCrLf + error + kCrLf +
                            QStringLiteral("LN = ") + str(copied));
             return false;
-        case KernelCopy::Refused:
+        case FileCopy::Refused:
             break;
     }
     QByteArray buffer;
