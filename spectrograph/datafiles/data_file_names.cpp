@@ -183,12 +183,13 @@ QString freeBareName(const QString& bareName, const TakenNames& names) {
 }
 
 DataFileNames::DataFileNames(state::ShellState& shell, state::ShellOptions& options,
-                             const state::CurrentData& data, const state::RunTimes& times,
-                             const state::SaveState& save, platform::SettingsStore& settings,
-                             const platform::Clock& clock, state::SessionLog& log,
-                             state::ControlSurface& controls)
+                             const state::DisplayState& display, const state::CurrentData& data,
+                             const state::RunTimes& times, const state::SaveState& save,
+                             platform::SettingsStore& settings, const platform::Clock& clock,
+                             state::SessionLog& log, state::ControlSurface& controls)
     : m_shell(shell),
       m_options(options),
+      m_display(display),
       m_data(data),
       m_times(times),
       m_save(save),
@@ -241,7 +242,7 @@ QString DataFileNames::nameLike(const QString& fileName, const QString& extensio
 QString DataFileNames::nameAt(double t, QString& name, const QString& extension, bool makeFolders,
                               const std::optional<QString>& givenStem) {
     const QString stem = givenStem ? *givenStem
-                                   : dataFileStem(t, m_options.ShowMilliseconds, m_options.AppendLocal,
+                                   : dataFileStem(t, m_display.ShowMilliseconds, m_options.AppendLocal,
                                                   m_data.FileHeader.Observatory);
     const QString ext =
         extension.trimmed().isEmpty() ? QStringLiteral("sps") : safeNameComponent(extension.trimmed());

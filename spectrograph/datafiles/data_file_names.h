@@ -5,6 +5,7 @@
 
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/state/data_directory.h"
+#include "spectrograph/state/display_state.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/picture_folders.h"
 #include "spectrograph/state/run_times.h"
@@ -64,8 +65,9 @@ public:
     static constexpr int kMaxNumberedNames = 9999;
 
     // times: the data in hand's, whose start (or a view save's first sweep) names its files.
-    DataFileNames(state::ShellState& shell, state::ShellOptions& options, const state::CurrentData& data,
-                  const state::RunTimes& times, const state::SaveState& save,
+    // display: the charts' view options; file names show milliseconds as the charts do.
+    DataFileNames(state::ShellState& shell, state::ShellOptions& options, const state::DisplayState& display,
+                  const state::CurrentData& data, const state::RunTimes& times, const state::SaveState& save,
                   platform::SettingsStore& settings, const platform::Clock& clock, state::SessionLog& log,
                   state::ControlSurface& controls);
 
@@ -107,6 +109,7 @@ private:
     void createFolder(const QString& path, const QString& logged);
     state::ShellState& m_shell;
     state::ShellOptions& m_options;
+    const state::DisplayState& m_display;
     const state::CurrentData& m_data;
     const state::RunTimes& m_times;
     const state::SaveState& m_save;

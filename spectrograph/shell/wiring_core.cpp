@@ -213,7 +213,7 @@ void SpectrographCore::buildRecording() {
         [this](int64_t sweeps) { return m_spsFile->GetModifiedNotes(sweeps); },
         [this](double start) { return m_names->nameDataFileAt(start); },
         [this] { return m_s.ut.correctedNow(); });
-    m_names = std::make_unique<datafiles::DataFileNames>(shell, options, m_data, m_times, m_save,
+    m_names = std::make_unique<datafiles::DataFileNames>(shell, options, m_display, m_data, m_times, m_save,
                                                          m_s.settings, m_s.clock, m_s.log, controls());
     m_webIndex = std::make_unique<datafiles::WebImageIndex>(m_s.shell, m_save, m_s.prompts, m_s.log,
                                                             pictureCommentReader());

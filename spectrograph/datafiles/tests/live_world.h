@@ -107,7 +107,7 @@ struct LiveWorld {
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
     SpsFile file{run,      shell,   options,       display, data, times, save,
                  settings, prompts, host.uiWait(), host,    host, host};
-    DataFileNames names{shell, options, data, times, save, settings, clock, host, host};
+    DataFileNames names{shell, options, display, data, times, save, settings, clock, host, host};
     LiveRecorder live{run,
                       shell,
                       data,

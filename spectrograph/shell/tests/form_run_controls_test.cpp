@@ -12,11 +12,13 @@
 
 #include <functional>
 
+#include "common/date_value.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/run_trace.h"
 #include "spectrograph/acquisition/sweep_ring.h"
 #include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/datafiles/data_file_names.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/shell/tests/form_window.h"
 
@@ -340,6 +342,18 @@ TEST(FormRunControls, EveryEntryIsEnabledAndReachesItsHandler) {
         row.check(w);
         EXPECT_TRUE(w.prompts.allAnswered());
     }
+}
+
+// View > Show Milliseconds names a recording's data file as the charts label its time.
+TEST(FormRunControls, ShowMillisecondsReachesTheDataFileNames) {
+    Window w;
+    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+    const double start = common::dateSerial(2026, 3, 15) + common::timeSerial(8, 13, 50) + 0.25 / 86400.0;
+    EXPECT_TRUE(w.core.names().nameDataFileAt(start).endsWith(QStringLiteral("/260315081350.sps")));
+    entry(w, "mnuShowMilliseconds")->trigger();
+    EXPECT_TRUE(w.core.names().nameDataFileAt(start).endsWith(QStringLiteral("/260315081350-250.sps")));
+    entry(w, "mnuShowMilliseconds")->trigger();
+    EXPECT_TRUE(w.core.names().nameDataFileAt(start).endsWith(QStringLiteral("/260315081350.sps")));
 }
 
 TEST(FormRunControls, ShowFS200ControlsSwapsTheReceiverPanelAndTheFirstColourPanel) {
