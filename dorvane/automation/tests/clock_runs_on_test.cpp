@@ -5,6 +5,7 @@
 
 #include "dorvane/automation/planner_automation.h"
 #include "dorvane/automation/tests/script_fakes.h"
+#include "dorvane/automation/ui/automation_windows.h"
 #include "dorvane/planner/planner_settings.h"
 #include "dorvane/planner/tests/planner_fixture.h"
 #include "dorvane/planner/ui/form1.h"
@@ -19,12 +20,16 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace dorvane::automation {
 namespace {
@@ -166,6 +171,64 @@ TEST(ClockRunsOn, AfterAPRequest) {
     EXPECT_TRUE(p.client.received().startsWith(
         "Year = 2023\r\nMonth = 03\r\nDay = 15\r\nHour = 12\r\nMinute = 00\r\nSecond = 00\r\n"));
     p.expectTheClockRunsOn();
+}
+
+// A PAUSE in a script run from the menu holds only the script: meanwhile the clock ticks, the
+// main window shows the present second, "J" answers it and the blocks are pushed on time; the
+// script goes on after the pause's length.
+TEST(ClockRunsOn, DuringAScriptPause) {
+    RunningPlanner p;
+    p.settings.setValue(kAppTitle, planner::kSettingsSection, QStringLiteral("PushJIS"), QStringLiteral("1"));
+    p.settings.setValue(kAppTitle, planner::kSettingsSection, QStringLiteral("JISMin"), QStringLiteral("1"));
+    p.start();
+    ui::AutomationWindows windows(*p.window, *p.core, *p.automation);
+    planner::testing::writeFile(p.path("pause.scp"), "PAUSE (90)\r\nSENDKEYS (paused)\r\n");
+    p.prompts.expectOpenFile(p.path("pause.scp"));
+
+    // While the script waits, a second of the PC clock passes each time the pause has counted
+    // the last one on the status line (the new minute's activity may show there meanwhile).
+    auto* status = p.window->findChild<QLabel*>(QStringLiteral("LBLQ"));
+    ASSERT_NE(status, nullptr);
+    QString counted;
+    int seconds = 0;
+    bool asking = false;
+    bool tickingThroughout = true;
+    QByteArray answer;
+    QString shown;
+    QTimer pcClock;
+    pcClock.setInterval(0);
+    QObject::connect(&pcClock, &QTimer::timeout, [&] {
+        const QString text = status->text();
+        if (asking || text == counted || (seconds > 0 && !text.startsWith(QLatin1String("Pause : "))))
+            return;
+        counted = text;
+        tickingThroughout = tickingThroughout && p.core->plannerClock().Timer1().isActive();
+        p.runFor(1);
+        if (++seconds == 80) {  // 06:01:50
+            asking = true;
+            answer = p.askJ();
+            asking = false;
+            shown = p.window->findChild<QLineEdit*>(QStringLiteral("txtN"))->text() + QLatin1Char(':') +
+                    p.window->findChild<QLineEdit*>(QStringLiteral("txtS"))->text();
+        }
+    });
+    pcClock.start();
+    p.window->findChild<QAction*>(QStringLiteral("MnuRunScript"))->trigger();
+    pcClock.stop();
+
+    EXPECT_EQ(seconds, 90);
+    EXPECT_EQ(p.desktop.keys, QStringList{QStringLiteral("paused")});
+    EXPECT_TRUE(tickingThroughout);
+    EXPECT_TRUE(p.core->plannerClock().Timer1().isActive());
+    EXPECT_EQ(answer, QByteArray("Hour = 06\r\nMinute = 01\r\nSecond = 50\r\n"));
+    EXPECT_EQ(shown, QStringLiteral("01:50"));
+    // Pushed a minute apart, then the answer.
+    support::waitUntil([&] { return p.client.received().count("LMSTTIME") >= 3; });
+    std::string times;
+    const QByteArray received = p.client.received();
+    for (qsizetype at = received.indexOf("Minute = "); at >= 0; at = received.indexOf("Minute = ", at + 1))
+        times += received.mid(at + 9, 2).toStdString() + ':' + received.mid(at + 22, 2).toStdString() + ' ';
+    EXPECT_EQ(times, "00:31 01:32 01:50 ");
 }
 
 }  // namespace
