@@ -169,18 +169,6 @@ void PlannerAutomation::wake() {
     m_wait.recheck();
 }
 
-bool PlannerAutomation::clockRunning() const {
-    return m_core.plannerClock().Timer1().isActive();
-}
-
-void PlannerAutomation::setClockRunning(bool running) {
-    QTimer& timer = m_core.plannerClock().Timer1();
-    if (running)
-        timer.start();
-    else
-        timer.stop();
-}
-
 void PlannerAutomation::stepBox(const QString& text) {
     m_core.prompts().message(text, QStringLiteral("Script Stepper"));
 }

@@ -69,8 +69,6 @@ private:
     bool wait(int ms) override;
     bool waitFor(int ms, const std::function<bool()>& done) override;
     void wake() override;
-    bool clockRunning() const override;
-    void setClockRunning(bool running) override;
     void stepBox(const QString& text) override;
 
     void logTaskNotRun(int slot, const QString& path);

@@ -470,8 +470,7 @@ void ScriptInterpreter::pauseCommand(const Line& line, const Argument& argument)
     const auto seconds = common::toInt32(*value);
     if (!seconds.ok())
         return logFailure(failure::kOverflow, QStringLiteral("Overflow"));
-    const bool clockWasRunning = m_s.host.clockRunning();
-    m_s.host.setClockRunning(false);
+    // Only the script waits: the planner's clock, its replies and pushes run on meanwhile.
     m_pauseCount = *seconds;
     std::int64_t nextTick = m_s.host.monotonicMs() + 1000;
     while (m_pauseCount > 0) {
@@ -481,7 +480,6 @@ void ScriptInterpreter::pauseCommand(const Line& line, const Argument& argument)
         --m_pauseCount;
         m_s.host.showStatus(QStringLiteral("Pause : ") + decimal(m_pauseCount));
     }
-    m_s.host.setClockRunning(clockWasRunning);
     if (m_running)
         showLineStatus();
 }

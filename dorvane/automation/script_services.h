@@ -44,8 +44,6 @@ public:
     virtual bool waitFor(int ms, const std::function<bool()>& done) = 0;
     // From an event during waitFor(): what done() reads may have changed.
     virtual void wake() = 0;
-    virtual bool clockRunning() const = 0;
-    virtual void setClockRunning(bool running) = 0;
     // The step box after a line (a message with an OK button).
     virtual void stepBox(const QString& text) = 0;
 };

@@ -59,18 +59,21 @@ double wrapHours(double h) {
     return h < 0.0 ? h + 24.0 : h;
 }
 
-// The Sun moves about a degree a day, so its rise and set are solved at its place at each event
-// (a few passes from the first estimate) and the sidereal hours are turned into hours of the
-// clock. The horizon is the same: the centre at altitude 0, no refraction.
-void placeSunRiseSet(BodyPlace& sun, double dayStart, float lst0, float latitude) {
-    placeRiseSet(sun, lst0, latitude);
-    if (sun.riseHours < 0.0)
+// A body's rise and set are solved at its place at each event (a few passes from the first
+// estimate, which takes the moment's place) and the sidereal hours after 0h are turned into
+// hours of the clock. The Sun moves about a degree a day, Jupiter a few arc minutes; the
+// sidereal day is four minutes short of the clock's. The horizon is the same: the centre at
+// altitude 0, no refraction.
+void placeMovingRiseSet(BodyPlace& body, EquatorialPosition SunJupiter::*which, double dayStart, float lst0,
+                        float latitude) {
+    placeRiseSet(body, lst0, latitude);
+    if (body.riseHours < 0.0)
         return;
     const double tanLatitude = std::tan(latitude * kDegToRad);
     const auto solve = [&](double hours, double side) {
         for (int pass = 0; pass < 3; ++pass) {
             const EquatorialPosition p =
-                sunJupiterPositions(julianDaysFor(dayStart + hours / 24.0).days1900).sun;
+                sunJupiterPositions(julianDaysFor(dayStart + hours / 24.0).days1900).*which;
             const double x = -tanLatitude * std::tan(p.decDegrees * kDegToRad);
             if (!(std::fabs(x) <= 1.0))
                 break;
@@ -79,10 +82,10 @@ void placeSunRiseSet(BodyPlace& sun, double dayStart, float lst0, float latitude
         }
         return hours;
     };
-    sun.riseHours = solve(sun.riseHours, -1.0);
-    sun.setHours = solve(sun.setHours, 1.0);
-    sun.riseText = DegreesToDDMM(sun.riseHours);
-    sun.setText = DegreesToDDMM(sun.setHours);
+    body.riseHours = solve(body.riseHours, -1.0);
+    body.setHours = solve(body.setHours, 1.0);
+    body.riseText = DegreesToDDMM(body.riseHours);
+    body.setText = DegreesToDDMM(body.setHours);
 }
 
 }  // namespace
@@ -114,8 +117,9 @@ MomentValues AstroRoutines::ephemerisAt(double moment) {
     const SiderealTime st = siderealTimeAt(moment);
     MomentValues m = positionsAt(moment, st);
     const float latitude = m_state.observer.ObserverLat;
-    placeRiseSet(m.jupiter, st.lst0, latitude);
-    placeSunRiseSet(m.sun, splitDateValue(moment).dayValue, st.lst0, latitude);
+    const double dayStart = splitDateValue(moment).dayValue;
+    placeMovingRiseSet(m.jupiter, &SunJupiter::jupiter, dayStart, st.lst0, latitude);
+    placeMovingRiseSet(m.sun, &SunJupiter::sun, dayStart, st.lst0, latitude);
     return m;
 }
 

@@ -100,7 +100,8 @@ void PlannerClock::Timer1_Timer() {
     if (day != m_lastClockDay)
         followNewDay(day);
     const int minute = common::fieldsFromDate(s.clock.ProgramTime).minute;
-    if (s.clock.ModeFileLoaded && minute != m_lastMinute.value_or(0)) {
+    const bool newMinute = s.clock.ModeFileLoaded && minute != m_lastMinute.value_or(0);
+    if (newMinute) {
         Q_EMIT minuteStarted(day);
         m_lastMinute = minute;
     }
@@ -110,6 +111,10 @@ void PlannerClock::Timer1_Timer() {
     // Only the clock of real time runs on; a switch to fixed time made meanwhile keeps it off.
     if (s.clock.RealTimeMode && !s.clock.ShuttingDown)
         m_timer.start();
+    // Last, with the tick over and the clock running: a script a task starts may wait for long,
+    // and the ticks go on inside its waits.
+    if (newMinute)
+        Q_EMIT minuteTasksDue();
 }
 
 void PlannerClock::ShowPresentMoment() {

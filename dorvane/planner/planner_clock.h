@@ -69,6 +69,8 @@ public:
 Q_SIGNALS:
     // The tick reached a new minute while a mode file is loaded (day is the GMT day of the month).
     void minuteStarted(int day);
+    // After the tick of a new minute: the automation's turn.
+    void minuteTasksDue();
     // The tick has shown the present moment.
     void ticked();
     void closeFormsRequested();

@@ -22,6 +22,7 @@ PlannerCore::PlannerCore(engine::PlannerState& state, PlannerServices services, 
       m_observer(state, m_astro, m_clock, m_display, this),
       m_information(state, m_clock, m_services.settings, m_services.prompts, m_services.makeListener, this) {
     connect(&m_clock, &PlannerClock::minuteStarted, this, &PlannerCore::onMinuteStarted);
+    connect(&m_clock, &PlannerClock::minuteTasksDue, this, [this] { m_automation.monitor(); });
     connect(&m_clock, &PlannerClock::ticked, &m_information, &InformationService::pushWhenDue);
 }
 
@@ -34,7 +35,6 @@ QString PlannerCore::helpFilePath() const {
 
 void PlannerCore::onMinuteStarted(int day) {
     m_activity.minuteStarted(day);
-    m_automation.monitor();
 }
 
 void PlannerCore::startUp() {

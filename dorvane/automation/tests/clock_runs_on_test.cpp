@@ -5,6 +5,7 @@
 
 #include "dorvane/automation/planner_automation.h"
 #include "dorvane/automation/tests/script_fakes.h"
+#include "dorvane/automation/ui/automation_windows.h"
 #include "dorvane/planner/planner_settings.h"
 #include "dorvane/planner/tests/planner_fixture.h"
 #include "dorvane/planner/ui/form1.h"
@@ -19,12 +20,16 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace dorvane::automation {
 namespace {
@@ -166,6 +171,87 @@ TEST(ClockRunsOn, AfterAPRequest) {
     EXPECT_TRUE(p.client.received().startsWith(
         "Year = 2023\r\nMonth = 03\r\nDay = 15\r\nHour = 12\r\nMinute = 00\r\nSecond = 00\r\n"));
     p.expectTheClockRunsOn();
+}
+
+// A PAUSE holds only the script, whether it was run from the menu or by the timed task:
+// meanwhile the clock ticks, the main window shows the present second, "J" answers it and the
+// blocks are pushed on time; the script goes on after the pause's length.
+TEST(ClockRunsOn, DuringAScriptPause) {
+    const struct {
+        const char* how;
+        bool timedTask;
+        const char *asked, *shown, *blocks;  // the blocks' minute and second, pushed or answered
+    } cases[] = {
+        {"from the menu at 06:00:30", false, "01\r\nSecond = 50", "01:50", "00:31 01:32 01:50 "},
+        {"by the task at 06:02", true, "03\r\nSecond = 20", "03:20", "00:31 01:32 02:33 03:20 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        RunningPlanner p;
+        for (const auto& [key, value] : {std::pair{"PushJIS", "1"}, std::pair{"JISMin", "1"}})
+            p.settings.setValue(kAppTitle, planner::kSettingsSection, QString::fromLatin1(key),
+                                QString::fromLatin1(value));
+        p.start();
+        ui::AutomationWindows windows(*p.window, *p.core, *p.automation);
+        const char* script = "PAUSE (90)\r\nSENDKEYS (paused)\r\n";
+        planner::testing::writeFile(p.path("timed.scp"), script);
+        planner::testing::writeFile(p.path("pause.scp"), script);
+        if (c.timedTask)
+            p.runFor(89);  // 06:01:59
+
+        // While the script waits, a second of the PC clock passes each time the pause has
+        // counted the last one on the status line (the new minute's activity may show there).
+        auto* status = p.window->findChild<QLabel*>(QStringLiteral("LBLQ"));
+        ASSERT_NE(status, nullptr);
+        QString counted;
+        int seconds = 0;
+        bool asking = false;
+        bool tickingThroughout = true;
+        QByteArray answer;
+        QString shown;
+        QTimer pcClock;
+        pcClock.setInterval(0);
+        QObject::connect(&pcClock, &QTimer::timeout, [&] {
+            const QString text = status->text();
+            if (asking || text == counted || (seconds > 0 && !text.startsWith(QLatin1String("Pause : "))))
+                return;
+            counted = text;
+            tickingThroughout = tickingThroughout && p.core->plannerClock().Timer1().isActive();
+            p.runFor(1);
+            if (++seconds == 80) {
+                asking = true;
+                answer = p.askJ();
+                asking = false;
+                shown = p.window->findChild<QLineEdit*>(QStringLiteral("txtN"))->text() + QLatin1Char(':') +
+                        p.window->findChild<QLineEdit*>(QStringLiteral("txtS"))->text();
+            }
+        });
+        pcClock.start();
+        if (c.timedTask) {
+            p.runFor(1);  // 06:02:00
+        } else {
+            p.prompts.expectOpenFile(p.path("pause.scp"));
+            p.window->findChild<QAction*>(QStringLiteral("MnuRunScript"))->trigger();
+        }
+        pcClock.stop();
+
+        EXPECT_EQ(seconds, 90);
+        EXPECT_EQ(p.desktop.keys, QStringList{QStringLiteral("paused")});
+        EXPECT_TRUE(tickingThroughout);
+        EXPECT_TRUE(p.core->plannerClock().Timer1().isActive());
+        EXPECT_EQ(answer, QByteArray("Hour = 06\r\nMinute = ") + c.asked + "\r\n");
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        // Pushed a minute apart, then the answer.
+        const qsizetype blocks = QByteArray(c.blocks).count(' ');
+        support::waitUntil([&] { return p.client.received().count("LMSTTIME") >= blocks; });
+        std::string times;
+        const QByteArray received = p.client.received();
+        for (qsizetype at = received.indexOf("Minute = "); at >= 0;
+             at = received.indexOf("Minute = ", at + 1))
+            times +=
+                received.mid(at + 9, 2).toStdString() + ':' + received.mid(at + 22, 2).toStdString() + ' ';
+        EXPECT_EQ(times, c.blocks);
+    }
 }
 
 }  // namespace

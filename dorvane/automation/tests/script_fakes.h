@@ -28,7 +28,6 @@ public:
     QStringList stepBoxes;
     int waits = 0;
     int wakes = 0;
-    bool clockOn = true;
     bool ending = false;
     std::function<void()> onWait;  // runs inside each wait, as a timer would
 
@@ -63,8 +62,6 @@ public:
         return !ending;
     }
     void wake() override { ++wakes; }
-    bool clockRunning() const override { return clockOn; }
-    void setClockRunning(bool running) override { clockOn = running; }
     void stepBox(const QString& text) override { stepBoxes << text; }
 };
 

@@ -280,23 +280,16 @@ TEST(ScriptInterpreter, EveryWaitEndsWhenTheRunIsStopped) {
     }
 }
 
-TEST(ScriptInterpreter, PauseCountsDownAndGivesTheClockBack) {
-    for (const bool clockWasOn : {true, false}) {
-        ScriptRig rig;
-        rig.host.clockOn = clockWasOn;
-        bool clockOffDuringPause = true;
-        rig.host.onWait = [&] { clockOffDuringPause = clockOffDuringPause && !rig.host.clockOn; };
-        rig.run("PAUSE (2.5)\r\n");
-        QStringList pauses;
-        for (const QString& s : rig.host.statuses)
-            if (s.startsWith(QLatin1String("Pause")))
-                pauses << s;
-        // 2.5 rounds to 2 (halves to even).
-        EXPECT_EQ(pauses, (QStringList{"Pause : 1", "Pause : 0"}));
-        EXPECT_EQ(rig.host.mono, 2000);
-        EXPECT_TRUE(clockOffDuringPause);
-        EXPECT_EQ(rig.host.clockOn, clockWasOn);
-    }
+TEST(ScriptInterpreter, PauseCountsDown) {
+    ScriptRig rig;
+    rig.run("PAUSE (2.5)\r\n");
+    QStringList pauses;
+    for (const QString& s : rig.host.statuses)
+        if (s.startsWith(QLatin1String("Pause")))
+            pauses << s;
+    // 2.5 rounds to 2 (halves to even).
+    EXPECT_EQ(pauses, (QStringList{"Pause : 1", "Pause : 0"}));
+    EXPECT_EQ(rig.host.mono, 2000);
 }
 
 TEST(ScriptInterpreter, IoPortCommands) {

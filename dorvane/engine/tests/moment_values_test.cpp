@@ -4,6 +4,7 @@
 #include "dorvane/engine/moment_values.h"
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/engine/ephemeris.h"
+#include "dorvane/engine/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,12 @@ TEST(MomentValues, TablesOfOtherMomentsLeaveTheMomentAsComputed) {
               equatorialToHorizontal(40.0, st.lst, p.jupiter.raHours, p.jupiter.decDegrees).altitudeDeg);
     EXPECT_EQ(computed.sun.azimuthDegrees,
               equatorialToHorizontal(40.0, st.lst, p.sun.raHours, p.sun.decDegrees).azimuthDeg);
-    EXPECT_EQ(computed.jupiter.riseText, riseSetFor(static_cast<float>(p.jupiter.raHours),
-                                                    static_cast<float>(p.jupiter.decDegrees), st.lst0, 40.0f)
-                                             .riseText);
+    // Jupiter's rise: the moment's place puts it so many sidereal hours after 0h; the rise is
+    // those hours on the clock, within the little Jupiter moves meanwhile.
+    const RiseSet fromMomentPlace = riseSetFor(static_cast<float>(p.jupiter.raHours),
+                                               static_cast<float>(p.jupiter.decDegrees), st.lst0, 40.0f);
+    EXPECT_NEAR(computed.jupiter.riseHours, fromMomentPlace.rise / 1.0027379093, 0.5 / 60.0);
+    EXPECT_EQ(computed.jupiter.riseText, DegreesToDDMM(computed.jupiter.riseHours));
 
     astro.BuildTrackTables(moment + 3.0);
     state.clock.ProgramTime = moment - 1.0;

@@ -2,6 +2,7 @@
 
 #include "common/date_value.h"
 #include "common/lat_lng.h"
+#include "dorvane/engine/ephemeris.h"
 #include "dorvane/planner/tests/planner_fixture.h"
 #include "dorvane/planner/time_zone_bar.h"
 #include "dorvane/planner/ui/artwork.h"
@@ -26,10 +27,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <erfa.h>
+#include <erfam.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace dorvane::planner::ui {
 namespace {
@@ -379,6 +383,92 @@ TEST(Form1Window, SunriseAndSunsetAtGreenwichAgreeWithErfa) {
             << rise.toStdString();
         EXPECT_TRUE(set == QStringLiteral("Set: 15:45") || set == QStringLiteral("Set: 15:44"))
             << set.toStdString();
+    }
+}
+
+// Jupiter's altitude at a moment (days of the planner's calendar, GMT) for a site given by
+// latitude and west longitude: the planner's own place of Jupiter for that moment, and ERFA's
+// mean sidereal time.
+double jupiterAltitude(double moment, double latitude, double longWest) {
+    const engine::EquatorialPosition p =
+        engine::sunJupiterPositions(engine::julianDaysFor(moment).days1900).jupiter;
+    const double lst = eraGmst82(2415018.5, moment) - longWest * ERFA_DD2R;
+    const double hourAngle = lst - p.raHours * 15.0 * ERFA_DD2R;
+    const double dec = p.decDegrees * ERFA_DD2R;
+    const double phi = latitude * ERFA_DD2R;
+    return std::asin(std::sin(phi) * std::sin(dec) + std::cos(phi) * std::cos(dec) * std::cos(hourAngle)) *
+           ERFA_DR2D;
+}
+
+// The hour of the day (GMT) at which the altitude crosses 0 upwards (rising) or downwards, found
+// by stepping through the day and halving the step that holds the crossing.
+std::optional<double> horizonCrossing(double day, double latitude, double longWest, bool rising) {
+    constexpr double kStep = 1.0 / 144.0;  // ten minutes
+    for (double t = 0.0; t < 1.0; t += kStep) {
+        double a = day + t;
+        double b = day + std::min(t + kStep, 1.0);
+        const double altA = jupiterAltitude(a, latitude, longWest);
+        const double altB = jupiterAltitude(b, latitude, longWest);
+        if (!(rising ? altA < 0.0 && altB >= 0.0 : altA >= 0.0 && altB < 0.0))
+            continue;
+        for (int i = 0; i < 40; ++i) {
+            const double mid = (a + b) / 2.0;
+            const bool up = jupiterAltitude(mid, latitude, longWest) >= 0.0;
+            ((up == rising) ? b : a) = mid;
+        }
+        return (a - day) * 24.0;
+    }
+    return std::nullopt;
+}
+
+// Jupiter's rise and set on the main window, at sites and dates where they fall at all hours of
+// the day, lie within a minute of where the planner's own place of Jupiter crosses the
+// horizon (centre at altitude 0, no refraction) by an independent search through the day.
+TEST(Form1Window, JupiterRiseAndSetAgreeWithItsPlaceOnTheHorizon) {
+    const struct {
+        const char *lat, *lng;
+        double latitude, longWest;
+        int year, month, day;
+    } cases[] = {
+        {"51:28:38.0", "0:00:00.0", 51.0 + 28.0 / 60.0 + 38.0 / 3600.0, 0.0, 2026, 12, 19},
+        {"40:00:00.0", "75:00:00.0", 40.0, 75.0, 2030, 6, 1},
+        {"-33:27:00.0", "70:40:00.0", -33.45, 70.0 + 40.0 / 60.0, 2021, 3, 10},
+        {"40:00:00.0", "75:00:00.0", 40.0, 75.0, 2017, 9, 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lat << " " << c.year << "-" << c.month << "-" << c.day);
+        PlannerFixture f;
+        f.writeObserver(c.lat, c.lng, "0");
+        f.writeModes();
+        Form1 window(f.make(), QString());
+        window.startUp();
+        window.show();
+        window.findChild<QPushButton*>(QStringLiteral("cmdReal"))->click();
+        const std::pair<const char*, QString> entries[] = {
+            {"txtY", QString::number(c.year)}, {"txtM", QString::number(c.month)},
+            {"txtD", QString::number(c.day)},  {"txtH", QStringLiteral("12")},
+            {"txtN", QStringLiteral("00")},    {"txtS", QStringLiteral("00")}};
+        for (const auto& [name, text] : entries)
+            window.findChild<QLineEdit*>(QLatin1String(name))->setText(text);
+        window.findChild<QPushButton*>(QStringLiteral("cmdUpdateTime"))->click();
+        const double day = common::dateSerial(c.year, c.month, c.day);
+        ASSERT_EQ(std::floor(f.state.clock.FixedTime), day);
+
+        const std::optional<double> rise = horizonCrossing(day, c.latitude, c.longWest, true);
+        const std::optional<double> set = horizonCrossing(day, c.latitude, c.longWest, false);
+        ASSERT_TRUE(rise && set);
+        const engine::BodyPlace& jupiter = f.state.moment.jupiter;
+        EXPECT_NEAR(jupiter.riseHours, *rise, 1.0 / 60.0);
+        EXPECT_NEAR(jupiter.setHours, *set, 1.0 / 60.0);
+        // The labels show the hour and minute, cut.
+        const auto shownMinutes = [&](const char* name, const QString& prefix) {
+            const QString text = window.findChild<QLabel*>(QLatin1String(name))->text();
+            EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
+            const QStringList parts = text.mid(prefix.size()).split(QLatin1Char(':'));
+            return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -1000;
+        };
+        EXPECT_NEAR(shownMinutes("LbLJupRise", QStringLiteral("Rise: ")) + 0.5, *rise * 60.0, 1.5);
+        EXPECT_NEAR(shownMinutes("LbLJupSet", QStringLiteral("Set: ")) + 0.5, *set * 60.0, 1.5);
     }
 }
 
