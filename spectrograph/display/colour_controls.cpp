@@ -215,6 +215,13 @@ void ColourControls::ResetColorOffset(int whichone) {
     }
 }
 
+void ColourControls::takeStoredColours(double offset, double offset2, float gain, float gain2) {
+    m_d.FixedColorOffset = offset;
+    m_d.FixedColorOffset2 = offset2;
+    m_d.ColorGain = gain;
+    m_d.ColorGain2 = gain2;
+}
+
 void ColourControls::SetColorOffset(double a, int w) {
     auto sliderTo = [&](int chart) {
         const int max = m_panel.offsetMaximum(chart, m_run.ADCres / 2);

@@ -27,6 +27,7 @@ public:
 
     // Offsets and gains.
     void ResetColorOffset(int whichone) override;
+    void takeStoredColours(double offset, double offset2, float gain, float gain2) override;
     void SetColorOffset(double a, int w) override;
     void SetColorGain(double a) override;
     void SetColorGain2(double a) override;

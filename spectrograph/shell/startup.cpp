@@ -586,6 +586,11 @@ void Startup::readColours() {
         o.ColorGain = 1.0f;
         o.ColorGain2 = 1.0f;
     }
+    // The charts draw with the stored values before the controls show them.
+    m_services.chartColours.takeStoredColours(
+        o.FixedColorOffset.value_or(0.0),
+        (o.LinkControls ? o.FixedColorOffset : o.FixedColorOffset2).value_or(0.0), o.ColorGain,
+        o.LinkControls ? o.ColorGain : o.ColorGain2);
     ui.setValue(ControlId::SliderColorGain, static_cast<int>(std::floor(o.ColorGain * 10.0)));
     ui.setValue(ControlId::SliderColorGain2, static_cast<int>(std::floor(o.ColorGain2 * 10.0)));
     ui.setCaption(ControlId::txtColorGain, num(o.ColorGain));

@@ -17,6 +17,8 @@ public:
     virtual void SetColorGain2(double gain) = 0;
     // which: 1 top, 2 bottom, 3 both.
     virtual void ResetColorOffset(int which) = 0;
+    // The station's offsets and gains as start-up read them from its settings.
+    virtual void takeStoredColours(double offset, double offset2, float gain, float gain2) = 0;
     // May change file (the path actually loaded).
     virtual void LoadColorFile(QString& file) = 0;
     // The palette scaled again to the run's ADC resolution (ADCres).

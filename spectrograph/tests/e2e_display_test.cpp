@@ -146,6 +146,24 @@ struct Station {
     bool ready = false;
 };
 
+// The station's stored colour gains (kept under its HOME name) are the charts' gains at start-up
+// and stay stored as they were.
+TEST(SpectrographDisplay, StoredColourGainsAreTheGainsAtStartUp) {
+    Station station;
+    ASSERT_TRUE(station.ready);
+    World& world = station.world;
+    station.store(QStringLiteral("ColorGain"), QStringLiteral(" 4"), QStringLiteral("Hill"));
+    station.store(QStringLiteral("ColorGain2"), QStringLiteral(" 2.5"), QStringLiteral("Hill"));
+    station.startWith(QString());
+    EXPECT_FLOAT_EQ(world.core.display().ColorGain, 4.0f);
+    EXPECT_FLOAT_EQ(world.core.display().ColorGain2, 2.5f);
+    EXPECT_EQ(station.widget<QLineEdit>("txtColorGain")->text(), QStringLiteral("4"));
+    EXPECT_EQ(station.widget<QLineEdit>("txtColorGain2")->text(), QStringLiteral("2.5"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world.settings.value(kApp, QStringLiteral("Hill"), QStringLiteral("ColorGain"), QString()),
+              QStringLiteral(" 4"));
+}
+
 // A loaded file's full-scale line, and the line its gain lifts to the top, are drawn in the
 // table's last colour at gains 1, 2 and 4, on the chart and in the saved picture.
 TEST(SpectrographDisplay, TheStrongestValuesOfALoadedFileTakeTheHottestColourAtEachGain) {

@@ -75,6 +75,7 @@ class QuietDisplayHooks : public ChannelSums,
                           public state::RunCorrections {
 public:
     void ResetColorOffset(int) override {}
+    void takeStoredColours(double, double, float, float) override {}
     void SetColorOffset(double, int) override {}
     void SetColorGain(double) override {}
     void SetColorGain2(double) override {}

@@ -62,6 +62,7 @@ public:
     void LoadColorFile(QString&) override {}
     void scaleToADCres() override {}
     void ResetColorOffset(int) override {}
+    void takeStoredColours(double, double, float, float) override {}
     void SetColorOffset(double, int) override {}
     void SetColorGain(double) override {}
     void SetColorGain2(double) override {}

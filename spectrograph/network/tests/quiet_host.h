@@ -55,6 +55,7 @@ public:
     void SetColorGain(double) override {}
     void SetColorGain2(double) override {}
     void ResetColorOffset(int) override {}
+    void takeStoredColours(double, double, float, float) override {}
     void LoadColorFile(QString&) override {}
     void scaleToADCres() override {}
     void setMovieMode(bool) override {}

@@ -125,6 +125,7 @@ class QuietDisplayServices : public display::DisplayServices,
                              public state::PictureSaves {
 public:
     void ResetColorOffset(int) override {}
+    void takeStoredColours(double, double, float, float) override {}
     void SetColorOffset(double, int) override {}
     void SetColorGain(double) override {}
     void SetColorGain2(double) override {}
@@ -155,6 +156,9 @@ class RecordingDisplay : public QuietDisplayServices {
 public:
     explicit RecordingDisplay(Journal& j) : m_j(j) {}
     void ResetColorOffset(int w) override { m_j.add(QStringLiteral("ResetColorOffset %1").arg(w)); }
+    void takeStoredColours(double, double, float gain, float gain2) override {
+        m_j.add(QStringLiteral("takeStoredColours %1 %2").arg(gain).arg(gain2));
+    }
     void mnuNoMultiplyClick() override { m_j.add(QStringLiteral("mnuNoMultiply")); }
     void mnuColorMultiplyClick() override { m_j.add(QStringLiteral("mnuColorMultiply")); }
     void mnuNonLinearClick() override { m_j.add(QStringLiteral("mnuNonLinear")); }
