@@ -94,7 +94,9 @@ QImage drawPlanePicture(const engine::ProbabilityTable& table, bool shift45, boo
                 // The name keeps to the right of the Io-phase scale that stands along the left edge.
                 QRectF nameBox = box.adjusted(3, 2, 0, 0);
                 nameBox.setLeft(std::max(nameBox.left(), kNameLeftmost));
-                p.drawText(nameBox, Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(r.name));
+                // A box narrower than its name (non-Io A is 30 degrees wide) takes it on two lines.
+                p.drawText(nameBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
+                           QString::fromLatin1(r.name));
             }
         }
     }

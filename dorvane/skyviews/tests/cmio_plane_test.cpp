@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -150,6 +151,36 @@ TEST(PlaneScale, ZoneNamesStandClearOfTheScaleLabels) {
         }
         EXPECT_EQ(namePixels, 0);
     }
+}
+
+// The non-Io A box is narrower than its name: the name is drawn whole, as many text pixels as the
+// name drawn on its own in the same font, none of it cut off at the box's edge.
+TEST(PlaneScale, ANarrowZoneShowsItsWholeName) {
+    ChartFixture f;
+    const QImage bare = drawPlanePicture(f.state.probability, false, false, false);
+    const QImage zones = drawPlanePicture(f.state.probability, false, false, true);
+    int shown = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 200; x < 330; ++x) {
+            const bool outline = std::abs(x - 232) <= 1 || std::abs(x - 262) <= 1;
+            shown += !outline && zones.pixel(x, y) != bare.pixel(x, y);
+        }
+    QImage alone(200, 40, QImage::Format_RGB32);
+    alone.fill(Qt::black);
+    {
+        QPainter p(&alone);
+        QFont font = p.font();
+        font.setPixelSize(10);
+        p.setFont(font);
+        p.setPen(QColor(255, 255, 160));
+        p.drawText(QPointF(2, 20), QStringLiteral("non-Io A"));
+    }
+    int whole = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            whole += alone.pixel(x, y) != qRgb(0, 0, 0);
+    ASSERT_GT(whole, 0);
+    EXPECT_GT(shown, whole * 85 / 100) << shown << " of " << whole;
 }
 
 // A track rising through the foot of the plane, where the CML labels stand: its hour labels are whole
