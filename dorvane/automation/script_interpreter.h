@@ -79,12 +79,12 @@ private:
     // is given, and not the excluded word. The first row that matches runs, unless it lets the
     // rows after it run as well.
     struct Keyword {
-        const char* spelling;
-        const char* otherSpelling;
-        const char* alsoHolding;
-        const char* notHolding;
-        Handler handler;
-        bool laterRowsRun;
+        const char* spelling = nullptr;
+        const char* otherSpelling = nullptr;
+        const char* alsoHolding = nullptr;
+        const char* notHolding = nullptr;
+        Handler handler = nullptr;
+        bool laterRowsRun = false;
     };
     static const std::vector<Keyword>& keywords();
     static bool matches(const Keyword& keyword, const QString& upperLine);
@@ -106,7 +106,6 @@ private:
     QString writtenText(const Argument& argument);
     std::optional<double> number(const QString& argument);
     std::optional<std::int32_t> whole(const QString& argument);
-    QString replaceVariables(QString text);
     void logFailure(int number, const QString& description);
     void logFailure(const common::Error& error) { logFailure(error.code, error.message); }
     // Records a program start or a port write in the error log with the line that did it, so
