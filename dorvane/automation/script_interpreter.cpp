@@ -135,12 +135,12 @@ std::optional<QString> ScriptInterpreter::take(const Line& line, const Argument&
         logFailure(kCodeNoArgument, QStringLiteral("Syntax error: no argument in parentheses"));
         return std::nullopt;
     }
-    m_parsedArgument = replaceScriptVariables(*raw, m_s.host, m_leadingZeros);
+    m_parsedArgument = replaceScriptVariables(*raw, m_s.host, m_s.gmt, m_leadingZeros);
     return m_parsedArgument;
 }
 
 QString ScriptInterpreter::writtenText(const Argument& argument) {
-    return argument.written ? replaceScriptVariables(*argument.written, m_s.host, m_leadingZeros)
+    return argument.written ? replaceScriptVariables(*argument.written, m_s.host, m_s.gmt, m_leadingZeros)
                             : m_parsedArgument;
 }
 

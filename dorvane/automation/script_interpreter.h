@@ -4,6 +4,7 @@
 // the planner run, nested scripts, and an error log of failures.
 
 #include "dorvane/automation/script_services.h"
+#include "dorvane/engine/gmt_clock.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,7 @@ inline constexpr int kMaxNestingDepth = 8;
 
 struct ScriptServices {
     ScriptHost& host;
+    engine::GmtClock& gmt;  // the planner's GMT, as its clock and the automation read it
     platform::SerialPort& serial;
     IoPorts& ioPorts;
     DesktopControl& desktop;

@@ -52,14 +52,14 @@ void ScriptInterpreter::waitUntilCommand(const Line& line, const Argument& argum
             return logFailure(failure::kTypeMismatch, QStringLiteral("Type mismatch"));
         // A date with a time waits for that moment; a date alone for the start of its day.
         const double moment = hasTime ? *target : std::floor(*target);
-        reached = [this, moment] { return m_s.host.gmtNow() >= moment - 0.5 / 86400.0; };
+        reached = [this, moment] { return m_s.gmt.currentGmt() >= moment - 0.5 / 86400.0; };
     } else {
         const common::Result<double> target = common::parseTimeOfDay(*when);
         if (!target.ok())
             return logFailure(failure::kTypeMismatch, QStringLiteral("Type mismatch"));
         const long targetSecond = std::lround(*target * 86400.0);
         reached = [this, targetSecond] {
-            const common::DateFields f = common::fieldsFromDate(m_s.host.gmtNow());
+            const common::DateFields f = common::fieldsFromDate(m_s.gmt.currentGmt());
             return f.hour * 3600L + f.minute * 60L + static_cast<long>(f.second) >= targetSecond;
         };
     }

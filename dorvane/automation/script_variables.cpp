@@ -21,7 +21,7 @@ QChar decimalSeparator() {
 
 }  // namespace
 
-QString replaceScriptVariables(QString text, ScriptHost& host, bool leadingZeros) {
+QString replaceScriptVariables(QString text, ScriptHost& host, engine::GmtClock& gmt, bool leadingZeros) {
     const ScriptVariables v = host.variables();
     const auto degrees = [leadingZeros](double value) {
         const double whole = std::floor(value);
@@ -36,7 +36,7 @@ QString replaceScriptVariables(QString text, ScriptHost& host, bool leadingZeros
     replace("JUPALT", [&] { return degrees(v.jupAltitude); });
     replace("SUNAZ", [&] { return degrees(v.sunAzimuth); });
     replace("SUNALT", [&] { return degrees(v.sunAltitude); });
-    replace("GMTTIME", [&] { return common::formatDate(host.gmtNow(), u"hhnn"); });
+    replace("GMTTIME", [&] { return common::formatDate(gmt.currentGmt(), u"hhnn"); });
     replace("GMTLOCAL", [&] { return common::formatDate(host.pcClockNow(), u"hhnn"); });
     replace("CML3", [&] { return common::formatNumber(v.cmlIII, u"000.0", decimalSeparator()); });
     replace("IOPHASE", [&] { return common::formatNumber(v.ioPhase, u"000.0", decimalSeparator()); });
