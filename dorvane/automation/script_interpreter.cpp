@@ -195,14 +195,17 @@ void ScriptInterpreter::logAction(const QString& what) {
         qCWarning(lcScript) << "cannot write" << m_s.errorLogPath;
 }
 
+bool ScriptInterpreter::letPlannerRun(int ms) {
+    if (m_s.host.wait(ms))
+        return true;
+    m_running = false;
+    return false;
+}
+
 bool ScriptInterpreter::waitUntil(const std::function<bool()>& done, int pollMs) {
     while (!done()) {
-        if (!m_running)
+        if (!m_running || !letPlannerRun(pollMs))
             return false;
-        if (!m_s.host.wait(pollMs)) {
-            m_running = false;
-            return false;
-        }
     }
     return true;
 }

@@ -113,6 +113,8 @@ private:
     // Records a program start or a port write in the error log with the line that did it, so
     // what a script did outside the planner can be seen afterwards.
     void logAction(const QString& what);
+    // Lets the planner run for about ms; when the program ends the run stops and this is false.
+    bool letPlannerRun(int ms);
     // Lets the planner run until done() holds; false when the run was stopped or the program ends.
     bool waitUntil(const std::function<bool()>& done, int pollMs = 100);
 

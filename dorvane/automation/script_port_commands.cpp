@@ -172,8 +172,8 @@ void ScriptInterpreter::ioInpCommand() {
         logFailure(kCodeNoIoPort, kNoIoPortText);
         return;
     }
-    if (ioRead() && !m_s.host.wait(0))
-        m_running = false;
+    if (ioRead())
+        letPlannerRun(0);
 }
 
 void ScriptInterpreter::ioWhileCommand(const Line& line, const Argument& argument, BitWait bitWait) {
@@ -195,10 +195,8 @@ void ScriptInterpreter::ioWhileCommand(const Line& line, const Argument& argumen
         while (((m_registerA & bits) != 0) == whileSet) {
             if (!ioRead() || m_errorCode != 0 || !m_running)
                 return;
-            if (!m_s.host.wait(10)) {
-                m_running = false;
+            if (!letPlannerRun(10))
                 return;
-            }
         }
     };
     if (bitWait.untilHigh)
