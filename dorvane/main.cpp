@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
          *settings,
          prompts,
          clipboard.get(),
-         [&core] { return core.plannerClock().currentGmt(); },
+         core.plannerClock(),
          {core.programFolder(), shareFolder + QStringLiteral("/dorvane")}});
     // Scripts and automation: the serial port (closed, port 1, 9600 baud), x86 I/O ports,
     // keys and windows through X11, programs by argument list, DDE pokes on the session bus.

@@ -17,8 +17,13 @@ PlannerAutomation::PlannerAutomation(planner::PlannerCore& core, AutomationServi
       m_core(core),
       m_services(std::move(services)),
       m_wait(core.clock()),
-      m_interpreter({*this, m_services.serial, m_services.ioPorts, m_services.desktop, m_services.dde,
-                     core.programFolder() + QStringLiteral("/ScriptErrLog.txt")}) {
+      m_interpreter({.host = *this,
+                     .gmt = core.plannerClock(),
+                     .serial = m_services.serial,
+                     .ioPorts = m_services.ioPorts,
+                     .desktop = m_services.desktop,
+                     .dde = m_services.dde,
+                     .errorLogPath = errorLogPath()}) {
     // Before a successful load the record holds no task and no mode.
     m_tasks.ModeTask.assign(1, false);
 }
@@ -119,10 +124,6 @@ void PlannerAutomation::showStatus(const QString& text) {
 
 QString PlannerAutomation::status() const {
     return m_core.display().view().LBLQ;
-}
-
-double PlannerAutomation::gmtNow() {
-    return m_core.plannerClock().currentGmt();
 }
 
 double PlannerAutomation::pcClockNow() {

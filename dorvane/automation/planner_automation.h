@@ -61,7 +61,6 @@ Q_SIGNALS:
 private:
     void showStatus(const QString& text) override;
     QString status() const override;
-    double gmtNow() override;
     double pcClockNow() override;
     std::int64_t monotonicMs() override;
     ScriptVariables variables() override;

@@ -4,6 +4,7 @@
 // the planner run, nested scripts, and an error log of failures.
 
 #include "dorvane/automation/script_services.h"
+#include "dorvane/engine/gmt_clock.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,7 @@ inline constexpr int kMaxNestingDepth = 8;
 
 struct ScriptServices {
     ScriptHost& host;
+    engine::GmtClock& gmt;  // the planner's GMT, as its clock and the automation read it
     platform::SerialPort& serial;
     IoPorts& ioPorts;
     DesktopControl& desktop;
@@ -79,12 +81,12 @@ private:
     // is given, and not the excluded word. The first row that matches runs, unless it lets the
     // rows after it run as well.
     struct Keyword {
-        const char* spelling;
-        const char* otherSpelling;
-        const char* alsoHolding;
-        const char* notHolding;
-        Handler handler;
-        bool laterRowsRun;
+        const char* spelling = nullptr;
+        const char* otherSpelling = nullptr;
+        const char* alsoHolding = nullptr;
+        const char* notHolding = nullptr;
+        Handler handler = nullptr;
+        bool laterRowsRun = false;
     };
     static const std::vector<Keyword>& keywords();
     static bool matches(const Keyword& keyword, const QString& upperLine);
@@ -106,12 +108,13 @@ private:
     QString writtenText(const Argument& argument);
     std::optional<double> number(const QString& argument);
     std::optional<std::int32_t> whole(const QString& argument);
-    QString replaceVariables(QString text);
     void logFailure(int number, const QString& description);
     void logFailure(const common::Error& error) { logFailure(error.code, error.message); }
     // Records a program start or a port write in the error log with the line that did it, so
     // what a script did outside the planner can be seen afterwards.
     void logAction(const QString& what);
+    // Lets the planner run for about ms; when the program ends the run stops and this is false.
+    bool letPlannerRun(int ms);
     // Lets the planner run until done() holds; false when the run was stopped or the program ends.
     bool waitUntil(const std::function<bool()>& done, int pollMs = 100);
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the script interpreter reaches outside itself: the planner (status line, clock, the
+// What the script interpreter reaches outside itself: the planner (status line, PC clock, the
 // moment's values, waits), the desktop (keys, windows, programs), DDE pokes and I/O ports.
 
 #include "common/result.h"
@@ -29,8 +29,6 @@ public:
     // The main window's one-line status label.
     virtual void showStatus(const QString& text) = 0;
     virtual QString status() const = 0;
-    // The planner's GMT (the same value the clock and the automation use), as a date value.
-    virtual double gmtNow() = 0;
     // The PC clock's local reading, as a date value.
     virtual double pcClockNow() = 0;
     virtual std::int64_t monotonicMs() = 0;

@@ -4,6 +4,7 @@
 // the track tables; a new minute and every tick are announced for the other parts.
 
 #include "dorvane/engine/astro_routines.h"
+#include "dorvane/engine/gmt_clock.h"
 #include "dorvane/engine/planner_state.h"
 #include "dorvane/planner/main_texts.h"
 
@@ -22,7 +23,7 @@ namespace dorvane::planner {
 
 class MainDisplay;
 
-class PlannerClock : public QObject {
+class PlannerClock final : public QObject, public engine::GmtClock {
     Q_OBJECT
 public:
     PlannerClock(engine::PlannerState& state, engine::AstroRoutines& astro, MainDisplay& display,
@@ -33,7 +34,7 @@ public:
 
     // GMT now: from the system's UTC clock when the detected zone is used (so a daylight-saving
     // change is followed at once), else from the PC clock and the configured clock zone.
-    double currentGmt();
+    double currentGmt() override;
     // The PC clock's own reading as a date value.
     double pcClockNow() const;
 

@@ -2,12 +2,11 @@
 // What the chart windows are given: the planner's state (read only), settings, prompts, the
 // clipboard, GMT now as the main clock reads it, and the folders that hold their files.
 
+#include "dorvane/engine/gmt_clock.h"
 #include "dorvane/engine/planner_state.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 namespace platform {
 class Clipboard;
@@ -24,7 +23,7 @@ struct ChartServices {
     platform::SettingsStore& settings;
     platform::UserPrompts& prompts;
     platform::Clipboard* clipboard = nullptr;
-    std::function<double()> gmtNow;
+    engine::GmtClock& gmt;
     // The program folder first, then the installed copies.
     QStringList dataFolders;
 

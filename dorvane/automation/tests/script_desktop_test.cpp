@@ -25,8 +25,8 @@ struct DesktopRig {
     platform::fakes::RecordingDesktop desktop;
     platform::fakes::RecordingProcessLauncher launcher;
     ScriptDesktop scriptDesktop{desktop, launcher, QString()};
-    ScriptInterpreter interpreter{ScriptServices{rig.host, rig.serial, rig.io, scriptDesktop, rig.dde,
-                                                 rig.path(QStringLiteral("ScriptErrLog.txt"))}};
+    ScriptInterpreter interpreter{ScriptServices{rig.host, rig.host, rig.serial, rig.io, scriptDesktop,
+                                                 rig.dde, rig.path(QStringLiteral("ScriptErrLog.txt"))}};
 
     std::optional<int> run(const QByteArray& script) {
         return interpreter.RunScript(rig.write(QStringLiteral("desk.scp"), script));

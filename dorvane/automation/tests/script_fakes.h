@@ -17,7 +17,7 @@
 
 namespace dorvane::automation::testing {
 
-class FakeHost : public ScriptHost {
+class FakeHost : public ScriptHost, public engine::GmtClock {
 public:
     double gmt = common::dateSerial(2026, 12, 18) + common::timeSerial(13, 0, 0);
     double zoneHours = 1.0;  // PC clock = GMT + zone
@@ -33,7 +33,7 @@ public:
 
     void showStatus(const QString& text) override { statuses << text; }
     QString status() const override { return statuses.isEmpty() ? QString() : statuses.last(); }
-    double gmtNow() override { return gmt; }
+    double currentGmt() override { return gmt; }
     double pcClockNow() override { return gmt + zoneHours / 24.0; }
     std::int64_t monotonicMs() override { return mono; }
     ScriptVariables variables() override { return vars; }
@@ -141,7 +141,7 @@ struct ScriptRig {
 
     explicit ScriptRig(platform::SerialPort* port = nullptr) {
         interpreter = std::make_unique<ScriptInterpreter>(
-            ScriptServices{host, port ? *port : serial, io, desktop, dde, path("ScriptErrLog.txt")});
+            ScriptServices{host, host, port ? *port : serial, io, desktop, dde, path("ScriptErrLog.txt")});
     }
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
     QString write(const QString& name, const QByteArray& bytes) const {

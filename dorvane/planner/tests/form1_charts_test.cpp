@@ -27,12 +27,7 @@ struct ChartsFixture : PlannerFixture {
         writeModes();
         make();
         charts = std::make_unique<skyviews::ui::ChartWindowSet>(
-            skyviews::ChartServices{state,
-                                    settings,
-                                    prompts,
-                                    nullptr,
-                                    [this] { return core->plannerClock().currentGmt(); },
-                                    {folder()}});
+            skyviews::ChartServices{state, settings, prompts, nullptr, core->plannerClock(), {folder()}});
         charts->runModal = [this](QDialog& d) {
             modals << d.objectName();
             return 0;

@@ -18,6 +18,12 @@
 
 namespace dorvane::skyviews::testing {
 
+// GMT now is whatever the test set.
+struct FixedGmtClock : engine::GmtClock {
+    double now = engine::dateValueFrom(2026, 12, 18, 2, 24, 0);
+    double currentGmt() override { return now; }
+};
+
 struct ChartFixture {
     QTemporaryDir dir;
     platform::fakes::MemorySettingsStore settings;
@@ -25,8 +31,9 @@ struct ChartFixture {
     platform::fakes::MemoryClipboard clipboard;
     engine::PlannerState state;
     engine::AstroRoutines astro{state};
-    double now = engine::dateValueFrom(2026, 12, 18, 2, 24, 0);
-    ChartServices services{state, settings, prompts, &clipboard, [this] { return now; }, {dir.path()}};
+    FixedGmtClock gmt;
+    double& now = gmt.now;
+    ChartServices services{state, settings, prompts, &clipboard, gmt, {dir.path()}};
 
     // An observer at 40 N, 75 W (zone -5), in fixed time at the moment, tables built.
     explicit ChartFixture(double moment = engine::dateValueFrom(2026, 12, 18, 2, 24, 0)) {

@@ -72,8 +72,8 @@ void FormAltAz::UpdateAltAz() {
 }
 
 void FormAltAz::GetPointer() {
-    if (m_services.state.clock.RealTimeMode && m_services.gmtNow)
-        m_pointer = minuteIndex(m_services.gmtNow());
+    if (m_services.state.clock.RealTimeMode)
+        m_pointer = minuteIndex(m_services.gmt.currentGmt());
 }
 
 void FormAltAz::AllPlots() {

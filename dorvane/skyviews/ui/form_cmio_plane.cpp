@@ -180,8 +180,8 @@ void FormCMIoPlane::GetPointer() {
         m_plottedDay = day;
         PlotDay();
     }
-    if (s.clock.RealTimeMode && m_services.gmtNow)
-        m_pointer = minuteIndex(m_services.gmtNow());
+    if (s.clock.RealTimeMode)
+        m_pointer = minuteIndex(m_services.gmt.currentGmt());
 }
 
 void FormCMIoPlane::CreateBackground() {

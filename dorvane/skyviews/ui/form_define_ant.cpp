@@ -176,7 +176,7 @@ void FormDefineAnt::UpdateLobeBoxes() {
 void FormDefineAnt::drawMap(const AntennaDefinition& shown) {
     QImage image(kMapSide, kMapSide, QImage::Format_RGB32);
     const engine::PlannerState& s = m_services.state;
-    const int pointer = s.clock.RealTimeMode && m_services.gmtNow ? minuteIndex(m_services.gmtNow()) : 0;
+    const int pointer = s.clock.RealTimeMode ? minuteIndex(m_services.gmt.currentGmt()) : 0;
     drawEditorMap(image, chartMoment(s, pointer).sun.altitude, shown, m_currentLobe);
     m_picture->setImage(image);
 }

@@ -149,8 +149,8 @@ QCheckBox* FormSkyMap::checkBox(const char* name, const QString& caption, const 
 }
 
 void FormSkyMap::GetPointer() {
-    if (m_services.state.clock.RealTimeMode && m_services.gmtNow)
-        m_pointer = minuteIndex(m_services.gmtNow());
+    if (m_services.state.clock.RealTimeMode)
+        m_pointer = minuteIndex(m_services.gmt.currentGmt());
 }
 
 void FormSkyMap::UpdateSkymap() {
