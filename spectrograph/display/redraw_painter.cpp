@@ -1,6 +1,4 @@
-// The redraw's painting: sweep records mapped to colours and written into the two waterfall
-// canvases, block by block on a few threads, and the overflow lines logged in column order.
-#include "spectrograph/display/waterfall.h"
+#include "spectrograph/display/redraw_painter.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -8,9 +6,12 @@
 #include <system_error>
 #include <thread>
 
+#include "spectrograph/state/session_log.h"
+#include "spectrograph/state/sweep_geometry.h"
+
 namespace spectrograph::display {
 
-void Waterfall::logOverflow(int entry, int position, const char* marker, const QByteArray& record) {
+void RedrawPainter::logOverflow(int entry, int position, const char* marker, const QByteArray& record) {
     QString text = QStringLiteral("Overflow at ") + QString::number(entry) + QStringLiteral(" CH# ") +
                    QString::number(position) + QLatin1String(marker);
     const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
@@ -123,17 +124,12 @@ bool overflowInSlots(const QByteArray& record, bool two, qsizetype from, qsizety
 
 }  // namespace
 
-void Waterfall::logRedrawOverflows(int column, const QByteArray& record, bool two, int& overflowLines) {
-    // Most sweeps have no overflow: a quick look over every high byte of the record first.
-    if (overflowInSlots(record, two, 0, record.size()))
-        logRedrawOverflowLines(column, record, two, overflowLines);
-}
-
-void Waterfall::logRedrawOverflowLines(int column, const QByteArray& record, bool two, int& overflowLines) {
-    const int channels = m_run.geometry.NumChannels;
+void RedrawPainter::logOverflowLines(const state::SweepGeometry& geometry, int column,
+                                     const QByteArray& record, bool two, int& overflowLines) {
+    const int channels = geometry.NumChannels;
     const int step = two ? 4 : 2;
     const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
-    const int lastDataByte = std::min(m_run.geometry.LastDataByte, static_cast<int>(record.size()) - 1);
+    const int lastDataByte = std::min(geometry.LastDataByte, static_cast<int>(record.size()) - 1);
     for (int i = 1; i <= lastDataByte && overflowLines < kOverflowLinesPerRedraw; i += step) {
         const int row = channels - 1 - i / step;
         if (row < 0)
@@ -158,7 +154,7 @@ namespace {
 // One redraw's painting: what every block of columns reads, and the steps that paint a block.
 // The blocks share only what they read, so they may be painted on several threads.
 struct RedrawPass {
-    const std::vector<Waterfall::RedrawColumn>& columns;
+    const std::vector<RedrawColumn>& columns;
     const ChartCanvas& spec;
     const ChartCanvas& spec2;
     bool two;
@@ -201,7 +197,7 @@ struct RedrawPass {
         if (!lookup)
             return false;
         for (int j = 0; j < count; ++j) {
-            const Waterfall::RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
+            const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
             int first = 0, last = 0;
             rowsOf(*col.record, first, last);
             if (!(onCanvas(col.x) && first == 0 && last == rows - 1 &&
@@ -299,7 +295,7 @@ struct RedrawPass {
         int physical[kRedrawBlockColumns];
         int shown = 0;  // columns of this block that lie on the canvas
         for (int j = 0; j < count; ++j) {
-            const Waterfall::RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
+            const RedrawColumn& col = columns[begin + static_cast<size_t>(j)];
             std::uint8_t& overflow = overflows[begin + static_cast<size_t>(j)];
             if (!onCanvas(col.x)) {
                 overflow = overflowInSlots(*col.record, two, 0, col.record->size());
@@ -333,62 +329,64 @@ void onWorkers(size_t workers, const std::function<void(size_t)>& work) {
 
 }  // namespace
 
-void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, bool everyPixel,
-                            const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2) {
-    const int channels = m_run.geometry.NumChannels;
-    const int rows = std::min(channels, std::min(m_picSpec.rows(), two ? m_picSpec2.rows() : channels));
+void RedrawPainter::paint(const std::vector<RedrawColumn>& columns, ChartCanvas& spec, ChartCanvas& spec2,
+                          const state::SweepGeometry& geometry, const std::vector<QRgb>& palette, bool two,
+                          bool everyPixel, const MappingContext& c, const ReceiverMapping& m1,
+                          const ReceiverMapping& m2) {
+    const int channels = geometry.NumChannels;
+    const int rows = std::min(channels, std::min(spec.rows(), two ? spec2.rows() : channels));
     if (rows <= 0 || columns.empty())
         return;
     // The colour of a pixel whose value maps outside the table, or that no value reaches.
     const QRgb unchanged = everyPixel ? kChartBackground : 0;
-    m_redrawColours.assign(m_paletteRgb.size() + 1, unchanged);
-    std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
+    m_colours.assign(palette.size() + 1, unchanged);
+    std::copy(palette.begin(), palette.end(), m_colours.begin() + 1);
     // Row r of the chart shows channel channels - 1 - r.
-    m_redrawRowInputs.resize(static_cast<size_t>(4 * rows));
-    double* inputs = m_redrawRowInputs.data();
+    m_rowInputs.resize(static_cast<size_t>(4 * rows));
+    double* inputs = m_rowInputs.data();
     for (int row = 0; row < rows; ++row) {
         inputs[row] = detail::correctionOf(m1, channels - 1 - row);
         inputs[rows + row] = detail::normalizeOf(m1, row);
         inputs[2 * rows + row] = detail::correctionOf(m2, channels - 1 - row);
         inputs[3 * rows + row] = detail::normalizeOf(m2, row);
     }
-    const bool lookup = m_redrawLookupValid;
-    const QRgb* lookup1 = lookup ? m_redrawLookup1.data() : nullptr;
-    const QRgb* lookup2 = lookup && two ? m_redrawLookup2.data() : nullptr;
-    m_redrawOverflow.assign(columns.size(), 0);
+    const bool lookup = m_lookupValid;
+    const QRgb* lookup1 = lookup ? m_lookup1.data() : nullptr;
+    const QRgb* lookup2 = lookup && two ? m_lookup2.data() : nullptr;
+    m_overflow.assign(columns.size(), 0);
     const RedrawPass pass{
         columns,
-        m_picSpec,
-        m_picSpec2,
+        spec,
+        spec2,
         two,
         everyPixel,
         lookup,
         channels,
         rows,
-        m_run.geometry.LastDataByte,
+        geometry.LastDataByte,
         unchanged,
         two ? 4 : 2,
         two ? 2 : 0,
         two ? 2 : 1,
-        RowMapping{m_redrawColours.data(), lookup1, inputs, inputs + rows, &m1, &c},
-        RowMapping{m_redrawColours.data(), lookup2, inputs + 2 * rows, inputs + 3 * rows, &m2, &c},
+        RowMapping{m_colours.data(), lookup1, inputs, inputs + rows, &m1, &c},
+        RowMapping{m_colours.data(), lookup2, inputs + 2 * rows, inputs + 3 * rows, &m2, &c},
         rowMapper<1>(lookup, c.mode),
         rowMapper<2>(lookup, c.mode),
         lookup1,
         lookup2,
-        {m_picSpec.rowPixels(0), two ? m_picSpec2.rowPixels(0) : nullptr},
-        {m_picSpec.rowStride(), m_picSpec2.rowStride()},
+        {spec.rowPixels(0), two ? spec2.rowPixels(0) : nullptr},
+        {spec.rowStride(), spec2.rowStride()},
         static_cast<qsizetype>(kRedrawBlockColumns) * rows,
-        m_redrawOverflow.data()};
+        m_overflow.data()};
 
     // The blocks in a few runs of neighbouring columns, each run on a thread of its own.
     const size_t blocks = (columns.size() + kRedrawBlockColumns - 1) / kRedrawBlockColumns;
     const size_t workers = std::min<size_t>(
         {blocks, kRedrawThreads, std::max<size_t>(1, std::thread::hardware_concurrency() / 2)});
     const size_t blockSize = static_cast<size_t>(pass.charts * pass.chartBlock);
-    m_redrawBlock.resize(workers * blockSize);
+    m_block.resize(workers * blockSize);
     onWorkers(workers, [&](size_t worker) {
-        QRgb* block = m_redrawBlock.data() + worker * blockSize;
+        QRgb* block = m_block.data() + worker * blockSize;
         for (size_t k = blocks * worker / workers; k < blocks * (worker + 1) / workers; ++k)
             pass.paintBlock(k * kRedrawBlockColumns, block);
     });
@@ -396,12 +394,12 @@ void Waterfall::paintRedraw(const std::vector<RedrawColumn>& columns, bool two, 
     // The overflow diagnostics in column order.
     int overflowLines = 0;
     for (size_t j = 0; j < columns.size() && overflowLines < kOverflowLinesPerRedraw; ++j)
-        if (m_redrawOverflow[j])
-            logRedrawOverflowLines(columns[j].x, *columns[j].record, two, overflowLines);
+        if (m_overflow[j])
+            logOverflowLines(geometry, columns[j].x, *columns[j].record, two, overflowLines);
 }
 
-void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1,
-                                    const ReceiverMapping& m2, bool two, QRgb unchanged) {
+void RedrawPainter::prepare(const std::vector<QRgb>& palette, const MappingContext& c,
+                            const ReceiverMapping& m1, const ReceiverMapping& m2, bool two, QRgb unchanged) {
     auto rowFree = [](const ReceiverMapping& m) {
         if (m.correction)
             return false;
@@ -410,20 +408,20 @@ void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMappi
                 return false;
         return true;
     };
-    m_redrawLookupValid = rowFree(m1) && (!two || rowFree(m2));
-    if (!m_redrawLookupValid)
+    m_lookupValid = rowFree(m1) && (!two || rowFree(m2));
+    if (!m_lookupValid)
         return;
-    m_redrawColours.assign(m_paletteRgb.size() + 1, unchanged);
-    std::copy(m_paletteRgb.begin(), m_paletteRgb.end(), m_redrawColours.begin() + 1);
+    m_colours.assign(palette.size() + 1, unchanged);
+    std::copy(palette.begin(), palette.end(), m_colours.begin() + 1);
     // The tables of the last redraw serve again while every input to them is the same.
-    const RedrawLookupKey key{c.mode,  c.adcRes,  c.paletteSize, c.paletteScale,    m1.offset,
-                              m1.gain, m2.offset, m2.gain,       std::fegetround(), two};
-    if (m_redrawLookupMade && key == m_redrawLookupKey && m_redrawLookupColours == m_redrawColours)
+    const LookupKey key{c.mode,  c.adcRes,  c.paletteSize, c.paletteScale,    m1.offset,
+                        m1.gain, m2.offset, m2.gain,       std::fegetround(), two};
+    if (m_lookupMade && key == m_lookupKey && m_lookupColours == m_colours)
         return;
-    m_redrawLookupMade = true;
-    m_redrawLookupKey = key;
-    m_redrawLookupColours = m_redrawColours;
-    const QRgb* colours = m_redrawColours.data();
+    m_lookupMade = true;
+    m_lookupKey = key;
+    m_lookupColours = m_colours;
+    const QRgb* colours = m_colours.data();
     const RowMapping map1{colours, nullptr, nullptr, nullptr, &m1, &c};
     const RowMapping map2{colours, nullptr, nullptr, nullptr, &m2, &c};
     // One "row" per 16-bit value, without correction or normalisation.
@@ -436,11 +434,11 @@ void Waterfall::prepareRedrawLookup(const MappingContext& c, const ReceiverMappi
     RowMapping zero1 = map1, zero2 = map2;
     zero1.correction = zero1.normalize = zeros.data();
     zero2.correction = zero2.normalize = zeros.data();
-    m_redrawLookup1.resize(65536);
-    m_redrawLookup2.resize(two ? 65536 : 0);
-    rowMapper<1>(false, c.mode)(zero1, values.data(), 0, 65535, 2, 0, m_redrawLookup1.data(), 1);
+    m_lookup1.resize(65536);
+    m_lookup2.resize(two ? 65536 : 0);
+    rowMapper<1>(false, c.mode)(zero1, values.data(), 0, 65535, 2, 0, m_lookup1.data(), 1);
     if (two)
-        rowMapper<2>(false, c.mode)(zero2, values.data(), 0, 65535, 2, 0, m_redrawLookup2.data(), 1);
+        rowMapper<2>(false, c.mode)(zero2, values.data(), 0, 65535, 2, 0, m_lookup2.data(), 1);
 }
 
 }  // namespace spectrograph::display

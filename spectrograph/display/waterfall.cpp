@@ -51,7 +51,8 @@ Waterfall::Waterfall(WaterfallDeps deps)
       m_window(deps.window),
       m_log(deps.log),
       m_annotations(deps.annotations),
-      m_banners(deps.banners) {
+      m_banners(deps.banners),
+      m_painter(deps.log) {
     paletteChanged();
 }
 
@@ -289,8 +290,8 @@ void Waterfall::DrawScrn() {
         m_picSpec.clear();
     if (!everyPixel || !two)
         m_picSpec2.clear();
-    prepareRedrawLookup(c, m1, m2, two, everyPixel ? kChartBackground : 0);
-    paintRedraw(columns, two, everyPixel, c, m1, m2);
+    m_painter.prepare(m_paletteRgb, c, m1, m2, two, everyPixel ? kChartBackground : 0);
+    m_painter.paint(columns, m_picSpec, m_picSpec2, m_run.geometry, m_paletteRgb, two, everyPixel, c, m1, m2);
     m_d.RightSweep = static_cast<std::int32_t>(
         common::roundHalfEven(m_d.ChartWidth * m_d.SweepsPerColumn + m_d.LeftSweep));
     m_picShowTop.show(m_picSpec);
