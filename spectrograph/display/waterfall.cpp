@@ -158,7 +158,7 @@ void Waterfall::setUpCharts(bool clearWaterfalls) {
     }
     drawScale();
     CopyVscale(0);
-    if (m_controls.isChecked(ControlId::mnuHideBottomDisplay))
+    if (m_d.HideLowerDisplay)
         HideLowerDisplay();
     else
         ShowLowerDisplay();
