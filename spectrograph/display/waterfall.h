@@ -1,7 +1,10 @@
 #pragma once
 // The two waterfall charts of FormMain: set-up and scales, the time axis and tick strips,
 // the screen buffer, the full redraw, the scrolls, "No Display" and the lower display.
-// All pictures are QImage canvases; nothing here touches a widget.
+// All pictures are QImage canvases; nothing here touches a widget. The definitions are split
+// by job: waterfall.cpp (set-up, scales, full redraw), waterfall_time_axis.cpp,
+// waterfall_screen_buffer.cpp, waterfall_scope.cpp and waterfall_view_menu.cpp; the redraw's
+// painting is the RedrawPainter's.
 
 #include <QByteArray>
 #include <QFont>
