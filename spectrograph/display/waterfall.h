@@ -1,7 +1,10 @@
 #pragma once
 // The two waterfall charts of FormMain: set-up and scales, the time axis and tick strips,
 // the screen buffer, the full redraw, the scrolls, "No Display" and the lower display.
-// All pictures are QImage canvases; nothing here touches a widget.
+// All pictures are QImage canvases; nothing here touches a widget. The definitions are split
+// by job: waterfall.cpp (set-up, scales, full redraw), waterfall_time_axis.cpp,
+// waterfall_screen_buffer.cpp, waterfall_scope.cpp and waterfall_view_menu.cpp; the redraw's
+// painting is the RedrawPainter's.
 
 #include <QByteArray>
 #include <QFont>
@@ -24,6 +27,7 @@
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_neighbours.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/redraw_painter.h"
 #include "spectrograph/state/chart_annotations.h"
 #include "spectrograph/state/chart_banners.h"
 #include "spectrograph/state/chart_drawing.h"
@@ -71,16 +75,12 @@ struct WaterfallDeps {
 
 class Waterfall final : public state::ChartSetUp, public state::ChartDrawing, public state::RunCharts {
 public:
-    // A sweep record to paint at chart column x.
-    struct RedrawColumn {
-        int x;
-        const QByteArray* record;
-    };
+    using RedrawColumn = display::RedrawColumn;
     static constexpr int kScreenBufferEntries = 2401;
     static constexpr int kScaleWidthPx = 60;
     static constexpr int kTickStripHeightPx = 17;
-    static constexpr int kOverflowLinesPerRedraw = 100;
-    static constexpr int kErrorTextLength = 1024;
+    static constexpr int kOverflowLinesPerRedraw = RedrawPainter::kOverflowLinesPerRedraw;
+    static constexpr int kErrorTextLength = RedrawPainter::kErrorTextLength;
 
     explicit Waterfall(WaterfallDeps deps);
 
@@ -184,16 +184,6 @@ private:
     void drawScale();
     void drawTickStrip(QImage& strip, std::vector<TickLabel>& labels, double t0, double k, bool clear = true);
     void clearStrip(QImage& strip);
-    // everyPixel: the columns cover both canvases, whose every pixel is written (background
-    // where a value maps outside the table); else such pixels are left as they are.
-    void paintRedraw(const std::vector<RedrawColumn>& columns, bool two, bool everyPixel,
-                     const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2);
-    void logRedrawOverflows(int column, const QByteArray& record, bool two, int& overflowLines);
-    // The lines of a record known to carry an overflow marker.
-    void logRedrawOverflowLines(int column, const QByteArray& record, bool two, int& overflowLines);
-    void prepareRedrawLookup(const MappingContext& c, const ReceiverMapping& m1, const ReceiverMapping& m2,
-                             bool two, QRgb unchanged);
-    void logOverflow(int entry, int position, const char* marker, const QByteArray& record);
     int nextColumn(int column) const;
 
     state::RunState& m_run;
@@ -226,29 +216,7 @@ private:
     qreal m_tickAscent = 0;
     std::vector<GridPass> m_grid;
     std::vector<QRgb> m_paletteRgb;
-    // Redraw work space: the colour of every 16-bit value when no row has its own correction or
-    // normalisation, the palette shifted by one (entry 0: pixel left unchanged), per-row inputs
-    // and a block of mapped columns.
-    bool m_redrawLookupValid = false;
-    struct RedrawLookupKey {
-        ColourMode mode;
-        int adcRes, paletteSize;
-        double paletteScale, offset1;
-        float gain1;
-        double offset2;
-        float gain2;
-        int rounding;  // of the floating-point unit: the arithmetic follows it
-        bool two;
-        bool operator==(const RedrawLookupKey&) const = default;
-    };
-    bool m_redrawLookupMade = false;  // the tables below were made for the key and colours
-    RedrawLookupKey m_redrawLookupKey{};
-    std::vector<QRgb> m_redrawLookupColours;
-    std::vector<QRgb> m_redrawLookup1, m_redrawLookup2;
-    std::vector<QRgb> m_redrawColours;
-    std::vector<double> m_redrawRowInputs;
-    std::vector<QRgb> m_redrawBlock;  // a block of mapped columns for each painting thread
-    std::vector<std::uint8_t> m_redrawOverflow;
+    RedrawPainter m_painter;
 
     std::array<QByteArray, kScreenBufferEntries> m_screenBuffer;
     // Order of the stored sweeps since the last reset of LastColumn (load, run start, clear).

@@ -249,5 +249,19 @@ TEST(WaterfallTest, DisplayedSweepsMenuResizesTheCharts) {
               QStringLiteral("Number of Displayed Spectra: 300"));
 }
 
+// The charts set up again (a new number of displayed sweeps) keep the lower display as the
+// menu left it, and its check mark with it.
+TEST(WaterfallTest, LowerDisplayChoiceOutlivesASetUp) {
+    DisplayFixture f;
+    for (const bool hidden : {true, false}) {
+        f.waterfall->mnuHideBottomDisplayClick();
+        f.prompts.expectInput(hidden ? QStringLiteral("300") : QStringLiteral("400"));
+        f.waterfall->mnuDisplayedSweepsClick();
+        EXPECT_EQ(f.d.ChartWidth, hidden ? 300 : 400);
+        EXPECT_EQ(f.d.HideLowerDisplay, hidden);
+        EXPECT_EQ(f.controls.isChecked(ControlId::mnuHideBottomDisplay), hidden);
+    }
+}
+
 }  // namespace
 }  // namespace spectrograph::display
