@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/clock.h"
@@ -143,10 +144,10 @@ private:
             if (::recvfrom(m_fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &length) !=
                 48)
                 continue;
+            const std::uint64_t received = serverNow();
             std::uint64_t transmit = 0;
             for (int i = 40; i < 48; ++i)
                 transmit = (transmit << 8) | request[i];
-            const std::uint64_t serverTime = ntpFromUnixMs(unixMsFromNtp(transmit) + m_offsetMs);
             unsigned char reply[48] = {};
             reply[0] = (4 << 3) | 4;  // version 4, server
             reply[1] = 2;             // stratum
@@ -155,10 +156,17 @@ private:
                     reply[at + i] = static_cast<unsigned char>(v & 0xFF);
             };
             put(24, transmit);
-            put(32, serverTime);
-            put(40, serverTime);
+            put(32, received);
+            put(40, serverNow());
             ::sendto(m_fd, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), length);
         }
+    }
+    // This server's clock: the PC's, kAheadMs ahead. A reply it is slow to send carries its own
+    // later time, so its delay cancels as a real server's does.
+    std::uint64_t serverNow() const {
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        return ntpFromUnixMs(now.count() + m_offsetMs);
     }
     std::int64_t m_offsetMs;
     int m_fd = -1;
@@ -180,7 +188,8 @@ TEST(SntpClient, ReplyReadLateGivesTheOffsetOfItsArrival) {
     client.updateClockNow();
     QThread::msleep(80);  // the run start's own work; the reply waits in the socket meanwhile
     ASSERT_TRUE(support::waitUntil([&] { return messages.count() == 1; }, 5000));
-    EXPECT_NEAR(client.lastOffsetMs(), static_cast<double>(kAheadMs), 2.0)
+    // Read at its reading, the 80 ms wait would take 40 ms off the offset.
+    EXPECT_NEAR(client.lastOffsetMs(), static_cast<double>(kAheadMs), 15.0)
         << messages.first().first().toString().toStdString();
 }
 
