@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/number_text.h"
 #include "common/process_priority.h"
 #include "common/window_search.h"
 #include "desktop/help_page.h"
@@ -53,6 +54,7 @@
 #include "spectrograph/shell/ui/form_session_log.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/shell/wiring_schedule.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::program {
 
@@ -386,9 +388,9 @@ std::shared_ptr<void> bindStripChart(Program& p) {
             p.peers.showUdsForm();
         else if (p.peers.udsForm)
             p.peers.udsForm->close();
-        p.platform.settings->setValue(
-            QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("ActAsHalvikUDS"),
-            options.ActAsHalvikUDS ? QStringLiteral("True") : QStringLiteral("False"));
+        p.platform.settings->setValue(state::kSettingsApp, state::kSettingsSection,
+                                      QStringLiteral("ActAsHalvikUDS"),
+                                      common::boolText(options.ActAsHalvikUDS));
     });
     bindEntry(p, ControlId::mnuHalvikUDSConnection, [&p] { p.peers.showUdsForm(); });
     return nullptr;

@@ -4,6 +4,7 @@
 #include "platform/settings_store.h"
 #include "spectrograph/acquisition/sdr14_device.h"
 #include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,6 @@
 namespace spectrograph::acquisition {
 
 namespace {
-
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 
 double numberOf(const QString& text) {
     return common::val(QStringView(text));
@@ -42,7 +40,8 @@ Sdr14Receiver::Sdr14Receiver(state::RunState& run, SweepRing& ring, Sdr14Device&
 
 void Sdr14Receiver::GetSDR14Defaults() {
     auto option = [&](const char* key, const char* fallback) {
-        return m_settings.value(kApp, kSettings, QString::fromLatin1(key), QString::fromLatin1(fallback));
+        return m_settings.value(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
+                                QString::fromLatin1(fallback));
     };
     SDR14Invert = common::parseBool(option("SDR14invert", "False")).valueOr(false);
     m_panel.ChkSDR14invert = SDR14Invert;
@@ -122,7 +121,7 @@ void Sdr14Receiver::pause(int ms) {
 
 void Sdr14Receiver::saveOptions() {
     auto store = [&](const char* key, const QString& value) {
-        m_settings.setValue(kApp, kSettings, QString::fromLatin1(key), value);
+        m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key), value);
     };
     store("SDR14offset", common::plainText(SDR14IFOffset));
     store("SDR14invert", common::boolText(SDR14Invert));
@@ -199,7 +198,8 @@ void Sdr14Receiver::DataRdy(int32_t blocksAvailable) {
 void Sdr14Receiver::OptSDR14Src_Click(int index) {
     SDR14InputSource = index;
     m_panel.OptSDR14Src = index;
-    m_settings.setValue(kApp, kSettings, QStringLiteral("SDR14InputSource"), common::strText(index));
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SDR14InputSource"),
+                        common::strText(index));
 }
 
 bool Sdr14Receiver::mnuShowSDR14Controls_Click() {

@@ -363,7 +363,7 @@ void ColourControls::chkLinkControlsClick(bool ticked) {
     for (const ControlId id : {ControlId::FrameColorControls2, ControlId::Slider2,
                                ControlId::SliderColorGain2, ControlId::LBLCO2, ControlId::LBLColorGain2})
         m_controls.setEnabled(id, !ticked);
-    storeSetting(QStringLiteral("LinkControls"), ticked ? QStringLiteral("True") : QStringLiteral("False"));
+    storeSetting(QStringLiteral("LinkControls"), common::boolText(ticked));
     if (ticked) {
         m_d.FixedColorOffset2 = m_d.FixedColorOffset;
         m_d.ColorGain2 = m_d.ColorGain;

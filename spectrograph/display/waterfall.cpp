@@ -38,10 +38,6 @@ const QRgb kScaleInk = qRgb(255, 255, 255);
 const QRgb kGridInk = qRgb(96, 96, 96);
 const QRgb kScopeInk = qRgb(255, 255, 0);  // light yellow of the basic palette
 
-QString yesText(bool on) {
-    return on ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 }  // namespace
 
 Waterfall::Waterfall(WaterfallDeps deps)
@@ -377,16 +373,18 @@ void Waterfall::mnuShowMillisecondsClick() {
     m_d.ShowMilliseconds = !m_d.ShowMilliseconds;
     m_controls.setChecked(ControlId::mnuShowMilliseconds, m_d.ShowMilliseconds);
     m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("ShowMilliseconds"),
-                        yesText(m_d.ShowMilliseconds));
+                        common::boolText(m_d.ShowMilliseconds));
 }
 
 void Waterfall::mnuHideBottomDisplayClick() {
     if (!m_d.HideLowerDisplay) {
         HideLowerDisplay();
-        m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay"), yesText(true));
+        m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay"),
+                            common::boolText(true));
     } else {
         ShowLowerDisplay();
-        m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay"), yesText(false));
+        m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay"),
+                            common::boolText(false));
     }
 }
 
@@ -469,7 +467,8 @@ void Waterfall::ScrollAvgBottom() {
 void Waterfall::mnuNoDisplayClick() {
     m_d.NoDisplay = !m_d.NoDisplay;
     m_controls.setChecked(ControlId::mnuNoDisplay, m_d.NoDisplay);
-    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay"), yesText(m_d.NoDisplay));
+    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay"),
+                        common::boolText(m_d.NoDisplay));
     if (m_d.NoDisplay) {
         m_log.setStatusText(QStringLiteral("NO DISPLAY"));
         m_controls.setCaption(ControlId::LBLXY, QStringLiteral("DISPLAY OFF"));

@@ -5,12 +5,12 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::instruments {
 
 namespace {
 constexpr int kLastPort = 32;
-const QString kApp = QStringLiteral("Zidizedaduve");
 }  // namespace
 
 std::vector<ComPortItem> ListComPorts(const std::function<QString(int)>& nameOf) {
@@ -49,8 +49,8 @@ bool ComPortChooser::OKButton_Click(const QString& txtPort, int driverOption,
         }
     }
     if (m_useScomm)
-        m_settings.setValue(kApp, QStringLiteral("Settings"), QStringLiteral("UseScomm"),
-                            *m_useScomm ? QStringLiteral("True") : QStringLiteral("False"));
+        m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("UseScomm"),
+                            common::boolText(*m_useScomm));
     return true;
 }
 

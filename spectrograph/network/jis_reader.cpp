@@ -9,6 +9,7 @@
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -182,9 +183,8 @@ void JisReader::mnuConnectToDorvane_Click() {
     o.JISstreamOn = !o.JISstreamOn;
     if (o.JISstreamOn && !jisConnected())
         ConnectToJISstream();
-    m_s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
-                          QStringLiteral("ConnectToJISstream"),
-                          o.JISstreamOn ? QStringLiteral("True") : QStringLiteral("False"));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ConnectToJISstream"),
+                          common::boolText(o.JISstreamOn));
 }
 
 void JisReader::mnuGetDorvaneCharts_Click(double start, double end, double t) {

@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 #include <limits>
@@ -11,9 +12,6 @@
 namespace spectrograph::network {
 
 namespace {
-
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSection = QStringLiteral("Settings");
 
 QByteArray ended(QByteArray message) {
     message.append(kUdsEnd);
@@ -73,12 +71,14 @@ quint16 StripChartSource::boundPort() const {
 }
 
 void StripChartSource::LoadDefaults() {
-    m_address = m_s.settings.value(kApp, kSection, QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
-    if (const auto port =
-            int16Value(m_s.settings.value(kApp, kSection, QStringLiteral("Port"), QStringLiteral("1377"))))
+    m_address = m_s.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("IP"),
+                                   QStringLiteral("127.0.0.1"));
+    if (const auto port = int16Value(m_s.settings.value(state::kSettingsApp, state::kSettingsSection,
+                                                        QStringLiteral("Port"), QStringLiteral("1377"))))
         m_port = static_cast<quint16>(*port);
-    m_timeStamps = m_s.settings.value(kApp, kSection, QStringLiteral("GenerateTimeStamps"),
-                                      QStringLiteral("False")) != QLatin1String("False");
+    m_timeStamps =
+        m_s.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("GenerateTimeStamps"),
+                           QStringLiteral("False")) != QLatin1String("False");
 }
 
 void StripChartSource::GetParamsFromDisplay(const QString& address, const QString& portText,
@@ -99,20 +99,22 @@ void StripChartSource::GetParamsFromDisplay(const QString& address, const QStrin
 }
 
 void StripChartSource::SaveDefaults(const QString& channelText, bool useAverage) {
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("IP"), m_address);
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("Port"), common::strText(m_port));
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("GenerateTimeStamps"),
-                          m_timeStamps ? QStringLiteral("True") : QStringLiteral("False"));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("IP"), m_address);
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Port"),
+                          common::strText(m_port));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("GenerateTimeStamps"),
+                          common::boolText(m_timeStamps));
     const double channel = common::val(QStringView(channelText));
     if (channel >= 1) {
         if (const auto c = int16Value(QString::number(channel))) {
             m_s.options.HalvikUDSchannel = static_cast<qint16>(*c);
-            m_s.settings.setValue(kApp, kSection, QStringLiteral("HalvikUDSchannel"), channelText);
+            m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection,
+                                  QStringLiteral("HalvikUDSchannel"), channelText);
         }
     }
     m_s.options.HalvikUDSuseAverage = useAverage;
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("HalvikUDSuseAverage"),
-                          useAverage ? QStringLiteral("True") : QStringLiteral("False"));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("HalvikUDSuseAverage"),
+                          common::boolText(useAverage));
 }
 
 int udsChannelAt(double frequencyHz, const state::ChannelGrid& grid) {
@@ -125,7 +127,8 @@ void StripChartSource::mnuSetHalvikUDSchannel_Click(double frequencyHz, const st
     const int channel = udsChannelAt(frequencyHz, grid);
     m_s.options.HalvikUDSchannel = static_cast<qint16>(channel);
     const QString text = common::strText(channel);
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("HalvikUDSchannel"), text);
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("HalvikUDSchannel"),
+                          text);
     Q_EMIT channelChosen(text);
 }
 

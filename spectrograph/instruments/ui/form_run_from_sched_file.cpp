@@ -15,14 +15,12 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/instruments/schedule_loader.h"
 #include "spectrograph/instruments/schedule_timer.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::instruments {
 
 namespace {
-
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSection = QStringLiteral("Settings");
 
 QString offsetText(double minutes) {
     return common::strText(minutes);
@@ -165,7 +163,7 @@ void FormRunFromSchedFile::cmdBrowse_Click() {
         return;
     }
     m_s.options.DorvaneFileName = path;
-    m_s.store.setValue(kApp, kSection, QStringLiteral("DorvaneFileName"), path);
+    m_s.store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("DorvaneFileName"), path);
     m_file->setText(path);
     m_activate->setEnabled(true);
 }
@@ -180,7 +178,7 @@ void FormRunFromSchedFile::cmdBrowseShell_Click() {
         return;
     m_s.options.DorvaneShell = path;
     m_shell->setText(path);
-    m_s.store.setValue(kApp, kSection, QStringLiteral("DorvaneShell"), path);
+    m_s.store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("DorvaneShell"), path);
     const QString report = m_s.options.DorvaneFileName;
     if (!loadReport(report)) {
         m_s.prompts.message(QStringLiteral("There was a problem with the Dorvane Report File.\r\n") + report);
@@ -218,7 +216,7 @@ void FormRunFromSchedFile::SetParams() {
 void FormRunFromSchedFile::SaveParams() {
     const auto& o = m_s.options;
     auto store = [&](const char* key, const QString& value) {
-        m_s.store.setValue(kApp, kSection, QLatin1String(key), value);
+        m_s.store.setValue(state::kSettingsApp, state::kSettingsSection, QLatin1String(key), value);
     };
     store("DorvaneStartOffset", offsetText(o.DorvaneStartOffset));
     store("DorvaneEndOffset", offsetText(o.DorvaneEndOffset));
