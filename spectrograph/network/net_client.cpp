@@ -9,6 +9,7 @@
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/network/mode_settings.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/waiter.h"
@@ -229,8 +230,7 @@ void NetClient::ConnectToServer() {
 
 void NetClient::prepareForConnect() {
     host().controls.setEnabled(ControlId::cmdConnect, false);
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("OpMode"),
-                          num(m_s.run.OpMode));
+    storeOperatingMode(m_s.settings, m_s.run.OpMode);
     m_s.run.EscPressed = false;
     m_s.run.DualSpecFile = false;
     if (!m_s.net.ServerClosedLink)

@@ -5,6 +5,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/network/mode_settings.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
@@ -59,8 +60,7 @@ void NetworkModes::mnuServerClick() {
     h.controls.setEnabled(ControlId::mnuChartNavigation, false);
     h.controls.setEnabled(ControlId::mnuLoadDataFile, false);
     h.controls.setEnabled(ControlId::mnuMaxClients, true);
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("OpMode"),
-                          common::strText(state::codeOf(state::OperatingMode::Server)));
+    storeOperatingMode(m_s.settings, state::codeOf(state::OperatingMode::Server));
     if (m_s.run.Scanning)
         m_s.host.runCommands.StopChart();
     m_s.run.LocalControl = true;
@@ -156,8 +156,7 @@ void NetworkModes::mnuStandAloneClick() {
     if (h.publisher.IsPublished())
         h.publisher.ILSLogout();
     h.runButtons.setStartCaption(m_s.run.Scanning ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("OpMode"),
-                          common::strText(1));
+    storeOperatingMode(m_s.settings, state::codeOf(state::OperatingMode::StandAlone));
     m_s.options.HOME = m_s.options.ObservatoryName;
     if (m_s.net.NumClients > 0)
         m_s.server.KillClients();
@@ -191,7 +190,7 @@ void NetworkModes::mnuMaxClientsClick(platform::UserPrompts& prompts) {
     // The slot tables keep their size until server mode is entered again.
     m_s.options.MaxClients = static_cast<std::int16_t>(common::roundHalfEven(value));
     const QString number = QString::number(m_s.options.MaxClients);
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("MaxClients"), number);
+    storeMaxClients(m_s.settings, m_s.options.MaxClients);
     m_s.host.controls.setCaption(ControlId::mnuMaxClients,
                                  QStringLiteral("Max Number of Clients: ") + number);
 }
@@ -199,8 +198,7 @@ void NetworkModes::mnuMaxClientsClick(platform::UserPrompts& prompts) {
 void NetworkModes::mnuServerAutoStartClick() {
     m_s.options.ServerAutoStart = !m_s.options.ServerAutoStart;
     m_s.host.controls.setChecked(ControlId::mnuServerAutoStart, m_s.options.ServerAutoStart);
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ServerAutoStart"),
-                          common::boolText(m_s.options.ServerAutoStart));
+    storeServerAutoStart(m_s.settings, m_s.options.ServerAutoStart);
 }
 
 }  // namespace spectrograph::network
