@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/number_text.h"
 #include "common/process_priority.h"
 #include "common/window_search.h"
 #include "desktop/help_page.h"
@@ -40,6 +39,7 @@
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_services.h"
+#include "spectrograph/network/uds_settings.h"
 #include "spectrograph/network/ui/form_antenna_link.h"
 #include "spectrograph/network/ui/form_hvm.h"
 #include "spectrograph/network/ui/form_jis_options.h"
@@ -54,7 +54,6 @@
 #include "spectrograph/shell/ui/form_session_log.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/shell/wiring_schedule.h"
-#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::program {
 
@@ -388,9 +387,7 @@ std::shared_ptr<void> bindStripChart(Program& p) {
             p.peers.showUdsForm();
         else if (p.peers.udsForm)
             p.peers.udsForm->close();
-        p.platform.settings->setValue(state::kSettingsApp, state::kSettingsSection,
-                                      QStringLiteral("ActAsHalvikUDS"),
-                                      common::boolText(options.ActAsHalvikUDS));
+        network::storeActAsUds(*p.platform.settings, options.ActAsHalvikUDS);
     });
     bindEntry(p, ControlId::mnuHalvikUDSConnection, [&p] { p.peers.showUdsForm(); });
     return nullptr;

@@ -87,11 +87,11 @@ void StripChartSource::SaveDefaults(const QString& channelText, bool useAverage)
     if (channel >= 1) {
         if (const auto c = udsInt16(QString::number(channel))) {
             m_s.options.HalvikUDSchannel = static_cast<qint16>(*c);
-            writeUdsChannel(m_s.settings, channelText);
+            storeUdsChannel(m_s.settings, channelText);
         }
     }
     m_s.options.HalvikUDSuseAverage = useAverage;
-    writeUdsUseAverage(m_s.settings, useAverage);
+    storeUdsUseAverage(m_s.settings, useAverage);
 }
 
 int udsChannelAt(double frequencyHz, const state::ChannelGrid& grid) {
@@ -104,7 +104,7 @@ void StripChartSource::mnuSetHalvikUDSchannel_Click(double frequencyHz, const st
     const int channel = udsChannelAt(frequencyHz, grid);
     m_s.options.HalvikUDSchannel = static_cast<qint16>(channel);
     const QString text = common::strText(channel);
-    writeUdsChannel(m_s.settings, text);
+    storeUdsChannel(m_s.settings, text);
     Q_EMIT channelChosen(text);
 }
 

@@ -50,11 +50,15 @@ void UdsLinkSettings::write(platform::SettingsStore& settings) const {
     store(settings, kGenerateTimeStamps, common::boolText(GenerateTimeStamps));
 }
 
-void writeUdsChannel(platform::SettingsStore& settings, const QString& channelText) {
+void storeUdsChannel(platform::SettingsStore& settings, const QString& channelText) {
     store(settings, QStringLiteral("HalvikUDSchannel"), channelText);
 }
 
-void writeUdsUseAverage(platform::SettingsStore& settings, bool useAverage) {
+void storeActAsUds(platform::SettingsStore& settings, bool on) {
+    store(settings, QStringLiteral("ActAsHalvikUDS"), common::boolText(on));
+}
+
+void storeUdsUseAverage(platform::SettingsStore& settings, bool useAverage) {
     store(settings, QStringLiteral("HalvikUDSuseAverage"), common::boolText(useAverage));
 }
 

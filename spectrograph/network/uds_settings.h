@@ -29,8 +29,10 @@ struct UdsLinkSettings {
 };
 
 // "HalvikUDSchannel", stored as the user typed it.
-void writeUdsChannel(platform::SettingsStore& store, const QString& channelText);
+void storeUdsChannel(platform::SettingsStore& store, const QString& channelText);
+// "ActAsHalvikUDS": whether the program serves as the data source.
+void storeActAsUds(platform::SettingsStore& store, bool on);
 // "HalvikUDSuseAverage".
-void writeUdsUseAverage(platform::SettingsStore& store, bool useAverage);
+void storeUdsUseAverage(platform::SettingsStore& store, bool useAverage);
 
 }  // namespace spectrograph::network
