@@ -9,7 +9,7 @@
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/instruments/schedule_settings.h"
 
 namespace spectrograph::instruments {
 
@@ -429,8 +429,7 @@ void ScheduleTimer::runAfterScheduleProgram() {
 }
 
 void ScheduleTimer::storeDoSchedule(bool armed) {
-    m_s.store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("DorvaneDoSchedule"),
-                       common::boolText(armed));
+    storeReportScheduleArmed(m_s.store, armed);
 }
 
 bool ScheduleTimer::armTimedObservation(QString& refusal) {
