@@ -6,10 +6,10 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
+#include "spectrograph/network/jis_settings.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -183,8 +183,7 @@ void JisReader::mnuConnectToDorvane_Click() {
     o.JISstreamOn = !o.JISstreamOn;
     if (o.JISstreamOn && !jisConnected())
         ConnectToJISstream();
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ConnectToJISstream"),
-                          common::boolText(o.JISstreamOn));
+    storeJisStreamOn(m_s.settings, o.JISstreamOn);
 }
 
 void JisReader::mnuGetDorvaneCharts_Click(double start, double end, double t) {

@@ -5,10 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/network/jis_reader.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/network/jis_settings.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
@@ -67,17 +66,11 @@ FormJISoptions::FormJISoptions(state::ShellOptions& options, platform::SettingsS
 }
 
 void FormJISoptions::cmdOK_Click() {
-    const QString& app = state::kSettingsApp;
-    const QString& section = state::kSettingsSection;
     m_options.JISrequest =
         jisRequestText([this](const QString& word) { return m_items.value(word)->isChecked(); });
-    m_settings.setValue(app, section, QStringLiteral("JISrequest"), m_options.JISrequest);
     m_options.ShowJISinBanner = m_banner->isChecked();
-    m_settings.setValue(app, section, QStringLiteral("ShowJISinBanner"),
-                        common::boolText(m_options.ShowJISinBanner));
     m_options.AnnotateJISdata = m_annotate->isChecked();
-    m_settings.setValue(app, section, QStringLiteral("AnnotateJISdata"),
-                        common::boolText(m_options.AnnotateJISdata));
+    storeJisRequest(m_settings, m_options);
     accept();
 }
 
