@@ -8,7 +8,7 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/acquisition/serial_settings.h"
 
 namespace spectrograph::acquisition {
 
@@ -371,8 +371,7 @@ void SerialReceiver::afterComPortChosen() {
     m_msComm1.close();
     m_msComm2.close();
     m_run.ComPort2 = port().portNumber();
-    m_services.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ComPort2"),
-                                 common::strText(m_run.ComPort2));
+    storeComPort(m_services.settings, m_run.ComPort2);
 }
 
 void SerialReceiver::closePort() {
@@ -383,8 +382,7 @@ void SerialReceiver::closePort() {
 
 void SerialReceiver::mnuShowFS200Controls_Click() {
     m_run.ShowFS200 = !m_run.ShowFS200;
-    m_services.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ShowFS200"),
-                                 common::boolText(m_run.ShowFS200));
+    storeShowFS200(m_services.settings, m_run.ShowFS200);
     Q_EMIT controlsPanelToggled(m_run.ShowFS200);
 }
 

@@ -5,7 +5,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/acquisition/serial_settings.h"
 
 namespace spectrograph::instruments {
 
@@ -49,8 +49,7 @@ bool ComPortChooser::OKButton_Click(const QString& txtPort, int driverOption,
         }
     }
     if (m_useScomm)
-        m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("UseScomm"),
-                            common::boolText(*m_useScomm));
+        acquisition::storeUseScomm(m_settings, *m_useScomm);
     return true;
 }
 
