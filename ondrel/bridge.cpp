@@ -520,7 +520,7 @@ void Bridge::runRtlTcp() {
 void Bridge::toggleFftw() {
     m_state.UseFFTW = !m_state.UseFFTW;
     m_form.mnuUseFFTW = m_state.UseFFTW ? QStringLiteral("Using FFTW") : QStringLiteral("Not using FFTW");
-    store(QStringLiteral("UseFFTW"), m_state.UseFFTW ? QStringLiteral("True") : QStringLiteral("False"));
+    store(QStringLiteral("UseFFTW"), common::boolText(m_state.UseFFTW));
     // Without the library the built-in engine goes on; Connect reports the missing library.
     if (!ensureEngine())
         m_processor.setEngine(FftEngine::BuiltIn);

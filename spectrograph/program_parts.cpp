@@ -39,6 +39,7 @@
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_services.h"
+#include "spectrograph/network/uds_settings.h"
 #include "spectrograph/network/ui/form_antenna_link.h"
 #include "spectrograph/network/ui/form_hvm.h"
 #include "spectrograph/network/ui/form_jis_options.h"
@@ -386,9 +387,7 @@ std::shared_ptr<void> bindStripChart(Program& p) {
             p.peers.showUdsForm();
         else if (p.peers.udsForm)
             p.peers.udsForm->close();
-        p.platform.settings->setValue(
-            QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("ActAsHalvikUDS"),
-            options.ActAsHalvikUDS ? QStringLiteral("True") : QStringLiteral("False"));
+        network::storeActAsUds(*p.platform.settings, options.ActAsHalvikUDS);
     });
     bindEntry(p, ControlId::mnuHalvikUDSConnection, [&p] { p.peers.showUdsForm(); });
     return nullptr;

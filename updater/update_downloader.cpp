@@ -9,6 +9,7 @@
 #include "platform/settings_store.h"
 #include "updater/command_line.h"
 #include "updater/update_signature.h"
+#include "updater/updater_settings.h"
 
 namespace updater {
 
@@ -37,13 +38,7 @@ UpdateDownloader::~UpdateDownloader() {
 }
 
 std::int64_t UpdateDownloader::maxDownloadBytes() const {
-    bool ok = false;
-    const qlonglong v =
-        m_settings
-            .value(QStringLiteral("updater"), QStringLiteral("Settings"), QStringLiteral("MaxDownloadBytes"))
-            .trimmed()
-            .toLongLong(&ok);
-    return ok && v > 0 ? v : kDefaultMaxDownloadBytes;
+    return UpdaterSettings::read(m_settings).MaxDownloadBytes.value_or(kDefaultMaxDownloadBytes);
 }
 
 QString UpdateDownloader::elapsedText() const {

@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include "platform/settings_store.h"
+#include "updater/updater_settings.h"
 
 namespace updater {
 
@@ -27,9 +28,7 @@ common::Result<QByteArray> decodeKeyMaterial(const QByteArray& data, int n) {
 common::Result<QByteArray> loadPublicKey(const platform::SettingsStore& settings,
                                          const QStringList& keyFiles) {
     using R = common::Result<QByteArray>;
-    const QString fromSetting =
-        settings.value(QStringLiteral("updater"), QStringLiteral("Settings"), QStringLiteral("PublicKey"))
-            .trimmed();
+    const QString fromSetting = UpdaterSettings::read(settings).PublicKey;
     if (!fromSetting.isEmpty()) {
         auto key = decodeKeyMaterial(fromSetting.toLatin1(), kPublicKeyBytes);
         if (!key)

@@ -19,13 +19,12 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/channel_grid.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::acquisition {
 
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 constexpr ControlId kNormalize = ControlId::mnuNormalize;
 constexpr ControlId kNormalizeLabel = ControlId::LBLnormalize;
 constexpr ControlId kUseCorrection = ControlId::mnuUseCorrectionFile;
@@ -73,7 +72,7 @@ void CorrectionControls::hideCorrectionLabel() {
 }
 
 void CorrectionControls::storeSetting(const QString& key, const QString& value) {
-    m_s.settings.setValue(kApp, kSettings, key, value);
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
 }
 
 bool CorrectionControls::LoadCorrectionArray(const QString& path) {

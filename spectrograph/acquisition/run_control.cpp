@@ -14,6 +14,7 @@
 #include "spectrograph/acquisition/sdr14_receiver.h"
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <QFileInfo>
 
@@ -23,8 +24,6 @@ namespace spectrograph::acquisition {
 
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 const QString kStart = QStringLiteral("&Start");
 const QString kStop = QStringLiteral("&Stop");
 
@@ -128,7 +127,7 @@ void RunController::setBridgeReceiver(BridgeReceiver* bridge) {
 }
 
 QString RunController::option(const QString& key, const QString& fallback) const {
-    return m_s.settings.value(kApp, kSettings, key, fallback);
+    return m_s.settings.value(state::kSettingsApp, state::kSettingsSection, key, fallback);
 }
 
 double RunController::localNowValue() const {
@@ -451,8 +450,10 @@ bool RunController::InitScanning() {
     n.chartSetUp.SetUpCharts();
     m_display.ChartHasData = false;
     n.saved.setDataSaved(false);
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("LowF"), n.controls.caption(ControlId::txtLowF));
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("HiF"), n.controls.caption(ControlId::txtHiF));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LowF"),
+                          n.controls.caption(ControlId::txtLowF));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("HiF"),
+                          n.controls.caption(ControlId::txtHiF));
     m_display.LeftSweep = -m_display.ChartWidth;
     n.pipeline.resetPipelineForRun();
     m_ring.InitByteBuffers();
@@ -631,7 +632,8 @@ void RunController::mnuRadioBridgeIP_Click() {
     m_s.neighbours.controls.setCaption(ControlId::mnuRadioBridgeIP,
                                        QStringLiteral("Receiver Bridge IP ") + RCVRremoteIP);
     if (keep == platform::MsgResult::Yes)
-        m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteIP"), RCVRremoteIP);
+        m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("RCVRremoteIP"),
+                              RCVRremoteIP);
 }
 
 void RunController::mnuRadioBridgePort_Click() {
@@ -651,7 +653,8 @@ void RunController::mnuRadioBridgePort_Click() {
     m_s.neighbours.controls.setCaption(ControlId::mnuRadioBridgePort,
                                        QStringLiteral("Receiver Bridge Port ") + text);
     if (keep == platform::MsgResult::Yes)
-        m_s.settings.setValue(kApp, kSettings, QStringLiteral("RCVRremoteport"), text);
+        m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("RCVRremoteport"),
+                              text);
 }
 
 void RunController::mnuSDRPlay_Click() {
@@ -665,7 +668,8 @@ void RunController::mnuSDRPlay_Click() {
     SDRPlayConfigFile = chosen;
     const QString name = QFileInfo(chosen).fileName().section(QLatin1Char('.'), 0, 0);
     m_s.neighbours.controls.setCaption(ControlId::mnuSDRPlay, QStringLiteral("SDRPlay: ") + name);
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("SDRPlayConfigFile"), SDRPlayConfigFile);
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SDRPlayConfigFile"),
+                          SDRPlayConfigFile);
     m_selection.setSdrPlayConfigFile(SDRPlayConfigFile);
     m_selection.select(state::ReceiverKind::SDRPlay);
 }

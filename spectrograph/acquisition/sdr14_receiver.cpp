@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/acquisition/sdr14_device.h"
+#include "spectrograph/acquisition/sdr14_settings.h"
 #include "spectrograph/acquisition/sweep_ring.h"
 
 #include <algorithm>
@@ -11,9 +12,6 @@
 namespace spectrograph::acquisition {
 
 namespace {
-
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 
 double numberOf(const QString& text) {
     return common::val(QStringView(text));
@@ -41,19 +39,17 @@ Sdr14Receiver::Sdr14Receiver(state::RunState& run, SweepRing& ring, Sdr14Device&
 }
 
 void Sdr14Receiver::GetSDR14Defaults() {
-    auto option = [&](const char* key, const char* fallback) {
-        return m_settings.value(kApp, kSettings, QString::fromLatin1(key), QString::fromLatin1(fallback));
-    };
-    SDR14Invert = common::parseBool(option("SDR14invert", "False")).valueOr(false);
+    const StoredSdr14 stored = StoredSdr14::read(m_settings);
+    SDR14Invert = stored.invert;
     m_panel.ChkSDR14invert = SDR14Invert;
 
-    SDR14IFOffset = numberOf(option("SDR14offset", "0"));
+    SDR14IFOffset = stored.ifOffsetHz;
     m_panel.txtSDR14offset = common::strText(SDR14IFOffset / 1'000'000.0);
 
-    SDR14InputSource = static_cast<int32_t>(numberOf(option("SDR14InputSource", "1")));
+    SDR14InputSource = stored.inputSource;
     m_panel.OptSDR14Src = SDR14InputSource;
 
-    const double gain = numberOf(option("SDR14HFGain", "0"));
+    const double gain = stored.hfGain;
     m_panel.ComboHFGain = QStringLiteral("0");
     for (const QString& entry : Sdr14Panel::hfGains()) {
         if (numberOf(entry) == gain) {
@@ -63,16 +59,16 @@ void Sdr14Receiver::GetSDR14Defaults() {
     }
     SDR14HFGain = static_cast<int32_t>(numberOf(m_panel.ComboHFGain));
 
-    const QString size = option("SDR14FFTSize", "32768").trimmed();
+    const QString& size = stored.fftSize;
     m_panel.ComboFFTSize = Sdr14Panel::fftSizes().contains(size) ? size : QStringLiteral("32768");
     SDR14FFTSize = static_cast<int32_t>(numberOf(m_panel.ComboFFTSize));
 
-    const double averages = numberOf(option("SDR14FFTAvg", "2"));
+    const double averages = stored.fftAverages;
     SDR14FFTAvg = static_cast<int32_t>(std::clamp(averages < 1 ? 1.0 : averages, 1.0, 32767.0));
     m_panel.txtFFTAvgs = common::strText(SDR14FFTAvg);
 
-    SDR14MaxDB = numberOf(option("SDR14MaxDB", "0"));
-    SDR14MinDB = numberOf(option("SDR14MinDB", "-130"));
+    SDR14MaxDB = stored.maxDb;
+    SDR14MinDB = stored.minDb;
     m_panel.txtSDRMaxDB = common::strText(SDR14MaxDB);
     m_panel.txtSDRMinDB = common::strText(SDR14MinDB);
 }
@@ -121,17 +117,9 @@ void Sdr14Receiver::pause(int ms) {
 }
 
 void Sdr14Receiver::saveOptions() {
-    auto store = [&](const char* key, const QString& value) {
-        m_settings.setValue(kApp, kSettings, QString::fromLatin1(key), value);
-    };
-    store("SDR14offset", common::plainText(SDR14IFOffset));
-    store("SDR14invert", common::boolText(SDR14Invert));
-    store("SDR14InputSource", common::strText(SDR14InputSource));
-    store("SDR14HFGain", common::strText(SDR14HFGain));
-    store("SDR14FFTSize", common::strText(SDR14FFTSize));
-    store("SDR14FFTAvg", common::strText(SDR14FFTAvg));
-    store("SDR14MaxDB", common::strText(SDR14MaxDB));
-    store("SDR14MinDB", common::strText(SDR14MinDB));
+    Sdr14Options{SDR14IFOffset, SDR14Invert, SDR14InputSource, SDR14HFGain,
+                 SDR14FFTSize,  SDR14FFTAvg, SDR14MaxDB,       SDR14MinDB}
+        .write(m_settings);
 }
 
 void Sdr14Receiver::startDevice() {
@@ -199,7 +187,7 @@ void Sdr14Receiver::DataRdy(int32_t blocksAvailable) {
 void Sdr14Receiver::OptSDR14Src_Click(int index) {
     SDR14InputSource = index;
     m_panel.OptSDR14Src = index;
-    m_settings.setValue(kApp, kSettings, QStringLiteral("SDR14InputSource"), common::strText(index));
+    storeSdr14InputSource(m_settings, index);
 }
 
 bool Sdr14Receiver::mnuShowSDR14Controls_Click() {

@@ -8,13 +8,11 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/acquisition/serial_settings.h"
 
 namespace spectrograph::acquisition {
 
 namespace {
-
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 
 QByteArray oneByte(uint8_t value) {
     return QByteArray(1, static_cast<char>(value));
@@ -373,8 +371,7 @@ void SerialReceiver::afterComPortChosen() {
     m_msComm1.close();
     m_msComm2.close();
     m_run.ComPort2 = port().portNumber();
-    m_services.settings.setValue(kApp, kSettings, QStringLiteral("ComPort2"),
-                                 common::strText(m_run.ComPort2));
+    storeComPort(m_services.settings, m_run.ComPort2);
 }
 
 void SerialReceiver::closePort() {
@@ -385,8 +382,7 @@ void SerialReceiver::closePort() {
 
 void SerialReceiver::mnuShowFS200Controls_Click() {
     m_run.ShowFS200 = !m_run.ShowFS200;
-    m_services.settings.setValue(kApp, kSettings, QStringLiteral("ShowFS200"),
-                                 m_run.ShowFS200 ? QStringLiteral("True") : QStringLiteral("False"));
+    storeShowFS200(m_services.settings, m_run.ShowFS200);
     Q_EMIT controlsPanelToggled(m_run.ShowFS200);
 }
 

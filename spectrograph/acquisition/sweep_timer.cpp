@@ -6,6 +6,7 @@
 #include "platform/settings_store.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <algorithm>
 
@@ -48,8 +49,8 @@ void SweepTimer::setInterval(int ms) {
 
 void SweepTimer::mnuUpdateInterval_Click(int ms) {
     setInterval(ms);
-    m_settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
-                        QStringLiteral("UpdateInterval"), common::strText(ms));
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("UpdateInterval"),
+                        common::strText(ms));
 }
 
 int SweepTimer::UpdateIntervalChecks() const {

@@ -10,6 +10,7 @@
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/sweep_geometry.h"
 
 #include <QDir>
@@ -28,8 +29,6 @@ namespace spectrograph::datafiles {
 
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kNoExtension = QStringLiteral(
     "You have chosen to rename processed files but you did not provide the new file extension.");
@@ -161,23 +160,25 @@ CombineTool::~CombineTool() {
 }
 
 QString CombineTool::storedMinDuration() const {
-    return m_s.settings.value(kApp, kSettings, QStringLiteral("MinDurationCombineFile"),
-                              QStringLiteral("10"));
+    return m_s.settings.value(state::kSettingsApp, state::kSettingsSection,
+                              QStringLiteral("MinDurationCombineFile"), QStringLiteral("10"));
 }
 
 bool CombineTool::storedRename() const {
-    const QString text =
-        m_s.settings.value(kApp, kSettings, QStringLiteral("RenameCombinedFiles"), QStringLiteral("1"));
+    const QString text = m_s.settings.value(state::kSettingsApp, state::kSettingsSection,
+                                            QStringLiteral("RenameCombinedFiles"), QStringLiteral("1"));
     return common::roundHalfEven(common::val(text)) != 0;
 }
 
 void CombineTool::Form_Unload(bool renameChecked) {
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("RenameCombinedFiles"), str(renameChecked ? 1 : 0));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("RenameCombinedFiles"),
+                          str(renameChecked ? 1 : 0));
     abort();
 }
 
 void CombineTool::txtMinDuration_Change(const QString& text) {
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("MinDurationCombineFile"), text);
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection,
+                          QStringLiteral("MinDurationCombineFile"), text);
 }
 
 void CombineTool::abort() {
@@ -254,7 +255,8 @@ void CombineTool::showProcessTime() {
 }
 
 QString CombineTool::lastLoadDir() const {
-    return m_s.settings.value(kApp, kSettings, QStringLiteral("LastLoadDir"), m_s.dataDirectory + u'/');
+    return m_s.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
+                              m_s.dataDirectory + u'/');
 }
 
 bool CombineTool::RenameFile(const QString& oldPath, const QString& newPath) {
@@ -318,7 +320,8 @@ void CombineTool::cmdAdd_Click() {
                                               QStringLiteral("Zidizedaduve data (*.sps);;Any (*.*)"));
     if (paths.isEmpty())
         return;
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), folderOf(paths.first()));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
+                          folderOf(paths.first()));
     m_cancelRequested = false;
     start(addFiles(paths));
 }
@@ -504,7 +507,8 @@ QString CombineTool::openFolderRun(RunKind kind) {
         return {};
     folder = common::toSlashPath(folder);
     Add2Log(QStringLiteral("Selected Directory: ") + folder);
-    m_s.settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), folder);
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
+                          folder);
     return folder;
 }
 

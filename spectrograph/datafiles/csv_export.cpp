@@ -6,6 +6,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <QDate>
 #include <QFile>
@@ -20,7 +21,6 @@ namespace spectrograph::datafiles {
 
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
 const QString kExport = QStringLiteral("Export");
 constexpr int64_t kMsPerDay = 86'400'000;
 
@@ -74,7 +74,7 @@ QByteArray twoDigits(int v) {
 ExportOptions GetExpSettings(const platform::SettingsStore& settings) {
     ExportOptions o;
     auto get = [&](const char* key, const QString& fallback) {
-        return settings.value(kApp, kExport, QString::fromLatin1(key), fallback);
+        return settings.value(state::kSettingsApp, kExport, QString::fromLatin1(key), fallback);
     };
     const QString delimiter = get("ExpDelimiter", QStringLiteral("comma"));
     // A stored text outside the list leaves the last entry chosen, as the dialog's list does.
@@ -93,7 +93,7 @@ ExportOptions GetExpSettings(const platform::SettingsStore& settings) {
 
 void SaveExpSettings(platform::SettingsStore& settings, const ExportOptions& o) {
     auto set = [&](const char* key, const QString& value) {
-        settings.setValue(kApp, kExport, QString::fromLatin1(key), value);
+        settings.setValue(state::kSettingsApp, kExport, QString::fromLatin1(key), value);
     };
     set("ExpDelimiter", o.ExpDelimiter);
     set("ExpOrder", QString::number(o.ExpOrder));

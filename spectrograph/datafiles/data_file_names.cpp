@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "spectrograph/datafiles/datafile_host.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +20,9 @@ namespace spectrograph::datafiles {
 
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 const QString kExport = QStringLiteral("Export");
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kLetters = 26;
-
-QString boolText(bool on) {
-    return on ? QStringLiteral("True") : QStringLiteral("False");
-}
 
 // The name before its last dot and the extension after it ("" when there is no dot).
 void splitName(const QString& bare, QString& base, QString& ext) {
@@ -336,8 +331,8 @@ bool DataFileNames::CheckDataDirectory() {
 }
 
 QString DataFileNames::FormatThisDate(double dateValue) const {
-    const int code = static_cast<int>(
-        common::val(m_settings.value(kApp, kExport, QStringLiteral("ExpDateFormat"), QStringLiteral("0"))));
+    const int code = static_cast<int>(common::val(m_settings.value(
+        state::kSettingsApp, kExport, QStringLiteral("ExpDateFormat"), QStringLiteral("0"))));
     const double jd = dateValue + common::kDateEpochJulianDay;
     switch (code) {
         case 0:
@@ -353,8 +348,8 @@ QString DataFileNames::FormatThisDate(double dateValue) const {
         case 5:
             return common::formatNumber(dateValue, u"#######0.00000000");
         case 7:
-            return common::formatDate(dateValue,
-                                      m_settings.value(kApp, kExport, QStringLiteral("ExpDateCustom")));
+            return common::formatDate(
+                dateValue, m_settings.value(state::kSettingsApp, kExport, QStringLiteral("ExpDateCustom")));
         default:
             return {};
     }
@@ -362,8 +357,8 @@ QString DataFileNames::FormatThisDate(double dateValue) const {
 
 QString DataFileNames::FormatThisTime(double dateValue, double startDateValue) const {
     (void)startDateValue;  // seconds count from 0 h of the sweep's own day
-    const int code = static_cast<int>(
-        common::val(m_settings.value(kApp, kExport, QStringLiteral("ExpTimeFormat"), QStringLiteral("0"))));
+    const int code = static_cast<int>(common::val(m_settings.value(
+        state::kSettingsApp, kExport, QStringLiteral("ExpTimeFormat"), QStringLiteral("0"))));
     switch (code) {
         case 0:
             return common::timeOfDayWithMilliseconds(dateValue);
@@ -372,8 +367,9 @@ QString DataFileNames::FormatThisTime(double dateValue, double startDateValue) c
                 common::roundToDecimals(common::timeOfDay(dateValue) * common::kSecondsPerDay, 3),
                 u"####0.000");
         case 3:
-            return common::formatDate(common::timeOfDay(dateValue),
-                                      m_settings.value(kApp, kExport, QStringLiteral("ExpTimeCustom")));
+            return common::formatDate(
+                common::timeOfDay(dateValue),
+                m_settings.value(state::kSettingsApp, kExport, QStringLiteral("ExpTimeCustom")));
         default:
             return {};
     }
@@ -382,13 +378,15 @@ QString DataFileNames::FormatThisTime(double dateValue, double startDateValue) c
 void DataFileNames::mnuAppendLocal_Click() {
     m_options.AppendLocal = !m_options.AppendLocal;
     m_controls.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
-    m_settings.setValue(kApp, kSettings, QStringLiteral("AppendLocal"), boolText(m_options.AppendLocal));
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("AppendLocal"),
+                        common::boolText(m_options.AppendLocal));
 }
 
 void DataFileNames::mnuLogSavedFiles_Click() {
     m_options.LogSavedFiles = !m_options.LogSavedFiles;
     m_controls.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
-    m_settings.setValue(kApp, kSettings, QStringLiteral("LogSavedFiles"), boolText(m_options.LogSavedFiles));
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LogSavedFiles"),
+                        common::boolText(m_options.LogSavedFiles));
 }
 
 void DataFileNames::useDataDirectory(const QString& chosen) {
@@ -396,7 +394,8 @@ void DataFileNames::useDataDirectory(const QString& chosen) {
         return;
     m_shell.DataDirectory = chosen;
     m_controls.setCaption(ControlId::mnuDataDirectory, QStringLiteral("Data Directory ") + chosen);
-    m_settings.setValue(kApp, kSettings, QStringLiteral("DataDirectory"), chosen);
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("DataDirectory"),
+                        chosen);
 }
 
 }  // namespace spectrograph::datafiles

@@ -11,6 +11,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/notes_block.h"
 #include "spectrograph/datafiles/sps_reader.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <QFile>
 
@@ -20,8 +21,6 @@ namespace spectrograph::datafiles {
 
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 const QString kCrLf = QStringLiteral("\r\n");
 
 struct Receiver {
@@ -304,14 +303,15 @@ void HeaderEditor::LBLDual_Click() {
 }
 
 void HeaderEditor::cmdTemplate_Click() {
-    const QString lastDir =
-        m_settings.value(kApp, kSettings, QStringLiteral("LastLoadDir"), m_shell.DataDirectory + u'/');
+    const QString lastDir = m_settings.value(state::kSettingsApp, state::kSettingsSection,
+                                             QStringLiteral("LastLoadDir"), m_shell.DataDirectory + u'/');
     const QString chosenPath = m_prompts.openFileName(
         QStringLiteral("Load Data File to extract header fields."), lastDir,
         QStringLiteral("Zidizedaduve data (*.sps);;Zidizedaduve Recovery file (*.spt);;Any (*)"));
     if (chosenPath.isEmpty())
         return;
-    m_settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), common::StripFileName(chosenPath));
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
+                        common::StripFileName(chosenPath));
 
     state::SpsHeader header;
     const QByteArray notes = readTemplate(chosenPath, header);

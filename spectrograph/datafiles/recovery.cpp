@@ -8,6 +8,7 @@
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/live_files.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,6 @@ namespace spectrograph::datafiles {
 
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kBadHeader = QStringLiteral("Not a good header file..");
 
@@ -145,13 +144,15 @@ bool LiveRecovery::askForHeader(const QString& sweepPath) {
                               QStringLiteral("Do you want to search for one?"),
                           QStringLiteral("Recovering SPS File"), platform::MsgButtons::YesNo);
     if (answer == platform::MsgResult::Yes) {
-        const QString lastDir = m_settings.value(kApp, kSettings, QStringLiteral("LastLoadDir"));
+        const QString lastDir =
+            m_settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"));
         const QString chosen =
             m_prompts.openFileName(QStringLiteral("Load Data File Header"), lastDir,
                                    QStringLiteral("Zidizedaduve Header Recovery file (*.sph);;Any (*)"));
         if (chosen.isEmpty())
             return false;
-        m_settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), common::StripFileName(chosen));
+        m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
+                            common::StripFileName(chosen));
         m_run.EscPressed = false;
         QFile file(chosen);
         const QByteArray head =

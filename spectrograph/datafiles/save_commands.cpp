@@ -1,6 +1,7 @@
 #include "spectrograph/datafiles/save_commands.h"
 
 #include "common/file_routines.h"
+#include "common/number_text.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
@@ -8,19 +9,13 @@
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <QFileInfo>
 
 namespace spectrograph::datafiles {
 
 namespace {
-
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
-
-QString boolText(bool on) {
-    return on ? QStringLiteral("True") : QStringLiteral("False");
-}
 
 // A chosen name without an extension gets the default one.
 QString withDefaultExtension(const QString& path, const QString& ext) {
@@ -191,7 +186,8 @@ void SaveCommands::snapChoice(int which) {
     m_controls.setChecked(ControlId::mnuSnapSaveBottom, which == 2);
     m_controls.setChecked(ControlId::mnuSnapSaveBoth, which == 3);
     m_options.SnapShot = which;
-    m_settings.setValue(kApp, kSettings, QStringLiteral("SnapShot"), QString::number(which));
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SnapShot"),
+                        QString::number(which));
 }
 
 void SaveCommands::mnuSnapSaveTop_Click() {
@@ -218,13 +214,15 @@ void SaveCommands::mnuSaveOnDemand_Click() {
     } else {
         m_runButtons.setSaveVisible(false);
     }
-    m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnDemand"), boolText(m_options.SaveOnDemand));
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SaveOnDemand"),
+                        common::boolText(m_options.SaveOnDemand));
 }
 
 void SaveCommands::mnuSaveOnConnect_Click() {
     m_options.SaveOnConnect = !m_options.SaveOnConnect;
     m_controls.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
-    m_settings.setValue(kApp, kSettings, QStringLiteral("SaveOnConnect"), boolText(m_options.SaveOnConnect));
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SaveOnConnect"),
+                        common::boolText(m_options.SaveOnConnect));
 }
 
 }  // namespace spectrograph::datafiles

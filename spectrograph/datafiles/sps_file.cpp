@@ -10,6 +10,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <QFileInfo>
 
@@ -19,8 +20,6 @@ namespace spectrograph::datafiles {
 
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kAborted = QStringLiteral("File Load Aborted");
 
@@ -357,14 +356,16 @@ void SpsFile::loadCompanionFiles(const QString& path) {
 }
 
 void SpsFile::LoadDataFile() {
-    const QString lastDir = m_settings.value(kApp, kSettings, QStringLiteral("LastLoadDir"),
-                                             m_shell.DataDirectory + QStringLiteral("/"));
+    const QString lastDir =
+        m_settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
+                         m_shell.DataDirectory + QStringLiteral("/"));
     QString path = m_prompts.openFileName(
         QStringLiteral("Load Data File"), lastDir,
         QStringLiteral("Zidizedaduve data (*.sps);;Zidizedaduve Recovery file (*.spt);;Any (*)"));
     if (path.isEmpty())
         return;
-    m_settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), common::StripFileName(path));
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
+                        common::StripFileName(path));
     m_run.EscPressed = false;
     LoadData(path);
 }

@@ -5,6 +5,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 #include "spectrograph/datafiles/sps_notes.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -16,8 +17,6 @@ namespace spectrograph::datafiles {
 
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString str(double value) {
@@ -263,7 +262,8 @@ void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, 
         m_log.AddtoLog(QStringLiteral(" Saved ") + path + kCrLf);
         if (m_save.OutOfSync)
             m_log.AddtoLog(QStringLiteral(" Save due to Out of Sync error.") + kCrLf);
-        m_settings.setValue(kApp, kSettings, QStringLiteral("LastLoadDir"), common::StripFileName(path));
+        m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
+                            common::StripFileName(path));
         m_savedFiles.LogSavedFile(path);
         m_log.setStatusText(QStringLiteral(" Saved ") + common::StripPath(path));
         m_log.AddtoLog(QStringLiteral("Saved: ") + path);

@@ -9,6 +9,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/display/colour_settings.h"
 #include "spectrograph/display/colour_table.h"
 
 namespace spectrograph::display {
@@ -39,21 +40,6 @@ bool ColourControls::canRedraw() const {
 void ColourControls::redraw() {
     if (canRedraw() && !m_d.MovieMode)
         m_w.DrawScrn();
-}
-
-void ColourControls::storeStation(const QString& key, double value) {
-    storeStationText(key, common::strText(value));
-}
-
-void ColourControls::storeStationText(const QString& key, const QString& text) {
-    const QString& home = m_w.home();
-    if (home.isEmpty())
-        return;
-    settings().setValue(kDisplayApp, home, key, text);
-}
-
-void ColourControls::storeSetting(const QString& key, const QString& value) {
-    settings().setValue(kDisplayApp, kDisplaySection, key, value);
 }
 
 // ---- tables --------------------------------------------------------------------------------
@@ -124,7 +110,7 @@ void ColourControls::LoadColorFile(QString& cfile) {
     m_d.ColorTableName = colourTableName(path);
     m_controls.setCaption(ControlId::LBLColorFile, m_d.ColorTableName);
     m_controls.setToolTip(ControlId::LBLColorFile, m_d.ColorTableName);
-    storeSetting(QStringLiteral("ColorFileName"), path);
+    storeColourFile(settings(), path);
     if (m_d.ChartHasData && !m_run.Scanning && !m_run.Quitting) {
         m_w.chunks().LoadChunk(m_d.LeftSweep);
         m_w.DrawScrn();
@@ -234,7 +220,7 @@ void ColourControls::SetColorOffset(double a, int w) {
         m_panel.setOffsetTextShown(1, false);
         m_panel.setOffsetSliderShown(1, true);
         m_d.FixedColorOffset = a;
-        storeStation(QStringLiteral("FixedColorOffset"), a);
+        storeColourOffset(settings(), m_w.home(), 1, a);
         m_panel.setOffsetText(1, offsetText(a));
         ResetColorOffset(1);
     }
@@ -244,7 +230,7 @@ void ColourControls::SetColorOffset(double a, int w) {
         m_panel.setOffsetTextShown(2, false);
         m_panel.setOffsetSliderShown(2, true);
         m_d.FixedColorOffset2 = a;
-        storeStation(QStringLiteral("FixedColorOffset2"), a);
+        storeColourOffset(settings(), m_w.home(), 2, a);
         m_panel.setOffsetText(2, offsetText(a));
         ResetColorOffset(2);
     }
@@ -258,7 +244,7 @@ void ColourControls::SetColorGain(double a) {
     m_d.ColorGain = static_cast<float>(a);
     m_panel.setGain(1, static_cast<int>(common::roundHalfEven(a * 10)));
     m_panel.setGainLabel(1, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
-    storeStationText(QStringLiteral("ColorGain"), common::strTextSingle(m_d.ColorGain));
+    storeColourGain(settings(), m_w.home(), 1, m_d.ColorGain);
     if (m_d.LinkControls && twoReceiverData())
         SetColorGain2(a);
 }
@@ -271,7 +257,7 @@ void ColourControls::SetColorGain2(double a) {
     m_d.ColorGain2 = static_cast<float>(a);
     m_panel.setGain(2, static_cast<int>(common::roundHalfEven(a * 10)));
     m_panel.setGainLabel(2, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
-    storeStationText(QStringLiteral("ColorGain2"), common::strTextSingle(m_d.ColorGain2));
+    storeColourGain(settings(), m_w.home(), 2, m_d.ColorGain2);
 }
 
 // ---- controls ------------------------------------------------------------------------------
@@ -292,9 +278,9 @@ void ColourControls::slider1ButtonUp() {
         ResetColorOffset(1);
     }
     m_panel.setOffsetLabel(1, QStringLiteral("Color Offset ") + QString::number(position));
-    storeStation(QStringLiteral("FixedColorOffset"), m_d.FixedColorOffset);
+    storeColourOffset(settings(), m_w.home(), 1, m_d.FixedColorOffset);
     if (twoReceiverData())
-        storeStation(QStringLiteral("FixedColorOffset2"), m_d.FixedColorOffset2);
+        storeColourOffset(settings(), m_w.home(), 2, m_d.FixedColorOffset2);
     redraw();
 }
 
@@ -302,7 +288,7 @@ void ColourControls::slider2ButtonUp() {
     m_d.FixedColorOffset2 = m_panel.offset(2);
     ResetColorOffset(2);
     m_panel.setOffsetLabel(2, QStringLiteral("Color Offset ") + offsetText(m_d.FixedColorOffset2));
-    storeStation(QStringLiteral("FixedColorOffset2"), m_d.FixedColorOffset2);
+    storeColourOffset(settings(), m_w.home(), 2, m_d.FixedColorOffset2);
     redraw();
 }
 
@@ -337,9 +323,8 @@ void ColourControls::gainSliderButtonUp(int chart) {
         g = 0.1;
         m_panel.setGain(chart, 1);
     }
-    const QString suffix = chart == 1 ? QString() : QStringLiteral("2");
     m_panel.setGainText(chart, common::plainText(g));
-    storeStationText(QStringLiteral("ColorGain") + suffix, common::strTextSingle(static_cast<float>(g)));
+    storeColourGain(settings(), m_w.home(), chart, static_cast<float>(g));
     m_panel.setGainLabel(chart, QStringLiteral("Color Gain ") + common::plainText(g));
     if (chart == 1)
         SetColorGain(g);
@@ -370,7 +355,7 @@ void ColourControls::chkLinkControlsClick(bool ticked) {
     for (const ControlId id : {ControlId::FrameColorControls2, ControlId::Slider2,
                                ControlId::SliderColorGain2, ControlId::LBLCO2, ControlId::LBLColorGain2})
         m_controls.setEnabled(id, !ticked);
-    storeSetting(QStringLiteral("LinkControls"), ticked ? QStringLiteral("True") : QStringLiteral("False"));
+    storeLinkControls(settings(), ticked);
     if (ticked) {
         m_d.FixedColorOffset2 = m_d.FixedColorOffset;
         m_d.ColorGain2 = m_d.ColorGain;
@@ -397,7 +382,7 @@ void ColourControls::mnuColorMultiplyClick() {
     m_panel.setGainLabelShown(1, true);
     m_panel.setGainLabelShown(2, true);
     m_panel.setGainSliderShown(2, true);
-    storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("1"));
+    storeColourProcess(settings(), 1);
     if (canRedraw())
         m_w.DrawScrn();
 }
@@ -418,7 +403,7 @@ void ColourControls::mnuNoMultiplyClick() {
     m_d.NonLinear = false;
     showGains(false);
     m_controls.setVisible(ControlId::LBLNLCG, false);
-    storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("0"));
+    storeColourProcess(settings(), 0);
     if (canRedraw())
         m_w.DrawScrn();
 }
@@ -433,7 +418,7 @@ void ColourControls::mnuNonLinearClick() {
     showGains(!on);
     m_controls.setVisible(ControlId::LBLNLCG, on);
     if (on)
-        storeSetting(QStringLiteral("ColorProcess"), QStringLiteral("2"));
+        storeColourProcess(settings(), 2);
     if (canRedraw())
         m_w.DrawScrn();
 }
@@ -454,7 +439,7 @@ void ColourControls::mnuFixedOffsetClick() {
         return;
     m_d.FixedColorOffset = number;
     ResetColorOffset(1);
-    storeStation(QStringLiteral("FixedColorOffset"), m_d.FixedColorOffset);
+    storeColourOffset(settings(), m_w.home(), 1, m_d.FixedColorOffset);
     const int max = m_panel.offsetMaximum(1, m_run.ADCres / 2);
     m_panel.setOffset(
         1, static_cast<int>(std::clamp(common::roundHalfEven(number), 0.0, static_cast<double>(max))));
@@ -469,8 +454,8 @@ void ColourControls::mnuResetOffsettoZeroClick() {
     ResetColorOffset(3);
     m_panel.setOffset(1, 0);
     slider1ButtonUp();
-    storeStation(QStringLiteral("FixedColorOffset"), 0);
-    storeStation(QStringLiteral("FixedColorOffset2"), 0);
+    storeColourOffset(settings(), m_w.home(), 1, 0);
+    storeColourOffset(settings(), m_w.home(), 2, 0);
     if (canRedraw())
         m_w.DrawScrn();
 }
@@ -496,22 +481,14 @@ void ColourControls::mnuResetColortoRemoteClick() {
 }
 
 void ColourControls::readStationColours() {
-    const QString& home = m_w.home();
-    auto number = [&](const QString& key, const QString& def) {
-        return common::val(settings().value(kDisplayApp, home, key, def));
-    };
-    m_d.LinkControls =
-        common::parseBool(settings().value(kDisplayApp, kDisplaySection, QStringLiteral("LinkControls"),
-                                           QStringLiteral("False")))
-            .valueOr(false);
+    const StoredColours stored = StoredColours::read(settings(), m_w.home());
+    m_d.LinkControls = stored.LinkControls;
     m_controls.setChecked(ControlId::chkLinkControls, m_d.LinkControls);
-    if (!home.isEmpty()) {
-        const double o1 = number(QStringLiteral("FixedColorOffset"), QStringLiteral("0"));
-        const double o2 = number(QStringLiteral("FixedColorOffset2"), QStringLiteral("0"));
-        m_d.FixedColorOffset = o1 < 0 || o1 > 2500 ? 0 : o1;
-        m_d.FixedColorOffset2 = o2 < 0 || o2 > 2500 ? 0 : o2;
-        m_d.ColorGain = static_cast<float>(number(QStringLiteral("ColorGain"), QStringLiteral("1")));
-        m_d.ColorGain2 = static_cast<float>(number(QStringLiteral("ColorGain2"), QStringLiteral("1")));
+    if (!m_w.home().isEmpty()) {
+        m_d.FixedColorOffset = *stored.FixedColorOffset;
+        m_d.FixedColorOffset2 = *stored.FixedColorOffset2;
+        m_d.ColorGain = *stored.ColorGain;
+        m_d.ColorGain2 = *stored.ColorGain2;
     } else {
         m_d.ColorGain = 1.0f;
         m_d.ColorGain2 = 1.0f;
@@ -527,9 +504,7 @@ void ColourControls::readStationColours() {
     m_panel.setGainLabel(1, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
     m_panel.setGainLabel(2, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
     ResetColorOffset(3);
-    const QString process =
-        settings().value(kDisplayApp, kDisplaySection, QStringLiteral("ColorProcess"), QStringLiteral("1"));
-    const double mode = common::val(process);
+    const double mode = stored.ColorProcess;
     if (mode == 0)
         mnuNoMultiplyClick();
     else if (mode == 1)

@@ -61,9 +61,6 @@ private:
     bool twoReceiverData() const;
     bool canRedraw() const;
     void redraw();
-    void storeStation(const QString& key, double value);
-    void storeStationText(const QString& key, const QString& text);
-    void storeSetting(const QString& key, const QString& value);
     void drawColourScale();
     // Both charts' gain sliders, boxes and labels shown or hidden.
     void showGains(bool shown);

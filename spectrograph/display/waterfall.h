@@ -41,6 +41,7 @@
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/run_times.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace platform {
 class SettingsStore;
@@ -49,8 +50,8 @@ class UserPrompts;
 
 namespace spectrograph::display {
 
-inline const QString kDisplayApp = QStringLiteral("Zidizedaduve");
-inline const QString kDisplaySection = QStringLiteral("Settings");
+inline const QString& kDisplayApp = state::kSettingsApp;
+inline const QString& kDisplaySection = state::kSettingsSection;
 
 struct WaterfallDeps {
     state::RunState& run;

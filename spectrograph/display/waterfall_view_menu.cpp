@@ -6,14 +6,6 @@
 #include "platform/user_prompts.h"
 
 namespace spectrograph::display {
-namespace {
-
-QString yesText(bool on) {
-    return on ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-}  // namespace
-
 void Waterfall::takeStoredView(const state::StoredView& view) {
     if (view.displayedSweeps > 0)
         m_d.SW = view.displayedSweeps;
@@ -59,23 +51,26 @@ void Waterfall::mnuShowMillisecondsClick() {
     m_d.ShowMilliseconds = !m_d.ShowMilliseconds;
     m_controls.setChecked(ControlId::mnuShowMilliseconds, m_d.ShowMilliseconds);
     m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("ShowMilliseconds"),
-                        yesText(m_d.ShowMilliseconds));
+                        common::boolText(m_d.ShowMilliseconds));
 }
 
 void Waterfall::mnuHideBottomDisplayClick() {
     if (!m_d.HideLowerDisplay) {
         HideLowerDisplay();
-        m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay"), yesText(true));
+        m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay"),
+                            common::boolText(true));
     } else {
         ShowLowerDisplay();
-        m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay"), yesText(false));
+        m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay"),
+                            common::boolText(false));
     }
 }
 
 void Waterfall::mnuNoDisplayClick() {
     m_d.NoDisplay = !m_d.NoDisplay;
     m_controls.setChecked(ControlId::mnuNoDisplay, m_d.NoDisplay);
-    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay"), yesText(m_d.NoDisplay));
+    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay"),
+                        common::boolText(m_d.NoDisplay));
     if (m_d.NoDisplay) {
         m_log.setStatusText(QStringLiteral("NO DISPLAY"));
         m_controls.setCaption(ControlId::LBLXY, QStringLiteral("DISPLAY OFF"));

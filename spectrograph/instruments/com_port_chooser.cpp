@@ -5,12 +5,12 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/acquisition/serial_settings.h"
 
 namespace spectrograph::instruments {
 
 namespace {
 constexpr int kLastPort = 32;
-const QString kApp = QStringLiteral("Zidizedaduve");
 }  // namespace
 
 std::vector<ComPortItem> ListComPorts(const std::function<QString(int)>& nameOf) {
@@ -49,8 +49,7 @@ bool ComPortChooser::OKButton_Click(const QString& txtPort, int driverOption,
         }
     }
     if (m_useScomm)
-        m_settings.setValue(kApp, QStringLiteral("Settings"), QStringLiteral("UseScomm"),
-                            *m_useScomm ? QStringLiteral("True") : QStringLiteral("False"));
+        acquisition::storeUseScomm(m_settings, *m_useScomm);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/instruments/icom_receiver.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::instruments {
 
@@ -126,9 +127,8 @@ void IcomCoupling::setIcomFrequency(long frequencyHz) {
 
 bool IcomCoupling::mnu8500TuneModeClick() {
     m_s.run.TuneMode = !m_s.run.TuneMode;
-    m_s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
-                          QStringLiteral("TuneMode"),
-                          m_s.run.TuneMode ? QStringLiteral("True") : QStringLiteral("False"));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("TuneMode"),
+                          common::boolText(m_s.run.TuneMode));
     if (m_s.run.TuneMode)
         showIcomPanel();
     else if (m_windows)

@@ -9,12 +9,11 @@
 #include "platform/ui_wait.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/instruments/civ_protocol.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::instruments {
 
 namespace {
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 constexpr int kReplyWaitMs = 5000;
 const QByteArray kTimeOut = QByteArrayLiteral("T");
 const QByteArray kPortClosed = QByteArrayLiteral("P");
@@ -46,11 +45,11 @@ IcomReceiver::~IcomReceiver() {
 }
 
 QString IcomReceiver::setting(const QString& key, const QString& fallback) const {
-    return m_settings.value(kApp, kSettings, key, fallback);
+    return m_settings.value(state::kSettingsApp, state::kSettingsSection, key, fallback);
 }
 
 void IcomReceiver::writeSetting(const QString& key, const QString& value) {
-    m_settings.setValue(kApp, kSettings, key, value);
+    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
 }
 
 void IcomReceiver::status(const QString& text) {

@@ -17,14 +17,13 @@
 #include "platform/ui_wait.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::instruments {
 
 namespace {
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 const QString kPortNotOpen = QStringLiteral("Com port not open..");
 constexpr int kReplyWaitMs = 4000;
 constexpr int kDurationWaitMs = 3000;
@@ -57,11 +56,11 @@ NoiseCalibrator::~NoiseCalibrator() {
 }
 
 QString NoiseCalibrator::setting(const QString& key, const QString& fallback) const {
-    return m_s.settings.value(kApp, kSettings, key, fallback);
+    return m_s.settings.value(state::kSettingsApp, state::kSettingsSection, key, fallback);
 }
 
 void NoiseCalibrator::writeSetting(const QString& key, const QString& value) {
-    m_s.settings.setValue(kApp, kSettings, key, value);
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
 }
 
 void NoiseCalibrator::status(const QString& text) {

@@ -5,12 +5,11 @@
 #include "common/number_text.h"
 #include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::instruments {
 
 namespace {
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSettings = QStringLiteral("Settings");
 constexpr double kWidthsMhz[] = {7.68, 15.36, 30.72};
 
 QByteArray line(const QString& text) {
@@ -50,8 +49,8 @@ RtlwConfig::RtlwConfig(platform::SettingsStore& settings) : m_settings(settings)
 
 void RtlwConfig::load() {
     auto number = [this](const char* key, const char* fallback) {
-        return common::val(
-            m_settings.value(kApp, kSettings, QString::fromLatin1(key), QString::fromLatin1(fallback)));
+        return common::val(m_settings.value(state::kSettingsApp, state::kSettingsSection,
+                                            QString::fromLatin1(key), QString::fromLatin1(fallback)));
     };
     auto whole = [&](const char* key, const char* fallback) {
         const double v = common::roundHalfEven(number(key, fallback));
@@ -133,7 +132,8 @@ common::Status RtlwConfig::Update(const RtlwControls& controls, const QString& f
 
 void RtlwConfig::SaveRTLWsettings() {
     auto put = [this](const char* key, double value) {
-        m_settings.setValue(kApp, kSettings, QString::fromLatin1(key), common::strText(value));
+        m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
+                            common::strText(value));
     };
     put("RTLWbandwidthMode", RTLWbandwidthMode);
     put("RTLWlowerFreq", RTLWlowerFreq);

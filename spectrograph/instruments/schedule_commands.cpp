@@ -6,6 +6,7 @@
 #include "common/file_routines.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/instruments/schedule_settings.h"
 
 namespace spectrograph::instruments {
 
@@ -48,8 +49,7 @@ void ScheduleCommands::mnuRunFromScheduleFile_Click() {
         return;
     }
     m_s.options.SchedFileName = path;
-    m_s.store.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
-                       QStringLiteral("SchedFileName"), path);
+    storeScheduleTableFile(m_s.store, path);
     m_s.timer.armScheduleTable();
 }
 

@@ -8,6 +8,7 @@
 #include "common/file_routines.h"
 #include "common/result.h"
 #include "platform/settings_store.h"
+#include "spectrograph/instruments/schedule_settings.h"
 
 namespace spectrograph::instruments {
 
@@ -79,8 +80,7 @@ ReportSchedule ScheduleLoader::LoadReportSchedule(const QString& path) {
         case ReportSchedule::Outcome::NoWindows:
             m_s.log(QStringLiteral("There are no legitimate dates in the Dorvane Report to schedule."));
             m_s.options.DorvaneDoSchedule = false;
-            m_s.store.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
-                               QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"));
+            storeReportScheduleArmed(m_s.store, false);
             break;
         case ReportSchedule::Outcome::Failed:
             if (!report.error.isEmpty())

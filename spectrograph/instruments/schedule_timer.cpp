@@ -9,14 +9,13 @@
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/instruments/schedule_settings.h"
 
 namespace spectrograph::instruments {
 
 namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSection = QStringLiteral("Settings");
 const QString kCancelled = QStringLiteral(" Schedule CANCELED by lifeform!");
 
 double wholeDays(double date) {
@@ -430,8 +429,7 @@ void ScheduleTimer::runAfterScheduleProgram() {
 }
 
 void ScheduleTimer::storeDoSchedule(bool armed) {
-    m_s.store.setValue(kApp, kSection, QStringLiteral("DorvaneDoSchedule"),
-                       armed ? QStringLiteral("True") : QStringLiteral("False"));
+    storeReportScheduleArmed(m_s.store, armed);
 }
 
 bool ScheduleTimer::armTimedObservation(QString& refusal) {

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
+#include "spectrograph/network/jis_settings.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
@@ -182,9 +183,7 @@ void JisReader::mnuConnectToDorvane_Click() {
     o.JISstreamOn = !o.JISstreamOn;
     if (o.JISstreamOn && !jisConnected())
         ConnectToJISstream();
-    m_s.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
-                          QStringLiteral("ConnectToJISstream"),
-                          o.JISstreamOn ? QStringLiteral("True") : QStringLiteral("False"));
+    storeJisStreamOn(m_s.settings, o.JISstreamOn);
 }
 
 void JisReader::mnuGetDorvaneCharts_Click(double start, double end, double t) {

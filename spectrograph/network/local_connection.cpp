@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/network/publisher_replies.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
@@ -31,8 +32,8 @@ std::optional<QString> storeLocalConnection(const LocalConnectionEntry& entry, s
     if (entry.internetIpEdited && !internetIp.isEmpty() && !isStrictIpv4(internetIp))
         return QStringLiteral("The Internet IP is not a valid address.");
 
-    const QString app = QStringLiteral("Zidizedaduve");
-    const QString section = QStringLiteral("Settings");
+    const QString& app = state::kSettingsApp;
+    const QString& section = state::kSettingsSection;
     options.LocalIP = lanIp;
     settings.setValue(app, section, QStringLiteral("LocalIP"), lanIp);
     options.LocalServerPort = port;
@@ -42,8 +43,7 @@ std::optional<QString> storeLocalConnection(const LocalConnectionEntry& entry, s
         settings.setValue(app, section, QStringLiteral("InternetIP"), internetIp);
     }
     options.CheckIP = entry.checkIp;
-    settings.setValue(app, section, QStringLiteral("CheckIP"),
-                      entry.checkIp ? QStringLiteral("True") : QStringLiteral("False"));
+    settings.setValue(app, section, QStringLiteral("CheckIP"), common::boolText(entry.checkIp));
     return std::nullopt;
 }
 

@@ -9,12 +9,14 @@
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/network/mode_settings.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/waiter.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -26,8 +28,6 @@
 namespace spectrograph::network {
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSection = QStringLiteral("Settings");
 const QString kConnect = QStringLiteral("&Connect");
 const QString kDisconnect = QStringLiteral("&Disconnect");
 
@@ -230,7 +230,7 @@ void NetClient::ConnectToServer() {
 
 void NetClient::prepareForConnect() {
     host().controls.setEnabled(ControlId::cmdConnect, false);
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), num(m_s.run.OpMode));
+    storeOperatingMode(m_s.settings, m_s.run.OpMode);
     m_s.run.EscPressed = false;
     m_s.run.DualSpecFile = false;
     if (!m_s.net.ServerClosedLink)
@@ -280,7 +280,8 @@ void NetClient::resetRemoteView() {
     for (int which = 1; which <= 2; ++which) {
         const QString key =
             which == 1 ? QStringLiteral("FixedColorOffset") : QStringLiteral("FixedColorOffset2");
-        double offset = common::val(m_s.settings.value(kApp, home, key, QStringLiteral("100")));
+        double offset =
+            common::val(m_s.settings.value(state::kSettingsApp, home, key, QStringLiteral("100")));
         if (offset < 0 || offset > 2500)
             offset = 0;
         host().colours.SetColorOffset(offset, which);

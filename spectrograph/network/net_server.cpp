@@ -14,6 +14,7 @@
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -22,9 +23,6 @@ namespace {
 
 // Connections beyond the client limit the system holds so they can be told the server is full.
 constexpr int kExtraBacklog = 64;
-
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSection = QStringLiteral("Settings");
 
 QString num(double v) {
     return common::strText(v);
@@ -170,8 +168,8 @@ void NetServer::AddNewClient(std::unique_ptr<platform::TcpSocket> socket) {
     s.connected = true;
     s.listed = true;
     s.name = QStringLiteral("Client") + num(slot);
-    const QString allow =
-        m_s.settings.value(kApp, kSection, QStringLiteral("AllowRemoteControl"), QStringLiteral("False"));
+    const QString allow = m_s.settings.value(state::kSettingsApp, state::kSettingsSection,
+                                             QStringLiteral("AllowRemoteControl"), QStringLiteral("False"));
     m_s.net.AllowRemoteControl = allow.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     s.controlAllowed = m_s.net.AllowRemoteControl ? 1 : 0;
 

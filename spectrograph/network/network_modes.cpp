@@ -5,22 +5,19 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/network/mode_settings.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::network {
-namespace {
-
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSection = QStringLiteral("Settings");
-
-}  // namespace
+namespace {}  // namespace
 
 NetworkModes::NetworkModes(Services services) : m_s(services) {}
 
@@ -44,7 +41,8 @@ void NetworkModes::mnuServerClick() {
     h.charts.setMovieMode(false);
     h.controls.setToolTip(ControlId::LBLClients, QStringLiteral("Connected Clients - Double click to List."));
     h.publisher.EnsurePublisher();
-    m_s.options.Notes = m_s.settings.value(kApp, kSection, QStringLiteral("Notes"), QString());
+    m_s.options.Notes =
+        m_s.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Notes"), QString());
     h.controls.setVisible(ControlId::mnuResetColortoRemote, false);
     h.controls.setEnabled(ControlId::mnuSpectrograph, true);
     h.controls.setVisible(ControlId::mnuListServers, false);
@@ -62,8 +60,7 @@ void NetworkModes::mnuServerClick() {
     h.controls.setEnabled(ControlId::mnuChartNavigation, false);
     h.controls.setEnabled(ControlId::mnuLoadDataFile, false);
     h.controls.setEnabled(ControlId::mnuMaxClients, true);
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"),
-                          common::strText(state::codeOf(state::OperatingMode::Server)));
+    storeOperatingMode(m_s.settings, state::codeOf(state::OperatingMode::Server));
     if (m_s.run.Scanning)
         m_s.host.runCommands.StopChart();
     m_s.run.LocalControl = true;
@@ -73,18 +70,18 @@ void NetworkModes::mnuServerClick() {
     m_s.server.KillClients();
     m_s.server.createSlotTables();
 
-    const double channels =
-        common::val(m_s.settings.value(kApp, kSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
-    m_s.run.Spec = static_cast<int>(common::roundHalfEven(
-        common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("1")))));
+    const double channels = common::val(m_s.settings.value(
+        state::kSettingsApp, state::kSettingsSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
+    m_s.run.Spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(
+        state::kSettingsApp, state::kSettingsSection, QStringLiteral("Spec"), QStringLiteral("1")))));
     m_s.run.ADCresOverRide = false;
     h.runCommands.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     m_s.options.HOME = m_s.options.ObservatoryName;
     h.stationHeader.takeStationHeader();
     h.controls.setEnabled(ControlId::mnuMakePublic, true);
     m_s.server.startListening();
-    const int spec = static_cast<int>(common::roundHalfEven(
-        common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
+    const int spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(
+        state::kSettingsApp, state::kSettingsSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;
     h.runCommands.SelectSpecMenu(spec);
     showModeMenu(QStringLiteral("Mode: Server    "), false, false, true);
@@ -142,9 +139,10 @@ void NetworkModes::mnuStandAloneClick() {
     m_s.log.setStatusText(QStringLiteral("Stand Alone Mode"));
     m_s.run.ADCresOverRide = false;
     h.controls.setWindowCaption(m_s.shell.MainCaption + m_s.options.ObservatoryName);
-    const double channels =
-        common::val(m_s.settings.value(kApp, kSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
-    m_s.options.Notes = m_s.settings.value(kApp, kSection, QStringLiteral("Notes"), QString());
+    const double channels = common::val(m_s.settings.value(
+        state::kSettingsApp, state::kSettingsSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
+    m_s.options.Notes =
+        m_s.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Notes"), QString());
     h.corrections.markCorrectionAbsent();
     h.runCommands.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     h.controls.setVisible(ControlId::mnuResetColortoRemote, false);
@@ -158,7 +156,7 @@ void NetworkModes::mnuStandAloneClick() {
     if (h.publisher.IsPublished())
         h.publisher.ILSLogout();
     h.runButtons.setStartCaption(m_s.run.Scanning ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("OpMode"), common::strText(1));
+    storeOperatingMode(m_s.settings, state::codeOf(state::OperatingMode::StandAlone));
     m_s.options.HOME = m_s.options.ObservatoryName;
     if (m_s.net.NumClients > 0)
         m_s.server.KillClients();
@@ -166,8 +164,8 @@ void NetworkModes::mnuStandAloneClick() {
         m_s.client.disconnectSocket();
     if (h.chartDrawing.ChartHasData() && !h.saved.DataSaved())
         h.saved.CheckForSave();
-    const int spec = static_cast<int>(common::roundHalfEven(
-        common::val(m_s.settings.value(kApp, kSection, QStringLiteral("Spec"), QStringLiteral("2")))));
+    const int spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(
+        state::kSettingsApp, state::kSettingsSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;
     h.runCommands.SelectSpecMenu(spec);
     showModeMenu(QStringLiteral("Mode: Stand Alone    "), true, false, false);
@@ -192,7 +190,7 @@ void NetworkModes::mnuMaxClientsClick(platform::UserPrompts& prompts) {
     // The slot tables keep their size until server mode is entered again.
     m_s.options.MaxClients = static_cast<std::int16_t>(common::roundHalfEven(value));
     const QString number = QString::number(m_s.options.MaxClients);
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("MaxClients"), number);
+    storeMaxClients(m_s.settings, m_s.options.MaxClients);
     m_s.host.controls.setCaption(ControlId::mnuMaxClients,
                                  QStringLiteral("Max Number of Clients: ") + number);
 }
@@ -200,8 +198,7 @@ void NetworkModes::mnuMaxClientsClick(platform::UserPrompts& prompts) {
 void NetworkModes::mnuServerAutoStartClick() {
     m_s.options.ServerAutoStart = !m_s.options.ServerAutoStart;
     m_s.host.controls.setChecked(ControlId::mnuServerAutoStart, m_s.options.ServerAutoStart);
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("ServerAutoStart"),
-                          m_s.options.ServerAutoStart ? QStringLiteral("True") : QStringLiteral("False"));
+    storeServerAutoStart(m_s.settings, m_s.options.ServerAutoStart);
 }
 
 }  // namespace spectrograph::network

@@ -11,21 +11,13 @@
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::network {
 
-namespace {
-
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSection = QStringLiteral("Settings");
-
-QString trueFalse(bool on) {
-    return on ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-}  // namespace
+namespace {}  // namespace
 
 BusPublisherLink::BusPublisherLink(Services services) : m_s(services) {
     m_s.publisher.setReplyHandler([this](const QString& text) { txtPublisher_Change(text); });
@@ -264,14 +256,16 @@ void BusPublisherLink::mnuMakePublic_Click() {
         ILSLogout();
     else if (o.MakePublic && m_s.run.Scanning && server && !m_isPublished)
         PublishServer();
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("MakePublic"), trueFalse(o.MakePublic));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("MakePublic"),
+                          common::boolText(o.MakePublic));
 }
 
 void BusPublisherLink::mnuShowPublisher_Click() {
     auto& o = m_s.options;
     o.ShowPublisher = !o.ShowPublisher;
     m_s.window.setShowPublisher(o.ShowPublisher);
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("ShowPublisher"), trueFalse(o.ShowPublisher));
+    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ShowPublisher"),
+                          common::boolText(o.ShowPublisher));
 }
 
 }  // namespace spectrograph::network

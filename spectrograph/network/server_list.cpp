@@ -7,6 +7,7 @@
 #include "common/text_1252.h"
 #include "platform/files/atomic_file.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/state/settings_title.h"
 
 #include <QFile>
 
@@ -149,8 +150,8 @@ void applyManualEntry(state::ShellOptions& options, state::NetworkState& net,
         options.ManualIP = address.trimmed();
     options.ManualPort = port;
     net.ManualEntryChosen = true;
-    const QString app = QStringLiteral("Zidizedaduve");
-    const QString section = QStringLiteral("Settings");
+    const QString& app = state::kSettingsApp;
+    const QString& section = state::kSettingsSection;
     settings.setValue(app, section, QStringLiteral("ManualIP"), options.ManualIP);
     settings.setValue(app, section, QStringLiteral("ManualPort"), QString::number(options.ManualPort));
 }

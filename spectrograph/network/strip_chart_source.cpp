@@ -1,35 +1,19 @@
 #include "spectrograph/network/strip_chart_source.h"
 
 #include "common/number_text.h"
-#include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
+#include "spectrograph/network/uds_settings.h"
 #include "spectrograph/state/shell_options.h"
 
-#include <limits>
 #include <optional>
 
 namespace spectrograph::network {
 
 namespace {
 
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSection = QStringLiteral("Settings");
-
 QByteArray ended(QByteArray message) {
     message.append(kUdsEnd);
     return message;
-}
-
-// The text's number rounded to a 16-bit integer, or nothing when it does not convert.
-std::optional<int> int16Value(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    const double r = common::roundHalfEven(v);
-    if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
-        return std::nullopt;
-    return static_cast<int>(r);
 }
 
 }  // namespace
@@ -73,12 +57,11 @@ quint16 StripChartSource::boundPort() const {
 }
 
 void StripChartSource::LoadDefaults() {
-    m_address = m_s.settings.value(kApp, kSection, QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
-    if (const auto port =
-            int16Value(m_s.settings.value(kApp, kSection, QStringLiteral("Port"), QStringLiteral("1377"))))
-        m_port = static_cast<quint16>(*port);
-    m_timeStamps = m_s.settings.value(kApp, kSection, QStringLiteral("GenerateTimeStamps"),
-                                      QStringLiteral("False")) != QLatin1String("False");
+    const UdsLinkSettings stored = UdsLinkSettings::read(m_s.settings);
+    m_address = stored.IP;
+    if (stored.Port)
+        m_port = static_cast<quint16>(*stored.Port);
+    m_timeStamps = stored.GenerateTimeStamps;
 }
 
 void StripChartSource::GetParamsFromDisplay(const QString& address, const QString& portText,
@@ -87,7 +70,7 @@ void StripChartSource::GetParamsFromDisplay(const QString& address, const QStrin
     m_recorder.reset();
     m_carry.clear();
     m_address = address.trimmed();
-    if (const auto port = int16Value(portText))
+    if (const auto port = udsInt16(portText))
         m_port = static_cast<quint16>(*port);
     m_timeStamps = timeStamps;
     if (m_listener)
@@ -99,20 +82,16 @@ void StripChartSource::GetParamsFromDisplay(const QString& address, const QStrin
 }
 
 void StripChartSource::SaveDefaults(const QString& channelText, bool useAverage) {
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("IP"), m_address);
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("Port"), common::strText(m_port));
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("GenerateTimeStamps"),
-                          m_timeStamps ? QStringLiteral("True") : QStringLiteral("False"));
+    UdsLinkSettings{m_address, m_port, m_timeStamps}.write(m_s.settings);
     const double channel = common::val(QStringView(channelText));
     if (channel >= 1) {
-        if (const auto c = int16Value(QString::number(channel))) {
+        if (const auto c = udsInt16(QString::number(channel))) {
             m_s.options.HalvikUDSchannel = static_cast<qint16>(*c);
-            m_s.settings.setValue(kApp, kSection, QStringLiteral("HalvikUDSchannel"), channelText);
+            storeUdsChannel(m_s.settings, channelText);
         }
     }
     m_s.options.HalvikUDSuseAverage = useAverage;
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("HalvikUDSuseAverage"),
-                          useAverage ? QStringLiteral("True") : QStringLiteral("False"));
+    storeUdsUseAverage(m_s.settings, useAverage);
 }
 
 int udsChannelAt(double frequencyHz, const state::ChannelGrid& grid) {
@@ -125,7 +104,7 @@ void StripChartSource::mnuSetHalvikUDSchannel_Click(double frequencyHz, const st
     const int channel = udsChannelAt(frequencyHz, grid);
     m_s.options.HalvikUDSchannel = static_cast<qint16>(channel);
     const QString text = common::strText(channel);
-    m_s.settings.setValue(kApp, kSection, QStringLiteral("HalvikUDSchannel"), text);
+    storeUdsChannel(m_s.settings, text);
     Q_EMIT channelChosen(text);
 }
 

@@ -8,14 +8,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "spectrograph/state/settings_title.h"
+
 namespace platform {
 class SettingsStore;
 }
 
 namespace spectrograph::shell {
 
-inline const QString kAppTitle = QStringLiteral("Zidizedaduve");
-inline const QString kSettingsSection = QStringLiteral("Settings");
+inline const QString& kAppTitle = state::kSettingsApp;
+inline const QString& kSettingsSection = state::kSettingsSection;
 
 // "True"/"False" in any case, or a number (0 no, other yes); anything else fails.
 std::optional<bool> toYesNo(const QString& text);

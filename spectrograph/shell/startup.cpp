@@ -52,22 +52,26 @@ const QString kDefaultRemoteIP = QStringLiteral("192.0.2.10");
 
 Startup::Startup(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
                  SessionLog& log, OptionReader& reader)
-    : m_services(services), m_state(state), m_options(options), m_log(log), m_reader(reader) {
+    : m_services(services),
+      m_state(state),
+      m_options(options),
+      m_log(log),
+      m_reader(reader),
+      m_ui(services.controls),
+      m_run(services.run) {
     m_documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 void Startup::run(const QString& commandLine, ProgramVersion version) {
-    auto& run = m_services.run;
-    auto& acq = m_services.acquisition;
     // A load event after the window began to close does nothing.
-    if (run.Quitting)
+    if (m_run.Quitting)
         return;
     setFirstValues(version);
     readLinksAndStation();
     m_services.publisher.StartPublisher();
-    acq.GetSDR14Defaults();
+    m_services.acquisition.GetSDR14Defaults();
     readEarlyOptions();
-    m_services.runCommands.SelectSpecMenu(run.Spec);
+    m_services.runCommands.SelectSpecMenu(m_run.Spec);
     readColours();
     readChartAndStation();
     readRunMenus();
@@ -92,280 +96,246 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
 
 // The values every later step starts from, and the window caption.
 void Startup::setFirstValues(ProgramVersion version) {
-    auto& s = m_state;
-    auto& o = m_options;
-    auto& ui = m_services.controls;
-    auto& run = m_services.run;
+    m_run.FormLoading = true;
+    m_run.ADCres = 4095;
+    m_ui.setCaption(ControlId::LBLADCres, QStringLiteral("ADC resolution: ") + QString::number(m_run.ADCres));
+    m_options.SW = 600;
+    m_state.MovieSpeed = 3;
+    m_state.LastNamedRoutine = QStringLiteral("Load");
 
-    run.FormLoading = true;
-    run.ADCres = 4095;
-    ui.setCaption(ControlId::LBLADCres, QStringLiteral("ADC resolution: ") + QString::number(run.ADCres));
-    o.SW = 600;
-    s.MovieSpeed = 3;
-    s.LastNamedRoutine = QStringLiteral("Load");
-
-    s.VersionString = state::versionString(version.major, version.minor, version.revision);
-    s.MainCaption = state::mainCaption(version.major, version.minor, version.revision);
-    ui.setWindowCaption(s.MainCaption);
+    m_state.VersionString = state::versionString(version.major, version.minor, version.revision);
+    m_state.MainCaption = state::mainCaption(version.major, version.minor, version.revision);
+    m_ui.setWindowCaption(m_state.MainCaption);
 }
 
 // Calibration point, links and bridge, station, the sweep timer interval (as read, not enabled
 // here), the annotation look and the session-log file.
 void Startup::readLinksAndStation() {
-    auto& s = m_state;
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& ui = m_services.controls;
-    auto& run = m_services.run;
+    m_reader.real(QStringLiteral("CalibrationPoint"), QStringLiteral("100000000"),
+                  m_options.CalibrationPoint);
+    m_services.calibration.FillCalTemp(m_options.CalibrationPoint);
 
-    r.real(QStringLiteral("CalibrationPoint"), QStringLiteral("100000000"), o.CalibrationPoint);
-    m_services.calibration.FillCalTemp(o.CalibrationPoint);
-
-    r.yesNo(QStringLiteral("HalvikUDSuseAverage"), QStringLiteral("True"), o.HalvikUDSuseAverage);
-    r.int16(QStringLiteral("HalvikUDSchannel"), QStringLiteral("1"), o.HalvikUDSchannel);
-    r.text(QStringLiteral("JISrequest"), QStringLiteral("CML3    IOPHASE    LMST"), o.JISrequest);
-    r.yesNo(QStringLiteral("ShowJISinBanner"), QStringLiteral("True"), o.ShowJISinBanner);
-    r.yesNo(QStringLiteral("AnnotateJISdata"), QStringLiteral("False"), o.AnnotateJISdata);
-    r.text(QStringLiteral("RCVRremoteIP"), QStringLiteral("127.0.0.1"), o.RCVRremoteIP);
+    m_reader.yesNo(QStringLiteral("HalvikUDSuseAverage"), QStringLiteral("True"),
+                   m_options.HalvikUDSuseAverage);
+    m_reader.int16(QStringLiteral("HalvikUDSchannel"), QStringLiteral("1"), m_options.HalvikUDSchannel);
+    m_reader.text(QStringLiteral("JISrequest"), QStringLiteral("CML3    IOPHASE    LMST"),
+                  m_options.JISrequest);
+    m_reader.yesNo(QStringLiteral("ShowJISinBanner"), QStringLiteral("True"), m_options.ShowJISinBanner);
+    m_reader.yesNo(QStringLiteral("AnnotateJISdata"), QStringLiteral("False"), m_options.AnnotateJISdata);
+    m_reader.text(QStringLiteral("RCVRremoteIP"), QStringLiteral("127.0.0.1"), m_options.RCVRremoteIP);
     // Every TCP port is taken; a stored text that is none is said in the log, and run start then
     // uses its own port for none.
-    r.int32(QStringLiteral("RCVRremoteport"), QStringLiteral("8888"), o.RCVRremoteport);
-    if (o.RCVRremoteport < 1 || o.RCVRremoteport > 65535) {
+    m_reader.int32(QStringLiteral("RCVRremoteport"), QStringLiteral("8888"), m_options.RCVRremoteport);
+    if (m_options.RCVRremoteport < 1 || m_options.RCVRremoteport > 65535) {
         m_log.addToLog(QStringLiteral("Receiver Bridge Port ") +
-                       r.raw(QStringLiteral("RCVRremoteport"), QString()).trimmed() +
+                       m_reader.raw(QStringLiteral("RCVRremoteport"), QString()).trimmed() +
                        QStringLiteral(" is not a port (1 to 65535): 8282 is used."));
-        o.RCVRremoteport = 0;
+        m_options.RCVRremoteport = 0;
     }
-    ui.setCaption(ControlId::mnuRadioBridgeIP, QStringLiteral("Receiver Bridge IP ") + o.RCVRremoteIP);
-    ui.setCaption(ControlId::mnuRadioBridgePort,
-                  QStringLiteral("Receiver Bridge Port ") + QString::number(o.RCVRremoteport));
-    r.text(QStringLiteral("FrqFormat"), QStringLiteral("##0.00"), o.FrqFormat);
-    r.text(QStringLiteral("PubCaption"), QStringLiteral("<LOC>  <ANT>  <POL1>  <POL2>"), o.PubCaption);
-    r.text(QStringLiteral("ILS"), kDefaultILS, o.ILS);
-    r.text(QStringLiteral("IpCheckURL"), kDefaultIpCheckURL, o.IpCheckURL);
+    m_ui.setCaption(ControlId::mnuRadioBridgeIP,
+                    QStringLiteral("Receiver Bridge IP ") + m_options.RCVRremoteIP);
+    m_ui.setCaption(ControlId::mnuRadioBridgePort,
+                    QStringLiteral("Receiver Bridge Port ") + QString::number(m_options.RCVRremoteport));
+    m_reader.text(QStringLiteral("FrqFormat"), QStringLiteral("##0.00"), m_options.FrqFormat);
+    m_reader.text(QStringLiteral("PubCaption"), QStringLiteral("<LOC>  <ANT>  <POL1>  <POL2>"),
+                  m_options.PubCaption);
+    m_reader.text(QStringLiteral("ILS"), kDefaultILS, m_options.ILS);
+    m_reader.text(QStringLiteral("IpCheckURL"), kDefaultIpCheckURL, m_options.IpCheckURL);
     for (int i = 0; i < 2; ++i) {
-        r.text(QStringLiteral("BannerText%1").arg(i), QStringLiteral("<DATE>"), o.BannerText[i]);
-        o.BannerInUse[i] = o.BannerText[i];
+        m_reader.text(QStringLiteral("BannerText%1").arg(i), QStringLiteral("<DATE>"),
+                      m_options.BannerText[i]);
+        m_options.BannerInUse[i] = m_options.BannerText[i];
     }
 
-    run.RCVR = -1;
-    r.text(QStringLiteral("Notes"), QString(), o.Notes);
-    r.text(QStringLiteral("sAntennaType"), QStringLiteral("unknown"), o.sAntennaType);
-    r.real(QStringLiteral("sAntennaAzimuth"), QStringLiteral("180"), o.sAntennaAzimuth);
-    r.real(QStringLiteral("sAntennaElevation"), QStringLiteral("90"), o.sAntennaElevation);
-    r.text(QStringLiteral("sAntennaPolarization0"), QString(), o.sAntennaPolarization0);
-    r.text(QStringLiteral("sAntennaPolarization1"), QString(), o.sAntennaPolarization1);
+    m_run.RCVR = -1;
+    m_reader.text(QStringLiteral("Notes"), QString(), m_options.Notes);
+    m_reader.text(QStringLiteral("sAntennaType"), QStringLiteral("unknown"), m_options.sAntennaType);
+    m_reader.real(QStringLiteral("sAntennaAzimuth"), QStringLiteral("180"), m_options.sAntennaAzimuth);
+    m_reader.real(QStringLiteral("sAntennaElevation"), QStringLiteral("90"), m_options.sAntennaElevation);
+    m_reader.text(QStringLiteral("sAntennaPolarization0"), QString(), m_options.sAntennaPolarization0);
+    m_reader.text(QStringLiteral("sAntennaPolarization1"), QString(), m_options.sAntennaPolarization1);
 
-    r.int32(QStringLiteral("UpdateInterval"), QStringLiteral("500"), o.UpdateInterval);
+    m_reader.int32(QStringLiteral("UpdateInterval"), QStringLiteral("500"), m_options.UpdateInterval);
     // The sweep timer is Timer2; the menu shows its interval's entry.
-    ui.setTimerInterval(ControlId::Timer2, o.UpdateInterval);
+    m_ui.setTimerInterval(ControlId::Timer2, m_options.UpdateInterval);
 
-    r.text(QStringLiteral("SlopeLabelColor"), QStringLiteral("16777215"), o.SlopeLabelColor);
-    r.yesNo(QStringLiteral("ShowAnnotations"), QStringLiteral("True"), o.ShowAnnotations);
-    ui.setChecked(ControlId::mnuShowAnnotations, o.ShowAnnotations);
-    r.text(QStringLiteral("AnnotationFontBold"), QStringLiteral("0"), o.AnnotationFontBold);
-    r.text(QStringLiteral("AnnotationFontItalic"), QStringLiteral("0"), o.AnnotationFontItalic);
-    r.text(QStringLiteral("AnnotationFontName"), QStringLiteral("Courier New"), o.AnnotationFontName);
-    r.text(QStringLiteral("AnnotationFontSize"), QStringLiteral("12"), o.AnnotationFontSize);
-    r.text(QStringLiteral("AnnotationFontStrikethru"), QStringLiteral("0"), o.AnnotationFontStrikethru);
-    r.text(QStringLiteral("AnnotationFontUnderline"), QStringLiteral("0"), o.AnnotationFontUnderline);
-    r.text(QStringLiteral("AnnotationColor"), QStringLiteral("16777215"), o.AnnotationColor);
-    r.yesNo(QStringLiteral("AutoSaveSessionLog"), QStringLiteral("True"), o.AutoSaveSessionLog);
-    s.AutoSaveSessionLog = o.AutoSaveSessionLog;
+    m_reader.text(QStringLiteral("SlopeLabelColor"), QStringLiteral("16777215"), m_options.SlopeLabelColor);
+    m_reader.yesNo(QStringLiteral("ShowAnnotations"), QStringLiteral("True"), m_options.ShowAnnotations);
+    m_ui.setChecked(ControlId::mnuShowAnnotations, m_options.ShowAnnotations);
+    m_reader.text(QStringLiteral("AnnotationFontBold"), QStringLiteral("0"), m_options.AnnotationFontBold);
+    m_reader.text(QStringLiteral("AnnotationFontItalic"), QStringLiteral("0"),
+                  m_options.AnnotationFontItalic);
+    m_reader.text(QStringLiteral("AnnotationFontName"), QStringLiteral("Courier New"),
+                  m_options.AnnotationFontName);
+    m_reader.text(QStringLiteral("AnnotationFontSize"), QStringLiteral("12"), m_options.AnnotationFontSize);
+    m_reader.text(QStringLiteral("AnnotationFontStrikethru"), QStringLiteral("0"),
+                  m_options.AnnotationFontStrikethru);
+    m_reader.text(QStringLiteral("AnnotationFontUnderline"), QStringLiteral("0"),
+                  m_options.AnnotationFontUnderline);
+    m_reader.text(QStringLiteral("AnnotationColor"), QStringLiteral("16777215"), m_options.AnnotationColor);
+    m_reader.yesNo(QStringLiteral("AutoSaveSessionLog"), QStringLiteral("True"),
+                   m_options.AutoSaveSessionLog);
+    m_state.AutoSaveSessionLog = m_options.AutoSaveSessionLog;
 }
 
 // Calibrator timing, chart width, station and frequency range.
 void Startup::readChartAndStation() {
-    auto& s = m_state;
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& ui = m_services.controls;
-    auto& run = m_services.run;
-
-    r.real(QStringLiteral("CalDelay"), QStringLiteral("10"), o.CalDelay);
-    r.yesNo(QStringLiteral("RunDelayedCal"), QStringLiteral("False"), o.RunDelayedCal);
-    ui.setValue(ControlId::Slider2, static_cast<int>(o.FixedColorOffset2.value_or(0)));
-    ui.setValue(ControlId::Slider1, static_cast<int>(o.FixedColorOffset.value_or(0)));
-    r.int32(QStringLiteral("SW"), QStringLiteral("600"), o.SW);
-    ui.setCaption(ControlId::mnuDisplayedSweeps,
-                  QStringLiteral("Number of Displayed Spectra: ") + QString::number(o.SW));
-    r.real(QStringLiteral("StallRestart"), QStringLiteral("0"), o.StallRestart);
-    r.text(QStringLiteral("LocalIP"), QStringLiteral("0.0.0.0"), o.LocalIP);
-    r.text(QStringLiteral("Observatory"), QStringLiteral("unknown"), o.ObservatoryName);
-    r.text(QStringLiteral("Observer"), QStringLiteral("unknown"), o.Observer);
-    r.real(QStringLiteral("sLat"), QStringLiteral("0"), o.sLat);
-    r.real(QStringLiteral("sLng"), QStringLiteral("0"), o.sLng);
-    r.text(QStringLiteral("Location"), QString(), o.LocationName);
-    s.DDSClockMHz = 180.0;
-    r.real(QStringLiteral("TZ"), QStringLiteral("0"), o.TZ);
-    r.yesNo(QStringLiteral("DetectTZ"), QStringLiteral("True"), o.DetectTZ);
-    if (o.DetectTZ)
-        o.TZ = timeZoneOffsetHours(m_services.clock);
-    s.TZ = o.TZ;
-    s.DetectTZ = o.DetectTZ;
-    s.UTCorrection = -o.TZ / 24.0;
-    ui.setCaption(ControlId::txtSFactor, QStringLiteral("1"));
-    std::int16_t comPort = static_cast<std::int16_t>(run.ComPort2);
-    r.int16(QStringLiteral("ComPort2"), QStringLiteral("1"), comPort);
-    run.ComPort2 = comPort;
-    r.yesNo(QStringLiteral("UseScomm"), QStringLiteral("0"), run.UseScomm);
-    r.text(QStringLiteral("LowF"), QStringLiteral("18"), o.LowF);
-    r.text(QStringLiteral("HiF"), QStringLiteral("28"), o.HiF);
-    ui.setCaption(ControlId::txtLowF, o.LowF);
-    ui.setCaption(ControlId::txtHiF, o.HiF);
-    r.text(QStringLiteral("RemoteIP"), kDefaultRemoteIP, o.RemoteIP);
-    r.int16(QStringLiteral("RemotePort"), QStringLiteral("3627"), o.RemotePort);
-    r.real(QStringLiteral("localserverport"), QStringLiteral("3627"), o.LocalServerPort);
-    r.exactlyTrue(QStringLiteral("TuneMode"), QStringLiteral("False"), run.TuneMode);
+    m_reader.real(QStringLiteral("CalDelay"), QStringLiteral("10"), m_options.CalDelay);
+    m_reader.yesNo(QStringLiteral("RunDelayedCal"), QStringLiteral("False"), m_options.RunDelayedCal);
+    m_ui.setValue(ControlId::Slider2, static_cast<int>(m_options.FixedColorOffset2.value_or(0)));
+    m_ui.setValue(ControlId::Slider1, static_cast<int>(m_options.FixedColorOffset.value_or(0)));
+    m_reader.int32(QStringLiteral("SW"), QStringLiteral("600"), m_options.SW);
+    m_ui.setCaption(ControlId::mnuDisplayedSweeps,
+                    QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_options.SW));
+    m_reader.real(QStringLiteral("StallRestart"), QStringLiteral("0"), m_options.StallRestart);
+    m_reader.text(QStringLiteral("LocalIP"), QStringLiteral("0.0.0.0"), m_options.LocalIP);
+    m_reader.text(QStringLiteral("Observatory"), QStringLiteral("unknown"), m_options.ObservatoryName);
+    m_reader.text(QStringLiteral("Observer"), QStringLiteral("unknown"), m_options.Observer);
+    m_reader.real(QStringLiteral("sLat"), QStringLiteral("0"), m_options.sLat);
+    m_reader.real(QStringLiteral("sLng"), QStringLiteral("0"), m_options.sLng);
+    m_reader.text(QStringLiteral("Location"), QString(), m_options.LocationName);
+    m_state.DDSClockMHz = 180.0;
+    m_reader.real(QStringLiteral("TZ"), QStringLiteral("0"), m_options.TZ);
+    m_reader.yesNo(QStringLiteral("DetectTZ"), QStringLiteral("True"), m_options.DetectTZ);
+    if (m_options.DetectTZ)
+        m_options.TZ = timeZoneOffsetHours(m_services.clock);
+    m_state.TZ = m_options.TZ;
+    m_state.DetectTZ = m_options.DetectTZ;
+    m_state.UTCorrection = -m_options.TZ / 24.0;
+    m_ui.setCaption(ControlId::txtSFactor, QStringLiteral("1"));
+    std::int16_t comPort = static_cast<std::int16_t>(m_run.ComPort2);
+    m_reader.int16(QStringLiteral("ComPort2"), QStringLiteral("1"), comPort);
+    m_run.ComPort2 = comPort;
+    m_reader.yesNo(QStringLiteral("UseScomm"), QStringLiteral("0"), m_run.UseScomm);
+    m_reader.text(QStringLiteral("LowF"), QStringLiteral("18"), m_options.LowF);
+    m_reader.text(QStringLiteral("HiF"), QStringLiteral("28"), m_options.HiF);
+    m_ui.setCaption(ControlId::txtLowF, m_options.LowF);
+    m_ui.setCaption(ControlId::txtHiF, m_options.HiF);
+    m_reader.text(QStringLiteral("RemoteIP"), kDefaultRemoteIP, m_options.RemoteIP);
+    m_reader.int16(QStringLiteral("RemotePort"), QStringLiteral("3627"), m_options.RemotePort);
+    m_reader.real(QStringLiteral("localserverport"), QStringLiteral("3627"), m_options.LocalServerPort);
+    m_reader.exactlyTrue(QStringLiteral("TuneMode"), QStringLiteral("False"), m_run.TuneMode);
 }
 
 // Strip-chart links and the run menus' check marks.
 void Startup::readRunMenus() {
-    auto& s = m_state;
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& ui = m_services.controls;
-    auto& run = m_services.run;
-
-    r.int16(QStringLiteral("SendFtoHV"), QStringLiteral("0"), o.SendFtoHV);
-    r.text(QStringLiteral("HVMIP"), QStringLiteral("0.0.0.0"), o.HVMIP);
-    r.int16(QStringLiteral("HVMPort"), QStringLiteral("0"), o.HVMPort);
-    r.text(QStringLiteral("SpecBaud"), QStringLiteral("57600"), run.SpecBaud);
-    s.DDSControlByte = QStringLiteral("81");
-    ui.setChecked(ControlId::mnu8500TuneMode, run.TuneMode);
-    r.exactlyTrue(QStringLiteral("TrackF"), QStringLiteral("False"), o.TrackF);
-    ui.setChecked(ControlId::mnuTrack, o.TrackF);
-    r.exactlyTrue(QStringLiteral("SaveOnConnect"), QStringLiteral("True"), o.SaveOnConnect);
-    ui.setChecked(ControlId::mnuSaveOnConnect, o.SaveOnConnect);
-    r.exactlyTrue(QStringLiteral("SaveOnDemand"), QStringLiteral("True"), o.SaveOnDemand);
-    ui.setChecked(ControlId::mnuSaveOnDemand, o.SaveOnDemand);
-    r.exactlyTrue(QStringLiteral("NoDisplay"), QStringLiteral("False"), o.NoDisplay);
-    ui.setChecked(ControlId::mnuNoDisplay, o.NoDisplay);
+    m_reader.int16(QStringLiteral("SendFtoHV"), QStringLiteral("0"), m_options.SendFtoHV);
+    m_reader.text(QStringLiteral("HVMIP"), QStringLiteral("0.0.0.0"), m_options.HVMIP);
+    m_reader.int16(QStringLiteral("HVMPort"), QStringLiteral("0"), m_options.HVMPort);
+    m_reader.text(QStringLiteral("SpecBaud"), QStringLiteral("57600"), m_run.SpecBaud);
+    m_state.DDSControlByte = QStringLiteral("81");
+    m_ui.setChecked(ControlId::mnu8500TuneMode, m_run.TuneMode);
+    m_reader.exactlyTrue(QStringLiteral("TrackF"), QStringLiteral("False"), m_options.TrackF);
+    m_ui.setChecked(ControlId::mnuTrack, m_options.TrackF);
+    m_reader.exactlyTrue(QStringLiteral("SaveOnConnect"), QStringLiteral("True"), m_options.SaveOnConnect);
+    m_ui.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
+    m_reader.exactlyTrue(QStringLiteral("SaveOnDemand"), QStringLiteral("True"), m_options.SaveOnDemand);
+    m_ui.setChecked(ControlId::mnuSaveOnDemand, m_options.SaveOnDemand);
+    m_reader.exactlyTrue(QStringLiteral("NoDisplay"), QStringLiteral("False"), m_options.NoDisplay);
+    m_ui.setChecked(ControlId::mnuNoDisplay, m_options.NoDisplay);
 }
 
 // Calibrator link and schedules; a schedule without its file is switched off.
 void Startup::readCalibratorAndSchedules() {
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& ui = m_services.controls;
-
-    r.real(QStringLiteral("CalLoss"), QStringLiteral("0"), o.CalLoss);
-    o.CalLossFactor = std::pow(10.0, o.CalLoss / 10.0);
-    r.text(QStringLiteral("CAL_IP"), QString(), o.CAL_IP);
-    r.int16(QStringLiteral("CAL_PORT"), QString(), o.CAL_PORT);
-    r.text(QStringLiteral("ANT_IP"), QString(), o.ANT_IP);
-    r.yesNo(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"), o.DorvaneDoSchedule);
-    r.real(QStringLiteral("DorvaneStartOffset"), QStringLiteral("0"), o.DorvaneStartOffset);
-    r.real(QStringLiteral("DorvaneEndOffset"), QStringLiteral("0"), o.DorvaneEndOffset);
-    r.text(QStringLiteral("DorvaneFileName"), QString(), o.DorvaneFileName);
-    r.text(QStringLiteral("SchedFileName"), QString(), o.SchedFileName);
-    if (o.DorvaneFileName.isEmpty()) {
-        o.DorvaneDoSchedule = false;
-        ui.setChecked(ControlId::mnuRunFromScheduleFile, false);
+    m_reader.real(QStringLiteral("CalLoss"), QStringLiteral("0"), m_options.CalLoss);
+    m_options.CalLossFactor = std::pow(10.0, m_options.CalLoss / 10.0);
+    m_reader.text(QStringLiteral("CAL_IP"), QString(), m_options.CAL_IP);
+    m_reader.int16(QStringLiteral("CAL_PORT"), QString(), m_options.CAL_PORT);
+    m_reader.text(QStringLiteral("ANT_IP"), QString(), m_options.ANT_IP);
+    m_reader.yesNo(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"), m_options.DorvaneDoSchedule);
+    m_reader.real(QStringLiteral("DorvaneStartOffset"), QStringLiteral("0"), m_options.DorvaneStartOffset);
+    m_reader.real(QStringLiteral("DorvaneEndOffset"), QStringLiteral("0"), m_options.DorvaneEndOffset);
+    m_reader.text(QStringLiteral("DorvaneFileName"), QString(), m_options.DorvaneFileName);
+    m_reader.text(QStringLiteral("SchedFileName"), QString(), m_options.SchedFileName);
+    if (m_options.DorvaneFileName.isEmpty()) {
+        m_options.DorvaneDoSchedule = false;
+        m_ui.setChecked(ControlId::mnuRunFromScheduleFile, false);
     }
-    r.text(QStringLiteral("DorvaneShell"), QString(), o.DorvaneShell);
+    m_reader.text(QStringLiteral("DorvaneShell"), QString(), m_options.DorvaneShell);
 }
 
 // Image auto-save and server options; true when a recent-picture folder was stored.
 bool Startup::readImageAndServerOptions() {
-    auto& s = m_state;
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& ui = m_services.controls;
-
-    const bool recentPathStored = r.contains(QStringLiteral("RecentPicFilePath"));
-    r.text(QStringLiteral("RecentPicFilePath"), QString(), o.RecentPicFilePath);
-    r.yesNo(QStringLiteral("DoRecentTop"), QStringLiteral("False"), o.DoRecentTop);
-    r.yesNo(QStringLiteral("DoRecentBottom"), QStringLiteral("False"), o.DoRecentBottom);
-    r.yesNo(QStringLiteral("TopWithData"), QStringLiteral("False"), o.TopWithData);
-    r.yesNo(QStringLiteral("BottomWithData"), QStringLiteral("False"), o.BottomWithData);
+    const bool recentPathStored = m_reader.contains(QStringLiteral("RecentPicFilePath"));
+    m_reader.text(QStringLiteral("RecentPicFilePath"), QString(), m_options.RecentPicFilePath);
+    m_reader.yesNo(QStringLiteral("DoRecentTop"), QStringLiteral("False"), m_options.DoRecentTop);
+    m_reader.yesNo(QStringLiteral("DoRecentBottom"), QStringLiteral("False"), m_options.DoRecentBottom);
+    m_reader.yesNo(QStringLiteral("TopWithData"), QStringLiteral("False"), m_options.TopWithData);
+    m_reader.yesNo(QStringLiteral("BottomWithData"), QStringLiteral("False"), m_options.BottomWithData);
     // The automatic web-index options always start off.
-    o.CreateImageIndex = false;
-    o.CreateMasterIndex = false;
-    r.yesNo(QStringLiteral("ClientScheduleDisconnect"), QStringLiteral("True"), o.ClientScheduleDisconnect);
-    r.yesNo(QStringLiteral("SaveOnSchedules"), QStringLiteral("True"), o.SaveOnSchedules);
-    r.yesNo(QStringLiteral("ServerAutoStart"), QStringLiteral("False"), o.ServerAutoStart);
-    ui.setChecked(ControlId::mnuServerAutoStart, o.ServerAutoStart);
-    r.yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), QStringLiteral("False"), o.SaveImageOnlyWithRawTop);
-    r.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"),
-            o.SaveImageOnlyWithRawBottom);
-    r.yesNo(QStringLiteral("LogSavedFiles"), QStringLiteral("False"), o.LogSavedFiles);
-    ui.setChecked(ControlId::mnuLogSavedFiles, o.LogSavedFiles);
-    r.yesNo(QStringLiteral("CheckIP"), QStringLiteral("False"), o.CheckIP);
-    r.text(QStringLiteral("InternetIP"), QString(), o.InternetIP);
-    r.real(QStringLiteral("LocalServerPort"), QStringLiteral("3627"), o.LocalServerPort);
-    r.yesNo(QStringLiteral("MakePublic"), QStringLiteral("False"), o.MakePublic);
-    ui.setChecked(ControlId::mnuMakePublic, o.MakePublic);
-    r.real(QStringLiteral("Bavg"), QStringLiteral("10"), o.Bavg);
-    ui.setCaption(ControlId::chkAvg, QStringLiteral("Avg ") + num(o.Bavg));
-    ui.setCaption(ControlId::mnuAverageBottom,
-                  QStringLiteral("Number of Spectra to Average: ") + num(o.Bavg));
-    r.text(QStringLiteral("PicFormat"), QStringLiteral("JPG"), o.PicFormat);
-    ui.setChecked(ControlId::mnuBMP, o.PicFormat == QLatin1String("BMP"));
-    ui.setChecked(ControlId::mnuJPG, o.PicFormat == QLatin1String("JPG"));
-    ui.setChecked(ControlId::mnuPNG, o.PicFormat == QLatin1String("PNG"));
-    r.int16(QStringLiteral("SynchOnRun"), QStringLiteral("0"), o.SynchOnRun);
-    s.SynchOnRun = o.SynchOnRun;
-    ui.setChecked(ControlId::mnuAtomicClock, o.SynchOnRun != 0);
+    m_options.CreateImageIndex = false;
+    m_options.CreateMasterIndex = false;
+    m_reader.yesNo(QStringLiteral("ClientScheduleDisconnect"), QStringLiteral("True"),
+                   m_options.ClientScheduleDisconnect);
+    m_reader.yesNo(QStringLiteral("SaveOnSchedules"), QStringLiteral("True"), m_options.SaveOnSchedules);
+    m_reader.yesNo(QStringLiteral("ServerAutoStart"), QStringLiteral("False"), m_options.ServerAutoStart);
+    m_ui.setChecked(ControlId::mnuServerAutoStart, m_options.ServerAutoStart);
+    m_reader.yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), QStringLiteral("False"),
+                   m_options.SaveImageOnlyWithRawTop);
+    m_reader.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"),
+                   m_options.SaveImageOnlyWithRawBottom);
+    m_reader.yesNo(QStringLiteral("LogSavedFiles"), QStringLiteral("False"), m_options.LogSavedFiles);
+    m_ui.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
+    m_reader.yesNo(QStringLiteral("CheckIP"), QStringLiteral("False"), m_options.CheckIP);
+    m_reader.text(QStringLiteral("InternetIP"), QString(), m_options.InternetIP);
+    m_reader.real(QStringLiteral("LocalServerPort"), QStringLiteral("3627"), m_options.LocalServerPort);
+    m_reader.yesNo(QStringLiteral("MakePublic"), QStringLiteral("False"), m_options.MakePublic);
+    m_ui.setChecked(ControlId::mnuMakePublic, m_options.MakePublic);
+    m_reader.real(QStringLiteral("Bavg"), QStringLiteral("10"), m_options.Bavg);
+    m_ui.setCaption(ControlId::chkAvg, QStringLiteral("Avg ") + num(m_options.Bavg));
+    m_ui.setCaption(ControlId::mnuAverageBottom,
+                    QStringLiteral("Number of Spectra to Average: ") + num(m_options.Bavg));
+    m_reader.text(QStringLiteral("PicFormat"), QStringLiteral("JPG"), m_options.PicFormat);
+    m_ui.setChecked(ControlId::mnuBMP, m_options.PicFormat == QLatin1String("BMP"));
+    m_ui.setChecked(ControlId::mnuJPG, m_options.PicFormat == QLatin1String("JPG"));
+    m_ui.setChecked(ControlId::mnuPNG, m_options.PicFormat == QLatin1String("PNG"));
+    m_reader.int16(QStringLiteral("SynchOnRun"), QStringLiteral("0"), m_options.SynchOnRun);
+    m_state.SynchOnRun = m_options.SynchOnRun;
+    m_ui.setChecked(ControlId::mnuAtomicClock, m_options.SynchOnRun != 0);
     return recentPathStored;
 }
 
 // The matching menu entry stores ColorProcess again.
 void Startup::applyColourProcessing() {
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& display = m_services.display;
-
-    r.real(QStringLiteral("ColorProcess"), QStringLiteral("1"), o.ColorProcess);
-    if (o.ColorProcess == 0)
-        display.mnuNoMultiplyClick();
-    else if (o.ColorProcess == 1)
-        display.mnuColorMultiplyClick();
-    else if (o.ColorProcess == 2)
-        display.mnuNonLinearClick();
+    m_reader.real(QStringLiteral("ColorProcess"), QStringLiteral("1"), m_options.ColorProcess);
+    if (m_options.ColorProcess == 0)
+        m_services.display.mnuNoMultiplyClick();
+    else if (m_options.ColorProcess == 1)
+        m_services.display.mnuColorMultiplyClick();
+    else if (m_options.ColorProcess == 2)
+        m_services.display.mnuNonLinearClick();
 }
 
 // The priority is handed on as a 32-bit number.
 void Startup::applyPriority() {
-    auto& o = m_options;
-    auto& r = m_reader;
-
-    r.real(QStringLiteral("Priority"), QStringLiteral("&H20"), o.Priority);
-    if (m_services.setPriority && std::isfinite(o.Priority) && std::fabs(o.Priority) < 2147483648.0)
-        m_services.setPriority(static_cast<int>(std::nearbyint(o.Priority)));
+    m_reader.real(QStringLiteral("Priority"), QStringLiteral("&H20"), m_options.Priority);
+    if (m_services.setPriority && std::isfinite(m_options.Priority) &&
+        std::fabs(m_options.Priority) < 2147483648.0)
+        m_services.setPriority(static_cast<int>(std::nearbyint(m_options.Priority)));
 }
 
 void Startup::readModeAndClients() {
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& ui = m_services.controls;
-    auto& run = m_services.run;
-
-    r.int32(QStringLiteral("OpMode"), QStringLiteral("1"), run.OpMode);
+    m_reader.int32(QStringLiteral("OpMode"), QStringLiteral("1"), m_run.OpMode);
     // A stored count outside 1 to 999 is refused in the log, and the count in force is kept.
     constexpr std::int16_t kDefaultMaxClients = 5;
     const auto allowed = [](std::int16_t n) { return n >= 1 && n <= 999; };
-    const std::int16_t previous = allowed(o.MaxClients) ? o.MaxClients : kDefaultMaxClients;
-    r.int16(QStringLiteral("MaxClients"), QStringLiteral("5"), o.MaxClients);
-    if (!allowed(o.MaxClients)) {
-        m_log.addToLog(QStringLiteral("MaxClients ") + QString::number(o.MaxClients) +
+    const std::int16_t previous = allowed(m_options.MaxClients) ? m_options.MaxClients : kDefaultMaxClients;
+    m_reader.int16(QStringLiteral("MaxClients"), QStringLiteral("5"), m_options.MaxClients);
+    if (!allowed(m_options.MaxClients)) {
+        m_log.addToLog(QStringLiteral("MaxClients ") + QString::number(m_options.MaxClients) +
                        QStringLiteral(" refused (1 to 999 clients); ") + QString::number(previous) +
                        QStringLiteral(" kept."));
-        o.MaxClients = previous;
+        m_options.MaxClients = previous;
     }
-    ui.setCaption(ControlId::mnuMaxClients,
-                  QStringLiteral("Max Number of Clients: ") + QString::number(o.MaxClients));
+    m_ui.setCaption(ControlId::mnuMaxClients,
+                    QStringLiteral("Max Number of Clients: ") + QString::number(m_options.MaxClients));
 }
 
 void Startup::readChannelsAndCorrection() {
-    auto& s = m_state;
-    auto& o = m_options;
-    auto& r = m_reader;
-
-    r.int32(QStringLiteral("NumChannels"), QStringLiteral("200"), o.NumChannels);
-    s.ChartHeight = o.NumChannels;
+    m_reader.int32(QStringLiteral("NumChannels"), QStringLiteral("200"), m_options.NumChannels);
+    m_state.ChartHeight = m_options.NumChannels;
     auto& correction = m_services.run.correction;
-    r.text(QStringLiteral("CorrectionFile"), QString(), correction.CorrectionFile);
+    m_reader.text(QStringLiteral("CorrectionFile"), QString(), correction.CorrectionFile);
     if (!correction.CorrectionFile.isEmpty()) {
         if (QFileInfo::exists(correction.CorrectionFile) && correction.ApplyCorrection)
             (void)m_services.corrections.LoadCorrectionArray(correction.CorrectionFile);
@@ -377,89 +347,75 @@ void Startup::readChannelsAndCorrection() {
 // Controls and charts as a new session shows them; returns the data file named on the command
 // line, which means stand-alone mode.
 QString Startup::resetControls(const QString& commandLine) {
-    auto& s = m_state;
-    auto& ui = m_services.controls;
-    auto& acq = m_services.acquisition;
-    auto& run = m_services.run;
-
-    ui.setEnabled(ControlId::txtHiF, true);
-    ui.setEnabled(ControlId::txtLowF, true);
-    s.ClockMsgs = QStringList{QString()};
-    ui.setVisible(ControlId::mnuMaxClients, true);
-    run.LocalControl = false;
+    m_ui.setEnabled(ControlId::txtHiF, true);
+    m_ui.setEnabled(ControlId::txtLowF, true);
+    m_state.ClockMsgs = QStringList{QString()};
+    m_ui.setVisible(ControlId::mnuMaxClients, true);
+    m_run.LocalControl = false;
 
     const CommandLineFile named = readCommandLineFile(commandLine);
     const QString dataFile = named.dataFile;
     m_refusedFile = named.refused;
     if (!dataFile.isEmpty())
-        run.setMode(state::OperatingMode::StandAlone);
+        m_run.setMode(state::OperatingMode::StandAlone);
 
-    ui.setVisible(ControlId::cmdConnect, run.isClientMode());
-    m_services.runButtons.setStartVisible(!run.isClientMode());
-    ui.setVisible(ControlId::mnuChartPeriod, false);
+    m_ui.setVisible(ControlId::cmdConnect, m_run.isClientMode());
+    m_services.runButtons.setStartVisible(!m_run.isClientMode());
+    m_ui.setVisible(ControlId::mnuChartPeriod, false);
 
-    acq.InitByteBuffers();
+    m_services.acquisition.InitByteBuffers();
     // The charts are laid out with the view options read above; a data file to open is drawn.
-    const auto& o = m_options;
-    m_services.chartSetUp.takeStoredView(
-        state::StoredView{o.SW, o.FrqFormat, o.ShowMilliseconds, o.NoDisplay && dataFile.isEmpty()});
+    m_services.chartSetUp.takeStoredView(state::StoredView{m_options.SW, m_options.FrqFormat,
+                                                           m_options.ShowMilliseconds,
+                                                           m_options.NoDisplay && dataFile.isEmpty()});
     m_services.chartDrawing.ClearScreenBuffer();
     m_services.runButtons.setSaveVisible(false);
     m_services.chartSetUp.SetUpCharts();
 
-    s.CommandLinePath = dataFile;
-    ui.setEnabled(ControlId::cmdReadInput, true);
-    ui.setEnabled(ControlId::cmdSetDDStoF, true);
-    ui.setEnabled(ControlId::cmdResetDDS, true);
-    s.LiveSaveFileNum = -1;
+    m_state.CommandLinePath = dataFile;
+    m_ui.setEnabled(ControlId::cmdReadInput, true);
+    m_ui.setEnabled(ControlId::cmdSetDDStoF, true);
+    m_ui.setEnabled(ControlId::cmdResetDDS, true);
+    m_state.LiveSaveFileNum = -1;
     return dataFile;
 }
 
 // The planner-report schedule; one that cannot be read is switched off.
 void Startup::loadReportSchedule() {
-    auto& o = m_options;
-    auto& ui = m_services.controls;
-
-    if (o.DorvaneDoSchedule) {
+    if (m_options.DorvaneDoSchedule) {
         m_services.instruments.showRunFromSchedFile();
-        if (m_services.instruments.LoadReportSchedule(o.DorvaneFileName)) {
-            m_log.addToLog(QStringLiteral("Dorvane File: ") + o.DorvaneFileName +
+        if (m_services.instruments.LoadReportSchedule(m_options.DorvaneFileName)) {
+            m_log.addToLog(QStringLiteral("Dorvane File: ") + m_options.DorvaneFileName +
                            QStringLiteral(" Loaded at Startup."));
         } else {
-            o.DorvaneDoSchedule = false;
-            ui.setChecked(ControlId::mnuRunFromScheduleFile, false);
-            m_log.addToLog(QStringLiteral("Dorvane File: ") + o.DorvaneFileName +
+            m_options.DorvaneDoSchedule = false;
+            m_ui.setChecked(ControlId::mnuRunFromScheduleFile, false);
+            m_log.addToLog(QStringLiteral("Dorvane File: ") + m_options.DorvaneFileName +
                            QStringLiteral(" could not be loaded at Startup."));
         }
     }
 }
 
 void Startup::openDataFileOrSchedule(const QString& dataFile) {
-    auto& o = m_options;
-    auto& ui = m_services.controls;
-
     if (!dataFile.isEmpty()) {
-        o.NoDisplay = false;
-        ui.setChecked(ControlId::mnuNoDisplay, false);
+        m_options.NoDisplay = false;
+        m_ui.setChecked(ControlId::mnuNoDisplay, false);
     } else {
-        if (o.NoDisplay) {
+        if (m_options.NoDisplay) {
             m_services.log.setStatusText(QStringLiteral("NO DISPLAY"));
-            ui.setCaption(ControlId::LBLXY, QStringLiteral("DISPLAY OFF"));
+            m_ui.setCaption(ControlId::LBLXY, QStringLiteral("DISPLAY OFF"));
         }
-        if (o.DorvaneDoSchedule)
-            ui.setTimerEnabled(ControlId::Timer1, true);
+        if (m_options.DorvaneDoSchedule)
+            m_ui.setTimerEnabled(ControlId::Timer1, true);
     }
 }
 
 // The stored operating mode; a server may start its run at once.
 void Startup::enterStoredMode() {
-    auto& ui = m_services.controls;
-    auto& run = m_services.run;
-
-    switch (run.mode()) {
+    switch (m_run.mode()) {
         case state::OperatingMode::Server:
             m_services.network.mnuServerClick();
-            if (ui.isChecked(ControlId::mnuServerAutoStart))
+            if (m_ui.isChecked(ControlId::mnuServerAutoStart))
                 m_services.runCommands.cmdStart_Click();
             break;
         case state::OperatingMode::StandAlone:
@@ -483,201 +439,192 @@ void Startup::loadCommandLineDataFile(const QString& dataFile) {
     if (dataFile.isEmpty())
         return;
     m_services.datafiles.LoadData(dataFile);
-    // NumChannels is one value: a loaded file's count replaces the option's.
+    // NumChannels is one value: a loaded file's count replaces the option'm_state.
     if (!m_services.datafiles.LoadedFileName().isEmpty())
         m_options.NumChannels = m_services.run.geometry.NumChannels;
 }
 
 // Lower display, colour table, image auto-save mark, news, and the end of loading.
 void Startup::finishLoading() {
-    auto& s = m_state;
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& ui = m_services.controls;
-    auto& charts = m_services.chartSetUp;
-    auto& run = m_services.run;
+    m_services.chartSetUp.ShowLowerDisplay();
 
-    charts.ShowLowerDisplay();
+    m_reader.text(QStringLiteral("ColorFileName"), QString(), m_options.ColorFileName);
+    if (m_options.ColorFileName.isEmpty())
+        m_options.ColorFileName = m_state.ColorFilesDir + kDefaultColorTable;
+    m_services.chartColours.LoadColorFile(m_options.ColorFileName);
 
-    r.text(QStringLiteral("ColorFileName"), QString(), o.ColorFileName);
-    if (o.ColorFileName.isEmpty())
-        o.ColorFileName = s.ColorFilesDir + kDefaultColorTable;
-    m_services.chartColours.LoadColorFile(o.ColorFileName);
+    m_ui.setChecked(ControlId::mnuImageAutoSave, m_options.TopWithData || m_options.BottomWithData ||
+                                                     m_options.DoRecentTop || m_options.DoRecentBottom);
 
-    ui.setChecked(ControlId::mnuImageAutoSave,
-                  o.TopWithData || o.BottomWithData || o.DoRecentTop || o.DoRecentBottom);
-
-    r.yesNo(QStringLiteral("AutoNews"), QStringLiteral("1"), o.AutoNews);
-    if (o.AutoNews && m_services.checkForNews)
+    m_reader.yesNo(QStringLiteral("AutoNews"), QStringLiteral("1"), m_options.AutoNews);
+    if (m_options.AutoNews && m_services.checkForNews)
         m_services.checkForNews(0);
 
-    run.FormLoading = false;
-    r.yesNo(QStringLiteral("HideLowerDisplay"), QStringLiteral("False"), o.HideLowerDisplay);
-    if (o.HideLowerDisplay)
-        charts.HideLowerDisplay();
+    m_run.FormLoading = false;
+    m_reader.yesNo(QStringLiteral("HideLowerDisplay"), QStringLiteral("False"), m_options.HideLowerDisplay);
+    if (m_options.HideLowerDisplay)
+        m_services.chartSetUp.HideLowerDisplay();
 }
 
 void Startup::readEarlyOptions() {
-    auto& s = m_state;
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& ui = m_services.controls;
-
-    r.trimmed(QStringLiteral("HOME"), QString(), o.HOME);
-    r.yesNo(QStringLiteral("AppendLocal"), QStringLiteral("True"), o.AppendLocal);
-    ui.setChecked(ControlId::mnuAppendLocal, o.AppendLocal);
-    r.yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"), o.ActAsHalvikUDS);
-    ui.setChecked(ControlId::mnuActAsHalvikUDS, o.ActAsHalvikUDS);
-    s.UseSlopeNotePad = true;
-    if (o.ActAsHalvikUDS && m_services.showUDSForm)
+    m_reader.trimmed(QStringLiteral("HOME"), QString(), m_options.HOME);
+    m_reader.yesNo(QStringLiteral("AppendLocal"), QStringLiteral("True"), m_options.AppendLocal);
+    m_ui.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
+    m_reader.yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"), m_options.ActAsHalvikUDS);
+    m_ui.setChecked(ControlId::mnuActAsHalvikUDS, m_options.ActAsHalvikUDS);
+    m_state.UseSlopeNotePad = true;
+    if (m_options.ActAsHalvikUDS && m_services.showUDSForm)
         m_services.showUDSForm();
-    r.yesNo(QStringLiteral("LinkControls"), QStringLiteral("False"), o.LinkControls);
-    if (o.LinkControls)
-        ui.setChecked(ControlId::chkLinkControls, true);
+    m_reader.yesNo(QStringLiteral("LinkControls"), QStringLiteral("False"), m_options.LinkControls);
+    if (m_options.LinkControls)
+        m_ui.setChecked(ControlId::chkLinkControls, true);
     // Only marks the entry: the link is made at run start or when the user switches it on.
-    r.yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"), o.JISstreamOn);
-    ui.setChecked(ControlId::mnuConnectToDorvane, o.JISstreamOn);
-    r.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), o.ShowPublisher);
-    ui.setChecked(ControlId::mnuShowPublisher, o.ShowPublisher);
-    r.yesNo(QStringLiteral("ShowMilliseconds"), QStringLiteral("False"), o.ShowMilliseconds);
-    ui.setChecked(ControlId::mnuShowMilliseconds, o.ShowMilliseconds);
-    s.TopPics = QStringList{QString()};
-    s.BottomPics = QStringList{QString()};
+    m_reader.yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"), m_options.JISstreamOn);
+    m_ui.setChecked(ControlId::mnuConnectToDorvane, m_options.JISstreamOn);
+    m_reader.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), m_options.ShowPublisher);
+    m_ui.setChecked(ControlId::mnuShowPublisher, m_options.ShowPublisher);
+    m_reader.yesNo(QStringLiteral("ShowMilliseconds"), QStringLiteral("False"), m_options.ShowMilliseconds);
+    m_ui.setChecked(ControlId::mnuShowMilliseconds, m_options.ShowMilliseconds);
+    m_state.TopPics = QStringList{QString()};
+    m_state.BottomPics = QStringList{QString()};
     bool& applyCorrection = m_services.run.correction.ApplyCorrection;
-    r.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), applyCorrection);
-    ui.setChecked(ControlId::mnuUseCorrectionFile, applyCorrection);
-    r.real(QStringLiteral("CorrectionFileDuration"), QStringLiteral("60"), o.CorrectionFileDuration);
+    m_reader.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), applyCorrection);
+    m_ui.setChecked(ControlId::mnuUseCorrectionFile, applyCorrection);
+    m_reader.real(QStringLiteral("CorrectionFileDuration"), QStringLiteral("60"),
+                  m_options.CorrectionFileDuration);
     // The seconds with their sign place, as the duration command writes them.
-    ui.setCaption(ControlId::mnuCorrectionFileDuration, QStringLiteral("Correction Test Duration: ") +
-                                                            common::strText(o.CorrectionFileDuration) +
-                                                            QStringLiteral(" secs."));
-    r.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), o.ManualIP);
-    r.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), o.ManualPort);
-    r.real(QStringLiteral("IFfreq"), QStringLiteral("70"), o.IFfreq);
-    r.int32(QStringLiteral("Spec"), QStringLiteral("2"), m_services.run.Spec);
-    r.text(QStringLiteral("SDRPlayConfigFile"), QString(), o.SDRPlayConfigFile);
-    const QString configName = common::StripExtension(common::StripPath(o.SDRPlayConfigFile));
-    ui.setCaption(ControlId::mnuSDRPlay, QStringLiteral("SDRPlay: ") + configName + QStringLiteral("   "));
-    r.yesNo(QStringLiteral("ShowFS200"), QStringLiteral("False"), m_services.run.ShowFS200);
+    m_ui.setCaption(ControlId::mnuCorrectionFileDuration,
+                    QStringLiteral("Correction Test Duration: ") +
+                        common::strText(m_options.CorrectionFileDuration) + QStringLiteral(" secs."));
+    m_reader.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), m_options.ManualIP);
+    m_reader.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), m_options.ManualPort);
+    m_reader.real(QStringLiteral("IFfreq"), QStringLiteral("70"), m_options.IFfreq);
+    m_reader.int32(QStringLiteral("Spec"), QStringLiteral("2"), m_services.run.Spec);
+    m_reader.text(QStringLiteral("SDRPlayConfigFile"), QString(), m_options.SDRPlayConfigFile);
+    const QString configName = common::StripExtension(common::StripPath(m_options.SDRPlayConfigFile));
+    m_ui.setCaption(ControlId::mnuSDRPlay, QStringLiteral("SDRPlay: ") + configName + QStringLiteral("   "));
+    m_reader.yesNo(QStringLiteral("ShowFS200"), QStringLiteral("False"), m_services.run.ShowFS200);
 }
 
 void Startup::readColours() {
-    auto& o = m_options;
-    auto& r = m_reader;
-    auto& ui = m_services.controls;
-
-    if (!o.HOME.isEmpty()) {
-        r.real(QStringLiteral("FixedColorOffset"), QStringLiteral("0"), o.FixedColorOffset, o.HOME);
-        r.real(QStringLiteral("FixedColorOffset2"), QStringLiteral("0"), o.FixedColorOffset2, o.HOME);
-        for (auto* offset : {&o.FixedColorOffset, &o.FixedColorOffset2})
+    if (!m_options.HOME.isEmpty()) {
+        m_reader.real(QStringLiteral("FixedColorOffset"), QStringLiteral("0"), m_options.FixedColorOffset,
+                      m_options.HOME);
+        m_reader.real(QStringLiteral("FixedColorOffset2"), QStringLiteral("0"), m_options.FixedColorOffset2,
+                      m_options.HOME);
+        for (auto* offset : {&m_options.FixedColorOffset, &m_options.FixedColorOffset2})
             if (offset->has_value() && (**offset > 2500 || **offset < 0))
                 *offset = 0.0;
     }
     double snapShot = 0;
-    r.real(QStringLiteral("SnapShot"), QStringLiteral("1"), snapShot);
-    o.SnapShot = snapShot;
-    ui.setChecked(ControlId::mnuSnapSaveTop, snapShot == 1);
-    ui.setChecked(ControlId::mnuSnapSaveBottom, snapShot == 2);
-    ui.setChecked(ControlId::mnuSnapSaveBoth, snapShot == 3);
-    if (!o.HOME.isEmpty()) {
-        r.single(QStringLiteral("ColorGain"), QStringLiteral("1"), o.ColorGain, o.HOME);
-        r.single(QStringLiteral("ColorGain2"), QStringLiteral("1"), o.ColorGain2, o.HOME);
+    m_reader.real(QStringLiteral("SnapShot"), QStringLiteral("1"), snapShot);
+    m_options.SnapShot = snapShot;
+    m_ui.setChecked(ControlId::mnuSnapSaveTop, snapShot == 1);
+    m_ui.setChecked(ControlId::mnuSnapSaveBottom, snapShot == 2);
+    m_ui.setChecked(ControlId::mnuSnapSaveBoth, snapShot == 3);
+    if (!m_options.HOME.isEmpty()) {
+        m_reader.single(QStringLiteral("ColorGain"), QStringLiteral("1"), m_options.ColorGain,
+                        m_options.HOME);
+        m_reader.single(QStringLiteral("ColorGain2"), QStringLiteral("1"), m_options.ColorGain2,
+                        m_options.HOME);
     } else {
-        o.ColorGain = 1.0f;
-        o.ColorGain2 = 1.0f;
+        m_options.ColorGain = 1.0f;
+        m_options.ColorGain2 = 1.0f;
     }
     // The charts draw with the stored values before the controls show them.
     m_services.chartColours.takeStoredColours(
-        o.FixedColorOffset.value_or(0.0),
-        (o.LinkControls ? o.FixedColorOffset : o.FixedColorOffset2).value_or(0.0), o.ColorGain,
-        o.LinkControls ? o.ColorGain : o.ColorGain2);
-    ui.setValue(ControlId::SliderColorGain, static_cast<int>(std::floor(o.ColorGain * 10.0)));
-    ui.setValue(ControlId::SliderColorGain2, static_cast<int>(std::floor(o.ColorGain2 * 10.0)));
-    ui.setCaption(ControlId::txtColorGain, num(o.ColorGain));
-    ui.setCaption(ControlId::txtColorGain2, num(o.ColorGain2));
-    if (o.LinkControls) {
-        o.FixedColorOffset2 = o.FixedColorOffset;
-        o.ColorGain2 = o.ColorGain;
+        m_options.FixedColorOffset.value_or(0.0),
+        (m_options.LinkControls ? m_options.FixedColorOffset : m_options.FixedColorOffset2).value_or(0.0),
+        m_options.ColorGain, m_options.LinkControls ? m_options.ColorGain : m_options.ColorGain2);
+    m_ui.setValue(ControlId::SliderColorGain, static_cast<int>(std::floor(m_options.ColorGain * 10.0)));
+    m_ui.setValue(ControlId::SliderColorGain2, static_cast<int>(std::floor(m_options.ColorGain2 * 10.0)));
+    m_ui.setCaption(ControlId::txtColorGain, num(m_options.ColorGain));
+    m_ui.setCaption(ControlId::txtColorGain2, num(m_options.ColorGain2));
+    if (m_options.LinkControls) {
+        m_options.FixedColorOffset2 = m_options.FixedColorOffset;
+        m_options.ColorGain2 = m_options.ColorGain;
     }
-    ui.setCaption(ControlId::LBLColorGain2, QStringLiteral("Color Gain ") + num(o.ColorGain2));
-    ui.setCaption(ControlId::LBLCO, QStringLiteral("Color Offset ") +
-                                        (o.FixedColorOffset ? num(*o.FixedColorOffset) : QString()));
+    m_ui.setCaption(ControlId::LBLColorGain2, QStringLiteral("Color Gain ") + num(m_options.ColorGain2));
+    m_ui.setCaption(ControlId::LBLCO,
+                    QStringLiteral("Color Offset ") +
+                        (m_options.FixedColorOffset ? num(*m_options.FixedColorOffset) : QString()));
     m_services.chartColours.ResetColorOffset(3);
 }
 
 void Startup::settleFolders() {
-    auto& s = m_state;
-    auto& o = m_options;
-    auto& r = m_reader;
     QDir dir;
 
     // The support folder: made under the documents folder only when the option is empty.
-    r.text(QStringLiteral("SupportDir"), QString(), o.SupportDir);
+    m_reader.text(QStringLiteral("SupportDir"), QString(), m_options.SupportDir);
     // A fresh home may lack the documents folder that the support and data folders go under.
-    if (o.SupportDir.isEmpty() || r.raw(QStringLiteral("DataDirectory"), QString()).isEmpty())
+    if (m_options.SupportDir.isEmpty() || m_reader.raw(QStringLiteral("DataDirectory"), QString()).isEmpty())
         dir.mkpath(m_documentsDir);
-    if (o.SupportDir.isEmpty()) {
+    if (m_options.SupportDir.isEmpty()) {
         const QString fenlowe = m_documentsDir + QStringLiteral("/Fenlowe");
         dir.mkdir(fenlowe);
-        o.SupportDir = fenlowe + QStringLiteral("/Fenlowe Zidizedaduve");
-        dir.mkdir(o.SupportDir);
-        r.store(QStringLiteral("SupportDir"), o.SupportDir);
+        m_options.SupportDir = fenlowe + QStringLiteral("/Fenlowe Zidizedaduve");
+        dir.mkdir(m_options.SupportDir);
+        m_reader.store(QStringLiteral("SupportDir"), m_options.SupportDir);
         m_services.prompts.message(
             QStringLiteral(
                 "Many support files, including color files, correction files, etc. are being moved to: ") +
-                QStringLiteral("\r\n") + o.SupportDir,
+                QStringLiteral("\r\n") + m_options.SupportDir,
             kAppTitle, platform::MsgButtons::Ok);
     }
-    s.SupportDir = o.SupportDir;
-    const QString program = s.ProgramDir;
+    m_state.SupportDir = m_options.SupportDir;
+    const QString program = m_state.ProgramDir;
 
     // Sub-folders (one level each) and their default files.
-    s.SDRPlayDir = s.SupportDir + QStringLiteral("/SDRPlay/");
-    dir.mkdir(s.SDRPlayDir);
+    m_state.SDRPlayDir = m_state.SupportDir + QStringLiteral("/SDRPlay/");
+    dir.mkdir(m_state.SDRPlayDir);
     if (!program.isEmpty()) {
-        common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), s.SDRPlayDir,
+        common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), m_state.SDRPlayDir,
                                   QStringLiteral(".config"));
-        common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), s.SDRPlayDir,
+        common::CopyMatchingFiles(program + QStringLiteral("/SDRPlay/"), m_state.SDRPlayDir,
                                   QStringLiteral(".obs"));
     }
     // The wide-spectrum configuration is the user's to change: kept here, seeded from the installed one.
-    s.RTLWDir = s.SupportDir + QStringLiteral("/RTLW/");
-    dir.mkdir(s.RTLWDir);
+    m_state.RTLWDir = m_state.SupportDir + QStringLiteral("/RTLW/");
+    dir.mkdir(m_state.RTLWDir);
     if (!program.isEmpty())
-        common::CopyMatchingFiles(program + QStringLiteral("/RTLW/"), s.RTLWDir, QStringLiteral(".ini"));
-    s.ColorFilesDir = s.SupportDir + QStringLiteral("/Color Files/");
-    dir.mkdir(s.ColorFilesDir);
+        common::CopyMatchingFiles(program + QStringLiteral("/RTLW/"), m_state.RTLWDir,
+                                  QStringLiteral(".ini"));
+    m_state.ColorFilesDir = m_state.SupportDir + QStringLiteral("/Color Files/");
+    dir.mkdir(m_state.ColorFilesDir);
     // The installed colour tables; the user's own copies are never replaced.
     if (!program.isEmpty())
-        common::CopyMatchingFiles(program + QStringLiteral("/colortables/"), s.ColorFilesDir,
+        common::CopyMatchingFiles(program + QStringLiteral("/colortables/"), m_state.ColorFilesDir,
                                   QStringLiteral(".txt"));
-    r.text(QStringLiteral("ColorFileName"), s.ColorFilesDir + kDefaultColorTable, o.ColorFileName);
-    s.CorrectionFilesDir = s.SupportDir + QStringLiteral("/Correction Files/");
-    dir.mkdir(s.CorrectionFilesDir);
+    m_reader.text(QStringLiteral("ColorFileName"), m_state.ColorFilesDir + kDefaultColorTable,
+                  m_options.ColorFileName);
+    m_state.CorrectionFilesDir = m_state.SupportDir + QStringLiteral("/Correction Files/");
+    dir.mkdir(m_state.CorrectionFilesDir);
     if (!program.isEmpty())
-        common::CopyMatchingFiles(program + QStringLiteral("/Correction/"), s.CorrectionFilesDir, QString());
-    s.ScheduleFilesDir = s.SupportDir + QStringLiteral("/Schedule Files/");
-    dir.mkdir(s.ScheduleFilesDir);
+        common::CopyMatchingFiles(program + QStringLiteral("/Correction/"), m_state.CorrectionFilesDir,
+                                  QString());
+    m_state.ScheduleFilesDir = m_state.SupportDir + QStringLiteral("/Schedule Files/");
+    dir.mkdir(m_state.ScheduleFilesDir);
     if (!program.isEmpty())
-        common::CopyMatchingFiles(program + QLatin1Char('/'), s.ScheduleFilesDir, QStringLiteral(".skd"));
+        common::CopyMatchingFiles(program + QLatin1Char('/'), m_state.ScheduleFilesDir,
+                                  QStringLiteral(".skd"));
 
     // The data folder: made only when the option is empty.
-    r.text(QStringLiteral("DataDirectory"), QString(), o.DataDirectory);
-    if (o.DataDirectory.isEmpty()) {
-        o.DataDirectory = m_documentsDir + QStringLiteral("/SpecData");
-        dir.mkdir(o.DataDirectory);
+    m_reader.text(QStringLiteral("DataDirectory"), QString(), m_options.DataDirectory);
+    if (m_options.DataDirectory.isEmpty()) {
+        m_options.DataDirectory = m_documentsDir + QStringLiteral("/SpecData");
+        dir.mkdir(m_options.DataDirectory);
     }
-    s.DataDirectory = o.DataDirectory;
+    m_state.DataDirectory = m_options.DataDirectory;
 
     // The per-year log folder.
     auto yearFolder = m_log.makeLogFolder(QString());
     if (yearFolder.ok())
-        s.YearLogDir = yearFolder.value();
+        m_state.YearLogDir = yearFolder.value();
 
     // Caption, and the data folder stored at every start.
     m_services.controls.setCaption(ControlId::mnuDataDirectory,
-                                   QStringLiteral("Data Directory: ") + s.DataDirectory);
-    r.store(QStringLiteral("DataDirectory"), s.DataDirectory);
+                                   QStringLiteral("Data Directory: ") + m_state.DataDirectory);
+    m_reader.store(QStringLiteral("DataDirectory"), m_state.DataDirectory);
 }
 
 }  // namespace spectrograph::shell

@@ -7,6 +7,8 @@
 #include <QString>
 
 namespace spectrograph::state {
+class ControlSurface;
+struct RunState;
 struct ShellOptions;
 struct ShellState;
 }  // namespace spectrograph::state
@@ -55,11 +57,14 @@ private:
     void readColours();
     void settleFolders();
 
+    // What the steps read and write, bound once here rather than again in every step.
     ShellServices& m_services;
     state::ShellState& m_state;
     state::ShellOptions& m_options;
     SessionLog& m_log;
     OptionReader& m_reader;
+    state::ControlSurface& m_ui;
+    state::RunState& m_run;
     QString m_documentsDir;
     // A file named on the command line that is not a data file: said so once the window stands.
     QString m_refusedFile;

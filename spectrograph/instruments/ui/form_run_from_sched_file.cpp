@@ -14,15 +14,13 @@
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/instruments/schedule_loader.h"
+#include "spectrograph/instruments/schedule_settings.h"
 #include "spectrograph/instruments/schedule_timer.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::instruments {
 
 namespace {
-
-const QString kApp = QStringLiteral("Zidizedaduve");
-const QString kSection = QStringLiteral("Settings");
 
 QString offsetText(double minutes) {
     return common::strText(minutes);
@@ -165,7 +163,7 @@ void FormRunFromSchedFile::cmdBrowse_Click() {
         return;
     }
     m_s.options.DorvaneFileName = path;
-    m_s.store.setValue(kApp, kSection, QStringLiteral("DorvaneFileName"), path);
+    storeReportFile(m_s.store, path);
     m_file->setText(path);
     m_activate->setEnabled(true);
 }
@@ -180,7 +178,7 @@ void FormRunFromSchedFile::cmdBrowseShell_Click() {
         return;
     m_s.options.DorvaneShell = path;
     m_shell->setText(path);
-    m_s.store.setValue(kApp, kSection, QStringLiteral("DorvaneShell"), path);
+    storeReportShell(m_s.store, path);
     const QString report = m_s.options.DorvaneFileName;
     if (!loadReport(report)) {
         m_s.prompts.message(QStringLiteral("There was a problem with the Dorvane Report File.\r\n") + report);
@@ -216,16 +214,7 @@ void FormRunFromSchedFile::SetParams() {
 }
 
 void FormRunFromSchedFile::SaveParams() {
-    const auto& o = m_s.options;
-    auto store = [&](const char* key, const QString& value) {
-        m_s.store.setValue(kApp, kSection, QLatin1String(key), value);
-    };
-    store("DorvaneStartOffset", offsetText(o.DorvaneStartOffset));
-    store("DorvaneEndOffset", offsetText(o.DorvaneEndOffset));
-    store("DorvaneFileName", o.DorvaneFileName);
-    store("DorvaneShell", o.DorvaneShell);
-    store("ClientScheduleDisconnect", common::boolText(o.ClientScheduleDisconnect));
-    store("SaveOnSchedules", common::boolText(o.SaveOnSchedules));
+    storeReportScheduleParams(m_s.store, m_s.options);
 }
 
 }  // namespace spectrograph::instruments

@@ -87,5 +87,36 @@ TEST_F(StripChartSourceTest, ASecondRecorderTakesOver) {
     EXPECT_FALSE(source.listening());
 }
 
+// Save as Defaults writes the address, port and switches in their stored forms, and Get
+// Defaults reads them back; a port text that is no number keeps the port in force.
+TEST_F(StripChartSourceTest, DefaultsAreStoredInTheirTextsAndReadBack) {
+    source.GetParamsFromDisplay(QStringLiteral(" 127.0.0.1 "), QStringLiteral("1377.5"), true);
+    source.SaveDefaults(QStringLiteral("12"), false);
+    const auto stored = [&](const char* key) {
+        return settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                              QString::fromLatin1(key));
+    };
+    EXPECT_EQ(stored("IP"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(stored("Port"), QStringLiteral(" 1378"));  // half to even, with the sign place
+    EXPECT_EQ(stored("GenerateTimeStamps"), QStringLiteral("True"));
+    EXPECT_EQ(stored("HalvikUDSchannel"), QStringLiteral("12"));
+    EXPECT_EQ(stored("HalvikUDSuseAverage"), QStringLiteral("False"));
+    EXPECT_EQ(options.HalvikUDSchannel, 12);
+
+    source.GetParamsFromDisplay(QStringLiteral("0.0.0.0"), QStringLiteral("0"), false);
+    source.LoadDefaults();
+    EXPECT_EQ(source.ListenAddress(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(source.ListenPort(), 1378);
+    EXPECT_TRUE(source.GenerateTimeStamps());
+
+    settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"), QStringLiteral("Port"),
+                      QStringLiteral("none"));
+    settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                      QStringLiteral("GenerateTimeStamps"), QStringLiteral("false"));
+    source.LoadDefaults();
+    EXPECT_EQ(source.ListenPort(), 1378);
+    EXPECT_TRUE(source.GenerateTimeStamps());  // only exactly "False" is no
+}
+
 }  // namespace
 }  // namespace spectrograph::network

@@ -8,6 +8,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
@@ -49,8 +50,8 @@ FormHVM::FormHVM(state::ShellOptions& options, platform::SettingsStore& settings
 }
 
 void FormHVM::cmdDone_Click() {
-    const QString app = QStringLiteral("Zidizedaduve");
-    const QString section = QStringLiteral("Settings");
+    const QString& app = state::kSettingsApp;
+    const QString& section = state::kSettingsSection;
     // A text that is no number, or one beyond the 16-bit range, gives port 0.
     const auto port = common::toInt16(common::val(m_port->text()));
     m_options.HVMPort = port.ok() ? port.value() : std::int16_t{0};

@@ -7,6 +7,7 @@
 
 #include "platform/settings_store.h"
 #include "spectrograph/network/jis_reader.h"
+#include "spectrograph/network/jis_settings.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
@@ -65,18 +66,11 @@ FormJISoptions::FormJISoptions(state::ShellOptions& options, platform::SettingsS
 }
 
 void FormJISoptions::cmdOK_Click() {
-    const QString app = QStringLiteral("Zidizedaduve");
-    const QString section = QStringLiteral("Settings");
-    const auto trueFalse = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
     m_options.JISrequest =
         jisRequestText([this](const QString& word) { return m_items.value(word)->isChecked(); });
-    m_settings.setValue(app, section, QStringLiteral("JISrequest"), m_options.JISrequest);
     m_options.ShowJISinBanner = m_banner->isChecked();
-    m_settings.setValue(app, section, QStringLiteral("ShowJISinBanner"),
-                        trueFalse(m_options.ShowJISinBanner));
     m_options.AnnotateJISdata = m_annotate->isChecked();
-    m_settings.setValue(app, section, QStringLiteral("AnnotateJISdata"),
-                        trueFalse(m_options.AnnotateJISdata));
+    storeJisRequest(m_settings, m_options);
     accept();
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "common/number_text.h"
 #include "platform/clipboard.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
@@ -50,13 +51,11 @@ FormSessionLog::FormSessionLog(SessionLog& log, state::ShellState& state, Option
 
     connect(m_save, &QCheckBox::clicked, this, [this](bool on) {
         m_state.AutoSaveSessionLog = on;
-        m_options.store(QStringLiteral("AutoSaveSessionLog"),
-                        on ? QStringLiteral("True") : QStringLiteral("False"));
+        m_options.store(QStringLiteral("AutoSaveSessionLog"), common::boolText(on));
     });
     connect(m_logPublisher, &QCheckBox::clicked, this, [this](bool on) {
         m_state.LogPublisher = on;
-        m_options.store(QStringLiteral("LogPublisher"),
-                        on ? QStringLiteral("True") : QStringLiteral("False"));
+        m_options.store(QStringLiteral("LogPublisher"), common::boolText(on));
     });
     connect(m_clear, &QPushButton::clicked, this, [this] { m_log.clear(); });
     connect(m_copy, &QPushButton::clicked, this, &FormSessionLog::copyToClipboard);

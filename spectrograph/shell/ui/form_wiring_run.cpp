@@ -46,6 +46,7 @@
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
@@ -393,8 +394,8 @@ void FormWiring::connectRunMenus() {
         bool& track = core.options().TrackF;
         track = !track;
         m_core.controls().setChecked(ControlId::mnuTrack, track);
-        core.settings().setValue(display::kDisplayApp, QStringLiteral("Settings"), QStringLiteral("TrackF"),
-                                 track ? QStringLiteral("True") : QStringLiteral("False"));
+        core.settings().setValue(display::kDisplayApp, display::kDisplaySection, QStringLiteral("TrackF"),
+                                 common::boolText(track));
     });
     on(ControlId::mnuRadioBridgeIP, [&core] { core.runController().mnuRadioBridgeIP_Click(); });
     on(ControlId::mnuRadioBridgePort, [&core] { core.runController().mnuRadioBridgePort_Click(); });

@@ -1,0 +1,19 @@
+#pragma once
+// The serial receiver's stored options, each written alone when the user changes it.
+
+#include <cstdint>
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace spectrograph::acquisition {
+
+// "ComPort2": the receiver's port number with its sign place (" 3").
+void storeComPort(platform::SettingsStore& store, std::int32_t port);
+// "UseScomm": which serial driver reaches the port.
+void storeUseScomm(platform::SettingsStore& store, bool on);
+// "ShowFS200": whether the receiver's control panel is shown.
+void storeShowFS200(platform::SettingsStore& store, bool shown);
+
+}  // namespace spectrograph::acquisition

@@ -1,0 +1,28 @@
+#include "spectrograph/network/jis_settings.h"
+
+#include "common/number_text.h"
+#include "platform/settings_store.h"
+#include "spectrograph/state/settings_title.h"
+#include "spectrograph/state/shell_options.h"
+
+namespace spectrograph::network {
+
+namespace {
+
+void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
+    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
+}
+
+}  // namespace
+
+void storeJisRequest(platform::SettingsStore& settings, const state::ShellOptions& o) {
+    store(settings, QStringLiteral("JISrequest"), o.JISrequest);
+    store(settings, QStringLiteral("ShowJISinBanner"), common::boolText(o.ShowJISinBanner));
+    store(settings, QStringLiteral("AnnotateJISdata"), common::boolText(o.AnnotateJISdata));
+}
+
+void storeJisStreamOn(platform::SettingsStore& settings, bool on) {
+    store(settings, QStringLiteral("ConnectToJISstream"), common::boolText(on));
+}
+
+}  // namespace spectrograph::network

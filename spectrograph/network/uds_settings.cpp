@@ -1,0 +1,65 @@
+#include "spectrograph/network/uds_settings.h"
+
+#include "common/number_text.h"
+#include "platform/settings_store.h"
+#include "spectrograph/state/settings_title.h"
+
+#include <limits>
+
+namespace spectrograph::network {
+
+namespace {
+
+const QString kIP = QStringLiteral("IP");
+const QString kPort = QStringLiteral("Port");
+const QString kGenerateTimeStamps = QStringLiteral("GenerateTimeStamps");
+
+QString stored(const platform::SettingsStore& store, const QString& key, const QString& def) {
+    return store.value(state::kSettingsApp, state::kSettingsSection, key, def);
+}
+
+void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
+    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
+}
+
+}  // namespace
+
+std::optional<int> udsInt16(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    const double r = common::roundHalfEven(v);
+    if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<int>(r);
+}
+
+UdsLinkSettings UdsLinkSettings::read(const platform::SettingsStore& store) {
+    UdsLinkSettings s;
+    s.IP = stored(store, kIP, QStringLiteral("127.0.0.1"));
+    s.Port = udsInt16(stored(store, kPort, QStringLiteral("1377")));
+    s.GenerateTimeStamps =
+        stored(store, kGenerateTimeStamps, common::boolText(false)) != common::boolText(false);
+    return s;
+}
+
+void UdsLinkSettings::write(platform::SettingsStore& settings) const {
+    store(settings, kIP, IP);
+    store(settings, kPort, common::strText(Port.value_or(0)));
+    store(settings, kGenerateTimeStamps, common::boolText(GenerateTimeStamps));
+}
+
+void storeUdsChannel(platform::SettingsStore& settings, const QString& channelText) {
+    store(settings, QStringLiteral("HalvikUDSchannel"), channelText);
+}
+
+void storeActAsUds(platform::SettingsStore& settings, bool on) {
+    store(settings, QStringLiteral("ActAsHalvikUDS"), common::boolText(on));
+}
+
+void storeUdsUseAverage(platform::SettingsStore& settings, bool useAverage) {
+    store(settings, QStringLiteral("HalvikUDSuseAverage"), common::boolText(useAverage));
+}
+
+}  // namespace spectrograph::network
