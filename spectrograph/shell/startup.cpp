@@ -84,7 +84,7 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     loadReportSchedule();
     openDataFileOrSchedule(dataFile);
     m_services.runCommands.SetNumChannels(m_options.NumChannels);
-    m_services.chartDrawing.ClearScreenBuffer();
+    m_services.charts.drawing.ClearScreenBuffer();
     enterStoredMode();
     loadCommandLineDataFile(dataFile);
     finishLoading();
@@ -119,7 +119,7 @@ void Startup::readLinksAndStation() {
     auto& run = m_services.run;
 
     r.real(QStringLiteral("CalibrationPoint"), QStringLiteral("100000000"), o.CalibrationPoint);
-    m_services.calibration.FillCalTemp(o.CalibrationPoint);
+    m_services.corrections.calibration.FillCalTemp(o.CalibrationPoint);
 
     r.yesNo(QStringLiteral("HalvikUDSuseAverage"), QStringLiteral("True"), o.HalvikUDSuseAverage);
     r.int16(QStringLiteral("HalvikUDSchannel"), QStringLiteral("1"), o.HalvikUDSchannel);
@@ -368,7 +368,7 @@ void Startup::readChannelsAndCorrection() {
     r.text(QStringLiteral("CorrectionFile"), QString(), correction.CorrectionFile);
     if (!correction.CorrectionFile.isEmpty()) {
         if (QFileInfo::exists(correction.CorrectionFile) && correction.ApplyCorrection)
-            (void)m_services.corrections.LoadCorrectionArray(correction.CorrectionFile);
+            (void)m_services.corrections.arrays.LoadCorrectionArray(correction.CorrectionFile);
         else
             m_log.addToLog(QStringLiteral("Correction File Not Found. ") + correction.CorrectionFile);
     }
@@ -401,11 +401,11 @@ QString Startup::resetControls(const QString& commandLine) {
     acq.InitByteBuffers();
     // The charts are laid out with the view options read above; a data file to open is drawn.
     const auto& o = m_options;
-    m_services.chartSetUp.takeStoredView(
+    m_services.charts.setUp.takeStoredView(
         state::StoredView{o.SW, o.FrqFormat, o.ShowMilliseconds, o.NoDisplay && dataFile.isEmpty()});
-    m_services.chartDrawing.ClearScreenBuffer();
+    m_services.charts.drawing.ClearScreenBuffer();
     m_services.runButtons.setSaveVisible(false);
-    m_services.chartSetUp.SetUpCharts();
+    m_services.charts.setUp.SetUpCharts();
 
     s.CommandLinePath = dataFile;
     ui.setEnabled(ControlId::cmdReadInput, true);
@@ -494,7 +494,7 @@ void Startup::finishLoading() {
     auto& o = m_options;
     auto& r = m_reader;
     auto& ui = m_services.controls;
-    auto& charts = m_services.chartSetUp;
+    auto& charts = m_services.charts.setUp;
     auto& run = m_services.run;
 
     charts.ShowLowerDisplay();

@@ -174,14 +174,33 @@ void SpectrographCore::buildRunControl() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
     auto& run = m_s.run;
-    const acquisition::RunNeighbours neighbours{
-        *m_pipeline,         *m_names,        *m_saveCommands, *m_spsFile,
-        *m_waterfall,        *m_server,       *m_client,       a.acquisition.runClock(),
-        u.annotations,       u.banners,       *m_pictureSaver, *m_dualControls,
-        u.informationStream, u.publisher,     *m_corrections,  u.stripChart,
-        u.messenger,         *m_calibrator,   *m_icom,         *m_server,
-        *m_client,           *m_waterfall,    controls(),      *m_live,
-        *m_saveCommands,     *m_saveCommands, *m_live};
+    const acquisition::RunNeighbours neighbours{.pipeline = *m_pipeline,
+                                                .dataDirectory = *m_names,
+                                                .saveFile = *m_saveCommands,
+                                                .loadedFile = *m_spsFile,
+                                                .charts = *m_waterfall,
+                                                .serverRun = *m_server,
+                                                .clientRun = *m_client,
+                                                .clock = a.acquisition.runClock(),
+                                                .annotations = u.annotations,
+                                                .banners = u.banners,
+                                                .pictures = *m_pictureSaver,
+                                                .dualControls = *m_dualControls,
+                                                .informationStream = u.informationStream,
+                                                .publisher = u.publisher,
+                                                .corrections = *m_corrections,
+                                                .stripChart = u.stripChart,
+                                                .messenger = u.messenger,
+                                                .calibrator = *m_calibrator,
+                                                .icom = *m_icom,
+                                                .clients = *m_server,
+                                                .server = *m_client,
+                                                .chartSetUp = *m_waterfall,
+                                                .controls = controls(),
+                                                .recording = *m_live,
+                                                .saved = *m_saveCommands,
+                                                .liveSaveButton = *m_saveCommands,
+                                                .stationHeader = *m_live};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, m_times, m_s.shell, m_s.options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, m_s.log,
@@ -283,26 +302,26 @@ void SpectrographCore::buildServerAndClient() {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{a.network.charts(),
-                                    *m_colours,
-                                    a.network.description(),
-                                    *m_corrections,
-                                    *m_serial,
-                                    u.publisher,
-                                    u.banners,
-                                    m_pipeline->statistics(),
-                                    u.annotations,
-                                    *m_icom,
-                                    *m_calibrator,
-                                    m_runController->runButtons(),
-                                    *m_waterfall,
-                                    *m_waterfall,
-                                    *m_runController,
-                                    controls(),
-                                    *m_live,
-                                    *m_saveCommands,
-                                    *m_saveCommands,
-                                    *m_live};
+    const network::NetworkHost host{.charts = a.network.charts(),
+                                    .colours = *m_colours,
+                                    .description = a.network.description(),
+                                    .corrections = *m_corrections,
+                                    .receivers = *m_serial,
+                                    .publisher = u.publisher,
+                                    .banners = u.banners,
+                                    .average = m_pipeline->statistics(),
+                                    .annotations = u.annotations,
+                                    .icom = *m_icom,
+                                    .calibrator = *m_calibrator,
+                                    .runButtons = m_runController->runButtons(),
+                                    .chartSetUp = *m_waterfall,
+                                    .chartDrawing = *m_waterfall,
+                                    .runCommands = *m_runController,
+                                    .controls = controls(),
+                                    .recording = *m_live,
+                                    .saved = *m_saveCommands,
+                                    .liveSaveButton = *m_saveCommands,
+                                    .stationHeader = *m_live};
     m_server->attach(host);
     m_client->attach(host, *m_runController);
     // Each accepted sweep goes to the clients first, then to the recording.
