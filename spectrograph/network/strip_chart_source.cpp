@@ -129,6 +129,14 @@ void StripChartSource::mnuSetHalvikUDSchannel_Click(double frequencyHz, const st
     Q_EMIT channelChosen(text);
 }
 
+bool StripChartSource::mnuActAsHalvikUDS_Click() {
+    bool& on = m_s.options.ActAsHalvikUDS;
+    on = !on;
+    m_s.settings.setValue(kApp, kSection, QStringLiteral("ActAsHalvikUDS"),
+                          on ? QStringLiteral("True") : QStringLiteral("False"));
+    return on;
+}
+
 void StripChartSource::disconnectRecorder() {
     if (recorderConnected())
         m_recorder->close();

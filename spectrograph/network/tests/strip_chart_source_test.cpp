@@ -87,5 +87,19 @@ TEST_F(StripChartSourceTest, ASecondRecorderTakesOver) {
     EXPECT_FALSE(source.listening());
 }
 
+// The Mode menu's switch turns the option over and stores it for the next start.
+TEST_F(StripChartSourceTest, ActAsDataSourceIsTurnedOverAndStored) {
+    const auto stored = [this] {
+        return settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                              QStringLiteral("ActAsHalvikUDS"), QString());
+    };
+    EXPECT_TRUE(source.mnuActAsHalvikUDS_Click());
+    EXPECT_TRUE(options.ActAsHalvikUDS);
+    EXPECT_EQ(stored(), QStringLiteral("True"));
+    EXPECT_FALSE(source.mnuActAsHalvikUDS_Click());
+    EXPECT_FALSE(options.ActAsHalvikUDS);
+    EXPECT_EQ(stored(), QStringLiteral("False"));
+}
+
 }  // namespace
 }  // namespace spectrograph::network
