@@ -18,9 +18,9 @@ namespace {
 
 class RunClockImpl final : public acquisition::RunClock {
 public:
-    explicit RunClockImpl(SpectrographCore& core) : c(core) {}
-    double TimeZoneOffsetHours() const override { return timeZoneOffsetHours(c.services().clock); }
-    SpectrographCore& c;
+    explicit RunClockImpl(const platform::Clock& clock) : m_clock(clock) {}
+    double TimeZoneOffsetHours() const override { return timeZoneOffsetHours(m_clock); }
+    const platform::Clock& m_clock;
 };
 
 class PipelineLinksImpl final : public acquisition::PipelineLinks {
@@ -34,9 +34,9 @@ public:
 
 class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
 public:
-    explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
-    double utNow() const override { return c.services().ut.correctedNow(); }
-    SpectrographCore& c;
+    explicit CorrectionLinksImpl(const UtTime& ut) : m_ut(ut) {}
+    double utNow() const override { return m_ut.correctedNow(); }
+    const UtTime& m_ut;
 };
 
 class AcquisitionHooksImpl final : public AcquisitionHooks {
@@ -85,9 +85,9 @@ public:
 
 struct AcquisitionAdapters::Parts {
     explicit Parts(SpectrographCore& core)
-        : runClock(core),
+        : runClock(core.services().clock),
           pipelineLinks(core),
-          correctionLinks(core),
+          correctionLinks(core.services().ut),
           acq(core),
           runCommands(core),
           corrections(core) {}

@@ -115,9 +115,10 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
 // The Icom receiver and the noise calibrator, each on a serial port of its own.
 void SpectrographCore::buildInstruments() {
     Adapters& a = *m_adapters;
-    m_icom = std::make_unique<instruments::IcomCoupling>(instruments::IcomCoupling::Services{
-        m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.instruments.icomHost(), m_s.log, m_s.makeSerialPort,
-        *m_client, m_s.features.messenger});
+    m_icom = std::make_unique<instruments::IcomCoupling>(
+        instruments::IcomCoupling::Services{m_s.run, m_s.settings, m_s.prompts, m_s.uiWait,
+                                            a.instruments.makeIcomHost(*m_server, *m_client, *m_waterfall),
+                                            m_s.log, m_s.makeSerialPort, *m_client, m_s.features.messenger});
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
                                                m_s.options, m_s.shell, a.instruments.calibratorHost(),

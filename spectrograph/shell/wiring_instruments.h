@@ -6,6 +6,14 @@
 #include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/noise_calibrator.h"
 
+namespace spectrograph::display {
+class Waterfall;
+}
+namespace spectrograph::network {
+class NetClient;
+class NetServer;
+}  // namespace spectrograph::network
+
 namespace spectrograph::shell {
 
 class SpectrographCore;
@@ -17,7 +25,9 @@ public:
     InstrumentAdapters(const InstrumentAdapters&) = delete;
     InstrumentAdapters& operator=(const InstrumentAdapters&) = delete;
 
-    instruments::IcomHost& icomHost();
+    // Made once the server, the client and the charts it reaches exist.
+    instruments::IcomHost& makeIcomHost(network::NetServer& server, network::NetClient& client,
+                                        display::Waterfall& charts);
     instruments::CalibratorHost& calibratorHost();
 
 private:
