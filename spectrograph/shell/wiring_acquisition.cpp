@@ -13,6 +13,8 @@
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
 
+#include <optional>
+
 namespace spectrograph::shell {
 namespace {
 
@@ -41,10 +43,14 @@ public:
 
 class AcquisitionHooksImpl final : public AcquisitionHooks {
 public:
-    explicit AcquisitionHooksImpl(SpectrographCore& core) : c(core) {}
-    void InitByteBuffers() override { c.ring().InitByteBuffers(); }
-    void GetSDR14Defaults() override { c.sdr14().GetSDR14Defaults(); }
-    SpectrographCore& c;
+    AcquisitionHooksImpl(acquisition::SweepRing& ring, acquisition::Sdr14Receiver& sdr14)
+        : m_ring(ring), m_sdr14(sdr14) {}
+    void InitByteBuffers() override { m_ring.InitByteBuffers(); }
+    void GetSDR14Defaults() override { m_sdr14.GetSDR14Defaults(); }
+
+private:
+    acquisition::SweepRing& m_ring;
+    acquisition::Sdr14Receiver& m_sdr14;
 };
 
 // The run control for the parts built before it: the charts, the pipeline, the correction
@@ -88,13 +94,12 @@ struct AcquisitionAdapters::Parts {
         : runClock(core.services().clock),
           pipelineLinks(core),
           correctionLinks(core.services().ut),
-          acq(core),
           runCommands(core),
           corrections(core) {}
     RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
     CorrectionLinksImpl correctionLinks;
-    AcquisitionHooksImpl acq;
+    std::optional<AcquisitionHooksImpl> acq;
     RunCommandsLink runCommands;
     CorrectionsLink corrections;
 };
@@ -111,8 +116,11 @@ acquisition::PipelineLinks& AcquisitionAdapters::pipelineLinks() {
 acquisition::CorrectionLinks& AcquisitionAdapters::correctionLinks() {
     return m_parts->correctionLinks;
 }
+void AcquisitionAdapters::makeHooks(acquisition::SweepRing& ring, acquisition::Sdr14Receiver& sdr14) {
+    m_parts->acq.emplace(ring, sdr14);
+}
 AcquisitionHooks& AcquisitionAdapters::hooks() {
-    return m_parts->acq;
+    return *m_parts->acq;
 }
 state::RunCommands& AcquisitionAdapters::runCommands() {
     return m_parts->runCommands;

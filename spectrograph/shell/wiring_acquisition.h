@@ -12,6 +12,11 @@
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
 
+namespace spectrograph::acquisition {
+class Sdr14Receiver;
+class SweepRing;
+}  // namespace spectrograph::acquisition
+
 namespace spectrograph::shell {
 
 class SpectrographCore;
@@ -26,6 +31,8 @@ public:
     acquisition::RunClock& runClock();
     acquisition::PipelineLinks& pipelineLinks();
     acquisition::CorrectionLinks& correctionLinks();
+    // The ring's buffers and the SDR-14's defaults, once both are built.
+    void makeHooks(acquisition::SweepRing& ring, acquisition::Sdr14Receiver& sdr14);
     AcquisitionHooks& hooks();
     // The run control and the correction controls, reached before they are built.
     state::RunCommands& runCommands();

@@ -222,6 +222,7 @@ void SpectrographCore::buildRunControl() {
     m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings,
                                                            m_s.log, a.wait);
     m_runController->setSdr14Receiver(m_sdr14.get());
+    a.acquisition.makeHooks(*m_ring, *m_sdr14);
 }
 
 void SpectrographCore::buildRecording() {
@@ -252,6 +253,7 @@ void SpectrographCore::buildDataFiles() {
         run, shell, options, m_display, m_data, m_times, m_save, m_s.settings, m_s.prompts,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); }, host,
         a.datafiles.recovery(), *m_live);
+    a.datafiles.makeServices(*m_spsFile, *m_names);
     // The exports and the header editor first: the save commands start the CSV export, the
     // recovery edits the header.
     buildExports();

@@ -7,6 +7,8 @@
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/control_surface.h"
 
+#include <optional>
+
 namespace spectrograph::shell {
 namespace {
 
@@ -25,14 +27,18 @@ public:
 // The loaded file and the file names, as start-up, the keys and shutdown reach them.
 class DatafileServicesImpl final : public datafiles::DatafileServices {
 public:
-    explicit DatafileServicesImpl(SpectrographCore& core) : c(core) {}
-    void LoadData(const QString& path) override { (void)c.spsFile().loadDataFile(path); }
-    QString NameDataFile(const QString& extension) override { return c.names().NameDataFile(extension); }
-    void SaveDataFile(const QString& path) override { c.spsFile().SaveDataFile(path); }
-    QString LoadedFileName() const override { return c.spsFile().LoadedFileName(); }
-    bool MovieMode() const override { return c.spsFile().MovieMode(); }
-    long NumSweeps() const override { return c.spsFile().NumSweeps(); }
-    SpectrographCore& c;
+    DatafileServicesImpl(datafiles::SpsFile& file, datafiles::DataFileNames& names)
+        : m_file(file), m_names(names) {}
+    void LoadData(const QString& path) override { (void)m_file.loadDataFile(path); }
+    QString NameDataFile(const QString& extension) override { return m_names.NameDataFile(extension); }
+    void SaveDataFile(const QString& path) override { m_file.SaveDataFile(path); }
+    QString LoadedFileName() const override { return m_file.LoadedFileName(); }
+    bool MovieMode() const override { return m_file.MovieMode(); }
+    long NumSweeps() const override { return m_file.NumSweeps(); }
+
+private:
+    datafiles::SpsFile& m_file;
+    datafiles::DataFileNames& m_names;
 };
 
 // The loaded file's view for the charts: they are built before the loader, which draws on them.
@@ -64,9 +70,9 @@ public:
 
 struct DataFileAdapters::Parts {
     explicit Parts(SpectrographCore& core)
-        : fileWindow(core), datafileServices(core), chunks(core), recovery(core), calibrationInUse(core) {}
+        : fileWindow(core), chunks(core), recovery(core), calibrationInUse(core) {}
     FileWindowImpl fileWindow;
-    DatafileServicesImpl datafileServices;
+    std::optional<DatafileServicesImpl> datafileServices;
     ChunkLoaderLink chunks;
     LiveRecoveryLink recovery;
     CalibrationInUseLink calibrationInUse;
@@ -87,8 +93,11 @@ datafiles::DataFileHost DataFileAdapters::host(
                                    controls,   runButtons};
 }
 
+void DataFileAdapters::makeServices(datafiles::SpsFile& file, datafiles::DataFileNames& names) {
+    m_parts->datafileServices.emplace(file, names);
+}
 datafiles::DatafileServices& DataFileAdapters::services() {
-    return m_parts->datafileServices;
+    return *m_parts->datafileServices;
 }
 state::ChunkLoader& DataFileAdapters::chunks() {
     return m_parts->chunks;

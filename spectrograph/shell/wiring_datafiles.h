@@ -8,6 +8,11 @@
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/state/chunk_loader.h"
 
+namespace spectrograph::datafiles {
+class DataFileNames;
+class SpsFile;
+}  // namespace spectrograph::datafiles
+
 namespace spectrograph::shell {
 
 class SpectrographCore;
@@ -27,6 +32,9 @@ public:
                                  state::PictureSaves& pictures, state::SavedFileLog& savedFiles,
                                  state::RunCommands& commands, state::CalibrationTables& calibration,
                                  state::ControlSurface& controls, state::RunButtons& runButtons);
+    // The loaded file and the file names as start-up, the keys and shutdown reach them, once both
+    // are built.
+    void makeServices(datafiles::SpsFile& file, datafiles::DataFileNames& names);
     datafiles::DatafileServices& services();
     // The loaded file's view, reached before the loader is built.
     state::ChunkLoader& chunks();
