@@ -80,10 +80,15 @@ class SpectrographCore::Adapters {
 public:
     explicit Adapters(SpectrographCore& core)
         : display(core),
-          acquisition(core),
-          datafiles(core),
+          acquisition({.clock = core.m_s.clock,
+                       .ut = core.m_s.ut,
+                       .voltmeter = core.m_voltmeter,
+                       .runController = core.m_runController,
+                       .corrections = core.m_corrections}),
+          datafiles(core,
+                    {.file = core.m_spsFile, .recovery = core.m_recovery, .corrections = core.m_corrections}),
           network(core),
-          instruments(core),
+          instruments(core.m_corrections),
           waiter(core.m_s.uiWait),
           wait(core.m_s.uiWait) {}
 

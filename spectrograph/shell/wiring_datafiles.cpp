@@ -44,33 +44,40 @@ private:
 // The loaded file's view for the charts: they are built before the loader, which draws on them.
 class ChunkLoaderLink final : public state::ChunkLoader {
 public:
-    explicit ChunkLoaderLink(SpectrographCore& core) : c(core) {}
-    void LoadChunk(int64_t firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
-    SpectrographCore& c;
+    explicit ChunkLoaderLink(BuiltLater<datafiles::SpsFile> file) : m_file(file) {}
+    void LoadChunk(int64_t firstSweep) override { m_file->LoadChunk(firstSweep); }
+
+private:
+    BuiltLater<datafiles::SpsFile> m_file;
 };
 
 // The live recovery for the loader: the recovery reads the loader's notes, so it is built after.
 class LiveRecoveryLink final : public datafiles::LiveFileRecovery {
 public:
-    explicit LiveRecoveryLink(SpectrographCore& core) : c(core) {}
-    bool recoverLiveFile(QString& path) override { return c.recovery().recoverLiveFile(path); }
-    SpectrographCore& c;
+    explicit LiveRecoveryLink(BuiltLater<datafiles::LiveRecovery> recovery) : m_recovery(recovery) {}
+    bool recoverLiveFile(QString& path) override { return m_recovery->recoverLiveFile(path); }
+
+private:
+    BuiltLater<datafiles::LiveRecovery> m_recovery;
 };
 
 // The calibration in use for the loader: the correction controls come with the receivers, after
 // the data files, whose save commands run control holds.
 class CalibrationInUseLink final : public state::CalibrationInUse {
 public:
-    explicit CalibrationInUseLink(SpectrographCore& core) : c(core) {}
-    void clearCalibrationFileLoaded() override { c.corrections().clearCalibrationFileLoaded(); }
-    SpectrographCore& c;
+    explicit CalibrationInUseLink(BuiltLater<acquisition::CorrectionControls> corrections)
+        : m_corrections(corrections) {}
+    void clearCalibrationFileLoaded() override { m_corrections->clearCalibrationFileLoaded(); }
+
+private:
+    BuiltLater<acquisition::CorrectionControls> m_corrections;
 };
 
 }  // namespace
 
 struct DataFileAdapters::Parts {
-    explicit Parts(SpectrographCore& core)
-        : fileWindow(core), chunks(core), recovery(core), calibrationInUse(core) {}
+    Parts(SpectrographCore& core, const Reached& r)
+        : fileWindow(core), chunks(r.file), recovery(r.recovery), calibrationInUse(r.corrections) {}
     FileWindowImpl fileWindow;
     std::optional<DatafileServicesImpl> datafileServices;
     ChunkLoaderLink chunks;
@@ -78,7 +85,8 @@ struct DataFileAdapters::Parts {
     CalibrationInUseLink calibrationInUse;
 };
 
-DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
+DataFileAdapters::DataFileAdapters(SpectrographCore& core, const Reached& reached)
+    : m_parts(std::make_unique<Parts>(core, reached)) {}
 DataFileAdapters::~DataFileAdapters() = default;
 
 datafiles::DataFileHost DataFileAdapters::host(

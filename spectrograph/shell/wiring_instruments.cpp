@@ -4,7 +4,6 @@
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
-#include "spectrograph/shell/wiring_core.h"
 
 #include <optional>
 
@@ -35,27 +34,29 @@ private:
 // built before the correction controls, which draw its curve.
 class CalibratorHostImpl final : public instruments::CalibratorHost {
 public:
-    explicit CalibratorHostImpl(SpectrographCore& core) : c(core) {}
-    void EraseCalArrays() override { c.corrections().EraseCalArrays(); }
-    void SetCalTemp(int step, double temperatureK) override {
-        c.corrections().SetCalTemp(step, temperatureK);
-    }
-    double CalTemp(int step) const override { return c.corrections().CalTemp(step); }
-    common::Result<void> ProcessCal() override { return c.corrections().ProcessCal(); }
-    void PlotCal() override { c.corrections().PlotCal(); }
-    QString CalFileName() const override { return c.corrections().CalFileName(); }
-    SpectrographCore& c;
+    explicit CalibratorHostImpl(BuiltLater<acquisition::CorrectionControls> corrections)
+        : m_corrections(corrections) {}
+    void EraseCalArrays() override { m_corrections->EraseCalArrays(); }
+    void SetCalTemp(int step, double temperatureK) override { m_corrections->SetCalTemp(step, temperatureK); }
+    double CalTemp(int step) const override { return m_corrections->CalTemp(step); }
+    common::Result<void> ProcessCal() override { return m_corrections->ProcessCal(); }
+    void PlotCal() override { m_corrections->PlotCal(); }
+    QString CalFileName() const override { return m_corrections->CalFileName(); }
+
+private:
+    BuiltLater<acquisition::CorrectionControls> m_corrections;
 };
 
 }  // namespace
 
 struct InstrumentAdapters::Parts {
-    explicit Parts(SpectrographCore& core) : calibratorHost(core) {}
+    explicit Parts(BuiltLater<acquisition::CorrectionControls> corrections) : calibratorHost(corrections) {}
     std::optional<IcomHostImpl> icomHost;
     CalibratorHostImpl calibratorHost;
 };
 
-InstrumentAdapters::InstrumentAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
+InstrumentAdapters::InstrumentAdapters(BuiltLater<acquisition::CorrectionControls> corrections)
+    : m_parts(std::make_unique<Parts>(corrections)) {}
 InstrumentAdapters::~InstrumentAdapters() = default;
 
 instruments::IcomHost& InstrumentAdapters::makeIcomHost(network::NetServer& server,

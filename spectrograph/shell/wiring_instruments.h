@@ -5,7 +5,11 @@
 
 #include "spectrograph/instruments/icom_coupling.h"
 #include "spectrograph/instruments/noise_calibrator.h"
+#include "spectrograph/shell/built_later.h"
 
+namespace spectrograph::acquisition {
+class CorrectionControls;
+}
 namespace spectrograph::display {
 class Waterfall;
 }
@@ -16,11 +20,10 @@ class NetServer;
 
 namespace spectrograph::shell {
 
-class SpectrographCore;
-
 class InstrumentAdapters {
 public:
-    explicit InstrumentAdapters(SpectrographCore& core);
+    // The calibrator's tables are the correction controls', built after the calibrator.
+    explicit InstrumentAdapters(BuiltLater<acquisition::CorrectionControls> corrections);
     ~InstrumentAdapters();
     InstrumentAdapters(const InstrumentAdapters&) = delete;
     InstrumentAdapters& operator=(const InstrumentAdapters&) = delete;
