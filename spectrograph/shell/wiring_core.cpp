@@ -182,11 +182,11 @@ void SpectrographCore::buildRunControl() {
     auto& run = m_s.run;
     const acquisition::RunNeighbours neighbours{.pipeline = *m_pipeline,
                                                 .dataDirectory = *m_names,
-                                                .saveFile = *m_saveCommands,
+                                                .saves = acquisition::RunSaveParts(*m_saveCommands),
                                                 .loadedFile = *m_spsFile,
-                                                .charts = *m_waterfall,
-                                                .serverRun = *m_server,
-                                                .clientRun = *m_client,
+                                                .charts = acquisition::RunChartParts(*m_waterfall),
+                                                .server = acquisition::RunServerParts(*m_server),
+                                                .client = acquisition::RunClientParts(*m_client),
                                                 .clock = a.acquisition.runClock(),
                                                 .annotations = u.annotations,
                                                 .banners = u.banners,
@@ -199,14 +199,8 @@ void SpectrographCore::buildRunControl() {
                                                 .messenger = u.messenger,
                                                 .calibrator = *m_calibrator,
                                                 .icom = *m_icom,
-                                                .clients = *m_server,
-                                                .server = *m_client,
-                                                .chartSetUp = *m_waterfall,
                                                 .controls = controls(),
-                                                .recording = *m_live,
-                                                .saved = *m_saveCommands,
-                                                .liveSaveButton = *m_saveCommands,
-                                                .stationHeader = *m_live};
+                                                .live = acquisition::RunLiveParts(*m_live)};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, m_times, m_s.shell, m_s.options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, m_s.log,
