@@ -316,14 +316,11 @@ void SpectrographCore::buildNetwork() {
                                     .icom = *m_icom,
                                     .calibrator = *m_calibrator,
                                     .runButtons = m_runController->runButtons(),
-                                    .chartSetUp = *m_waterfall,
-                                    .chartDrawing = *m_waterfall,
+                                    .drawnCharts = network::NetChartParts(*m_waterfall),
                                     .runCommands = *m_runController,
                                     .controls = controls(),
-                                    .recording = *m_live,
-                                    .saved = *m_saveCommands,
-                                    .liveSaveButton = *m_saveCommands,
-                                    .stationHeader = *m_live};
+                                    .live = network::NetLiveParts(*m_live),
+                                    .saves = network::NetSaveParts(*m_saveCommands)};
     m_server->attach(host);
     m_client->attach(host, *m_runController);
     // Each accepted sweep goes to the clients first, then to the recording.
