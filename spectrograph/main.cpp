@@ -29,34 +29,57 @@ int main(int argc, char** argv) {
     peers.attach(core);
     program::Forms forms(state, window, peers, core);
 
-    // The program's map: each feature hooked to its menu entries and windows.
-    program::Program p{platform, state, window, peers, core, forms, nullptr, nullptr, nullptr, {}, {}};
+    // The program's map: each feature hooked to its menu entries and windows, in this order. The
+    // parts the frame and the start-up call come back typed from their binders; all are kept in
+    // `bound`, which ends them in the order they were made.
+    program::Program p{platform, state, window, peers, core, forms};
     std::vector<std::shared_ptr<void>> bound;
-    for (const program::Binder bind : {
-             program::bindAnnotations,        // View: annotations and their notepad
-             program::bindBanners,            // the banner pictures; a click opens the banner window
-             program::bindSchedules,          // Timer1, timed sweeps, schedule files, planner reports
-             program::bindClock,              // the runs' clock synchronisation, the atomic clock
-             program::bindPriority,           // the Priority menu
-             program::bindHelp,               // the help pages and About
-             program::bindCombine,            // Combine Data Files
-             program::bindPublisher,          // Make Public, the publisher, the local connection
-             program::bindStripChart,         // the strip chart's data source and its window
-             program::bindInformationStream,  // the planner's information stream
-             program::bindMessenger,          // the recorder's messenger window
-             program::bindAntenna,            // the antenna controller
-             program::bindStation,            // identity, news and image auto-save windows
-             program::bindSessionLog,         // the session log window
-             program::bindQuit,               // closing ends the waits; a signal closes the window
-         })
-        bound.push_back(bind(p));
+    const auto keep = [&bound](auto part) {
+        bound.push_back(part);
+        return part;
+    };
+    // View: annotations and their notepad
+    bound.push_back(program::bindAnnotations(p));
+    // the banner pictures; a click opens the banner window
+    bound.push_back(program::bindBanners(p));
+    // Timer1, timed sweeps, schedule files, planner reports
+    const auto schedules = keep(program::bindSchedules(p));
+    // the runs' clock synchronisation, the atomic clock
+    const auto clockSync = keep(program::bindClock(p));
+    // the Priority menu
+    const auto priority = keep(program::bindPriority(p));
+    // the help pages and About
+    bound.push_back(program::bindHelp(p));
+    // Combine Data Files
+    bound.push_back(program::bindCombine(p));
+    // Make Public, the publisher, the local connection
+    bound.push_back(program::bindPublisher(p));
+    // the strip chart's data source and its window
+    bound.push_back(program::bindStripChart(p));
+    // the planner's information stream
+    bound.push_back(program::bindInformationStream(p));
+    // the recorder's messenger window
+    bound.push_back(program::bindMessenger(p));
+    // the antenna controller
+    const auto antenna = keep(program::bindAntenna(p));
+    // identity, news and image auto-save windows
+    const auto station = keep(program::bindStation(p));
+    // the session log window
+    bound.push_back(program::bindSessionLog(p));
+    // closing ends the waits; a signal closes the window
+    bound.push_back(program::bindQuit(p));
+    const program::Bound parts{.schedules = *schedules,
+                               .clockSync = *clockSync,
+                               .priority = *priority,
+                               .antenna = *antenna,
+                               .station = *station};
 
-    shell::ShellServices services = program::shellServices(p);
-    shell::MainFrame frame(services, state.shell, state.options, window.reader, p.clockSync);
+    shell::ShellServices services = program::shellServices(p, parts);
+    shell::MainFrame frame(services, state.shell, state.options, window.reader, &parts.clockSync);
     window.form.setFrame(&frame);
     shell::Startup startup(services, state.shell, state.options, window.log, window.reader);
     startup.run(shell::commandLineText(QCoreApplication::arguments()), program::kVersion);
-    program::afterStart(p);
+    program::afterStart(p, parts);
     window.form.show();
     const int rc = platform::terminationRequested() ? 0 : app.exec();
     window.form.close();

@@ -229,22 +229,28 @@ std::shared_ptr<void> bindBanners(Program& p) {
 }
 
 // Schedules: Timer1, the timed observation, schedule files and planner reports.
-std::shared_ptr<void> bindSchedules(Program& p) {
+std::shared_ptr<shell::ScheduleWiring> bindSchedules(Program& p) {
     auto& form = p.window.form;
-    auto schedules = std::make_shared<shell::ScheduleWiring>(shell::ScheduleWiringServices{
+    // The report windows reach the schedules they are made for.
+    struct Schedules {
+        std::unique_ptr<shell::ScheduleWiring> wiring;
+    };
+    auto held = std::make_shared<Schedules>();
+    Schedules* h = held.get();
+    held->wiring = std::make_unique<shell::ScheduleWiring>(shell::ScheduleWiringServices{
         p.core, p.window.log, p.window.ut, *p.platform.launcher, *p.platform.finder, p.core.calibrator(),
-        [&p] {
+        [&p, h] {
             auto* window = new instruments::FormRunFromSchedFile(
-                instruments::ReportWindowServices{p.state.options, p.schedules->loader(),
-                                                  p.schedules->timer(), p.window.prompts,
-                                                  *p.platform.settings, p.state.shell.ProgramDir},
+                instruments::ReportWindowServices{p.state.options, h->wiring->loader(), h->wiring->timer(),
+                                                  p.window.prompts, *p.platform.settings,
+                                                  p.state.shell.ProgramDir},
                 &p.window.form);
             window->show();
         },
-        [&p] {
+        [&p, h] {
             p.window.form.unloadWindows(state::WindowGroup::DateEntry);
             instruments::FormDateEntry entry(
-                p.schedules->data(), p.window.prompts, [&p] { return p.window.ut.correctedNow(); },
+                h->wiring->data(), p.window.prompts, [&p] { return p.window.ut.correctedNow(); },
                 &p.window.form);
             entry.exec();
         },
@@ -254,8 +260,7 @@ std::shared_ptr<void> bindSchedules(Program& p) {
             message->txt()->setPlainText(QStringLiteral("The Schedule Has Expired."));
             message->show();
         }});
-    p.schedules = schedules.get();
-    shell::ScheduleWiring* s = schedules.get();
+    shell::ScheduleWiring* s = held->wiring.get();
     QObject::connect(form.widget<QTimer>(ControlId::Timer1), &QTimer::timeout, &form,
                      [s] { s->timer().Timer1_Timer(); });
     for (const auto& [name, click] :
@@ -273,11 +278,11 @@ std::shared_ptr<void> bindSchedules(Program& p) {
                              click();
                          });
     }
-    return schedules;
+    return {held, s};
 }
 
 // The clock synchronisation the runs use, and the atomic clock entries.
-std::shared_ptr<void> bindClock(Program& p) {
+std::shared_ptr<shell::ClockSync> bindClock(Program& p) {
     struct Clock {
         std::unique_ptr<shell::ClockSetter> setter = shell::makeSystemClockSetter();
         std::unique_ptr<shell::ClockSync> sync;
@@ -294,17 +299,16 @@ std::shared_ptr<void> bindClock(Program& p) {
     c->sync =
         std::make_unique<shell::ClockSync>(p.state.shell, p.window.logAndStatus, p.window.ut,
                                            p.window.controls, p.state.run, p.window.reader, factory, wait);
-    p.clockSync = c->sync.get();
-    p.core.setClockSync(p.clockSync);
-    shell::ClockSync* sync = p.clockSync;
+    shell::ClockSync* sync = c->sync.get();
+    p.core.setClockSync(sync);
     QObject::connect(p.window.form.action(ControlId::mnuAtomicClock), &QAction::triggered, &p.window.form,
                      [sync] { sync->mnuAtomicClockClick(); });
     QObject::connect(p.window.form.action(ControlId::mnuShowAtomicClock), &QAction::triggered, &p.window.form,
                      [sync] { sync->mnuShowAtomicClockClick(); });
-    return c;
+    return {c, sync};
 }
 
-std::shared_ptr<void> bindPriority(Program& p) {
+std::shared_ptr<shell::ProgramPriority> bindPriority(Program& p) {
     struct Priority {
         common::SystemNiceControl nice;
         std::unique_ptr<shell::ProgramPriority> priority;
@@ -313,14 +317,13 @@ std::shared_ptr<void> bindPriority(Program& p) {
     c->priority = std::make_unique<shell::ProgramPriority>(
         p.state.shell, p.window.controls, p.window.logAndStatus, p.window.reader, p.window.prompts, c->nice);
     shell::ProgramPriority* priority = c->priority.get();
-    p.setPriority = [priority](int priorityClass) { priority->SetPriority(priorityClass); };
     for (const auto& [name, click] :
          {std::pair{ControlId::mnuPriorityNormal, &shell::ProgramPriority::mnuPriorityNormalClick},
           std::pair{ControlId::mnuPriorityAboveNormal, &shell::ProgramPriority::mnuPriorityAboveNormalClick},
           std::pair{ControlId::mnuPriorityHigh, &shell::ProgramPriority::mnuPriorityHighClick},
           std::pair{ControlId::mnuPriorityRealTime, &shell::ProgramPriority::mnuPriorityRealTimeClick}})
         bindEntry(p, name, [priority, click = click] { (priority->*click)(); });
-    return c;
+    return {c, priority};
 }
 
 // The help document (the installed page unless the setting names another) and About.
@@ -380,14 +383,12 @@ std::shared_ptr<void> bindPublisher(Program& p) {
 // Acting as the strip chart's data source, and its connection window.
 std::shared_ptr<void> bindStripChart(Program& p) {
     bindEntry(p, ControlId::mnuActAsHalvikUDS, [&p] {
-        auto& options = p.state.options;
-        options.ActAsHalvikUDS = !options.ActAsHalvikUDS;
-        p.window.controls.setChecked(ControlId::mnuActAsHalvikUDS, options.ActAsHalvikUDS);
-        if (options.ActAsHalvikUDS)
+        const bool on = p.peers.stripChart.mnuActAsHalvikUDS_Click();
+        p.window.controls.setChecked(ControlId::mnuActAsHalvikUDS, on);
+        if (on)
             p.peers.showUdsForm();
         else if (p.peers.udsForm)
             p.peers.udsForm->close();
-        network::storeActAsUds(*p.platform.settings, options.ActAsHalvikUDS);
     });
     bindEntry(p, ControlId::mnuHalvikUDSConnection, [&p] { p.peers.showUdsForm(); });
     return nullptr;
@@ -419,7 +420,7 @@ std::shared_ptr<void> bindMessenger(Program& p) {
 }
 
 // The antenna controller; its password lives in the secret store, apart from the settings.
-std::shared_ptr<void> bindAntenna(Program& p) {
+std::shared_ptr<network::AntennaLink> bindAntenna(Program& p) {
     struct Antenna {
         std::unique_ptr<platform::SecretStore> secrets;
         std::unique_ptr<network::AntennaLink> link;
@@ -429,18 +430,17 @@ std::shared_ptr<void> bindAntenna(Program& p) {
     a->secrets = platform::makeSecretStore(QStringLiteral("Zidizedaduve"));
     a->link = std::make_unique<network::AntennaLink>(
         network::AntennaLink::Services{p.state.options, *p.platform.settings, *a->secrets});
-    p.antenna = a->link.get();
     bindEntry(p, ControlId::mnuAntennaLink, [&p, a = a.get()] {
         if (!a->window)
             a->window = new network::FormAntennaLink(*a->link, p.window.prompts, &p.window.form);
         a->window->show();
         a->window->raise();
     });
-    return a;
+    return {a, a->link.get()};
 }
 
 // Identity, news and image auto-save windows; the news check at start runs in the background.
-std::shared_ptr<void> bindStation(Program& p) {
+std::shared_ptr<shell::StationWindows> bindStation(Program& p) {
     struct Station {
         std::unique_ptr<platform::HttpGet> http = platform::makeHttpGet();
         std::unique_ptr<shell::StationWindows> windows;
@@ -453,8 +453,7 @@ std::shared_ptr<void> bindStation(Program& p) {
         QCoreApplication::applicationDirPath() + QStringLiteral("/updater"),
         p.window.reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion,
         p.window.logAndStatus});
-    p.checkForNews = [w = s->windows.get()](int howto) { w->CheckForNews(howto); };
-    return s;
+    return {s, s->windows.get()};
 }
 
 std::shared_ptr<void> bindSessionLog(Program& p) {
@@ -473,39 +472,39 @@ std::shared_ptr<void> bindQuit(Program& p) {
     return nullptr;
 }
 
-shell::ShellServices shellServices(Program& p) {
-    return shell::ShellServices{p.state.run,
-                                *p.platform.settings,
-                                p.window.prompts,
-                                p.platform.clock,
-                                p.core.controls(),
-                                p.window.logAndStatus,
-                                p.core.acquisitionHooks(),
-                                p.core.displayServices(),
-                                p.core.datafileServices(),
-                                p.core.networkServices(),
-                                p.peers.publisher,
-                                *p.schedules,
-                                p.setPriority,
-                                p.checkForNews,
-                                [&p] { p.peers.showUdsForm(); },
-                                p.core.server(),
-                                p.core.client(),
-                                p.core.waterfall(),
-                                p.core.waterfall(),
-                                p.core.colours(),
-                                p.core.pictures(),
-                                p.core.runController(),
-                                p.core.corrections(),
-                                p.core.corrections(),
-                                p.core.spsFile(),
-                                p.core.runController().runButtons(),
-                                p.core.live(),
-                                p.core.saveCommands()};
+shell::ShellServices shellServices(Program& p, const Bound& bound) {
+    return shell::ShellServices{
+        .run = p.state.run,
+        .settings = *p.platform.settings,
+        .prompts = p.window.prompts,
+        .clock = p.platform.clock,
+        .controls = p.core.controls(),
+        .log = p.window.logAndStatus,
+        .acquisition = p.core.acquisitionHooks(),
+        .display = p.core.displayServices(),
+        .datafiles = p.core.datafileServices(),
+        .network = p.core.networkServices(),
+        .publisher = p.peers.publisher,
+        .instruments = bound.schedules,
+        .setPriority = [&priority =
+                            bound.priority](int priorityClass) { priority.SetPriority(priorityClass); },
+        .checkForNews = [&station = bound.station](int howto) { station.CheckForNews(howto); },
+        .showUDSForm = [&p] { p.peers.showUdsForm(); },
+        .clients = p.core.server(),
+        .server = p.core.client(),
+        .charts = shell::ShellCharts(p.core.waterfall()),
+        .chartColours = p.core.colours(),
+        .pictures = p.core.pictures(),
+        .runCommands = p.core.runController(),
+        .corrections = shell::ShellCorrections(p.core.corrections()),
+        .chunks = p.core.spsFile(),
+        .runButtons = p.core.runController().runButtons(),
+        .recording = p.core.live(),
+        .saved = p.core.saveCommands()};
 }
 
-void afterStart(Program& p) {
-    p.antenna->takeOverPlainPassword();
+void afterStart(Program& p, const Bound& bound) {
+    bound.antenna.takeOverPlainPassword();
     p.forms.chartWiring.useStoredBavg(p.state.options.Bavg);
     p.window.form.setDisplayedSweeps(p.state.options.SW);
 }

@@ -50,7 +50,9 @@
 
 namespace spectrograph::shell {
 class ClockSync;
+class ProgramPriority;
 class ScheduleWiring;
+class StationWindows;
 }  // namespace spectrograph::shell
 namespace spectrograph::network {
 class AntennaLink;
@@ -149,7 +151,7 @@ struct Forms {
     datafiles::DataFileForms dataFileForms;
 };
 
-// What the binders share; some binders leave a part here for the frame and start-up.
+// What the binders share.
 struct Program {
     Platform& platform;
     State& state;
@@ -157,35 +159,39 @@ struct Program {
     Peers& peers;
     shell::SpectrographCore& core;
     Forms& forms;
-    shell::ScheduleWiring* schedules = nullptr;
-    shell::ClockSync* clockSync = nullptr;
-    network::AntennaLink* antenna = nullptr;
-    std::function<void(int)> setPriority;
-    std::function<void(int)> checkForNews;
 };
 
 // A binder hooks one feature up and returns what must live as long as the program.
-using Binder = std::shared_ptr<void> (*)(Program&);
+
+// The parts some binders make that the frame and the start-up call; each binder returns its part.
+std::shared_ptr<shell::ScheduleWiring> bindSchedules(Program& p);
+std::shared_ptr<shell::ClockSync> bindClock(Program& p);
+std::shared_ptr<shell::ProgramPriority> bindPriority(Program& p);
+std::shared_ptr<network::AntennaLink> bindAntenna(Program& p);
+std::shared_ptr<shell::StationWindows> bindStation(Program& p);
+
+struct Bound {
+    shell::ScheduleWiring& schedules;
+    shell::ClockSync& clockSync;
+    shell::ProgramPriority& priority;
+    network::AntennaLink& antenna;
+    shell::StationWindows& station;
+};
 
 std::shared_ptr<void> bindAnnotations(Program& p);
 std::shared_ptr<void> bindBanners(Program& p);
-std::shared_ptr<void> bindSchedules(Program& p);
-std::shared_ptr<void> bindClock(Program& p);
-std::shared_ptr<void> bindPriority(Program& p);
 std::shared_ptr<void> bindHelp(Program& p);
 std::shared_ptr<void> bindCombine(Program& p);
 std::shared_ptr<void> bindPublisher(Program& p);
 std::shared_ptr<void> bindStripChart(Program& p);
 std::shared_ptr<void> bindInformationStream(Program& p);
 std::shared_ptr<void> bindMessenger(Program& p);
-std::shared_ptr<void> bindAntenna(Program& p);
-std::shared_ptr<void> bindStation(Program& p);
 std::shared_ptr<void> bindSessionLog(Program& p);
 std::shared_ptr<void> bindQuit(Program& p);
 
 // The services the frame and the start-up call, once the binders have run.
-shell::ShellServices shellServices(Program& p);
+shell::ShellServices shellServices(Program& p, const Bound& bound);
 // After the start-up has read the options.
-void afterStart(Program& p);
+void afterStart(Program& p, const Bound& bound);
 
 }  // namespace spectrograph::program

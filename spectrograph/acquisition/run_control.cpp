@@ -57,9 +57,9 @@ public:
     }
     bool queryServerInput() override {
         const RunNeighbours& n = m_owner.m_s.neighbours;
-        if (!n.server.clientConnected())
+        if (!n.client.link.clientConnected())
             return false;
-        n.clientRun.requestInputState();
+        n.client.run.requestInputState();
         return true;
     }
 
@@ -229,14 +229,14 @@ bool RunController::checkBeforeStart() {
     }
     m_run.ADCresOverRide = false;
     refreshUtCorrection();
-    if (n.saved.LoadedHeaderChanged() && m_display.ChartHasData) {
+    if (n.saves.saved.LoadedHeaderChanged() && m_display.ChartHasData) {
         const auto answer = m_s.prompts.message(
             QStringLiteral("You made changes to the header of the loaded file.  Do you want to save them?"),
             QStringLiteral("Unsaved changes."), platform::MsgButtons::YesNo);
         if (answer == platform::MsgResult::Yes)
-            n.saveFile.mnuSave_Click();
+            n.saves.file.mnuSave_Click();
     }
-    n.saved.clearLoadedHeaderChanged();
+    n.saves.saved.clearLoadedHeaderChanged();
     (void)n.dataDirectory.CheckDataDirectory();
     return true;
 }
@@ -268,7 +268,7 @@ void RunController::selectRunReceiver() {
         m_bridge->setHeaderPending(true);
     setStartButton(cmdStartCaption(), false);
     if (server) {
-        n.serverRun.CountClients();
+        n.server.run.CountClients();
         if (n.publisher.PublisherLoaded() && m_options.MakePublic) {
             n.publisher.preparePublication();
             m_run.NextPublishTime = 0;
@@ -319,8 +319,8 @@ bool RunController::prepareRunControls() {
 // Stand-alone and server: the station header, the receiver's preparation and the banners.
 bool RunController::startLocal(const QString& notes) {
     RunNeighbours& n = m_s.neighbours;
-    n.stationHeader.takeStationHeader();
-    n.stationHeader.takeRunNotes(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
+    n.live.stationHeader.takeStationHeader();
+    n.live.stationHeader.takeRunNotes(static_cast<int16_t>(common::roundHalfEven(m_shell.TZ)), notes);
     ReceiverStart* receiver = receiverStartOf(m_run.chosenKind());
     if (!(receiver ? receiver->prepare() : initScanningOrRefuse()))
         return false;
@@ -345,16 +345,16 @@ bool RunController::initScanningOrRefuse() {
 
 void RunController::clientStart() {
     RunNeighbours& n = m_s.neighbours;
-    if (!n.server.clientConnected()) {
+    if (!n.client.link.clientConnected()) {
         m_s.prompts.message(QStringLiteral("You are in Client Mode but not Connected"));
         startEnds();
         return;
     }
-    n.clientRun.SendParamsToServer();
+    n.client.run.SendParamsToServer();
     pause(4);
-    n.clientRun.requestParameters();
+    n.client.run.requestParameters();
     pause(4);
-    n.clientRun.requestStart();
+    n.client.run.requestStart();
     status(QStringLiteral("Start Command Sent"));
     startEnds();
 }
@@ -390,11 +390,11 @@ void RunController::completeStart() {
     RunNeighbours& n = m_s.neighbours;
     m_timer->dropPending();
     m_timer->setEnabled(true);
-    if (m_run.isServerMode() && n.clients.NumClients() > 0) {
+    if (m_run.isServerMode() && n.server.clients.NumClients() > 0) {
         // The band, receiver kind or channel count may have changed since a client connected: a
         // client names each value's frequency from the parameters it holds.
-        n.serverRun.SendParamsToClients();
-        n.serverRun.announceRunStart();
+        n.server.run.SendParamsToClients();
+        n.server.run.announceRunStart();
     }
     m_shell.TopPics = QStringList{QString()};
     m_shell.BottomPics = QStringList{QString()};
@@ -415,7 +415,7 @@ bool RunController::InitScanning() {
     m_display.LeftSweep = -m_display.ChartWidth;
     m_display.SweepsPerColumn = 1.0;
     n.controls.setCaption(ControlId::txtSFactor, QStringLiteral(" 1"));
-    n.saved.resetSaveRange();
+    n.saves.saved.resetSaveRange();
     n.controls.setVisible(ControlId::FrameView, false);
     n.controls.setChecked(ControlId::mnuChartNavigation, false);
     for (const ControlId menu :
@@ -423,16 +423,16 @@ bool RunController::InitScanning() {
         n.controls.setEnabled(menu, false);
     statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss") +
                  QStringLiteral("    Mode  = ") + modeName(m_run.mode()));
-    n.saved.setDataSaved(false);
-    n.charts.clearChartPictures();
+    n.saves.saved.setDataSaved(false);
+    n.charts.run.clearChartPictures();
     m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);
     if (m_options.SaveOnConnect) {
-        n.recording.setLiveSaving(true);
-        n.recording.InitLiveSave();
+        n.live.recording.setLiveSaving(true);
+        n.live.recording.InitLiveSave();
     }
     m_s.buttons.setSaveVisible(m_options.SaveOnDemand);
-    m_s.buttons.setSaveCaption(n.recording.LiveSaving() ? QStringLiteral("&Stop Saving")
-                                                        : QStringLiteral("&Start Saving"));
+    m_s.buttons.setSaveCaption(n.live.recording.LiveSaving() ? QStringLiteral("&Stop Saving")
+                                                             : QStringLiteral("&Start Saving"));
     for (const ControlId button : {ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
         n.controls.setEnabled(button, false);
     m_run.Scanning = true;
@@ -447,9 +447,9 @@ bool RunController::InitScanning() {
     const int sliderMax = m_run.ADCres / 2;
     n.dualControls.setOffsetSliderMaximum(1, sliderMax);
     n.dualControls.setOffsetSliderMaximum(2, sliderMax);
-    n.chartSetUp.SetUpCharts();
+    n.charts.setUp.SetUpCharts();
     m_display.ChartHasData = false;
-    n.saved.setDataSaved(false);
+    n.saves.saved.setDataSaved(false);
     m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LowF"),
                           n.controls.caption(ControlId::txtLowF));
     m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("HiF"),
@@ -465,7 +465,7 @@ bool RunController::InitScanning() {
 
 void RunController::startRemoteRun() {
     m_ring.InitByteBuffers();
-    m_s.neighbours.charts.clearChartPictures();
+    m_s.neighbours.charts.run.clearChartPictures();
     if (InitScanning())
         m_timer->setEnabled(true);
 }
@@ -536,13 +536,13 @@ void RunController::StopChart() {
     if (state::isBridge(m_run.chosenKind()) && m_bridge && m_bridge->isConnected())
         m_bridge->disconnectFromBridge();
     m_s.log.AddtoLog(QStringLiteral("Chart Stopped."));
-    if (server && n.clients.NumClients() > 0)
-        n.serverRun.announceRunStopped();
-    n.saved.resetSaveRange();
-    if (n.recording.LiveSaving()) {
-        n.liveSaveButton.cmdXsave_Click();
-        if (n.recording.LiveSaving() && n.recording.liveFileOpen())
-            n.recording.closeLiveSaveFile();
+    if (server && n.server.clients.NumClients() > 0)
+        n.server.run.announceRunStopped();
+    n.saves.saved.resetSaveRange();
+    if (n.live.recording.LiveSaving()) {
+        n.saves.liveSaveButton.cmdXsave_Click();
+        if (n.live.recording.LiveSaving() && n.live.recording.liveFileOpen())
+            n.live.recording.closeLiveSaveFile();
     }
     reportStop();
     restoreIdleControls(server);
@@ -570,7 +570,7 @@ void RunController::syncClockAtStop() {
         m_s.neighbours.pipeline.correctRunEnd(m_clockSync->correctionMs());
         m_clockSync->restoreAutoUpdate();
     }
-    m_s.neighbours.charts.DrawTic();
+    m_s.neighbours.charts.run.DrawTic();
 }
 
 // The rate report, and the offers to save the data and the pictures.
@@ -583,9 +583,9 @@ void RunController::reportStop() {
     status(QStringLiteral("Stopped ") + common::formatDate(m_times.end, u"hh:nn:ss") +
            QStringLiteral("    Scans/sec : ") + common::formatNumber(m_lastRate, u"##.#####") +
            QStringLiteral("   Total Scans: ") + common::strText(m_times.sweeps));
-    if (m_times.sweeps > 1 && !n.saved.DataSaved()) {
+    if (m_times.sweeps > 1 && !n.saves.saved.DataSaved()) {
         m_display.ChartHasData = true;
-        n.saved.CheckForSave();
+        n.saves.saved.CheckForSave();
     }
     if (m_times.sweeps > 10)
         n.pictures.DoPictureSaves();
@@ -604,7 +604,7 @@ void RunController::restoreIdleControls(bool server) {
         n.controls.setEnabled(control, true);
     m_display.ChartHasData = false;
     m_s.buttons.setSaveVisible(false);
-    if (m_run.isClientMode() && !n.server.clientConnected()) {
+    if (m_run.isClientMode() && !n.client.link.clientConnected()) {
         n.controls.setEnabled(ControlId::mnuChartNavigation, true);
         n.controls.setEnabled(ControlId::mnuLoadDataFile, true);
     } else if (m_run.isStandAlone()) {

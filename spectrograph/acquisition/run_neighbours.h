@@ -90,15 +90,57 @@ public:
     virtual int calibratorStep() const = 0;
 };
 
-// Everything run control reaches, by concern.
+// The charts as run control reaches them: drawn for the run and laid out for its geometry.
+struct RunChartParts {
+    template <class Charts>
+    explicit RunChartParts(Charts& charts) : run(charts), setUp(charts) {}
+    state::RunCharts& run;
+    state::ChartSetUp& setUp;
+};
+
+// The server: the run's commands to it and its connected clients.
+struct RunServerParts {
+    template <class Server>
+    explicit RunServerParts(Server& server) : run(server), clients(server) {}
+    RunServer& run;
+    state::ClientLink& clients;
+};
+
+// The client: the run's commands to it and its connection to the server.
+struct RunClientParts {
+    template <class Client>
+    explicit RunClientParts(Client& client) : run(client), link(client) {}
+    RunClient& run;
+    state::ServerLink& link;
+};
+
+// The save commands: the data file saved on request, the save state and the live-save button.
+struct RunSaveParts {
+    template <class Saves>
+    explicit RunSaveParts(Saves& saves) : file(saves), saved(saves), liveSaveButton(saves) {}
+    state::SaveFileCommand& file;
+    state::SavedData& saved;
+    state::LiveSaveButton& liveSaveButton;
+};
+
+// The live recording and the station header it writes.
+struct RunLiveParts {
+    template <class Live>
+    explicit RunLiveParts(Live& live) : recording(live), stationHeader(live) {}
+    state::LiveRecording& recording;
+    state::StationHeader& stationHeader;
+};
+
+// Everything run control reaches, by concern; an object that answers several concerns is given
+// once, as one part.
 struct RunNeighbours {
     SweepProcessor& pipeline;
     state::DataDirectory& dataDirectory;
-    state::SaveFileCommand& saveFile;
+    RunSaveParts saves;
     state::LoadedFile& loadedFile;
-    state::RunCharts& charts;
-    RunServer& serverRun;
-    RunClient& clientRun;
+    RunChartParts charts;
+    RunServerParts server;
+    RunClientParts client;
     RunClock& clock;
     state::ChartAnnotations& annotations;
     state::ChartBanners& banners;
@@ -111,14 +153,8 @@ struct RunNeighbours {
     state::Messenger& messenger;
     RunCalibrator& calibrator;
     state::IcomRadio& icom;
-    state::ClientLink& clients;
-    state::ServerLink& server;
-    state::ChartSetUp& chartSetUp;
     state::ControlSurface& controls;
-    state::LiveRecording& recording;
-    state::SavedData& saved;
-    state::LiveSaveButton& liveSaveButton;
-    state::StationHeader& stationHeader;
+    RunLiveParts live;
 };
 
 }  // namespace spectrograph::acquisition

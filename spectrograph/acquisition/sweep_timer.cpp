@@ -143,8 +143,8 @@ void SweepTimer::Timer2_Timer() {
         }
         if (m_run.isClientMode() && StallSeconds() > kClientSilenceSeconds) {
             m_log.AddtoLog(QStringLiteral("No new data received in approx. 15 secs."));
-            if (m_neighbours.server.clientConnected())
-                m_neighbours.server.disconnectClient();
+            if (m_neighbours.client.link.clientConnected())
+                m_neighbours.client.link.disconnectClient();
             m_timer2.stop();
             return;
         }
@@ -157,11 +157,11 @@ void SweepTimer::Timer2_Timer() {
 void SweepTimer::stallRestart() {
     const bool client = m_run.isClientMode();
     if (client)
-        m_neighbours.clientRun.cmdConnectClick();
+        m_neighbours.client.run.cmdConnectClick();
     else if (m_actions.cmdStart_Click)
         m_actions.cmdStart_Click();
     const platform::WaitEnd end = m_wait.wait(kRestartWaitMs, [&] {
-        return !m_run.Stopping && !(client && m_neighbours.clientRun.DisconnectingFromServer());
+        return !m_run.Stopping && !(client && m_neighbours.client.run.DisconnectingFromServer());
     });
     if (end == platform::WaitEnd::Deadline) {
         const QString text = QStringLiteral("Could not stop for a Restart.");
@@ -172,7 +172,7 @@ void SweepTimer::stallRestart() {
         return;
     }
     if (client)
-        m_neighbours.clientRun.cmdConnectClick();
+        m_neighbours.client.run.cmdConnectClick();
     else if (m_actions.cmdStart_Click)
         m_actions.cmdStart_Click();
 }

@@ -171,8 +171,8 @@ void NetClient::cmdConnectClick() {
             host().controls.setChecked(ControlId::mnuRunFromScheduleFile, false);
             m_s.run.ScheduleState = 0;
         }
-        if (host().recording.LiveSaving())
-            host().liveSaveButton.cmdXsave_Click();
+        if (host().live.recording.LiveSaving())
+            host().saves.liveSaveButton.cmdXsave_Click();
         host().runButtons.setSaveVisible(false);
         host().controls.setEnabled(ControlId::mnuLoadDataFile, true);
         host().controls.setCaption(ControlId::LBLClients, QString());
@@ -235,7 +235,7 @@ void NetClient::prepareForConnect() {
     m_s.run.DualSpecFile = false;
     if (!m_s.net.ServerClosedLink)
         m_s.data.takeBlankHeader();
-    host().chartDrawing.setChartHasData(false);
+    host().drawnCharts.drawing.setChartHasData(false);
     m_s.shell.ClockMsgs = QStringList{QString()};
     m_s.data.setAntenna(AntennaField::Azimuth, {}, 0);
     m_s.data.setAntenna(AntennaField::Elevation, {}, 0);
@@ -332,13 +332,13 @@ void NetClient::connectAndWait(const ServerAddress& server) {
 }
 
 void NetClient::connected() {
-    host().saved.resetSaveRange();
+    host().saves.saved.resetSaveRange();
     status(QStringLiteral("Connected  Using ") + m_s.options.LocalIP + QLatin1Char(':') +
                common::plainText(m_socket->localPort()),
            false);
     host().controls.setWindowCaption(QString());
     setConnectCaption(kDisconnect);
-    host().chartDrawing.setChartHasData(false);
+    host().drawnCharts.drawing.setChartHasData(false);
     host().controls.setTimerEnabled(ControlId::Timer2, true);
     if (!m_receivedSinceConnect)
         m_silence.start(m_s.parametersTimeoutMs);
@@ -398,7 +398,7 @@ void NetClient::DisconnectFromServer() {
     setConnectCaption(kConnect);
     host().runButtons.setStartEnabled(false);
     host().controls.setCaption(ControlId::LBLClients, QString());
-    const bool wasLiveSaving = host().recording.LiveSaving() || m_resumeLiveSave;
+    const bool wasLiveSaving = host().live.recording.LiveSaving() || m_resumeLiveSave;
     if (m_s.run.Scanning)
         host().runCommands.StopChart();
     host().controls.setEnabled(ControlId::mnuChartNavigation, true);
@@ -414,7 +414,7 @@ void NetClient::DisconnectFromServer() {
         status(QStringLiteral("Recovering"), true);
         m_s.run.EscPressed = false;
         const platform::WaitEnd end = m_s.waiter.wait(kRecoverWaitMs, [this] {
-            return !host().saved.SaveInProgress() || m_s.run.EscPressed || m_s.run.Quitting;
+            return !host().saves.saved.SaveInProgress() || m_s.run.EscPressed || m_s.run.Quitting;
         });
         if (end == platform::WaitEnd::Escape || end == platform::WaitEnd::Quit || m_s.run.EscPressed ||
             m_s.run.Quitting) {
@@ -466,8 +466,8 @@ void NetClient::resumeLiveSave() {
     if (!m_resumeLiveSave || !m_s.run.Scanning)
         return;
     m_resumeLiveSave = false;
-    if (!host().recording.LiveSaving())
-        host().liveSaveButton.cmdXsave_Click();
+    if (!host().live.recording.LiveSaving())
+        host().saves.liveSaveButton.cmdXsave_Click();
 }
 
 void NetClient::SendToServer(const ClientRequest& m) {
@@ -652,21 +652,21 @@ void NetClient::apply(const from_server::ChannelCount& m) {
         m_remoteRun->drainSweeps();
     // One data file holds records of one length: the recording so far ends as a whole file at
     // the old count, and a new pair takes the sweeps of the new count.
-    const bool splitLiveSave = m_s.run.Scanning && host().recording.LiveSaving() &&
+    const bool splitLiveSave = m_s.run.Scanning && host().live.recording.LiveSaving() &&
                                state::SweepGeometry::clampChannels(channels) != before;
     if (splitLiveSave) {
         m_s.log.AddtoLog(QStringLiteral("Channel count changed by the server from") + num(before) +
                          QStringLiteral(" to") + num(channels) +
                          QStringLiteral(": live save file ended, a new one follows."));
-        host().liveSaveButton.cmdXsave_Click();
+        host().saves.liveSaveButton.cmdXsave_Click();
     }
     m_s.data.setHeaderValue(HeaderField::NumChannels, channels);
     host().runCommands.SetNumChannels(channels);
     host().corrections.resetCorrectionArrays(m_s.run.geometry.NumChannels);
     host().controls.relayout();
-    if (splitLiveSave && !host().recording.LiveSaving()) {
-        host().recording.setLiveSaving(true);
-        host().recording.InitLiveSave();
+    if (splitLiveSave && !host().live.recording.LiveSaving()) {
+        host().live.recording.setLiveSaving(true);
+        host().live.recording.InitLiveSave();
     }
 }
 
@@ -723,9 +723,9 @@ void NetClient::apply(const from_server::FrequencyBox& m) {
 }
 
 void NetClient::apply(const from_server::SetUpCharts&) {
-    host().chartSetUp.SetUpCharts();
+    host().drawnCharts.setUp.SetUpCharts();
     if (m_s.run.liveTwoReceivers())
-        host().chartSetUp.ShowLowerDisplay();
+        host().drawnCharts.setUp.ShowLowerDisplay();
 }
 
 void NetClient::apply(const from_server::RunStarted&) {

@@ -82,7 +82,32 @@ public:
     virtual void RunCal() = 0;
 };
 
-// Everything the server, the client and the mode switches reach, by concern.
+// The charts laid out for the run's geometry and drawn from the screen buffer.
+struct NetChartParts {
+    template <class Charts>
+    explicit NetChartParts(Charts& charts) : setUp(charts), drawing(charts) {}
+    state::ChartSetUp& setUp;
+    state::ChartDrawing& drawing;
+};
+
+// The save commands: the save state and the live-save button.
+struct NetSaveParts {
+    template <class Saves>
+    explicit NetSaveParts(Saves& saves) : saved(saves), liveSaveButton(saves) {}
+    state::SavedData& saved;
+    state::LiveSaveButton& liveSaveButton;
+};
+
+// The live recording and the station header it writes.
+struct NetLiveParts {
+    template <class Live>
+    explicit NetLiveParts(Live& live) : recording(live), stationHeader(live) {}
+    state::LiveRecording& recording;
+    state::StationHeader& stationHeader;
+};
+
+// Everything the server, the client and the mode switches reach, by concern; an object that
+// answers several concerns is given once, as one part.
 struct NetworkHost {
     NetCharts& charts;
     state::ChartColours& colours;
@@ -96,14 +121,11 @@ struct NetworkHost {
     state::IcomRadio& icom;
     NetCalibrator& calibrator;
     state::RunButtons& runButtons;
-    state::ChartSetUp& chartSetUp;
-    state::ChartDrawing& chartDrawing;
+    NetChartParts drawnCharts;
     state::RunCommands& runCommands;
     state::ControlSurface& controls;
-    state::LiveRecording& recording;
-    state::SavedData& saved;
-    state::LiveSaveButton& liveSaveButton;
-    state::StationHeader& stationHeader;
+    NetLiveParts live;
+    NetSaveParts saves;
 };
 
 }  // namespace spectrograph::network

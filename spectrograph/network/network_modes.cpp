@@ -77,7 +77,7 @@ void NetworkModes::mnuServerClick() {
     m_s.run.ADCresOverRide = false;
     h.runCommands.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     m_s.options.HOME = m_s.options.ObservatoryName;
-    h.stationHeader.takeStationHeader();
+    h.live.stationHeader.takeStationHeader();
     h.controls.setEnabled(ControlId::mnuMakePublic, true);
     m_s.server.startListening();
     const int spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(
@@ -101,7 +101,7 @@ void NetworkModes::mnuClientClick() {
     h.controls.relayout();
     h.controls.setVisible(ControlId::mnuListServers, true);
     h.corrections.clearCorrectionFile();
-    h.chartDrawing.setChartHasData(false);
+    h.drawnCharts.drawing.setChartHasData(false);
     m_s.net.ManualEntryChosen = false;
     if (m_s.client.isConnected())
         m_s.client.disconnectSocket();
@@ -162,8 +162,8 @@ void NetworkModes::mnuStandAloneClick() {
         m_s.server.KillClients();
     if (m_s.client.isConnected())
         m_s.client.disconnectSocket();
-    if (h.chartDrawing.ChartHasData() && !h.saved.DataSaved())
-        h.saved.CheckForSave();
+    if (h.drawnCharts.drawing.ChartHasData() && !h.saves.saved.DataSaved())
+        h.saves.saved.CheckForSave();
     const int spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(
         state::kSettingsApp, state::kSettingsSection, QStringLiteral("Spec"), QStringLiteral("2")))));
     m_s.run.Spec = spec;

@@ -108,6 +108,13 @@ void StripChartSource::mnuSetHalvikUDSchannel_Click(double frequencyHz, const st
     Q_EMIT channelChosen(text);
 }
 
+bool StripChartSource::mnuActAsHalvikUDS_Click() {
+    bool& on = m_s.options.ActAsHalvikUDS;
+    on = !on;
+    storeActAsUds(m_s.settings, on);
+    return on;
+}
+
 void StripChartSource::disconnectRecorder() {
     if (recorderConnected())
         m_recorder->close();

@@ -73,6 +73,8 @@ public:
     void SaveDefaults(const QString& channelText, bool useAverage);
     // "Set Halvik UDS Channel": the channel at the frequency under the pointer is sent from now on.
     void mnuSetHalvikUDSchannel_Click(double frequencyHz, const state::ChannelGrid& grid);
+    // "Act as Halvik Data Source": turns the option over and stores it; returns it.
+    bool mnuActAsHalvikUDS_Click();
     void disconnectRecorder();
     // Stops listening and drops the recorder.
     void KillMe();

@@ -291,7 +291,7 @@ void MainFrame::escapePressed() {
 
 void MainFrame::keyReleased(FrameKey key, bool shift) {
     auto& files = m_services.datafiles;
-    if (m_services.chartDrawing.ChartHasData() && !m_services.run.Scanning && !files.MovieMode())
+    if (m_services.charts.drawing.ChartHasData() && !m_services.run.Scanning && !files.MovieMode())
         navigate(key, shift);
     if (files.MovieMode())
         movieKeys(key);
@@ -331,7 +331,7 @@ void MainFrame::navigate(FrameKey key, bool shift) {
     const long right = display.RightEdgeSweep();
     const double viewEnd = static_cast<double>(left) + chartWidth * perColumn;
 
-    auto& drawing = m_services.chartDrawing;
+    auto& drawing = m_services.charts.drawing;
     if (key == FrameKey::F12) {
         drawing.DrawScrn();
     } else if (key == FrameKey::Right) {
@@ -404,7 +404,7 @@ void MainFrame::shutdown() {
     if (m_services.run.isServerMode() && m_services.clients.NumClients() > 0)
         net.disconnectServerSockets(m_options.MaxClients);
     m_services.run.EscPressed = true;
-    if (m_services.chartDrawing.ChartHasData() && m_services.saved.LoadedHeaderChanged()) {
+    if (m_services.charts.drawing.ChartHasData() && m_services.saved.LoadedHeaderChanged()) {
         const auto answer = m_services.prompts.message(
             QStringLiteral("The header was manually modified. Do you want to save the changes?"),
             QStringLiteral("Header Changed"), platform::MsgButtons::YesNo, platform::MsgIcon::Question);

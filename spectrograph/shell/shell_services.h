@@ -45,6 +45,24 @@ namespace spectrograph::shell {
 
 class AcquisitionHooks;
 
+// The charts as start-up and the frame use them: laid out for the run and drawn from the screen
+// buffer. One object answers both, so it is handed in once.
+struct ShellCharts {
+    template <class Charts>
+    explicit ShellCharts(Charts& charts) : setUp(charts), drawing(charts) {}
+    state::ChartSetUp& setUp;
+    state::ChartDrawing& drawing;
+};
+
+// The correction arrays and the calibration tables the stored options load, both kept by one
+// object.
+struct ShellCorrections {
+    template <class Corrections>
+    explicit ShellCorrections(Corrections& corrections) : arrays(corrections), calibration(corrections) {}
+    state::RunCorrections& arrays;
+    state::CalibrationTables& calibration;
+};
+
 struct ShellServices {
     state::RunState& run;
     platform::SettingsStore& settings;
@@ -68,15 +86,13 @@ struct ShellServices {
     // Server mode: the connected clients; client mode: the connection to the server.
     state::ClientLink& clients;
     state::ServerLink& server;
-    state::ChartSetUp& chartSetUp;
-    state::ChartDrawing& chartDrawing;
+    ShellCharts charts;
     state::ChartColours& chartColours;
     state::PictureSaves& pictures;
     // The run control's commands, the correction arrays, the calibration tables and the view of
     // the loaded file.
     state::RunCommands& runCommands;
-    state::RunCorrections& corrections;
-    state::CalibrationTables& calibration;
+    ShellCorrections corrections;
     state::ChunkLoader& chunks;
     state::RunButtons& runButtons;
     state::LiveRecording& recording;

@@ -88,7 +88,7 @@ void Startup::run(const QString& commandLine, ProgramVersion version) {
     loadReportSchedule();
     openDataFileOrSchedule(dataFile);
     m_services.runCommands.SetNumChannels(m_options.NumChannels);
-    m_services.chartDrawing.ClearScreenBuffer();
+    m_services.charts.drawing.ClearScreenBuffer();
     enterStoredMode();
     loadCommandLineDataFile(dataFile);
     finishLoading();
@@ -113,7 +113,7 @@ void Startup::setFirstValues(ProgramVersion version) {
 void Startup::readLinksAndStation() {
     m_reader.real(QStringLiteral("CalibrationPoint"), QStringLiteral("100000000"),
                   m_options.CalibrationPoint);
-    m_services.calibration.FillCalTemp(m_options.CalibrationPoint);
+    m_services.corrections.calibration.FillCalTemp(m_options.CalibrationPoint);
 
     m_reader.yesNo(QStringLiteral("HalvikUDSuseAverage"), QStringLiteral("True"),
                    m_options.HalvikUDSuseAverage);
@@ -338,7 +338,7 @@ void Startup::readChannelsAndCorrection() {
     m_reader.text(QStringLiteral("CorrectionFile"), QString(), correction.CorrectionFile);
     if (!correction.CorrectionFile.isEmpty()) {
         if (QFileInfo::exists(correction.CorrectionFile) && correction.ApplyCorrection)
-            (void)m_services.corrections.LoadCorrectionArray(correction.CorrectionFile);
+            (void)m_services.corrections.arrays.LoadCorrectionArray(correction.CorrectionFile);
         else
             m_log.addToLog(QStringLiteral("Correction File Not Found. ") + correction.CorrectionFile);
     }
@@ -365,12 +365,12 @@ QString Startup::resetControls(const QString& commandLine) {
 
     m_services.acquisition.InitByteBuffers();
     // The charts are laid out with the view options read above; a data file to open is drawn.
-    m_services.chartSetUp.takeStoredView(state::StoredView{m_options.SW, m_options.FrqFormat,
+    m_services.charts.setUp.takeStoredView(state::StoredView{m_options.SW, m_options.FrqFormat,
                                                            m_options.ShowMilliseconds,
                                                            m_options.NoDisplay && dataFile.isEmpty()});
-    m_services.chartDrawing.ClearScreenBuffer();
+    m_services.charts.drawing.ClearScreenBuffer();
     m_services.runButtons.setSaveVisible(false);
-    m_services.chartSetUp.SetUpCharts();
+    m_services.charts.setUp.SetUpCharts();
 
     m_state.CommandLinePath = dataFile;
     m_ui.setEnabled(ControlId::cmdReadInput, true);
@@ -439,14 +439,14 @@ void Startup::loadCommandLineDataFile(const QString& dataFile) {
     if (dataFile.isEmpty())
         return;
     m_services.datafiles.LoadData(dataFile);
-    // NumChannels is one value: a loaded file's count replaces the option'm_state.
+    // NumChannels is one value: a loaded file's count replaces the option's.
     if (!m_services.datafiles.LoadedFileName().isEmpty())
         m_options.NumChannels = m_services.run.geometry.NumChannels;
 }
 
 // Lower display, colour table, image auto-save mark, news, and the end of loading.
 void Startup::finishLoading() {
-    m_services.chartSetUp.ShowLowerDisplay();
+    m_services.charts.setUp.ShowLowerDisplay();
 
     m_reader.text(QStringLiteral("ColorFileName"), QString(), m_options.ColorFileName);
     if (m_options.ColorFileName.isEmpty())
@@ -463,7 +463,7 @@ void Startup::finishLoading() {
     m_run.FormLoading = false;
     m_reader.yesNo(QStringLiteral("HideLowerDisplay"), QStringLiteral("False"), m_options.HideLowerDisplay);
     if (m_options.HideLowerDisplay)
-        m_services.chartSetUp.HideLowerDisplay();
+        m_services.charts.setUp.HideLowerDisplay();
 }
 
 void Startup::readEarlyOptions() {

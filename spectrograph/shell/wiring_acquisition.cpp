@@ -13,93 +13,106 @@
 #include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
 
+#include <optional>
+
 namespace spectrograph::shell {
 namespace {
 
 class RunClockImpl final : public acquisition::RunClock {
 public:
-    explicit RunClockImpl(SpectrographCore& core) : c(core) {}
-    double TimeZoneOffsetHours() const override { return timeZoneOffsetHours(c.services().clock); }
-    SpectrographCore& c;
+    explicit RunClockImpl(const platform::Clock& clock) : m_clock(clock) {}
+    double TimeZoneOffsetHours() const override { return timeZoneOffsetHours(m_clock); }
+    const platform::Clock& m_clock;
 };
 
 class PipelineLinksImpl final : public acquisition::PipelineLinks {
 public:
-    explicit PipelineLinksImpl(SpectrographCore& core) : c(core) {}
+    explicit PipelineLinksImpl(BuiltLater<instruments::Voltmeter> voltmeter) : m_voltmeter(voltmeter) {}
     void showVoltmeterReading(const acquisition::VoltmeterReading& reading) override {
-        c.voltmeter().showReading(reading);
+        m_voltmeter->showReading(reading);
     }
-    SpectrographCore& c;
+
+private:
+    BuiltLater<instruments::Voltmeter> m_voltmeter;
 };
 
 class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
 public:
-    explicit CorrectionLinksImpl(SpectrographCore& core) : c(core) {}
-    double utNow() const override { return c.services().ut.correctedNow(); }
-    SpectrographCore& c;
+    explicit CorrectionLinksImpl(const UtTime& ut) : m_ut(ut) {}
+    double utNow() const override { return m_ut.correctedNow(); }
+    const UtTime& m_ut;
 };
 
 class AcquisitionHooksImpl final : public AcquisitionHooks {
 public:
-    explicit AcquisitionHooksImpl(SpectrographCore& core) : c(core) {}
-    void InitByteBuffers() override { c.ring().InitByteBuffers(); }
-    void GetSDR14Defaults() override { c.sdr14().GetSDR14Defaults(); }
-    SpectrographCore& c;
+    AcquisitionHooksImpl(acquisition::SweepRing& ring, acquisition::Sdr14Receiver& sdr14)
+        : m_ring(ring), m_sdr14(sdr14) {}
+    void InitByteBuffers() override { m_ring.InitByteBuffers(); }
+    void GetSDR14Defaults() override { m_sdr14.GetSDR14Defaults(); }
+
+private:
+    acquisition::SweepRing& m_ring;
+    acquisition::Sdr14Receiver& m_sdr14;
 };
 
 // The run control for the parts built before it: the charts, the pipeline, the correction
 // controls and the data files, each of which run control itself is built with.
 class RunCommandsLink final : public state::RunCommands {
 public:
-    explicit RunCommandsLink(SpectrographCore& core) : c(core) {}
-    void cmdStart_Click() override { c.runController().cmdStart_Click(); }
-    void StopChart() override { c.runController().StopChart(); }
-    void SelectSpecMenu(int32_t kind) override { c.runController().SelectSpecMenu(kind); }
-    void SetNumChannels(int32_t count) override { c.runController().SetNumChannels(count); }
-    void replaySweep(const QByteArray& record) override { c.runController().replaySweep(record); }
-    SpectrographCore& c;
+    explicit RunCommandsLink(BuiltLater<acquisition::RunController> run) : m_run(run) {}
+    void cmdStart_Click() override { m_run->cmdStart_Click(); }
+    void StopChart() override { m_run->StopChart(); }
+    void SelectSpecMenu(int32_t kind) override { m_run->SelectSpecMenu(kind); }
+    void SetNumChannels(int32_t count) override { m_run->SetNumChannels(count); }
+    void replaySweep(const QByteArray& record) override { m_run->replaySweep(record); }
+
+private:
+    BuiltLater<acquisition::RunController> m_run;
 };
 
 // The correction controls for the parts built before them: the charts and the calibrator, which
 // they are built with, and the data files, whose loaded file they read.
 class CorrectionsLink final : public state::RunCorrections, public state::CalibrationTables {
 public:
-    explicit CorrectionsLink(SpectrographCore& core) : c(core) {}
+    explicit CorrectionsLink(BuiltLater<acquisition::CorrectionControls> corrections)
+        : m_corrections(corrections) {}
     bool LoadCorrectionArray(const QString& path) override {
-        return c.corrections().LoadCorrectionArray(path);
+        return m_corrections->LoadCorrectionArray(path);
     }
-    bool CorrectionLoaded() const override { return c.corrections().CorrectionLoaded(); }
-    void checkCorrection() override { c.corrections().checkCorrection(); }
-    bool normalizeOn() const override { return c.corrections().normalizeOn(); }
-    void mnuNormalizeClick() override { c.corrections().mnuNormalizeClick(); }
-    void mnuUseCorrectionFileClick() override { c.corrections().mnuUseCorrectionFileClick(); }
-    void FillCalTemp(double calibrationPointK) override { c.corrections().FillCalTemp(calibrationPointK); }
-    void LoadCalibrationFile(const QString& path) override { c.corrections().LoadCalibrationFile(path); }
+    bool CorrectionLoaded() const override { return m_corrections->CorrectionLoaded(); }
+    void checkCorrection() override { m_corrections->checkCorrection(); }
+    bool normalizeOn() const override { return m_corrections->normalizeOn(); }
+    void mnuNormalizeClick() override { m_corrections->mnuNormalizeClick(); }
+    void mnuUseCorrectionFileClick() override { m_corrections->mnuUseCorrectionFileClick(); }
+    void FillCalTemp(double calibrationPointK) override { m_corrections->FillCalTemp(calibrationPointK); }
+    void LoadCalibrationFile(const QString& path) override { m_corrections->LoadCalibrationFile(path); }
     double GetTempKelvin(double frequencyHz, double rawValue) const override {
-        return c.corrections().GetTempKelvin(frequencyHz, rawValue);
+        return m_corrections->GetTempKelvin(frequencyHz, rawValue);
     }
-    SpectrographCore& c;
+
+private:
+    BuiltLater<acquisition::CorrectionControls> m_corrections;
 };
 
 }  // namespace
 
 struct AcquisitionAdapters::Parts {
-    explicit Parts(SpectrographCore& core)
-        : runClock(core),
-          pipelineLinks(core),
-          correctionLinks(core),
-          acq(core),
-          runCommands(core),
-          corrections(core) {}
+    explicit Parts(const Reached& r)
+        : runClock(r.clock),
+          pipelineLinks(r.voltmeter),
+          correctionLinks(r.ut),
+          runCommands(r.runController),
+          corrections(r.corrections) {}
     RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
     CorrectionLinksImpl correctionLinks;
-    AcquisitionHooksImpl acq;
+    std::optional<AcquisitionHooksImpl> acq;
     RunCommandsLink runCommands;
     CorrectionsLink corrections;
 };
 
-AcquisitionAdapters::AcquisitionAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
+AcquisitionAdapters::AcquisitionAdapters(const Reached& reached)
+    : m_parts(std::make_unique<Parts>(reached)) {}
 AcquisitionAdapters::~AcquisitionAdapters() = default;
 
 acquisition::RunClock& AcquisitionAdapters::runClock() {
@@ -111,8 +124,11 @@ acquisition::PipelineLinks& AcquisitionAdapters::pipelineLinks() {
 acquisition::CorrectionLinks& AcquisitionAdapters::correctionLinks() {
     return m_parts->correctionLinks;
 }
+void AcquisitionAdapters::makeHooks(acquisition::SweepRing& ring, acquisition::Sdr14Receiver& sdr14) {
+    m_parts->acq.emplace(ring, sdr14);
+}
 AcquisitionHooks& AcquisitionAdapters::hooks() {
-    return m_parts->acq;
+    return *m_parts->acq;
 }
 state::RunCommands& AcquisitionAdapters::runCommands() {
     return m_parts->runCommands;

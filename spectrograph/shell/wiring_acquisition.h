@@ -8,17 +8,39 @@
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/built_later.h"
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
 
+namespace platform {
+class Clock;
+}
+namespace spectrograph::acquisition {
+class RunController;
+class Sdr14Receiver;
+class SweepRing;
+}  // namespace spectrograph::acquisition
+namespace spectrograph::instruments {
+class Voltmeter;
+}
+
 namespace spectrograph::shell {
 
 class SpectrographCore;
+class UtTime;
 
 class AcquisitionAdapters {
 public:
-    explicit AcquisitionAdapters(SpectrographCore& core);
+    // What the adapters reach: the clock, the UT time, and the parts built after them.
+    struct Reached {
+        const platform::Clock& clock;
+        const UtTime& ut;
+        BuiltLater<instruments::Voltmeter> voltmeter;
+        BuiltLater<acquisition::RunController> runController;
+        BuiltLater<acquisition::CorrectionControls> corrections;
+    };
+    explicit AcquisitionAdapters(const Reached& reached);
     ~AcquisitionAdapters();
     AcquisitionAdapters(const AcquisitionAdapters&) = delete;
     AcquisitionAdapters& operator=(const AcquisitionAdapters&) = delete;
@@ -26,6 +48,8 @@ public:
     acquisition::RunClock& runClock();
     acquisition::PipelineLinks& pipelineLinks();
     acquisition::CorrectionLinks& correctionLinks();
+    // The ring's buffers and the SDR-14's defaults, once both are built.
+    void makeHooks(acquisition::SweepRing& ring, acquisition::Sdr14Receiver& sdr14);
     AcquisitionHooks& hooks();
     // The run control and the correction controls, reached before they are built.
     state::RunCommands& runCommands();

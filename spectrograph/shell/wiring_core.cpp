@@ -80,10 +80,15 @@ class SpectrographCore::Adapters {
 public:
     explicit Adapters(SpectrographCore& core)
         : display(core),
-          acquisition(core),
-          datafiles(core),
+          acquisition({.clock = core.m_s.clock,
+                       .ut = core.m_s.ut,
+                       .voltmeter = core.m_voltmeter,
+                       .runController = core.m_runController,
+                       .corrections = core.m_corrections}),
+          datafiles(core,
+                    {.file = core.m_spsFile, .recovery = core.m_recovery, .corrections = core.m_corrections}),
           network(core),
-          instruments(core),
+          instruments(core.m_corrections),
           waiter(core.m_s.uiWait),
           wait(core.m_s.uiWait) {}
 
@@ -115,9 +120,10 @@ SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(servic
 // The Icom receiver and the noise calibrator, each on a serial port of its own.
 void SpectrographCore::buildInstruments() {
     Adapters& a = *m_adapters;
-    m_icom = std::make_unique<instruments::IcomCoupling>(instruments::IcomCoupling::Services{
-        m_s.run, m_s.settings, m_s.prompts, m_s.uiWait, a.instruments.icomHost(), m_s.log, m_s.makeSerialPort,
-        *m_client, m_s.features.messenger});
+    m_icom = std::make_unique<instruments::IcomCoupling>(
+        instruments::IcomCoupling::Services{m_s.run, m_s.settings, m_s.prompts, m_s.uiWait,
+                                            a.instruments.makeIcomHost(*m_server, *m_client, *m_waterfall),
+                                            m_s.log, m_s.makeSerialPort, *m_client, m_s.features.messenger});
     m_calibrator = std::make_unique<instruments::CalibratorLink>(
         instruments::NoiseCalibrator::Services{m_s.settings, m_s.prompts, m_s.uiWait, m_s.clock, m_s.run,
                                                m_s.options, m_s.shell, a.instruments.calibratorHost(),
@@ -174,14 +180,27 @@ void SpectrographCore::buildRunControl() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
     auto& run = m_s.run;
-    const acquisition::RunNeighbours neighbours{
-        *m_pipeline,         *m_names,        *m_saveCommands, *m_spsFile,
-        *m_waterfall,        *m_server,       *m_client,       a.acquisition.runClock(),
-        u.annotations,       u.banners,       *m_pictureSaver, *m_dualControls,
-        u.informationStream, u.publisher,     *m_corrections,  u.stripChart,
-        u.messenger,         *m_calibrator,   *m_icom,         *m_server,
-        *m_client,           *m_waterfall,    controls(),      *m_live,
-        *m_saveCommands,     *m_saveCommands, *m_live};
+    const acquisition::RunNeighbours neighbours{.pipeline = *m_pipeline,
+                                                .dataDirectory = *m_names,
+                                                .saves = acquisition::RunSaveParts(*m_saveCommands),
+                                                .loadedFile = *m_spsFile,
+                                                .charts = acquisition::RunChartParts(*m_waterfall),
+                                                .server = acquisition::RunServerParts(*m_server),
+                                                .client = acquisition::RunClientParts(*m_client),
+                                                .clock = a.acquisition.runClock(),
+                                                .annotations = u.annotations,
+                                                .banners = u.banners,
+                                                .pictures = *m_pictureSaver,
+                                                .dualControls = *m_dualControls,
+                                                .informationStream = u.informationStream,
+                                                .publisher = u.publisher,
+                                                .corrections = *m_corrections,
+                                                .stripChart = u.stripChart,
+                                                .messenger = u.messenger,
+                                                .calibrator = *m_calibrator,
+                                                .icom = *m_icom,
+                                                .controls = controls(),
+                                                .live = acquisition::RunLiveParts(*m_live)};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, m_times, m_s.shell, m_s.options, *m_ring, *m_trace, *m_selection,
         acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, m_s.log,
@@ -202,6 +221,7 @@ void SpectrographCore::buildRunControl() {
     m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings,
                                                            m_s.log, a.wait);
     m_runController->setSdr14Receiver(m_sdr14.get());
+    a.acquisition.makeHooks(*m_ring, *m_sdr14);
 }
 
 void SpectrographCore::buildRecording() {
@@ -232,6 +252,7 @@ void SpectrographCore::buildDataFiles() {
         run, shell, options, m_display, m_data, m_times, m_save, m_s.settings, m_s.prompts,
         [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); }, host,
         a.datafiles.recovery(), *m_live);
+    a.datafiles.makeServices(*m_spsFile, *m_names);
     // The exports and the header editor first: the save commands start the CSV export, the
     // recovery edits the header.
     buildExports();
@@ -283,26 +304,23 @@ void SpectrographCore::buildServerAndClient() {
 void SpectrographCore::buildNetwork() {
     Adapters& a = *m_adapters;
     const FeatureLinks& u = m_s.features;
-    const network::NetworkHost host{a.network.charts(),
-                                    *m_colours,
-                                    a.network.description(),
-                                    *m_corrections,
-                                    *m_serial,
-                                    u.publisher,
-                                    u.banners,
-                                    m_pipeline->statistics(),
-                                    u.annotations,
-                                    *m_icom,
-                                    *m_calibrator,
-                                    m_runController->runButtons(),
-                                    *m_waterfall,
-                                    *m_waterfall,
-                                    *m_runController,
-                                    controls(),
-                                    *m_live,
-                                    *m_saveCommands,
-                                    *m_saveCommands,
-                                    *m_live};
+    const network::NetworkHost host{.charts = a.network.charts(),
+                                    .colours = *m_colours,
+                                    .description = a.network.description(),
+                                    .corrections = *m_corrections,
+                                    .receivers = *m_serial,
+                                    .publisher = u.publisher,
+                                    .banners = u.banners,
+                                    .average = m_pipeline->statistics(),
+                                    .annotations = u.annotations,
+                                    .icom = *m_icom,
+                                    .calibrator = *m_calibrator,
+                                    .runButtons = m_runController->runButtons(),
+                                    .drawnCharts = network::NetChartParts(*m_waterfall),
+                                    .runCommands = *m_runController,
+                                    .controls = controls(),
+                                    .live = network::NetLiveParts(*m_live),
+                                    .saves = network::NetSaveParts(*m_saveCommands)};
     m_server->attach(host);
     m_client->attach(host, *m_runController);
     // Each accepted sweep goes to the clients first, then to the recording.

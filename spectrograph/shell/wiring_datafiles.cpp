@@ -7,6 +7,8 @@
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/control_surface.h"
 
+#include <optional>
+
 namespace spectrograph::shell {
 namespace {
 
@@ -25,54 +27,66 @@ public:
 // The loaded file and the file names, as start-up, the keys and shutdown reach them.
 class DatafileServicesImpl final : public datafiles::DatafileServices {
 public:
-    explicit DatafileServicesImpl(SpectrographCore& core) : c(core) {}
-    void LoadData(const QString& path) override { (void)c.spsFile().loadDataFile(path); }
-    QString NameDataFile(const QString& extension) override { return c.names().NameDataFile(extension); }
-    void SaveDataFile(const QString& path) override { c.spsFile().SaveDataFile(path); }
-    QString LoadedFileName() const override { return c.spsFile().LoadedFileName(); }
-    bool MovieMode() const override { return c.spsFile().MovieMode(); }
-    long NumSweeps() const override { return c.spsFile().NumSweeps(); }
-    SpectrographCore& c;
+    DatafileServicesImpl(datafiles::SpsFile& file, datafiles::DataFileNames& names)
+        : m_file(file), m_names(names) {}
+    void LoadData(const QString& path) override { (void)m_file.loadDataFile(path); }
+    QString NameDataFile(const QString& extension) override { return m_names.NameDataFile(extension); }
+    void SaveDataFile(const QString& path) override { m_file.SaveDataFile(path); }
+    QString LoadedFileName() const override { return m_file.LoadedFileName(); }
+    bool MovieMode() const override { return m_file.MovieMode(); }
+    long NumSweeps() const override { return m_file.NumSweeps(); }
+
+private:
+    datafiles::SpsFile& m_file;
+    datafiles::DataFileNames& m_names;
 };
 
 // The loaded file's view for the charts: they are built before the loader, which draws on them.
 class ChunkLoaderLink final : public state::ChunkLoader {
 public:
-    explicit ChunkLoaderLink(SpectrographCore& core) : c(core) {}
-    void LoadChunk(int64_t firstSweep) override { c.spsFile().LoadChunk(firstSweep); }
-    SpectrographCore& c;
+    explicit ChunkLoaderLink(BuiltLater<datafiles::SpsFile> file) : m_file(file) {}
+    void LoadChunk(int64_t firstSweep) override { m_file->LoadChunk(firstSweep); }
+
+private:
+    BuiltLater<datafiles::SpsFile> m_file;
 };
 
 // The live recovery for the loader: the recovery reads the loader's notes, so it is built after.
 class LiveRecoveryLink final : public datafiles::LiveFileRecovery {
 public:
-    explicit LiveRecoveryLink(SpectrographCore& core) : c(core) {}
-    bool recoverLiveFile(QString& path) override { return c.recovery().recoverLiveFile(path); }
-    SpectrographCore& c;
+    explicit LiveRecoveryLink(BuiltLater<datafiles::LiveRecovery> recovery) : m_recovery(recovery) {}
+    bool recoverLiveFile(QString& path) override { return m_recovery->recoverLiveFile(path); }
+
+private:
+    BuiltLater<datafiles::LiveRecovery> m_recovery;
 };
 
 // The calibration in use for the loader: the correction controls come with the receivers, after
 // the data files, whose save commands run control holds.
 class CalibrationInUseLink final : public state::CalibrationInUse {
 public:
-    explicit CalibrationInUseLink(SpectrographCore& core) : c(core) {}
-    void clearCalibrationFileLoaded() override { c.corrections().clearCalibrationFileLoaded(); }
-    SpectrographCore& c;
+    explicit CalibrationInUseLink(BuiltLater<acquisition::CorrectionControls> corrections)
+        : m_corrections(corrections) {}
+    void clearCalibrationFileLoaded() override { m_corrections->clearCalibrationFileLoaded(); }
+
+private:
+    BuiltLater<acquisition::CorrectionControls> m_corrections;
 };
 
 }  // namespace
 
 struct DataFileAdapters::Parts {
-    explicit Parts(SpectrographCore& core)
-        : fileWindow(core), datafileServices(core), chunks(core), recovery(core), calibrationInUse(core) {}
+    Parts(SpectrographCore& core, const Reached& r)
+        : fileWindow(core), chunks(r.file), recovery(r.recovery), calibrationInUse(r.corrections) {}
     FileWindowImpl fileWindow;
-    DatafileServicesImpl datafileServices;
+    std::optional<DatafileServicesImpl> datafileServices;
     ChunkLoaderLink chunks;
     LiveRecoveryLink recovery;
     CalibrationInUseLink calibrationInUse;
 };
 
-DataFileAdapters::DataFileAdapters(SpectrographCore& core) : m_parts(std::make_unique<Parts>(core)) {}
+DataFileAdapters::DataFileAdapters(SpectrographCore& core, const Reached& reached)
+    : m_parts(std::make_unique<Parts>(core, reached)) {}
 DataFileAdapters::~DataFileAdapters() = default;
 
 datafiles::DataFileHost DataFileAdapters::host(
@@ -87,8 +101,11 @@ datafiles::DataFileHost DataFileAdapters::host(
                                    controls,   runButtons};
 }
 
+void DataFileAdapters::makeServices(datafiles::SpsFile& file, datafiles::DataFileNames& names) {
+    m_parts->datafileServices.emplace(file, names);
+}
 datafiles::DatafileServices& DataFileAdapters::services() {
-    return m_parts->datafileServices;
+    return *m_parts->datafileServices;
 }
 state::ChunkLoader& DataFileAdapters::chunks() {
     return m_parts->chunks;

@@ -26,6 +26,7 @@
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
+#include "spectrograph/tests/e2e_chart_rig.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 
@@ -310,25 +311,6 @@ TEST(SpectrographDisplay, HiddenBottomDisplayFromTheStoredOptionAndCtrlHWithALoa
     hide->trigger();
     EXPECT_EQ(lowerParts().size(), 3);
 }
-
-// The chart menus and mouse wiring as main.cpp makes them, with no annotation or link commands.
-struct ChartRig {
-    struct : display::ChartAnnotationCommands {
-        void mnuAnnotate_Click() override {}
-        void mnuAnnotateRegion_Click() override {}
-        void mnuSlope_Click() override {}
-        QString selectionCompleted(const display::CompletedSelection&) override { return {}; }
-    } annotations;
-    struct : display::ChartLinkCommands {
-        void mnuGetDorvaneCharts_Click() override {}
-        void mnuSetHalvikUDSchannel_Click() override {}
-    } links;
-    shell::ChartWiring charts;
-    explicit ChartRig(World& w)
-        : charts(w.form, w.core, w.wiring,
-                 shell::ChartOwners{annotations, w.core.corrections(), w.core.corrections(), links,
-                                    w.core.icom(), w.standIns.messenger}) {}
-};
 
 // Scope View switched off during a run gives the bottom chart back its average waterfall at once;
 // left on after a run, the next loaded one-receiver file shows the bottom chart's scale and ticks.

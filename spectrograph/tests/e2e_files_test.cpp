@@ -19,6 +19,7 @@
 #include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
+#include "spectrograph/tests/e2e_chart_rig.h"
 #include "spectrograph/tests/e2e_world.h"
 
 using namespace spectrograph;
@@ -210,20 +211,7 @@ TEST_F(Files, AFileCutShortAfterLoadingIsSaidSoAndItsMissingSweepsStayEmpty) {
     ASSERT_TRUE(QFile::resize(path, firstRecord + qint64(kept) * (2 * kChannels + 2)));
     world.prompts.expectMessage(platform::MsgResult::Ok);
     // The chart's controls as the program wires them.
-    struct : display::ChartAnnotationCommands {
-        void mnuAnnotate_Click() override {}
-        void mnuAnnotateRegion_Click() override {}
-        void mnuSlope_Click() override {}
-        QString selectionCompleted(const display::CompletedSelection&) override { return {}; }
-    } annotations;
-    struct : display::ChartLinkCommands {
-        void mnuGetDorvaneCharts_Click() override {}
-        void mnuSetHalvikUDSchannel_Click() override {}
-    } links;
-    shell::ChartWiring charts(
-        world.form, world.core, world.wiring,
-        shell::ChartOwners{annotations, world.core.corrections(), world.core.corrections(), links,
-                           world.core.icom(), world.standIns.messenger});
+    ChartRig rig(world);
     auto* right = world.form.findChild<QPushButton*>(QStringLiteral("cmdRight"));
     ASSERT_NE(right, nullptr);
     ASSERT_TRUE(right->isEnabled());

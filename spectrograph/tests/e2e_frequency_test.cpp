@@ -29,6 +29,7 @@
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/tests/e2e_chart_rig.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/receiver_simulator.h"
@@ -55,25 +56,6 @@ QByteArray bridgeFrame(double centreHz, double rateHz, int bins) {
     values[static_cast<size_t>(peak)] = kHeight;
     return ondrel::encodeSpectrumFrame(values);
 }
-
-// The chart mouse wiring as main.cpp makes it, with no annotation or link commands.
-struct ChartRig {
-    struct : display::ChartAnnotationCommands {
-        void mnuAnnotate_Click() override {}
-        void mnuAnnotateRegion_Click() override {}
-        void mnuSlope_Click() override {}
-        QString selectionCompleted(const display::CompletedSelection&) override { return {}; }
-    } annotations;
-    struct : display::ChartLinkCommands {
-        void mnuGetDorvaneCharts_Click() override {}
-        void mnuSetHalvikUDSchannel_Click() override {}
-    } links;
-    shell::ChartWiring charts;
-    explicit ChartRig(World& w)
-        : charts(w.form, w.core, w.wiring,
-                 shell::ChartOwners{annotations, w.core.corrections(), w.core.corrections(), links,
-                                    w.core.icom(), w.standIns.messenger}) {}
-};
 
 // The row of a chart column drawn in the peak's colour; -1 unless exactly one.
 int peakRow(World& world, const QImage& chart, int column) {

@@ -42,9 +42,27 @@ class QuietNeighbours : public SweepProcessor,
                         public state::StationHeader {
 public:
     RunNeighbours refs() {
-        return RunNeighbours{*this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                             *this, *this, *this, *this, *this, *this, *this, *this, *this};
+        return RunNeighbours{.pipeline = *this,
+                             .dataDirectory = *this,
+                             .saves = RunSaveParts(*this),
+                             .loadedFile = *this,
+                             .charts = RunChartParts(*this),
+                             .server = RunServerParts(*this),
+                             .client = RunClientParts(*this),
+                             .clock = *this,
+                             .annotations = *this,
+                             .banners = *this,
+                             .pictures = *this,
+                             .dualControls = *this,
+                             .informationStream = *this,
+                             .publisher = *this,
+                             .corrections = *this,
+                             .stripChart = *this,
+                             .messenger = *this,
+                             .calibrator = *this,
+                             .icom = *this,
+                             .controls = *this,
+                             .live = RunLiveParts(*this)};
     }
 
     // The frequency boxes keep what is typed into them.

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
@@ -426,6 +427,17 @@ void correctBoth(PipelineFixture& f, One one, Two two) {
     }
 }
 
+// The colour curve of both charts, and each receiver's gain and fixed offset.
+void setColours(PipelineFixture& f, bool multiply, bool nonLinear, std::pair<float, float> gains,
+                std::pair<double, double> offsets) {
+    f.d.ColorMultiply = multiply;
+    f.d.NonLinear = nonLinear;
+    f.d.ColorGain = gains.first;
+    f.d.ColorGain2 = gains.second;
+    f.d.FixedColorOffset = offsets.first;
+    f.d.FixedColorOffset2 = offsets.second;
+}
+
 // Every pixel of the live column is the colour the one-value mapping gives (or what was there
 // when the value maps outside the table), across curves, corrections, normalisation, values
 // beyond the converter's range and a record cut short.
@@ -446,12 +458,7 @@ TEST(SweepPipelineTest, LiveColumnIsTheOneValueMappingOfEveryChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PipelineFixture f(c.rcvr);
-        f.d.ColorMultiply = c.multiply;
-        f.d.NonLinear = c.nonLinear;
-        f.d.ColorGain = 1.7f;
-        f.d.ColorGain2 = 0.6f;
-        f.d.FixedColorOffset = 11.5;
-        f.d.FixedColorOffset2 = -40;
+        setColours(f, c.multiply, c.nonLinear, {1.7f, 0.6f}, {11.5, -40});
         for (int r = 0; r < kChannels; ++r) {
             f.d.NormalizeArray[static_cast<size_t>(r)] = static_cast<std::int16_t>((r % 7) * 30 - 60);
             f.d.NormalizeArray2[static_cast<size_t>(r)] = static_cast<std::int16_t>((r % 5) * 25 - 40);
@@ -514,12 +521,7 @@ TEST(SweepPipelineTest, AverageColumnIsTheOneValueMappingOfEveryChannelsAverage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PipelineFixture f(c.rcvr);
-        f.d.ColorMultiply = c.multiply;
-        f.d.NonLinear = c.nonLinear;
-        f.d.ColorGain = 1.3f;
-        f.d.ColorGain2 = 0.8f;
-        f.d.FixedColorOffset = 7.25;
-        f.d.FixedColorOffset2 = -15;
+        setColours(f, c.multiply, c.nonLinear, {1.3f, 0.8f}, {7.25, -15});
         f.d.Bavg = c.bavg;
         correctBoth(
             f, [](int j) { return (j % 6) * 55.5 - 120; }, [](int j) { return 90 - (j % 8) * 33.3; });
@@ -651,12 +653,7 @@ TEST(SweepPipelineTest, RunWithoutPerRowInputsMatchesPlainSumsAndTheOneValueMapp
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PipelineFixture f(c.rcvr);
-        f.d.ColorMultiply = c.multiply;
-        f.d.NonLinear = c.nonLinear;
-        f.d.ColorGain = 1.7f;
-        f.d.ColorGain2 = 0.6f;
-        f.d.FixedColorOffset = 11.5;
-        f.d.FixedColorOffset2 = -40;
+        setColours(f, c.multiply, c.nonLinear, {1.7f, 0.6f}, {11.5, -40});
         f.d.Bavg = kBavg;
         const bool two = c.rcvr == 5;
         const int slots = (two ? 2 : 1) * kChannels;

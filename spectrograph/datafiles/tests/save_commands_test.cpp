@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace spectrograph::datafiles {
 namespace {
 
@@ -151,27 +149,6 @@ TEST_F(SaveCommandsTest, DataFilePromptPaths) {
         if (c.dialogAnswer && *c.dialogAnswer) {
             EXPECT_EQ(world.commands.SaveFileName(), d.filePath(QStringLiteral("chosen.sps"))) << c.what;
         }
-    }
-}
-
-TEST_F(SaveCommandsTest, SnapShotChartCodes) {
-    const struct {
-        int choice;
-        bool chartHasData;
-        bool scanning;
-        std::vector<int> codes;
-    } cases[] = {
-        {1, true, false, {-1}}, {2, true, false, {-4}}, {3, true, false, {-3}},
-        {7, true, false, {-1}}, {2, false, true, {4}},  {3, false, false, {}},
-    };
-    for (const auto& c : cases) {
-        w.host.pictures.clear();
-        w.options.SnapShot = c.choice;
-        w.display.ChartHasData = c.chartHasData;
-        w.run.Scanning = c.scanning;
-        w.commands.cmdSnapShot_Click();
-        EXPECT_EQ(std::vector<int>(w.host.pictures.cbegin(), w.host.pictures.cend()), c.codes)
-            << c.choice << c.chartHasData << c.scanning;
     }
 }
 

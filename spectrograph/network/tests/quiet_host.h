@@ -34,8 +34,23 @@ public:
     state::RunButtons runButtons;
 
     NetworkHost refs() {
-        return NetworkHost{*this, *this,      *this, *this, *this, *this, *this, *this, *this, *this,
-                           *this, runButtons, *this, *this, *this, *this, *this, *this, *this, *this};
+        return NetworkHost{.charts = *this,
+                           .colours = *this,
+                           .description = *this,
+                           .corrections = *this,
+                           .receivers = *this,
+                           .publisher = *this,
+                           .banners = *this,
+                           .average = *this,
+                           .annotations = *this,
+                           .icom = *this,
+                           .calibrator = *this,
+                           .runButtons = runButtons,
+                           .drawnCharts = NetChartParts(*this),
+                           .runCommands = *this,
+                           .controls = *this,
+                           .live = NetLiveParts(*this),
+                           .saves = NetSaveParts(*this)};
     }
 
     void setFrequencyBox(bool, const QString&) override {}

@@ -118,5 +118,19 @@ TEST_F(StripChartSourceTest, DefaultsAreStoredInTheirTextsAndReadBack) {
     EXPECT_TRUE(source.GenerateTimeStamps());  // only exactly "False" is no
 }
 
+// The Mode menu's switch turns the option over and stores it for the next start.
+TEST_F(StripChartSourceTest, ActAsDataSourceIsTurnedOverAndStored) {
+    const auto stored = [this] {
+        return settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                              QStringLiteral("ActAsHalvikUDS"), QString());
+    };
+    EXPECT_TRUE(source.mnuActAsHalvikUDS_Click());
+    EXPECT_TRUE(options.ActAsHalvikUDS);
+    EXPECT_EQ(stored(), QStringLiteral("True"));
+    EXPECT_FALSE(source.mnuActAsHalvikUDS_Click());
+    EXPECT_FALSE(options.ActAsHalvikUDS);
+    EXPECT_EQ(stored(), QStringLiteral("False"));
+}
+
 }  // namespace
 }  // namespace spectrograph::network

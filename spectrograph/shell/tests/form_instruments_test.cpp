@@ -36,6 +36,14 @@
 namespace spectrograph::shell::testing {
 namespace {
 
+// The Icom receiver on COM4, the serial device given, as the stored settings name them.
+void storeIcomPort(Window& w, const QString& device) {
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
+                        QStringLiteral("COM4"), device);
+    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
+                        QStringLiteral("RcvrComPort"), QStringLiteral("4"));
+}
+
 QAction* entry(Window& w, const char* name) {
     return w.form.action(QString::fromLatin1(name));
 }
@@ -213,10 +221,7 @@ TEST(FormInstruments, IcomPanelTunesTheRadioAndReadsItBack) {
     ASSERT_TRUE(pair.ok());
     testsupport::CivRadioSimulator radio(pair.farEnd(), 0x5A);
     Window w;
-    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
-                        QStringLiteral("COM4"), pair.nearEnd());
-    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
-                        QStringLiteral("RcvrComPort"), QStringLiteral("4"));
+    storeIcomPort(w, pair.nearEnd());
     w.form.show();
     QAction* panelEntry = entry(w, "mnuView8500");
     ASSERT_TRUE(panelEntry->isEnabled());
@@ -274,10 +279,7 @@ TEST(FormInstruments, TuneModeShowsTheIcomPanelAndIsKept) {
     ASSERT_TRUE(pair.ok());
     testsupport::CivRadioSimulator radio(pair.farEnd(), 0x5A);
     Window w;
-    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
-                        QStringLiteral("COM4"), pair.nearEnd());
-    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
-                        QStringLiteral("RcvrComPort"), QStringLiteral("4"));
+    storeIcomPort(w, pair.nearEnd());
     w.form.show();
     QAction* tuneMode = entry(w, "mnu8500TuneMode");
     ASSERT_TRUE(tuneMode->isEnabled());
@@ -305,10 +307,7 @@ TEST(FormInstruments, ServerAnnouncesTheRadiosTuningToItsClients) {
     ASSERT_TRUE(pair.ok());
     testsupport::CivRadioSimulator radio(pair.farEnd(), 0x5A);
     Window w;
-    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("SerialDevices"),
-                        QStringLiteral("COM4"), pair.nearEnd());
-    w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
-                        QStringLiteral("RcvrComPort"), QStringLiteral("4"));
+    storeIcomPort(w, pair.nearEnd());
     w.run.OpMode = 3;
     w.run.TuneMode = true;
     w.core.icom().panel();

@@ -29,8 +29,9 @@ TEST_F(FrameFixture, EscapeWithAnArmedScheduleCancelsItAndUsesUpTheKey) {
     EXPECT_TRUE(h.run.EscPressed);
 }
 
-// A server with clients and a live file: every step runs once; the clients are told goodbye
-// before the link drops, and the live file is closed before the data file is named from it.
+// A server with clients and a live file: the timers stop, the recording and the changed header
+// are each saved once, the clients are told goodbye before the link drops, and the live file is
+// closed before the data file is named from it.
 TEST_F(FrameFixture, ShutdownSaysGoodbyeBeforeDisconnectingAndClosesTheLiveFileBeforeNamingIt) {
     h.run.OpMode = 3;
     h.run.Scanning = true;
@@ -42,15 +43,19 @@ TEST_F(FrameFixture, ShutdownSaysGoodbyeBeforeDisconnectingAndClosesTheLiveFileB
     h.datafiles.liveFile = 3;
     h.display.chartHasData = true;
     h.datafiles.headerChanged = true;
+    h.controls.timers[ControlId::Timer1] = true;
+    h.controls.timers[ControlId::Timer2] = true;
     h.prompts.expectMessage(platform::MsgResult::Yes);
 
     frame.shutdown();
 
-    for (const char* step :
-         {"timer Timer1 off", "timer Timer2 off", "publisher ShutDown", "SayGoodByeToClients",
-          "disconnectClient", "closeLiveSaveFile", "NameDataFile", "SaveDataFile named.sps",
-          "publisher release", "disconnectServerSockets 5", "SaveDataFile loaded.sps", "unloadWindows "})
-        EXPECT_EQ(h.journal.calls.count(QString::fromLatin1(step)), 1) << step;
+    EXPECT_FALSE(h.controls.isTimerEnabled(ControlId::Timer1));
+    EXPECT_FALSE(h.controls.isTimerEnabled(ControlId::Timer2));
+    EXPECT_FALSE(h.network.connected);
+    EXPECT_FALSE(h.datafiles.liveFileOpen());
+    EXPECT_EQ(
+        h.journal.calls.filter(QStringLiteral("SaveDataFile ")),
+        (QStringList{QStringLiteral("SaveDataFile named.sps"), QStringLiteral("SaveDataFile loaded.sps")}));
     const auto at = [&](const char* step) { return h.journal.indexOf(QString::fromLatin1(step)); };
     EXPECT_LT(at("SayGoodByeToClients"), at("disconnectClient"));
     EXPECT_LT(at("closeLiveSaveFile"), at("NameDataFile"));

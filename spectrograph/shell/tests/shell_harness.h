@@ -45,16 +45,32 @@ struct ShellHarness {
     // The status line is the recorded LBLCS caption.
     LogAndStatus logAndStatus{log, controls, shell};
     state::RunButtons runButtons;
-    ShellServices services{run,         settings,    prompts,
-                           clock,       controls,    logAndStatus,
-                           acquisition, display,     datafiles,
-                           network,     publisher,   instruments,
-                           {},          {},          [this] { journal.add(QStringLiteral("showUDSForm")); },
-                           network,     network,     display,
-                           display,     display,     display,
-                           acquisition, acquisition, acquisition,
-                           datafiles,   runButtons,  datafiles,
-                           datafiles};
+    ShellServices services{.run = run,
+                           .settings = settings,
+                           .prompts = prompts,
+                           .clock = clock,
+                           .controls = controls,
+                           .log = logAndStatus,
+                           .acquisition = acquisition,
+                           .display = display,
+                           .datafiles = datafiles,
+                           .network = network,
+                           .publisher = publisher,
+                           .instruments = instruments,
+                           .setPriority = {},
+                           .checkForNews = {},
+                           .showUDSForm = [this] { journal.add(QStringLiteral("showUDSForm")); },
+                           .clients = network,
+                           .server = network,
+                           .charts = ShellCharts(display),
+                           .chartColours = display,
+                           .pictures = display,
+                           .runCommands = acquisition,
+                           .corrections = ShellCorrections(acquisition),
+                           .chunks = datafiles,
+                           .runButtons = runButtons,
+                           .recording = datafiles,
+                           .saved = datafiles};
     QString status() const { return controls.caption(ControlId::LBLCS); }
 
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }

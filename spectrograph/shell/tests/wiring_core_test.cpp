@@ -44,6 +44,22 @@ QStringList dataFilesUnder(const QString& folder) {
     return out;
 }
 
+// Runs record into a data folder of the window's own from their start, each into its own files.
+void recordFromTheRunStart(Window& w) {
+    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
+    w.options.SaveOnConnect = true;
+    w.options.AppendLocal = false;
+}
+
+// A night of 1000 sweeps of 50 channels, loaded as the open data file.
+void loadNight(Window& w) {
+    const QString path = w.dir.filePath(QStringLiteral("night.sps"));
+    ASSERT_TRUE(datafiles::testing::writeFile(
+        path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))));
+    ASSERT_TRUE(w.core.spsFile().loadDataFile(path)) << w.form.status().toStdString();
+}
+
 // A server run of 20 sweeps (their records in the run's sweep file), one client connected
 // with remote control allowed.
 struct ServerRun {
@@ -218,10 +234,7 @@ TEST(WiringCore, ATwoReceiverBridgeShowsTheSecondReceiversControls) {
 // after an empty header.
 TEST(WiringCore, LiveFilesOfAFirstRunAreNamedAfterItsStart) {
     Window w;
-    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
-    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
-    w.options.SaveOnConnect = true;
-    w.options.AppendLocal = false;
+    ASSERT_NO_FATAL_FAILURE(recordFromTheRunStart(w));
     support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
     ASSERT_TRUE(peer.isListening());
     w.core.runController().RCVRremoteIP = QStringLiteral("127.0.0.1");
@@ -243,10 +256,7 @@ TEST(WiringCore, LiveFilesOfAFirstRunAreNamedAfterItsStart) {
 // that start and filed in its day's folder, not after an empty header (1899-12-30).
 TEST(WiringCore, FirstClientRecordingIsNamedAfterTheRunStart) {
     Window w;
-    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
-    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
-    w.options.SaveOnConnect = true;
-    w.options.AppendLocal = false;
+    ASSERT_NO_FATAL_FAILURE(recordFromTheRunStart(w));
     w.options.Observer = QStringLiteral("Jo Observer");
     support::LoopbackServer server;
     ASSERT_TRUE(server.isListening());
@@ -270,11 +280,7 @@ TEST(WiringCore, FirstClientRecordingIsNamedAfterTheRunStart) {
 TEST(WiringCore, LoadedFileTicksStartAtTheFirstSweepShown) {
     Window w;
     w.setUp(50, QStringLiteral("20"), QStringLiteral("30"));
-    // 1000 sweeps from 00:00:00 to 00:14:24 (0.864 s apart).
-    const QString path = w.dir.filePath(QStringLiteral("night.sps"));
-    ASSERT_TRUE(datafiles::testing::writeFile(
-        path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))));
-    ASSERT_TRUE(w.core.spsFile().loadDataFile(path)) << w.form.status().toStdString();
+    ASSERT_NO_FATAL_FAILURE(loadNight(w));  // from 00:00:00 to 00:14:24 (0.864 s apart)
     ASSERT_EQ(w.core.display().LeftSweep, 0);
     const auto& labels = w.core.waterfall().ticLabels();
     ASSERT_GE(labels.size(), 2u);
@@ -416,10 +422,7 @@ TEST(WiringCore, SnapshotImageCarriesItsSpanBackToTheChart) {
     w.setUp(50, QStringLiteral("20"), QStringLiteral("30"));
     w.options.PicFormat = QStringLiteral("PNG");
     w.options.SnapShot = 1;
-    const QString path = w.dir.filePath(QStringLiteral("night.sps"));
-    ASSERT_TRUE(datafiles::testing::writeFile(
-        path, datafiles::testing::spsBytes(50, 1000, datafiles::testing::notesFor({}, false))));
-    ASSERT_TRUE(w.core.spsFile().loadDataFile(path)) << w.form.status().toStdString();
+    ASSERT_NO_FATAL_FAILURE(loadNight(w));
     const double viewStart = w.core.waterfall().GetSweepTime(500);
     w.core.display().LeftSweep = 500;
 
@@ -442,6 +445,67 @@ TEST(WiringCore, SnapshotImageCarriesItsSpanBackToTheChart) {
     w.core.pictures().SaveAPicture(chart, 1, 0);
     EXPECT_FALSE(w.clipboard.image().isNull());
     EXPECT_EQ(w.form.status(), QStringLiteral("Picture Saved to Clipboard."));
+}
+
+// The snapshot button saves the chart the snapshot menu chose: the top one, the bottom one, or
+// both, the top over the bottom; a stored choice it does not know saves the top one.
+TEST(WiringCore, SnapshotSavesTheChartsTheMenuChose) {
+    Window w;
+    w.setUp(50, QStringLiteral("20"), QStringLiteral("30"));
+    w.options.PicFormat = QStringLiteral("PNG");
+    ASSERT_NO_FATAL_FAILURE(loadNight(w));
+    datafiles::SaveCommands& commands = w.core.saveCommands();
+    const auto snap = [&](const QString& name) {
+        w.prompts.expectSaveFile(w.dir.filePath(name));
+        commands.cmdSnapShot_Click();
+        EXPECT_TRUE(w.prompts.allAnswered()) << name.toStdString();
+        return QImage(w.dir.filePath(name)).convertToFormat(QImage::Format_RGB32);
+    };
+    commands.mnuSnapSaveTop_Click();
+    const QImage top = snap(QStringLiteral("top.png"));
+    commands.mnuSnapSaveBottom_Click();
+    const QImage bottom = snap(QStringLiteral("bottom.png"));
+    commands.mnuSnapSaveBoth_Click();
+    const QImage both = snap(QStringLiteral("both.png"));
+    ASSERT_FALSE(top.isNull());
+    ASSERT_FALSE(bottom.isNull());
+    ASSERT_FALSE(both.isNull());
+    EXPECT_NE(top, bottom);
+    ASSERT_EQ(both.height(), top.height() + bottom.height());
+    EXPECT_EQ(both.copy(0, 0, top.width(), top.height()), top);
+    EXPECT_EQ(both.copy(0, top.height(), bottom.width(), bottom.height()), bottom);
+
+    w.options.SnapShot = 7;
+    EXPECT_EQ(snap(QStringLiteral("unknown.png")), top);
+}
+
+// With nothing on the charts the button saves nothing, unless a run is on: then the bottom chart
+// is saved at once under the run's name (in the picture format's case), without asking.
+TEST(WiringCore, SnapshotOfEmptyChartsSavesOnlyDuringARun) {
+    Window w;
+    w.setUp(50, QStringLiteral("20"), QStringLiteral("30"));
+    w.options.PicFormat = QStringLiteral("PNG");
+    w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(w.shell.DataDirectory));
+    const auto pictures = [&] {
+        QStringList out;
+        QDirIterator it(w.dir.path(), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QFileInfo(it.next()).fileName();
+        return out;
+    };
+    datafiles::SaveCommands& commands = w.core.saveCommands();
+    commands.mnuSnapSaveBoth_Click();
+    commands.cmdSnapShot_Click();
+    EXPECT_TRUE(pictures().isEmpty());
+
+    commands.mnuSnapSaveBottom_Click();
+    w.run.Scanning = true;
+    commands.cmdSnapShot_Click();
+    const QStringList saved = pictures();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.first().endsWith(QStringLiteral("-B.PNG"))) << saved.first().toStdString();
+    EXPECT_TRUE(w.prompts.allAnswered());
 }
 
 }  // namespace
