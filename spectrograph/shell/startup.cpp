@@ -366,8 +366,8 @@ QString Startup::resetControls(const QString& commandLine) {
     m_services.acquisition.InitByteBuffers();
     // The charts are laid out with the view options read above; a data file to open is drawn.
     m_services.charts.setUp.takeStoredView(state::StoredView{m_options.SW, m_options.FrqFormat,
-                                                           m_options.ShowMilliseconds,
-                                                           m_options.NoDisplay && dataFile.isEmpty()});
+                                                             m_options.ShowMilliseconds,
+                                                             m_options.NoDisplay && dataFile.isEmpty()});
     m_services.charts.drawing.ClearScreenBuffer();
     m_services.runButtons.setSaveVisible(false);
     m_services.charts.setUp.SetUpCharts();
