@@ -480,37 +480,4 @@ void ColourControls::mnuResetColortoRemoteClick() {
         m_w.DrawScrn();
 }
 
-void ColourControls::readStationColours() {
-    const StoredColours stored = StoredColours::read(settings(), m_w.home());
-    m_d.LinkControls = stored.LinkControls;
-    m_controls.setChecked(ControlId::chkLinkControls, m_d.LinkControls);
-    if (!m_w.home().isEmpty()) {
-        m_d.FixedColorOffset = *stored.FixedColorOffset;
-        m_d.FixedColorOffset2 = *stored.FixedColorOffset2;
-        m_d.ColorGain = *stored.ColorGain;
-        m_d.ColorGain2 = *stored.ColorGain2;
-    } else {
-        m_d.ColorGain = 1.0f;
-        m_d.ColorGain2 = 1.0f;
-    }
-    m_panel.setGain(1, static_cast<int>(std::floor(m_d.ColorGain * 10)));
-    m_panel.setGain(2, static_cast<int>(std::floor(m_d.ColorGain2 * 10)));
-    m_panel.setGainText(1, common::plainTextSingle(m_d.ColorGain));
-    m_panel.setGainText(2, common::plainTextSingle(m_d.ColorGain2));
-    if (m_d.LinkControls) {
-        m_d.FixedColorOffset2 = m_d.FixedColorOffset;
-        m_d.ColorGain2 = m_d.ColorGain;
-    }
-    m_panel.setGainLabel(1, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain));
-    m_panel.setGainLabel(2, QStringLiteral("Color Gain ") + common::plainTextSingle(m_d.ColorGain2));
-    ResetColorOffset(3);
-    const double mode = stored.ColorProcess;
-    if (mode == 0)
-        mnuNoMultiplyClick();
-    else if (mode == 1)
-        mnuColorMultiplyClick();
-    else if (mode == 2)
-        mnuNonLinearClick();
-}
-
 }  // namespace spectrograph::display

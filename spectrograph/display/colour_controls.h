@@ -52,9 +52,6 @@ public:
     void PicColorScaleMouseMove(double x);
     void PicColorScaleLostFocus();
 
-    // Start-up: offsets and gains of the station, the link and the processing mode.
-    void readStationColours();
-
 private:
     platform::SettingsStore& settings() { return m_w.settings(); }
     platform::UserPrompts& prompts() { return m_w.prompts(); }
