@@ -94,6 +94,9 @@ function(suite_add_test name)
             DISCOVERY_TIMEOUT 60)
         # Discovery hands each element of a list property over as an argument of its own (and drops
         # an empty one), so the properties are set afterwards on the tests it found.
+        # The shared main() sets the C number locale itself. Under LC_ALL=C, LeakSanitizer's exit check
+        # crashes on a bad dynamic-TLS entry in the picture-saving tests, so these keep the caller's locale.
+        list(REMOVE_ITEM env "LC_ALL=C")
         set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
         file(WRITE "${env_file}"
              "if(DEFINED ${name}_TESTS)\n"
