@@ -33,20 +33,20 @@
 #include "spectrograph/network/ui/publisher_window.h"
 #include "spectrograph/network/ui/uds_form.h"
 #include "spectrograph/shell/log_and_status.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
-#include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/window_controls.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::shell {
 class ClockSync;
@@ -98,8 +98,8 @@ struct Window {
     // The window as the logic sees it: its control state and the window's own members.
     shell::WindowControls controls{controlState, form};
     platform::QtUserPrompts prompts{&form};
-    shell::OptionReader reader;
-    shell::UtTime ut;
+    state::OptionReader reader;
+    state::UtTime ut;
     shell::SessionLog log;
     shell::LogAndStatus logAndStatus;
     state::UiReplyWait replyWait;

@@ -3,12 +3,12 @@
 #include <QLocale>
 
 #include "spectrograph/shell/clock_client.h"
-#include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/ut_time.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::shell {
 
@@ -17,8 +17,8 @@ const QString kUpdatingText = QStringLiteral("Please wait. Updating computer clo
 const QString kTimedOutText = QStringLiteral("Timed out trying to update the computer clock.");
 }  // namespace
 
-ClockSync::ClockSync(state::ShellState& state, state::SessionLog& log, const UtTime& ut,
-                     state::ControlSurface& controls, state::RunState& run, OptionReader& options,
+ClockSync::ClockSync(state::ShellState& state, state::SessionLog& log, const state::UtTime& ut,
+                     state::ControlSurface& controls, state::RunState& run, state::OptionReader& options,
                      ClockClientFactory factory, WaitFn wait, QObject* parent)
     : QObject(parent),
       m_state(state),

@@ -12,6 +12,8 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/network/network_host.h"
+#include "spectrograph/state/option_reader.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::state {
 class ControlSurface;
@@ -23,8 +25,6 @@ struct ShellState;
 namespace spectrograph::shell {
 
 class ClockClient;
-class OptionReader;
-class UtTime;
 
 // Keeps the window system running for at most timeoutMs or until the condition holds.
 using WaitFn = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& condition)>;
@@ -36,8 +36,8 @@ public:
     static constexpr int kUpdateWaitMs = 8000;
     static constexpr int kUnloadWaitMs = 2000;
 
-    ClockSync(state::ShellState& state, state::SessionLog& log, const UtTime& ut,
-              state::ControlSurface& controls, state::RunState& run, OptionReader& options,
+    ClockSync(state::ShellState& state, state::SessionLog& log, const state::UtTime& ut,
+              state::ControlSurface& controls, state::RunState& run, state::OptionReader& options,
               ClockClientFactory factory, WaitFn wait, QObject* parent = nullptr);
     ~ClockSync() override;
 
@@ -68,10 +68,10 @@ private:
 
     state::ShellState& m_state;
     state::SessionLog& m_log;
-    const UtTime& m_ut;
+    const state::UtTime& m_ut;
     state::ControlSurface& m_controls;
     state::RunState& m_run;
-    OptionReader& m_options;
+    state::OptionReader& m_options;
     ClockClientFactory m_factory;
     WaitFn m_wait;
     std::unique_ptr<ClockClient> m_client;

@@ -13,10 +13,10 @@
 #include "common/text_1252.h"
 #include "platform/files/atomic_file.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/shell/option_reader.h"
-#include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::shell {
 
@@ -85,7 +85,7 @@ QByteArray observerFileBytes(const state::ShellOptions& identity) {
     return common::toWindows1252(text);
 }
 
-Identity::Identity(state::ShellOptions& options, state::ShellState& shell, OptionReader& reader,
+Identity::Identity(state::ShellOptions& options, state::ShellState& shell, state::OptionReader& reader,
                    platform::UserPrompts& prompts, const platform::Clock& clock, QString antennaListPath)
     : m_options(options),
       m_shell(shell),

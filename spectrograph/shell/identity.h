@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "spectrograph/datafiles/header_editor.h"
+#include "spectrograph/state/option_reader.h"
 
 namespace platform {
 class Clock;
@@ -20,8 +21,6 @@ struct ShellState;
 }  // namespace spectrograph::state
 
 namespace spectrograph::shell {
-
-class OptionReader;
 
 inline constexpr int kObserverWidth = 20;
 inline constexpr int kObservatoryWidth = 20;
@@ -67,7 +66,7 @@ struct IdentityTexts {
 class Identity {
 public:
     // antennaListPath: antennas.txt in the per-user data folder.
-    Identity(state::ShellOptions& options, state::ShellState& shell, OptionReader& reader,
+    Identity(state::ShellOptions& options, state::ShellState& shell, state::OptionReader& reader,
              platform::UserPrompts& prompts, const platform::Clock& clock, QString antennaListPath);
 
     // The texts the window opens with.
@@ -91,7 +90,7 @@ private:
 
     state::ShellOptions& m_options;
     state::ShellState& m_shell;
-    OptionReader& m_reader;
+    state::OptionReader& m_reader;
     platform::UserPrompts& m_prompts;
     const platform::Clock& m_clock;
     QString m_antennaListPath;

@@ -2,7 +2,7 @@
 
 #include "common/number_text.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
@@ -29,7 +29,7 @@ bool ApplyAutoSaveOptions(const AutoSaveChoices& c, state::ShellOptions& o, plat
     return true;
 }
 
-void saveAutoSaveDefaults(const state::ShellOptions& o, OptionReader& r) {
+void saveAutoSaveDefaults(const state::ShellOptions& o, state::OptionReader& r) {
     auto yesNo = [&](const QString& key, bool value) { r.store(key, common::boolText(value)); };
     yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), o.SaveImageOnlyWithRawTop);
     yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), o.SaveImageOnlyWithRawBottom);

@@ -2,6 +2,7 @@
 // The options for saving chart images automatically, as the auto-save window edits them.
 
 #include <QString>
+#include "spectrograph/state/option_reader.h"
 
 namespace platform {
 class UserPrompts;
@@ -11,8 +12,6 @@ struct ShellOptions;
 }
 
 namespace spectrograph::shell {
-
-class OptionReader;
 
 struct AutoSaveChoices {
     QString recentPicFilePath;
@@ -33,6 +32,6 @@ bool anyImageAutoSave(const state::ShellOptions& options);
 bool ApplyAutoSaveOptions(const AutoSaveChoices& choices, state::ShellOptions& options,
                           platform::UserPrompts& prompts);
 // Stores the options as the defaults of the next start.
-void saveAutoSaveDefaults(const state::ShellOptions& options, OptionReader& reader);
+void saveAutoSaveDefaults(const state::ShellOptions& options, state::OptionReader& reader);
 
 }  // namespace spectrograph::shell

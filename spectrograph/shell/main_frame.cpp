@@ -11,13 +11,13 @@
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/live_recording.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_commands.h"
@@ -269,7 +269,7 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
 }
 
 MainFrame::MainFrame(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
-                     OptionReader& reader, ClockSync* clockSync)
+                     state::OptionReader& reader, ClockSync* clockSync)
     : m_services(services), m_state(state), m_options(options), m_reader(reader), m_clockSync(clockSync) {}
 
 void MainFrame::escapePressed() {

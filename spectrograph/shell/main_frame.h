@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "spectrograph/state/control_registry.h"
+#include "spectrograph/state/option_reader.h"
 
 namespace spectrograph::state {
 struct ShellOptions;
@@ -18,7 +19,6 @@ struct ShellState;
 namespace spectrograph::shell {
 
 class ClockSync;
-class OptionReader;
 struct ShellServices;
 
 // What the layout needs to know of the window; lengths in pixels.
@@ -62,7 +62,7 @@ enum class FrameKey { Other, F2, F3, F4, F5, F12, Left, Right, P, A };
 class MainFrame {
 public:
     MainFrame(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
-              OptionReader& reader, ClockSync* clockSync);
+              state::OptionReader& reader, ClockSync* clockSync);
 
     // The key-press handler: only Escape acts.
     void escapePressed();
@@ -78,7 +78,7 @@ private:
     ShellServices& m_services;
     state::ShellState& m_state;
     state::ShellOptions& m_options;
-    OptionReader& m_reader;
+    state::OptionReader& m_reader;
     ClockSync* m_clockSync;
 };
 

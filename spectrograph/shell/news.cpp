@@ -15,7 +15,7 @@
 #include "platform/http_get.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
 
 namespace spectrograph::shell {

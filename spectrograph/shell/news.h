@@ -11,6 +11,7 @@
 
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/state/busy_pointer.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/session_log.h"
 
 class QTimer;
@@ -27,8 +28,6 @@ struct RunState;
 }
 
 namespace spectrograph::shell {
-
-class OptionReader;
 
 inline constexpr int kNewsDeadlineMs = 12000;
 inline const QString kNewsLocalCopy = QStringLiteral("spectrographnews.txt");
@@ -63,7 +62,7 @@ public:
 
 struct NewsServices {
     platform::HttpGet& http;
-    OptionReader& reader;
+    state::OptionReader& reader;
     platform::UserPrompts& prompts;
     platform::ProcessLauncher& launcher;
     state::RunState& run;  // EscPressed

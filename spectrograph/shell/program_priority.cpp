@@ -2,8 +2,8 @@
 
 #include "common/process_priority.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -21,7 +21,7 @@ constexpr Entry kEntries[] = {{32, ControlId::mnuPriorityNormal},
 }  // namespace
 
 ProgramPriority::ProgramPriority(state::ShellState& shell, state::ControlSurface& controls,
-                                 state::SessionLog& log, OptionReader& options,
+                                 state::SessionLog& log, state::OptionReader& options,
                                  platform::UserPrompts& prompts, common::NiceControl& nice)
     : m_shell(shell),
       m_controls(controls),

@@ -3,6 +3,7 @@
 // check marks, the status line and the stored option.
 
 #include <cstdint>
+#include "spectrograph/state/option_reader.h"
 
 namespace common {
 class NiceControl;
@@ -19,12 +20,10 @@ struct ShellState;
 
 namespace spectrograph::shell {
 
-class OptionReader;
-
 class ProgramPriority {
 public:
     ProgramPriority(state::ShellState& shell, state::ControlSurface& controls, state::SessionLog& log,
-                    OptionReader& options, platform::UserPrompts& prompts, common::NiceControl& nice);
+                    state::OptionReader& options, platform::UserPrompts& prompts, common::NiceControl& nice);
 
     // 32, 32768, 128 or 256: checks its entry, sets the class, shows and stores the class granted;
     // any other value does nothing.
@@ -39,7 +38,7 @@ private:
     state::ShellState& m_shell;
     state::ControlSurface& m_controls;
     state::SessionLog& m_log;
-    OptionReader& m_options;
+    state::OptionReader& m_options;
     platform::UserPrompts& m_prompts;
     common::NiceControl& m_nice;
 };

@@ -6,13 +6,13 @@
 
 #include "common/text_1252.h"
 #include "platform/clock.h"
-#include "spectrograph/shell/ut_time.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::shell {
 
-SessionLog::SessionLog(state::ShellState& state, const state::RunState& run, const UtTime& ut,
+SessionLog::SessionLog(state::ShellState& state, const state::RunState& run, const state::UtTime& ut,
                        const platform::Clock& clock)
     : m_state(state), m_run(run), m_ut(ut), m_clock(clock) {}
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "common/result.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace platform {
 class Clock;
@@ -17,8 +18,6 @@ struct ShellState;
 }  // namespace spectrograph::state
 
 namespace spectrograph::shell {
-
-class UtTime;
 
 // The session-log window's text box (loaded hidden on first use).
 class SessionLogView {
@@ -32,7 +31,7 @@ public:
     static constexpr int kTrimAbove = 12000;
     static constexpr int kKeepAfterTrim = 11000;
 
-    SessionLog(state::ShellState& state, const state::RunState& run, const UtTime& ut,
+    SessionLog(state::ShellState& state, const state::RunState& run, const state::UtTime& ut,
                const platform::Clock& clock);
 
     void setView(SessionLogView* view) { m_view = view; }
@@ -54,7 +53,7 @@ public:
 private:
     state::ShellState& m_state;
     const state::RunState& m_run;
-    const UtTime& m_ut;
+    const state::UtTime& m_ut;
     const platform::Clock& m_clock;
     SessionLogView* m_view = nullptr;
 };

@@ -12,7 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/datagram_arrival.h"
-#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/state/option_reader.h"
 
 namespace spectrograph::shell {
 
@@ -307,7 +307,7 @@ void SntpClockClient::finish(const QString& message) {
     Q_EMIT SNTPMsg(message);
 }
 
-SntpClockClient::Config SntpClockClient::configFromOptions(const OptionReader& options) {
+SntpClockClient::Config SntpClockClient::configFromOptions(const state::OptionReader& options) {
     Config config;
     config.server =
         parseSntpServer(options.raw(QStringLiteral("SNTPServer"), QStringLiteral("pool.ntp.org")));

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "spectrograph/shell/clock_client.h"
+#include "spectrograph/state/option_reader.h"
 
 class QTimer;
 class QUdpSocket;
@@ -56,8 +57,6 @@ SntpReply parseSntpReply(const QByteArray& datagram, std::uint64_t requestTransm
 // A 48-byte client request with the given transmit time stamp.
 QByteArray makeSntpRequest(std::uint64_t transmit);
 
-class OptionReader;
-
 class SntpClockClient : public ClockClient {
     Q_OBJECT
 public:
@@ -86,7 +85,7 @@ public:
     bool busy() const { return m_busy; }
 
     // The server from the option "SNTPServer" ("host" or "host:port").
-    static Config configFromOptions(const OptionReader& options);
+    static Config configFromOptions(const state::OptionReader& options);
 
 private:
     void sendRequest(const QHostAddress& address);

@@ -17,15 +17,14 @@
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/command_line.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
-#include "spectrograph/shell/ut_time.h"
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/chart_colours.h"
 #include "spectrograph/state/chart_drawing.h"
 #include "spectrograph/state/chart_set_up.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_commands.h"
@@ -34,13 +33,14 @@
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::shell {
 
 namespace {
 
 QString num(double v) {
-    return numberForStore(v);
+    return state::numberForStore(v);
 }
 
 const QString kDefaultColorTable = QStringLiteral("TARVO_Rainbow.txt");
@@ -51,7 +51,7 @@ const QString kDefaultRemoteIP = QStringLiteral("192.0.2.10");
 }  // namespace
 
 Startup::Startup(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
-                 SessionLog& log, OptionReader& reader)
+                 SessionLog& log, state::OptionReader& reader)
     : m_services(services),
       m_state(state),
       m_options(options),
@@ -569,7 +569,7 @@ void Startup::settleFolders() {
             QStringLiteral(
                 "Many support files, including color files, correction files, etc. are being moved to: ") +
                 QStringLiteral("\r\n") + m_options.SupportDir,
-            kAppTitle, platform::MsgButtons::Ok);
+            state::kSettingsApp, platform::MsgButtons::Ok);
     }
     m_state.SupportDir = m_options.SupportDir;
     const QString program = m_state.ProgramDir;

@@ -5,6 +5,7 @@
 // operating mode, the colour table and the news check.
 
 #include <QString>
+#include "spectrograph/state/option_reader.h"
 
 namespace spectrograph::state {
 class ControlSurface;
@@ -15,7 +16,6 @@ struct ShellState;
 
 namespace spectrograph::shell {
 
-class OptionReader;
 class SessionLog;
 struct ShellServices;
 
@@ -28,7 +28,7 @@ struct ProgramVersion {
 class Startup {
 public:
     Startup(ShellServices& services, state::ShellState& state, state::ShellOptions& options, SessionLog& log,
-            OptionReader& reader);
+            state::OptionReader& reader);
 
     // The documents folder under which the default support and data folders are made.
     void setDocumentsDir(const QString& dir) { m_documentsDir = dir; }
@@ -62,7 +62,7 @@ private:
     state::ShellState& m_state;
     state::ShellOptions& m_options;
     SessionLog& m_log;
-    OptionReader& m_reader;
+    state::OptionReader& m_reader;
     state::ControlSurface& m_ui;
     state::RunState& m_run;
     QString m_documentsDir;

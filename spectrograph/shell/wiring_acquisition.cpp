@@ -10,8 +10,8 @@
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/network/net_server.h"
-#include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
+#include "spectrograph/state/ut_time.h"
 
 #include <optional>
 
@@ -38,9 +38,9 @@ private:
 
 class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
 public:
-    explicit CorrectionLinksImpl(const UtTime& ut) : m_ut(ut) {}
+    explicit CorrectionLinksImpl(const state::UtTime& ut) : m_ut(ut) {}
     double utNow() const override { return m_ut.correctedNow(); }
-    const UtTime& m_ut;
+    const state::UtTime& m_ut;
 };
 
 class AcquisitionHooksImpl final : public AcquisitionHooks {

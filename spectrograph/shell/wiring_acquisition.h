@@ -12,6 +12,7 @@
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/run_corrections.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace platform {
 class Clock;
@@ -28,14 +29,13 @@ class Voltmeter;
 namespace spectrograph::shell {
 
 class SpectrographCore;
-class UtTime;
 
 class AcquisitionAdapters {
 public:
     // What the adapters reach: the clock, the UT time, and the parts built after them.
     struct Reached {
         const platform::Clock& clock;
-        const UtTime& ut;
+        const state::UtTime& ut;
         BuiltLater<instruments::Voltmeter> voltmeter;
         BuiltLater<acquisition::RunController> runController;
         BuiltLater<acquisition::CorrectionControls> corrections;

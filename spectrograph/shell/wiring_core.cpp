@@ -65,13 +65,13 @@
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/session_log.h"
-#include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_acquisition.h"
 #include "spectrograph/shell/wiring_datafiles.h"
 #include "spectrograph/shell/wiring_display.h"
 #include "spectrograph/shell/wiring_instruments.h"
 #include "spectrograph/shell/wiring_network.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::shell {
 

@@ -28,6 +28,7 @@
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace common {
 class WindowTitleSource;
@@ -102,7 +103,6 @@ namespace spectrograph::shell {
 class AcquisitionHooks;
 class ClockSync;
 class SessionLog;
-class UtTime;
 
 // Features whose objects main.cpp makes outside the core: the publisher, the information reader,
 // the annotations, the banners and the strip-chart links. Each is asked for by run control and,
@@ -130,7 +130,7 @@ struct CoreServices {
     WindowControls& controls;
     // The session log and the status line, as every subsystem reports to them.
     state::SessionLog& log;
-    const UtTime& ut;
+    const state::UtTime& ut;
     platform::ProcessLauncher& launcher;
     platform::ProcessFinder& finder;
     const common::WindowTitleSource& windows;

@@ -8,9 +8,9 @@
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/network/net_client.h"
 #include "spectrograph/shell/session_log.h"
-#include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::shell {
 

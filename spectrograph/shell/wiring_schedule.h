@@ -13,6 +13,7 @@
 #include "spectrograph/instruments/schedule_commands.h"
 #include "spectrograph/instruments/schedule_loader.h"
 #include "spectrograph/instruments/schedule_timer.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace platform {
 class ProcessFinder;
@@ -23,12 +24,11 @@ namespace spectrograph::shell {
 
 class SessionLog;
 class SpectrographCore;
-class UtTime;
 
 struct ScheduleWiringServices {
     SpectrographCore& core;
     SessionLog& log;
-    const UtTime& ut;
+    const state::UtTime& ut;
     platform::ProcessLauncher& launcher;
     platform::ProcessFinder& finder;
     // The calibrator, cancelled with an armed planner-report schedule.

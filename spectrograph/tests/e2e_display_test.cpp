@@ -23,9 +23,9 @@
 #include "spectrograph/display/chart_canvas.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_table.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/tests/e2e_chart_rig.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
@@ -131,7 +131,7 @@ struct Station {
         store(QStringLiteral("Observatory"), QStringLiteral("Hill"));
         store(QStringLiteral("ColorFileName"), colourFolder() + QStringLiteral("TARVO_Rainbow.txt"));
         shell::ShellServices services = world.shellServices();
-        shell::OptionReader reader(world.settings);
+        state::OptionReader reader(world.settings);
         shell::Startup startup(services, world.shell, world.options, world.log, reader);
         startup.setDocumentsDir(dir.path());
         startup.run(commandLine, shell::ProgramVersion{1, 4, 7});

@@ -16,9 +16,9 @@
 #include "spectrograph/display/chart_canvas.h"
 #include "spectrograph/display/image_comment.h"
 #include "spectrograph/display/picture_commands.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/ui/chart_wiring.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/tests/e2e_chart_rig.h"
 #include "spectrograph/tests/e2e_world.h"
 
@@ -94,7 +94,7 @@ struct Files : ::testing::Test {
         world.settings.setValue(kApp, kSettings, QStringLiteral("OpMode"), QStringLiteral("1"));
         world.settings.setValue(kApp, kSettings, QStringLiteral("SW"), QStringLiteral("200"));
         shell::ShellServices services = world.shellServices();
-        shell::OptionReader reader(world.settings);
+        state::OptionReader reader(world.settings);
         shell::Startup startup(services, world.shell, world.options, world.log, reader);
         startup.setDocumentsDir(dir.path());
         world.prompts.expectMessage(platform::MsgResult::Ok);  // no colour table in the new support folder

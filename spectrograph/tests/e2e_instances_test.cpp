@@ -26,9 +26,9 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/network/publisher_link.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/startup.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/crash_recorder.h"
@@ -98,7 +98,7 @@ bool storeStartFolders(World& world, const QString& dir) {
 // The start-up main.cpp runs, with the documents folder under dir.
 void startAsMainDoes(World& world, const QString& dir, const QString& commandLine) {
     shell::ShellServices services = world.shellServices();
-    shell::OptionReader reader(world.settings);
+    state::OptionReader reader(world.settings);
     shell::Startup startup(services, world.shell, world.options, world.log, reader);
     startup.setDocumentsDir(dir);
     startup.run(commandLine, shell::ProgramVersion{0, 1, 0});

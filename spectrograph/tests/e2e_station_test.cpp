@@ -16,10 +16,10 @@
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/datafiles/master_web_index.h"
 #include "spectrograph/datafiles/web_image_index.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/state/file_header.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 
@@ -31,7 +31,7 @@ TEST(SpectrographStation, IdentityAndDataFolderFromTheirWindowsReachTheNextSaved
     World world(dir.filePath(QStringLiteral("first")));
     world.shell.SDRPlayDir = dir.filePath(QStringLiteral("SDRPlay/"));
     QDir().mkpath(world.shell.SDRPlayDir);
-    shell::OptionReader reader(world.settings);
+    state::OptionReader reader(world.settings);
     platform::fakes::FakeHttpGet http;
     world.prompts.expectMessage(platform::MsgResult::Ok);  // the antenna list is made on first use
     shell::StationWindows station(shell::StationServices{

@@ -42,12 +42,12 @@
 #include "spectrograph/shell/tests/feature_stand_ins.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
-#include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/window_controls.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::e2e {
 
@@ -156,7 +156,7 @@ struct World {
     display::ControlModel controlState;
     shell::FormMain form;
     shell::WindowControls controls{controlState, form};
-    shell::UtTime ut{clock, shell};
+    state::UtTime ut{clock, shell};
     shell::SessionLog log{shell, run, ut, clock};
     shell::LogAndStatus logAndStatus{log, controls, shell};
     shell::testing::FeatureStandIns standIns;

@@ -92,7 +92,6 @@
 #include "spectrograph/network/ui/form_local_connection.h"
 #include "spectrograph/network/ui/form_manual_ip.h"
 #include "spectrograph/network/ui/uds_form.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/form_window.h"
 #include "spectrograph/shell/ui/form_about.h"
@@ -103,6 +102,7 @@
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/state/information_stream.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/tests/quiet_session_log.h"
 #include "tests/readability/readability_check.h"
@@ -293,7 +293,7 @@ TEST(Readability, SpectrographCombineFilesWindow) {
 
 TEST(Readability, SpectrographSessionLogWindow) {
     spectrograph::shell::testing::Window w;
-    spectrograph::shell::OptionReader reader{w.settings};
+    spectrograph::state::OptionReader reader{w.settings};
     spectrograph::shell::FormSessionLog window(w.log, w.shell, reader, w.prompts, &w.launcher, &w.clipboard);
     expectReadable(window, QStringLiteral("session log"));
 }
@@ -423,7 +423,7 @@ TEST(Readability, SpectrographStationWindows) {
     platform::fakes::ManualClock clock;
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeHttpGet http;
-    shell::OptionReader reader{settings};
+    state::OptionReader reader{settings};
     state::ShellOptions options;
     options.Observer = QStringLiteral("Jo Observer");
     options.LocationName = QStringLiteral("Oakridge Radio Observatory");

@@ -304,7 +304,8 @@ struct ClockSyncFixture : ::testing::Test {
 TEST_F(ClockSyncFixture, UpdateThatTimesOutIsReportedEverywhere) {
     sync.mnuAtomicClockClick();
     ASSERT_TRUE(h.shell.AtomicClockAlive);
-    EXPECT_EQ(store.value(kAppTitle, kSettingsSection, QStringLiteral("SynchOnRun")), QStringLiteral("1"));
+    EXPECT_EQ(store.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SynchOnRun")),
+              QStringLiteral("1"));
     h.run.EscPressed = false;
     sync.UpdateClock();
     const QString timedOut = QStringLiteral("Timed out trying to update the computer clock.");
@@ -365,18 +366,18 @@ TEST_F(ClockSyncFixture, RunStartReportAndFailedLoad) {
 }
 
 TEST(UtTime, TimeTextsAndRounding) {
-    EXPECT_DOUBLE_EQ(timeOfDayMs(QTime(12, 0, 0, 500)), 0.5 + 500 / 86400000.0);
-    EXPECT_EQ(durationText(1.5), QStringLiteral("12:00:00.000"));
-    EXPECT_EQ(durationText(0.75), QStringLiteral("18:00:00.000"));
-    EXPECT_DOUBLE_EQ(roundToPlaces(2.25, 1), 2.3);
-    EXPECT_DOUBLE_EQ(roundToPlaces(-2.25, 1), -2.2);
-    EXPECT_EQ(roundToPlaces(1e300, 100), 0);
+    EXPECT_DOUBLE_EQ(state::timeOfDayMs(QTime(12, 0, 0, 500)), 0.5 + 500 / 86400000.0);
+    EXPECT_EQ(state::durationText(1.5), QStringLiteral("12:00:00.000"));
+    EXPECT_EQ(state::durationText(0.75), QStringLiteral("18:00:00.000"));
+    EXPECT_DOUBLE_EQ(state::roundToPlaces(2.25, 1), 2.3);
+    EXPECT_DOUBLE_EQ(state::roundToPlaces(-2.25, 1), -2.2);
+    EXPECT_EQ(state::roundToPlaces(1e300, 100), 0);
 }
 
 TEST(UtTime, DetectedZoneReadsTheUtcClockFixedZoneUsesTheCorrection) {
     platform::fakes::ManualClock clock(QDateTime(QDate(2024, 3, 31), QTime(0, 30), Qt::UTC), 3600);
     state::ShellState s;
-    UtTime ut(clock, s);
+    state::UtTime ut(clock, s);
     s.DetectTZ = true;
     s.UTCorrection = -1.0 / 24;
     clock.setZoneOffsetSeconds(7200);  // a daylight-saving change after the correction was computed

@@ -24,9 +24,9 @@
 #include "spectrograph/instruments/voltmeter.h"
 #include "spectrograph/network/frames.h"
 #include "spectrograph/network/net_server.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/form_window.h"
+#include "spectrograph/state/option_reader.h"
 #include "tests/support/civ_radio_simulator.h"
 #include "tests/support/loopback.h"
 #include "tests/support/pty_pair.h"
@@ -63,7 +63,7 @@ TEST(FormInstruments, ConfigureRtlwWritesIntoTheSupportFolder) {
     w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                         QStringLiteral("DataDirectory"), w.dir.filePath(QStringLiteral("data")));
     ShellServices services = w.shellServices();
-    OptionReader reader(w.settings);
+    state::OptionReader reader(w.settings);
     Startup startup(services, w.shell, w.options, w.log, reader);
     startup.setDocumentsDir(w.dir.path());
     w.prompts.expectMessage(platform::MsgResult::Ok);  // no colour table in the new support folder

@@ -30,11 +30,11 @@
 #include "spectrograph/shell/ui/chart_wiring.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_wiring.h"
-#include "spectrograph/shell/ut_time.h"
 #include "spectrograph/shell/window_controls.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::shell::testing {
 
@@ -72,7 +72,7 @@ struct Window {
     display::ControlModel controlState;
     FormMain form;
     WindowControls controls{controlState, form};
-    UtTime ut{clock, shell};
+    state::UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
     LogAndStatus logAndStatus{log, controls, shell};
     FeatureStandIns standIns;

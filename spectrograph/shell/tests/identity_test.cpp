@@ -9,7 +9,7 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/shell/identity.h"
-#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -117,7 +117,7 @@ protected:
         options.sAntennaType = QStringLiteral("unknown");
     }
     QString setting(const char* key) {
-        return settings.value(kAppTitle, kSettingsSection, QString::fromLatin1(key),
+        return settings.value(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
                               QStringLiteral("<unset>"));
     }
     QString listPath() const { return dir.filePath(kAntennaListName); }
@@ -142,7 +142,7 @@ protected:
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock{QDateTime(QDate(2024, 3, 5), QTime(1, 0), Qt::UTC), -5 * 3600};
-    OptionReader reader{settings};
+    state::OptionReader reader{settings};
     state::ShellOptions options;
     state::ShellState shell;
     Identity identity{options, shell, reader, prompts, clock, listPath()};

@@ -20,7 +20,7 @@ TEST_F(FrameFixture, EscapeWithAnArmedScheduleCancelsItAndUsesUpTheKey) {
     EXPECT_FALSE(h.shell.UseManualIP);
     EXPECT_FALSE(h.options.DorvaneDoSchedule);
     EXPECT_EQ(h.status(), QStringLiteral(" Schedule CANCELED by lifeform!"));
-    EXPECT_EQ(store.value(kAppTitle, kSettingsSection, QStringLiteral("DorvaneDoSchedule")),
+    EXPECT_EQ(store.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("DorvaneDoSchedule")),
               QStringLiteral("False"));
     EXPECT_EQ(h.journal.calls,
               (QStringList{QStringLiteral("unloadWindows Dorvane"), QStringLiteral("calibratorCancel")}));

@@ -9,7 +9,7 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/http_get.h"
 #include "spectrograph/shell/news.h"
-#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
 #include "tests/support/http_server.h"
 #include "tests/support/wait_until.h"
@@ -115,7 +115,7 @@ protected:
         ASSERT_TRUE(support::waitUntil([&] { return !check().checking(); }));
     }
     QString setting(const char* key) {
-        return settings.value(kAppTitle, kSettingsSection, QString::fromLatin1(key),
+        return settings.value(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
                               QStringLiteral("<unset>"));
     }
     QByteArray localCopy() const {
@@ -127,7 +127,7 @@ protected:
     support::HttpTestServer server;
     std::unique_ptr<platform::HttpGet> http = platform::makeHttpGet();
     platform::fakes::MemorySettingsStore settings;
-    OptionReader reader{settings};
+    state::OptionReader reader{settings};
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::RecordingProcessLauncher launcher;
     state::RunState run;
@@ -159,7 +159,7 @@ TEST_F(NewsCheckTest, AutomaticCheckShowsEachIssueOnceAndTheMenuAlways) {
     ASSERT_EQ(screen.shown.size(), 2);
     EXPECT_EQ(server.requestCount(QStringLiteral("/spec/spectrographnews.txt")), 3);
 
-    settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("LastNewsDate"),
+    settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastNewsDate"),
                       QStringLiteral("2024-06-30"));
     serve(news("3.5.2", "2024-07-31"));
     runCheck(1);

@@ -60,7 +60,7 @@ TEST(ProgramPriority, EntryCheckedClassGrantedShownAndStored) {
                       c.checked && qstrcmp(entry, c.checked) == 0)
                 << entry;
         EXPECT_EQ(h.status(), QString::fromLatin1(c.status));
-        EXPECT_EQ(store.value(kAppTitle, kSettingsSection, QStringLiteral("Priority")),
+        EXPECT_EQ(store.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Priority")),
                   c.stored ? QString::fromLatin1(c.stored) : QString());
     }
 }

@@ -9,16 +9,16 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/shell/log_and_status.h"
 #include "spectrograph/shell/main_frame.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/shell_fakes.h"
-#include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::shell::testing {
 
@@ -39,8 +39,8 @@ struct ShellHarness {
     state::RunState run;
     state::ShellState shell;
     state::ShellOptions options;
-    OptionReader reader{settings};
-    UtTime ut{clock, shell};
+    state::OptionReader reader{settings};
+    state::UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
     // The status line is the recorded LBLCS caption.
     LogAndStatus logAndStatus{log, controls, shell};

@@ -11,8 +11,8 @@ namespace spectrograph::shell::testing {
 namespace {
 
 void store(platform::fakes::MemorySettingsStore& s, const QString& key, const QString& value,
-           const QString& section = kSettingsSection) {
-    s.setValue(kAppTitle, section, key, value);
+           const QString& section = state::kSettingsSection) {
+    s.setValue(state::kSettingsApp, section, key, value);
 }
 
 TEST(Startup, EmptyStoreGivesDefaultsAndMakesFoldersOnceWithOneMessage) {
@@ -30,9 +30,11 @@ TEST(Startup, EmptyStoreGivesDefaultsAndMakesFoldersOnceWithOneMessage) {
         for (const char* sub : {"SDRPlay", "Color Files", "Correction Files", "Schedule Files"})
             EXPECT_TRUE(QFileInfo(support + QLatin1Char('/') + QLatin1String(sub)).isDir()) << sub;
         EXPECT_TRUE(QFileInfo(h.documents() + QStringLiteral("/SpecData")).isDir());
-        EXPECT_EQ(settings.value(kAppTitle, kSettingsSection, QStringLiteral("SupportDir")), support);
-        EXPECT_EQ(settings.value(kAppTitle, kSettingsSection, QStringLiteral("DataDirectory")),
-                  h.documents() + QStringLiteral("/SpecData"));
+        EXPECT_EQ(settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SupportDir")),
+                  support);
+        EXPECT_EQ(
+            settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("DataDirectory")),
+            h.documents() + QStringLiteral("/SpecData"));
 
         // A sample of the option table's defaults.
         EXPECT_EQ(h.options.Observer, QStringLiteral("unknown"));
@@ -284,7 +286,8 @@ TEST(Startup, StoredFoldersThatDoNotExistAreNotCreatedButStored) {
     h.start();
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_FALSE(QFileInfo::exists(missingData));
-    EXPECT_EQ(s.value(kAppTitle, kSettingsSection, QStringLiteral("DataDirectory")), missingData);
+    EXPECT_EQ(s.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("DataDirectory")),
+              missingData);
 }
 
 TEST(Startup, ScheduleAndCorrectionMessages) {
@@ -360,7 +363,7 @@ TEST(Startup, SecondLoadAfterClosingDoesNothing) {
     h.run.Quitting = true;
     h.start();
     EXPECT_TRUE(h.journal.calls.isEmpty());
-    EXPECT_FALSE(s.contains(kAppTitle, kSettingsSection, QStringLiteral("DataDirectory")));
+    EXPECT_FALSE(s.contains(state::kSettingsApp, state::kSettingsSection, QStringLiteral("DataDirectory")));
 }
 
 }  // namespace

@@ -19,13 +19,13 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/datafiles/master_web_index.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/ui/form_choose_dir.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/form_image_auto_save.h"
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
 #include "spectrograph/shell/ui/station_windows.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -51,7 +51,7 @@ struct Station {
             list.write("Dipole\r\nTFD4\r\n");
     }
     QString setting(const char* key) {
-        return settings.value(kAppTitle, kSettingsSection, QString::fromLatin1(key),
+        return settings.value(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
                               QStringLiteral("<unset>"));
     }
     template <typename T>
@@ -67,7 +67,7 @@ struct Station {
     platform::fakes::ManualClock clock;
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeHttpGet http;
-    OptionReader reader{settings};
+    state::OptionReader reader{settings};
     state::ShellOptions options;
     state::ShellState shell;
     state::RunState run;

@@ -10,10 +10,10 @@
 
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_timer.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/form_window.h"
+#include "spectrograph/state/option_reader.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/wait_until.h"
 
@@ -44,7 +44,7 @@ void startWith(Window& w, const std::vector<std::pair<QString, QString>>& stored
     for (const auto& [key, value] : stored)
         w.settings.setValue(kApp, kSettings, key, value);
     ShellServices services = w.shellServices();
-    OptionReader reader(w.settings);
+    state::OptionReader reader(w.settings);
     Startup startup(services, w.shell, w.options, w.log, reader);
     startup.setDocumentsDir(w.dir.path());
     startup.run(QString(), ProgramVersion{1, 4, 7});

@@ -25,10 +25,10 @@
 #include "spectrograph/shell/clock_client.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/main_frame.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/form_window.h"
+#include "spectrograph/state/option_reader.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/loopback.h"
 #include "tests/support/wait_until.h"
@@ -147,7 +147,7 @@ public:
 TEST(WiringCore, ClockIsSetAroundARunAndItsAutoUpdateKeptOffDuringIt) {
     Window w;
     AnsweringClockClient* client = nullptr;
-    OptionReader reader(w.settings);
+    state::OptionReader reader(w.settings);
     ClockSync clockSync(
         w.shell, w.core.sessionLog(), w.ut, w.core.controls(), w.run, reader,
         [&client]() -> common::Result<std::unique_ptr<ClockClient>> {
@@ -306,7 +306,7 @@ TEST(WiringCore, DualFileFromTheCommandLineKeepsItsReceiversThroughStartUp) {
         path, datafiles::testing::spsBytes(50, 300, datafiles::testing::notesFor({}, true, 5), true)));
 
     ShellServices services = w.shellServices();
-    OptionReader reader(w.settings);
+    state::OptionReader reader(w.settings);
     Startup startup(services, w.shell, w.options, w.log, reader);
     startup.setDocumentsDir(w.dir.path());
     w.prompts.expectMessage(platform::MsgResult::Ok);  // no colour table in the new support folder
@@ -381,7 +381,7 @@ TEST(WiringCore, ShutdownSaysGoodbyeAndEndsTheLiveRecordingAsANamedDataFile) {
     }
     w.run.Scanning = false;
 
-    OptionReader reader(w.settings);
+    state::OptionReader reader(w.settings);
     ShellServices services = w.shellServices();
     MainFrame frame(services, w.shell, w.options, reader, nullptr);
     frame.shutdown();

@@ -36,7 +36,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 }  // namespace
 
-FormImageAutoSave::FormImageAutoSave(state::ShellOptions& options, OptionReader& reader,
+FormImageAutoSave::FormImageAutoSave(state::ShellOptions& options, state::OptionReader& reader,
                                      platform::UserPrompts& prompts, std::function<void(bool)> markMenu,
                                      QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <functional>
+#include "spectrograph/state/option_reader.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -19,14 +20,13 @@ struct ShellOptions;
 
 namespace spectrograph::shell {
 
-class OptionReader;
-
 class FormImageAutoSave : public QDialog {
     Q_OBJECT
 public:
     // markMenu ticks or clears the main window's "Image Auto Save" entry.
-    FormImageAutoSave(state::ShellOptions& options, OptionReader& reader, platform::UserPrompts& prompts,
-                      std::function<void(bool)> markMenu, QWidget* parent = nullptr);
+    FormImageAutoSave(state::ShellOptions& options, state::OptionReader& reader,
+                      platform::UserPrompts& prompts, std::function<void(bool)> markMenu,
+                      QWidget* parent = nullptr);
 
     // Checks and applies the window's choices; true when they were applied.
     bool ApplyAutoSaveOptions();
@@ -47,7 +47,7 @@ public:
 
 private:
     state::ShellOptions& m_options;
-    OptionReader& m_reader;
+    state::OptionReader& m_reader;
     platform::UserPrompts& m_prompts;
     std::function<void(bool)> m_markMenu;
 };

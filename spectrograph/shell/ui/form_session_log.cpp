@@ -10,13 +10,13 @@
 #include "platform/clipboard.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/shell/option_reader.h"
 #include "spectrograph/shell/session_log.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 
-FormSessionLog::FormSessionLog(SessionLog& log, state::ShellState& state, OptionReader& options,
+FormSessionLog::FormSessionLog(SessionLog& log, state::ShellState& state, state::OptionReader& options,
                                platform::UserPrompts& prompts, platform::ProcessLauncher* launcher,
                                platform::Clipboard* clipboard, QWidget* parent)
     : QWidget(parent, Qt::Window),

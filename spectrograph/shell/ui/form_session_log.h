@@ -2,6 +2,7 @@
 // FormSessionLog: the session-log window ("Session Log"). Closing it only hides it.
 
 #include <QWidget>
+#include "spectrograph/state/option_reader.h"
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -19,13 +20,12 @@ struct ShellState;
 
 namespace spectrograph::shell {
 
-class OptionReader;
 class SessionLog;
 
 class FormSessionLog : public QWidget {
     Q_OBJECT
 public:
-    FormSessionLog(SessionLog& log, state::ShellState& state, OptionReader& options,
+    FormSessionLog(SessionLog& log, state::ShellState& state, state::OptionReader& options,
                    platform::UserPrompts& prompts, platform::ProcessLauncher* launcher,
                    platform::Clipboard* clipboard, QWidget* parent = nullptr);
 
@@ -41,7 +41,7 @@ private:
 
     SessionLog& m_log;
     state::ShellState& m_state;
-    OptionReader& m_options;
+    state::OptionReader& m_options;
     platform::UserPrompts& m_prompts;
     platform::ProcessLauncher* m_launcher;
     platform::Clipboard* m_clipboard;

@@ -9,6 +9,7 @@
 #include "platform/ui/busy_pointer.h"
 #include "spectrograph/shell/identity.h"
 #include "spectrograph/shell/news.h"
+#include "spectrograph/state/option_reader.h"
 
 namespace platform {
 class Clock;
@@ -29,14 +30,13 @@ namespace spectrograph::shell {
 
 class FormIdentity;
 class FormMain;
-class OptionReader;
 
 struct StationServices {
     FormMain& form;
     state::ShellOptions& options;
     state::ShellState& shell;
     state::RunState& run;
-    OptionReader& reader;
+    state::OptionReader& reader;
     platform::UserPrompts& prompts;
     const platform::Clock& clock;
     platform::ProcessLauncher& launcher;

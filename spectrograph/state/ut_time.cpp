@@ -1,4 +1,4 @@
-#include "spectrograph/shell/ut_time.h"
+#include "spectrograph/state/ut_time.h"
 
 #include <QLocale>
 
@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "spectrograph/state/shell_state.h"
 
-namespace spectrograph::shell {
+namespace spectrograph::state {
 
 namespace {
 const QDate kDateZero(1899, 12, 30);
@@ -74,4 +74,4 @@ double UtTime::timeOfDayMsNow() const {
     return timeOfDayMs(m_clock.localNow().time());
 }
 
-}  // namespace spectrograph::shell
+}  // namespace spectrograph::state

@@ -1,4 +1,4 @@
-#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/state/option_reader.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 
-namespace spectrograph::shell {
+namespace spectrograph::state {
 
 std::optional<bool> toYesNo(const QString& text) {
     auto v = common::parseBool(text);
@@ -119,4 +119,4 @@ void OptionReader::store(const QString& key, const QString& value, const QString
     m_store.setValue(m_app, section, key, value);
 }
 
-}  // namespace spectrograph::shell
+}  // namespace spectrograph::state

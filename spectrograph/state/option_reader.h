@@ -14,10 +14,7 @@ namespace platform {
 class SettingsStore;
 }
 
-namespace spectrograph::shell {
-
-inline const QString& kAppTitle = state::kSettingsApp;
-inline const QString& kSettingsSection = state::kSettingsSection;
+namespace spectrograph::state {
 
 // "True"/"False" in any case, or a number (0 no, other yes); anything else fails.
 std::optional<bool> toYesNo(const QString& text);
@@ -33,7 +30,7 @@ QString numberForStore(double value);
 
 class OptionReader {
 public:
-    explicit OptionReader(platform::SettingsStore& store, QString app = kAppTitle);
+    explicit OptionReader(platform::SettingsStore& store, QString app = kSettingsApp);
 
     QString raw(const QString& key, const QString& defaultText,
                 const QString& section = kSettingsSection) const;
@@ -65,4 +62,4 @@ private:
     QString m_app;
 };
 
-}  // namespace spectrograph::shell
+}  // namespace spectrograph::state

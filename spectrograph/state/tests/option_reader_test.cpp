@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/fakes/memory_settings_store.h"
-#include "spectrograph/shell/option_reader.h"
+#include "spectrograph/state/option_reader.h"
 
-namespace spectrograph::shell {
+namespace spectrograph::state {
 namespace {
 
 TEST(OptionConversion, LeadingNumbersAndWholeNumbers) {
@@ -53,9 +53,9 @@ TEST(OptionReader, FailedConversionKeepsTheFirstValueAndKeysIgnoreCase) {
     platform::fakes::MemorySettingsStore store;
     store.setValue(QStringLiteral("zidizedaduve"), QStringLiteral("settings"),
                    QStringLiteral("localserverport"), QStringLiteral("4000"));
-    store.setValue(kAppTitle, kSettingsSection, QStringLiteral("RCVRremoteport"), QStringLiteral("40000"));
-    store.setValue(kAppTitle, kSettingsSection, QStringLiteral("ShowAnnotations"), QStringLiteral("yes"));
-    store.setValue(kAppTitle, kSettingsSection, QStringLiteral("Observer"), QString());
+    store.setValue(kSettingsApp, kSettingsSection, QStringLiteral("RCVRremoteport"), QStringLiteral("40000"));
+    store.setValue(kSettingsApp, kSettingsSection, QStringLiteral("ShowAnnotations"), QStringLiteral("yes"));
+    store.setValue(kSettingsApp, kSettingsSection, QStringLiteral("Observer"), QString());
     OptionReader reader(store);
 
     double port = 0;
@@ -80,4 +80,4 @@ TEST(OptionReader, FailedConversionKeepsTheFirstValueAndKeysIgnoreCase) {
 }
 
 }  // namespace
-}  // namespace spectrograph::shell
+}  // namespace spectrograph::state

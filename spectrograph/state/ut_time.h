@@ -8,10 +8,8 @@
 #include "platform/clock.h"
 
 namespace spectrograph::state {
-struct ShellState;
-}
 
-namespace spectrograph::shell {
+struct ShellState;
 
 // Date value of the calendar fields of dt (its zone is not converted).
 double dateValueOf(const QDateTime& dt);
@@ -28,7 +26,7 @@ using platform::timeZoneOffsetHours;
 // saving change during a run does not shift the stamps), else local time + UTCorrection.
 class UtTime {
 public:
-    UtTime(const platform::Clock& clock, const state::ShellState& state) : m_clock(clock), m_state(state) {}
+    UtTime(const platform::Clock& clock, const ShellState& state) : m_clock(clock), m_state(state) {}
 
     // UT now as a date value with milliseconds.
     double correctedNow() const;
@@ -39,7 +37,7 @@ public:
 
 private:
     const platform::Clock& m_clock;
-    const state::ShellState& m_state;
+    const ShellState& m_state;
 };
 
-}  // namespace spectrograph::shell
+}  // namespace spectrograph::state
