@@ -57,8 +57,11 @@ QString numberForStore(double value) {
     return common::plainText(value);
 }
 
-OptionReader::OptionReader(platform::SettingsStore& store, QString app)
+OptionReader::OptionReader(const platform::SettingsStore& store, QString app)
     : m_store(store), m_app(std::move(app)) {}
+
+OptionReader::OptionReader(platform::SettingsStore& store, QString app)
+    : m_store(store), m_writable(&store), m_app(std::move(app)) {}
 
 QString OptionReader::raw(const QString& key, const QString& defaultText, const QString& section) const {
     return m_store.value(m_app, section, key, defaultText);
@@ -116,7 +119,8 @@ void OptionReader::int32(const QString& key, const QString& def, std::int32_t& o
 }
 
 void OptionReader::store(const QString& key, const QString& value, const QString& section) {
-    m_store.setValue(m_app, section, key, value);
+    Q_ASSERT(m_writable);
+    m_writable->setValue(m_app, section, key, value);
 }
 
 }  // namespace spectrograph::state

@@ -30,6 +30,7 @@ QString numberForStore(double value);
 
 class OptionReader {
 public:
+    explicit OptionReader(const platform::SettingsStore& store, QString app = kSettingsApp);
     explicit OptionReader(platform::SettingsStore& store, QString app = kSettingsApp);
 
     QString raw(const QString& key, const QString& defaultText,
@@ -55,10 +56,12 @@ public:
     void int32(const QString& key, const QString& def, std::int32_t& out,
                const QString& section = kSettingsSection) const;
 
+    // Only for a reader made over a writable store.
     void store(const QString& key, const QString& value, const QString& section = kSettingsSection);
 
 private:
-    platform::SettingsStore& m_store;
+    const platform::SettingsStore& m_store;
+    platform::SettingsStore* m_writable = nullptr;
     QString m_app;
 };
 
