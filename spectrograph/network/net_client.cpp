@@ -9,6 +9,7 @@
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/network/connection_settings.h"
 #include "spectrograph/network/mode_settings.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
@@ -16,7 +17,6 @@
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -278,10 +278,7 @@ void NetClient::resetRemoteView() {
     // Colour offsets kept for this server.
     const QString& home = m_s.options.HOME;
     for (int which = 1; which <= 2; ++which) {
-        const QString key =
-            which == 1 ? QStringLiteral("FixedColorOffset") : QStringLiteral("FixedColorOffset2");
-        double offset =
-            common::val(m_s.settings.value(state::kSettingsApp, home, key, QStringLiteral("100")));
+        double offset = storedServerColourOffset(m_s.settings, home, which);
         if (offset < 0 || offset > 2500)
             offset = 0;
         host().colours.SetColorOffset(offset, which);
