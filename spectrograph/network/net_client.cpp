@@ -74,6 +74,7 @@ bool NetClient::isConnected() const {
 
 void NetClient::status(const QString& text, bool logged) {
     m_s.log.setStatusText(text);
+    m_socketErrorShown = false;
     if (logged)
         m_s.log.AddtoLog(text);
 }
@@ -132,7 +133,7 @@ void NetClient::GetServerList() {
     m_s.run.EscPressed = false;
     host().controls.setVisible(ControlId::List1, true);
     if (m_s.run.isClientMode()) {
-        m_s.log.setStatusText(QStringLiteral("Retrieving Server List - Please Wait"));
+        status(QStringLiteral("Retrieving Server List - Please Wait"), false);
         m_s.log.AddtoLog(QStringLiteral("Requesting server list."));
     }
     host().publisher.GetServerList();
@@ -309,7 +310,8 @@ void NetClient::connectAndWait(const ServerAddress& server) {
     m_connecting = false;
     const bool escaped = end == platform::WaitEnd::Escape || m_s.run.EscPressed || m_errorRaised;
     if (end == platform::WaitEnd::Quit || escaped || end == platform::WaitEnd::Deadline) {
-        if (!m_s.log.statusText().contains(QLatin1String("Socket Error: ")) && escaped)
+        // A socket error the user reads is not replaced by the cancel message.
+        if (!m_socketErrorShown && escaped)
             status(QStringLiteral("Connection Attempt to ") + home + QStringLiteral(" Canceled by lifeform."),
                    false);
         if (end == platform::WaitEnd::Deadline)
@@ -355,6 +357,7 @@ void NetClient::onError(int code, const QString& description) {
     (void)code;
     const QString text = QStringLiteral("Socket Error: ") + description;
     m_s.log.setStatusText(text);
+    m_socketErrorShown = true;
     m_s.log.AddtoLog(QStringLiteral("SocketClient - ") + text + QStringLiteral("  Last Named Routine: ") +
                      m_s.shell.LastNamedRoutine);
     m_errorRaised = true;
@@ -603,7 +606,7 @@ void NetClient::apply(const from_server::RemoteSweepStopped&) {
 
 void NetClient::apply(const from_server::ServerText& m) {
     m_inputRequestPending = false;  // a refusal answers the input request too
-    m_s.log.setStatusText(m.text);
+    status(m.text, false);
     m_s.log.AddtoLog(QStringLiteral("Server Msg: ") + m.text);
 }
 

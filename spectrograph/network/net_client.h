@@ -214,6 +214,8 @@ private:
     FrameReader m_reader;
     QString m_connectCaption = QStringLiteral("&Connect");
     bool m_errorRaised = false;
+    // The status line shows this client's last socket error, and nothing of the client since.
+    bool m_socketErrorShown = false;
     bool m_inputRequestPending = false;
     bool m_connecting = false;
     bool m_lossPending = false;
