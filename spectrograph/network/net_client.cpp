@@ -79,9 +79,13 @@ void NetClient::status(const QString& text, bool logged) {
         m_s.log.AddtoLog(text);
 }
 
-void NetClient::setConnectCaption(const QString& caption) {
-    m_connectCaption = caption;
-    host().controls.setCaption(ControlId::cmdConnect, caption);
+QString NetClient::connectCaption() const {
+    return m_offersDisconnect ? kDisconnect : kConnect;
+}
+
+void NetClient::setOffersDisconnect(bool offers) {
+    m_offersDisconnect = offers;
+    host().controls.setCaption(ControlId::cmdConnect, connectCaption());
 }
 
 void NetClient::replaceSocket() {
@@ -106,7 +110,7 @@ void NetClient::disconnectSocket() {
         return;
     QObject::disconnect(m_socket.get(), nullptr, this, nullptr);
     closeAndForget(std::move(m_socket));
-    setConnectCaption(kConnect);
+    setOffersDisconnect(false);
 }
 
 bool NetClient::serverSelected() const {
@@ -143,7 +147,7 @@ void NetClient::cmdConnectClick() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdConnect"));
     host().controls.setVisible(ControlId::LBLnormalize, false);
     host().controls.setVisible(ControlId::LBLCorrectionArray, false);
-    const bool disconnecting = m_connectCaption != kConnect;
+    const bool disconnecting = m_offersDisconnect;
     if (disconnecting)
         GetServerList();
     m_s.run.ADCresOverRide = false;
@@ -162,7 +166,7 @@ void NetClient::cmdConnectClick() {
             disconnectSocket();
             m_s.waiter.wait(2000, {});
         }
-        setConnectCaption(kConnect);
+        setOffersDisconnect(false);
         host().controls.setEnabled(ControlId::cmdConnect, true);
         m_s.run.Scanning = false;
         if (m_s.run.ScheduleState > 0) {
@@ -318,14 +322,14 @@ void NetClient::connectAndWait(const ServerAddress& server) {
             status(QStringLiteral("Connection Attempt to ") + home + QStringLiteral(" Timed Out."), true);
         if (m_socket.get() == socket && !socket->isConnected())
             socket->abort();
-        setConnectCaption(kConnect);
+        setOffersDisconnect(false);
         host().controls.setEnabled(ControlId::cmdConnect, true);
         m_s.run.EscPressed = false;
     } else if (isConnected()) {
         connected();
     } else {
         status(QStringLiteral("Not Connected"), false);
-        setConnectCaption(kConnect);
+        setOffersDisconnect(false);
         host().controls.setEnabled(ControlId::cmdConnect, true);
     }
 }
@@ -336,7 +340,7 @@ void NetClient::connected() {
                common::plainText(m_socket->localPort()),
            false);
     host().controls.setWindowCaption(QString());
-    setConnectCaption(kDisconnect);
+    setOffersDisconnect(true);
     host().drawnCharts.drawing.setChartHasData(false);
     host().controls.setTimerEnabled(ControlId::Timer2, true);
     if (!m_receivedSinceConnect)
@@ -350,7 +354,7 @@ void NetClient::connected() {
 void NetClient::onConnected() {
     status(QStringLiteral("Connected to Remote"), false);
     m_s.log.AddtoLog(QStringLiteral("Connected to Remote ") + m_s.net.RemoteAddressText);
-    setConnectCaption(kDisconnect);
+    setOffersDisconnect(true);
 }
 
 void NetClient::onError(int code, const QString& description) {
@@ -395,7 +399,7 @@ void NetClient::DisconnectFromServer() {
     status(QStringLiteral("Disconnected from Remote"), false);
     m_s.log.AddtoLog(QStringLiteral("Disconnected from Remote ") + m_s.net.RemoteAddressText +
                      QStringLiteral("  ") + state::printableText(m_s.options.HOME, 20));
-    setConnectCaption(kConnect);
+    setOffersDisconnect(false);
     host().runButtons.setStartEnabled(false);
     host().controls.setCaption(ControlId::LBLClients, QString());
     const bool wasLiveSaving = host().live.recording.LiveSaving() || m_resumeLiveSave;
@@ -434,7 +438,7 @@ void NetClient::DisconnectFromServer() {
     m_s.net.DisconnectInProgress = false;
     // Whatever ran meanwhile, the client ends idle or connected, its button saying which.
     if (!isConnected()) {
-        setConnectCaption(kConnect);
+        setOffersDisconnect(false);
         host().controls.setEnabled(ControlId::cmdConnect, true);
     }
     handlePendingLoss();
