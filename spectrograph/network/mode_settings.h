@@ -1,6 +1,7 @@
 #pragma once
-// The operating-mode options the network modes store, with their stored forms. Each is written
-// alone at the moment it changes, so a mode switch never adds a key the user has not set.
+// The operating-mode options: the mode, the server's client limit, its run start on entering
+// server mode and its remote control, with their defaults and stored forms. Each is written alone
+// at the moment it changes, so a mode switch never adds a key the user has not set.
 
 #include <cstdint>
 
