@@ -2,27 +2,29 @@
 
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/network/antenna_settings.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 
 namespace {
+// The password's name in the secret store.
 const QString kPasswordKey = QStringLiteral("ANT_PW");
 }  // namespace
 
 void AntennaLink::takeOverPlainPassword() {
-    if (!m_s.settings.contains(state::kSettingsApp, state::kSettingsSection, kPasswordKey))
+    const std::optional<QString> stored = storedPlainAntennaPassword(m_s.settings);
+    if (!stored)
         return;
-    const QString plain = m_s.settings.value(state::kSettingsApp, state::kSettingsSection, kPasswordKey);
+    const QString plain = *stored;
     if (plain.isEmpty()) {
-        m_s.settings.remove(state::kSettingsApp, state::kSettingsSection, kPasswordKey);
+        removePlainAntennaPassword(m_s.settings);
         return;
     }
     // The plain copy goes only once the secret store holds the password.
     m_s.secrets.write(kPasswordKey, plain, [this](bool ok, const QString&) {
         if (ok)
-            m_s.settings.remove(state::kSettingsApp, state::kSettingsSection, kPasswordKey);
+            removePlainAntennaPassword(m_s.settings);
     });
 }
 
@@ -39,7 +41,7 @@ void AntennaLink::load(std::function<void(const QString&, const QString&)> done)
 void AntennaLink::store(const QString& ip, const QString& password,
                         std::function<void(bool, const QString&)> done) {
     m_s.options.ANT_IP = ip;
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ANT_IP"), ip);
+    storeAntennaIp(m_s.settings, ip);
     m_s.secrets.write(kPasswordKey, password,
                       [this, password, done = std::move(done)](bool ok, const QString& error) {
                           if (ok)

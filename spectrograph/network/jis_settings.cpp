@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
@@ -14,6 +15,18 @@ void store(platform::SettingsStore& settings, const QString& key, const QString&
 }
 
 }  // namespace
+
+void readJisRequest(const platform::SettingsStore& store, state::ShellOptions& o) {
+    const state::OptionReader reader(store);
+    reader.text(QStringLiteral("JISrequest"), QStringLiteral("CML3    IOPHASE    LMST"), o.JISrequest);
+    reader.yesNo(QStringLiteral("ShowJISinBanner"), QStringLiteral("True"), o.ShowJISinBanner);
+    reader.yesNo(QStringLiteral("AnnotateJISdata"), QStringLiteral("False"), o.AnnotateJISdata);
+}
+
+void readJisStreamOn(const platform::SettingsStore& store, state::ShellOptions& o) {
+    state::OptionReader(store).yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"),
+                                     o.JISstreamOn);
+}
 
 void storeJisRequest(platform::SettingsStore& settings, const state::ShellOptions& o) {
     store(settings, QStringLiteral("JISrequest"), o.JISrequest);

@@ -11,6 +11,11 @@ struct ShellOptions;
 
 namespace spectrograph::network {
 
+// "JISrequest" (the three usual items), "ShowJISinBanner" (yes) and "AnnotateJISdata" (no).
+void readJisRequest(const platform::SettingsStore& store, state::ShellOptions& options);
+// "ConnectToJISstream" (no) into the stream switch.
+void readJisStreamOn(const platform::SettingsStore& store, state::ShellOptions& options);
+
 // The JIS options window's choices: "JISrequest", "ShowJISinBanner", "AnnotateJISdata".
 void storeJisRequest(platform::SettingsStore& store, const state::ShellOptions& options);
 // "ConnectToJISstream": the stream switch of the Dorvane menu.

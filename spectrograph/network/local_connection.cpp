@@ -2,8 +2,8 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/network/connection_settings.h"
 #include "spectrograph/network/publisher_replies.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
@@ -32,18 +32,15 @@ std::optional<QString> storeLocalConnection(const LocalConnectionEntry& entry, s
     if (entry.internetIpEdited && !internetIp.isEmpty() && !isStrictIpv4(internetIp))
         return QStringLiteral("The Internet IP is not a valid address.");
 
-    const QString& app = state::kSettingsApp;
-    const QString& section = state::kSettingsSection;
     options.LocalIP = lanIp;
-    settings.setValue(app, section, QStringLiteral("LocalIP"), lanIp);
     options.LocalServerPort = port;
-    settings.setValue(app, section, QStringLiteral("LocalServerPort"), entry.port.trimmed());
+    storeLocalAddress(settings, lanIp, entry.port.trimmed());
     if (entry.internetIpEdited) {
         options.InternetIP = internetIp;
-        settings.setValue(app, section, QStringLiteral("InternetIP"), internetIp);
+        storeInternetIp(settings, internetIp);
     }
     options.CheckIP = entry.checkIp;
-    settings.setValue(app, section, QStringLiteral("CheckIP"), common::boolText(entry.checkIp));
+    storeCheckIp(settings, entry.checkIp);
     return std::nullopt;
 }
 

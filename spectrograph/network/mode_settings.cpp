@@ -2,17 +2,50 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/state/option_reader.h"
+#include "spectrograph/state/run_state.h"
 #include "spectrograph/state/settings_title.h"
+#include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 
 namespace {
+
+QString stored(const platform::SettingsStore& store, const QString& key, const QString& def) {
+    return store.value(state::kSettingsApp, state::kSettingsSection, key, def);
+}
 
 void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
     settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
 }
 
 }  // namespace
+
+void readOperatingMode(const platform::SettingsStore& store, state::RunState& run) {
+    state::OptionReader(store).int32(QStringLiteral("OpMode"), QStringLiteral("1"), run.OpMode);
+}
+
+void readMaxClients(const platform::SettingsStore& store, state::ShellOptions& o) {
+    state::OptionReader(store).int16(QStringLiteral("MaxClients"), QStringLiteral("5"), o.MaxClients);
+}
+
+void readServerAutoStart(const platform::SettingsStore& store, state::ShellOptions& o) {
+    state::OptionReader(store).yesNo(QStringLiteral("ServerAutoStart"), QStringLiteral("False"),
+                                     o.ServerAutoStart);
+}
+
+bool storedRemoteControlAllowed(const platform::SettingsStore& store) {
+    const QString allow = stored(store, QStringLiteral("AllowRemoteControl"), common::boolText(false));
+    return allow.trimmed().compare(common::boolText(true), Qt::CaseInsensitive) == 0;
+}
+
+double storedChannelCount(const platform::SettingsStore& store) {
+    return common::val(stored(store, QStringLiteral("NumChannels"), QStringLiteral("200")));
+}
+
+double storedReceiver(const platform::SettingsStore& store, int defaultReceiver) {
+    return common::val(stored(store, QStringLiteral("Spec"), QString::number(defaultReceiver)));
+}
 
 void storeOperatingMode(platform::SettingsStore& settings, std::int32_t code) {
     store(settings, QStringLiteral("OpMode"), common::strText(code));

@@ -9,6 +9,7 @@
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/network/connection_settings.h"
 #include "spectrograph/network/mode_settings.h"
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
@@ -16,7 +17,6 @@
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -74,13 +74,18 @@ bool NetClient::isConnected() const {
 
 void NetClient::status(const QString& text, bool logged) {
     m_s.log.setStatusText(text);
+    m_socketErrorShown = false;
     if (logged)
         m_s.log.AddtoLog(text);
 }
 
-void NetClient::setConnectCaption(const QString& caption) {
-    m_connectCaption = caption;
-    host().controls.setCaption(ControlId::cmdConnect, caption);
+QString NetClient::connectCaption() const {
+    return m_offersDisconnect ? kDisconnect : kConnect;
+}
+
+void NetClient::setOffersDisconnect(bool offers) {
+    m_offersDisconnect = offers;
+    host().controls.setCaption(ControlId::cmdConnect, connectCaption());
 }
 
 void NetClient::replaceSocket() {
@@ -105,7 +110,7 @@ void NetClient::disconnectSocket() {
         return;
     QObject::disconnect(m_socket.get(), nullptr, this, nullptr);
     closeAndForget(std::move(m_socket));
-    setConnectCaption(kConnect);
+    setOffersDisconnect(false);
 }
 
 bool NetClient::serverSelected() const {
@@ -132,7 +137,7 @@ void NetClient::GetServerList() {
     m_s.run.EscPressed = false;
     host().controls.setVisible(ControlId::List1, true);
     if (m_s.run.isClientMode()) {
-        m_s.log.setStatusText(QStringLiteral("Retrieving Server List - Please Wait"));
+        status(QStringLiteral("Retrieving Server List - Please Wait"), false);
         m_s.log.AddtoLog(QStringLiteral("Requesting server list."));
     }
     host().publisher.GetServerList();
@@ -142,7 +147,7 @@ void NetClient::cmdConnectClick() {
     m_s.log.setLastNamedRoutine(QStringLiteral("cmdConnect"));
     host().controls.setVisible(ControlId::LBLnormalize, false);
     host().controls.setVisible(ControlId::LBLCorrectionArray, false);
-    const bool disconnecting = m_connectCaption != kConnect;
+    const bool disconnecting = m_offersDisconnect;
     if (disconnecting)
         GetServerList();
     m_s.run.ADCresOverRide = false;
@@ -161,7 +166,7 @@ void NetClient::cmdConnectClick() {
             disconnectSocket();
             m_s.waiter.wait(2000, {});
         }
-        setConnectCaption(kConnect);
+        setOffersDisconnect(false);
         host().controls.setEnabled(ControlId::cmdConnect, true);
         m_s.run.Scanning = false;
         if (m_s.run.ScheduleState > 0) {
@@ -278,10 +283,7 @@ void NetClient::resetRemoteView() {
     // Colour offsets kept for this server.
     const QString& home = m_s.options.HOME;
     for (int which = 1; which <= 2; ++which) {
-        const QString key =
-            which == 1 ? QStringLiteral("FixedColorOffset") : QStringLiteral("FixedColorOffset2");
-        double offset =
-            common::val(m_s.settings.value(state::kSettingsApp, home, key, QStringLiteral("100")));
+        double offset = storedServerColourOffset(m_s.settings, home, which);
         if (offset < 0 || offset > 2500)
             offset = 0;
         host().colours.SetColorOffset(offset, which);
@@ -312,21 +314,22 @@ void NetClient::connectAndWait(const ServerAddress& server) {
     m_connecting = false;
     const bool escaped = end == platform::WaitEnd::Escape || m_s.run.EscPressed || m_errorRaised;
     if (end == platform::WaitEnd::Quit || escaped || end == platform::WaitEnd::Deadline) {
-        if (!m_s.log.statusText().contains(QLatin1String("Socket Error: ")) && escaped)
+        // A socket error the user reads is not replaced by the cancel message.
+        if (!m_socketErrorShown && escaped)
             status(QStringLiteral("Connection Attempt to ") + home + QStringLiteral(" Canceled by lifeform."),
                    false);
         if (end == platform::WaitEnd::Deadline)
             status(QStringLiteral("Connection Attempt to ") + home + QStringLiteral(" Timed Out."), true);
         if (m_socket.get() == socket && !socket->isConnected())
             socket->abort();
-        setConnectCaption(kConnect);
+        setOffersDisconnect(false);
         host().controls.setEnabled(ControlId::cmdConnect, true);
         m_s.run.EscPressed = false;
     } else if (isConnected()) {
         connected();
     } else {
         status(QStringLiteral("Not Connected"), false);
-        setConnectCaption(kConnect);
+        setOffersDisconnect(false);
         host().controls.setEnabled(ControlId::cmdConnect, true);
     }
 }
@@ -337,7 +340,7 @@ void NetClient::connected() {
                common::plainText(m_socket->localPort()),
            false);
     host().controls.setWindowCaption(QString());
-    setConnectCaption(kDisconnect);
+    setOffersDisconnect(true);
     host().drawnCharts.drawing.setChartHasData(false);
     host().controls.setTimerEnabled(ControlId::Timer2, true);
     if (!m_receivedSinceConnect)
@@ -351,13 +354,14 @@ void NetClient::connected() {
 void NetClient::onConnected() {
     status(QStringLiteral("Connected to Remote"), false);
     m_s.log.AddtoLog(QStringLiteral("Connected to Remote ") + m_s.net.RemoteAddressText);
-    setConnectCaption(kDisconnect);
+    setOffersDisconnect(true);
 }
 
 void NetClient::onError(int code, const QString& description) {
     (void)code;
     const QString text = QStringLiteral("Socket Error: ") + description;
     m_s.log.setStatusText(text);
+    m_socketErrorShown = true;
     m_s.log.AddtoLog(QStringLiteral("SocketClient - ") + text + QStringLiteral("  Last Named Routine: ") +
                      m_s.shell.LastNamedRoutine);
     m_errorRaised = true;
@@ -395,7 +399,7 @@ void NetClient::DisconnectFromServer() {
     status(QStringLiteral("Disconnected from Remote"), false);
     m_s.log.AddtoLog(QStringLiteral("Disconnected from Remote ") + m_s.net.RemoteAddressText +
                      QStringLiteral("  ") + state::printableText(m_s.options.HOME, 20));
-    setConnectCaption(kConnect);
+    setOffersDisconnect(false);
     host().runButtons.setStartEnabled(false);
     host().controls.setCaption(ControlId::LBLClients, QString());
     const bool wasLiveSaving = host().live.recording.LiveSaving() || m_resumeLiveSave;
@@ -434,7 +438,7 @@ void NetClient::DisconnectFromServer() {
     m_s.net.DisconnectInProgress = false;
     // Whatever ran meanwhile, the client ends idle or connected, its button saying which.
     if (!isConnected()) {
-        setConnectCaption(kConnect);
+        setOffersDisconnect(false);
         host().controls.setEnabled(ControlId::cmdConnect, true);
     }
     handlePendingLoss();
@@ -606,7 +610,7 @@ void NetClient::apply(const from_server::RemoteSweepStopped&) {
 
 void NetClient::apply(const from_server::ServerText& m) {
     m_inputRequestPending = false;  // a refusal answers the input request too
-    m_s.log.setStatusText(m.text);
+    status(m.text, false);
     m_s.log.AddtoLog(QStringLiteral("Server Msg: ") + m.text);
 }
 

@@ -82,9 +82,9 @@ public:
     // The clock synchronisation a connection prepares as a run start does (none: no updates).
     void setClock(NetClock* clock) { m_clock = clock; }
 
-    // The connect/disconnect button, by its caption.
+    // The connect/disconnect button: a press does what the button offers.
     void cmdConnectClick() override;
-    QString connectCaption() const { return m_connectCaption; }
+    QString connectCaption() const;
     void ConnectToServer();
     // Loss of the connection (the server closed it).
     void DisconnectFromServer();
@@ -181,7 +181,8 @@ private:
     void showBanner(int which, const QByteArray& text);
     void replaceSocket();
     void status(const QString& text, bool logged);
-    void setConnectCaption(const QString& caption);
+    // The button offers to disconnect from a connection made or being made, else to connect.
+    void setOffersDisconnect(bool offers);
     bool clientMode() const;
     void resumeLiveSave();
     // A loss seen while a connect attempt or the loss handling ran: handled once they end.
@@ -212,8 +213,10 @@ private:
     QTimer m_silence;  // from the connection to the server's first byte
     std::unique_ptr<platform::TcpSocket> m_socket;
     FrameReader m_reader;
-    QString m_connectCaption = QStringLiteral("&Connect");
+    bool m_offersDisconnect = false;
     bool m_errorRaised = false;
+    // The status line shows this client's last socket error, and nothing of the client since.
+    bool m_socketErrorShown = false;
     bool m_inputRequestPending = false;
     bool m_connecting = false;
     bool m_lossPending = false;

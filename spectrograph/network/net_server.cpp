@@ -10,11 +10,11 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_socket.h"
+#include "spectrograph/network/mode_settings.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -168,9 +168,7 @@ void NetServer::AddNewClient(std::unique_ptr<platform::TcpSocket> socket) {
     s.connected = true;
     s.listed = true;
     s.name = QStringLiteral("Client") + num(slot);
-    const QString allow = m_s.settings.value(state::kSettingsApp, state::kSettingsSection,
-                                             QStringLiteral("AllowRemoteControl"), QStringLiteral("False"));
-    m_s.net.AllowRemoteControl = allow.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    m_s.net.AllowRemoteControl = storedRemoteControlAllowed(m_s.settings);
     s.controlAllowed = m_s.net.AllowRemoteControl ? 1 : 0;
 
     SendParamsToClient(slot);

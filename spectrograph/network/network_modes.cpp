@@ -70,18 +70,15 @@ void NetworkModes::mnuServerClick() {
     m_s.server.KillClients();
     m_s.server.createSlotTables();
 
-    const double channels = common::val(m_s.settings.value(
-        state::kSettingsApp, state::kSettingsSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
-    m_s.run.Spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(
-        state::kSettingsApp, state::kSettingsSection, QStringLiteral("Spec"), QStringLiteral("1")))));
+    const double channels = storedChannelCount(m_s.settings);
+    m_s.run.Spec = static_cast<int>(common::roundHalfEven(storedReceiver(m_s.settings, 1)));
     m_s.run.ADCresOverRide = false;
     h.runCommands.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     m_s.options.HOME = m_s.options.ObservatoryName;
     h.live.stationHeader.takeStationHeader();
     h.controls.setEnabled(ControlId::mnuMakePublic, true);
     m_s.server.startListening();
-    const int spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(
-        state::kSettingsApp, state::kSettingsSection, QStringLiteral("Spec"), QStringLiteral("2")))));
+    const int spec = static_cast<int>(common::roundHalfEven(storedReceiver(m_s.settings, 2)));
     m_s.run.Spec = spec;
     h.runCommands.SelectSpecMenu(spec);
     showModeMenu(QStringLiteral("Mode: Server    "), false, false, true);
@@ -139,8 +136,7 @@ void NetworkModes::mnuStandAloneClick() {
     m_s.log.setStatusText(QStringLiteral("Stand Alone Mode"));
     m_s.run.ADCresOverRide = false;
     h.controls.setWindowCaption(m_s.shell.MainCaption + m_s.options.ObservatoryName);
-    const double channels = common::val(m_s.settings.value(
-        state::kSettingsApp, state::kSettingsSection, QStringLiteral("NumChannels"), QStringLiteral("200")));
+    const double channels = storedChannelCount(m_s.settings);
     m_s.options.Notes =
         m_s.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Notes"), QString());
     h.corrections.markCorrectionAbsent();
@@ -164,8 +160,7 @@ void NetworkModes::mnuStandAloneClick() {
         m_s.client.disconnectSocket();
     if (h.drawnCharts.drawing.ChartHasData() && !h.saves.saved.DataSaved())
         h.saves.saved.CheckForSave();
-    const int spec = static_cast<int>(common::roundHalfEven(common::val(m_s.settings.value(
-        state::kSettingsApp, state::kSettingsSection, QStringLiteral("Spec"), QStringLiteral("2")))));
+    const int spec = static_cast<int>(common::roundHalfEven(storedReceiver(m_s.settings, 2)));
     m_s.run.Spec = spec;
     h.runCommands.SelectSpecMenu(spec);
     showModeMenu(QStringLiteral("Mode: Stand Alone    "), true, false, false);

@@ -8,10 +8,10 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/network/publisher_settings.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -256,16 +256,14 @@ void BusPublisherLink::mnuMakePublic_Click() {
         ILSLogout();
     else if (o.MakePublic && m_s.run.Scanning && server && !m_isPublished)
         PublishServer();
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("MakePublic"),
-                          common::boolText(o.MakePublic));
+    storeMakePublic(m_s.settings, o.MakePublic);
 }
 
 void BusPublisherLink::mnuShowPublisher_Click() {
     auto& o = m_s.options;
     o.ShowPublisher = !o.ShowPublisher;
     m_s.window.setShowPublisher(o.ShowPublisher);
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ShowPublisher"),
-                          common::boolText(o.ShowPublisher));
+    storeShowPublisher(m_s.settings, o.ShowPublisher);
 }
 
 }  // namespace spectrograph::network

@@ -7,7 +7,7 @@
 #include "common/text_1252.h"
 #include "platform/files/atomic_file.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/network/connection_settings.h"
 
 #include <QFile>
 
@@ -150,10 +150,7 @@ void applyManualEntry(state::ShellOptions& options, state::NetworkState& net,
         options.ManualIP = address.trimmed();
     options.ManualPort = port;
     net.ManualEntryChosen = true;
-    const QString& app = state::kSettingsApp;
-    const QString& section = state::kSettingsSection;
-    settings.setValue(app, section, QStringLiteral("ManualIP"), options.ManualIP);
-    settings.setValue(app, section, QStringLiteral("ManualPort"), QString::number(options.ManualPort));
+    storeManualServer(settings, options.ManualIP, options.ManualPort);
 }
 
 }  // namespace spectrograph::network

@@ -2,7 +2,9 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/settings_title.h"
+#include "spectrograph/state/shell_options.h"
 
 #include <limits>
 
@@ -48,6 +50,17 @@ void UdsLinkSettings::write(platform::SettingsStore& settings) const {
     store(settings, kIP, IP);
     store(settings, kPort, common::strText(Port.value_or(0)));
     store(settings, kGenerateTimeStamps, common::boolText(GenerateTimeStamps));
+}
+
+void readUdsChannelChoice(const platform::SettingsStore& store, state::ShellOptions& o) {
+    const state::OptionReader reader(store);
+    reader.yesNo(QStringLiteral("HalvikUDSuseAverage"), QStringLiteral("True"), o.HalvikUDSuseAverage);
+    reader.int16(QStringLiteral("HalvikUDSchannel"), QStringLiteral("1"), o.HalvikUDSchannel);
+}
+
+void readActAsUds(const platform::SettingsStore& store, state::ShellOptions& o) {
+    state::OptionReader(store).yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"),
+                                     o.ActAsHalvikUDS);
 }
 
 void storeUdsChannel(platform::SettingsStore& settings, const QString& channelText) {

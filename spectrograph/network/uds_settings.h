@@ -10,6 +10,9 @@
 namespace platform {
 class SettingsStore;
 }
+namespace spectrograph::state {
+struct ShellOptions;
+}
 
 namespace spectrograph::network {
 
@@ -27,6 +30,11 @@ struct UdsLinkSettings {
     // Writes the three keys in that order, the port with its sign place (" 1377").
     void write(platform::SettingsStore& store) const;
 };
+
+// "HalvikUDSuseAverage" (yes unless stored) and "HalvikUDSchannel" (1): what the values sent are.
+void readUdsChannelChoice(const platform::SettingsStore& store, state::ShellOptions& options);
+// "ActAsHalvikUDS" (no unless stored).
+void readActAsUds(const platform::SettingsStore& store, state::ShellOptions& options);
 
 // "HalvikUDSchannel", stored as the user typed it.
 void storeUdsChannel(platform::SettingsStore& store, const QString& channelText);

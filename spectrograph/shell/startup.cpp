@@ -14,7 +14,14 @@
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/network/antenna_settings.h"
+#include "spectrograph/network/connection_settings.h"
+#include "spectrograph/network/jis_settings.h"
+#include "spectrograph/network/messenger_settings.h"
+#include "spectrograph/network/mode_settings.h"
 #include "spectrograph/network/network_services.h"
+#include "spectrograph/network/publisher_settings.h"
+#include "spectrograph/network/uds_settings.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/command_line.h"
 #include "spectrograph/shell/session_log.h"
@@ -44,9 +51,6 @@ QString num(double v) {
 }
 
 const QString kDefaultColorTable = QStringLiteral("TARVO_Rainbow.txt");
-const QString kDefaultILS = QStringLiteral("http://locator.example.org/spectrograph/");
-const QString kDefaultIpCheckURL = QStringLiteral("http://ip.example.org/");
-const QString kDefaultRemoteIP = QStringLiteral("192.0.2.10");
 
 }  // namespace
 
@@ -115,13 +119,8 @@ void Startup::readLinksAndStation() {
                   m_options.CalibrationPoint);
     m_services.corrections.calibration.FillCalTemp(m_options.CalibrationPoint);
 
-    m_reader.yesNo(QStringLiteral("HalvikUDSuseAverage"), QStringLiteral("True"),
-                   m_options.HalvikUDSuseAverage);
-    m_reader.int16(QStringLiteral("HalvikUDSchannel"), QStringLiteral("1"), m_options.HalvikUDSchannel);
-    m_reader.text(QStringLiteral("JISrequest"), QStringLiteral("CML3    IOPHASE    LMST"),
-                  m_options.JISrequest);
-    m_reader.yesNo(QStringLiteral("ShowJISinBanner"), QStringLiteral("True"), m_options.ShowJISinBanner);
-    m_reader.yesNo(QStringLiteral("AnnotateJISdata"), QStringLiteral("False"), m_options.AnnotateJISdata);
+    network::readUdsChannelChoice(m_services.settings, m_options);
+    network::readJisRequest(m_services.settings, m_options);
     m_reader.text(QStringLiteral("RCVRremoteIP"), QStringLiteral("127.0.0.1"), m_options.RCVRremoteIP);
     // Every TCP port is taken; a stored text that is none is said in the log, and run start then
     // uses its own port for none.
@@ -139,8 +138,7 @@ void Startup::readLinksAndStation() {
     m_reader.text(QStringLiteral("FrqFormat"), QStringLiteral("##0.00"), m_options.FrqFormat);
     m_reader.text(QStringLiteral("PubCaption"), QStringLiteral("<LOC>  <ANT>  <POL1>  <POL2>"),
                   m_options.PubCaption);
-    m_reader.text(QStringLiteral("ILS"), kDefaultILS, m_options.ILS);
-    m_reader.text(QStringLiteral("IpCheckURL"), kDefaultIpCheckURL, m_options.IpCheckURL);
+    network::readPublisherAddresses(m_services.settings, m_options);
     for (int i = 0; i < 2; ++i) {
         m_reader.text(QStringLiteral("BannerText%1").arg(i), QStringLiteral("<DATE>"),
                       m_options.BannerText[i]);
@@ -188,7 +186,7 @@ void Startup::readChartAndStation() {
     m_ui.setCaption(ControlId::mnuDisplayedSweeps,
                     QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_options.SW));
     m_reader.real(QStringLiteral("StallRestart"), QStringLiteral("0"), m_options.StallRestart);
-    m_reader.text(QStringLiteral("LocalIP"), QStringLiteral("0.0.0.0"), m_options.LocalIP);
+    network::readLocalIp(m_services.settings, m_options);
     m_reader.text(QStringLiteral("Observatory"), QStringLiteral("unknown"), m_options.ObservatoryName);
     m_reader.text(QStringLiteral("Observer"), QStringLiteral("unknown"), m_options.Observer);
     m_reader.real(QStringLiteral("sLat"), QStringLiteral("0"), m_options.sLat);
@@ -211,17 +209,13 @@ void Startup::readChartAndStation() {
     m_reader.text(QStringLiteral("HiF"), QStringLiteral("28"), m_options.HiF);
     m_ui.setCaption(ControlId::txtLowF, m_options.LowF);
     m_ui.setCaption(ControlId::txtHiF, m_options.HiF);
-    m_reader.text(QStringLiteral("RemoteIP"), kDefaultRemoteIP, m_options.RemoteIP);
-    m_reader.int16(QStringLiteral("RemotePort"), QStringLiteral("3627"), m_options.RemotePort);
-    m_reader.real(QStringLiteral("localserverport"), QStringLiteral("3627"), m_options.LocalServerPort);
+    network::readRemoteServer(m_services.settings, m_options);
     m_reader.exactlyTrue(QStringLiteral("TuneMode"), QStringLiteral("False"), m_run.TuneMode);
 }
 
 // Strip-chart links and the run menus' check marks.
 void Startup::readRunMenus() {
-    m_reader.int16(QStringLiteral("SendFtoHV"), QStringLiteral("0"), m_options.SendFtoHV);
-    m_reader.text(QStringLiteral("HVMIP"), QStringLiteral("0.0.0.0"), m_options.HVMIP);
-    m_reader.int16(QStringLiteral("HVMPort"), QStringLiteral("0"), m_options.HVMPort);
+    network::readMessengerLink(m_services.settings, m_options);
     m_reader.text(QStringLiteral("SpecBaud"), QStringLiteral("57600"), m_run.SpecBaud);
     m_state.DDSControlByte = QStringLiteral("81");
     m_ui.setChecked(ControlId::mnu8500TuneMode, m_run.TuneMode);
@@ -241,7 +235,7 @@ void Startup::readCalibratorAndSchedules() {
     m_options.CalLossFactor = std::pow(10.0, m_options.CalLoss / 10.0);
     m_reader.text(QStringLiteral("CAL_IP"), QString(), m_options.CAL_IP);
     m_reader.int16(QStringLiteral("CAL_PORT"), QString(), m_options.CAL_PORT);
-    m_reader.text(QStringLiteral("ANT_IP"), QString(), m_options.ANT_IP);
+    network::readAntennaIp(m_services.settings, m_options);
     m_reader.yesNo(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"), m_options.DorvaneDoSchedule);
     m_reader.real(QStringLiteral("DorvaneStartOffset"), QStringLiteral("0"), m_options.DorvaneStartOffset);
     m_reader.real(QStringLiteral("DorvaneEndOffset"), QStringLiteral("0"), m_options.DorvaneEndOffset);
@@ -265,10 +259,9 @@ bool Startup::readImageAndServerOptions() {
     // The automatic web-index options always start off.
     m_options.CreateImageIndex = false;
     m_options.CreateMasterIndex = false;
-    m_reader.yesNo(QStringLiteral("ClientScheduleDisconnect"), QStringLiteral("True"),
-                   m_options.ClientScheduleDisconnect);
+    network::readClientScheduleDisconnect(m_services.settings, m_options);
     m_reader.yesNo(QStringLiteral("SaveOnSchedules"), QStringLiteral("True"), m_options.SaveOnSchedules);
-    m_reader.yesNo(QStringLiteral("ServerAutoStart"), QStringLiteral("False"), m_options.ServerAutoStart);
+    network::readServerAutoStart(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuServerAutoStart, m_options.ServerAutoStart);
     m_reader.yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), QStringLiteral("False"),
                    m_options.SaveImageOnlyWithRawTop);
@@ -276,10 +269,8 @@ bool Startup::readImageAndServerOptions() {
                    m_options.SaveImageOnlyWithRawBottom);
     m_reader.yesNo(QStringLiteral("LogSavedFiles"), QStringLiteral("False"), m_options.LogSavedFiles);
     m_ui.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
-    m_reader.yesNo(QStringLiteral("CheckIP"), QStringLiteral("False"), m_options.CheckIP);
-    m_reader.text(QStringLiteral("InternetIP"), QString(), m_options.InternetIP);
-    m_reader.real(QStringLiteral("LocalServerPort"), QStringLiteral("3627"), m_options.LocalServerPort);
-    m_reader.yesNo(QStringLiteral("MakePublic"), QStringLiteral("False"), m_options.MakePublic);
+    network::readInternetAddress(m_services.settings, m_options);
+    network::readMakePublic(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuMakePublic, m_options.MakePublic);
     m_reader.real(QStringLiteral("Bavg"), QStringLiteral("10"), m_options.Bavg);
     m_ui.setCaption(ControlId::chkAvg, QStringLiteral("Avg ") + num(m_options.Bavg));
@@ -315,12 +306,12 @@ void Startup::applyPriority() {
 }
 
 void Startup::readModeAndClients() {
-    m_reader.int32(QStringLiteral("OpMode"), QStringLiteral("1"), m_run.OpMode);
+    network::readOperatingMode(m_services.settings, m_run);
     // A stored count outside 1 to 999 is refused in the log, and the count in force is kept.
     constexpr std::int16_t kDefaultMaxClients = 5;
     const auto allowed = [](std::int16_t n) { return n >= 1 && n <= 999; };
     const std::int16_t previous = allowed(m_options.MaxClients) ? m_options.MaxClients : kDefaultMaxClients;
-    m_reader.int16(QStringLiteral("MaxClients"), QStringLiteral("5"), m_options.MaxClients);
+    network::readMaxClients(m_services.settings, m_options);
     if (!allowed(m_options.MaxClients)) {
         m_log.addToLog(QStringLiteral("MaxClients ") + QString::number(m_options.MaxClients) +
                        QStringLiteral(" refused (1 to 999 clients); ") + QString::number(previous) +
@@ -470,7 +461,7 @@ void Startup::readEarlyOptions() {
     m_reader.trimmed(QStringLiteral("HOME"), QString(), m_options.HOME);
     m_reader.yesNo(QStringLiteral("AppendLocal"), QStringLiteral("True"), m_options.AppendLocal);
     m_ui.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
-    m_reader.yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"), m_options.ActAsHalvikUDS);
+    network::readActAsUds(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuActAsHalvikUDS, m_options.ActAsHalvikUDS);
     m_state.UseSlopeNotePad = true;
     if (m_options.ActAsHalvikUDS && m_services.showUDSForm)
@@ -479,9 +470,9 @@ void Startup::readEarlyOptions() {
     if (m_options.LinkControls)
         m_ui.setChecked(ControlId::chkLinkControls, true);
     // Only marks the entry: the link is made at run start or when the user switches it on.
-    m_reader.yesNo(QStringLiteral("ConnectToJISstream"), QStringLiteral("False"), m_options.JISstreamOn);
+    network::readJisStreamOn(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuConnectToDorvane, m_options.JISstreamOn);
-    m_reader.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), m_options.ShowPublisher);
+    network::readShowPublisher(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuShowPublisher, m_options.ShowPublisher);
     m_reader.yesNo(QStringLiteral("ShowMilliseconds"), QStringLiteral("False"), m_options.ShowMilliseconds);
     m_ui.setChecked(ControlId::mnuShowMilliseconds, m_options.ShowMilliseconds);
@@ -496,8 +487,7 @@ void Startup::readEarlyOptions() {
     m_ui.setCaption(ControlId::mnuCorrectionFileDuration,
                     QStringLiteral("Correction Test Duration: ") +
                         common::strText(m_options.CorrectionFileDuration) + QStringLiteral(" secs."));
-    m_reader.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), m_options.ManualIP);
-    m_reader.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), m_options.ManualPort);
+    network::readManualServer(m_services.settings, m_options);
     m_reader.real(QStringLiteral("IFfreq"), QStringLiteral("70"), m_options.IFfreq);
     m_reader.int32(QStringLiteral("Spec"), QStringLiteral("2"), m_services.run.Spec);
     m_reader.text(QStringLiteral("SDRPlayConfigFile"), QString(), m_options.SDRPlayConfigFile);

@@ -8,7 +8,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/network/messenger_settings.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
@@ -50,16 +50,12 @@ FormHVM::FormHVM(state::ShellOptions& options, platform::SettingsStore& settings
 }
 
 void FormHVM::cmdDone_Click() {
-    const QString& app = state::kSettingsApp;
-    const QString& section = state::kSettingsSection;
     // A text that is no number, or one beyond the 16-bit range, gives port 0.
     const auto port = common::toInt16(common::val(m_port->text()));
     m_options.HVMPort = port.ok() ? port.value() : std::int16_t{0};
-    m_settings.setValue(app, section, QStringLiteral("HVMPort"), m_port->text());
     m_options.HVMIP = m_ip->text();
-    m_settings.setValue(app, section, QStringLiteral("HVMIP"), m_options.HVMIP);
     m_options.SendFtoHV = m_send->isChecked() ? 1 : 0;
-    m_settings.setValue(app, section, QStringLiteral("SendFtoHV"), common::strText(m_options.SendFtoHV));
+    storeMessengerLink(m_settings, m_port->text(), m_options.HVMIP, m_options.SendFtoHV);
     close();
 }
 

@@ -1,0 +1,74 @@
+#include "spectrograph/network/connection_settings.h"
+
+#include "common/number_text.h"
+#include "platform/settings_store.h"
+#include "spectrograph/state/option_reader.h"
+#include "spectrograph/state/settings_title.h"
+#include "spectrograph/state/shell_options.h"
+
+namespace spectrograph::network {
+
+namespace {
+
+const QString kDefaultRemoteIP = QStringLiteral("192.0.2.10");
+const QString kDefaultServerPort = QStringLiteral("3627");
+
+void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
+    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
+}
+
+}  // namespace
+
+void readLocalIp(const platform::SettingsStore& store, state::ShellOptions& o) {
+    state::OptionReader(store).text(QStringLiteral("LocalIP"), QStringLiteral("0.0.0.0"), o.LocalIP);
+}
+
+void readRemoteServer(const platform::SettingsStore& store, state::ShellOptions& o) {
+    const state::OptionReader reader(store);
+    reader.text(QStringLiteral("RemoteIP"), kDefaultRemoteIP, o.RemoteIP);
+    reader.int16(QStringLiteral("RemotePort"), kDefaultServerPort, o.RemotePort);
+    reader.real(QStringLiteral("localserverport"), kDefaultServerPort, o.LocalServerPort);
+}
+
+void readInternetAddress(const platform::SettingsStore& store, state::ShellOptions& o) {
+    const state::OptionReader reader(store);
+    reader.yesNo(QStringLiteral("CheckIP"), QStringLiteral("False"), o.CheckIP);
+    reader.text(QStringLiteral("InternetIP"), QString(), o.InternetIP);
+    reader.real(QStringLiteral("LocalServerPort"), kDefaultServerPort, o.LocalServerPort);
+}
+
+void readClientScheduleDisconnect(const platform::SettingsStore& store, state::ShellOptions& o) {
+    state::OptionReader(store).yesNo(QStringLiteral("ClientScheduleDisconnect"), QStringLiteral("True"),
+                                     o.ClientScheduleDisconnect);
+}
+
+void readManualServer(const platform::SettingsStore& store, state::ShellOptions& o) {
+    const state::OptionReader reader(store);
+    reader.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), o.ManualIP);
+    reader.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), o.ManualPort);
+}
+
+double storedServerColourOffset(const platform::SettingsStore& store, const QString& home, int chart) {
+    const QString key = chart == 1 ? QStringLiteral("FixedColorOffset") : QStringLiteral("FixedColorOffset2");
+    return common::val(store.value(state::kSettingsApp, home, key, QStringLiteral("100")));
+}
+
+void storeLocalAddress(platform::SettingsStore& settings, const QString& lanIp, const QString& portText) {
+    store(settings, QStringLiteral("LocalIP"), lanIp);
+    store(settings, QStringLiteral("LocalServerPort"), portText);
+}
+
+void storeInternetIp(platform::SettingsStore& settings, const QString& ip) {
+    store(settings, QStringLiteral("InternetIP"), ip);
+}
+
+void storeCheckIp(platform::SettingsStore& settings, bool check) {
+    store(settings, QStringLiteral("CheckIP"), common::boolText(check));
+}
+
+void storeManualServer(platform::SettingsStore& settings, const QString& ip, int port) {
+    store(settings, QStringLiteral("ManualIP"), ip);
+    store(settings, QStringLiteral("ManualPort"), QString::number(port));
+}
+
+}  // namespace spectrograph::network
