@@ -11,6 +11,7 @@
 #include "common/number_text.h"
 #include "platform/clock.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/instruments/instrument_services.h"
@@ -274,7 +275,7 @@ bool Startup::readImageAndServerOptions() {
                    m_options.SaveImageOnlyWithRawTop);
     m_reader.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"),
                    m_options.SaveImageOnlyWithRawBottom);
-    m_reader.yesNo(QStringLiteral("LogSavedFiles"), QStringLiteral("False"), m_options.LogSavedFiles);
+    datafiles::readLogSavedFiles(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
     m_reader.yesNo(QStringLiteral("CheckIP"), QStringLiteral("False"), m_options.CheckIP);
     m_reader.text(QStringLiteral("InternetIP"), QString(), m_options.InternetIP);
@@ -468,7 +469,7 @@ void Startup::finishLoading() {
 
 void Startup::readEarlyOptions() {
     m_reader.trimmed(QStringLiteral("HOME"), QString(), m_options.HOME);
-    m_reader.yesNo(QStringLiteral("AppendLocal"), QStringLiteral("True"), m_options.AppendLocal);
+    datafiles::readAppendLocal(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
     m_reader.yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"), m_options.ActAsHalvikUDS);
     m_ui.setChecked(ControlId::mnuActAsHalvikUDS, m_options.ActAsHalvikUDS);
@@ -554,17 +555,18 @@ void Startup::readColours() {
 void Startup::settleFolders() {
     QDir dir;
 
-    // The support folder: made under the documents folder only when the option is empty.
-    m_reader.text(QStringLiteral("SupportDir"), QString(), m_options.SupportDir);
+    // The support and data folders as stored; the support folder is made under the documents
+    // folder only when its option is empty.
+    datafiles::readFolderSettings(m_services.settings, m_options);
     // A fresh home may lack the documents folder that the support and data folders go under.
-    if (m_options.SupportDir.isEmpty() || m_reader.raw(QStringLiteral("DataDirectory"), QString()).isEmpty())
+    if (m_options.SupportDir.isEmpty() || m_options.DataDirectory.isEmpty())
         dir.mkpath(m_documentsDir);
     if (m_options.SupportDir.isEmpty()) {
         const QString fenlowe = m_documentsDir + QStringLiteral("/Fenlowe");
         dir.mkdir(fenlowe);
         m_options.SupportDir = fenlowe + QStringLiteral("/Fenlowe Zidizedaduve");
         dir.mkdir(m_options.SupportDir);
-        m_reader.store(QStringLiteral("SupportDir"), m_options.SupportDir);
+        datafiles::storeSupportDir(m_services.settings, m_options.SupportDir);
         m_services.prompts.message(
             QStringLiteral(
                 "Many support files, including color files, correction files, etc. are being moved to: ") +
@@ -609,7 +611,6 @@ void Startup::settleFolders() {
                                   QStringLiteral(".skd"));
 
     // The data folder: made only when the option is empty.
-    m_reader.text(QStringLiteral("DataDirectory"), QString(), m_options.DataDirectory);
     if (m_options.DataDirectory.isEmpty()) {
         m_options.DataDirectory = m_documentsDir + QStringLiteral("/SpecData");
         dir.mkdir(m_options.DataDirectory);
@@ -624,7 +625,7 @@ void Startup::settleFolders() {
     // Caption, and the data folder stored at every start.
     m_services.controls.setCaption(ControlId::mnuDataDirectory,
                                    QStringLiteral("Data Directory: ") + m_state.DataDirectory);
-    m_reader.store(QStringLiteral("DataDirectory"), m_state.DataDirectory);
+    datafiles::storeDataDirectory(m_services.settings, m_state.DataDirectory);
 }
 
 }  // namespace spectrograph::shell
