@@ -13,6 +13,7 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/save_settings.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
@@ -228,9 +229,8 @@ void Startup::readRunMenus() {
     m_ui.setChecked(ControlId::mnu8500TuneMode, m_run.TuneMode);
     m_reader.exactlyTrue(QStringLiteral("TrackF"), QStringLiteral("False"), m_options.TrackF);
     m_ui.setChecked(ControlId::mnuTrack, m_options.TrackF);
-    m_reader.exactlyTrue(QStringLiteral("SaveOnConnect"), QStringLiteral("True"), m_options.SaveOnConnect);
+    datafiles::readSaveSwitches(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
-    m_reader.exactlyTrue(QStringLiteral("SaveOnDemand"), QStringLiteral("True"), m_options.SaveOnDemand);
     m_ui.setChecked(ControlId::mnuSaveOnDemand, m_options.SaveOnDemand);
     m_reader.exactlyTrue(QStringLiteral("NoDisplay"), QStringLiteral("False"), m_options.NoDisplay);
     m_ui.setChecked(ControlId::mnuNoDisplay, m_options.NoDisplay);
@@ -517,12 +517,10 @@ void Startup::readColours() {
             if (offset->has_value() && (**offset > 2500 || **offset < 0))
                 *offset = 0.0;
     }
-    double snapShot = 0;
-    m_reader.real(QStringLiteral("SnapShot"), QStringLiteral("1"), snapShot);
-    m_options.SnapShot = snapShot;
-    m_ui.setChecked(ControlId::mnuSnapSaveTop, snapShot == 1);
-    m_ui.setChecked(ControlId::mnuSnapSaveBottom, snapShot == 2);
-    m_ui.setChecked(ControlId::mnuSnapSaveBoth, snapShot == 3);
+    datafiles::readSnapShotChoice(m_services.settings, m_options);
+    m_ui.setChecked(ControlId::mnuSnapSaveTop, m_options.SnapShot == 1);
+    m_ui.setChecked(ControlId::mnuSnapSaveBottom, m_options.SnapShot == 2);
+    m_ui.setChecked(ControlId::mnuSnapSaveBoth, m_options.SnapShot == 3);
     if (!m_options.HOME.isEmpty()) {
         m_reader.single(QStringLiteral("ColorGain"), QStringLiteral("1"), m_options.ColorGain,
                         m_options.HOME);
