@@ -9,8 +9,9 @@
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/datafiles/combine_settings.h"
+#include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/state/file_header.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/sweep_geometry.h"
 
 #include <QDir>
@@ -160,25 +161,20 @@ CombineTool::~CombineTool() {
 }
 
 QString CombineTool::storedMinDuration() const {
-    return m_s.settings.value(state::kSettingsApp, state::kSettingsSection,
-                              QStringLiteral("MinDurationCombineFile"), QStringLiteral("10"));
+    return datafiles::storedMinDuration(m_s.settings);
 }
 
 bool CombineTool::storedRename() const {
-    const QString text = m_s.settings.value(state::kSettingsApp, state::kSettingsSection,
-                                            QStringLiteral("RenameCombinedFiles"), QStringLiteral("1"));
-    return common::roundHalfEven(common::val(text)) != 0;
+    return datafiles::storedRename(m_s.settings);
 }
 
 void CombineTool::Form_Unload(bool renameChecked) {
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("RenameCombinedFiles"),
-                          str(renameChecked ? 1 : 0));
+    storeRename(m_s.settings, renameChecked);
     abort();
 }
 
 void CombineTool::txtMinDuration_Change(const QString& text) {
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection,
-                          QStringLiteral("MinDurationCombineFile"), text);
+    storeMinDuration(m_s.settings, text);
 }
 
 void CombineTool::abort() {
@@ -255,8 +251,7 @@ void CombineTool::showProcessTime() {
 }
 
 QString CombineTool::lastLoadDir() const {
-    return m_s.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
-                              m_s.dataDirectory + u'/');
+    return datafiles::lastLoadDir(m_s.settings, m_s.dataDirectory + u'/');
 }
 
 bool CombineTool::RenameFile(const QString& oldPath, const QString& newPath) {
@@ -320,8 +315,7 @@ void CombineTool::cmdAdd_Click() {
                                               QStringLiteral("Zidizedaduve data (*.sps);;Any (*.*)"));
     if (paths.isEmpty())
         return;
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
-                          folderOf(paths.first()));
+    storeLastLoadDir(m_s.settings, folderOf(paths.first()));
     m_cancelRequested = false;
     start(addFiles(paths));
 }
@@ -507,8 +501,7 @@ QString CombineTool::openFolderRun(RunKind kind) {
         return {};
     folder = common::toSlashPath(folder);
     Add2Log(QStringLiteral("Selected Directory: ") + folder);
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
-                          folder);
+    storeLastLoadDir(m_s.settings, folder);
     return folder;
 }
 

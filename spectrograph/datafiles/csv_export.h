@@ -1,8 +1,9 @@
 #pragma once
-// The CSV export of a loaded data file: the options kept in the settings section "Export", the
-// text of the header line and of one line per sweep, and the export command, which writes the
-// lines a piece at a time between window events into a temporary file renamed when complete.
+// The CSV export of a loaded data file: the text of the header line and of one line per sweep,
+// and the export command, which writes the lines a piece at a time between window events into a
+// temporary file renamed when complete.
 
+#include "spectrograph/datafiles/csv_export_settings.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/step_routine.h"
 #include "spectrograph/state/busy_pointer.h"
@@ -25,22 +26,6 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::datafiles {
-
-struct ExportOptions {
-    QString ExpDelimiter = QStringLiteral("comma");  // "comma", "tab" or "space"
-    int ExpOrder = 0;                                // 0 high to low, 1 low to high
-    bool ExpReverseData = false;
-    int ExpDateFormat = 0;  // 0..7
-    int ExpTimeFormat = 0;  // 0..3
-    QString ExpDateCustom;
-    QString ExpTimeCustom;
-    double ExpOffset = 0;  // Hz added to every label
-
-    bool operator==(const ExportOptions&) const = default;
-};
-
-ExportOptions GetExpSettings(const platform::SettingsStore& settings);
-void SaveExpSettings(platform::SettingsStore& settings, const ExportOptions& options);
 
 // The layout of the sweeps to export.
 struct CsvLayout {

@@ -6,8 +6,8 @@
 #include "common/text_1252.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
+#include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/datafiles/datafile_host.h"
-#include "spectrograph/state/settings_title.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,6 @@ namespace spectrograph::datafiles {
 
 namespace {
 
-const QString kExport = QStringLiteral("Export");
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kLetters = 26;
 
@@ -330,63 +329,16 @@ bool DataFileNames::CheckDataDirectory() {
     return true;
 }
 
-QString DataFileNames::FormatThisDate(double dateValue) const {
-    const int code = static_cast<int>(common::val(m_settings.value(
-        state::kSettingsApp, kExport, QStringLiteral("ExpDateFormat"), QStringLiteral("0"))));
-    const double jd = dateValue + common::kDateEpochJulianDay;
-    switch (code) {
-        case 0:
-            return common::formatDate(dateValue, u"yyyy/mm/dd");
-        case 1:
-            return common::formatDate(dateValue, u"mm/dd/yyyy");
-        case 2:
-            return common::formatDate(dateValue, u"dd/mm/yyyy");
-        case 3:
-            return common::formatNumber(jd, u"#######0.00000000");
-        case 4:
-            return common::formatNumber(jd - 2400000.5, u"#######0.00000000");
-        case 5:
-            return common::formatNumber(dateValue, u"#######0.00000000");
-        case 7:
-            return common::formatDate(
-                dateValue, m_settings.value(state::kSettingsApp, kExport, QStringLiteral("ExpDateCustom")));
-        default:
-            return {};
-    }
-}
-
-QString DataFileNames::FormatThisTime(double dateValue, double startDateValue) const {
-    (void)startDateValue;  // seconds count from 0 h of the sweep's own day
-    const int code = static_cast<int>(common::val(m_settings.value(
-        state::kSettingsApp, kExport, QStringLiteral("ExpTimeFormat"), QStringLiteral("0"))));
-    switch (code) {
-        case 0:
-            return common::timeOfDayWithMilliseconds(dateValue);
-        case 1:
-            return common::formatNumber(
-                common::roundToDecimals(common::timeOfDay(dateValue) * common::kSecondsPerDay, 3),
-                u"####0.000");
-        case 3:
-            return common::formatDate(
-                common::timeOfDay(dateValue),
-                m_settings.value(state::kSettingsApp, kExport, QStringLiteral("ExpTimeCustom")));
-        default:
-            return {};
-    }
-}
-
 void DataFileNames::mnuAppendLocal_Click() {
     m_options.AppendLocal = !m_options.AppendLocal;
     m_controls.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("AppendLocal"),
-                        common::boolText(m_options.AppendLocal));
+    storeAppendLocal(m_settings, m_options.AppendLocal);
 }
 
 void DataFileNames::mnuLogSavedFiles_Click() {
     m_options.LogSavedFiles = !m_options.LogSavedFiles;
     m_controls.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LogSavedFiles"),
-                        common::boolText(m_options.LogSavedFiles));
+    storeLogSavedFiles(m_settings, m_options.LogSavedFiles);
 }
 
 void DataFileNames::useDataDirectory(const QString& chosen) {
@@ -394,8 +346,7 @@ void DataFileNames::useDataDirectory(const QString& chosen) {
         return;
     m_shell.DataDirectory = chosen;
     m_controls.setCaption(ControlId::mnuDataDirectory, QStringLiteral("Data Directory ") + chosen);
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("DataDirectory"),
-                        chosen);
+    storeDataDirectory(m_settings, chosen);
 }
 
 }  // namespace spectrograph::datafiles

@@ -1,6 +1,6 @@
 #pragma once
 // Names and folders of every file about an observation (NameDataFile), the saved-files log,
-// the data-folder test, the date and time texts of the CSV export and the data-folder menus.
+// the data-folder test and the data-folder menus.
 // Folders: <DataDirectory>/<observatory>/<yymm>/<yymmdd>/<stem>[letters].<ext>
 
 #include "spectrograph/datafiles/datafile_host.h"
@@ -93,9 +93,6 @@ public:
     void LogSavedFile(const QString& path) override;
     const QString& SavedFileLogDir() const { return m_savedFileLogDir; }
     bool CheckDataDirectory() override;
-
-    QString FormatThisDate(double dateValue) const;
-    QString FormatThisTime(double dateValue, double startDateValue) const;
 
     void mnuAppendLocal_Click();
     void mnuLogSavedFiles_Click();

@@ -9,9 +9,9 @@
 #include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/datafiles/notes_block.h"
 #include "spectrograph/datafiles/sps_reader.h"
-#include "spectrograph/state/settings_title.h"
 
 #include <QFile>
 
@@ -303,15 +303,13 @@ void HeaderEditor::LBLDual_Click() {
 }
 
 void HeaderEditor::cmdTemplate_Click() {
-    const QString lastDir = m_settings.value(state::kSettingsApp, state::kSettingsSection,
-                                             QStringLiteral("LastLoadDir"), m_shell.DataDirectory + u'/');
+    const QString lastDir = lastLoadDir(m_settings, m_shell.DataDirectory + u'/');
     const QString chosenPath = m_prompts.openFileName(
         QStringLiteral("Load Data File to extract header fields."), lastDir,
         QStringLiteral("Zidizedaduve data (*.sps);;Zidizedaduve Recovery file (*.spt);;Any (*)"));
     if (chosenPath.isEmpty())
         return;
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
-                        common::StripFileName(chosenPath));
+    storeLastLoadDir(m_settings, common::StripFileName(chosenPath));
 
     state::SpsHeader header;
     const QByteArray notes = readTemplate(chosenPath, header);

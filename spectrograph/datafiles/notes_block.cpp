@@ -249,7 +249,7 @@ QByteArray buildNotes(const NotesSnapshot& s) {
     entry(out, K::LOWF, trimmed(s.lowF));
     entry(out, K::HIF, trimmed(s.hiF));
     entry(out, K::STEPS, trimmed(s.numChannels));
-    entry(out, K::DUALSPECFILE, s.dual ? QByteArrayLiteral("True") : QByteArrayLiteral("False"));
+    entry(out, K::DUALSPECFILE, common::boolText(s.dual).toLatin1());
     entry(out, K::ADCRES, trimmed(s.adcRes));
     entry(out, K::BANNER0, text(s.banner0));
     entry(out, K::BANNER1, text(s.banner1));

@@ -5,10 +5,10 @@
 #include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/live_files.h"
 #include "spectrograph/datafiles/sps_file.h"
-#include "spectrograph/state/settings_title.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,15 +144,13 @@ bool LiveRecovery::askForHeader(const QString& sweepPath) {
                               QStringLiteral("Do you want to search for one?"),
                           QStringLiteral("Recovering SPS File"), platform::MsgButtons::YesNo);
     if (answer == platform::MsgResult::Yes) {
-        const QString lastDir =
-            m_settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"));
+        const QString lastDir = lastLoadDir(m_settings);
         const QString chosen =
             m_prompts.openFileName(QStringLiteral("Load Data File Header"), lastDir,
                                    QStringLiteral("Zidizedaduve Header Recovery file (*.sph);;Any (*)"));
         if (chosen.isEmpty())
             return false;
-        m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
-                            common::StripFileName(chosen));
+        storeLastLoadDir(m_settings, common::StripFileName(chosen));
         m_run.EscPressed = false;
         QFile file(chosen);
         const QByteArray head =

@@ -8,8 +8,8 @@
 #include "spectrograph/datafiles/data_file_names.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/datafiles/live_recorder.h"
+#include "spectrograph/datafiles/save_settings.h"
 #include "spectrograph/datafiles/sps_file.h"
-#include "spectrograph/state/settings_title.h"
 
 #include <QFileInfo>
 
@@ -186,8 +186,7 @@ void SaveCommands::snapChoice(int which) {
     m_controls.setChecked(ControlId::mnuSnapSaveBottom, which == 2);
     m_controls.setChecked(ControlId::mnuSnapSaveBoth, which == 3);
     m_options.SnapShot = which;
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SnapShot"),
-                        QString::number(which));
+    storeSnapShotChoice(m_settings, which);
 }
 
 void SaveCommands::mnuSnapSaveTop_Click() {
@@ -214,15 +213,13 @@ void SaveCommands::mnuSaveOnDemand_Click() {
     } else {
         m_runButtons.setSaveVisible(false);
     }
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SaveOnDemand"),
-                        common::boolText(m_options.SaveOnDemand));
+    storeSaveOnDemand(m_settings, m_options.SaveOnDemand);
 }
 
 void SaveCommands::mnuSaveOnConnect_Click() {
     m_options.SaveOnConnect = !m_options.SaveOnConnect;
     m_controls.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SaveOnConnect"),
-                        common::boolText(m_options.SaveOnConnect));
+    storeSaveOnConnect(m_settings, m_options.SaveOnConnect);
 }
 
 }  // namespace spectrograph::datafiles

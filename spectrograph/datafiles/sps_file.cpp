@@ -1,6 +1,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 
 #include "spectrograph/datafiles/csv_export.h"
+#include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/datafiles/hvd_export.h"
 
 #include <QBuffer>
@@ -10,7 +11,6 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/state/settings_title.h"
 
 #include <QFileInfo>
 
@@ -356,16 +356,13 @@ void SpsFile::loadCompanionFiles(const QString& path) {
 }
 
 void SpsFile::LoadDataFile() {
-    const QString lastDir =
-        m_settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
-                         m_shell.DataDirectory + QStringLiteral("/"));
+    const QString lastDir = lastLoadDir(m_settings, m_shell.DataDirectory + QStringLiteral("/"));
     QString path = m_prompts.openFileName(
         QStringLiteral("Load Data File"), lastDir,
         QStringLiteral("Zidizedaduve data (*.sps);;Zidizedaduve Recovery file (*.spt);;Any (*)"));
     if (path.isEmpty())
         return;
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
-                        common::StripFileName(path));
+    storeLastLoadDir(m_settings, common::StripFileName(path));
     m_run.EscPressed = false;
     LoadData(path);
 }

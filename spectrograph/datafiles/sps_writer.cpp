@@ -4,8 +4,8 @@
 #include "common/number_text.h"
 #include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
+#include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/datafiles/sps_notes.h"
-#include "spectrograph/state/settings_title.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -262,8 +262,7 @@ void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, 
         m_log.AddtoLog(QStringLiteral(" Saved ") + path + kCrLf);
         if (m_save.OutOfSync)
             m_log.AddtoLog(QStringLiteral(" Save due to Out of Sync error.") + kCrLf);
-        m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"),
-                            common::StripFileName(path));
+        storeLastLoadDir(m_settings, common::StripFileName(path));
         m_savedFiles.LogSavedFile(path);
         m_log.setStatusText(QStringLiteral(" Saved ") + common::StripPath(path));
         m_log.AddtoLog(QStringLiteral("Saved: ") + path);

@@ -11,7 +11,9 @@
 #include "common/number_text.h"
 #include "platform/clock.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/datafiles/save_settings.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/antenna_settings.h"
@@ -221,9 +223,8 @@ void Startup::readRunMenus() {
     m_ui.setChecked(ControlId::mnu8500TuneMode, m_run.TuneMode);
     m_reader.exactlyTrue(QStringLiteral("TrackF"), QStringLiteral("False"), m_options.TrackF);
     m_ui.setChecked(ControlId::mnuTrack, m_options.TrackF);
-    m_reader.exactlyTrue(QStringLiteral("SaveOnConnect"), QStringLiteral("True"), m_options.SaveOnConnect);
+    datafiles::readSaveSwitches(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
-    m_reader.exactlyTrue(QStringLiteral("SaveOnDemand"), QStringLiteral("True"), m_options.SaveOnDemand);
     m_ui.setChecked(ControlId::mnuSaveOnDemand, m_options.SaveOnDemand);
     m_reader.exactlyTrue(QStringLiteral("NoDisplay"), QStringLiteral("False"), m_options.NoDisplay);
     m_ui.setChecked(ControlId::mnuNoDisplay, m_options.NoDisplay);
@@ -267,7 +268,7 @@ bool Startup::readImageAndServerOptions() {
                    m_options.SaveImageOnlyWithRawTop);
     m_reader.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"),
                    m_options.SaveImageOnlyWithRawBottom);
-    m_reader.yesNo(QStringLiteral("LogSavedFiles"), QStringLiteral("False"), m_options.LogSavedFiles);
+    datafiles::readLogSavedFiles(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
     network::readInternetAddress(m_services.settings, m_options);
     network::readMakePublic(m_services.settings, m_options);
@@ -459,7 +460,7 @@ void Startup::finishLoading() {
 
 void Startup::readEarlyOptions() {
     m_reader.trimmed(QStringLiteral("HOME"), QString(), m_options.HOME);
-    m_reader.yesNo(QStringLiteral("AppendLocal"), QStringLiteral("True"), m_options.AppendLocal);
+    datafiles::readAppendLocal(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
     network::readActAsUds(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuActAsHalvikUDS, m_options.ActAsHalvikUDS);
@@ -506,12 +507,10 @@ void Startup::readColours() {
             if (offset->has_value() && (**offset > 2500 || **offset < 0))
                 *offset = 0.0;
     }
-    double snapShot = 0;
-    m_reader.real(QStringLiteral("SnapShot"), QStringLiteral("1"), snapShot);
-    m_options.SnapShot = snapShot;
-    m_ui.setChecked(ControlId::mnuSnapSaveTop, snapShot == 1);
-    m_ui.setChecked(ControlId::mnuSnapSaveBottom, snapShot == 2);
-    m_ui.setChecked(ControlId::mnuSnapSaveBoth, snapShot == 3);
+    datafiles::readSnapShotChoice(m_services.settings, m_options);
+    m_ui.setChecked(ControlId::mnuSnapSaveTop, m_options.SnapShot == 1);
+    m_ui.setChecked(ControlId::mnuSnapSaveBottom, m_options.SnapShot == 2);
+    m_ui.setChecked(ControlId::mnuSnapSaveBoth, m_options.SnapShot == 3);
     if (!m_options.HOME.isEmpty()) {
         m_reader.single(QStringLiteral("ColorGain"), QStringLiteral("1"), m_options.ColorGain,
                         m_options.HOME);
@@ -544,17 +543,18 @@ void Startup::readColours() {
 void Startup::settleFolders() {
     QDir dir;
 
-    // The support folder: made under the documents folder only when the option is empty.
-    m_reader.text(QStringLiteral("SupportDir"), QString(), m_options.SupportDir);
+    // The support and data folders as stored; the support folder is made under the documents
+    // folder only when its option is empty.
+    datafiles::readFolderSettings(m_services.settings, m_options);
     // A fresh home may lack the documents folder that the support and data folders go under.
-    if (m_options.SupportDir.isEmpty() || m_reader.raw(QStringLiteral("DataDirectory"), QString()).isEmpty())
+    if (m_options.SupportDir.isEmpty() || m_options.DataDirectory.isEmpty())
         dir.mkpath(m_documentsDir);
     if (m_options.SupportDir.isEmpty()) {
         const QString fenlowe = m_documentsDir + QStringLiteral("/Fenlowe");
         dir.mkdir(fenlowe);
         m_options.SupportDir = fenlowe + QStringLiteral("/Fenlowe Zidizedaduve");
         dir.mkdir(m_options.SupportDir);
-        m_reader.store(QStringLiteral("SupportDir"), m_options.SupportDir);
+        datafiles::storeSupportDir(m_services.settings, m_options.SupportDir);
         m_services.prompts.message(
             QStringLiteral(
                 "Many support files, including color files, correction files, etc. are being moved to: ") +
@@ -599,7 +599,6 @@ void Startup::settleFolders() {
                                   QStringLiteral(".skd"));
 
     // The data folder: made only when the option is empty.
-    m_reader.text(QStringLiteral("DataDirectory"), QString(), m_options.DataDirectory);
     if (m_options.DataDirectory.isEmpty()) {
         m_options.DataDirectory = m_documentsDir + QStringLiteral("/SpecData");
         dir.mkdir(m_options.DataDirectory);
@@ -614,7 +613,7 @@ void Startup::settleFolders() {
     // Caption, and the data folder stored at every start.
     m_services.controls.setCaption(ControlId::mnuDataDirectory,
                                    QStringLiteral("Data Directory: ") + m_state.DataDirectory);
-    m_reader.store(QStringLiteral("DataDirectory"), m_state.DataDirectory);
+    datafiles::storeDataDirectory(m_services.settings, m_state.DataDirectory);
 }
 
 }  // namespace spectrograph::shell

@@ -1,5 +1,11 @@
+#include "platform/fakes/memory_clipboard.h"
 #include "spectrograph/datafiles/tests/live_world.h"
+#include "spectrograph/display/banners.h"
+#include "spectrograph/display/picture_commands.h"
+#include "spectrograph/display/picture_saver.h"
+#include "spectrograph/display/tests/display_fixture.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -152,17 +158,118 @@ TEST_F(SaveCommandsTest, DataFilePromptPaths) {
     }
 }
 
-TEST_F(SaveCommandsTest, SnapShotChoiceIsStored) {
+// The load dialog starts in the data folder, and after a save in the folder the file went to.
+TEST_F(SaveCommandsTest, LoadDialogStartsWhereTheLastFileWasSaved) {
+    w.prompts.expectOpenFile(QString());
+    w.file.LoadDataFile();
+    ASSERT_FALSE(w.prompts.asked().isEmpty());
+    EXPECT_EQ(w.prompts.asked().back().where, dir.path() + u'/');
+
+    QTemporaryDir elsewhere;
+    w.save.LiveFileTimes = state::RunTimes{march15Noon(), march15Noon() + 12 * kSecond, 12};
+    w.save.SaveRequested = true;
+    w.save.LiveSaveFile = dir.filePath(QStringLiteral("old.spt"));
+    QByteArray sweeps;
+    for (int n = 0; n < 12; ++n)
+        sweeps += liveRecord(50, n);
+    ASSERT_TRUE(putFile(w.save.LiveSaveFile, sweeps));
+    w.prompts.expectSaveFile(elsewhere.filePath(QStringLiteral("kept")));
+    w.commands.CheckForSave();
+    ASSERT_TRUE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("kept.sps"))));
+
+    w.prompts.expectOpenFile(QString());
+    w.file.LoadDataFile();
+    EXPECT_TRUE(w.prompts.allAnswered());
+    EXPECT_EQ(w.prompts.asked().back().where, elsewhere.path() + u'/');
+}
+
+// The snapshot button over the program's own picture writer: what it saves lands in the run's
+// data folder, named by the run's start and the station.
+struct SnapShotWorld {
+    class Neighbours : public display::PictureNeighbours,
+                       public display::BannerPictures,
+                       public state::WebIndexPage {
+    public:
+        display::CommentValues commentValues() const override { return {}; }
+        void SetChartTimes(double, double) override {}
+        QImage bannerPicture(int) const override { return {}; }
+        void CreateWebIndex(const QString&) override {}
+    };
+
+    explicit SnapShotWorld(const QString& folder) : w(folder) {
+        w.run.Scanning = true;  // a running chart saves without asking
+        charts.d.RunStartTime = march15Noon();
+    }
+    // The snapshot menu entry of `choice` (1 top, 2 bottom, 3 both), then the button.
+    void snap(int choice) {
+        if (choice == 1)
+            commands.mnuSnapSaveTop_Click();
+        else if (choice == 2)
+            commands.mnuSnapSaveBottom_Click();
+        else
+            commands.mnuSnapSaveBoth_Click();
+        commands.cmdSnapShot_Click();
+    }
+
+    LiveWorld w;
+    display::testing::DisplayFixture charts{50, 100};
+    Neighbours n;
+    platform::fakes::MemoryClipboard clipboard;
+    display::PictureSaver saver{
+        *charts.waterfall, w.run,
+        charts.d,          w.times,
+        w.shell,           w.options,
+        w.prompts,         clipboard,
+        w.clock,           display::PictureSaverLinks{n, w.names, n, n, w.save, w.host, w.live, w.names}};
+    display::PictureCommands pictureMenu{saver, w.shell, w.options, w.settings, w.prompts};
+    SaveCommands commands{w.run,     w.shell, w.data, w.save, w.options, charts.d,          w.settings,
+                          w.prompts, w.clock, w.host, w.host, w.host,    w.host.runButtons, saver,
+                          w.host,    w.file,  w.live, w.names};
+};
+
+TEST_F(SaveCommandsTest, SnapShotChoiceIsStoredAndChecked) {
     w.commands.mnuSnapSaveBottom_Click();
     EXPECT_EQ(w.settings.value(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                                QStringLiteral("SnapShot")),
               QStringLiteral("2"));
     EXPECT_TRUE(w.host.checks.value(ControlId::mnuSnapSaveBottom));
     EXPECT_FALSE(w.host.checks.value(ControlId::mnuSnapSaveTop));
-    w.run.Scanning = true;
-    w.display.ChartHasData = false;
-    w.commands.cmdSnapShot_Click();
-    EXPECT_EQ(w.host.pictures, QList<int>{4});
+    EXPECT_FALSE(w.host.checks.value(ControlId::mnuSnapSaveBoth));
+}
+
+// The chosen chart is saved in the chosen picture format: the bottom chart's file has "-B"
+// before its extension, both charts make one picture as tall as the two alone.
+TEST(SaveCommandsSnapShot, SavesTheChosenChartInTheChosenFormat) {
+    // The run's start, 2026-03-15 12:00:00, and the station's observatory as it stands.
+    const QString stem = QStringLiteral("260315120000North Field");
+    const struct {
+        int choice;
+        const char* format;
+        const char* name;
+        QByteArray magic;
+    } cases[] = {
+        {1, "PNG", ".PNG", QByteArray("\x89PNG\r\n", 6)}, {2, "PNG", "-B.PNG", QByteArray("\x89PNG\r\n", 6)},
+        {3, "PNG", ".PNG", QByteArray("\x89PNG\r\n", 6)}, {2, "BMP", "-B.BMP", QByteArray("BM")},
+        {2, "JPG", "-B.JPG", QByteArray("\xFF\xD8\xFF")},
+    };
+    QMap<int, QSize> sizes;  // of the PNG pictures, by choice
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        SnapShotWorld s(folder.path());
+        s.pictureMenu.setPicFormat(QString::fromLatin1(c.format));
+        s.snap(c.choice);
+        const QString day = folder.path() + QStringLiteral("/North-Field/2603/260315/");
+        const QString expected = day + stem + QString::fromLatin1(c.name);
+        EXPECT_EQ(filesEndingWith(folder.path(), QString()).join(u' ').toStdString(), expected.toStdString());
+        EXPECT_TRUE(fileBytes(expected).startsWith(c.magic)) << c.choice << c.format;
+        const QImage picture(expected);
+        EXPECT_FALSE(picture.isNull()) << c.choice << c.format;
+        if (QLatin1String(c.format) == QLatin1String("PNG"))
+            sizes[c.choice] = picture.size();
+    }
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_EQ(sizes[3].width(), sizes[1].width());
+    EXPECT_EQ(sizes[3].height(), sizes[1].height() + sizes[2].height());
 }
 
 TEST_F(SaveCommandsTest, SaveOnDemandOffHidesTheButtonButTheLiveSaveGoesOn) {
