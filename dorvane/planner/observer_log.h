@@ -96,7 +96,6 @@ private:
     QString readingsStamp(const LogReadings& r) const;
     // The unsaved-log question of New and Load; false ends the command.
     bool askToSaveFirst();
-    void storeSetting(const QString& key, const QString& value);
     QString folderForDialogs() const;
 
     LogText& m_text;
