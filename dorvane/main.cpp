@@ -13,6 +13,7 @@
 #include "dorvane/automation/ui/automation_windows.h"
 #include "dorvane/engine/planner_state.h"
 #include "dorvane/planner/planner_core.h"
+#include "dorvane/planner/planner_settings.h"
 #include "dorvane/planner/ui/form1.h"
 #include "dorvane/planner/ui/planner_outputs.h"
 #include "dorvane/skyviews/ui/chart_window_set.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
          {core.programFolder(), shareFolder + QStringLiteral("/dorvane")}});
     // Scripts and automation: the serial port (closed, port 1, 9600 baud), x86 I/O ports,
     // keys and windows through X11, programs by argument list, DDE pokes on the session bus.
-    auto serial = platform::makeSerialPort(settings.get(), dorvane::planner::kAppTitle);
+    auto serial = dorvane::planner::makePlannerSerialPort(settings.get());
     serial->setPortNumber(1);
     (void)serial->setSettings(QStringLiteral("9600,n,8,1"));
     dorvane::automation::SystemIoPorts ioPorts;

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "common/number_text.h"
 #include "velisto/publisher_text.h"
 
 namespace velisto {
@@ -28,9 +29,9 @@ constexpr int kShutdownDeliveryMs = 2000;
 bool yesNo(const QVariant& v) {
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
-        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        if (s.compare(common::boolText(true), Qt::CaseInsensitive) == 0)
             return true;
-        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s.isEmpty())
+        if (s.compare(common::boolText(false), Qt::CaseInsensitive) == 0 || s.isEmpty())
             return false;
         return s.toDouble() != 0.0;
     }

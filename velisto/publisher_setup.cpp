@@ -7,10 +7,17 @@
 
 namespace velisto {
 
+namespace {
+const QString kSettingsApp = QStringLiteral("Velisto");
+const QString kSettingsSection = QStringLiteral("Settings");
+const char* const kDefaultLocatorUrl = "http://locator.example.org/cgi-bin/quillet.cgi";
+const char* const kDefaultFindIpUrl = "http://ipecho.example.org/";
+}  // namespace
+
 WorkerConfig workerConfigFrom(const platform::SettingsStore& settings) {
     WorkerConfig config;
-    const QString app = QString::fromLatin1(kSettingsApp);
-    const QString section = QString::fromLatin1(kSettingsSection);
+    const QString& app = kSettingsApp;
+    const QString& section = kSettingsSection;
     config.defaultLocatorUrl =
         settings.value(app, section, QStringLiteral("ILS"), QString::fromLatin1(kDefaultLocatorUrl));
     config.defaultFindIpUrl =

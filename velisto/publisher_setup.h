@@ -12,14 +12,9 @@ class SettingsStore;
 
 namespace velisto {
 
-// Settings of the publisher (application title "Velisto", section "Settings"): "ILS" is the
-// locator used when the caller gives no URL, "IpCheckURL" the IP-echo page used when the
-// caller gives no FindIPurl.
-inline constexpr const char* kSettingsApp = "Velisto";
-inline constexpr const char* kSettingsSection = "Settings";
-inline constexpr const char* kDefaultLocatorUrl = "http://locator.example.org/cgi-bin/quillet.cgi";
-inline constexpr const char* kDefaultFindIpUrl = "http://ipecho.example.org/";
-
+// The publisher's stored settings (application title "Velisto", section "Settings"): "ILS" is
+// the locator used when the caller gives no URL, "IpCheckURL" the IP-echo page used when the
+// caller gives no FindIPurl; each has a built-in default when missing.
 WorkerConfig workerConfigFrom(const platform::SettingsStore& settings);
 
 // True when url's host is a loopback address, or when a network interface other than

@@ -2,7 +2,7 @@
 
 #include "common/date_value.h"
 #include "common/number_text.h"
-#include "dorvane/planner/planner_settings.h"
+#include "dorvane/engine/settings_title.h"
 #include "platform/settings_store.h"
 
 #include <QDateTime>
@@ -86,7 +86,7 @@ std::optional<double> parseTaskTime(const QString& text) {
 
 TaskSettings readTaskSettings(const platform::SettingsStore& store, int modeCount, double today) {
     const auto text = [&](const QString& key, const QString& fallback = QStringLiteral("0")) {
-        return store.value(planner::kAppTitle, kTasksSection, key, fallback);
+        return store.value(engine::kSettingsTitle, kTasksSection, key, fallback);
     };
     const auto flag = [&](const char* key) { return readFlag(text(QString::fromLatin1(key))); };
     const auto angle = [&](const char* key, const char* fallback) {
@@ -151,7 +151,7 @@ double boxNumber(const QString& text) {
 
 void storeTaskSettings(platform::SettingsStore& store, const TaskSettings& t) {
     const auto put = [&](const QString& key, const QString& value) {
-        store.setValue(planner::kAppTitle, kTasksSection, key, value);
+        store.setValue(engine::kSettingsTitle, kTasksSection, key, value);
     };
     for (int i = 1; i < static_cast<int>(t.ModeTask.size()) && i <= 6; ++i)
         put(modeTaskKey(i), boxValue(t.modeTicked(i)));

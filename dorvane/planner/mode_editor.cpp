@@ -85,8 +85,7 @@ bool ModeEditor::save(const ModeRows& rows) {
     if (!m_core.files().saveModeFile(path))
         return false;
     m_core.state().ModeFileName = path;
-    m_core.settings().setValue(kAppTitle, kStartupSection, QStringLiteral("ModeFileName"), path);
-    m_core.settings().sync();
+    storeModeFileName(m_core.settings(), path);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "dorvane/engine/astro_routines.h"
 #include "dorvane/planner/observer_file.h"
 #include "dorvane/planner/planner_core.h"
+#include "dorvane/planner/planner_settings.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 
@@ -226,13 +227,12 @@ bool ObserverEditor::UpdateValues() {
 }
 
 void ObserverEditor::SaveAsDefault() {
-    platform::SettingsStore& st = m_core.settings();
-    st.setValue(kAppTitle, kStartupSection, QStringLiteral("ObFileName"), m_core.files().ObserverFileName());
-    st.setValue(kAppTitle, kStartupSection, QStringLiteral("SystemClockTZ"), m_boxes.txtSCTZ);
-    st.setValue(kAppTitle, kStartupSection, QStringLiteral("DisplayWest"), m_core.display().DisplayWest());
-    st.setValue(kAppTitle, kStartupSection, QStringLiteral("UseDetectedTZ"),
-                common::boolText(m_core.state().zones.UseDetectedTZ));
-    st.sync();
+    ObserverDefaults defaults;
+    defaults.ObFileName = m_core.files().ObserverFileName();
+    defaults.SystemClockTZ = m_boxes.txtSCTZ;
+    defaults.DisplayWest = m_core.display().DisplayWest();
+    defaults.UseDetectedTZ = m_core.state().zones.UseDetectedTZ;
+    defaults.write(m_core.settings());
 }
 
 bool ObserverEditor::loadFile(const QString& path) {
@@ -270,11 +270,8 @@ bool ObserverEditor::saveFile(const QString& path) {
                                  platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         return false;
     }
-    if (ChkMakeDefault) {
-        m_core.settings().setValue(kAppTitle, kStartupSection, QStringLiteral("SystemClockTZ"),
-                                   m_boxes.txtSCTZ);
-        m_core.settings().sync();
-    }
+    if (ChkMakeDefault)
+        storeSystemClockTZ(m_core.settings(), m_boxes.txtSCTZ);
     return true;
 }
 

@@ -5,8 +5,8 @@
 #include "common/number_text.h"
 #include "common/text_1252.h"
 #include "dorvane/engine/mode_file.h"
+#include "dorvane/planner/observer_log_settings.h"
 #include "dorvane/planner/planner_core.h"
-#include "dorvane/planner/planner_settings.h"
 #include "platform/clock.h"
 #include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
@@ -86,10 +86,6 @@ QChar localeDecimalPoint() {
     return point.isEmpty() ? QChar(u'.') : point.front();
 }
 
-bool isTrue(const QString& text) {
-    return text == QLatin1String("True");
-}
-
 }  // namespace
 
 LogReadings plannerReadings(PlannerCore& core) {
@@ -106,10 +102,8 @@ ObserverLog::ObserverLog(LogText& text, PlannerCore& core, FolderChooser chooseF
     : m_text(text), m_core(core), m_chooseFolder(std::move(chooseFolder)) {}
 
 void ObserverLog::Form_Load() {
-    platform::SettingsStore& s = m_core.settings();
-    m_quickLog =
-        isTrue(s.value(kAppTitle, kSettingsSection, QStringLiteral("QuickLog"), QStringLiteral("True")));
-    m_useUT = isTrue(s.value(kAppTitle, kSettingsSection, QStringLiteral("OLogUT"), QStringLiteral("True")));
+    m_quickLog = readQuickLog(m_core.settings());
+    m_useUT = readLogUseUT(m_core.settings());
     m_startTime = now();
     m_changed = false;
     m_fileName.clear();
@@ -117,9 +111,8 @@ void ObserverLog::Form_Load() {
 }
 
 void ObserverLog::readLayoutSettings() {
-    platform::SettingsStore& s = m_core.settings();
-    m_useUT = isTrue(s.value(kAppTitle, kSettingsSection, QStringLiteral("OLogUT"), QStringLiteral("True")));
-    m_defaultDirectory = s.value(kAppTitle, kSettingsSection, QStringLiteral("DefaultLogDirectory"));
+    m_useUT = readLogUseUT(m_core.settings());
+    m_defaultDirectory = readDefaultLogDirectory(m_core.settings());
 }
 
 double ObserverLog::now() const {
@@ -241,14 +234,12 @@ void ObserverLog::mnuLoad_Click() {
 }
 
 void ObserverLog::mnuAppendFile_Click() {
-    platform::SettingsStore& s = m_core.settings();
-    const QString start = common::toSlashPath(
-        s.value(kAppTitle, kSettingsSection, QStringLiteral("LastLoadDir"), QStringLiteral("\\")));
+    const QString start = common::toSlashPath(readLastLoadDir(m_core.settings()));
     const QString path =
         m_core.prompts().openFileName(QStringLiteral("Load Data File"), start, kObserverLogFilter);
     if (path.isEmpty())
         return;
-    storeSetting(QStringLiteral("LastLoadDir"), common::StripFileName(path));
+    storeLastLoadDir(m_core.settings(), common::StripFileName(path));
     const LogFileRead read = readLogFile(path);
     if (!read.text.isEmpty())
         addEntry(read.text);
@@ -298,14 +289,9 @@ bool ObserverLog::queryClose() {
     return answer == platform::MsgResult::Yes && mnuSave_Click();
 }
 
-void ObserverLog::storeSetting(const QString& key, const QString& value) {
-    m_core.settings().setValue(kAppTitle, kSettingsSection, key, value);
-    m_core.settings().sync();
-}
-
 void ObserverLog::mnuUseUT_Click() {
     m_useUT = !m_useUT;
-    storeSetting(QStringLiteral("OLogUT"), common::boolText(m_useUT));
+    storeLogUseUT(m_core.settings(), m_useUT);
 }
 
 void ObserverLog::mnuDefaultLogDirectory_Click() {
@@ -314,13 +300,13 @@ void ObserverLog::mnuDefaultLogDirectory_Click() {
     if (!chosen)
         return;
     m_defaultDirectory = *chosen;
-    storeSetting(QStringLiteral("DefaultLogDirectory"), m_defaultDirectory);
+    storeDefaultLogDirectory(m_core.settings(), m_defaultDirectory);
     m_directory = common::toSlashPath(m_defaultDirectory);
 }
 
 bool ObserverLog::mnuQuickLog_Click() {
     m_quickLog = !m_quickLog;
-    storeSetting(QStringLiteral("QuickLog"), common::boolText(m_quickLog));
+    storeQuickLog(m_core.settings(), m_quickLog);
     return m_quickLog;
 }
 

@@ -48,7 +48,7 @@ public:
 
     // Form_Load: Quick Log from the settings and the start time of a new log.
     void Form_Load();
-    // Run at each layout: "OLogUT" and "DefaultLogDirectory".
+    // Run at each layout: the stored UT choice and default log folder.
     void readLayoutSettings();
 
     // "<hh:nn:ss  short date UT>", or without " UT" in the observer's zone, for now.
@@ -96,7 +96,6 @@ private:
     QString readingsStamp(const LogReadings& r) const;
     // The unsaved-log question of New and Load; false ends the command.
     bool askToSaveFirst();
-    void storeSetting(const QString& key, const QString& value);
     QString folderForDialogs() const;
 
     LogText& m_text;

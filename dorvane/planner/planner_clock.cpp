@@ -58,9 +58,7 @@ void PlannerClock::enterRealTime() {
 
 void PlannerClock::takeZonesFromSettings() {
     engine::ClockZones& zones = m_state.zones;
-    zones.SystemClockTZ =
-        common::val(m_settings.value(kAppTitle, kStartupSection, QStringLiteral("SystemClockTZ"),
-                                     common::strText(m_state.observer.ObserverTZ)));
+    zones.SystemClockTZ = readSystemClockTZ(m_settings, m_state.observer.ObserverTZ);
     if (zones.UseDetectedTZ)
         zones.SystemClockTZ = zones.DetectedTZ;
     m_astro.ComputeClockZoneOffset();
@@ -205,9 +203,7 @@ void PlannerClock::MnuUseGMT_Click() {
     engine::PlannerState& s = m_state;
     s.clock.UseGMT = !m_display.view().MnuUseGMTChecked;
     m_display.showGmtChoice(s.clock.UseGMT);
-    m_settings.setValue(kAppTitle, kStartupSection, QStringLiteral("UseGMT"),
-                        common::boolText(s.clock.UseGMT));
-    m_settings.sync();
+    storeUseGMT(m_settings, s.clock.UseGMT);
     Q_EMIT closeFormsRequested();
     m_display.DisplayTimes();
     m_display.DisplayInfo();

@@ -29,8 +29,7 @@ PlannerCore::PlannerCore(engine::PlannerState& state, PlannerServices services, 
 PlannerCore::~PlannerCore() = default;
 
 QString PlannerCore::helpFilePath() const {
-    return m_services.settings.value(kAppTitle, kSettingsSection, QStringLiteral("HelpFilePath"),
-                                     programFolder() + QStringLiteral("/gethelp.htm"));
+    return readHelpFilePath(m_services.settings, programFolder());
 }
 
 void PlannerCore::onMinuteStarted(int day) {
@@ -68,8 +67,7 @@ void PlannerCore::loadProbabilityTable() {
 
 void PlannerCore::publishProgramFolder() {
     // The spectrograph reads this key.
-    m_services.settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("AppPath"), programFolder());
-    m_services.settings.sync();
+    storeAppPath(m_services.settings, programFolder());
 }
 
 void PlannerCore::readStartupChoices() {

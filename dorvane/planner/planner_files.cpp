@@ -40,8 +40,7 @@ bool PlannerFiles::loadModeFile(const QString& path) {
         showError(status.errorText(), engine::kFileErrorTitle);
         return false;
     }
-    m_settings.setValue(kAppTitle, kStartupSection, QStringLiteral("ModeFileName"), path);
-    m_settings.sync();
+    storeModeFileName(m_settings, path);
     m_activity.showModeChange();
     return true;
 }

@@ -1,6 +1,8 @@
 #include "dorvane/planner/planner_settings.h"
 
 #include "common/number_text.h"
+#include "dorvane/engine/settings_title.h"
+#include "platform/serial_port.h"
 #include "platform/settings_store.h"
 
 #include <cmath>
@@ -8,6 +10,14 @@
 namespace dorvane::planner {
 
 namespace {
+
+using engine::kSettingsSection;
+using engine::kSettingsTitle;
+using engine::kStartupSection;
+
+void putStartup(platform::SettingsStore& store, const QString& key, const QString& value) {
+    store.setValue(kSettingsTitle, kStartupSection, key, value);
+}
 
 int roundedInt16(const QString& text, int fallback) {
     const common::Result<std::int16_t> v = common::toInt16(common::val(text));
@@ -25,7 +35,7 @@ StartupSettings readStartupSettings(const platform::SettingsStore& store, const 
                                     StartupSettings current) {
     StartupSettings s = current;
     const auto get = [&](const QString& section, const QString& key, const QString& def) {
-        return store.value(kAppTitle, section, key, def);
+        return store.value(kSettingsTitle, section, key, def);
     };
     s.DFormat =
         roundedInt16(get(kSettingsSection, QStringLiteral("DFormat"), QStringLiteral("0")), s.DFormat);
@@ -40,13 +50,62 @@ StartupSettings readStartupSettings(const platform::SettingsStore& store, const 
     return s;
 }
 
+void storeDateFormat(platform::SettingsStore& store, int format) {
+    store.setValue(kSettingsTitle, kSettingsSection, QStringLiteral("DFormat"),
+                   common::strTextSingle(static_cast<float>(format)));
+    store.sync();
+}
+
+void storeModeFileName(platform::SettingsStore& store, const QString& path) {
+    putStartup(store, QStringLiteral("ModeFileName"), path);
+    store.sync();
+}
+
+void storeUseGMT(platform::SettingsStore& store, bool useGmt) {
+    putStartup(store, QStringLiteral("UseGMT"), common::boolText(useGmt));
+    store.sync();
+}
+
+double readSystemClockTZ(const platform::SettingsStore& store, double fallback) {
+    return common::val(store.value(kSettingsTitle, kStartupSection, QStringLiteral("SystemClockTZ"),
+                                   common::strText(fallback)));
+}
+
+void storeSystemClockTZ(platform::SettingsStore& store, const QString& zoneText) {
+    putStartup(store, QStringLiteral("SystemClockTZ"), zoneText);
+    store.sync();
+}
+
+void ObserverDefaults::write(platform::SettingsStore& store) const {
+    putStartup(store, QStringLiteral("ObFileName"), ObFileName);
+    putStartup(store, QStringLiteral("SystemClockTZ"), SystemClockTZ);
+    putStartup(store, QStringLiteral("DisplayWest"), DisplayWest);
+    putStartup(store, QStringLiteral("UseDetectedTZ"), common::boolText(UseDetectedTZ));
+    store.sync();
+}
+
+QString readHelpFilePath(const platform::SettingsStore& store, const QString& programFolder) {
+    return store.value(kSettingsTitle, kSettingsSection, QStringLiteral("HelpFilePath"),
+                       programFolder + QStringLiteral("/gethelp.htm"));
+}
+
+void storeAppPath(platform::SettingsStore& store, const QString& programFolder) {
+    store.setValue(kSettingsTitle, kSettingsSection, QStringLiteral("AppPath"), programFolder);
+    store.sync();
+}
+
+std::unique_ptr<platform::SerialPort> makePlannerSerialPort(const platform::SettingsStore* store) {
+    return platform::makeSerialPort(store, kSettingsTitle);
+}
+
 common::Status LoadJisSettings(const platform::SettingsStore& store, JisSettings& settings) {
     const auto fail = [](const QString& reason) {
         return common::Status::failure(
             QStringLiteral("Error Getting Jupiter Information Server Defaults.\r\n") + reason);
     };
     const auto get = [&](const char* key, const char* def) {
-        return store.value(kAppTitle, kSettingsSection, QString::fromLatin1(key), QString::fromLatin1(def));
+        return store.value(kSettingsTitle, kSettingsSection, QString::fromLatin1(key),
+                           QString::fromLatin1(def));
     };
     const auto number = [&](const char* key, const char* def, int& out) -> bool {
         const common::Result<std::int16_t> v = common::toInt16(common::val(get(key, def)));
@@ -91,7 +150,7 @@ common::Status LoadJisSettings(const platform::SettingsStore& store, JisSettings
 
 void SaveJisSettings(platform::SettingsStore& store, const JisSettings& s) {
     const auto put = [&](const char* key, const QString& value) {
-        store.setValue(kAppTitle, kSettingsSection, QString::fromLatin1(key), value);
+        store.setValue(kSettingsTitle, kSettingsSection, QString::fromLatin1(key), value);
     };
     put("RunJIS", common::strText(s.RunJIS));
     put("PushJIS", common::strText(s.PushJIS));

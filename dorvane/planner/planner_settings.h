@@ -1,20 +1,20 @@
 #pragma once
-// The planner's start-up and information-server settings under the application title
-// "Dorvane 3", with the defaults and reading rules of each key.
+// The planner's start-up, observer, clock, file and information-server settings under the
+// application title "Dorvane 3", with the defaults, reading rules and stored forms of each key.
+// The writers that stand for one user action also write the file out, as that action does.
 
 #include "common/result.h"
 
 #include <QString>
 
+#include <memory>
+
 namespace platform {
+class SerialPort;
 class SettingsStore;
-}
+}  // namespace platform
 
 namespace dorvane::planner {
-
-inline const QString kAppTitle = QStringLiteral("Dorvane 3");
-inline const QString kSettingsSection = QStringLiteral("Settings");
-inline const QString kStartupSection = QStringLiteral("Startup");
 
 struct StartupSettings {
     int DFormat = 0;
@@ -32,6 +32,36 @@ StartupSettings readStartupSettings(const platform::SettingsStore& store, const 
 
 // Yes/no value of a text ("True"/"False" in any case, or a number); fallback when neither.
 bool yesNo(const QString& text, bool fallback);
+
+// The date format chosen in the date-format window, with its sign place (" 1").
+void storeDateFormat(platform::SettingsStore& store, int format);
+// The mode file loaded or saved last.
+void storeModeFileName(platform::SettingsStore& store, const QString& path);
+// "UseGMT" as "True"/"False".
+void storeUseGMT(platform::SettingsStore& store, bool useGmt);
+
+// "SystemClockTZ": the zone the system clock keeps, as its leading number; fallback when missing.
+double readSystemClockTZ(const platform::SettingsStore& store, double fallback);
+// The zone box's text as typed.
+void storeSystemClockTZ(platform::SettingsStore& store, const QString& zoneText);
+
+// What "Make Default" in the observer window keeps.
+struct ObserverDefaults {
+    QString ObFileName;
+    QString SystemClockTZ;  // the zone box's text as typed
+    QString DisplayWest;
+    bool UseDetectedTZ = false;
+
+    void write(platform::SettingsStore& store) const;
+};
+
+// "HelpFilePath", else gethelp.htm in the program folder.
+QString readHelpFilePath(const platform::SettingsStore& store, const QString& programFolder);
+// "AppPath": the program folder, for the spectrograph to find the planner.
+void storeAppPath(platform::SettingsStore& store, const QString& programFolder);
+
+// The serial port the scripts use, with the device mapping stored under the planner's title.
+std::unique_ptr<platform::SerialPort> makePlannerSerialPort(const platform::SettingsStore* store);
 
 struct JisSettings {
     int RunJIS = 0;

@@ -6,20 +6,14 @@
 #include "dorvane/engine/ephemeris.h"
 #include "dorvane/planner/output_file.h"
 #include "dorvane/planner/planner_core.h"
-#include "dorvane/planner/planner_settings.h"
 #include "dorvane/planner/report_options.h"
+#include "dorvane/planner/report_settings.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 
 #include <cmath>
 
 namespace dorvane::planner {
-
-namespace {
-
-const QString kReportDirKey = QStringLiteral("ReportDir");
-
-}  // namespace
 
 PredictionPlanner::PredictionPlanner(PlannerCore& core, QObject* parent) : QObject(parent), m_core(core) {
     m_reportTimer.setSingleShot(true);
@@ -45,14 +39,13 @@ void PredictionPlanner::fillDateBoxes() {
 }
 
 void PredictionPlanner::Form_Load() {
-    m_options.ReportIncludeHA = storedIncludeHA(m_core.settings());
+    m_options.ReportIncludeHA = readReportIncludeHA(m_core.settings());
     m_core.astro().SaveSelectedTime();
     m_predictTime = plannerMoment(m_core.state());
     fillDateBoxes();
-    m_view.limits.jupAltMin = m_core.settings().value(kAppTitle, kSettingsSection,
-                                                      QStringLiteral("ReportJupAltMin"), QStringLiteral("0"));
-    m_view.limits.sunAltMax = m_core.settings().value(kAppTitle, kSettingsSection,
-                                                      QStringLiteral("ReportSunAltMax"), QStringLiteral("0"));
+    const StoredReportLimits limits = StoredReportLimits::read(m_core.settings());
+    m_view.limits.jupAltMin = limits.ReportJupAltMin;
+    m_view.limits.sunAltMax = limits.ReportSunAltMax;
     DoPredictions();
 }
 
@@ -77,10 +70,7 @@ void PredictionPlanner::DoPredictions() {
     // The limits are kept as numbers with a sign place, and the boxes show the numbers.
     const double jupAltMin = common::val(m_view.limits.jupAltMin);
     const double sunAltMax = common::val(m_view.limits.sunAltMax);
-    m_core.settings().setValue(kAppTitle, kSettingsSection, QStringLiteral("ReportJupAltMin"),
-                               common::strTextSingle(static_cast<float>(jupAltMin)));
-    m_core.settings().setValue(kAppTitle, kSettingsSection, QStringLiteral("ReportSunAltMax"),
-                               common::strTextSingle(static_cast<float>(sunAltMax)));
+    storeReportLimits(m_core.settings(), static_cast<float>(jupAltMin), static_cast<float>(sunAltMax));
     m_view.limits.jupAltMin = common::plainTextSingle(static_cast<float>(jupAltMin));
     m_view.limits.sunAltMax = common::plainTextSingle(static_cast<float>(sunAltMax));
     const engine::PlannerState& state = m_core.state();
@@ -147,7 +137,7 @@ void PredictionPlanner::CmdReport_Click(const std::function<bool()>& askOptions)
     if (m_report)
         return;
     platform::SettingsStore& settings = m_core.settings();
-    QString reportDir = settings.value(kAppTitle, kStartupSection, kReportDirKey, m_core.programFolder());
+    const QString reportDir = readReportDir(settings, m_core.programFolder());
     const int year = boxNumber(m_view.txtYear);
     if (year >= 1900)
         m_predictTime = common::dateSerial(year, boxNumber(m_view.txtMonth), boxNumber(m_view.txtDay));
@@ -164,7 +154,7 @@ void PredictionPlanner::CmdReport_Click(const std::function<bool()>& askOptions)
     if (path.isEmpty())
         return;
     m_reportPath = path;
-    settings.setValue(kAppTitle, kStartupSection, kReportDirKey, common::StripFileName(path));
+    storeReportDir(settings, common::StripFileName(path));
 
     ReportContext context;
     context.longitudeText = m_core.state().observer.ObserverLongText;

@@ -3,8 +3,7 @@
 #include "common/date_value.h"
 #include "common/number_text.h"
 #include "dorvane/engine/ephemeris.h"
-#include "dorvane/planner/planner_settings.h"
-#include "platform/settings_store.h"
+#include "dorvane/planner/report_settings.h"
 
 #include <QDate>
 
@@ -13,20 +12,6 @@
 namespace dorvane::planner {
 
 namespace {
-
-QString stored(const platform::SettingsStore& settings, const char* key, const char* fallback) {
-    return settings.value(kAppTitle, kSettingsSection, QString::fromLatin1(key),
-                          QString::fromLatin1(fallback));
-}
-
-int checkValue(const QString& text) {
-    const double v = common::roundHalfEven(common::val(text));
-    return v >= -32768.0 && v <= 32767.0 ? static_cast<int>(v) : 0;
-}
-
-QString checkText(int value) {
-    return common::strText(value);
-}
 
 // A day the month has; day 31 in a 30-day month, or 30 February, is refused.
 bool dayInMonth(int year, int month, int day) {
@@ -52,14 +37,15 @@ ReportOptionBoxes openReportOptions(const platform::SettingsStore& settings,
         engine::dateValueFrom(f.month == 12 ? f.year + 1 : f.year, f.month == 12 ? 1 : f.month + 1, 1);
     fillDate(start, boxes.txtSYear, boxes.txtSMonth, boxes.txtSDay);
     fillDate(end, boxes.txtEYear, boxes.txtEMonth, boxes.txtEDay);
-    boxes.chkIoOnly = checkValue(stored(settings, "ReportIoOnly", "0"));
-    boxes.chkNoNONE = checkValue(stored(settings, "ReportNoNONE", "0"));
-    boxes.chkHeader = checkValue(stored(settings, "ReportHeader", "1"));
+    const StoredReportOptions stored = StoredReportOptions::read(settings);
+    boxes.chkIoOnly = stored.ReportIoOnly;
+    boxes.chkNoNONE = stored.ReportNoNONE;
+    boxes.chkHeader = stored.ReportHeader;
     options.ReportIoOnly = boxes.chkIoOnly == 1;
     options.ReportNoNONE = boxes.chkNoNONE == 1;
     options.ReportHeader = boxes.chkHeader == 1;
     boxes.chkHA = options.ReportIncludeHA ? 1 : 0;
-    boxes.txtMin = stored(settings, "ReportMinDuration", "0");
+    boxes.txtMin = stored.ReportMinDuration;
     options.ReportMinDuration = static_cast<float>(common::val(boxes.txtMin));
     return boxes;
 }
@@ -97,19 +83,14 @@ common::Status acceptReportOptions(ReportOptionBoxes& boxes, ReportOptions& opti
     options.ReportNoNONE = boxes.chkNoNONE == 1;
     options.ReportHeader = boxes.chkHeader == 1;
     options.ReportMinDuration = static_cast<float>(common::val(boxes.txtMin));
-    settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("ReportMinDuration"), boxes.txtMin);
-    settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("ReportHeader"),
-                      checkText(boxes.chkHeader));
-    settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("ReportIncludeHA"), checkText(boxes.chkHA));
-    settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("ReportIoOnly"),
-                      checkText(boxes.chkIoOnly));
-    settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("ReportNoNONE"),
-                      checkText(boxes.chkNoNONE));
+    StoredReportOptions stored;
+    stored.ReportMinDuration = boxes.txtMin;
+    stored.ReportHeader = boxes.chkHeader;
+    stored.ReportIncludeHA = boxes.chkHA;
+    stored.ReportIoOnly = boxes.chkIoOnly;
+    stored.ReportNoNONE = boxes.chkNoNONE;
+    stored.write(settings);
     return common::Status::success();
-}
-
-bool storedIncludeHA(const platform::SettingsStore& settings) {
-    return common::val(stored(settings, "ReportIncludeHA", "0")) == 1.0;
 }
 
 }  // namespace dorvane::planner

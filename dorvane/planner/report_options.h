@@ -35,7 +35,4 @@ ReportOptionBoxes openReportOptions(const platform::SettingsStore& settings,
 common::Status acceptReportOptions(ReportOptionBoxes& boxes, ReportOptions& options,
                                    platform::SettingsStore& settings);
 
-// "ReportIncludeHA" as the prediction window loads it: set when the stored number is 1.
-bool storedIncludeHA(const platform::SettingsStore& settings);
-
 }  // namespace dorvane::planner

@@ -1,8 +1,5 @@
 #include "dorvane/skyviews/chart_services.h"
 
-#include "common/number_text.h"
-#include "platform/settings_store.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,10 +13,6 @@ QString ChartServices::findFile(const QString& name) const {
             return path;
     }
     return {};
-}
-
-double ChartServices::number(const QString& section, const QString& key, const QString& defaultText) const {
-    return common::val(settings.value(kChartSettingsTitle, section, key, defaultText));
 }
 
 QString ChartServices::antennaFolder() const {

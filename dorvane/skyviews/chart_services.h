@@ -16,7 +16,8 @@ class UserPrompts;
 
 namespace dorvane::skyviews {
 
-inline const QString kChartSettingsTitle = QStringLiteral("Dorvane 3");
+// The caption of the chart windows' messages.
+inline const QString kChartMessageTitle = QStringLiteral("Dorvane 3");
 
 struct ChartServices {
     const engine::PlannerState& state;
@@ -29,8 +30,6 @@ struct ChartServices {
 
     // The first of the folders that holds the file; empty when none does.
     QString findFile(const QString& name) const;
-    // A stored number (blanks skipped, no number reads as 0), or the default text's number.
-    double number(const QString& section, const QString& key, const QString& defaultText) const;
     // The "Antennas" folder of the program folder; made when missing and then given copies of
     // the example antennas that come with the program.
     QString antennaFolder() const;

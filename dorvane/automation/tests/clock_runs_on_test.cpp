@@ -6,6 +6,7 @@
 #include "dorvane/automation/planner_automation.h"
 #include "dorvane/automation/tests/script_fakes.h"
 #include "dorvane/automation/ui/automation_windows.h"
+#include "dorvane/engine/settings_title.h"
 #include "dorvane/planner/planner_settings.h"
 #include "dorvane/planner/tests/planner_fixture.h"
 #include "dorvane/planner/ui/form1.h"
@@ -34,7 +35,7 @@
 namespace dorvane::automation {
 namespace {
 
-using planner::kAppTitle;
+using engine::kSettingsTitle;
 
 // A planner with its main window, the information server on a free loopback port and a timed
 // task for 06:02 GMT daily that types the GMT time; the clock reads 06:00:30 GMT.
@@ -53,11 +54,13 @@ struct RunningPlanner : planner::testing::PlannerFixture {
         planner::testing::writeFile(path("timed.scp"), "SENDKEYS (GMTTIME)\r\n");
         for (const auto& [key, value] : {std::pair{"RunScript4", "1"}, std::pair{"DoAtThisTime", "1"},
                                          std::pair{"TaskTime", "06:02:00"}, std::pair{"TaskUseGMT", "1"}})
-            settings.setValue(kAppTitle, kTasksSection, QString::fromLatin1(key), QString::fromLatin1(value));
-        settings.setValue(kAppTitle, kTasksSection, QStringLiteral("ScriptFileName4"), path("timed.scp"));
-        settings.setValue(kAppTitle, planner::kSettingsSection, QStringLiteral("RunJIS"),
+            settings.setValue(kSettingsTitle, kTasksSection, QString::fromLatin1(key),
+                              QString::fromLatin1(value));
+        settings.setValue(kSettingsTitle, kTasksSection, QStringLiteral("ScriptFileName4"),
+                          path("timed.scp"));
+        settings.setValue(kSettingsTitle, engine::kSettingsSection, QStringLiteral("RunJIS"),
                           QStringLiteral("1"));
-        settings.setValue(kAppTitle, planner::kSettingsSection, QStringLiteral("JISPort"),
+        settings.setValue(kSettingsTitle, engine::kSettingsSection, QStringLiteral("JISPort"),
                           QString::number(freeLoopbackPort()));
         make();
         automation =
@@ -189,7 +192,7 @@ TEST(ClockRunsOn, DuringAScriptPause) {
         SCOPED_TRACE(c.how);
         RunningPlanner p;
         for (const auto& [key, value] : {std::pair{"PushJIS", "1"}, std::pair{"JISMin", "1"}})
-            p.settings.setValue(kAppTitle, planner::kSettingsSection, QString::fromLatin1(key),
+            p.settings.setValue(kSettingsTitle, engine::kSettingsSection, QString::fromLatin1(key),
                                 QString::fromLatin1(value));
         p.start();
         ui::AutomationWindows windows(*p.window, *p.core, *p.automation);

@@ -6,6 +6,7 @@
 #include "dorvane/automation/ui/form_date_format.h"
 #include "dorvane/automation/ui/form_parameters.h"
 #include "dorvane/automation/ui/form_scripter.h"
+#include "dorvane/engine/settings_title.h"
 #include "dorvane/planner/planner_settings.h"
 #include "dorvane/planner/tests/planner_fixture.h"
 #include "platform/fakes/fake_processes.h"
@@ -30,7 +31,7 @@
 namespace dorvane::automation {
 namespace {
 
-using planner::kAppTitle;
+using engine::kSettingsTitle;
 
 struct AutomationRig : planner::testing::PlannerFixture {
     testing::FakeDesktop desktop;
@@ -51,7 +52,7 @@ struct AutomationRig : planner::testing::PlannerFixture {
         return *core;
     }
     void task(const char* key, const QString& value) {
-        settings.setValue(kAppTitle, kTasksSection, QString::fromLatin1(key), value);
+        settings.setValue(kSettingsTitle, kTasksSection, QString::fromLatin1(key), value);
     }
     void minute() {
         clock.advanceMs(60 * 1000);
@@ -103,7 +104,7 @@ TEST(PlannerAutomation, TimedTaskActivatesAWindowAndTypesIntoIt) {
     for (const auto& [key, value] :
          {std::pair{"RunScript4", "1"}, std::pair{"ScriptFileName4", ""}, std::pair{"DoAtThisTime", "1"},
           std::pair{"TaskTime", "06:02:00"}, std::pair{"TaskUseGMT", "1"}})
-        f.settings.setValue(kAppTitle, kTasksSection, QString::fromLatin1(key),
+        f.settings.setValue(kSettingsTitle, kTasksSection, QString::fromLatin1(key),
                             *value ? QString::fromLatin1(value) : f.path("keys.scp"));
     f.core->startUp();
     automation.MnuActivate_Click();
@@ -177,7 +178,7 @@ TEST(PlannerAutomation, LoadIsRefusedWithoutAModeFile) {
     testing::FakeIoPorts io;
     platform::fakes::FakeSerialPort serial;
     PlannerAutomation automation(*f.core, {serial, io, desktop, dde, {}});
-    f.settings.setValue(kAppTitle, kTasksSection, QStringLiteral("RunScript"), QStringLiteral("1"));
+    f.settings.setValue(kSettingsTitle, kTasksSection, QStringLiteral("RunScript"), QStringLiteral("1"));
     f.prompts.expectMessage(platform::MsgResult::Ok);
     automation.LoadAutomationTasks();
     EXPECT_FALSE(automation.tasks().anyScript());
@@ -196,7 +197,7 @@ TEST(FormParameters, OkStoresAfterAllChecksAndCancelKeepsEverything) {
         r.prompts.expectMessage(platform::MsgResult::Ok);  // "Altitude Error" for the azimuth
         form.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         // The copy is checked first: nothing stored, nothing in force.
-        EXPECT_FALSE(r.settings.contains(kAppTitle, kTasksSection, QStringLiteral("JupAlt1")));
+        EXPECT_FALSE(r.settings.contains(kSettingsTitle, kTasksSection, QStringLiteral("JupAlt1")));
         EXPECT_FALSE(r.automation->tasks().JupAlt);
         form.findChild<QLineEdit*>(QStringLiteral("TxtJupAz2"))->setText(QStringLiteral("359.99"));
         form.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
@@ -207,8 +208,10 @@ TEST(FormParameters, OkStoresAfterAllChecksAndCancelKeepsEverything) {
     EXPECT_EQ(t.JupAlt1, 10);
     EXPECT_EQ(t.JupAlt2, 60);
     EXPECT_TRUE(t.modeTicked(1));
-    EXPECT_EQ(r.settings.value(kAppTitle, kTasksSection, QStringLiteral("JupAlt1")), QStringLiteral(" 10"));
-    EXPECT_EQ(r.settings.value(kAppTitle, kTasksSection, QStringLiteral("Mode1Task")), QStringLiteral(" 1"));
+    EXPECT_EQ(r.settings.value(kSettingsTitle, kTasksSection, QStringLiteral("JupAlt1")),
+              QStringLiteral(" 10"));
+    EXPECT_EQ(r.settings.value(kSettingsTitle, kTasksSection, QStringLiteral("Mode1Task")),
+              QStringLiteral(" 1"));
 
     ui::FormParameters again(*r.automation, *r.core);
     EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("TxtJupAlt1"))->text(), QStringLiteral("10"));
@@ -257,7 +260,7 @@ TEST(FormDateFormat, ChoiceIsStoredAndArrangesTheBoxes) {
     form.findChild<QRadioButton*>(QStringLiteral("OptDFormat_2"))->setChecked(true);
     form.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     EXPECT_EQ(r.state.DFormat, 2);
-    EXPECT_EQ(r.settings.value(kAppTitle, planner::kSettingsSection, QStringLiteral("DFormat")),
+    EXPECT_EQ(r.settings.value(kSettingsTitle, engine::kSettingsSection, QStringLiteral("DFormat")),
               QStringLiteral(" 2"));
 }
 

@@ -34,9 +34,7 @@ void FormDateFormat::cmdOK_Click() {
     for (int i = 0; i < 3; ++i)
         if (OptDFormat[static_cast<std::size_t>(i)]->isChecked())
             format = i;
-    m_core.settings().setValue(planner::kAppTitle, planner::kSettingsSection, QStringLiteral("DFormat"),
-                               signedNumberText(format));
-    m_core.settings().sync();
+    planner::storeDateFormat(m_core.settings(), format);
     m_core.display().setDFormat(format);
     accept();
 }

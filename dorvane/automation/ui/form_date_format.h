@@ -1,5 +1,5 @@
 #pragma once
-// FormDateFormat ("Select a Date Format"): the order of the date boxes, stored as "DFormat".
+// FormDateFormat ("Select a Date Format"): the order of the date boxes, kept in the planner's settings.
 
 #include <QDialog>
 

@@ -1,4 +1,5 @@
 #include "dorvane/planner/ui/form3.h"
+#include "dorvane/engine/settings_title.h"
 
 #include "common/date_value.h"
 #include "dorvane/planner/prediction_planner.h"
@@ -196,8 +197,9 @@ TEST(PredictionWindow, ReportIsWrittenDayByDayWithTheOtherButtonsWaiting) {
     EXPECT_EQ(bytes.count(" A         00:00     24:00 "), 30);
     EXPECT_EQ(w.text("txtDay"), QStringLiteral(" 30"));
     EXPECT_DOUBLE_EQ(w.form->planner().PredictTime(), common::dateSerial(2017, 10, 30));
-    EXPECT_EQ(w.f.settings.value(kAppTitle, kStartupSection, QStringLiteral("ReportDir")),
-              w.f.folder() + '/');
+    EXPECT_EQ(
+        w.f.settings.value(engine::kSettingsTitle, engine::kStartupSection, QStringLiteral("ReportDir")),
+        w.f.folder() + '/');
 }
 
 // Answering Yes to viewing the report hands it to the desktop's viewer, and says so when the

@@ -1,4 +1,5 @@
 #include "dorvane/planner/ui/form_server_options.h"
+#include "dorvane/engine/settings_title.h"
 
 #include "dorvane/planner/tests/planner_fixture.h"
 #include "dorvane/planner/ui/form1.h"
@@ -73,7 +74,7 @@ TEST(ServerOptionsWindow, FreshDefaultsStartStopAndSave) {
     options->CmdSave_Click();
     EXPECT_EQ(f.prompts.messages().back(), QStringLiteral("JIS Settings Saved."));
     const auto stored = [&](const char* key) {
-        return f.settings.value(kAppTitle, kSettingsSection, QString::fromLatin1(key));
+        return f.settings.value(engine::kSettingsTitle, engine::kSettingsSection, QString::fromLatin1(key));
     };
     EXPECT_EQ(stored("JISPort"), QStringLiteral(" 4712"));
     EXPECT_EQ(stored("PushJIS"), QStringLiteral(" 1"));

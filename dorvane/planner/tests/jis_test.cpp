@@ -1,3 +1,4 @@
+#include "dorvane/engine/settings_title.h"
 #include "dorvane/planner/jis_protocol.h"
 #include "dorvane/planner/jis_server.h"
 #include "dorvane/planner/planner_settings.h"
@@ -112,7 +113,7 @@ TEST(JisSettingsStore, DefaultsStoredFormsAndStopAtABadKey) {
     s.JISsun = false;
     SaveJisSettings(store, s);
     const auto stored = [&](const char* key) {
-        return store.value(kAppTitle, kSettingsSection, QString::fromLatin1(key));
+        return store.value(engine::kSettingsTitle, engine::kSettingsSection, QString::fromLatin1(key));
     };
     EXPECT_EQ(stored("PushJIS"), QStringLiteral(" 1"));
     EXPECT_EQ(stored("JISMin"), QStringLiteral(" 5"));
@@ -120,8 +121,10 @@ TEST(JisSettingsStore, DefaultsStoredFormsAndStopAtABadKey) {
     EXPECT_EQ(stored("JISsun"), QStringLiteral("False"));
     EXPECT_EQ(stored("JIStime"), QStringLiteral("True"));
 
-    store.setValue(kAppTitle, kSettingsSection, QStringLiteral("JISMin"), QStringLiteral("7"));
-    store.setValue(kAppTitle, kSettingsSection, QStringLiteral("JISPort"), QStringLiteral("70000"));
+    store.setValue(engine::kSettingsTitle, engine::kSettingsSection, QStringLiteral("JISMin"),
+                   QStringLiteral("7"));
+    store.setValue(engine::kSettingsTitle, engine::kSettingsSection, QStringLiteral("JISPort"),
+                   QStringLiteral("70000"));
     JisSettings partial;
     const common::Status status = LoadJisSettings(store, partial);
     ASSERT_FALSE(status.ok());

@@ -1,4 +1,5 @@
 #include "dorvane/planner/mode_editor.h"
+#include "dorvane/engine/settings_title.h"
 
 #include "dorvane/planner/planner_settings.h"
 #include "dorvane/planner/tests/planner_fixture.h"
@@ -66,7 +67,8 @@ struct EditorFixture : PlannerFixture {
         return f.readAll();
     }
     QString storedModeFile() {
-        return settings.value(kAppTitle, kStartupSection, QStringLiteral("ModeFileName"));
+        return settings.value(engine::kSettingsTitle, engine::kStartupSection,
+                              QStringLiteral("ModeFileName"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "dorvane/planner/observer_editor.h"
+#include "dorvane/engine/settings_title.h"
 
 #include "common/lat_lng.h"
 #include "dorvane/planner/observer_file.h"
@@ -27,12 +28,14 @@ TEST_F(EditorTest, UnchangedApplyAsksNothingButKeepsDefaults) {
     editor.ChkMakeDefault = true;
     EXPECT_TRUE(editor.UpdateValues());
     EXPECT_TRUE(f.prompts.messages().isEmpty());
-    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("DisplayWest")),
-              QStringLiteral("W"));
-    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("ObFileName")),
+    EXPECT_EQ(
+        f.settings.value(engine::kSettingsTitle, engine::kStartupSection, QStringLiteral("DisplayWest")),
+        QStringLiteral("W"));
+    EXPECT_EQ(f.settings.value(engine::kSettingsTitle, engine::kStartupSection, QStringLiteral("ObFileName")),
               f.path("viewer.obs"));
-    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("UseDetectedTZ")),
-              QStringLiteral("True"));
+    EXPECT_EQ(
+        f.settings.value(engine::kSettingsTitle, engine::kStartupSection, QStringLiteral("UseDetectedTZ")),
+        QStringLiteral("True"));
 }
 
 TEST_F(EditorTest, ApplyPutsANewEastSiteInForce) {

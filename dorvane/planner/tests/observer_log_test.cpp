@@ -1,4 +1,5 @@
 #include "dorvane/planner/observer_log.h"
+#include "dorvane/engine/settings_title.h"
 
 #include "common/date_value.h"
 #include "common/number_text.h"
@@ -217,7 +218,9 @@ TEST(ObserverLog, SavesLoadsAndAppendsByteForByte) {
     EXPECT_TRUE(f.box.m_text.endsWith(QStringLiteral("one\ntwo\n")));
     EXPECT_TRUE(f.log->LogChanged());
     EXPECT_EQ(f.log->LogFileName(), again);
-    EXPECT_EQ(f.settings.value(kAppTitle, kSettingsSection, QStringLiteral("LastLoadDir")), f.folder() + "/");
+    EXPECT_EQ(
+        f.settings.value(engine::kSettingsTitle, engine::kSettingsSection, QStringLiteral("LastLoadDir")),
+        f.folder() + "/");
 }
 
 TEST(ObserverLog, NewLogsAreNamedAfterTheirStartMinute) {
@@ -319,16 +322,17 @@ TEST(ObserverLog, OptionsAreStored) {
     EXPECT_TRUE(f.log->QuickLog());
     f.log->mnuUseUT_Click();
     EXPECT_FALSE(f.log->mnuQuickLog_Click());
-    EXPECT_EQ(f.settings.value(kAppTitle, kSettingsSection, QStringLiteral("OLogUT")),
+    EXPECT_EQ(f.settings.value(engine::kSettingsTitle, engine::kSettingsSection, QStringLiteral("OLogUT")),
               QStringLiteral("False"));
-    EXPECT_EQ(f.settings.value(kAppTitle, kSettingsSection, QStringLiteral("QuickLog")),
+    EXPECT_EQ(f.settings.value(engine::kSettingsTitle, engine::kSettingsSection, QStringLiteral("QuickLog")),
               QStringLiteral("False"));
 
     // With no default folder yet, the chooser starts in the program folder.
     f.folderAnswer = f.path("logs");
     f.log->mnuDefaultLogDirectory_Click();
     EXPECT_EQ(f.folderAskedAt, f.folder());
-    EXPECT_EQ(f.settings.value(kAppTitle, kSettingsSection, QStringLiteral("DefaultLogDirectory")),
+    EXPECT_EQ(f.settings.value(engine::kSettingsTitle, engine::kSettingsSection,
+                               QStringLiteral("DefaultLogDirectory")),
               f.path("logs"));
     EXPECT_EQ(f.log->LogDirectory(), f.path("logs"));
 

@@ -1,4 +1,5 @@
 #include "dorvane/planner/planner_core.h"
+#include "dorvane/engine/settings_title.h"
 
 #include "common/date_value.h"
 #include "dorvane/planner/tests/planner_fixture.h"
@@ -25,7 +26,8 @@ TEST(PlannerStartUp, DefaultsWithAnEmptyStore) {
     PlannerCore& core = f.make();
     core.startUp();
 
-    EXPECT_EQ(f.settings.value(kAppTitle, kSettingsSection, QStringLiteral("AppPath")), f.folder());
+    EXPECT_EQ(f.settings.value(engine::kSettingsTitle, engine::kSettingsSection, QStringLiteral("AppPath")),
+              f.folder());
     EXPECT_FALSE(QFile::exists(f.path("Io-CMLProb.csv")));
     EXPECT_EQ(f.state.ModeFileName, f.folder() + QStringLiteral("/BRASKMODES.JMF"));
     EXPECT_EQ(core.files().ObserverFileName(), f.folder() + QStringLiteral("/viewer.obs"));
@@ -63,9 +65,12 @@ TEST(PlannerStartUp, PresentMomentIsServedBeforeTheFirstTick) {
 
 TEST(PlannerStartUp, SettingsAndMissingFiles) {
     PlannerFixture f;
-    f.settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("DFormat"), QStringLiteral("1.6"));
-    f.settings.setValue(kAppTitle, kStartupSection, QStringLiteral("UseGMT"), QStringLiteral("0"));
-    f.settings.setValue(kAppTitle, kStartupSection, QStringLiteral("UseDetectedTZ"), QStringLiteral("False"));
+    f.settings.setValue(engine::kSettingsTitle, engine::kSettingsSection, QStringLiteral("DFormat"),
+                        QStringLiteral("1.6"));
+    f.settings.setValue(engine::kSettingsTitle, engine::kStartupSection, QStringLiteral("UseGMT"),
+                        QStringLiteral("0"));
+    f.settings.setValue(engine::kSettingsTitle, engine::kStartupSection, QStringLiteral("UseDetectedTZ"),
+                        QStringLiteral("False"));
     f.writeObserver("40", "75", "-8");
     f.clock.setZoneOffsetSeconds(-5 * 3600);
     f.prompts.expectMessage(platform::MsgResult::Ok);  // the missing mode file
@@ -95,7 +100,7 @@ TEST(PlannerClock, DetectedZoneFollowsADaylightSavingChange) {
     EXPECT_EQ(core.display().view().time.txtH, QStringLiteral("06"));
     core.plannerClock().MnuUseGMT_Click();
     EXPECT_EQ(core.display().view().time.txtH, QStringLiteral("02"));
-    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("UseGMT")),
+    EXPECT_EQ(f.settings.value(engine::kSettingsTitle, engine::kStartupSection, QStringLiteral("UseGMT")),
               QStringLiteral("False"));
 }
 
@@ -148,7 +153,8 @@ TEST(PlannerClock, TickDoesNotRunInsideItselfAndFixedTimeKeepsTheTimerOff) {
 
 TEST(PlannerFixedTime, TypedLocalTimeBecomesGmtAndRealTimeComesBack) {
     PlannerFixture f;
-    f.settings.setValue(kAppTitle, kStartupSection, QStringLiteral("UseGMT"), QStringLiteral("False"));
+    f.settings.setValue(engine::kSettingsTitle, engine::kStartupSection, QStringLiteral("UseGMT"),
+                        QStringLiteral("False"));
     f.clock.setZoneOffsetSeconds(-5 * 3600);
     PlannerCore& core = f.started();
     core.plannerClock().Timer1_Timer();
@@ -206,11 +212,13 @@ TEST(PlannerModeFile, MenuLoadKeepsTheSettingOnFailure) {
     PlannerCore& core = f.started();
     f.prompts.expectMessage(platform::MsgResult::Ok);
     EXPECT_FALSE(core.files().loadModeFile(f.path("nothing.jmf")));
-    EXPECT_FALSE(f.settings.contains(kAppTitle, kStartupSection, QStringLiteral("ModeFileName")));
+    EXPECT_FALSE(
+        f.settings.contains(engine::kSettingsTitle, engine::kStartupSection, QStringLiteral("ModeFileName")));
     EXPECT_TRUE(core.files().saveModeFile(f.path("copy.jmf")));
     EXPECT_TRUE(core.files().loadModeFile(f.path("copy.jmf")));
-    EXPECT_EQ(f.settings.value(kAppTitle, kStartupSection, QStringLiteral("ModeFileName")),
-              f.path("copy.jmf"));
+    EXPECT_EQ(
+        f.settings.value(engine::kSettingsTitle, engine::kStartupSection, QStringLiteral("ModeFileName")),
+        f.path("copy.jmf"));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "dorvane/planner/report_options.h"
+#include "dorvane/engine/settings_title.h"
+#include "dorvane/planner/report_settings.h"
 
 #include "common/date_value.h"
 #include "dorvane/planner/planner_settings.h"
@@ -10,13 +12,15 @@ namespace dorvane::planner {
 namespace {
 
 QString stored(const platform::SettingsStore& s, const char* key) {
-    return s.value(kAppTitle, kSettingsSection, QString::fromLatin1(key), QStringLiteral("(none)"));
+    return s.value(engine::kSettingsTitle, engine::kSettingsSection, QString::fromLatin1(key),
+                   QStringLiteral("(none)"));
 }
 
 TEST(ReportOptionsWindow, OpensOnThePredictedDayUntilTheFirstOfNextMonth) {
     platform::fakes::MemorySettingsStore settings;
-    settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("ReportIoOnly"), QStringLiteral(" 1"));
-    settings.setValue(kAppTitle, kSettingsSection, QStringLiteral("ReportMinDuration"),
+    settings.setValue(engine::kSettingsTitle, engine::kSettingsSection, QStringLiteral("ReportIoOnly"),
+                      QStringLiteral(" 1"));
+    settings.setValue(engine::kSettingsTitle, engine::kSettingsSection, QStringLiteral("ReportMinDuration"),
                       QStringLiteral("12.5"));
     ReportOptions options;
     options.ReportIncludeHA = true;
@@ -92,7 +96,7 @@ TEST(ReportOptionsWindow, OkStoresTheChoicesInTheirForms) {
     EXPECT_EQ(stored(settings, "ReportHeader"), QStringLiteral(" 2"));
     EXPECT_EQ(stored(settings, "ReportIncludeHA"), QStringLiteral(" 1"));
     EXPECT_EQ(stored(settings, "ReportIoOnly"), QStringLiteral(" 0"));
-    EXPECT_TRUE(storedIncludeHA(settings));
+    EXPECT_TRUE(readReportIncludeHA(settings));
 }
 
 }  // namespace

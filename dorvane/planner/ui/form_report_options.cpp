@@ -1,7 +1,6 @@
 #include "dorvane/planner/ui/form_report_options.h"
 
 #include "dorvane/planner/main_texts.h"
-#include "dorvane/planner/planner_settings.h"
 #include "dorvane/planner/ui/date_captions.h"
 #include "dorvane/planner/ui/named_widget.h"
 #include "platform/user_prompts.h"
@@ -137,7 +136,7 @@ void FormReportOptions::cmdOK_Click() {
     const common::Status status = acceptReportOptions(b, m_options, m_settings);
     txtMin->setText(b.txtMin);
     if (!status.ok()) {
-        m_prompts.message(status.errorText(), kAppTitle);
+        m_prompts.message(status.errorText(), QStringLiteral("Dorvane 3"));
         return;
     }
     m_accepted = true;

@@ -1,4 +1,5 @@
 #include "dorvane/skyviews/altaz_chart.h"
+#include "dorvane/engine/settings_title.h"
 
 #include "dorvane/skyviews/sprites.h"
 #include "dorvane/skyviews/tests/chart_fixture.h"
@@ -185,7 +186,8 @@ TEST(FormAltAzWindow, SpritesStandWhereTheEngineHasTheBodies) {
     w.findChild<QCheckBox*>(QStringLiteral("ChkPlotJupiter"))->click();
     w.findChild<QCheckBox*>(QStringLiteral("ChkPlotSun"))->click();
     EXPECT_EQ(w.chart(), altAzBackground());
-    EXPECT_EQ(f.settings.value(kChartSettingsTitle, "AltAz", "PlotJup", "x"), QStringLiteral(" 0"));
+    EXPECT_EQ(f.settings.value(dorvane::engine::kSettingsTitle, "AltAz", "PlotJup", "x"),
+              QStringLiteral(" 0"));
     EXPECT_FALSE(w.JupSpriteSaved());
 
     FormAltAz again(f.services);

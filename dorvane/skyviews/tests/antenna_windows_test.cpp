@@ -1,3 +1,4 @@
+#include "dorvane/engine/settings_title.h"
 #include "dorvane/skyviews/antenna_file.h"
 #include "dorvane/skyviews/tests/chart_fixture.h"
 #include "dorvane/skyviews/ui/chart_picture.h"
@@ -33,7 +34,8 @@ void write(const QString& path, const QByteArray& bytes) {
 }
 
 QString setting(ChartFixture& f, const char* section, const char* key) {
-    return f.settings.value(kChartSettingsTitle, QString::fromLatin1(section), QString::fromLatin1(key));
+    return f.settings.value(dorvane::engine::kSettingsTitle, QString::fromLatin1(section),
+                            QString::fromLatin1(key));
 }
 
 // Picks a line of the finder and presses OK.
@@ -81,8 +83,8 @@ TEST(AntennaFinder, ListsAntennaFilesBelowTheFolderByName) {
     EXPECT_EQ(none.choice(), std::optional<QString>(QString()));
 
     // An empty folder says so once and lists nothing; OK then chooses nothing.
-    f.settings.setValue(kChartSettingsTitle, QStringLiteral("Settings"), QStringLiteral("AntennaPath"),
-                        f.dir.filePath(QStringLiteral("empty/")));
+    f.settings.setValue(dorvane::engine::kSettingsTitle, QStringLiteral("Settings"),
+                        QStringLiteral("AntennaPath"), f.dir.filePath(QStringLiteral("empty/")));
     QDir().mkpath(f.dir.filePath(QStringLiteral("empty")));
     f.prompts.expectMessage(MsgResult::Ok);
     FormFindAnt empty(f.services);
@@ -140,8 +142,8 @@ TEST(SkyMapHorizon, DialogStartsWhereHorizonFilesAreKept) {
     EXPECT_EQ(startOfNextDialog(), good);
 
     // A stored name whose folder is gone: that name in the horizon files' folder.
-    f.settings.setValue(kChartSettingsTitle, QStringLiteral("Skymap"), QStringLiteral("HorizonFileName"),
-                        QStringLiteral("/gone/away/garden.txt"));
+    f.settings.setValue(dorvane::engine::kSettingsTitle, QStringLiteral("Skymap"),
+                        QStringLiteral("HorizonFileName"), QStringLiteral("/gone/away/garden.txt"));
     f.prompts.expectMessage(MsgResult::Ok);  // not found at load
     FormSkyMap moved(f.services);
     f.prompts.expectOpenFile(QString());
@@ -275,7 +277,8 @@ TEST(SkyMapAntenna, EditorOpensFromTheMapAndTheMapRereadsItsFile) {
     ChartFixture f;
     const QString path = f.dir.filePath(QStringLiteral("Antennas/a.ant"));
     write(path, kDipole);
-    f.settings.setValue(kChartSettingsTitle, QStringLiteral("Skymap"), QStringLiteral("AntennaFile"), path);
+    f.settings.setValue(dorvane::engine::kSettingsTitle, QStringLiteral("Skymap"),
+                        QStringLiteral("AntennaFile"), path);
     FormSkyMap map(f.services);
     EXPECT_EQ(map.antenna().Name, QStringLiteral("Dipole"));
     map.runModal = [&](QDialog& d) {
@@ -296,7 +299,8 @@ TEST(SkyMapAntenna, AFolderThatIsGoneStopsLoadAntBeforeTheFinder) {
     ChartFixture f;
     const QString path = f.dir.filePath(QStringLiteral("gone/a.ant"));
     write(path, kDipole);
-    f.settings.setValue(kChartSettingsTitle, QStringLiteral("Skymap"), QStringLiteral("AntennaFile"), path);
+    f.settings.setValue(dorvane::engine::kSettingsTitle, QStringLiteral("Skymap"),
+                        QStringLiteral("AntennaFile"), path);
     FormSkyMap map(f.services);
     ASSERT_EQ(map.AntennaFileName(), path);
     QDir(f.dir.filePath(QStringLiteral("gone"))).removeRecursively();

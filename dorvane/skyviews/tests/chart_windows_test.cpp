@@ -1,3 +1,4 @@
+#include "dorvane/engine/settings_title.h"
 #include "dorvane/skyviews/ui/chart_window_set.h"
 
 #include "dorvane/skyviews/sky_map.h"
@@ -79,9 +80,11 @@ TEST(FormSkyMapSettings, CheckBoxesAndMagnitudeLimitAreStored) {
     ChartFixture f;
     FormSkyMap map(f.services);
     map.findChild<QCheckBox*>(QStringLiteral("ChkGrid"))->click();
-    EXPECT_EQ(f.settings.value(kChartSettingsTitle, "Skymap", "UseGrid", "x"), QStringLiteral(" 0"));
+    EXPECT_EQ(f.settings.value(dorvane::engine::kSettingsTitle, "Skymap", "UseGrid", "x"),
+              QStringLiteral(" 0"));
     map.findChild<QCheckBox*>(QStringLiteral("chkHorizon"))->click();
-    EXPECT_EQ(f.settings.value(kChartSettingsTitle, "Skymap", "UseHorizonFile", "x"), QStringLiteral("1"));
+    EXPECT_EQ(f.settings.value(dorvane::engine::kSettingsTitle, "Skymap", "UseHorizonFile", "x"),
+              QStringLiteral("1"));
 
     struct Case {
         std::optional<QString> answer;
@@ -96,7 +99,8 @@ TEST(FormSkyMapSettings, CheckBoxesAndMagnitudeLimitAreStored) {
         EXPECT_FLOAT_EQ(map.StarMag(), c.limit)
             << c.answer.value_or(QStringLiteral("(cancel)")).toStdString();
     }
-    EXPECT_EQ(f.settings.value(kChartSettingsTitle, "Skymap", "StarMag", "x"), QStringLiteral(" 2"));
+    EXPECT_EQ(f.settings.value(dorvane::engine::kSettingsTitle, "Skymap", "StarMag", "x"),
+              QStringLiteral(" 2"));
 
     FormSkyMap again(f.services);
     EXPECT_FALSE(again.options().grid);

@@ -1,4 +1,5 @@
 #include "dorvane/skyviews/cmio_plane.h"
+#include "dorvane/engine/settings_title.h"
 
 #include "dorvane/skyviews/sprites.h"
 #include "dorvane/skyviews/tests/chart_fixture.h"
@@ -282,7 +283,7 @@ using testing::ChartFixture;
 
 TEST(FormCMIoPlaneWindow, FixedMomentSpriteAndDayTrackRedraw) {
     ChartFixture f(engine::dateValueFrom(2026, 1, 18, 2, 24, 0));
-    f.settings.setValue(kChartSettingsTitle, "CMLIoPlane", "Shift45", "0");
+    f.settings.setValue(dorvane::engine::kSettingsTitle, "CMLIoPlane", "Shift45", "0");
     FormCMIoPlane w(f.services);
     EXPECT_EQ(w.CmlShift(), 0);
     EXPECT_FLOAT_EQ(w.CurrentCml(), f.state.moment.cmlIII);
@@ -305,7 +306,8 @@ TEST(FormCMIoPlaneWindow, FixedMomentSpriteAndDayTrackRedraw) {
     // A shift click stores "1" and moves the left edge to CML 45.
     w.findChild<QCheckBox*>(QStringLiteral("chkShift45"))->click();
     EXPECT_EQ(w.CmlShift(), 45);
-    EXPECT_EQ(f.settings.value(kChartSettingsTitle, "CMLIoPlane", "Shift45", "x"), QStringLiteral("1"));
+    EXPECT_EQ(f.settings.value(dorvane::engine::kSettingsTitle, "CMLIoPlane", "Shift45", "x"),
+              QStringLiteral("1"));
     EXPECT_EQ(w.JupSpriteRect().topLeft(),
               planeSpriteCorner(f.state.moment.cmlIII, f.state.moment.ioPhase, 45));
 

@@ -3,8 +3,8 @@
 #include "common/number_text.h"
 #include "dorvane/skyviews/altaz_chart.h"
 #include "dorvane/skyviews/chart_moment.h"
+#include "dorvane/skyviews/chart_settings.h"
 #include "dorvane/skyviews/ui/chart_picture.h"
-#include "platform/settings_store.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,10 +13,6 @@
 #include <QToolButton>
 
 namespace dorvane::skyviews::ui {
-
-namespace {
-const QString kSection = QStringLiteral("AltAz");
-}
 
 FormAltAz::FormAltAz(const ChartServices& services, QWidget* parent)
     : ChartWindow(services, "FormAltAz", "altaz", parent) {
@@ -38,9 +34,10 @@ FormAltAz::FormAltAz(const ChartServices& services, QWidget* parent)
     row->addWidget(ImageCamera);
     // The Sun's box is read first, as the window always did.
     ChkPlotSun = plotBox("ChkPlotSun", QStringLiteral("Plot Sun"),
-                         QStringLiteral("Show Sun plot in yellow when checked."), "PlotSun");
-    ChkPlotJupiter = plotBox("ChkPlotJupiter", QStringLiteral("Plot Jupiter"),
-                             QStringLiteral("Show Jupiter plot in white when checked."), "PlotJup");
+                         QStringLiteral("Show Sun plot in yellow when checked."), ChartSwitch::AltAzPlotSun);
+    ChkPlotJupiter =
+        plotBox("ChkPlotJupiter", QStringLiteral("Plot Jupiter"),
+                QStringLiteral("Show Jupiter plot in white when checked."), ChartSwitch::AltAzPlotJupiter);
     row->addWidget(ChkPlotJupiter);
     row->addWidget(ChkPlotSun);
     row->addStretch();
@@ -51,15 +48,14 @@ FormAltAz::FormAltAz(const ChartServices& services, QWidget* parent)
     startTimerIfRealTime(1000);
 }
 
-QCheckBox* FormAltAz::plotBox(const char* name, const QString& caption, const QString& tip, const char* key) {
+QCheckBox* FormAltAz::plotBox(const char* name, const QString& caption, const QString& tip,
+                              ChartSwitch which) {
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(tip);
-    const QString keyName = QString::fromLatin1(key);
-    // The section is found whatever its spelling ("AltAZ" when read).
-    box->setChecked(m_services.number(QStringLiteral("AltAZ"), keyName, QStringLiteral("1")) != 0);
-    connect(box, &QCheckBox::clicked, this, [this, keyName](bool on) {
-        m_services.settings.setValue(kChartSettingsTitle, kSection, keyName, common::strText(on ? 1 : 0));
+    box->setChecked(readChartSwitch(m_services.settings, which));
+    connect(box, &QCheckBox::clicked, this, [this, which](bool on) {
+        storeChartSwitch(m_services.settings, which, on);
         AllPlots();
     });
     return box;

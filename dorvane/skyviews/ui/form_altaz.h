@@ -2,6 +2,7 @@
 // The alt-az chart window: the day's paths of Jupiter and the Sun, their sprites at the present
 // moment, the displayed time and Jupiter's altitude and azimuth.
 
+#include "dorvane/skyviews/chart_settings.h"
 #include "dorvane/skyviews/sprites.h"
 #include "dorvane/skyviews/ui/chart_window.h"
 
@@ -30,7 +31,7 @@ public:
     bool SunSpriteSaved() const { return m_sun.saved(); }
 
 private:
-    QCheckBox* plotBox(const char* name, const QString& caption, const QString& tip, const char* key);
+    QCheckBox* plotBox(const char* name, const QString& caption, const QString& tip, ChartSwitch which);
 
     ChartPicture* Pic1 = nullptr;
     QCheckBox *ChkPlotJupiter = nullptr, *ChkPlotSun = nullptr;

@@ -3,9 +3,9 @@
 #include "common/date_value.h"
 #include "dorvane/engine/text_helpers.h"
 #include "dorvane/skyviews/chart_moment.h"
+#include "dorvane/skyviews/chart_settings.h"
 #include "dorvane/skyviews/cmio_plane.h"
 #include "dorvane/skyviews/ui/chart_picture.h"
-#include "platform/settings_store.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -25,8 +25,6 @@
 namespace dorvane::skyviews::ui {
 
 namespace {
-
-const QString kSection = QStringLiteral("CMLIoPlane");
 
 // The legend: three samples of track over the plane's blue, with their captions.
 QPixmap legendPicture() {
@@ -82,11 +80,11 @@ FormCMIoPlane::FormCMIoPlane(const ChartServices& services, QWidget* parent)
     under->addWidget(namedLabel(this, "Label2", QStringLiteral("System III Central Meridian Longitude")), 0,
                      Qt::AlignHCenter);
     auto* boxes = new QHBoxLayout;
-    chkShowLegend = option("chkShowLegend", QStringLiteral("Show Legend"), "ShowLegend");
-    ChkShowScale = option("ChkShowScale", QStringLiteral("ShowScale"), "ShowScale");
+    chkShowLegend = option("chkShowLegend", QStringLiteral("Show Legend"), ChartSwitch::PlaneShowLegend);
+    ChkShowScale = option("ChkShowScale", QStringLiteral("ShowScale"), ChartSwitch::PlaneShowScale);
     ChkShowScale->setToolTip(QStringLiteral("Show scale markings on the perimeter of chart."));
-    chkShowZones = option("chkShowZones", QStringLiteral("Show Zones"), "ShowZones");
-    chkShift45 = option("chkShift45", QStringLiteral("Shift Display 45 deg."), "Shift45");
+    chkShowZones = option("chkShowZones", QStringLiteral("Show Zones"), ChartSwitch::PlaneShowZones);
+    chkShift45 = option("chkShift45", QStringLiteral("Shift Display 45 deg."), ChartSwitch::PlaneShift45);
     for (QCheckBox* b : {chkShowLegend, ChkShowScale, chkShowZones, chkShift45})
         boxes->addWidget(b);
     under->addLayout(boxes);
@@ -139,13 +137,11 @@ FormCMIoPlane::FormCMIoPlane(const ChartServices& services, QWidget* parent)
     startTimerIfRealTime(6000);
 }
 
-QCheckBox* FormCMIoPlane::option(const char* name, const QString& caption, const char* key) {
+QCheckBox* FormCMIoPlane::option(const char* name, const QString& caption, ChartSwitch which) {
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(QString::fromLatin1(name));
-    box->setProperty("key", QString::fromLatin1(key));
-    const double stored = m_services.number(kSection, QString::fromLatin1(key), QStringLiteral("1"));
-    box->setChecked(stored == 1);
-    connect(box, &QCheckBox::clicked, this, &FormCMIoPlane::optionClicked);
+    box->setChecked(readChartSwitch(m_services.settings, which));
+    connect(box, &QCheckBox::clicked, this, [this, box, which] { optionClicked(box, which); });
     return box;
 }
 
@@ -153,12 +149,8 @@ bool FormCMIoPlane::on(const QCheckBox* box) const {
     return box->isChecked();
 }
 
-void FormCMIoPlane::optionClicked() {
-    auto* box = qobject_cast<QCheckBox*>(sender());
-    if (!box)
-        return;
-    m_services.settings.setValue(kChartSettingsTitle, kSection, box->property("key").toString(),
-                                 box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+void FormCMIoPlane::optionClicked(QCheckBox* box, ChartSwitch which) {
+    storeChartSwitch(m_services.settings, which, box->isChecked());
     if (box == chkShift45)
         m_cmlShift = box->isChecked() ? 45 : 0;
     if (box == chkShowLegend)

@@ -2,6 +2,7 @@
 // The CML / Io-phase plane window: the plane with its background, scale and day track, the
 // Jupiter sprite at the current point, and the read-outs of CML, Io phase and probability.
 
+#include "dorvane/skyviews/chart_settings.h"
 #include "dorvane/skyviews/sprites.h"
 #include "dorvane/skyviews/ui/chart_window.h"
 
@@ -41,8 +42,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    QCheckBox* option(const char* name, const QString& caption, const char* key);
-    void optionClicked();
+    QCheckBox* option(const char* name, const QString& caption, ChartSwitch which);
+    void optionClicked(QCheckBox* box, ChartSwitch which);
     bool on(const QCheckBox* box) const;
 
     ChartPicture* Pic1 = nullptr;

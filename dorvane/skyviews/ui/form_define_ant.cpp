@@ -212,7 +212,7 @@ void FormDefineAnt::cmdUpdate_Click() {
     m_antenna.Height.clear();
     const int count = countIn(txtLobes->text());
     if (count < 1) {
-        m_services.prompts.message(QStringLiteral("No Lobes defined for antenna."), kChartSettingsTitle);
+        m_services.prompts.message(QStringLiteral("No Lobes defined for antenna."), kChartMessageTitle);
         return;
     }
     m_antenna.LobeCount = static_cast<std::int16_t>(count);
@@ -271,7 +271,7 @@ bool readAntennaInto(const ChartServices& services, const QString& path, Antenna
         services.prompts.message(antennaFaultMessage(read, path), QStringLiteral("Antenna File Load Error"),
                                  platform::MsgButtons::Ok, platform::MsgIcon::Critical);
     } else if (read.fault != AntennaFault::None) {
-        services.prompts.message(antennaFaultMessage(read, path), kChartSettingsTitle);
+        services.prompts.message(antennaFaultMessage(read, path), kChartMessageTitle);
     } else {
         antenna = std::move(read.antenna);
     }
@@ -313,7 +313,7 @@ bool FormDefineAnt::mnuSaveAnt_Click() {
     if (!saved) {
         m_services.prompts.message(QStringLiteral("Error saving: ") + m_antenna.FileName +
                                        QStringLiteral("\r\n") + saved.errorText(),
-                                   kChartSettingsTitle);
+                                   kChartMessageTitle);
         return false;
     }
     m_changed = false;
@@ -324,7 +324,7 @@ void FormDefineAnt::done(int result) {
     if (m_changed && !m_asking) {
         m_asking = true;
         const platform::MsgResult answer =
-            m_services.prompts.message(QStringLiteral("Save Antenna?"), kChartSettingsTitle,
+            m_services.prompts.message(QStringLiteral("Save Antenna?"), kChartMessageTitle,
                                        platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
         const bool keepOpen = answer == platform::MsgResult::Cancel ||
                               (answer == platform::MsgResult::Yes && !mnuSaveAnt_Click());

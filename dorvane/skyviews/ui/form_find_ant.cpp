@@ -1,7 +1,7 @@
 #include "dorvane/skyviews/ui/form_find_ant.h"
 
 #include "desktop/ui/form_dir_list.h"
-#include "platform/settings_store.h"
+#include "dorvane/skyviews/chart_settings.h"
 #include "platform/user_prompts.h"
 
 #include <QGuiApplication>
@@ -12,11 +12,6 @@
 #include <QVBoxLayout>
 
 namespace dorvane::skyviews::ui {
-
-namespace {
-const QString kSection = QStringLiteral("Settings");
-const QString kKey = QStringLiteral("AntennaPath");
-}  // namespace
 
 FormFindAnt::FormFindAnt(const ChartServices& services, QWidget* parent)
     : QDialog(parent), m_services(services) {
@@ -52,7 +47,7 @@ FormFindAnt::FormFindAnt(const ChartServices& services, QWidget* parent)
     connect(List1, &QListWidget::itemDoubleClicked, this, &FormFindAnt::choose);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_antennaPath = m_services.settings.value(kChartSettingsTitle, kSection, kKey, QString());
+    m_antennaPath = readAntennaFolder(m_services.settings);
     DoFind();
     if (List1->count() >= 2)
         List1->setCurrentRow(0);
@@ -70,7 +65,7 @@ void FormFindAnt::DoFind() {
     QGuiApplication::restoreOverrideCursor();
     LBLStatus->setText(search.status);
     if (!search.anyFile) {
-        m_services.prompts.message(QStringLiteral("No Antenna Files in this Directory"), kChartSettingsTitle);
+        m_services.prompts.message(QStringLiteral("No Antenna Files in this Directory"), kChartMessageTitle);
         return;
     }
     for (const FoundAntenna& found : search.antennas) {
@@ -104,7 +99,7 @@ void FormFindAnt::choose() {
 void FormFindAnt::SaveFindSettings() {
     if (m_antennaPath.isEmpty())
         m_antennaPath = m_services.antennaFolder();
-    m_services.settings.setValue(kChartSettingsTitle, kSection, kKey, m_antennaPath);
+    storeAntennaFolder(m_services.settings, m_antennaPath);
 }
 
 void FormFindAnt::done(int result) {

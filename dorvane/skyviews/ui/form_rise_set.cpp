@@ -3,8 +3,8 @@
 #include "common/number_text.h"
 #include "dorvane/engine/ephemeris.h"
 #include "dorvane/engine/text_helpers.h"
+#include "dorvane/skyviews/chart_settings.h"
 #include "dorvane/skyviews/ui/chart_picture.h"
-#include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
@@ -23,8 +23,6 @@
 namespace dorvane::skyviews::ui {
 
 namespace {
-
-const QString kSection = QStringLiteral("RiseSet");
 
 // The time axis above the chart: LOCAL TIME and the hours every three hours.
 QPixmap timeStrip(int chartLeft) {
@@ -132,22 +130,21 @@ FormRiseSet::FormRiseSet(const ChartServices& services, QWidget* parent)
     column->addWidget(legend(this, "Label4", QStringLiteral("Neither"),
                              QStringLiteral("Jupiter and the Sun are both below the horizon."),
                              Visibility::Neither, false));
-    const auto option = [&](const char* name, const QString& caption, const QString& tip, const char* key) {
+    const auto option = [&](const char* name, const QString& caption, const QString& tip, ChartSwitch which) {
         auto* box = new QCheckBox(caption, this);
         box->setObjectName(QString::fromLatin1(name));
         box->setToolTip(tip);
-        const QString keyName = QString::fromLatin1(key);
-        box->setChecked(m_services.number(kSection, keyName, QStringLiteral("0")) == 1);
-        connect(box, &QCheckBox::clicked, this, [this, keyName](bool on) {
-            m_services.settings.setValue(kChartSettingsTitle, kSection, keyName,
-                                         on ? QStringLiteral("1") : QStringLiteral("0"));
-        });
+        box->setChecked(readChartSwitch(m_services.settings, which));
+        connect(box, &QCheckBox::clicked, this,
+                [this, which](bool on) { storeChartSwitch(m_services.settings, which, on); });
         column->addWidget(box);
         return box;
     };
-    ChkGrid = option("ChkGrid", QStringLiteral("Grid"), QStringLiteral("Use 3 hour grid lines."), "UseGrid");
+    ChkGrid = option("ChkGrid", QStringLiteral("Grid"), QStringLiteral("Use 3 hour grid lines."),
+                     ChartSwitch::RiseSetGrid);
     ChkHiRes = option("ChkHiRes", QStringLiteral("High Res"),
-                      QStringLiteral("High Resolution runs much slower put gives cleaner lines."), "HiRes");
+                      QStringLiteral("High Resolution runs much slower put gives cleaner lines."),
+                      ChartSwitch::RiseSetHiRes);
     column->addStretch();
     grid->addLayout(column, 0, 1, 2, 1);
 

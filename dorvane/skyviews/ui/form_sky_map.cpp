@@ -5,10 +5,10 @@
 #include "common/number_text.h"
 #include "dorvane/engine/text_helpers.h"
 #include "dorvane/skyviews/antenna_drawing.h"
+#include "dorvane/skyviews/chart_settings.h"
 #include "dorvane/skyviews/ui/chart_picture.h"
 #include "dorvane/skyviews/ui/form_define_ant.h"
 #include "dorvane/skyviews/ui/form_find_ant.h"
-#include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
@@ -26,7 +26,6 @@
 namespace dorvane::skyviews::ui {
 
 namespace {
-const QString kSection = QStringLiteral("Skymap");
 const QString kCrLf = QStringLiteral("\r\n");
 
 // A name typed without an extension gets ".txt".
@@ -50,27 +49,25 @@ FormSkyMap::FormSkyMap(const ChartServices& services, QWidget* parent)
         return w;
     };
     add(checkBox("ChkGrid", QStringLiteral("Grid"), QStringLiteral("Display an ALTAZ Grid on the map."),
-                 "UseGrid", &SkyMapOptions::grid));
+                 ChartSwitch::SkyMapGrid, &SkyMapOptions::grid));
     add(checkBox("ChkStars", QStringLiteral("Plot Stars"), QStringLiteral("Plot Stars on Sky Map."),
-                 "ShowStars", &SkyMapOptions::stars));
+                 ChartSwitch::SkyMapStars, &SkyMapOptions::stars));
     add(checkBox("ChkJupTrack", QStringLiteral("Jup Track"),
-                 QStringLiteral("Show track of Jupiter through the sky."), "JupTrack",
+                 QStringLiteral("Show track of Jupiter through the sky."), ChartSwitch::SkyMapJupiterTrack,
                  &SkyMapOptions::jupiterTrack));
     add(checkBox("ChkSunTrack", QStringLiteral("Sun Track"),
-                 QStringLiteral("Show the track of the Sun through the sky."), "SunTrack",
+                 QStringLiteral("Show the track of the Sun through the sky."), ChartSwitch::SkyMapSunTrack,
                  &SkyMapOptions::sunTrack));
     add(checkBox("chkGalacticPlane", QStringLiteral("Galactic Plane"),
-                 QStringLiteral("Show track of Galactic Plane - 0 is the center region."), "GalacticPlane",
-                 &SkyMapOptions::galacticPlane));
+                 QStringLiteral("Show track of Galactic Plane - 0 is the center region."),
+                 ChartSwitch::SkyMapGalacticPlane, &SkyMapOptions::galacticPlane));
     auto* horizon = new QCheckBox(m_column);
     horizon->setObjectName(QStringLiteral("chkHorizon"));
-    m_options.horizon =
-        m_services.number(kSection, QStringLiteral("UseHorizonFile"), QStringLiteral("0")) != 0;
+    m_options.horizon = readChartSwitch(m_services.settings, ChartSwitch::SkyMapHorizon);
     horizon->setChecked(m_options.horizon);
     connect(horizon, &QCheckBox::clicked, this, [this](bool on) {
         m_options.horizon = on;
-        m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("UseHorizonFile"),
-                                     on ? QStringLiteral("1") : QStringLiteral("0"));
+        storeChartSwitch(m_services.settings, ChartSwitch::SkyMapHorizon, on);
         UpdateSkymap();
     });
     cmdHorizon = new QPushButton(QStringLiteral("Horizon File"), m_column);
@@ -111,16 +108,14 @@ FormSkyMap::FormSkyMap(const ChartServices& services, QWidget* parent)
     add(ImageCamera);
     column->addStretch();
 
-    const double mag5 = m_services.number(kSection, QStringLiteral("StarMag"), QStringLiteral("5"));
-    m_options.starMagnitudeLimit = static_cast<float>(std::clamp(mag5, 0.0, 5.0));
+    const StoredSkyMap stored = StoredSkyMap::read(m_services.settings);
+    m_options.starMagnitudeLimit = static_cast<float>(std::clamp(stored.StarMag, 0.0, 5.0));
     const QString catalogue = m_services.findFile(QStringLiteral("star.dat"));
     m_stars = readStarCatalogue(catalogue);
 
-    m_horizonFileName =
-        m_services.settings.value(kChartSettingsTitle, kSection, QStringLiteral("HorizonFileName"));
+    m_horizonFileName = stored.HorizonFileName;
     LoadHorizonFile(m_horizonFileName);
-    QString antennaFile =
-        m_services.settings.value(kChartSettingsTitle, kSection, QStringLiteral("AntennaFile"));
+    QString antennaFile = stored.AntennaFile;
     antennaFile.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
     if (!antennaFile.isEmpty())
         LoadAntFile(common::toSlashPath(antennaFile));
@@ -132,17 +127,16 @@ FormSkyMap::FormSkyMap(const ChartServices& services, QWidget* parent)
     UpdateSkymap();
 }
 
-QCheckBox* FormSkyMap::checkBox(const char* name, const QString& caption, const QString& tip, const char* key,
-                                bool SkyMapOptions::*option) {
+QCheckBox* FormSkyMap::checkBox(const char* name, const QString& caption, const QString& tip,
+                                ChartSwitch which, bool SkyMapOptions::*option) {
     auto* box = new QCheckBox(caption, m_column);
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(tip);
-    const QString keyName = QString::fromLatin1(key);
-    m_options.*option = m_services.number(kSection, keyName, QStringLiteral("1")) == 1;
+    m_options.*option = readChartSwitch(m_services.settings, which);
     box->setChecked(m_options.*option);
-    connect(box, &QCheckBox::clicked, this, [this, keyName, option](bool on) {
+    connect(box, &QCheckBox::clicked, this, [this, which, option](bool on) {
         m_options.*option = on;
-        m_services.settings.setValue(kChartSettingsTitle, kSection, keyName, common::strText(on ? 1 : 0));
+        storeChartSwitch(m_services.settings, which, on);
         UpdateSkymap();
     });
     return box;
@@ -205,8 +199,7 @@ void FormSkyMap::CmdMag_Click() {
         return;
     const double limit = std::clamp(common::val(*answer), 0.0, 5.0);
     m_options.starMagnitudeLimit = static_cast<float>(limit);
-    m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("StarMag"),
-                                 common::strTextSingle(m_options.starMagnitudeLimit));
+    storeStarMagnitude(m_services.settings, m_options.starMagnitudeLimit);
     UpdateSkymap();
 }
 
@@ -235,7 +228,7 @@ bool FormSkyMap::LoadAntFile(const QString& path) {
         return false;
     LBLAntName->setText(m_antenna.Name);
     m_antennaFileName = path;
-    m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("AntennaFile"), path);
+    storeAntennaFile(m_services.settings, path);
     return true;
 }
 
@@ -246,12 +239,12 @@ bool FormSkyMap::LoadHorizonFile(const QString& name) {
     }
     const common::Result<QByteArray> bytes = readFileBytes(name);
     if (!bytes) {
-        m_services.prompts.message(horizonNotFoundMessage(name), kChartSettingsTitle);
+        m_services.prompts.message(horizonNotFoundMessage(name), kChartMessageTitle);
         return false;
     }
     const HorizonRead read = readHorizonFile(*bytes);
     if (read.fault != HorizonFault::None) {
-        m_services.prompts.message(horizonFaultMessage(read), kChartSettingsTitle);
+        m_services.prompts.message(horizonFaultMessage(read), kChartMessageTitle);
         return false;
     }
     m_horizon = read.table;
@@ -280,7 +273,7 @@ void FormSkyMap::cmdHorizon_Click() {
     // A file that cannot be used is not remembered.
     if (LoadHorizonFile(path)) {
         m_horizonFileName = path;
-        m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("HorizonFileName"), path);
+        storeHorizonFileName(m_services.settings, path);
     }
     UpdateSkymap();
 }
@@ -293,7 +286,7 @@ void FormSkyMap::cmdAnt_Click() {
                                        QStringLiteral("Path not found") + kCrLf +
                                        QStringLiteral("Ant File Name: ") + m_antennaFileName + kCrLf +
                                        QStringLiteral("Ant File Path: ") + folder,
-                                   kChartSettingsTitle);
+                                   kChartMessageTitle);
         return;
     }
     FormFindAnt finder(m_services, this);
@@ -306,8 +299,7 @@ void FormSkyMap::cmdAnt_Click() {
     } else {
         LoadAntFile(chosen);
     }
-    m_services.settings.setValue(kChartSettingsTitle, kSection, QStringLiteral("AntennaFile"),
-                                 hasAntenna() ? m_antennaFileName : QString());
+    storeAntennaFile(m_services.settings, hasAntenna() ? m_antennaFileName : QString());
     UpdateSkymap();
 }
 

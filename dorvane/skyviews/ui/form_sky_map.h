@@ -3,6 +3,7 @@
 // of Jupiter and the Sun, and the displayed date and time.
 
 #include "dorvane/skyviews/antenna_file.h"
+#include "dorvane/skyviews/chart_settings.h"
 #include "dorvane/skyviews/horizon_file.h"
 #include "dorvane/skyviews/sky_map.h"
 #include "dorvane/skyviews/ui/chart_window.h"
@@ -56,7 +57,7 @@ protected:
 private:
     // Where the horizon file dialog opens: the current file, else the folder horizon files are kept in.
     QString horizonDialogStart() const;
-    QCheckBox* checkBox(const char* name, const QString& caption, const QString& tip, const char* key,
+    QCheckBox* checkBox(const char* name, const QString& caption, const QString& tip, ChartSwitch which,
                         bool SkyMapOptions::*option);
     void CmdMag_Click();
     void showPointer(int px, int py);
