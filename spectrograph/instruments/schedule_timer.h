@@ -48,9 +48,8 @@ public:
     virtual ~ScheduleView() = default;
     // LBLXY.
     virtual void setTimeLabel(const QString& text) = 0;
-    // The check of "Run From Schedule File".
+    // The check of "Run From Schedule File"; only shown; the commands go by DorvaneDoSchedule.
     virtual void setRunFromFileChecked(bool checked) = 0;
-    virtual bool runFromFileChecked() const = 0;
     // Unloads every open report-schedule window.
     virtual void closeReportWindows() = 0;
     // The message window with "The Schedule Has Expired.", modeless.
