@@ -156,6 +156,8 @@ private:
     int m_retryEntry = -1;
     // End of the last window run, so that a clock stepped back never runs a window twice.
     double m_lastEndedWindow = -1e9;
+    // The day a daily schedule with nothing left today waits for (0: none), logged once.
+    double m_waitingForDay = 0;
 };
 
 }  // namespace spectrograph::instruments
