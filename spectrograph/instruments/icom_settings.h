@@ -19,9 +19,9 @@ struct ShellOptions;
 
 namespace spectrograph::instruments {
 
-// "TuneMode" into run.TuneMode, on only for exactly "True".
+// "TuneMode" into run.TuneMode; only the exact text True switches it on.
 void readTuneMode(const platform::SettingsStore& store, state::RunState& run);
-// "TrackF" into options.TrackF, on only for exactly "True".
+// "TrackF" into options.TrackF; only the exact text True switches it on.
 void readTrackReceiver(const platform::SettingsStore& store, state::ShellOptions& options);
 void storeTuneMode(platform::SettingsStore& store, bool on);
 void storeTrackReceiver(platform::SettingsStore& store, bool on);
