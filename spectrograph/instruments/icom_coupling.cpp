@@ -7,8 +7,8 @@
 #include "platform/settings_store.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/instruments/icom_receiver.h"
+#include "spectrograph/instruments/icom_settings.h"
 #include "spectrograph/state/run_state.h"
-#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::instruments {
 
@@ -127,8 +127,7 @@ void IcomCoupling::setIcomFrequency(long frequencyHz) {
 
 bool IcomCoupling::mnu8500TuneModeClick() {
     m_s.run.TuneMode = !m_s.run.TuneMode;
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("TuneMode"),
-                          common::boolText(m_s.run.TuneMode));
+    storeTuneMode(m_s.settings, m_s.run.TuneMode);
     if (m_s.run.TuneMode)
         showIcomPanel();
     else if (m_windows)

@@ -9,7 +9,7 @@
 #include "platform/ui_wait.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/instruments/civ_protocol.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/instruments/icom_settings.h"
 
 namespace spectrograph::instruments {
 
@@ -44,14 +44,6 @@ IcomReceiver::~IcomReceiver() {
         m_port->close();
 }
 
-QString IcomReceiver::setting(const QString& key, const QString& fallback) const {
-    return m_settings.value(state::kSettingsApp, state::kSettingsSection, key, fallback);
-}
-
-void IcomReceiver::writeSetting(const QString& key, const QString& value) {
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
 void IcomReceiver::status(const QString& text) {
     m_view.LBLS = text;
     changed();
@@ -65,11 +57,8 @@ void IcomReceiver::chooseModel(char radio) {
 }
 
 void IcomReceiver::load(int receiverPort) {
-    const QString id = setting(QStringLiteral("RCVid"), QStringLiteral("Z"));
-    chooseModel(id.isEmpty() ? civ::kR75 : id.at(0).toLatin1());
-    const double stored =
-        common::roundHalfEven(common::val(setting(QStringLiteral("RcvrComPort"), QStringLiteral("2"))));
-    m_comPort = stored >= 1 && stored <= 255 ? static_cast<int>(stored) : receiverPort + 1;
+    chooseModel(storedIcomModel(m_settings));
+    m_comPort = storedIcomPort(m_settings).value_or(receiverPort + 1);
     if (m_comPort == receiverPort) {
         m_prompts.message(
             QStringLiteral("There is a conflict between the ICOM comport: ") + common::strText(m_comPort) +
@@ -78,12 +67,11 @@ void IcomReceiver::load(int receiverPort) {
         mnuComPort_Click();
     }
     m_port->setPortNumber(m_comPort);
-    const double inc = common::val(setting(QStringLiteral("TuneInc"), QStringLiteral("1")));
-    R8500TuneInc = inc == 10 || inc == 100 ? inc : 1;
+    R8500TuneInc = storedTuneStep(m_settings);
     m_view.LBLinc = QString::number(R8500TuneInc);
     m_view.LBLS.clear();
-    NB = static_cast<std::int16_t>(common::val(setting(QStringLiteral("NB"), QStringLiteral("0"))) != 0 ? 1
-                                                                                                        : 0);
+    // Read after a port conflict was settled: settling it may have stored the blanker.
+    NB = storedNoiseBlanker(m_settings);
     changed();
     Init8500();
 }
@@ -95,8 +83,7 @@ void IcomReceiver::Init8500() {
     if (!m_port->isOpen())
         m_port->open();
     Get8500Status();
-    const double volume = common::val(setting(QStringLiteral("Volume"), QStringLiteral("100")));
-    R8500Vol = static_cast<std::int16_t>(volume >= 0 && volume <= 255 ? volume : 100);
+    R8500Vol = storedIcomVolume(m_settings);
     Set8500Vol(R8500Vol);
     Set8500NB(NB);
     status(QStringLiteral("Finished Initializing."));
@@ -280,7 +267,7 @@ void IcomReceiver::Set8500Vol(int volume) {
     if (reply == civ::okFrame(m_radio)) {
         R8500Vol = static_cast<std::int16_t>(volume);
         m_view.txtVol = common::strText(volume);
-        writeSetting(QStringLiteral("Volume"), common::strText(volume));
+        storeIcomVolume(m_settings, volume);
         status(QStringLiteral("vol set to ") + common::strText(volume));
     }
     restorePort(wasOpen);
@@ -296,7 +283,7 @@ void IcomReceiver::Set8500NB(int state) {
     if (reply == civ::okFrame(m_radio)) {
         m_view.LBLnbDisplay = state == 1 ? QStringLiteral("NB") : QString();
         NB = static_cast<std::int16_t>(state);
-        writeSetting(QStringLiteral("NB"), common::strText(state));
+        storeNoiseBlanker(m_settings, state);
         changed();
     }
     restorePort(wasOpen);
@@ -380,7 +367,7 @@ void IcomReceiver::changeTuneInc(bool up) {
         return;
     R8500TuneInc = next;
     m_view.LBLinc = QString::number(R8500TuneInc);
-    writeSetting(QStringLiteral("TuneInc"), m_view.LBLinc);
+    storeTuneStep(m_settings, m_view.LBLinc);
     changed();
 }
 
@@ -454,17 +441,17 @@ void IcomReceiver::txtVolEnter(const QString& text) {
 }
 
 void IcomReceiver::LBLPower_Click() {
-    writeSetting(QStringLiteral("R8500on"), QStringLiteral("True"));
+    storeIcomPowerOn(m_settings);
 }
 
 void IcomReceiver::mnuR8500_Click() {
     chooseModel(civ::kR8500);
-    writeSetting(QStringLiteral("RCVid"), QString(QLatin1Char(civ::kR8500)));
+    storeIcomModel(m_settings, civ::kR8500);
 }
 
 void IcomReceiver::mnuR75_Click() {
     chooseModel(civ::kR75);
-    writeSetting(QStringLiteral("RCVid"), QString(QLatin1Char(civ::kR75)));
+    storeIcomModel(m_settings, civ::kR75);
 }
 
 void IcomReceiver::mnuComPort_Click() {
@@ -476,7 +463,7 @@ void IcomReceiver::mnuComPort_Click() {
         m_port->close();
     m_port->setPortNumber(m_comPort);
     Init8500();
-    writeSetting(QStringLiteral("RcvrComPort"), common::strText(m_comPort));
+    storeIcomPort(m_settings, m_comPort);
 }
 
 }  // namespace spectrograph::instruments

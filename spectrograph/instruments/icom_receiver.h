@@ -118,8 +118,6 @@ private:
     void chooseModel(char radio);
     void tuneTo(double mhz, bool readBack);
     void changeTuneInc(bool up);
-    QString setting(const QString& key, const QString& fallback) const;
-    void writeSetting(const QString& key, const QString& value);
     void changed() { Q_EMIT viewChanged(); }
 
     std::unique_ptr<platform::SerialPort> m_port;

@@ -16,8 +16,8 @@
 #include "platform/settings_store.h"
 #include "platform/ui_wait.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/instruments/calibrator_settings.h"
 #include "spectrograph/state/run_state.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -53,14 +53,6 @@ NoiseCalibrator::NoiseCalibrator(std::unique_ptr<platform::SerialPort> port, Ser
 
 NoiseCalibrator::~NoiseCalibrator() {
     unload();
-}
-
-QString NoiseCalibrator::setting(const QString& key, const QString& fallback) const {
-    return m_s.settings.value(state::kSettingsApp, state::kSettingsSection, key, fallback);
-}
-
-void NoiseCalibrator::writeSetting(const QString& key, const QString& value) {
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
 }
 
 void NoiseCalibrator::status(const QString& text) {
@@ -108,14 +100,13 @@ void NoiseCalibrator::showDuration() {
 }
 
 void NoiseCalibrator::readStepDuration() {
-    CalStepDuration = common::val(setting(QStringLiteral("CalStepDuration"), QStringLiteral("10")));
+    CalStepDuration = storedStepDuration(m_s.settings);
     showDuration();
 }
 
 void NoiseCalibrator::load() {
     readStepDuration();
-    const double port = common::roundHalfEven(common::val(setting(QStringLiteral("BRASKCalComPort"), "1")));
-    m_portNumber = port >= 1 && port <= 255 ? static_cast<int>(port) : 1;
+    m_portNumber = storedCalibratorPort(m_s.settings);
     m_port->setPortNumber(m_portNumber);
     m_port->setSettings(QStringLiteral("19200,n,8,1"));
     m_view.ant = Lamp::Green;
@@ -268,7 +259,7 @@ bool NoiseCalibrator::SetComPort(int port) {
 }
 
 void NoiseCalibrator::afterComPortChosen(bool chosen) {
-    writeSetting(QStringLiteral("BRASKCalComPort"), common::strText(m_portNumber));
+    storeCalibratorPort(m_s.settings, m_portNumber);
     if (chosen)
         askFirmware();
 }
@@ -511,13 +502,13 @@ void NoiseCalibrator::DelayTimer_Timer() {
 void NoiseCalibrator::chkRunDelayedCal_Click(bool checked) {
     m_s.options.RunDelayedCal = checked;
     m_view.runDelayed = checked;
-    writeSetting(QStringLiteral("RunDelayedCal"), checked ? QStringLiteral("1") : QStringLiteral("0"));
+    storeRunDelayedCal(m_s.settings, checked);
 }
 
 void NoiseCalibrator::txtDelay_Change(const QString& text) {
     m_s.options.CalDelay = common::val(text);
     m_view.delayBox = text;
-    writeSetting(QStringLiteral("CalDelay"), text);
+    storeCalDelay(m_s.settings, text);
 }
 
 void NoiseCalibrator::mnuCableLoss_Click() {
@@ -531,7 +522,7 @@ void NoiseCalibrator::mnuCableLoss_Click() {
     if (!loss)
         return;
     m_s.options.CalLoss = *loss;
-    writeSetting(QStringLiteral("CalLoss"), common::strText(*loss));
+    storeCalLoss(m_s.settings, *loss);
     m_s.options.CalLossFactor = std::pow(10.0, *loss / 10.0);
     showLoss();
 }
@@ -546,7 +537,7 @@ void NoiseCalibrator::mnuStepDuration_Click() {
     if (!answer || answer->isEmpty() || common::val(*answer) < 4)
         return;
     CalStepDuration = common::val(*answer);
-    writeSetting(QStringLiteral("CalStepDuration"), common::strText(CalStepDuration));
+    storeStepDuration(m_s.settings, CalStepDuration);
     showDuration();
     DurationReplied = false;
     if (!m_port->isOpen()) {
@@ -578,7 +569,7 @@ void NoiseCalibrator::mnuCalPoint_Click() {
         return;
     }
     m_s.options.CalibrationPoint = *point;
-    writeSetting(QStringLiteral("CalibrationPoint"), common::strText(*point));
+    storeCalibrationPoint(m_s.settings, *point);
     m_s.calibration.FillCalTemp(m_s.options.CalibrationPoint);
     showTemperatures();
 }

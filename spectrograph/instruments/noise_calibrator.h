@@ -191,8 +191,6 @@ private:
     void showLoss();
     void showDuration();
     void readStepDuration();
-    QString setting(const QString& key, const QString& fallback) const;
-    void writeSetting(const QString& key, const QString& value);
 
     std::unique_ptr<platform::SerialPort> m_port;
     Services m_s;

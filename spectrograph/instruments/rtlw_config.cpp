@@ -1,11 +1,9 @@
 #include "spectrograph/instruments/rtlw_config.h"
 
-#include <cmath>
-
 #include "common/number_text.h"
 #include "platform/files/atomic_file.h"
 #include "platform/settings_store.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/instruments/rtlw_settings.h"
 
 namespace spectrograph::instruments {
 
@@ -48,22 +46,15 @@ const QString& RtlwConfig::fileName() {
 RtlwConfig::RtlwConfig(platform::SettingsStore& settings) : m_settings(settings) {}
 
 void RtlwConfig::load() {
-    auto number = [this](const char* key, const char* fallback) {
-        return common::val(m_settings.value(state::kSettingsApp, state::kSettingsSection,
-                                            QString::fromLatin1(key), QString::fromLatin1(fallback)));
-    };
-    auto whole = [&](const char* key, const char* fallback) {
-        const double v = common::roundHalfEven(number(key, fallback));
-        return std::abs(v) < 1e9 ? static_cast<int>(v) : -1;
-    };
-    RTLWspikeRemoval = whole("RTLWspikeRemoval", "0");
-    loadedWidthMode = whole("RTLWbandwidthMode", "0");
-    RTLWlowerFreq = number("RTLWlowerFreq", "100");
-    RTLWoutputMode = whole("RTLWoutputMode", "1");
-    RTLWpostFFTgain = number("RTLWpostFFTgain", "500");
-    RTLW_Gain = number("RTLW_Gain", "14");
-    RTLW_Tuner = whole("RTLW_Tuner", "1");
-    RTLWchannels = whole("RTLWchannels", "0");
+    const StoredRtlw stored = StoredRtlw::read(m_settings);
+    RTLWspikeRemoval = stored.spikeRemoval;
+    loadedWidthMode = stored.widthMode;
+    RTLWlowerFreq = stored.lowerFreqMhz;
+    RTLWoutputMode = stored.outputMode;
+    RTLWpostFFTgain = stored.postFftGain;
+    RTLW_Gain = stored.gain;
+    RTLW_Tuner = stored.tuner;
+    RTLWchannels = stored.channels;
 }
 
 int RtlwConfig::gainPositionFor(int tuner) {
@@ -131,18 +122,16 @@ common::Status RtlwConfig::Update(const RtlwControls& controls, const QString& f
 }
 
 void RtlwConfig::SaveRTLWsettings() {
-    auto put = [this](const char* key, double value) {
-        m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
-                            common::strText(value));
-    };
-    put("RTLWbandwidthMode", RTLWbandwidthMode);
-    put("RTLWlowerFreq", RTLWlowerFreq);
-    put("RTLWoutputMode", RTLWoutputMode);
-    put("RTLWpostFFTgain", RTLWpostFFTgain);
-    put("RTLW_Gain", RTLW_Gain);
-    put("RTLW_Tuner", RTLW_Tuner);
-    put("RTLWchannels", RTLWchannels);
-    put("RTLWspikeRemoval", RTLWspikeRemoval);
+    StoredRtlw stored;
+    stored.spikeRemoval = RTLWspikeRemoval;
+    stored.widthMode = RTLWbandwidthMode;
+    stored.lowerFreqMhz = RTLWlowerFreq;
+    stored.outputMode = RTLWoutputMode;
+    stored.postFftGain = RTLWpostFFTgain;
+    stored.gain = RTLW_Gain;
+    stored.tuner = RTLW_Tuner;
+    stored.channels = RTLWchannels;
+    stored.write(m_settings);
 }
 
 }  // namespace spectrograph::instruments

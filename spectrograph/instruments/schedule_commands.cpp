@@ -18,7 +18,9 @@ void ScheduleCommands::mnuRunTimedSweep_Click() {
     const double now = m_s.utNow();
     m_s.data.skdStartDateTime = now;
     m_s.data.skdEndDateTime = now + 1.0 / 24.0;
+    // A timed observation replaces an armed schedule; its menu entry no longer shows one.
     m_s.options.DorvaneDoSchedule = false;
+    m_s.view.setRunFromFileChecked(false);
     m_s.data.DateEntryCanceled = true;
     m_s.runDateEntry();
     if (m_s.data.DateEntryCanceled)
@@ -29,7 +31,7 @@ void ScheduleCommands::mnuRunTimedSweep_Click() {
 }
 
 void ScheduleCommands::mnuRunFromScheduleFile_Click() {
-    if (m_s.view.runFromFileChecked() || m_s.options.DorvaneDoSchedule) {
+    if (m_s.options.DorvaneDoSchedule) {
         // The next tick disarms the schedule.
         m_s.run.EscPressed = true;
         m_s.controls.setTimerEnabled(ControlId::Timer1, true);

@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
@@ -14,6 +15,16 @@ void store(platform::SettingsStore& settings, const QString& key, const QString&
 }
 
 }  // namespace
+
+void readScheduleSettings(const platform::SettingsStore& store, state::ShellOptions& o) {
+    const state::OptionReader reader(store);
+    reader.yesNo(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"), o.DorvaneDoSchedule);
+    reader.real(QStringLiteral("DorvaneStartOffset"), QStringLiteral("0"), o.DorvaneStartOffset);
+    reader.real(QStringLiteral("DorvaneEndOffset"), QStringLiteral("0"), o.DorvaneEndOffset);
+    reader.text(QStringLiteral("DorvaneFileName"), QString(), o.DorvaneFileName);
+    reader.text(QStringLiteral("SchedFileName"), QString(), o.SchedFileName);
+    reader.text(QStringLiteral("DorvaneShell"), QString(), o.DorvaneShell);
+}
 
 void storeReportScheduleParams(platform::SettingsStore& settings, const state::ShellOptions& o) {
     store(settings, QStringLiteral("DorvaneStartOffset"), common::strText(o.DorvaneStartOffset));

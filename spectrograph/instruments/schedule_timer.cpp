@@ -223,6 +223,7 @@ bool ScheduleTimer::chooseDaily(double now) {
             }
         }
         if (found && !windowAlreadyRun(data.skdEndDateTime)) {
+            m_waitingForDay = 0;
             data.CurrentScheduleEntry = static_cast<int>(k);
             m_s.options.SaveOnSchedules = e.SaveSPS;
             return true;
@@ -230,8 +231,10 @@ bool ScheduleTimer::chooseDaily(double now) {
     }
     const QString waiting =
         QStringLiteral("Waiting for ") + dateText(today + 1) + QStringLiteral(" schedule.     Esc Cancels.");
-    if (!m_s.log.statusText().contains(waiting)) {
-        m_s.log.setStatusText(waiting);
+    // Shown on every tick, as another text may have taken the line; logged once per day waited for.
+    m_s.log.setStatusText(waiting);
+    if (m_waitingForDay != today + 1) {
+        m_waitingForDay = today + 1;
         m_s.log.AddtoLog(waiting);
     }
     return false;
@@ -460,6 +463,7 @@ void ScheduleTimer::armScheduleTable() {
     m_s.run.ScheduleState = 0;
     m_serverAsked = false;
     m_retryEntry = -1;
+    m_waitingForDay = 0;
     m_s.controls.setTimerEnabled(ControlId::Timer1, true);
 }
 
@@ -471,6 +475,7 @@ void ScheduleTimer::setReportScheduleArmed(bool armed) {
         m_s.run.EscPressed = false;
         m_serverAsked = false;
         m_retryEntry = -1;
+        m_waitingForDay = 0;
     }
     // A window chosen but not begun is dropped; a scheduled run in progress still ends at its end time.
     if (!armed && m_s.run.ScheduleState == 1 && !m_s.data.TimedObservationSet)

@@ -48,9 +48,8 @@ public:
     virtual ~ScheduleView() = default;
     // LBLXY.
     virtual void setTimeLabel(const QString& text) = 0;
-    // The check of "Run From Schedule File".
+    // The check of "Run From Schedule File"; only shown; the commands go by DorvaneDoSchedule.
     virtual void setRunFromFileChecked(bool checked) = 0;
-    virtual bool runFromFileChecked() const = 0;
     // Unloads every open report-schedule window.
     virtual void closeReportWindows() = 0;
     // The message window with "The Schedule Has Expired.", modeless.
@@ -157,6 +156,8 @@ private:
     int m_retryEntry = -1;
     // End of the last window run, so that a clock stepped back never runs a window twice.
     double m_lastEndedWindow = -1e9;
+    // The day a daily schedule with nothing left today waits for (0: none), logged once.
+    double m_waitingForDay = 0;
 };
 
 }  // namespace spectrograph::instruments

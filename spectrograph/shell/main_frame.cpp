@@ -8,6 +8,7 @@
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/instruments/schedule_settings.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
@@ -284,7 +285,7 @@ void MainFrame::escapePressed() {
     m_options.DorvaneDoSchedule = false;
     m_services.run.EscPressed = false;
     m_services.controls.unloadWindows(state::WindowGroup::Dorvane);
-    m_reader.store(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"));
+    instruments::storeReportScheduleArmed(m_services.settings, false);
     if (m_services.run.CalibrationRunning)
         m_services.instruments.calibratorCancel();
 }

@@ -15,7 +15,10 @@
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/save_settings.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/instruments/calibrator_settings.h"
+#include "spectrograph/instruments/icom_settings.h"
 #include "spectrograph/instruments/instrument_services.h"
+#include "spectrograph/instruments/schedule_settings.h"
 #include "spectrograph/network/antenna_settings.h"
 #include "spectrograph/network/connection_settings.h"
 #include "spectrograph/network/jis_settings.h"
@@ -180,8 +183,7 @@ void Startup::readLinksAndStation() {
 
 // Calibrator timing, chart width, station and frequency range.
 void Startup::readChartAndStation() {
-    m_reader.real(QStringLiteral("CalDelay"), QStringLiteral("10"), m_options.CalDelay);
-    m_reader.yesNo(QStringLiteral("RunDelayedCal"), QStringLiteral("False"), m_options.RunDelayedCal);
+    instruments::readDelayedCalibration(m_services.settings, m_options);
     m_ui.setValue(ControlId::Slider2, static_cast<int>(m_options.FixedColorOffset2.value_or(0)));
     m_ui.setValue(ControlId::Slider1, static_cast<int>(m_options.FixedColorOffset.value_or(0)));
     m_reader.int32(QStringLiteral("SW"), QStringLiteral("600"), m_options.SW);
@@ -212,7 +214,7 @@ void Startup::readChartAndStation() {
     m_ui.setCaption(ControlId::txtLowF, m_options.LowF);
     m_ui.setCaption(ControlId::txtHiF, m_options.HiF);
     network::readRemoteServer(m_services.settings, m_options);
-    m_reader.exactlyTrue(QStringLiteral("TuneMode"), QStringLiteral("False"), m_run.TuneMode);
+    instruments::readTuneMode(m_services.settings, m_run);
 }
 
 // Strip-chart links and the run menus' check marks.
@@ -221,7 +223,7 @@ void Startup::readRunMenus() {
     m_reader.text(QStringLiteral("SpecBaud"), QStringLiteral("57600"), m_run.SpecBaud);
     m_state.DDSControlByte = QStringLiteral("81");
     m_ui.setChecked(ControlId::mnu8500TuneMode, m_run.TuneMode);
-    m_reader.exactlyTrue(QStringLiteral("TrackF"), QStringLiteral("False"), m_options.TrackF);
+    instruments::readTrackReceiver(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuTrack, m_options.TrackF);
     datafiles::readSaveSwitches(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
@@ -232,21 +234,14 @@ void Startup::readRunMenus() {
 
 // Calibrator link and schedules; a schedule without its file is switched off.
 void Startup::readCalibratorAndSchedules() {
-    m_reader.real(QStringLiteral("CalLoss"), QStringLiteral("0"), m_options.CalLoss);
+    instruments::readCalibratorLink(m_services.settings, m_options);
     m_options.CalLossFactor = std::pow(10.0, m_options.CalLoss / 10.0);
-    m_reader.text(QStringLiteral("CAL_IP"), QString(), m_options.CAL_IP);
-    m_reader.int16(QStringLiteral("CAL_PORT"), QString(), m_options.CAL_PORT);
     network::readAntennaIp(m_services.settings, m_options);
-    m_reader.yesNo(QStringLiteral("DorvaneDoSchedule"), QStringLiteral("False"), m_options.DorvaneDoSchedule);
-    m_reader.real(QStringLiteral("DorvaneStartOffset"), QStringLiteral("0"), m_options.DorvaneStartOffset);
-    m_reader.real(QStringLiteral("DorvaneEndOffset"), QStringLiteral("0"), m_options.DorvaneEndOffset);
-    m_reader.text(QStringLiteral("DorvaneFileName"), QString(), m_options.DorvaneFileName);
-    m_reader.text(QStringLiteral("SchedFileName"), QString(), m_options.SchedFileName);
+    instruments::readScheduleSettings(m_services.settings, m_options);
     if (m_options.DorvaneFileName.isEmpty()) {
         m_options.DorvaneDoSchedule = false;
         m_ui.setChecked(ControlId::mnuRunFromScheduleFile, false);
     }
-    m_reader.text(QStringLiteral("DorvaneShell"), QString(), m_options.DorvaneShell);
 }
 
 // Image auto-save and server options; true when a recent-picture folder was stored.

@@ -33,7 +33,6 @@ public:
     void setRunFromFileChecked(bool checked) override {
         ui().setChecked(ControlId::mnuRunFromScheduleFile, checked);
     }
-    bool runFromFileChecked() const override { return ui().isChecked(ControlId::mnuRunFromScheduleFile); }
     void closeReportWindows() override { ui().unloadWindows(state::WindowGroup::Dorvane); }
     void showExpired() override { m_s.showExpired(); }
 

@@ -110,7 +110,6 @@ public:
     void setLastNamedRoutine(const QString&) override {}
     void setTimeLabel(const QString&) override {}
     void setRunFromFileChecked(bool c) override { checked = c; }
-    bool runFromFileChecked() const override { return checked; }
     void closeReportWindows() override { ++reportWindowsClosed; }
     void showExpired() override { ++expiredShown; }
     void setTimerEnabled(ControlId id, bool enabled) override {

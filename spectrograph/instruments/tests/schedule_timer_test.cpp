@@ -154,6 +154,33 @@ TEST(DailySchedule, WaitingForTomorrowIsLoggedOnce) {
     EXPECT_EQ(w.run.ScheduleState, 0);
 }
 
+// Another text on the status line meanwhile (a message of the run, the network) is replaced
+// again by the wait, which the log still holds once; a schedule armed again logs it anew.
+TEST(DailySchedule, WaitingForTomorrowComesBackToTheStatusLineButIsLoggedOnce) {
+    ScheduleWorld w;
+    const double today = dateSerial(2024, 12, 2);
+    w.now = today + timeSerial(15, 0, 0);
+    armTable(w, {window(timeSerial(10, 0, 0), timeSerial(14, 0, 0))}, true);
+    const QString waiting = QStringLiteral("Waiting for 12/03/2024 schedule.     Esc Cancels.");
+    w.tickAfter(1);
+    ASSERT_EQ(w.view.statusLine, waiting);
+    for (int i = 0; i < 3; ++i) {
+        w.view.setStatusText(QStringLiteral("Server started"));
+        w.tickAfter(1);
+        EXPECT_EQ(w.view.statusLine, waiting);
+    }
+    EXPECT_EQ(w.view.logLines.count(waiting), 1);
+
+    // Cancelled with Escape and armed again: a new wait.
+    w.run.EscPressed = true;
+    w.tickAfter(1);
+    ASSERT_FALSE(w.options.DorvaneDoSchedule);
+    w.timer.armScheduleTable();
+    w.tickAfter(1);
+    EXPECT_EQ(w.view.statusLine, waiting);
+    EXPECT_EQ(w.view.logLines.count(waiting), 2);
+}
+
 TEST(DatedSchedule, RunsTheEarliestWindowNotBegunThenExpires) {
     ScheduleWorld w;
     const double now = w.now;

@@ -174,6 +174,54 @@ TEST(ScheduleCommands, TimedObservationAndScheduleFileArming) {
     EXPECT_FALSE(w.options.DorvaneDoSchedule);
 }
 
+// "Run From Schedule File" acts on whether a schedule is armed, whatever its tick shows: an
+// armed schedule is disarmed at the next tick, otherwise a schedule file is asked for.
+TEST(ScheduleCommands, RunFromScheduleFileActsOnWhetherAScheduleIsArmed) {
+    Windows w;
+    QTemporaryDir dir;
+    const QString table = dir.path() + QStringLiteral("/daily.skd");
+    ASSERT_TRUE(writeFile(table, "DAILY\r\nSTART=10:00;\r\nSTOP=11:00;\r\n"));
+    w.prompts.expectOpenFile(table);
+    w.commands.mnuRunFromScheduleFile_Click();
+    ASSERT_TRUE(w.options.DorvaneDoSchedule);
+    EXPECT_TRUE(w.view.checked);
+
+    // A timed observation replaces the armed table: the tick goes, and the entry loads a table.
+    w.dateEntry = [&] {
+        w.data.skdStartDateTime = w.now + 0.01;
+        w.data.skdEndDateTime = w.now + 0.02;
+        w.data.DateEntryCanceled = false;
+    };
+    w.commands.mnuRunTimedSweep_Click();
+    EXPECT_EQ(w.run.ScheduleState, 1);
+    EXPECT_FALSE(w.options.DorvaneDoSchedule);
+    EXPECT_FALSE(w.view.checked);
+    w.prompts.expectOpenFile(table);
+    w.commands.mnuRunFromScheduleFile_Click();
+    EXPECT_TRUE(w.prompts.allAnswered());
+    EXPECT_TRUE(w.options.DorvaneDoSchedule);
+    EXPECT_TRUE(w.view.checked);
+    EXPECT_FALSE(w.run.EscPressed);
+
+    // Armed from the report window, which leaves the entry unticked: pressing it disarms.
+    const QString report = dir.path() + QStringLiteral("/20241202JP.TXT");
+    ASSERT_TRUE(writeFile(report, reportFor(2024, 12, 2, " A         13:05     14:30\r\n")));
+    w.commands.mnuRunFromScheduleFile_Click();  // the table is disarmed first
+    w.tickAfter(1);
+    ASSERT_FALSE(w.options.DorvaneDoSchedule);
+    w.options.DorvaneFileName = report;
+    FormRunFromSchedFile form(w.reportServices());
+    form.findChild<QPushButton*>(QStringLiteral("cmdActivate"))->click();
+    ASSERT_TRUE(w.options.DorvaneDoSchedule);
+    EXPECT_FALSE(w.view.checked);
+    w.commands.mnuRunFromScheduleFile_Click();
+    EXPECT_TRUE(w.run.EscPressed);
+    w.tickAfter(1);
+    EXPECT_FALSE(w.options.DorvaneDoSchedule);
+    EXPECT_EQ(w.view.statusLine, QStringLiteral(" Schedule CANCELED by lifeform!"));
+    EXPECT_EQ(w.storedDoSchedule(), QStringLiteral("False"));
+}
+
 TEST(ReportLoader, NoWindowFromTodayDisarms) {
     Windows w;
     QTemporaryDir dir;

@@ -18,8 +18,8 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/instruments/calibrator_settings.h"
 #include "spectrograph/instruments/noise_calibrator.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::instruments {
@@ -355,10 +355,7 @@ void FormCalConnection::ok() {
     // A port that does not fit 16 bits keeps the old one.
     if (const auto port = common::toInt16(common::roundHalfEven(common::val(m_port->text()))))
         m_options.CAL_PORT = *port;
-    const QString& app = state::kSettingsApp;
-    const QString& section = state::kSettingsSection;
-    m_settings.setValue(app, section, QStringLiteral("CAL_IP"), m_options.CAL_IP);
-    m_settings.setValue(app, section, QStringLiteral("CAL_PORT"), QString::number(m_options.CAL_PORT));
+    storeCalibratorAddress(m_settings, m_options);
     accept();
 }
 

@@ -1,0 +1,75 @@
+#include "spectrograph/instruments/calibrator_settings.h"
+
+#include "common/number_text.h"
+#include "platform/settings_store.h"
+#include "spectrograph/state/option_reader.h"
+#include "spectrograph/state/settings_title.h"
+#include "spectrograph/state/shell_options.h"
+
+namespace spectrograph::instruments {
+
+namespace {
+
+double numberOf(const platform::SettingsStore& store, const char* key, const char* fallback) {
+    return common::val(store.value(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
+                                   QString::fromLatin1(fallback)));
+}
+
+void store(platform::SettingsStore& settings, const char* key, const QString& value) {
+    settings.setValue(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key), value);
+}
+
+}  // namespace
+
+void readDelayedCalibration(const platform::SettingsStore& store, state::ShellOptions& o) {
+    const state::OptionReader reader(store);
+    reader.real(QStringLiteral("CalDelay"), QStringLiteral("10"), o.CalDelay);
+    reader.yesNo(QStringLiteral("RunDelayedCal"), QStringLiteral("False"), o.RunDelayedCal);
+}
+
+void readCalibratorLink(const platform::SettingsStore& store, state::ShellOptions& o) {
+    const state::OptionReader reader(store);
+    reader.real(QStringLiteral("CalLoss"), QStringLiteral("0"), o.CalLoss);
+    reader.text(QStringLiteral("CAL_IP"), QString(), o.CAL_IP);
+    reader.int16(QStringLiteral("CAL_PORT"), QString(), o.CAL_PORT);
+}
+
+int storedCalibratorPort(const platform::SettingsStore& store) {
+    const double port = common::roundHalfEven(numberOf(store, "BRASKCalComPort", "1"));
+    return port >= 1 && port <= 255 ? static_cast<int>(port) : 1;
+}
+
+double storedStepDuration(const platform::SettingsStore& store) {
+    return numberOf(store, "CalStepDuration", "10");
+}
+
+void storeRunDelayedCal(platform::SettingsStore& settings, bool on) {
+    store(settings, "RunDelayedCal", on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void storeCalDelay(platform::SettingsStore& settings, const QString& typed) {
+    store(settings, "CalDelay", typed);
+}
+
+void storeCalLoss(platform::SettingsStore& settings, double lossDb) {
+    store(settings, "CalLoss", common::strText(lossDb));
+}
+
+void storeStepDuration(platform::SettingsStore& settings, double seconds) {
+    store(settings, "CalStepDuration", common::strText(seconds));
+}
+
+void storeCalibrationPoint(platform::SettingsStore& settings, double kelvin) {
+    store(settings, "CalibrationPoint", common::strText(kelvin));
+}
+
+void storeCalibratorPort(platform::SettingsStore& settings, int port) {
+    store(settings, "BRASKCalComPort", common::strText(port));
+}
+
+void storeCalibratorAddress(platform::SettingsStore& settings, const state::ShellOptions& o) {
+    store(settings, "CAL_IP", o.CAL_IP);
+    store(settings, "CAL_PORT", QString::number(o.CAL_PORT));
+}
+
+}  // namespace spectrograph::instruments
