@@ -16,8 +16,14 @@
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/clock_settings.h"
 #include "spectrograph/shell/command_line.h"
+#include "spectrograph/shell/identity_settings.h"
+#include "spectrograph/shell/image_auto_save_settings.h"
+#include "spectrograph/shell/news_settings.h"
+#include "spectrograph/shell/priority_settings.h"
 #include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/session_log_settings.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/chart_colours.h"
@@ -137,8 +143,6 @@ void Startup::readLinksAndStation() {
     m_ui.setCaption(ControlId::mnuRadioBridgePort,
                     QStringLiteral("Receiver Bridge Port ") + QString::number(m_options.RCVRremoteport));
     m_reader.text(QStringLiteral("FrqFormat"), QStringLiteral("##0.00"), m_options.FrqFormat);
-    m_reader.text(QStringLiteral("PubCaption"), QStringLiteral("<LOC>  <ANT>  <POL1>  <POL2>"),
-                  m_options.PubCaption);
     m_reader.text(QStringLiteral("ILS"), kDefaultILS, m_options.ILS);
     m_reader.text(QStringLiteral("IpCheckURL"), kDefaultIpCheckURL, m_options.IpCheckURL);
     for (int i = 0; i < 2; ++i) {
@@ -148,12 +152,7 @@ void Startup::readLinksAndStation() {
     }
 
     m_run.RCVR = -1;
-    m_reader.text(QStringLiteral("Notes"), QString(), m_options.Notes);
-    m_reader.text(QStringLiteral("sAntennaType"), QStringLiteral("unknown"), m_options.sAntennaType);
-    m_reader.real(QStringLiteral("sAntennaAzimuth"), QStringLiteral("180"), m_options.sAntennaAzimuth);
-    m_reader.real(QStringLiteral("sAntennaElevation"), QStringLiteral("90"), m_options.sAntennaElevation);
-    m_reader.text(QStringLiteral("sAntennaPolarization0"), QString(), m_options.sAntennaPolarization0);
-    m_reader.text(QStringLiteral("sAntennaPolarization1"), QString(), m_options.sAntennaPolarization1);
+    readStationDescription(m_services.settings, m_options);
 
     m_reader.int32(QStringLiteral("UpdateInterval"), QStringLiteral("500"), m_options.UpdateInterval);
     // The sweep timer is Timer2; the menu shows its interval's entry.
@@ -173,8 +172,7 @@ void Startup::readLinksAndStation() {
     m_reader.text(QStringLiteral("AnnotationFontUnderline"), QStringLiteral("0"),
                   m_options.AnnotationFontUnderline);
     m_reader.text(QStringLiteral("AnnotationColor"), QStringLiteral("16777215"), m_options.AnnotationColor);
-    m_reader.yesNo(QStringLiteral("AutoSaveSessionLog"), QStringLiteral("True"),
-                   m_options.AutoSaveSessionLog);
+    readSessionLogSettings(m_services.settings, m_options);
     m_state.AutoSaveSessionLog = m_options.AutoSaveSessionLog;
 }
 
@@ -189,14 +187,8 @@ void Startup::readChartAndStation() {
                     QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_options.SW));
     m_reader.real(QStringLiteral("StallRestart"), QStringLiteral("0"), m_options.StallRestart);
     m_reader.text(QStringLiteral("LocalIP"), QStringLiteral("0.0.0.0"), m_options.LocalIP);
-    m_reader.text(QStringLiteral("Observatory"), QStringLiteral("unknown"), m_options.ObservatoryName);
-    m_reader.text(QStringLiteral("Observer"), QStringLiteral("unknown"), m_options.Observer);
-    m_reader.real(QStringLiteral("sLat"), QStringLiteral("0"), m_options.sLat);
-    m_reader.real(QStringLiteral("sLng"), QStringLiteral("0"), m_options.sLng);
-    m_reader.text(QStringLiteral("Location"), QString(), m_options.LocationName);
+    readStationPlace(m_services.settings, m_options);
     m_state.DDSClockMHz = 180.0;
-    m_reader.real(QStringLiteral("TZ"), QStringLiteral("0"), m_options.TZ);
-    m_reader.yesNo(QStringLiteral("DetectTZ"), QStringLiteral("True"), m_options.DetectTZ);
     if (m_options.DetectTZ)
         m_options.TZ = timeZoneOffsetHours(m_services.clock);
     m_state.TZ = m_options.TZ;
@@ -256,12 +248,7 @@ void Startup::readCalibratorAndSchedules() {
 
 // Image auto-save and server options; true when a recent-picture folder was stored.
 bool Startup::readImageAndServerOptions() {
-    const bool recentPathStored = m_reader.contains(QStringLiteral("RecentPicFilePath"));
-    m_reader.text(QStringLiteral("RecentPicFilePath"), QString(), m_options.RecentPicFilePath);
-    m_reader.yesNo(QStringLiteral("DoRecentTop"), QStringLiteral("False"), m_options.DoRecentTop);
-    m_reader.yesNo(QStringLiteral("DoRecentBottom"), QStringLiteral("False"), m_options.DoRecentBottom);
-    m_reader.yesNo(QStringLiteral("TopWithData"), QStringLiteral("False"), m_options.TopWithData);
-    m_reader.yesNo(QStringLiteral("BottomWithData"), QStringLiteral("False"), m_options.BottomWithData);
+    const bool recentPathStored = readRecentPictureSettings(m_services.settings, m_options);
     // The automatic web-index options always start off.
     m_options.CreateImageIndex = false;
     m_options.CreateMasterIndex = false;
@@ -270,10 +257,7 @@ bool Startup::readImageAndServerOptions() {
     m_reader.yesNo(QStringLiteral("SaveOnSchedules"), QStringLiteral("True"), m_options.SaveOnSchedules);
     m_reader.yesNo(QStringLiteral("ServerAutoStart"), QStringLiteral("False"), m_options.ServerAutoStart);
     m_ui.setChecked(ControlId::mnuServerAutoStart, m_options.ServerAutoStart);
-    m_reader.yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), QStringLiteral("False"),
-                   m_options.SaveImageOnlyWithRawTop);
-    m_reader.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"),
-                   m_options.SaveImageOnlyWithRawBottom);
+    readRawOnlySettings(m_services.settings, m_options);
     m_reader.yesNo(QStringLiteral("LogSavedFiles"), QStringLiteral("False"), m_options.LogSavedFiles);
     m_ui.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
     m_reader.yesNo(QStringLiteral("CheckIP"), QStringLiteral("False"), m_options.CheckIP);
@@ -289,7 +273,7 @@ bool Startup::readImageAndServerOptions() {
     m_ui.setChecked(ControlId::mnuBMP, m_options.PicFormat == QLatin1String("BMP"));
     m_ui.setChecked(ControlId::mnuJPG, m_options.PicFormat == QLatin1String("JPG"));
     m_ui.setChecked(ControlId::mnuPNG, m_options.PicFormat == QLatin1String("PNG"));
-    m_reader.int16(QStringLiteral("SynchOnRun"), QStringLiteral("0"), m_options.SynchOnRun);
+    readClockSettings(m_services.settings, m_options);
     m_state.SynchOnRun = m_options.SynchOnRun;
     m_ui.setChecked(ControlId::mnuAtomicClock, m_options.SynchOnRun != 0);
     return recentPathStored;
@@ -308,7 +292,7 @@ void Startup::applyColourProcessing() {
 
 // The priority is handed on as a 32-bit number.
 void Startup::applyPriority() {
-    m_reader.real(QStringLiteral("Priority"), QStringLiteral("&H20"), m_options.Priority);
+    readPrioritySettings(m_services.settings, m_options);
     if (m_services.setPriority && std::isfinite(m_options.Priority) &&
         std::fabs(m_options.Priority) < 2147483648.0)
         m_services.setPriority(static_cast<int>(std::nearbyint(m_options.Priority)));
@@ -456,7 +440,7 @@ void Startup::finishLoading() {
     m_ui.setChecked(ControlId::mnuImageAutoSave, m_options.TopWithData || m_options.BottomWithData ||
                                                      m_options.DoRecentTop || m_options.DoRecentBottom);
 
-    m_reader.yesNo(QStringLiteral("AutoNews"), QStringLiteral("1"), m_options.AutoNews);
+    readAutoNews(m_services.settings, m_options.AutoNews);
     if (m_options.AutoNews && m_services.checkForNews)
         m_services.checkForNews(0);
 
@@ -467,7 +451,7 @@ void Startup::finishLoading() {
 }
 
 void Startup::readEarlyOptions() {
-    m_reader.trimmed(QStringLiteral("HOME"), QString(), m_options.HOME);
+    readStationHome(m_services.settings, m_options);
     m_reader.yesNo(QStringLiteral("AppendLocal"), QStringLiteral("True"), m_options.AppendLocal);
     m_ui.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
     m_reader.yesNo(QStringLiteral("ActAsHalvikUDS"), QStringLiteral("False"), m_options.ActAsHalvikUDS);

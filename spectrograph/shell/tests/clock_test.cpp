@@ -288,7 +288,7 @@ struct ClockSyncFixture : ::testing::Test {
                    h.ut,
                    h.controls,
                    h.run,
-                   h.reader,
+                   h.settings,
                    [this]() -> common::Result<std::unique_ptr<ClockClient>> {
                        auto c = std::make_unique<QuietClient>();
                        client = c.get();
@@ -357,7 +357,7 @@ TEST_F(ClockSyncFixture, RunStartReportAndFailedLoad) {
 
     ShellHarness other(store);
     ClockSync failing(
-        other.shell, other.logAndStatus, other.ut, other.controls, other.run, other.reader,
+        other.shell, other.logAndStatus, other.ut, other.controls, other.run, other.settings,
         [] { return common::Result<std::unique_ptr<ClockClient>>::failure(QStringLiteral("missing")); }, {});
     failing.mnuAtomicClockClick();
     EXPECT_FALSE(other.shell.AtomicClockAlive);
