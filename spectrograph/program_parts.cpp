@@ -483,6 +483,7 @@ shell::ShellServices shellServices(Program& p, const Bound& bound) {
         .log = p.window.logAndStatus,
         .acquisition = p.core.acquisitionHooks(),
         .display = p.core.displayServices(),
+        .displayState = p.core.display(),
         .datafiles = p.core.datafileServices(),
         .network = p.core.networkServices(),
         .publisher = p.peers.publisher,

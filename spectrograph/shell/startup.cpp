@@ -399,7 +399,7 @@ void Startup::enterStoredMode() {
     switch (m_run.mode()) {
         case state::OperatingMode::Server:
             m_services.network.mnuServerClick();
-            if (m_ui.isChecked(ControlId::mnuServerAutoStart))
+            if (m_options.ServerAutoStart)
                 m_services.runCommands.cmdStart_Click();
             break;
         case state::OperatingMode::StandAlone:
