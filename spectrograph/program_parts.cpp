@@ -47,7 +47,9 @@
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/banner_sources.h"
 #include "spectrograph/shell/clock_sync.h"
+#include "spectrograph/shell/help_settings.h"
 #include "spectrograph/shell/identity.h"
+#include "spectrograph/shell/news_settings.h"
 #include "spectrograph/shell/program_priority.h"
 #include "spectrograph/shell/sntp_client.h"
 #include "spectrograph/shell/ui/form_about.h"
@@ -291,14 +293,14 @@ std::shared_ptr<shell::ClockSync> bindClock(Program& p) {
     shell::ClockClientFactory factory =
         [&p, setter = c->setter.get()]() -> common::Result<std::unique_ptr<shell::ClockClient>> {
         return std::unique_ptr<shell::ClockClient>(std::make_unique<shell::SntpClockClient>(
-            shell::SntpClockClient::configFromOptions(p.window.reader), p.platform.clock, *setter));
+            shell::SntpClockClient::configFromSettings(*p.platform.settings), p.platform.clock, *setter));
     };
     shell::WaitFn wait = [&p](int timeoutMs, const std::function<bool()>& condition) {
         return p.platform.uiWait.wait(timeoutMs, condition);
     };
-    c->sync =
-        std::make_unique<shell::ClockSync>(p.state.shell, p.window.logAndStatus, p.window.ut,
-                                           p.window.controls, p.state.run, p.window.reader, factory, wait);
+    c->sync = std::make_unique<shell::ClockSync>(p.state.shell, p.window.logAndStatus, p.window.ut,
+                                                 p.window.controls, p.state.run, *p.platform.settings,
+                                                 factory, wait);
     shell::ClockSync* sync = c->sync.get();
     p.core.setClockSync(sync);
     QObject::connect(p.window.form.action(ControlId::mnuAtomicClock), &QAction::triggered, &p.window.form,
@@ -314,8 +316,9 @@ std::shared_ptr<shell::ProgramPriority> bindPriority(Program& p) {
         std::unique_ptr<shell::ProgramPriority> priority;
     };
     auto c = std::make_shared<Priority>();
-    c->priority = std::make_unique<shell::ProgramPriority>(
-        p.state.shell, p.window.controls, p.window.logAndStatus, p.window.reader, p.window.prompts, c->nice);
+    c->priority =
+        std::make_unique<shell::ProgramPriority>(p.state.shell, p.window.controls, p.window.logAndStatus,
+                                                 *p.platform.settings, p.window.prompts, c->nice);
     shell::ProgramPriority* priority = c->priority.get();
     for (const auto& [name, click] :
          {std::pair{ControlId::mnuPriorityNormal, &shell::ProgramPriority::mnuPriorityNormalClick},
@@ -329,11 +332,10 @@ std::shared_ptr<shell::ProgramPriority> bindPriority(Program& p) {
 // The help document (the installed page unless the setting names another) and About.
 std::shared_ptr<void> bindHelp(Program& p) {
     auto& form = p.window.form;
-    const QString helpUrl = p.window.reader.raw(
-        QStringLiteral("HelpURL"),
+    const QString helpUrl = shell::storedHelpUrl(
+        *p.platform.settings,
         desktop::installedHelpPage(p.state.shell.ProgramDir, QStringLiteral("spectrograph")));
-    const QString homePage =
-        p.window.reader.raw(QStringLiteral("HomePageURL"), QStringLiteral("https://www.example.org/"));
+    const QString homePage = shell::storedHomePage(*p.platform.settings);
     QObject::connect(form.action(ControlId::mnuOnLineHelp), &QAction::triggered, &form, [&p, helpUrl] {
         desktop::ShowHelpPage(*p.platform.launcher, p.window.prompts, helpUrl);
     });
@@ -448,17 +450,16 @@ std::shared_ptr<shell::StationWindows> bindStation(Program& p) {
     auto s = std::make_shared<Station>();
     auto& state = p.state;
     s->windows = std::make_unique<shell::StationWindows>(shell::StationServices{
-        p.window.form, state.options, state.shell, state.run, p.window.reader, p.window.prompts,
+        p.window.form, state.options, state.shell, state.run, *p.platform.settings, p.window.prompts,
         p.platform.clock, *p.platform.launcher, *s->http, p.core.webIndex(), state.shell.AntennaListPath,
         QCoreApplication::applicationDirPath() + QStringLiteral("/updater"),
-        p.window.reader.raw(QStringLiteral("NewsHost"), QStringLiteral("www.example.org")), kVersion,
-        p.window.logAndStatus});
+        shell::storedNewsHost(*p.platform.settings), kVersion, p.window.logAndStatus});
     return {s, s->windows.get()};
 }
 
 std::shared_ptr<void> bindSessionLog(Program& p) {
     p.window.form.setSessionLogWindowFactory([&p] {
-        return new shell::FormSessionLog(p.window.log, p.state.shell, p.window.reader, p.window.prompts,
+        return new shell::FormSessionLog(p.window.log, p.state.shell, *p.platform.settings, p.window.prompts,
                                          p.platform.launcher.get(), p.platform.clipboard.get());
     });
     return nullptr;
@@ -482,6 +483,7 @@ shell::ShellServices shellServices(Program& p, const Bound& bound) {
         .log = p.window.logAndStatus,
         .acquisition = p.core.acquisitionHooks(),
         .display = p.core.displayServices(),
+        .displayState = p.core.display(),
         .datafiles = p.core.datafileServices(),
         .network = p.core.networkServices(),
         .publisher = p.peers.publisher,

@@ -3,8 +3,8 @@
 #include <QLocale>
 
 #include "spectrograph/shell/clock_client.h"
+#include "spectrograph/shell/clock_settings.h"
 #include "spectrograph/state/control_surface.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_state.h"
@@ -18,7 +18,7 @@ const QString kTimedOutText = QStringLiteral("Timed out trying to update the com
 }  // namespace
 
 ClockSync::ClockSync(state::ShellState& state, state::SessionLog& log, const state::UtTime& ut,
-                     state::ControlSurface& controls, state::RunState& run, state::OptionReader& options,
+                     state::ControlSurface& controls, state::RunState& run, platform::SettingsStore& settings,
                      ClockClientFactory factory, WaitFn wait, QObject* parent)
     : QObject(parent),
       m_state(state),
@@ -26,7 +26,7 @@ ClockSync::ClockSync(state::ShellState& state, state::SessionLog& log, const sta
       m_ut(ut),
       m_controls(controls),
       m_run(run),
-      m_options(options),
+      m_settings(settings),
       m_factory(std::move(factory)),
       m_wait(std::move(wait)) {}
 
@@ -84,7 +84,7 @@ void ClockSync::mnuAtomicClockClick() {
         LoadAtomicClock();
     }
     m_controls.setChecked(ControlId::mnuAtomicClock, m_state.AtomicClockAlive);
-    m_options.store(QStringLiteral("SynchOnRun"), QString::number(m_state.SynchOnRun));
+    storeSynchOnRun(m_settings, m_state.SynchOnRun);
 }
 
 void ClockSync::mnuShowAtomicClockClick() {

@@ -12,9 +12,11 @@
 #include "platform/ui_wait.h"
 #include "spectrograph/acquisition/run_neighbours.h"
 #include "spectrograph/network/network_host.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/ut_time.h"
 
+namespace platform {
+class SettingsStore;
+}
 namespace spectrograph::state {
 class ControlSurface;
 struct RunState;
@@ -37,7 +39,7 @@ public:
     static constexpr int kUnloadWaitMs = 2000;
 
     ClockSync(state::ShellState& state, state::SessionLog& log, const state::UtTime& ut,
-              state::ControlSurface& controls, state::RunState& run, state::OptionReader& options,
+              state::ControlSurface& controls, state::RunState& run, platform::SettingsStore& settings,
               ClockClientFactory factory, WaitFn wait, QObject* parent = nullptr);
     ~ClockSync() override;
 
@@ -71,7 +73,7 @@ private:
     const state::UtTime& m_ut;
     state::ControlSurface& m_controls;
     state::RunState& m_run;
-    state::OptionReader& m_options;
+    platform::SettingsStore& m_settings;
     ClockClientFactory m_factory;
     WaitFn m_wait;
     std::unique_ptr<ClockClient> m_client;

@@ -13,7 +13,7 @@
 #include "common/text_1252.h"
 #include "platform/files/atomic_file.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/state/option_reader.h"
+#include "spectrograph/shell/identity_settings.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 #include "spectrograph/state/ut_time.h"
@@ -85,11 +85,11 @@ QByteArray observerFileBytes(const state::ShellOptions& identity) {
     return common::toWindows1252(text);
 }
 
-Identity::Identity(state::ShellOptions& options, state::ShellState& shell, state::OptionReader& reader,
+Identity::Identity(state::ShellOptions& options, state::ShellState& shell, platform::SettingsStore& settings,
                    platform::UserPrompts& prompts, const platform::Clock& clock, QString antennaListPath)
     : m_options(options),
       m_shell(shell),
-      m_reader(reader),
+      m_settings(settings),
       m_prompts(prompts),
       m_clock(clock),
       m_antennaListPath(std::move(antennaListPath)) {}
@@ -109,7 +109,7 @@ IdentityTexts Identity::openingTexts() const {
     t.antenna = o.sAntennaType;
     t.polarization0 = o.sAntennaPolarization0;
     t.polarization1 = o.sAntennaPolarization1;
-    t.pubCaption = m_reader.raw(QStringLiteral("PubCaption"), QStringLiteral("<LOC>  <ANT>  <POL1>  <POL2>"));
+    t.pubCaption = storedPubCaption(m_settings);
     return t;
 }
 
@@ -140,26 +140,20 @@ QString Identity::expandedCaption(const QString& pubCaption) const {
 
 void Identity::apply(const IdentityTexts& texts, const QStringList& antennaEntries) {
     auto& o = m_options;
-    auto& r = m_reader;
-    auto saveNumber = [&](const QString& key, double value) { r.store(key, common::plainText(value)); };
 
     o.DetectTZ = texts.detectTimeZone;
     m_shell.DetectTZ = o.DetectTZ;
-    r.store(QStringLiteral("DetectTZ"), common::boolText(o.DetectTZ));
     const QString zoneText = o.DetectTZ ? common::plainText(timeZoneOffsetHours(m_clock)) : texts.timeZone;
     o.TZ = common::val(zoneText);
     m_shell.TZ = o.TZ;
-    saveNumber(QStringLiteral("TZ"), o.TZ);
+    storeTimeZone(m_settings, o.DetectTZ, o.TZ);
     m_shell.UTCorrection = -o.TZ / 24.0;
 
     o.Observer = fixedWidth(texts.observer, kObserverWidth);
-    r.store(QStringLiteral("Observer"), o.Observer);
     o.ObservatoryName = fixedWidth(texts.observatory, kObservatoryWidth);
-    r.store(QStringLiteral("Observatory"), o.ObservatoryName);
     o.HOME = o.ObservatoryName;
-    r.store(QStringLiteral("HOME"), o.HOME);
     o.LocationName = fixedWidth(texts.location, kLocationWidth);
-    r.store(QStringLiteral("Location"), o.LocationName);
+    storeObserverAndPlace(m_settings, o);
 
     if (!texts.antenna.isEmpty())
         o.sAntennaType = texts.antenna;
@@ -167,23 +161,19 @@ void Identity::apply(const IdentityTexts& texts, const QStringList& antennaEntri
     o.sAntennaElevation = common::val(texts.elevation);
     o.sAntennaPolarization0 = texts.polarization0;
     o.sAntennaPolarization1 = texts.polarization1;
-    r.store(QStringLiteral("sAntennaType"), o.sAntennaType);
-    r.store(QStringLiteral("sAntennaPolarization1"), o.sAntennaPolarization1);
-    r.store(QStringLiteral("sAntennaPolarization0"), o.sAntennaPolarization0);
-    r.store(QStringLiteral("sAntennaElevation"), common::strText(o.sAntennaElevation));
-    r.store(QStringLiteral("sAntennaAzimuth"), common::strText(o.sAntennaAzimuth));
+    storeAntenna(m_settings, o);
 
     const double lat = common::DMSToLat(texts.latitude);
     if (lat != common::kLatLngError) {
         o.sLat = lat;
-        saveNumber(QStringLiteral("sLat"), o.sLat);
+        storeLatitude(m_settings, o.sLat);
     } else {
         m_prompts.message(QStringLiteral("Latitude Format Error"), QString(), platform::MsgButtons::Ok);
     }
     const double lng = common::DMSToLng(texts.longitude);
     if (lng != common::kLatLngError) {
         o.sLng = lng;
-        saveNumber(QStringLiteral("sLng"), o.sLng);
+        storeLongitude(m_settings, o.sLng);
     } else {
         m_prompts.message(QStringLiteral("Longitude Format Error"), QString(), platform::MsgButtons::Ok);
     }
@@ -193,7 +183,7 @@ void Identity::apply(const IdentityTexts& texts, const QStringList& antennaEntri
     QString expanded = texts.pubCaption;
     if (!ExpandBannerTokens(expanded, o, true).isEmpty())
         o.PubCaption = texts.pubCaption;
-    r.store(QStringLiteral("PubCaption"), o.PubCaption);
+    storePubCaption(m_settings, o.PubCaption);
 
     writeObserverFile();
 }
@@ -209,7 +199,7 @@ const QString& Identity::notes() const {
 
 void Identity::saveNotes(const QString& notes) {
     m_options.Notes = notes;
-    m_reader.store(QStringLiteral("Notes"), m_options.Notes);
+    storeNotes(m_settings, m_options.Notes);
 }
 
 void Identity::writeObserverFile() {

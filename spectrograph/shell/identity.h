@@ -8,10 +8,10 @@
 #include <QStringList>
 
 #include "spectrograph/datafiles/header_editor.h"
-#include "spectrograph/state/option_reader.h"
 
 namespace platform {
 class Clock;
+class SettingsStore;
 class UserPrompts;
 }  // namespace platform
 
@@ -66,7 +66,7 @@ struct IdentityTexts {
 class Identity {
 public:
     // antennaListPath: antennas.txt in the per-user data folder.
-    Identity(state::ShellOptions& options, state::ShellState& shell, state::OptionReader& reader,
+    Identity(state::ShellOptions& options, state::ShellState& shell, platform::SettingsStore& settings,
              platform::UserPrompts& prompts, const platform::Clock& clock, QString antennaListPath);
 
     // The texts the window opens with.
@@ -90,7 +90,7 @@ private:
 
     state::ShellOptions& m_options;
     state::ShellState& m_shell;
-    state::OptionReader& m_reader;
+    platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     const platform::Clock& m_clock;
     QString m_antennaListPath;

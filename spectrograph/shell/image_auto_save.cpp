@@ -1,8 +1,6 @@
 #include "spectrograph/shell/image_auto_save.h"
 
-#include "common/number_text.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
@@ -27,19 +25,6 @@ bool ApplyAutoSaveOptions(const AutoSaveChoices& c, state::ShellOptions& o, plat
     o.BottomWithData = c.bottomWithData;
     o.RecentPicFilePath = c.recentPicFilePath;
     return true;
-}
-
-void saveAutoSaveDefaults(const state::ShellOptions& o, state::OptionReader& r) {
-    auto yesNo = [&](const QString& key, bool value) { r.store(key, common::boolText(value)); };
-    yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), o.SaveImageOnlyWithRawTop);
-    yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), o.SaveImageOnlyWithRawBottom);
-    r.store(QStringLiteral("RecentPicFilePath"), o.RecentPicFilePath);
-    yesNo(QStringLiteral("DoRecentTop"), o.DoRecentTop);
-    yesNo(QStringLiteral("DoRecentBottom"), o.DoRecentBottom);
-    yesNo(QStringLiteral("TopWithData"), o.TopWithData);
-    yesNo(QStringLiteral("BottomWithData"), o.BottomWithData);
-    yesNo(QStringLiteral("CreateImageIndex"), o.CreateImageIndex);
-    yesNo(QStringLiteral("CreateMasterIndex"), o.CreateMasterIndex);
 }
 
 }  // namespace spectrograph::shell

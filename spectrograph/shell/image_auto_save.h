@@ -31,7 +31,4 @@ bool anyImageAutoSave(const state::ShellOptions& options);
 // for without a folder.
 bool ApplyAutoSaveOptions(const AutoSaveChoices& choices, state::ShellOptions& options,
                           platform::UserPrompts& prompts);
-// Stores the options as the defaults of the next start.
-void saveAutoSaveDefaults(const state::ShellOptions& options, state::OptionReader& reader);
-
 }  // namespace spectrograph::shell

@@ -17,6 +17,7 @@
 #include "spectrograph/state/chunk_loader.h"
 #include "spectrograph/state/client_link.h"
 #include "spectrograph/state/control_surface.h"
+#include "spectrograph/state/display_state.h"
 #include "spectrograph/state/live_recording.h"
 #include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/picture_saves.h"
@@ -313,8 +314,9 @@ void MainFrame::keyReleased(FrameKey key, bool shift) {
             copyPicture(-4);
             break;
         case FrameKey::A: {
-            const bool ticked = m_services.controls.isChecked(ControlId::chkAvg);
-            m_services.controls.setChecked(ControlId::chkAvg, !ticked);
+            bool& averaged = m_services.displayState.ShowAvg;
+            averaged = !averaged;
+            m_services.controls.setChecked(ControlId::chkAvg, averaged);
             break;
         }
         default:

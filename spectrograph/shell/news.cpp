@@ -15,7 +15,7 @@
 #include "platform/http_get.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/state/option_reader.h"
+#include "spectrograph/shell/news_settings.h"
 #include "spectrograph/state/run_state.h"
 
 namespace spectrograph::shell {
@@ -161,11 +161,11 @@ void NewsCheck::fetched(const QString& received, bool abandoned) {
     if (p < 0)
         return;
     const QString date = newsIssueDate(text);
-    const QString last = m_s.reader.raw(QStringLiteral("LastNewsDate"), QString());
+    const QString last = storedLastNewsDate(m_s.settings);
     if (m_howto != 1 && date == last)
         return;
     if (m_howto == 0)
-        m_s.reader.store(QStringLiteral("LastNewsDate"), date);
+        storeLastNewsDate(m_s.settings, date);
     switch (compareNewsVersion(text, m_s.version)) {
         case VersionVerdict::Outdated:
             m_s.log.setStatusText(
@@ -222,12 +222,12 @@ void NewsCheck::SaveNews(const QString& text) {
 
 bool NewsCheck::autoNews() const {
     bool on = true;
-    m_s.reader.yesNo(QStringLiteral("AutoNews"), QStringLiteral("1"), on);
+    readAutoNews(m_s.settings, on);
     return on;
 }
 
 void NewsCheck::setAutoNews(bool on) {
-    m_s.reader.store(QStringLiteral("AutoNews"), common::boolText(on));
+    storeAutoNews(m_s.settings, on);
 }
 
 NewsCheck::LinkOutcome NewsCheck::followLink(const QString& selection) {

@@ -11,7 +11,6 @@
 
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/state/busy_pointer.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/session_log.h"
 
 class QTimer;
@@ -19,6 +18,7 @@ class QTimer;
 namespace platform {
 class HttpGet;
 class ProcessLauncher;
+class SettingsStore;
 class UserPrompts;
 struct HttpResult;
 }  // namespace platform
@@ -62,7 +62,7 @@ public:
 
 struct NewsServices {
     platform::HttpGet& http;
-    state::OptionReader& reader;
+    platform::SettingsStore& settings;
     platform::UserPrompts& prompts;
     platform::ProcessLauncher& launcher;
     state::RunState& run;  // EscPressed

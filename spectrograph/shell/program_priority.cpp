@@ -2,8 +2,8 @@
 
 #include "common/process_priority.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/shell/priority_settings.h"
 #include "spectrograph/state/control_surface.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -21,12 +21,12 @@ constexpr Entry kEntries[] = {{32, ControlId::mnuPriorityNormal},
 }  // namespace
 
 ProgramPriority::ProgramPriority(state::ShellState& shell, state::ControlSurface& controls,
-                                 state::SessionLog& log, state::OptionReader& options,
+                                 state::SessionLog& log, platform::SettingsStore& settings,
                                  platform::UserPrompts& prompts, common::NiceControl& nice)
     : m_shell(shell),
       m_controls(controls),
       m_log(log),
-      m_options(options),
+      m_settings(settings),
       m_prompts(prompts),
       m_nice(nice) {}
 
@@ -41,7 +41,7 @@ void ProgramPriority::SetPriority(std::int32_t priorityClass) {
         m_controls.setChecked(e.entry, e.priorityClass == priorityClass);
     const std::int32_t granted = common::SetProcessPriority(0, 0, priorityClass, m_nice);
     m_log.setStatusText(QStringLiteral("Priority is set to ") + common::PriorityClassName(granted));
-    m_options.store(QStringLiteral("Priority"), QString::number(granted));
+    storePriority(m_settings, granted);
 }
 
 void ProgramPriority::mnuPriorityRealTimeClick() {

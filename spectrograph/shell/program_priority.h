@@ -3,14 +3,14 @@
 // check marks, the status line and the stored option.
 
 #include <cstdint>
-#include "spectrograph/state/option_reader.h"
 
 namespace common {
 class NiceControl;
 }
 namespace platform {
+class SettingsStore;
 class UserPrompts;
-}
+}  // namespace platform
 
 namespace spectrograph::state {
 class ControlSurface;
@@ -23,7 +23,8 @@ namespace spectrograph::shell {
 class ProgramPriority {
 public:
     ProgramPriority(state::ShellState& shell, state::ControlSurface& controls, state::SessionLog& log,
-                    state::OptionReader& options, platform::UserPrompts& prompts, common::NiceControl& nice);
+                    platform::SettingsStore& settings, platform::UserPrompts& prompts,
+                    common::NiceControl& nice);
 
     // 32, 32768, 128 or 256: checks its entry, sets the class, shows and stores the class granted;
     // any other value does nothing.
@@ -38,7 +39,7 @@ private:
     state::ShellState& m_shell;
     state::ControlSurface& m_controls;
     state::SessionLog& m_log;
-    state::OptionReader& m_options;
+    platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     common::NiceControl& m_nice;
 };

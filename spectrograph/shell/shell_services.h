@@ -17,6 +17,7 @@ class ChartSetUp;
 class ChunkLoader;
 class ClientLink;
 class ControlSurface;
+struct DisplayState;
 class PictureSaves;
 class Publisher;
 class RunButtons;
@@ -73,6 +74,8 @@ struct ShellServices {
     state::SessionLog& log;
     AcquisitionHooks& acquisition;
     display::DisplayServices& display;
+    // The display's switches, such as "Avg" that the A key turns over.
+    state::DisplayState& displayState;
     datafiles::DatafileServices& datafiles;
     network::NetworkServices& network;
     state::Publisher& publisher;

@@ -12,7 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/datagram_arrival.h"
-#include "spectrograph/state/option_reader.h"
+#include "spectrograph/shell/clock_settings.h"
 
 namespace spectrograph::shell {
 
@@ -307,10 +307,9 @@ void SntpClockClient::finish(const QString& message) {
     Q_EMIT SNTPMsg(message);
 }
 
-SntpClockClient::Config SntpClockClient::configFromOptions(const state::OptionReader& options) {
+SntpClockClient::Config SntpClockClient::configFromSettings(const platform::SettingsStore& store) {
     Config config;
-    config.server =
-        parseSntpServer(options.raw(QStringLiteral("SNTPServer"), QStringLiteral("pool.ntp.org")));
+    config.server = parseSntpServer(storedSntpServer(store));
     return config;
 }
 

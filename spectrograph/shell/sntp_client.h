@@ -11,14 +11,14 @@
 #include <memory>
 
 #include "spectrograph/shell/clock_client.h"
-#include "spectrograph/state/option_reader.h"
 
 class QTimer;
 class QUdpSocket;
 
 namespace platform {
 class Clock;
-}
+class SettingsStore;
+}  // namespace platform
 
 namespace spectrograph::shell {
 
@@ -84,8 +84,8 @@ public:
     double lastOffsetMs() const { return m_lastOffsetMs; }
     bool busy() const { return m_busy; }
 
-    // The server from the option "SNTPServer" ("host" or "host:port").
-    static Config configFromOptions(const state::OptionReader& options);
+    // The server the clock settings name.
+    static Config configFromSettings(const platform::SettingsStore& store);
 
 private:
     void sendRequest(const QHostAddress& address);

@@ -28,8 +28,14 @@
 #include "spectrograph/network/publisher_settings.h"
 #include "spectrograph/network/uds_settings.h"
 #include "spectrograph/shell/acquisition_hooks.h"
+#include "spectrograph/shell/clock_settings.h"
 #include "spectrograph/shell/command_line.h"
+#include "spectrograph/shell/identity_settings.h"
+#include "spectrograph/shell/image_auto_save_settings.h"
+#include "spectrograph/shell/news_settings.h"
+#include "spectrograph/shell/priority_settings.h"
 #include "spectrograph/shell/session_log.h"
+#include "spectrograph/shell/session_log_settings.h"
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/state/calibration_tables.h"
 #include "spectrograph/state/chart_colours.h"
@@ -141,8 +147,6 @@ void Startup::readLinksAndStation() {
     m_ui.setCaption(ControlId::mnuRadioBridgePort,
                     QStringLiteral("Receiver Bridge Port ") + QString::number(m_options.RCVRremoteport));
     m_reader.text(QStringLiteral("FrqFormat"), QStringLiteral("##0.00"), m_options.FrqFormat);
-    m_reader.text(QStringLiteral("PubCaption"), QStringLiteral("<LOC>  <ANT>  <POL1>  <POL2>"),
-                  m_options.PubCaption);
     network::readPublisherAddresses(m_services.settings, m_options);
     for (int i = 0; i < 2; ++i) {
         m_reader.text(QStringLiteral("BannerText%1").arg(i), QStringLiteral("<DATE>"),
@@ -151,12 +155,7 @@ void Startup::readLinksAndStation() {
     }
 
     m_run.RCVR = -1;
-    m_reader.text(QStringLiteral("Notes"), QString(), m_options.Notes);
-    m_reader.text(QStringLiteral("sAntennaType"), QStringLiteral("unknown"), m_options.sAntennaType);
-    m_reader.real(QStringLiteral("sAntennaAzimuth"), QStringLiteral("180"), m_options.sAntennaAzimuth);
-    m_reader.real(QStringLiteral("sAntennaElevation"), QStringLiteral("90"), m_options.sAntennaElevation);
-    m_reader.text(QStringLiteral("sAntennaPolarization0"), QString(), m_options.sAntennaPolarization0);
-    m_reader.text(QStringLiteral("sAntennaPolarization1"), QString(), m_options.sAntennaPolarization1);
+    readStationDescription(m_services.settings, m_options);
 
     m_reader.int32(QStringLiteral("UpdateInterval"), QStringLiteral("500"), m_options.UpdateInterval);
     // The sweep timer is Timer2; the menu shows its interval's entry.
@@ -176,8 +175,7 @@ void Startup::readLinksAndStation() {
     m_reader.text(QStringLiteral("AnnotationFontUnderline"), QStringLiteral("0"),
                   m_options.AnnotationFontUnderline);
     m_reader.text(QStringLiteral("AnnotationColor"), QStringLiteral("16777215"), m_options.AnnotationColor);
-    m_reader.yesNo(QStringLiteral("AutoSaveSessionLog"), QStringLiteral("True"),
-                   m_options.AutoSaveSessionLog);
+    readSessionLogSettings(m_services.settings, m_options);
     m_state.AutoSaveSessionLog = m_options.AutoSaveSessionLog;
 }
 
@@ -191,14 +189,8 @@ void Startup::readChartAndStation() {
                     QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_options.SW));
     m_reader.real(QStringLiteral("StallRestart"), QStringLiteral("0"), m_options.StallRestart);
     network::readLocalIp(m_services.settings, m_options);
-    m_reader.text(QStringLiteral("Observatory"), QStringLiteral("unknown"), m_options.ObservatoryName);
-    m_reader.text(QStringLiteral("Observer"), QStringLiteral("unknown"), m_options.Observer);
-    m_reader.real(QStringLiteral("sLat"), QStringLiteral("0"), m_options.sLat);
-    m_reader.real(QStringLiteral("sLng"), QStringLiteral("0"), m_options.sLng);
-    m_reader.text(QStringLiteral("Location"), QString(), m_options.LocationName);
+    readStationPlace(m_services.settings, m_options);
     m_state.DDSClockMHz = 180.0;
-    m_reader.real(QStringLiteral("TZ"), QStringLiteral("0"), m_options.TZ);
-    m_reader.yesNo(QStringLiteral("DetectTZ"), QStringLiteral("True"), m_options.DetectTZ);
     if (m_options.DetectTZ)
         m_options.TZ = timeZoneOffsetHours(m_services.clock);
     m_state.TZ = m_options.TZ;
@@ -246,12 +238,7 @@ void Startup::readCalibratorAndSchedules() {
 
 // Image auto-save and server options; true when a recent-picture folder was stored.
 bool Startup::readImageAndServerOptions() {
-    const bool recentPathStored = m_reader.contains(QStringLiteral("RecentPicFilePath"));
-    m_reader.text(QStringLiteral("RecentPicFilePath"), QString(), m_options.RecentPicFilePath);
-    m_reader.yesNo(QStringLiteral("DoRecentTop"), QStringLiteral("False"), m_options.DoRecentTop);
-    m_reader.yesNo(QStringLiteral("DoRecentBottom"), QStringLiteral("False"), m_options.DoRecentBottom);
-    m_reader.yesNo(QStringLiteral("TopWithData"), QStringLiteral("False"), m_options.TopWithData);
-    m_reader.yesNo(QStringLiteral("BottomWithData"), QStringLiteral("False"), m_options.BottomWithData);
+    const bool recentPathStored = readRecentPictureSettings(m_services.settings, m_options);
     // The automatic web-index options always start off.
     m_options.CreateImageIndex = false;
     m_options.CreateMasterIndex = false;
@@ -259,10 +246,7 @@ bool Startup::readImageAndServerOptions() {
     m_reader.yesNo(QStringLiteral("SaveOnSchedules"), QStringLiteral("True"), m_options.SaveOnSchedules);
     network::readServerAutoStart(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuServerAutoStart, m_options.ServerAutoStart);
-    m_reader.yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), QStringLiteral("False"),
-                   m_options.SaveImageOnlyWithRawTop);
-    m_reader.yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), QStringLiteral("False"),
-                   m_options.SaveImageOnlyWithRawBottom);
+    readRawOnlySettings(m_services.settings, m_options);
     datafiles::readLogSavedFiles(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuLogSavedFiles, m_options.LogSavedFiles);
     network::readInternetAddress(m_services.settings, m_options);
@@ -276,7 +260,7 @@ bool Startup::readImageAndServerOptions() {
     m_ui.setChecked(ControlId::mnuBMP, m_options.PicFormat == QLatin1String("BMP"));
     m_ui.setChecked(ControlId::mnuJPG, m_options.PicFormat == QLatin1String("JPG"));
     m_ui.setChecked(ControlId::mnuPNG, m_options.PicFormat == QLatin1String("PNG"));
-    m_reader.int16(QStringLiteral("SynchOnRun"), QStringLiteral("0"), m_options.SynchOnRun);
+    readClockSettings(m_services.settings, m_options);
     m_state.SynchOnRun = m_options.SynchOnRun;
     m_ui.setChecked(ControlId::mnuAtomicClock, m_options.SynchOnRun != 0);
     return recentPathStored;
@@ -295,7 +279,7 @@ void Startup::applyColourProcessing() {
 
 // The priority is handed on as a 32-bit number.
 void Startup::applyPriority() {
-    m_reader.real(QStringLiteral("Priority"), QStringLiteral("&H20"), m_options.Priority);
+    readPrioritySettings(m_services.settings, m_options);
     if (m_services.setPriority && std::isfinite(m_options.Priority) &&
         std::fabs(m_options.Priority) < 2147483648.0)
         m_services.setPriority(static_cast<int>(std::nearbyint(m_options.Priority)));
@@ -402,7 +386,7 @@ void Startup::enterStoredMode() {
     switch (m_run.mode()) {
         case state::OperatingMode::Server:
             m_services.network.mnuServerClick();
-            if (m_ui.isChecked(ControlId::mnuServerAutoStart))
+            if (m_options.ServerAutoStart)
                 m_services.runCommands.cmdStart_Click();
             break;
         case state::OperatingMode::StandAlone:
@@ -443,7 +427,7 @@ void Startup::finishLoading() {
     m_ui.setChecked(ControlId::mnuImageAutoSave, m_options.TopWithData || m_options.BottomWithData ||
                                                      m_options.DoRecentTop || m_options.DoRecentBottom);
 
-    m_reader.yesNo(QStringLiteral("AutoNews"), QStringLiteral("1"), m_options.AutoNews);
+    readAutoNews(m_services.settings, m_options.AutoNews);
     if (m_options.AutoNews && m_services.checkForNews)
         m_services.checkForNews(0);
 
@@ -454,7 +438,7 @@ void Startup::finishLoading() {
 }
 
 void Startup::readEarlyOptions() {
-    m_reader.trimmed(QStringLiteral("HOME"), QString(), m_options.HOME);
+    readStationHome(m_services.settings, m_options);
     datafiles::readAppendLocal(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuAppendLocal, m_options.AppendLocal);
     network::readActAsUds(m_services.settings, m_options);

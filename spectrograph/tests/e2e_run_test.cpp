@@ -25,7 +25,6 @@
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/state/accepted_sweep.h"
 #include "spectrograph/state/file_header.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 #include "tests/support/receiver_simulator.h"
@@ -278,9 +277,8 @@ TEST(SpectrographRun, SavedHeaderEndIsTheChartsAfterAStopThatSetsTheClock) {
     QTemporaryDir dir;
     support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
     World world(dir.path());
-    state::OptionReader reader(world.settings);
     shell::ClockSync clockSync(
-        world.shell, world.core.sessionLog(), world.ut, world.core.controls(), world.run, reader,
+        world.shell, world.core.sessionLog(), world.ut, world.core.controls(), world.run, world.settings,
         [] {
             return common::Result<std::unique_ptr<shell::ClockClient>>(
                 std::make_unique<SettingClockClient>());

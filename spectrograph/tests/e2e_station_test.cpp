@@ -19,7 +19,6 @@
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/state/file_header.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/bridge_peer.h"
 
@@ -31,12 +30,11 @@ TEST(SpectrographStation, IdentityAndDataFolderFromTheirWindowsReachTheNextSaved
     World world(dir.filePath(QStringLiteral("first")));
     world.shell.SDRPlayDir = dir.filePath(QStringLiteral("SDRPlay/"));
     QDir().mkpath(world.shell.SDRPlayDir);
-    state::OptionReader reader(world.settings);
     platform::fakes::FakeHttpGet http;
     world.prompts.expectMessage(platform::MsgResult::Ok);  // the antenna list is made on first use
     shell::StationWindows station(shell::StationServices{
-        world.form, world.options, world.shell, world.run, reader, world.prompts, world.clock, world.launcher,
-        http, world.core.webIndex(), dir.filePath(QStringLiteral("antennas.txt")),
+        world.form, world.options, world.shell, world.run, world.settings, world.prompts, world.clock,
+        world.launcher, http, world.core.webIndex(), dir.filePath(QStringLiteral("antennas.txt")),
         QStringLiteral("/bin/updater"), QStringLiteral("news.example.org"), shell::ProgramVersion{1, 0, 0},
         world.core.sessionLog()});
 

@@ -102,7 +102,6 @@
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/state/information_stream.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/tests/quiet_session_log.h"
 #include "tests/readability/readability_check.h"
@@ -293,8 +292,8 @@ TEST(Readability, SpectrographCombineFilesWindow) {
 
 TEST(Readability, SpectrographSessionLogWindow) {
     spectrograph::shell::testing::Window w;
-    spectrograph::state::OptionReader reader{w.settings};
-    spectrograph::shell::FormSessionLog window(w.log, w.shell, reader, w.prompts, &w.launcher, &w.clipboard);
+    spectrograph::shell::FormSessionLog window(w.log, w.shell, w.settings, w.prompts, &w.launcher,
+                                               &w.clipboard);
     expectReadable(window, QStringLiteral("session log"));
 }
 
@@ -423,7 +422,6 @@ TEST(Readability, SpectrographStationWindows) {
     platform::fakes::ManualClock clock;
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeHttpGet http;
-    state::OptionReader reader{settings};
     state::ShellOptions options;
     options.Observer = QStringLiteral("Jo Observer");
     options.LocationName = QStringLiteral("Oakridge Radio Observatory");
@@ -436,8 +434,8 @@ TEST(Readability, SpectrographStationWindows) {
     } index;
     spectrograph::state::testing::QuietSessionLog log;
     shell::StationWindows station{
-        shell::StationServices{form, options, shellState, run, reader, prompts, clock, launcher, http, index,
-                               dir.filePath(shell::kAntennaListName), QStringLiteral("/bin/updater"),
+        shell::StationServices{form, options, shellState, run, settings, prompts, clock, launcher, http,
+                               index, dir.filePath(shell::kAntennaListName), QStringLiteral("/bin/updater"),
                                QStringLiteral("news.example.org"), shell::ProgramVersion{1, 4, 7}, log}};
     form.action(QStringLiteral("mnuIdentity"))->trigger();
     auto* identity = form.findChild<shell::FormIdentity*>(QStringLiteral("FormIdentity"));
@@ -447,7 +445,7 @@ TEST(Readability, SpectrographStationWindows) {
     shell::FormAbout about(1, 4, 7, QStringLiteral("http://www.example.org/spectrograph"),
                            [](const QString&) {});
     expectReadable(about, QStringLiteral("about"));
-    shell::FormImageAutoSave autoSave(options, reader, prompts, [](bool) {});
+    shell::FormImageAutoSave autoSave(options, settings, prompts, [](bool) {});
     expectReadable(autoSave, QStringLiteral("image auto save"));
     QDir(dir.path()).mkpath(QStringLiteral("Data/2024_12_02_Jupiter_storm_observations"));
     shell::FormChooseDir chooseDir(dir.filePath(QStringLiteral("Data")), index, prompts,

@@ -262,6 +262,25 @@ TEST(SntpClient, ServerSettingText) {
     }
 }
 
+// The client is made for the server the settings file names, the public pool when it names none.
+TEST(Sntp, ClientTalksToTheStoredServer) {
+    struct Case {
+        const char* stored;  // nullptr: no such line in the file
+        const char* host;
+        std::uint16_t port;
+    };
+    for (const Case c :
+         {Case{nullptr, "pool.ntp.org", 123}, Case{"time.example.net:4123", "time.example.net", 4123}}) {
+        platform::fakes::MemorySettingsStore store;
+        if (c.stored)
+            store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SNTPServer"),
+                           QString::fromLatin1(c.stored));
+        const SntpClockClient::Config config = SntpClockClient::configFromSettings(store);
+        EXPECT_EQ(config.server.host, QString::fromLatin1(c.host)) << c.host;
+        EXPECT_EQ(config.server.port, c.port) << c.host;
+    }
+}
+
 // A clock client that answers only when told to.
 class QuietClient : public ClockClient {
 public:
@@ -288,7 +307,7 @@ struct ClockSyncFixture : ::testing::Test {
                    h.ut,
                    h.controls,
                    h.run,
-                   h.reader,
+                   h.settings,
                    [this]() -> common::Result<std::unique_ptr<ClockClient>> {
                        auto c = std::make_unique<QuietClient>();
                        client = c.get();
@@ -357,7 +376,7 @@ TEST_F(ClockSyncFixture, RunStartReportAndFailedLoad) {
 
     ShellHarness other(store);
     ClockSync failing(
-        other.shell, other.logAndStatus, other.ut, other.controls, other.run, other.reader,
+        other.shell, other.logAndStatus, other.ut, other.controls, other.run, other.settings,
         [] { return common::Result<std::unique_ptr<ClockClient>>::failure(QStringLiteral("missing")); }, {});
     failing.mnuAtomicClockClick();
     EXPECT_FALSE(other.shell.AtomicClockAlive);

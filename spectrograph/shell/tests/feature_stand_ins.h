@@ -149,6 +149,7 @@ inline ShellServices shellServicesOf(SpectrographCore& core, const platform::Clo
                          .log = core.sessionLog(),
                          .acquisition = core.acquisitionHooks(),
                          .display = core.displayServices(),
+                         .displayState = core.display(),
                          .datafiles = core.datafileServices(),
                          .network = core.networkServices(),
                          .publisher = standIns.publisher,

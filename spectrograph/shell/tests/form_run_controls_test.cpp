@@ -20,7 +20,9 @@
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/datafiles/data_file_names.h"
 #include "spectrograph/display/colour_controls.h"
+#include "spectrograph/shell/main_frame.h"
 #include "spectrograph/shell/tests/form_window.h"
+#include "spectrograph/state/option_reader.h"
 
 namespace spectrograph::shell::testing {
 namespace {
@@ -484,6 +486,33 @@ TEST(FormRunControls, AvgBoxSetsTheAverageFlagForTwoReceivers) {
     EXPECT_FALSE(avg->isVisible());
     EXPECT_FALSE(avg->isChecked());
     EXPECT_FALSE(w.core.display().ShowAvg);
+}
+
+// The A key typed anywhere in the window turns the Avg box over, and the charts average with it.
+TEST(FormRunControls, TheAKeyTurnsTheAvgBoxAndTheAveragesOverTogether) {
+    Window w;
+    state::OptionReader reader(w.settings);
+    ShellServices services = w.shellServices();
+    MainFrame frame(services, w.shell, w.options, reader, nullptr);
+    w.form.setFrame(&frame);
+    w.form.show();
+    entry(w, "mnuFSXdual")->trigger();
+    auto* avg = child<QCheckBox>(w, "chkAvg");
+    ASSERT_TRUE(avg->isVisible());
+    auto* lowF = child<QLineEdit>(w, "txtLowF");
+    lowF->setFocus();
+    for (const bool ticked : {true, false, true}) {
+        QTest::keyClick(lowF, Qt::Key_A);
+        EXPECT_EQ(avg->isChecked(), ticked);
+        EXPECT_EQ(w.core.display().ShowAvg, ticked);
+    }
+    // A click on the box after the key: the key then starts from the box's tick.
+    QTest::mouseClick(avg, Qt::LeftButton);
+    ASSERT_FALSE(avg->isChecked());
+    QTest::keyClick(lowF, Qt::Key_A);
+    EXPECT_TRUE(avg->isChecked());
+    EXPECT_TRUE(w.core.display().ShowAvg);
+    w.form.setFrame(nullptr);
 }
 
 // A kind taken from a loaded file, a server or a bridge (not from the menu) reaches the menus

@@ -9,7 +9,7 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/shell/identity.h"
-#include "spectrograph/state/option_reader.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 
@@ -142,10 +142,9 @@ protected:
     platform::fakes::MemorySettingsStore settings;
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock{QDateTime(QDate(2024, 3, 5), QTime(1, 0), Qt::UTC), -5 * 3600};
-    state::OptionReader reader{settings};
     state::ShellOptions options;
     state::ShellState shell;
-    Identity identity{options, shell, reader, prompts, clock, listPath()};
+    Identity identity{options, shell, settings, prompts, clock, listPath()};
 };
 
 TEST_F(IdentityApply, StoresEveryValueWithPointNumbersWhateverTheLocale) {

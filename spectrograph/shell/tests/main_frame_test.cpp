@@ -114,8 +114,10 @@ TEST_F(FrameFixture, PictureKeysAndAvgToggleWorkInAnyState) {
     EXPECT_EQ(h.journal.calls,
               (QStringList{QStringLiteral("SaveAPicture -1 1 0"), QStringLiteral("SaveAPicture -4 1 0")}));
     EXPECT_TRUE(h.controls.checked.value(ControlId::chkAvg));
+    EXPECT_TRUE(h.displayState.ShowAvg);
     frame.keyReleased(FrameKey::A, false);
     EXPECT_FALSE(h.controls.checked.value(ControlId::chkAvg));
+    EXPECT_FALSE(h.displayState.ShowAvg);
 }
 
 TEST_F(FrameFixture, MovieKeysPauseResumeAndClampTheSpeed) {

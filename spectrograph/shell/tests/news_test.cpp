@@ -9,8 +9,8 @@
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/http_get.h"
 #include "spectrograph/shell/news.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/settings_title.h"
 #include "tests/support/http_server.h"
 #include "tests/support/wait_until.h"
 
@@ -102,7 +102,7 @@ protected:
     NewsCheck& check() {
         if (!m_check)
             m_check = std::make_unique<NewsCheck>(NewsServices{
-                *http, reader, prompts, launcher, run, screen, [this] { return dir.path(); },
+                *http, settings, prompts, launcher, run, screen, [this] { return dir.path(); },
                 [this] { return connected; }, QStringLiteral("/opt/suite/bin/updater"), [this] { ++exits; },
                 QStringLiteral("127.0.0.1:%1").arg(server.port()), ProgramVersion{3, 5, 1}, screen, screen});
         return *m_check;
@@ -127,7 +127,6 @@ protected:
     support::HttpTestServer server;
     std::unique_ptr<platform::HttpGet> http = platform::makeHttpGet();
     platform::fakes::MemorySettingsStore settings;
-    state::OptionReader reader{settings};
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::RecordingProcessLauncher launcher;
     state::RunState run;

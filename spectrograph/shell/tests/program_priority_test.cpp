@@ -52,7 +52,7 @@ TEST(ProgramPriority, EntryCheckedClassGrantedShownAndStored) {
         platform::fakes::MemorySettingsStore store;
         ShellHarness h(store);
         FloorNice nice(c.floor);
-        ProgramPriority priority(h.shell, h.controls, h.logAndStatus, h.reader, h.prompts, nice);
+        ProgramPriority priority(h.shell, h.controls, h.logAndStatus, h.settings, h.prompts, nice);
         priority.SetPriority(c.requested);
         EXPECT_EQ(h.shell.LastNamedRoutine, QStringLiteral("SetPriority"));
         for (const char* entry : kEntries)
@@ -70,7 +70,7 @@ TEST(ProgramPriority, RealTimeOnlyAfterYes) {
         platform::fakes::MemorySettingsStore store;
         ShellHarness h(store);
         FloorNice nice(-20);
-        ProgramPriority priority(h.shell, h.controls, h.logAndStatus, h.reader, h.prompts, nice);
+        ProgramPriority priority(h.shell, h.controls, h.logAndStatus, h.settings, h.prompts, nice);
         h.prompts.expectMessage(answer);
         priority.mnuPriorityRealTimeClick();
         ASSERT_EQ(h.prompts.messages().size(), 1);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
 
 #include "spectrograph/shell/tests/shell_harness.h"
+#include "spectrograph/shell/ui/form_session_log.h"
 
 namespace spectrograph::shell::testing {
 namespace {
@@ -90,6 +93,38 @@ TEST_F(LogFixture, YearLogFolderLiesUnderLogs) {
     ASSERT_TRUE(folder.ok());
     EXPECT_EQ(folder.value(), h.documents() + QStringLiteral("/Logs/2024/Combine-Logs/"));
     EXPECT_TRUE(QFileInfo(folder.value()).isDir());
+}
+
+// The window's two boxes store their options at once; the next start and the next window show them.
+TEST(SessionLogWindow, BoxesAreStoredAndShownAgainAfterARestart) {
+    platform::fakes::MemorySettingsStore store;
+    store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SupportDir"),
+                   QDir::tempPath());
+    const auto stored = [&](const char* key) {
+        return store.value(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key));
+    };
+    {
+        ShellHarness h(store);
+        h.start();
+        ASSERT_TRUE(h.shell.AutoSaveSessionLog);  // saved unless the file says otherwise
+        FormSessionLog window(h.log, h.shell, store, h.prompts, nullptr, nullptr);
+        auto* save = window.findChild<QCheckBox*>(QStringLiteral("chkSave"));
+        auto* publisher = window.findChild<QCheckBox*>(QStringLiteral("chkLogPublisher"));
+        ASSERT_TRUE(save && publisher);
+        EXPECT_TRUE(save->isChecked());
+        EXPECT_FALSE(publisher->isChecked());
+        save->click();
+        publisher->click();
+        EXPECT_EQ(stored("AutoSaveSessionLog"), QStringLiteral("False"));
+        EXPECT_EQ(stored("LogPublisher"), QStringLiteral("True"));
+    }
+    ShellHarness again(store);
+    again.start();
+    EXPECT_FALSE(again.shell.AutoSaveSessionLog);
+    FormSessionLog window(again.log, again.shell, store, again.prompts, nullptr, nullptr);
+    EXPECT_FALSE(window.findChild<QCheckBox*>(QStringLiteral("chkSave"))->isChecked());
+    EXPECT_TRUE(window.findChild<QCheckBox*>(QStringLiteral("chkLogPublisher"))->isChecked());
+    EXPECT_TRUE(again.shell.LogPublisher);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "spectrograph/shell/shell_services.h"
 #include "spectrograph/shell/startup.h"
 #include "spectrograph/shell/tests/shell_fakes.h"
+#include "spectrograph/state/display_state.h"
 #include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_buttons.h"
 #include "spectrograph/state/run_state.h"
@@ -37,6 +38,7 @@ struct ShellHarness {
     RecordingPublisher publisher{journal};
     RecordingInstruments instruments{journal};
     state::RunState run;
+    state::DisplayState displayState;
     state::ShellState shell;
     state::ShellOptions options;
     state::OptionReader reader{settings};
@@ -53,6 +55,7 @@ struct ShellHarness {
                            .log = logAndStatus,
                            .acquisition = acquisition,
                            .display = display,
+                           .displayState = displayState,
                            .datafiles = datafiles,
                            .network = network,
                            .publisher = publisher,

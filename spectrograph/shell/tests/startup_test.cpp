@@ -68,18 +68,24 @@ TEST(Startup, EmptyStoreGivesDefaultsAndMakesFoldersOnceWithOneMessage) {
     EXPECT_TRUE(again.prompts.messages().isEmpty());
 }
 
-// Server mode is selected with the channel count already set, and the run starts right after it.
+// Server mode is selected with the channel count already set, and the run starts right after it
+// only when the stored option says so (the menu entry's tick shows the same option).
 TEST(Startup, ServerAutoStartStartsTheRunRightAfterSelectingServerMode) {
-    platform::fakes::MemorySettingsStore s;
-    store(s, QStringLiteral("SupportDir"), QDir::tempPath());
-    store(s, QStringLiteral("OpMode"), QStringLiteral("3"));
-    store(s, QStringLiteral("ServerAutoStart"), QStringLiteral("True"));
-    ShellHarness h(s);
-    h.start();
-    const int server = h.journal.indexOf(QStringLiteral("mnuServer"));
-    ASSERT_GE(server, 0);
-    EXPECT_EQ(h.journal.indexOf(QStringLiteral("cmdStart")), server + 1);
-    EXPECT_LT(h.journal.indexOf(QStringLiteral("SetNumChannels 200")), server);
+    for (const bool autoStart : {true, false}) {
+        SCOPED_TRACE(autoStart);
+        platform::fakes::MemorySettingsStore s;
+        store(s, QStringLiteral("SupportDir"), QDir::tempPath());
+        store(s, QStringLiteral("OpMode"), QStringLiteral("3"));
+        store(s, QStringLiteral("ServerAutoStart"),
+              autoStart ? QStringLiteral("True") : QStringLiteral("False"));
+        ShellHarness h(s);
+        h.start();
+        const int server = h.journal.indexOf(QStringLiteral("mnuServer"));
+        ASSERT_GE(server, 0);
+        EXPECT_EQ(h.controls.checked.value(ControlId::mnuServerAutoStart), autoStart);
+        EXPECT_EQ(h.journal.indexOf(QStringLiteral("cmdStart")), autoStart ? server + 1 : -1);
+        EXPECT_LT(h.journal.indexOf(QStringLiteral("SetNumChannels 200")), server);
+    }
 }
 
 // The planner's information stream follows its stored switch (no connection is made at start);

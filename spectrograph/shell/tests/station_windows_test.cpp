@@ -25,8 +25,8 @@
 #include "spectrograph/shell/ui/form_main.h"
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
 #include "spectrograph/shell/ui/station_windows.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 #include "spectrograph/state/tests/quiet_session_log.h"
@@ -67,15 +67,14 @@ struct Station {
     platform::fakes::ManualClock clock;
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeHttpGet http;
-    state::OptionReader reader{settings};
     state::ShellOptions options;
     state::ShellState shell;
     state::RunState run;
     FormMain form;
     RecordingMasterIndex masterIndex;
     state::testing::QuietSessionLog log;
-    StationWindows station{StationServices{form, options, shell, run, reader, prompts, clock, launcher, http,
-                                           masterIndex, dir.filePath(kAntennaListName),
+    StationWindows station{StationServices{form, options, shell, run, settings, prompts, clock, launcher,
+                                           http, masterIndex, dir.filePath(kAntennaListName),
                                            QStringLiteral("/bin/updater"), QStringLiteral("news.example.org"),
                                            ProgramVersion{1, 0, 0}, log}};
 };
@@ -147,7 +146,7 @@ TEST(StationWindows, ImageAutoSaveWindowAppliesOnlyChoicesItCanKeep) {
     for (const Case& c : cases) {
         Station s;
         bool marked = false;
-        FormImageAutoSave window(s.options, s.reader, s.prompts, [&](bool on) { marked = on; });
+        FormImageAutoSave window(s.options, s.settings, s.prompts, [&](bool on) { marked = on; });
         EXPECT_EQ(window.windowTitle(), QStringLiteral("AutoSave Chart Images"));
         EXPECT_TRUE(window.chkImageIndex->isHidden());
         window.findChild<QCheckBox*>(QString::fromLatin1(c.tick))->setChecked(true);
@@ -169,7 +168,7 @@ TEST(StationWindows, ImageAutoSaveWindowAppliesOnlyChoicesItCanKeep) {
 TEST(StationWindows, ImageAutoSaveBrowsesForTheFolderAndStoresDefaults) {
     Station s;
     s.options.RecentPicFilePath = QStringLiteral("/old");
-    FormImageAutoSave window(s.options, s.reader, s.prompts, [](bool) {});
+    FormImageAutoSave window(s.options, s.settings, s.prompts, [](bool) {});
     s.prompts.expectFolder(QString());
     QTest::mouseClick(window.cmdBrowse, Qt::LeftButton);
     EXPECT_EQ(window.txtRecentPath->text(), QStringLiteral("/old"));

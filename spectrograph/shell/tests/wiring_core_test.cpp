@@ -147,9 +147,8 @@ public:
 TEST(WiringCore, ClockIsSetAroundARunAndItsAutoUpdateKeptOffDuringIt) {
     Window w;
     AnsweringClockClient* client = nullptr;
-    state::OptionReader reader(w.settings);
     ClockSync clockSync(
-        w.shell, w.core.sessionLog(), w.ut, w.core.controls(), w.run, reader,
+        w.shell, w.core.sessionLog(), w.ut, w.core.controls(), w.run, w.settings,
         [&client]() -> common::Result<std::unique_ptr<ClockClient>> {
             auto c = std::make_unique<AnsweringClockClient>();
             client = c.get();

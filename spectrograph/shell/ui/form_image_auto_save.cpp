@@ -12,6 +12,7 @@
 
 #include "desktop/os_services.h"
 #include "spectrograph/shell/image_auto_save.h"
+#include "spectrograph/shell/image_auto_save_settings.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
@@ -36,12 +37,12 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 }  // namespace
 
-FormImageAutoSave::FormImageAutoSave(state::ShellOptions& options, state::OptionReader& reader,
+FormImageAutoSave::FormImageAutoSave(state::ShellOptions& options, platform::SettingsStore& settings,
                                      platform::UserPrompts& prompts, std::function<void(bool)> markMenu,
                                      QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       m_options(options),
-      m_reader(reader),
+      m_settings(settings),
       m_prompts(prompts),
       m_markMenu(std::move(markMenu)) {
     setObjectName(QStringLiteral("FormImageAutoSave"));
@@ -118,7 +119,7 @@ FormImageAutoSave::FormImageAutoSave(state::ShellOptions& options, state::Option
     });
     connect(cmdSaveDefaults, &QPushButton::clicked, this, [this] {
         if (ApplyAutoSaveOptions())
-            saveAutoSaveDefaults(m_options, m_reader);
+            storeAutoSaveDefaults(m_settings, m_options);
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -5,15 +5,15 @@
 #include <QDialog>
 
 #include <functional>
-#include "spectrograph/state/option_reader.h"
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
 namespace platform {
+class SettingsStore;
 class UserPrompts;
-}
+}  // namespace platform
 namespace spectrograph::state {
 struct ShellOptions;
 }
@@ -24,7 +24,7 @@ class FormImageAutoSave : public QDialog {
     Q_OBJECT
 public:
     // markMenu ticks or clears the main window's "Image Auto Save" entry.
-    FormImageAutoSave(state::ShellOptions& options, state::OptionReader& reader,
+    FormImageAutoSave(state::ShellOptions& options, platform::SettingsStore& settings,
                       platform::UserPrompts& prompts, std::function<void(bool)> markMenu,
                       QWidget* parent = nullptr);
 
@@ -47,7 +47,7 @@ public:
 
 private:
     state::ShellOptions& m_options;
-    state::OptionReader& m_reader;
+    platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     std::function<void(bool)> m_markMenu;
 };

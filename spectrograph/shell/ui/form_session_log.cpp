@@ -6,23 +6,22 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "common/number_text.h"
 #include "platform/clipboard.h"
 #include "platform/process.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/shell/session_log.h"
-#include "spectrograph/state/option_reader.h"
+#include "spectrograph/shell/session_log_settings.h"
 #include "spectrograph/state/shell_state.h"
 
 namespace spectrograph::shell {
 
-FormSessionLog::FormSessionLog(SessionLog& log, state::ShellState& state, state::OptionReader& options,
+FormSessionLog::FormSessionLog(SessionLog& log, state::ShellState& state, platform::SettingsStore& settings,
                                platform::UserPrompts& prompts, platform::ProcessLauncher* launcher,
                                platform::Clipboard* clipboard, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_log(log),
       m_state(state),
-      m_options(options),
+      m_settings(settings),
       m_prompts(prompts),
       m_launcher(launcher),
       m_clipboard(clipboard) {
@@ -46,16 +45,16 @@ FormSessionLog::FormSessionLog(SessionLog& log, state::ShellState& state, state:
     // Load: a new file name when the UT day changed since the name was chosen.
     m_state.SessionLogName = m_log.sessionLogFileName();
     m_save->setChecked(m_state.AutoSaveSessionLog);
-    m_options.yesNo(QStringLiteral("LogPublisher"), QStringLiteral("False"), m_state.LogPublisher);
+    readLogPublisher(m_settings, m_state.LogPublisher);
     m_logPublisher->setChecked(m_state.LogPublisher);
 
     connect(m_save, &QCheckBox::clicked, this, [this](bool on) {
         m_state.AutoSaveSessionLog = on;
-        m_options.store(QStringLiteral("AutoSaveSessionLog"), common::boolText(on));
+        storeAutoSaveSessionLog(m_settings, on);
     });
     connect(m_logPublisher, &QCheckBox::clicked, this, [this](bool on) {
         m_state.LogPublisher = on;
-        m_options.store(QStringLiteral("LogPublisher"), common::boolText(on));
+        storeLogPublisher(m_settings, on);
     });
     connect(m_clear, &QPushButton::clicked, this, [this] { m_log.clear(); });
     connect(m_copy, &QPushButton::clicked, this, &FormSessionLog::copyToClipboard);

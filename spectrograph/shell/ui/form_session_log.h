@@ -2,7 +2,6 @@
 // FormSessionLog: the session-log window ("Session Log"). Closing it only hides it.
 
 #include <QWidget>
-#include "spectrograph/state/option_reader.h"
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -11,6 +10,7 @@ class QPushButton;
 namespace platform {
 class Clipboard;
 class ProcessLauncher;
+class SettingsStore;
 class UserPrompts;
 }  // namespace platform
 
@@ -25,7 +25,7 @@ class SessionLog;
 class FormSessionLog : public QWidget {
     Q_OBJECT
 public:
-    FormSessionLog(SessionLog& log, state::ShellState& state, state::OptionReader& options,
+    FormSessionLog(SessionLog& log, state::ShellState& state, platform::SettingsStore& settings,
                    platform::UserPrompts& prompts, platform::ProcessLauncher* launcher,
                    platform::Clipboard* clipboard, QWidget* parent = nullptr);
 
@@ -41,7 +41,7 @@ private:
 
     SessionLog& m_log;
     state::ShellState& m_state;
-    state::OptionReader& m_options;
+    platform::SettingsStore& m_settings;
     platform::UserPrompts& m_prompts;
     platform::ProcessLauncher* m_launcher;
     platform::Clipboard* m_clipboard;

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "desktop/os_services.h"
+#include "spectrograph/shell/image_auto_save.h"
 #include "spectrograph/shell/ui/form_choose_dir.h"
 #include "spectrograph/shell/ui/form_identity.h"
 #include "spectrograph/shell/ui/form_image_auto_save.h"
@@ -16,8 +17,8 @@ namespace spectrograph::shell {
 
 StationWindows::StationWindows(StationServices services)
     : m_s(std::move(services)),
-      m_identity(m_s.options, m_s.shell, m_s.reader, m_s.prompts, m_s.clock, m_s.antennaListPath),
-      m_news(NewsServices{m_s.http, m_s.reader, m_s.prompts, m_s.launcher, m_s.run, *this,
+      m_identity(m_s.options, m_s.shell, m_s.settings, m_s.prompts, m_s.clock, m_s.antennaListPath),
+      m_news(NewsServices{m_s.http, m_s.settings, m_s.prompts, m_s.launcher, m_s.run, *this,
                           [this] { return m_s.shell.SupportDir; },
                           [] { return desktop::IsInternetConnected(); }, m_s.updaterProgram,
                           [this] { m_s.form.close(); }, m_s.newsHost, m_s.version, *this, m_s.log}) {
@@ -51,10 +52,10 @@ void StationWindows::mnuIdentityClick() {
 void StationWindows::mnuImageAutoSaveClick() {
     QAction* entry = m_s.form.action(ControlId::mnuImageAutoSave);
     FormImageAutoSave window(
-        m_s.options, m_s.reader, m_s.prompts, [entry](bool anySaved) { entry->setChecked(anySaved); },
+        m_s.options, m_s.settings, m_s.prompts, [entry](bool anySaved) { entry->setChecked(anySaved); },
         &m_s.form);
     // The entry's tick shows the options, not the click.
-    entry->setChecked(!entry->isChecked());
+    entry->setChecked(anyImageAutoSave(m_s.options));
     window.exec();
 }
 

@@ -9,12 +9,12 @@
 #include "platform/ui/busy_pointer.h"
 #include "spectrograph/shell/identity.h"
 #include "spectrograph/shell/news.h"
-#include "spectrograph/state/option_reader.h"
 
 namespace platform {
 class Clock;
 class HttpGet;
 class ProcessLauncher;
+class SettingsStore;
 class UserPrompts;
 }  // namespace platform
 namespace spectrograph::datafiles {
@@ -36,7 +36,7 @@ struct StationServices {
     state::ShellOptions& options;
     state::ShellState& shell;
     state::RunState& run;
-    state::OptionReader& reader;
+    platform::SettingsStore& settings;
     platform::UserPrompts& prompts;
     const platform::Clock& clock;
     platform::ProcessLauncher& launcher;
