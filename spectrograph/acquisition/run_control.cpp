@@ -286,6 +286,7 @@ bool RunController::prepareRunControls() {
     n.pipeline.beginRun(utNowValue());
     n.controls.setVisible(ControlId::LBLnormalize, false);
     n.controls.setVisible(ControlId::LBLCorrectionArray, n.corrections.CorrectionLoaded());
+    m_display.NormalizeOn = false;
     n.controls.setChecked(ControlId::mnuNormalize, false);
     if (!n.informationStream.jisConnected() && m_options.JISstreamOn)
         n.informationStream.ConnectToJISstream();
