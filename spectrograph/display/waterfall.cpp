@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/lat_lng.h"
 #include "common/number_text.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_table.h"

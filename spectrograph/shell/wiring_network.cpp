@@ -1,6 +1,5 @@
 #include "spectrograph/shell/wiring_network.h"
 
-#include "spectrograph/display/control_model.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/control_surface.h"
