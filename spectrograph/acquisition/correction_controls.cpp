@@ -15,11 +15,11 @@
 #include "platform/settings_store.h"
 #include "platform/ui_wait.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/acquisition/correction_settings.h"
 #include "spectrograph/acquisition/sweep_statistics.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/channel_grid.h"
-#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::acquisition {
 
@@ -71,10 +71,6 @@ void CorrectionControls::hideCorrectionLabel() {
     m_s.controls.setVisible(kCorrectionLabel, false);
 }
 
-void CorrectionControls::storeSetting(const QString& key, const QString& value) {
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
 bool CorrectionControls::LoadCorrectionArray(const QString& path) {
     auto& c = m_s.run.correction;
     if (path.isEmpty()) {
@@ -111,7 +107,7 @@ bool CorrectionControls::LoadCorrectionArray(const QString& path) {
     c.CorrectionFileName = common::StripPath(path);
     m_s.controls.setCaption(kLoadCorrection, QStringLiteral("Correction File: ") + c.CorrectionFileName);
     m_s.log.AddtoLog(QStringLiteral("Loaded Correction File: ") + path);
-    storeSetting(QStringLiteral("CorrectionFile"), path);
+    storeCorrectionFile(m_s.settings, path);
     return true;
 }
 
@@ -216,7 +212,12 @@ void CorrectionControls::redrawIfLoaded() {
 }
 
 bool CorrectionControls::normalizeOn() const {
-    return m_s.controls.isChecked(kNormalize);
+    return m_s.display.NormalizeOn;
+}
+
+void CorrectionControls::markNormalize(bool on) {
+    m_s.display.NormalizeOn = on;
+    m_s.controls.setChecked(kNormalize, on);
 }
 
 void CorrectionControls::showNormalizeLabel() {
@@ -225,7 +226,7 @@ void CorrectionControls::showNormalizeLabel() {
 
 void CorrectionControls::normalizeOff() {
     state::resizeNormalisation(m_s.display, m_s.run.geometry.NumChannels);
-    m_s.controls.setChecked(kNormalize, false);
+    markNormalize(false);
     m_s.controls.setVisible(kNormalizeLabel, false);
     const auto& c = m_s.run.correction;
     if (m_s.run.isClientMode()) {
@@ -284,7 +285,7 @@ void CorrectionControls::switchNormalizeOn() {
         }
         m_s.waterfall.DrawScrn();
     }
-    m_s.controls.setChecked(kNormalize, true);
+    markNormalize(true);
     m_s.log.setStatusText(QStringLiteral("Normalization On"));
     showNormalizeLabel();
 }
@@ -327,7 +328,7 @@ void CorrectionControls::mnuOffsetFromSweep_Click(int column) {
     d.FixedColorOffset = 0;
     d.FixedColorOffset2 = 0;
     m_s.colours.ResetColorOffset(3);
-    m_s.controls.setChecked(kNormalize, true);
+    markNormalize(true);
     redrawIfLoaded();
     showNormalizeLabel();
 }
@@ -359,7 +360,7 @@ void CorrectionControls::mnuNormalizeFrom10Scans_Click(int column) {
             d.NormalizeArray2[i] =
                 static_cast<std::int16_t>(std::min(common::roundHalfEven(sum2[i] / 10), 32767.0));
         }
-        m_s.controls.setChecked(kNormalize, true);
+        markNormalize(true);
         d.FixedColorOffset = 0;
         d.FixedColorOffset2 = 0;
         m_s.colours.ResetColorOffset(3);
@@ -378,7 +379,7 @@ void CorrectionControls::mnuUseCorrectionFileClick() {
     if (c.ApplyCorrection && normalizeOn() &&
         (m_s.run.isClientMode() || (m_s.run.isStandAlone() && c.CorrectionLoaded)))
         normalizeOff();
-    storeSetting(QStringLiteral("ApplyCorrection"), common::boolText(c.ApplyCorrection));
+    storeApplyCorrection(m_s.settings, c.ApplyCorrection);
     if (c.ApplyCorrection && !c.CorrectionLoaded && !m_s.run.isClientMode())
         mnuLoadCorrectionFile_Click();
     if (m_s.run.isStandAlone() && finishedOrLoadedChart())
@@ -408,7 +409,7 @@ void CorrectionControls::mnuCorrectionFileDuration_Click() {
         return;
     const double seconds = common::val(QStringView(*answer));
     m_s.options.CorrectionFileDuration = seconds;
-    storeSetting(QStringLiteral("CorrectionFileDuration"), str(seconds));
+    storeCorrectionFileDuration(m_s.settings, seconds);
     m_s.controls.setCaption(
         ControlId::mnuCorrectionFileDuration,
         QStringLiteral("Correction Test Duration: ") + str(seconds) + QStringLiteral(" secs."));
@@ -657,7 +658,7 @@ void CorrectionControls::LoadCalibrationFile(const QString& given) {
     m_calTemp[0] = 290;
     m_calFileName = path;
     m_calibrationFileLoaded = true;
-    storeSetting(QStringLiteral("LastCalFileLoaded"), path);
+    storeLastCalibrationFile(m_s.settings, path);
     const QString text = QStringLiteral("Calibration File Loaded ") + common::StripPath(path);
     m_s.log.setStatusText(text);
     m_s.log.AddtoLog(text);

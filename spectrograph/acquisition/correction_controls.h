@@ -150,11 +150,11 @@ private:
     int popupColumn() const;
     void showCorrectionLabel();
     void hideCorrectionLabel();
-    void storeSetting(const QString& key, const QString& value);
     bool finishedOrLoadedChart() const;
     bool twoReceiverData() const;
     void redrawIfLoaded();
     void normalizeOff();
+    void markNormalize(bool on);
     void switchNormalizeOn();
     void showNormalizeLabel();
     // Receiver 1 and 2 values at position p of a record.

@@ -6,7 +6,7 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/user_prompts.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/acquisition/run_settings.h"
 
 #include <algorithm>
 #include <array>
@@ -92,10 +92,7 @@ void ReceiverSelection::SelectSpecMenu(int32_t kind) {
     if (m_run.LoadingFile || m_run.isClientMode())
         return;
     m_run.DualSpecFile = m_run.liveTwoReceivers();
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Spec"),
-                        QString::number(m_run.Spec));
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SpecBaud"),
-                        m_run.SpecBaud);
+    storeReceiverChoice(m_settings, m_run.Spec, m_run.SpecBaud);
 }
 
 void ReceiverSelection::resetView(int32_t kind) {
@@ -205,14 +202,12 @@ void ReceiverSelection::SetNumChannels(int32_t& count) {
     m_charts.SetUpCharts();
     m_window.relayout();
     if (!m_run.isClientMode())
-        m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("NumChannels"),
-                            common::strText(m_run.geometry.NumChannels));
+        storeChannelCount(m_settings, m_run.geometry.NumChannels);
 }
 
 void ReceiverSelection::selectWithChannelsFrom(state::ReceiverKind kind, const QString& section) {
     m_run.setChosenKind(kind);
-    int32_t count = channelCountOf(
-        m_settings.value(state::kSettingsApp, section, QStringLiteral("NumChannels"), QStringLiteral("200")));
+    int32_t count = channelCountOf(storedChannelCount(m_settings, section));
     SetNumChannels(count);
     SelectSpecMenu(m_run.Spec);
 }

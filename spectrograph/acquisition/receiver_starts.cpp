@@ -72,11 +72,8 @@ void RunController::SerialStart::stop() {
 // The device is checked before the run state changes: a refusal leaves no run flag.
 bool RunController::Sdr14Start::prepare() {
     RunController& o = m_owner;
-    const state::ControlSurface& controls = o.m_s.neighbours.controls;
-    const QString refusal =
-        o.m_sdr14 ? o.m_sdr14->prepareStart(valPoint(controls.caption(ControlId::txtLowF)) * 1e6,
-                                            valPoint(controls.caption(ControlId::txtHiF)) * 1e6)
-                  : Sdr14Receiver::unavailableText();
+    const QString refusal = o.m_sdr14 ? o.m_sdr14->prepareStart(o.m_run.band.lowHz(), o.m_run.band.highHz())
+                                      : Sdr14Receiver::unavailableText();
     if (!refusal.isEmpty()) {
         o.m_s.log.AddtoLog(refusal);
         o.status(refusal);

@@ -9,12 +9,6 @@ namespace spectrograph::acquisition {
 
 inline const QString kLoopback = QStringLiteral("127.0.0.1");
 
-// A frequency box's text in MHz, "," read as ".".
-inline double valPoint(QString text) {
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return common::val(QStringView(text));
-}
-
 class RunController::ReceiverStart {
 public:
     explicit ReceiverStart(RunController& owner) : m_owner(owner) {}

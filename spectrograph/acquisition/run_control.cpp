@@ -8,13 +8,14 @@
 #include "platform/user_prompts.h"
 #include "spectrograph/acquisition/bridge_receiver.h"
 #include "spectrograph/acquisition/companion_programs.h"
+#include "spectrograph/acquisition/correction_settings.h"
 #include "spectrograph/acquisition/receiver_selection.h"
 #include "spectrograph/acquisition/receiver_starts.h"
+#include "spectrograph/acquisition/run_settings.h"
 #include "spectrograph/acquisition/run_trace.h"
 #include "spectrograph/acquisition/sdr14_receiver.h"
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_ring.h"
-#include "spectrograph/state/settings_title.h"
 
 #include <QFileInfo>
 
@@ -126,10 +127,6 @@ void RunController::setBridgeReceiver(BridgeReceiver* bridge) {
         m_bridge->setHeaderHandler([this](const BridgeHeader& header) { applyBridgeHeader(header); });
 }
 
-QString RunController::option(const QString& key, const QString& fallback) const {
-    return m_s.settings.value(state::kSettingsApp, state::kSettingsSection, key, fallback);
-}
-
 double RunController::localNowValue() const {
     return common::fromQDateTime(m_s.clock.localNow());
 }
@@ -190,7 +187,7 @@ void RunController::startHalf() {
         return;
     m_run.StartingRun = true;
     selectRunReceiver();
-    const QString notes = option(QStringLiteral("Notes"), QString());
+    const QString notes = RunStartSettings::notes(m_s.settings);
     if (!prepareRunControls()) {
         startRefused();
         return;
@@ -252,8 +249,8 @@ void RunController::selectRunReceiver() {
     if (!n.publisher.PublisherLoaded() && server && m_options.MakePublic)
         n.publisher.startPublisher();
     m_run.Spec = static_cast<int32_t>(
-        common::roundHalfEven(common::val(QStringView(option(QStringLiteral("Spec"), QStringLiteral("2"))))));
-    const QString correctionFile = option(QStringLiteral("CorrectionFile"), QString());
+        common::roundHalfEven(common::val(QStringView(RunStartSettings::spec(m_s.settings)))));
+    const QString correctionFile = storedCorrectionFile(m_s.settings);
     if (!correctionFile.isEmpty() && QFileInfo::exists(correctionFile) && m_run.correction.ApplyCorrection) {
         m_s.log.AddtoLog((n.corrections.LoadCorrectionArray(correctionFile)
                               ? QStringLiteral("Correction file loaded: ")
@@ -289,6 +286,7 @@ bool RunController::prepareRunControls() {
     n.pipeline.beginRun(utNowValue());
     n.controls.setVisible(ControlId::LBLnormalize, false);
     n.controls.setVisible(ControlId::LBLCorrectionArray, n.corrections.CorrectionLoaded());
+    m_display.NormalizeOn = false;
     n.controls.setChecked(ControlId::mnuNormalize, false);
     if (!n.informationStream.jisConnected() && m_options.JISstreamOn)
         n.informationStream.ConnectToJISstream();
@@ -325,8 +323,8 @@ bool RunController::startLocal(const QString& notes) {
     if (!(receiver ? receiver->prepare() : initScanningOrRefuse()))
         return false;
     if (!m_options.DorvaneDoSchedule) {
-        m_options.BannerInUse[0] = option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>"));
-        m_options.BannerInUse[1] = option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>"));
+        m_options.BannerInUse[0] = RunStartSettings::bannerText(m_s.settings, 0);
+        m_options.BannerInUse[1] = RunStartSettings::bannerText(m_s.settings, 1);
     }
     m_runStartTime = utNowValue();
     m_display.RunStartTime = m_runStartTime;
@@ -380,8 +378,8 @@ void RunController::applyBridgeHeader(const BridgeHeader& header) {
         n.dualControls.setOffsetSliderMaximum(2, maximum);
         m_run.ADCresOverRide = true;
     }
-    n.controls.setCaption(ControlId::txtHiF, header.hiFText());
-    n.controls.setCaption(ControlId::txtLowF, header.lowFText());
+    m_run.band.setHighText(header.hiFText());
+    m_run.band.setLowText(header.lowFText());
     int32_t channels = header.channels;
     m_selection.SetNumChannels(channels);
 }
@@ -436,12 +434,11 @@ bool RunController::InitScanning() {
     for (const ControlId button : {ControlId::cmdReadInput, ControlId::cmdSetDDStoF, ControlId::cmdResetDDS})
         n.controls.setEnabled(button, false);
     m_run.Scanning = true;
-    const QString lowText = n.controls.caption(ControlId::txtLowF).trimmed();
-    const QString hiText = n.controls.caption(ControlId::txtHiF).trimmed();
-    m_s.log.AddtoLog(QStringLiteral("Low F ") + lowText + QStringLiteral(" MHz"));
-    m_s.log.AddtoLog(QStringLiteral("Hi F ") + hiText + QStringLiteral(" MHz"));
-    m_run.LowF = common::roundHalfEven(valPoint(lowText) * 1'000'000.0);
-    m_run.HiF = common::roundHalfEven(valPoint(hiText) * 1'000'000.0);
+    const state::BandBoxes& band = m_run.band;
+    m_s.log.AddtoLog(QStringLiteral("Low F ") + band.lowText().trimmed() + QStringLiteral(" MHz"));
+    m_s.log.AddtoLog(QStringLiteral("Hi F ") + band.highText().trimmed() + QStringLiteral(" MHz"));
+    m_run.LowF = common::roundHalfEven(band.lowHz());
+    m_run.HiF = common::roundHalfEven(band.highHz());
     const int32_t channels = m_run.geometry.NumChannels;
     m_finc = channels > 1 ? static_cast<float>((m_run.HiF - m_run.LowF) / (channels - 1)) : 0.0f;
     const int sliderMax = m_run.ADCres / 2;
@@ -450,10 +447,7 @@ bool RunController::InitScanning() {
     n.charts.setUp.SetUpCharts();
     m_display.ChartHasData = false;
     n.saves.saved.setDataSaved(false);
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LowF"),
-                          n.controls.caption(ControlId::txtLowF));
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("HiF"),
-                          n.controls.caption(ControlId::txtHiF));
+    storeBand(m_s.settings, band.texts());
     m_display.LeftSweep = -m_display.ChartWidth;
     n.pipeline.resetPipelineForRun();
     m_ring.InitByteBuffers();
@@ -632,8 +626,7 @@ void RunController::mnuRadioBridgeIP_Click() {
     m_s.neighbours.controls.setCaption(ControlId::mnuRadioBridgeIP,
                                        QStringLiteral("Receiver Bridge IP ") + RCVRremoteIP);
     if (keep == platform::MsgResult::Yes)
-        m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("RCVRremoteIP"),
-                              RCVRremoteIP);
+        storeBridgeIP(m_s.settings, RCVRremoteIP);
 }
 
 void RunController::mnuRadioBridgePort_Click() {
@@ -653,8 +646,7 @@ void RunController::mnuRadioBridgePort_Click() {
     m_s.neighbours.controls.setCaption(ControlId::mnuRadioBridgePort,
                                        QStringLiteral("Receiver Bridge Port ") + text);
     if (keep == platform::MsgResult::Yes)
-        m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("RCVRremoteport"),
-                              text);
+        storeBridgePort(m_s.settings, RCVRremoteport);
 }
 
 void RunController::mnuSDRPlay_Click() {
@@ -668,8 +660,7 @@ void RunController::mnuSDRPlay_Click() {
     SDRPlayConfigFile = chosen;
     const QString name = QFileInfo(chosen).fileName().section(QLatin1Char('.'), 0, 0);
     m_s.neighbours.controls.setCaption(ControlId::mnuSDRPlay, QStringLiteral("SDRPlay: ") + name);
-    m_s.settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SDRPlayConfigFile"),
-                          SDRPlayConfigFile);
+    storeSdrPlayConfigFile(m_s.settings, SDRPlayConfigFile);
     m_selection.setSdrPlayConfigFile(SDRPlayConfigFile);
     m_selection.select(state::ReceiverKind::SDRPlay);
 }

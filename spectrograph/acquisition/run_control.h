@@ -145,7 +145,6 @@ private:
     // A fixed wait that ends at its deadline, on Escape or at program exit.
     void pause(double seconds);
     void syncClockAtStop();
-    QString option(const QString& key, const QString& fallback) const;
 
     state::RunState& m_run;
     state::DisplayState& m_display;

@@ -2,6 +2,8 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/state/option_reader.h"
+#include "spectrograph/state/run_state.h"
 #include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::acquisition {
@@ -13,6 +15,18 @@ void store(platform::SettingsStore& settings, const QString& key, const QString&
 }
 
 }  // namespace
+
+void readSerialPortSettings(const platform::SettingsStore& store, state::RunState& run) {
+    const state::OptionReader reader(store);
+    auto port = static_cast<std::int16_t>(run.ComPort2);
+    reader.int16(QStringLiteral("ComPort2"), QStringLiteral("1"), port);
+    run.ComPort2 = port;
+    reader.yesNo(QStringLiteral("UseScomm"), QStringLiteral("0"), run.UseScomm);
+}
+
+void readShowFS200(const platform::SettingsStore& store, state::RunState& run) {
+    state::OptionReader(store).yesNo(QStringLiteral("ShowFS200"), QStringLiteral("False"), run.ShowFS200);
+}
 
 void storeComPort(platform::SettingsStore& settings, std::int32_t port) {
     store(settings, QStringLiteral("ComPort2"), common::strText(port));

@@ -7,7 +7,16 @@ namespace platform {
 class SettingsStore;
 }
 
+namespace spectrograph::state {
+struct RunState;
+}
+
 namespace spectrograph::acquisition {
+
+// "ComPort2" (a whole number from -32768 to 32767) and "UseScomm".
+void readSerialPortSettings(const platform::SettingsStore& store, state::RunState& run);
+// "ShowFS200".
+void readShowFS200(const platform::SettingsStore& store, state::RunState& run);
 
 // "ComPort2": the receiver's port number with its sign place (" 3").
 void storeComPort(platform::SettingsStore& store, std::int32_t port);

@@ -74,6 +74,7 @@ QByteArray SweepPipeline::pairedRecord(const QByteArray& input) const {
 void SweepPipeline::startObservation(double now) {
     m_times.start = now;
     m_log.setStatusText(QStringLiteral("Observation Started  ") + common::formatDate(now, u" HH:nn:ss"));
+    OutOfSync = false;
 }
 
 // A short record is counted and still taken; a record whose sync bytes are wrong is taken only
@@ -83,6 +84,7 @@ bool SweepPipeline::acceptRecord(const QByteArray& record) {
     if (record.size() < g.SweepBytes) {
         ++WrongSizeCount;
         m_log.setStatusText(QStringLiteral("wrong size ") + common::strText(WrongSizeCount));
+        OutOfSync = false;
         if (WrongSizeCount == 1)  // the count is the run's: one line per run
             m_log.AddtoLog(QStringLiteral("Sweep of ") + common::strText(static_cast<double>(record.size())) +
                            QStringLiteral(" bytes shorter than ") + common::strText(g.SweepBytes) +
@@ -92,13 +94,16 @@ bool SweepPipeline::acceptRecord(const QByteArray& record) {
     const auto* b = reinterpret_cast<const std::uint8_t*>(record.constData());
     const bool good = b[g.SyncPos] == 0xFE && b[g.SweepUBound] == 0xFE;
     if (good) {
-        if (m_log.statusText() == kOutOfSync)
+        if (OutOfSync) {
             m_log.setStatusText(QStringLiteral("Synch OK.."));
+            OutOfSync = false;
+        }
         return true;
     }
     if (m_run.sweepsMustFlow()) {
         UnsavedData = true;
         m_log.setStatusText(kOutOfSync);
+        OutOfSync = true;
         ++OutOfSyncCount;
         m_controls.setCaption(ControlId::LBLClients, common::strText(OutOfSyncCount));
         return true;
@@ -132,6 +137,7 @@ void SweepPipeline::resetPipelineForRun() {
     m_times.sweeps = 0;
     WrongSizeCount = 0;
     OutOfSyncCount = 0;
+    OutOfSync = false;
     UnsavedData = false;
     m_stats.resize(m_run.geometry.NumChannels);
     m_stats.CalCounts.fill(0);

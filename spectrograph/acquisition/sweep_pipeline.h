@@ -52,6 +52,9 @@ public:
     SweepStatistics& statistics() { return m_stats; }
     std::int32_t WrongSizeCount = 0;
     std::int32_t OutOfSyncCount = 0;
+    // The status line shows the out-of-sync warning: set by a record with bad sync bytes, cleared by
+    // the next good one ("Synch OK..") or by another status of the pipeline's.
+    bool OutOfSync = false;
     bool UnsavedData = false;
 
 private:

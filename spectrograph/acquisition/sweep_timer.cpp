@@ -5,8 +5,8 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "spectrograph/acquisition/run_control.h"
+#include "spectrograph/acquisition/run_settings.h"
 #include "spectrograph/acquisition/sweep_ring.h"
-#include "spectrograph/state/settings_title.h"
 
 #include <algorithm>
 
@@ -49,8 +49,7 @@ void SweepTimer::setInterval(int ms) {
 
 void SweepTimer::mnuUpdateInterval_Click(int ms) {
     setInterval(ms);
-    m_settings.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("UpdateInterval"),
-                        common::strText(ms));
+    storeUpdateInterval(m_settings, ms);
 }
 
 int SweepTimer::UpdateIntervalChecks() const {
@@ -119,11 +118,14 @@ void SweepTimer::Timer2_Timer() {
         if (m_times.sweeps == before) {
             m_stallMs += interval();
             const double stalled = StallSeconds();
-            if (stalled > 1)
-                m_log.setStatusText(QStringLiteral("Stalled ") + common::formatNumber(stalled, u"0.00") +
-                                    QStringLiteral(" seconds."));
+            const QString stallText = QStringLiteral("Stalled ") + common::formatNumber(stalled, u"0.00") +
+                                      QStringLiteral(" seconds.");
+            if (stalled > 1) {
+                m_log.setStatusText(stallText);
+                m_stallShown = true;
+            }
             if (stalled > 3)
-                m_log.AddtoLog(m_log.statusText());
+                m_log.AddtoLog(stallText);
             // The option as start-up read it: read at each tick, not when the timer was made.
             const double restartAfter = m_options.StallRestart;
             if (restartAfter > 0 && stalled >= restartAfter) {
@@ -136,9 +138,9 @@ void SweepTimer::Timer2_Timer() {
                 }
             }
         } else {
-            if (m_log.statusText().contains(QStringLiteral("Stalled")))
+            if (m_stallShown)
                 m_log.setStatusText(QString());
-            m_stallMs = 0;
+            resetStall();
             m_neighbours.controls.setCaption(ControlId::LBLSweeps, common::strText(m_times.sweeps));
         }
         if (m_run.isClientMode() && StallSeconds() > kClientSilenceSeconds) {
@@ -155,6 +157,8 @@ void SweepTimer::Timer2_Timer() {
 }
 
 void SweepTimer::stallRestart() {
+    // The restart writes its own status: the stall is no longer what the line shows.
+    m_stallShown = false;
     const bool client = m_run.isClientMode();
     if (client)
         m_neighbours.client.run.cmdConnectClick();

@@ -58,7 +58,13 @@ public:
 
     // Stall state: seconds without a new record (counted in the timer's interval).
     double StallSeconds() const { return m_stallMs / 1000.0; }
-    void resetStall() { m_stallMs = 0; }
+    void resetStall() {
+        m_stallMs = 0;
+        m_stallShown = false;
+    }
+    // The status line shows the stall: set by the timer's own "Stalled" text, cleared when the timer
+    // writes another or the sweeps flow again.
+    bool Stalled() const { return m_stallShown; }
 
     // Update interval: the tick interval and its menu.
     int interval() const { return m_timer2.interval(); }
@@ -100,6 +106,7 @@ private:
     QTimer m_timerDate;
     std::deque<QByteArray> m_pending;
     int64_t m_stallMs = 0;
+    bool m_stallShown = false;
     int m_budgetMs = 0;  // 0: from the interval
     bool m_showBacklog = false;
     bool m_restartFailed = false;

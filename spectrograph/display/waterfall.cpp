@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/lat_lng.h"
 #include "common/number_text.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/colour_table.h"
@@ -118,10 +117,8 @@ void Waterfall::setUpCharts(bool clearWaterfalls) {
         m_banners.clearBanners();
     m_colourPanel.setOffsetMaximum(1, m_run.ADCres / 2);
     m_colourPanel.setOffsetMaximum(2, m_run.ADCres / 2);
-    if (m_controls.hasCaption(ControlId::txtLowF))
-        m_run.LowF = common::roundHalfEven(common::ValPoint(m_controls.caption(ControlId::txtLowF)) * 1e6);
-    if (m_controls.hasCaption(ControlId::txtHiF))
-        m_run.HiF = common::roundHalfEven(common::ValPoint(m_controls.caption(ControlId::txtHiF)) * 1e6);
+    m_run.LowF = common::roundHalfEven(m_run.band.lowHz());
+    m_run.HiF = common::roundHalfEven(m_run.band.highHz());
 
     const int rows = m_run.geometry.NumChannels;
     m_d.ChartWidth = m_d.SW;  // the inner width of the chart box

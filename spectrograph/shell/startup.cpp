@@ -11,6 +11,9 @@
 #include "common/number_text.h"
 #include "platform/clock.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/acquisition/correction_settings.h"
+#include "spectrograph/acquisition/run_settings.h"
+#include "spectrograph/acquisition/serial_settings.h"
 #include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/save_settings.h"
@@ -126,19 +129,17 @@ void Startup::setFirstValues(ProgramVersion version) {
 // Calibration point, links and bridge, station, the sweep timer interval (as read, not enabled
 // here), the annotation look and the session-log file.
 void Startup::readLinksAndStation() {
-    m_reader.real(QStringLiteral("CalibrationPoint"), QStringLiteral("100000000"),
-                  m_options.CalibrationPoint);
+    acquisition::readCalibrationPointSettings(m_services.settings, m_options);
     m_services.corrections.calibration.FillCalTemp(m_options.CalibrationPoint);
 
     network::readUdsChannelChoice(m_services.settings, m_options);
     network::readJisRequest(m_services.settings, m_options);
-    m_reader.text(QStringLiteral("RCVRremoteIP"), QStringLiteral("127.0.0.1"), m_options.RCVRremoteIP);
     // Every TCP port is taken; a stored text that is none is said in the log, and run start then
     // uses its own port for none.
-    m_reader.int32(QStringLiteral("RCVRremoteport"), QStringLiteral("8888"), m_options.RCVRremoteport);
+    acquisition::readBridgeSettings(m_services.settings, m_options);
     if (m_options.RCVRremoteport < 1 || m_options.RCVRremoteport > 65535) {
         m_log.addToLog(QStringLiteral("Receiver Bridge Port ") +
-                       m_reader.raw(QStringLiteral("RCVRremoteport"), QString()).trimmed() +
+                       acquisition::storedBridgePortText(m_services.settings) +
                        QStringLiteral(" is not a port (1 to 65535): 8282 is used."));
         m_options.RCVRremoteport = 0;
     }
@@ -157,7 +158,7 @@ void Startup::readLinksAndStation() {
     m_run.RCVR = -1;
     readStationDescription(m_services.settings, m_options);
 
-    m_reader.int32(QStringLiteral("UpdateInterval"), QStringLiteral("500"), m_options.UpdateInterval);
+    acquisition::readSweepTimerSettings(m_services.settings, m_options);
     // The sweep timer is Timer2; the menu shows its interval's entry.
     m_ui.setTimerInterval(ControlId::Timer2, m_options.UpdateInterval);
 
@@ -187,7 +188,6 @@ void Startup::readChartAndStation() {
     m_reader.int32(QStringLiteral("SW"), QStringLiteral("600"), m_options.SW);
     m_ui.setCaption(ControlId::mnuDisplayedSweeps,
                     QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_options.SW));
-    m_reader.real(QStringLiteral("StallRestart"), QStringLiteral("0"), m_options.StallRestart);
     network::readLocalIp(m_services.settings, m_options);
     readStationPlace(m_services.settings, m_options);
     m_state.DDSClockMHz = 180.0;
@@ -197,12 +197,8 @@ void Startup::readChartAndStation() {
     m_state.DetectTZ = m_options.DetectTZ;
     m_state.UTCorrection = -m_options.TZ / 24.0;
     m_ui.setCaption(ControlId::txtSFactor, QStringLiteral("1"));
-    std::int16_t comPort = static_cast<std::int16_t>(m_run.ComPort2);
-    m_reader.int16(QStringLiteral("ComPort2"), QStringLiteral("1"), comPort);
-    m_run.ComPort2 = comPort;
-    m_reader.yesNo(QStringLiteral("UseScomm"), QStringLiteral("0"), m_run.UseScomm);
-    m_reader.text(QStringLiteral("LowF"), QStringLiteral("18"), m_options.LowF);
-    m_reader.text(QStringLiteral("HiF"), QStringLiteral("28"), m_options.HiF);
+    acquisition::readSerialPortSettings(m_services.settings, m_run);
+    acquisition::readBandSettings(m_services.settings, m_options);
     m_ui.setCaption(ControlId::txtLowF, m_options.LowF);
     m_ui.setCaption(ControlId::txtHiF, m_options.HiF);
     network::readRemoteServer(m_services.settings, m_options);
@@ -212,7 +208,7 @@ void Startup::readChartAndStation() {
 // Strip-chart links and the run menus' check marks.
 void Startup::readRunMenus() {
     network::readMessengerLink(m_services.settings, m_options);
-    m_reader.text(QStringLiteral("SpecBaud"), QStringLiteral("57600"), m_run.SpecBaud);
+    acquisition::readSpecBaud(m_services.settings, m_run);
     m_state.DDSControlByte = QStringLiteral("81");
     m_ui.setChecked(ControlId::mnu8500TuneMode, m_run.TuneMode);
     instruments::readTrackReceiver(m_services.settings, m_options);
@@ -303,10 +299,10 @@ void Startup::readModeAndClients() {
 }
 
 void Startup::readChannelsAndCorrection() {
-    m_reader.int32(QStringLiteral("NumChannels"), QStringLiteral("200"), m_options.NumChannels);
+    acquisition::readChannelSettings(m_services.settings, m_options);
     m_state.ChartHeight = m_options.NumChannels;
     auto& correction = m_services.run.correction;
-    m_reader.text(QStringLiteral("CorrectionFile"), QString(), correction.CorrectionFile);
+    acquisition::readCorrectionFileSettings(m_services.settings, correction);
     if (!correction.CorrectionFile.isEmpty()) {
         if (QFileInfo::exists(correction.CorrectionFile) && correction.ApplyCorrection)
             (void)m_services.corrections.arrays.LoadCorrectionArray(correction.CorrectionFile);
@@ -459,21 +455,17 @@ void Startup::readEarlyOptions() {
     m_state.TopPics = QStringList{QString()};
     m_state.BottomPics = QStringList{QString()};
     bool& applyCorrection = m_services.run.correction.ApplyCorrection;
-    m_reader.yesNo(QStringLiteral("ApplyCorrection"), QStringLiteral("False"), applyCorrection);
+    acquisition::readCorrectionUseSettings(m_services.settings, m_services.run.correction, m_options);
     m_ui.setChecked(ControlId::mnuUseCorrectionFile, applyCorrection);
-    m_reader.real(QStringLiteral("CorrectionFileDuration"), QStringLiteral("60"),
-                  m_options.CorrectionFileDuration);
     // The seconds with their sign place, as the duration command writes them.
     m_ui.setCaption(ControlId::mnuCorrectionFileDuration,
                     QStringLiteral("Correction Test Duration: ") +
                         common::strText(m_options.CorrectionFileDuration) + QStringLiteral(" secs."));
     network::readManualServer(m_services.settings, m_options);
-    m_reader.real(QStringLiteral("IFfreq"), QStringLiteral("70"), m_options.IFfreq);
-    m_reader.int32(QStringLiteral("Spec"), QStringLiteral("2"), m_services.run.Spec);
-    m_reader.text(QStringLiteral("SDRPlayConfigFile"), QString(), m_options.SDRPlayConfigFile);
+    acquisition::readReceiverSettings(m_services.settings, m_options, m_services.run);
     const QString configName = common::StripExtension(common::StripPath(m_options.SDRPlayConfigFile));
     m_ui.setCaption(ControlId::mnuSDRPlay, QStringLiteral("SDRPlay: ") + configName + QStringLiteral("   "));
-    m_reader.yesNo(QStringLiteral("ShowFS200"), QStringLiteral("False"), m_services.run.ShowFS200);
+    acquisition::readShowFS200(m_services.settings, m_services.run);
 }
 
 void Startup::readColours() {

@@ -1,6 +1,5 @@
 #include "spectrograph/shell/wiring_network.h"
 
-#include "spectrograph/display/control_model.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/control_surface.h"
@@ -16,7 +15,8 @@ class NetChartsImpl final : public network::NetCharts {
 public:
     explicit NetChartsImpl(SpectrographCore& core) : c(core) {}
     void setFrequencyBox(bool high, const QString& mhzText) override {
-        c.controls().setCaption(high ? ControlId::txtHiF : ControlId::txtLowF, mhzText);
+        state::BandBoxes& band = c.run().band;
+        high ? band.setHighText(mhzText) : band.setLowText(mhzText);
     }
     void setMovieMode(bool on) override { c.display().MovieMode = on; }
     SpectrographCore& c;
@@ -29,8 +29,8 @@ public:
         network::ServerParameters p;
         state::StationDescription& station = p;
         station = c.data().describeStation();
-        p.lowFText = c.controlModel().caption(ControlId::txtLowF);
-        p.hiFText = c.controlModel().caption(ControlId::txtHiF);
+        p.lowFText = c.run().band.lowText();
+        p.hiFText = c.run().band.highText();
         p.version = c.services().shell.VersionString;
         const state::DisplayState& d = c.display();
         p.colorOffset = d.FixedColorOffset;

@@ -61,6 +61,8 @@ struct DisplayState {
     // Normalisation per channel position (0 = top row), entries 0..NumChannels.
     std::vector<std::int16_t> NormalizeArray;
     std::vector<std::int16_t> NormalizeArray2;
+    // The charts are drawn normalised; the Normalize entry's check mark shows it.
+    bool NormalizeOn = false;
 
     // Whether the chart holds a finished or loaded run, movie replay.
     bool ChartHasData = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "spectrograph/state/band_boxes.h"
 #include "spectrograph/state/correction_state.h"
 #include "spectrograph/state/receiver_kind.h"
 #include "spectrograph/state/sweep_geometry.h"
@@ -29,6 +30,8 @@ struct RunState {
     // Band of the current data, Hz. HiF is value 0 of a sweep, LowF the last.
     double LowF = 20'000'000.0;
     double HiF = 30'000'000.0;
+    // The frequency boxes the band is read from when a run starts or the charts are set up.
+    BandBoxes band;
 
     SweepGeometry geometry;
 

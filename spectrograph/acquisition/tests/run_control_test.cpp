@@ -270,6 +270,47 @@ TEST_F(RunControlTest, SdrRunStartsTheDeviceAndStopsIt) {
     EXPECT_FALSE(run.Scanning);
 }
 
+// The band of a run is what the frequency boxes hold when Start is pressed: the receiver is tuned to
+// it, the run's band and the log name it, and the boxes' texts are stored as they are.
+TEST_F(RunControlTest, ARunTakesItsBandFromTheBoxesAndStoresTheirTexts) {
+    struct Case {
+        const char* low;
+        const char* high;
+        double lowHz;
+        double highHz;
+        const char* lowLine;
+    };
+    const Case cases[] = {
+        {"18", "28", 18e6, 28e6, "Low F 18 MHz"},
+        {" 18.5 ", "27.25", 18.5e6, 27.25e6, "Low F 18.5 MHz"},
+        {"19,75", "29,5", 19.75e6, 29.5e6, "Low F 19,75 MHz"},
+    };
+    platform::SystemClock clock;
+    InstantWait wait{platform::WaitEnd::Deadline};
+    build(clock, wait);
+    Sdr14Simulator sdr;
+    Sdr14Receiver sdr14(run, ring, sdr, settings, log, wait);
+    controller->setSdr14Receiver(&sdr14);
+    useKind(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.low);
+        run.band.setLowText(QString::fromLatin1(c.low));
+        run.band.setHighText(QString::fromLatin1(c.high));
+        log.lines.clear();
+        controller->cmdStart_Click();
+        ASSERT_TRUE(run.Scanning);
+        EXPECT_EQ(run.LowF, c.lowHz);
+        EXPECT_EQ(run.HiF, c.highHz);
+        EXPECT_EQ(sdr14.SDR14StartFreq, static_cast<int32_t>(c.lowHz));
+        EXPECT_EQ(sdr14.SDR14EndFreq, static_cast<int32_t>(c.highHz));
+        EXPECT_TRUE(log.lines.contains(QString::fromLatin1(c.lowLine))) << log.lines.join(u'|').toStdString();
+        EXPECT_EQ(settings.value(kApp, kSettings, QStringLiteral("LowF")), QString::fromLatin1(c.low));
+        EXPECT_EQ(settings.value(kApp, kSettings, QStringLiteral("HiF")), QString::fromLatin1(c.high));
+        controller->cmdStart_Click();
+        EXPECT_FALSE(run.Scanning);
+    }
+}
+
 // Bridge kinds on a fake socket: the connection waits end at once as the wait says.
 TEST_F(RunControlTest, BridgeConnectionFailuresAndThePortDefault) {
     platform::SystemClock clock;
@@ -343,8 +384,9 @@ TEST_F(RunControlTest, BridgeRunOnALoopbackPeerEndsWhenThePeerLeaves) {
     useKind(7);
     controller->cmdStart_Click();
     ASSERT_TRUE(run.Scanning);
-    EXPECT_EQ(neighbours.caption(spectrograph::ControlId::txtHiF), QStringLiteral("101.024"));
-    EXPECT_EQ(neighbours.caption(spectrograph::ControlId::txtLowF), QStringLiteral("98.976"));
+    // The frequency boxes show the band the header named.
+    EXPECT_EQ(run.band.highText(), QStringLiteral("101.024"));
+    EXPECT_EQ(run.band.lowText(), QStringLiteral("98.976"));
     EXPECT_EQ(run.HiF, 101'024'000.0);
     EXPECT_EQ(run.geometry.SweepBytes, 514);
     EXPECT_EQ(run.ADCres, 4095);

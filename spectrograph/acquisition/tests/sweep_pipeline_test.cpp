@@ -241,6 +241,34 @@ TEST(SweepPipelineTest, BadRecordsByMode) {
     }
 }
 
+// A server's out-of-sync warning gives way to "Synch OK.." at the next good sweep, unless the
+// pipeline wrote another status in between.
+TEST(SweepPipelineTest, OutOfSyncWarningEndsAtTheNextGoodSweep) {
+    struct Case {
+        const char* name;
+        std::vector<char> records;  // g good, b bad sync, s short
+        QString status;
+        bool outOfSync;
+    };
+    const Case cases[] = {
+        {"bad then good", {'b', 'g'}, QStringLiteral("Synch OK.."), false},
+        {"bad", {'b'}, QStringLiteral("Out of Sync!!! "), true},
+        {"bad, short, good", {'b', 's', 'g'}, QStringLiteral("wrong size  1"), false},
+        {"bad, good, good", {'b', 'g', 'g'}, QStringLiteral("Synch OK.."), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipelineFixture f(0);
+        f.run.OpMode = 3;
+        for (char kind : c.records) {
+            const std::vector<int> values(kind == 's' ? kChannels - 1 : kChannels, 160);
+            f.pipeline->ProcessScan(record(values, kind != 'b'));
+        }
+        EXPECT_EQ(f.log.status, c.status);
+        EXPECT_EQ(f.pipeline->OutOfSync, c.outOfSync);
+    }
+}
+
 TEST(SweepPipelineTest, ShortRecordsOfARunAreLoggedOnce) {
     PipelineFixture f(0);
     f.run.OpMode = 1;

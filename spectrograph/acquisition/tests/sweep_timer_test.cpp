@@ -166,6 +166,43 @@ TEST_F(SweepTimerTest, NewRecordsClearTheStallAndAreProcessedInOrder) {
     EXPECT_EQ(neighbours.processed[1].at(0), '\2');
 }
 
+// Sweeps flowing again clear the status line only where it shows the stall: a shorter pause
+// leaves another part's text, and a stall the restart wrote over is not cleared afterwards.
+TEST_F(SweepTimerTest, FlowingSweepsClearOnlyAStallTheLineShows) {
+    struct Case {
+        const char* name;
+        int silentTicks;
+        bool othersTextAfter;
+        bool stalledBefore;
+        QString after;
+    };
+    const Case cases[] = {
+        {"stall shown", 4, false, true, QString()},
+        {"pause of one second", 2, false, false, QStringLiteral("Synch OK..")},
+        {"stall written over", 4, true, true, QStringLiteral("Synch OK..")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        timer.resetStall();
+        log.status = QStringLiteral("Synch OK..");
+        ticks(c.silentTicks);
+        EXPECT_EQ(timer.Stalled(), c.stalledBefore);
+        if (c.othersTextAfter) {
+            // The stall restart writes its own status.
+            options.StallRestart = timer.StallSeconds() + 0.5;
+            ticks(1);
+            options.StallRestart = 0;
+            EXPECT_FALSE(timer.Stalled());
+            log.status = QStringLiteral("Synch OK..");
+        }
+        ring.store(QByteArray(402, '\1'));
+        ticks(1);
+        EXPECT_EQ(log.status, c.after);
+        EXPECT_FALSE(timer.Stalled());
+        run.Scanning = true;
+    }
+}
+
 TEST_F(SweepTimerTest, ClientDropsASilentServerAtThe31stTick) {
     run.OpMode = 2;
     timer.setInterval(1000);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "spectrograph/acquisition/correction_controls.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_timer.h"
+#include "spectrograph/acquisition/ui/band_boxes_form.h"
 #include "spectrograph/acquisition/ui/run_buttons_form.h"
 #include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/data_file_names.h"
@@ -82,6 +84,8 @@ FormWiring::FormWiring(FormMain& form, SpectrographCore& core, QObject* parent)
     acquisition::bindRunButtons(
         core.runController().runButtons(),
         {m_form.widget<QPushButton>(ControlId::cmdStart), m_form.widget<QPushButton>(ControlId::cmdXsave)});
+    acquisition::bindBandBoxes(core.run().band, {m_form.widget<QLineEdit>(ControlId::txtLowF),
+                                                 m_form.widget<QLineEdit>(ControlId::txtHiF)});
     network::bindModeMenu(m_core.modes(),
                           {m_form.menu(ControlId::mnuMode), m_form.action(ControlId::mnuStandAlone),
                            m_form.action(ControlId::mnuClient), m_form.action(ControlId::mnuServer)});
