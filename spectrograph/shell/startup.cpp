@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/display/colour_settings.h"
 #include "spectrograph/display/display_services.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
@@ -297,7 +298,7 @@ bool Startup::readImageAndServerOptions() {
 
 // The matching menu entry stores ColorProcess again.
 void Startup::applyColourProcessing() {
-    m_reader.real(QStringLiteral("ColorProcess"), QStringLiteral("1"), m_options.ColorProcess);
+    m_options.ColorProcess = display::StoredColours::read(m_services.settings, m_options.HOME).ColorProcess;
     if (m_options.ColorProcess == 0)
         m_services.display.mnuNoMultiplyClick();
     else if (m_options.ColorProcess == 1)
@@ -448,7 +449,7 @@ void Startup::loadCommandLineDataFile(const QString& dataFile) {
 void Startup::finishLoading() {
     m_services.charts.setUp.ShowLowerDisplay();
 
-    m_reader.text(QStringLiteral("ColorFileName"), QString(), m_options.ColorFileName);
+    m_options.ColorFileName = display::readColourFile(m_services.settings, QString());
     if (m_options.ColorFileName.isEmpty())
         m_options.ColorFileName = m_state.ColorFilesDir + kDefaultColorTable;
     m_services.chartColours.LoadColorFile(m_options.ColorFileName);
@@ -475,7 +476,7 @@ void Startup::readEarlyOptions() {
     m_state.UseSlopeNotePad = true;
     if (m_options.ActAsHalvikUDS && m_services.showUDSForm)
         m_services.showUDSForm();
-    m_reader.yesNo(QStringLiteral("LinkControls"), QStringLiteral("False"), m_options.LinkControls);
+    m_options.LinkControls = display::StoredColours::read(m_services.settings, m_options.HOME).LinkControls;
     if (m_options.LinkControls)
         m_ui.setChecked(ControlId::chkLinkControls, true);
     // Only marks the entry: the link is made at run start or when the user switches it on.
@@ -507,30 +508,17 @@ void Startup::readEarlyOptions() {
 }
 
 void Startup::readColours() {
-    if (!m_options.HOME.isEmpty()) {
-        m_reader.real(QStringLiteral("FixedColorOffset"), QStringLiteral("0"), m_options.FixedColorOffset,
-                      m_options.HOME);
-        m_reader.real(QStringLiteral("FixedColorOffset2"), QStringLiteral("0"), m_options.FixedColorOffset2,
-                      m_options.HOME);
-        for (auto* offset : {&m_options.FixedColorOffset, &m_options.FixedColorOffset2})
-            if (offset->has_value() && (**offset > 2500 || **offset < 0))
-                *offset = 0.0;
-    }
+    const display::StoredColours colours = display::StoredColours::read(m_services.settings, m_options.HOME);
+    m_options.FixedColorOffset = colours.FixedColorOffset;
+    m_options.FixedColorOffset2 = colours.FixedColorOffset2;
     double snapShot = 0;
     m_reader.real(QStringLiteral("SnapShot"), QStringLiteral("1"), snapShot);
     m_options.SnapShot = snapShot;
     m_ui.setChecked(ControlId::mnuSnapSaveTop, snapShot == 1);
     m_ui.setChecked(ControlId::mnuSnapSaveBottom, snapShot == 2);
     m_ui.setChecked(ControlId::mnuSnapSaveBoth, snapShot == 3);
-    if (!m_options.HOME.isEmpty()) {
-        m_reader.single(QStringLiteral("ColorGain"), QStringLiteral("1"), m_options.ColorGain,
-                        m_options.HOME);
-        m_reader.single(QStringLiteral("ColorGain2"), QStringLiteral("1"), m_options.ColorGain2,
-                        m_options.HOME);
-    } else {
-        m_options.ColorGain = 1.0f;
-        m_options.ColorGain2 = 1.0f;
-    }
+    m_options.ColorGain = colours.ColorGain;
+    m_options.ColorGain2 = colours.ColorGain2;
     // The charts draw with the stored values before the controls show them.
     m_services.chartColours.takeStoredColours(
         m_options.FixedColorOffset.value_or(0.0),
@@ -595,8 +583,8 @@ void Startup::settleFolders() {
     if (!program.isEmpty())
         common::CopyMatchingFiles(program + QStringLiteral("/colortables/"), m_state.ColorFilesDir,
                                   QStringLiteral(".txt"));
-    m_reader.text(QStringLiteral("ColorFileName"), m_state.ColorFilesDir + kDefaultColorTable,
-                  m_options.ColorFileName);
+    m_options.ColorFileName =
+        display::readColourFile(m_services.settings, m_state.ColorFilesDir + kDefaultColorTable);
     m_state.CorrectionFilesDir = m_state.SupportDir + QStringLiteral("/Correction Files/");
     dir.mkdir(m_state.CorrectionFilesDir);
     if (!program.isEmpty())
