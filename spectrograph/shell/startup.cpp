@@ -14,6 +14,7 @@
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/display/colour_settings.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/view_settings.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
 #include "spectrograph/shell/acquisition_hooks.h"
@@ -137,7 +138,7 @@ void Startup::readLinksAndStation() {
                     QStringLiteral("Receiver Bridge IP ") + m_options.RCVRremoteIP);
     m_ui.setCaption(ControlId::mnuRadioBridgePort,
                     QStringLiteral("Receiver Bridge Port ") + QString::number(m_options.RCVRremoteport));
-    m_reader.text(QStringLiteral("FrqFormat"), QStringLiteral("##0.00"), m_options.FrqFormat);
+    m_options.FrqFormat = display::StoredChartView::read(m_services.settings).FrqFormat;
     m_reader.text(QStringLiteral("PubCaption"), QStringLiteral("<LOC>  <ANT>  <POL1>  <POL2>"),
                   m_options.PubCaption);
     m_reader.text(QStringLiteral("ILS"), kDefaultILS, m_options.ILS);
@@ -185,7 +186,7 @@ void Startup::readChartAndStation() {
     m_reader.yesNo(QStringLiteral("RunDelayedCal"), QStringLiteral("False"), m_options.RunDelayedCal);
     m_ui.setValue(ControlId::Slider2, static_cast<int>(m_options.FixedColorOffset2.value_or(0)));
     m_ui.setValue(ControlId::Slider1, static_cast<int>(m_options.FixedColorOffset.value_or(0)));
-    m_reader.int32(QStringLiteral("SW"), QStringLiteral("600"), m_options.SW);
+    m_options.SW = display::StoredChartView::read(m_services.settings).SW;
     m_ui.setCaption(ControlId::mnuDisplayedSweeps,
                     QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_options.SW));
     m_reader.real(QStringLiteral("StallRestart"), QStringLiteral("0"), m_options.StallRestart);
@@ -232,7 +233,7 @@ void Startup::readRunMenus() {
     m_ui.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
     m_reader.exactlyTrue(QStringLiteral("SaveOnDemand"), QStringLiteral("True"), m_options.SaveOnDemand);
     m_ui.setChecked(ControlId::mnuSaveOnDemand, m_options.SaveOnDemand);
-    m_reader.exactlyTrue(QStringLiteral("NoDisplay"), QStringLiteral("False"), m_options.NoDisplay);
+    m_options.NoDisplay = display::StoredChartView::read(m_services.settings).NoDisplay;
     m_ui.setChecked(ControlId::mnuNoDisplay, m_options.NoDisplay);
 }
 
@@ -282,7 +283,7 @@ bool Startup::readImageAndServerOptions() {
     m_reader.real(QStringLiteral("LocalServerPort"), QStringLiteral("3627"), m_options.LocalServerPort);
     m_reader.yesNo(QStringLiteral("MakePublic"), QStringLiteral("False"), m_options.MakePublic);
     m_ui.setChecked(ControlId::mnuMakePublic, m_options.MakePublic);
-    m_reader.real(QStringLiteral("Bavg"), QStringLiteral("10"), m_options.Bavg);
+    m_options.Bavg = display::StoredChartView::read(m_services.settings).Bavg;
     m_ui.setCaption(ControlId::chkAvg, QStringLiteral("Avg ") + num(m_options.Bavg));
     m_ui.setCaption(ControlId::mnuAverageBottom,
                     QStringLiteral("Number of Spectra to Average: ") + num(m_options.Bavg));
@@ -462,7 +463,7 @@ void Startup::finishLoading() {
         m_services.checkForNews(0);
 
     m_run.FormLoading = false;
-    m_reader.yesNo(QStringLiteral("HideLowerDisplay"), QStringLiteral("False"), m_options.HideLowerDisplay);
+    m_options.HideLowerDisplay = display::StoredChartView::read(m_services.settings).HideLowerDisplay;
     if (m_options.HideLowerDisplay)
         m_services.charts.setUp.HideLowerDisplay();
 }
@@ -484,7 +485,7 @@ void Startup::readEarlyOptions() {
     m_ui.setChecked(ControlId::mnuConnectToDorvane, m_options.JISstreamOn);
     m_reader.yesNo(QStringLiteral("ShowPublisher"), QStringLiteral("True"), m_options.ShowPublisher);
     m_ui.setChecked(ControlId::mnuShowPublisher, m_options.ShowPublisher);
-    m_reader.yesNo(QStringLiteral("ShowMilliseconds"), QStringLiteral("False"), m_options.ShowMilliseconds);
+    m_options.ShowMilliseconds = display::StoredChartView::read(m_services.settings).ShowMilliseconds;
     m_ui.setChecked(ControlId::mnuShowMilliseconds, m_options.ShowMilliseconds);
     m_state.TopPics = QStringList{QString()};
     m_state.BottomPics = QStringList{QString()};
