@@ -12,8 +12,11 @@
 #include "platform/clock.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/datafiles/datafile_services.h"
+#include "spectrograph/display/annotation_settings.h"
+#include "spectrograph/display/banner_settings.h"
 #include "spectrograph/display/colour_settings.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/picture_settings.h"
 #include "spectrograph/display/view_settings.h"
 #include "spectrograph/instruments/instrument_services.h"
 #include "spectrograph/network/network_services.h"
@@ -144,8 +147,7 @@ void Startup::readLinksAndStation() {
     m_reader.text(QStringLiteral("ILS"), kDefaultILS, m_options.ILS);
     m_reader.text(QStringLiteral("IpCheckURL"), kDefaultIpCheckURL, m_options.IpCheckURL);
     for (int i = 0; i < 2; ++i) {
-        m_reader.text(QStringLiteral("BannerText%1").arg(i), QStringLiteral("<DATE>"),
-                      m_options.BannerText[i]);
+        m_options.BannerText[i] = display::readBannerText(m_services.settings, i);
         m_options.BannerInUse[i] = m_options.BannerText[i];
     }
 
@@ -161,20 +163,8 @@ void Startup::readLinksAndStation() {
     // The sweep timer is Timer2; the menu shows its interval's entry.
     m_ui.setTimerInterval(ControlId::Timer2, m_options.UpdateInterval);
 
-    m_reader.text(QStringLiteral("SlopeLabelColor"), QStringLiteral("16777215"), m_options.SlopeLabelColor);
-    m_reader.yesNo(QStringLiteral("ShowAnnotations"), QStringLiteral("True"), m_options.ShowAnnotations);
+    display::readAnnotationSettings(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuShowAnnotations, m_options.ShowAnnotations);
-    m_reader.text(QStringLiteral("AnnotationFontBold"), QStringLiteral("0"), m_options.AnnotationFontBold);
-    m_reader.text(QStringLiteral("AnnotationFontItalic"), QStringLiteral("0"),
-                  m_options.AnnotationFontItalic);
-    m_reader.text(QStringLiteral("AnnotationFontName"), QStringLiteral("Courier New"),
-                  m_options.AnnotationFontName);
-    m_reader.text(QStringLiteral("AnnotationFontSize"), QStringLiteral("12"), m_options.AnnotationFontSize);
-    m_reader.text(QStringLiteral("AnnotationFontStrikethru"), QStringLiteral("0"),
-                  m_options.AnnotationFontStrikethru);
-    m_reader.text(QStringLiteral("AnnotationFontUnderline"), QStringLiteral("0"),
-                  m_options.AnnotationFontUnderline);
-    m_reader.text(QStringLiteral("AnnotationColor"), QStringLiteral("16777215"), m_options.AnnotationColor);
     m_reader.yesNo(QStringLiteral("AutoSaveSessionLog"), QStringLiteral("True"),
                    m_options.AutoSaveSessionLog);
     m_state.AutoSaveSessionLog = m_options.AutoSaveSessionLog;
@@ -287,7 +277,7 @@ bool Startup::readImageAndServerOptions() {
     m_ui.setCaption(ControlId::chkAvg, QStringLiteral("Avg ") + num(m_options.Bavg));
     m_ui.setCaption(ControlId::mnuAverageBottom,
                     QStringLiteral("Number of Spectra to Average: ") + num(m_options.Bavg));
-    m_reader.text(QStringLiteral("PicFormat"), QStringLiteral("JPG"), m_options.PicFormat);
+    m_options.PicFormat = display::readPictureFormat(m_services.settings);
     m_ui.setChecked(ControlId::mnuBMP, m_options.PicFormat == QLatin1String("BMP"));
     m_ui.setChecked(ControlId::mnuJPG, m_options.PicFormat == QLatin1String("JPG"));
     m_ui.setChecked(ControlId::mnuPNG, m_options.PicFormat == QLatin1String("PNG"));
