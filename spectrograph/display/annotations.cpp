@@ -169,13 +169,13 @@ JisAngles Annotations::askPlanner(double t) {
         return {};
     peer.clearJISreply();
     peer.writeJis(QByteArrayLiteral("P") + common::toWindows1252(common::plainText(t)));
-    const QString asking = QStringLiteral("Getting Dorvane data....");
-    m_s.log.setStatusText(asking);
+    m_s.log.setStatusText(QStringLiteral("Getting Dorvane data...."));
+    const std::uint64_t askingMessage = m_s.log.statusMessages();
     (void)m_s.wait.wait(kReplyWaitMs, [this, &peer] {
         return !peer.JISreply().isEmpty() || !peer.jisConnected() || m_s.run.EscPressed;
     });
     // The wait is over; a message given meanwhile stays.
-    if (m_s.log.statusText() == asking)
+    if (m_s.log.statusMessages() == askingMessage)
         m_s.log.setStatusText(QString());
     return jisAngles(peer.JISreply());
 }
