@@ -10,8 +10,8 @@
 #include "common/number_text.h"
 #include "common/text_1252.h"
 #include "platform/files/atomic_file.h"
-#include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/display/annotation_settings.h"
 #include "spectrograph/display/chart_layout.h"
 #include "spectrograph/display/chart_pointer.h"
 #include "spectrograph/display/waterfall.h"
@@ -108,17 +108,12 @@ std::optional<QString> labelForEntry(const QString& entry, platform::UserPrompts
 }
 
 Annotations::Annotations(AnnotationServices services) : m_s(std::move(services)) {
-    m_hideBetweenEntries = yes(m_s.settings.value(kDisplayApp, kDisplaySection,
-                                                  QStringLiteral("HideBetweenEntries"), QStringLiteral("1")));
+    m_hideBetweenEntries = readHideBetweenEntries(m_s.settings);
 }
 
 double Annotations::sweepTime(std::int32_t sweep) const {
     Waterfall* w = m_s.waterfall();
     return w ? w->GetSweepTime(sweep) : 0.0;
-}
-
-void Annotations::saveSetting(const QString& key, const QString& value) {
-    m_s.settings.setValue(kDisplayApp, kDisplaySection, key, value);
 }
 
 // ---- pop-up commands -------------------------------------------------------------------------
@@ -174,13 +169,13 @@ JisAngles Annotations::askPlanner(double t) {
         return {};
     peer.clearJISreply();
     peer.writeJis(QByteArrayLiteral("P") + common::toWindows1252(common::plainText(t)));
-    const QString asking = QStringLiteral("Getting Dorvane data....");
-    m_s.log.setStatusText(asking);
+    m_s.log.setStatusText(QStringLiteral("Getting Dorvane data...."));
+    const std::uint64_t askingMessage = m_s.log.statusMessages();
     (void)m_s.wait.wait(kReplyWaitMs, [this, &peer] {
         return !peer.JISreply().isEmpty() || !peer.jisConnected() || m_s.run.EscPressed;
     });
     // The wait is over; a message given meanwhile stays.
-    if (m_s.log.statusText() == asking)
+    if (m_s.log.statusMessages() == askingMessage)
         m_s.log.setStatusText(QString());
     return jisAngles(peer.JISreply());
 }
@@ -404,7 +399,7 @@ void Annotations::LV_AfterLabelEdit(int row, const QString& text) {
 
 void Annotations::chkHide_Click(bool ticked) {
     m_hideBetweenEntries = ticked;
-    saveSetting(QStringLiteral("HideBetweenEntries"), ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    storeHideBetweenEntries(m_s.settings, ticked);
 }
 
 QFont Annotations::annotationFont() const {
@@ -434,12 +429,7 @@ void Annotations::mnuFont_Click() {
     o.AnnotationFontItalic = common::boolText(chosen->italic());
     o.AnnotationFontStrikethru = common::boolText(chosen->strikeOut());
     o.AnnotationFontUnderline = common::boolText(chosen->underline());
-    saveSetting(QStringLiteral("AnnotationFontBold"), o.AnnotationFontBold);
-    saveSetting(QStringLiteral("AnnotationFontItalic"), o.AnnotationFontItalic);
-    saveSetting(QStringLiteral("AnnotationFontName"), o.AnnotationFontName);
-    saveSetting(QStringLiteral("AnnotationFontSize"), o.AnnotationFontSize);
-    saveSetting(QStringLiteral("AnnotationFontStrikethru"), o.AnnotationFontStrikethru);
-    saveSetting(QStringLiteral("AnnotationFontUnderline"), o.AnnotationFontUnderline);
+    storeAnnotationFont(m_s.settings, o);
 }
 
 void Annotations::mnuColor_Click() {
@@ -447,7 +437,7 @@ void Annotations::mnuColor_Click() {
     if (!chosen)
         return;
     m_s.options.AnnotationColor = colourNumber(*chosen);
-    saveSetting(QStringLiteral("AnnotationColor"), m_s.options.AnnotationColor);
+    storeAnnotationColour(m_s.settings, m_s.options.AnnotationColor);
 }
 
 bool Annotations::ShowAnnotations() const {
@@ -456,7 +446,7 @@ bool Annotations::ShowAnnotations() const {
 
 void Annotations::mnuShowAnnotations_Click() {
     m_s.options.ShowAnnotations = !m_s.options.ShowAnnotations;
-    saveSetting(QStringLiteral("ShowAnnotations"), common::boolText(m_s.options.ShowAnnotations));
+    storeShowAnnotations(m_s.settings, m_s.options.ShowAnnotations);
 }
 
 // ---- drawing ---------------------------------------------------------------------------------

@@ -140,7 +140,6 @@ public:
 private:
     bool addEntry(const AnnotationRec& rec);
     JisAngles askPlanner(double t);
-    void saveSetting(const QString& key, const QString& value);
     // Chart row of a frequency (HiF at the top).
     double rowOf(double frequencyHz) const;
     void printLabel(ChartCanvas& canvas, double x, double y, const QString& text, QRgb colour);

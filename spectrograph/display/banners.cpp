@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "platform/files/atomic_file.h"
-#include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/display/banner_settings.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
@@ -94,8 +94,7 @@ void Banners::OKButton_Click(const QString& top, const QString& bottom, const Ba
 
 void Banners::cmdDefault_Click(const QString& top, const QString& bottom, const BannerLists& lists,
                                bool lock) {
-    m_s.settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("BannerText0"), top);
-    m_s.settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("BannerText1"), bottom);
+    storeBannerTexts(m_s.settings, top, bottom);
     OKButton_Click(top, bottom, lists, lock);
 }
 

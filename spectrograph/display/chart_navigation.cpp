@@ -8,8 +8,8 @@
 
 #include "common/date_value.h"
 #include "common/number_text.h"
-#include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/display/view_settings.h"
 #include "spectrograph/display/waterfall.h"
 
 namespace spectrograph::display {
@@ -142,8 +142,7 @@ void ChartNavigation::mnuAverageBottom_Click() {
         return;
     }
     d.Bavg = *value;
-    m_w.settings().setValue(kDisplayApp, kDisplaySection, QStringLiteral("Bavg"),
-                            common::plainText(d.Bavg).trimmed());
+    storeSpectraToAverage(m_w.settings(), d.Bavg);
     showBavg();
 }
 

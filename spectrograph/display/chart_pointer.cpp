@@ -8,7 +8,7 @@
 #include "common/date_value.h"
 #include "common/format_kelvin.h"
 #include "common/number_text.h"
-#include "platform/settings_store.h"
+#include "spectrograph/display/colour_settings.h"
 #include "spectrograph/display/colour_table.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/channel_grid.h"
@@ -326,12 +326,8 @@ void ChartPointer::applyLatestAverages() {
     d.FixedColorOffset2 = s2 / channels;
     d.FixedColorOffset = s1 / channels;
     m_w.colourPanel().setOffset(1, static_cast<int>(common::roundHalfEven(d.FixedColorOffset)));
-    if (!m_w.home().isEmpty()) {
-        m_w.settings().setValue(kDisplayApp, m_w.home(), QStringLiteral("FixedColorOffset"),
-                                common::strText(d.FixedColorOffset));
-        m_w.settings().setValue(kDisplayApp, m_w.home(), QStringLiteral("FixedColorOffset2"),
-                                common::strText(d.FixedColorOffset2));
-    }
+    storeColourOffset(m_w.settings(), m_w.home(), 1, d.FixedColorOffset);
+    storeColourOffset(m_w.settings(), m_w.home(), 2, d.FixedColorOffset2);
 }
 
 void ChartPointer::Click(int chart) {

@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::display {
@@ -30,26 +31,28 @@ void storeStation(platform::SettingsStore& store, const QString& home, const QSt
 }  // namespace
 
 StoredColours StoredColours::read(const platform::SettingsStore& store, const QString& home) {
+    const state::OptionReader reader(store);
     StoredColours c;
-    c.LinkControls = common::parseBool(store.value(state::kSettingsApp, state::kSettingsSection,
-                                                   QStringLiteral("LinkControls"), common::boolText(false)))
-                         .valueOr(false);
+    reader.yesNo(QStringLiteral("LinkControls"), common::boolText(false), c.LinkControls);
     if (!home.isEmpty()) {
-        const auto number = [&](const QString& key, const QString& def) {
-            return common::val(store.value(state::kSettingsApp, home, key, def));
+        const auto readOffset = [&](int chart, std::optional<double>& offset) {
+            reader.real(offsetKey(chart), QStringLiteral("0"), offset, home);
+            if (offset && (*offset > 2500 || *offset < 0))
+                offset = 0.0;
         };
-        const auto offset = [&](int chart) {
-            const double o = number(offsetKey(chart), QStringLiteral("0"));
-            return o < 0 || o > 2500 ? 0 : o;
-        };
-        c.FixedColorOffset = offset(1);
-        c.FixedColorOffset2 = offset(2);
-        c.ColorGain = static_cast<float>(number(gainKey(1), QStringLiteral("1")));
-        c.ColorGain2 = static_cast<float>(number(gainKey(2), QStringLiteral("1")));
+        readOffset(1, c.FixedColorOffset);
+        readOffset(2, c.FixedColorOffset2);
+        reader.single(gainKey(1), QStringLiteral("1"), c.ColorGain, home);
+        reader.single(gainKey(2), QStringLiteral("1"), c.ColorGain2, home);
     }
-    c.ColorProcess = common::val(store.value(state::kSettingsApp, state::kSettingsSection,
-                                             QStringLiteral("ColorProcess"), QStringLiteral("1")));
+    reader.real(QStringLiteral("ColorProcess"), QStringLiteral("1"), c.ColorProcess);
     return c;
+}
+
+QString readColourFile(const platform::SettingsStore& store, const QString& fallback) {
+    QString path;
+    state::OptionReader(store).text(QStringLiteral("ColorFileName"), fallback, path);
+    return path;
 }
 
 void storeColourOffset(platform::SettingsStore& store, const QString& home, int chart, double offset) {

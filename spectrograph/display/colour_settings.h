@@ -13,17 +13,23 @@ class SettingsStore;
 
 namespace spectrograph::display {
 
+// A stored text that is not a number (or out of its type's range) leaves a field as it is here.
 struct StoredColours {
     bool LinkControls = false;
     // Read only when a station names its section; an offset outside 0 to 2500 reads as 0.
     std::optional<double> FixedColorOffset;
     std::optional<double> FixedColorOffset2;
-    std::optional<float> ColorGain;
-    std::optional<float> ColorGain2;
-    double ColorProcess = 1;
+    // 1 without a station.
+    float ColorGain = 1.0f;
+    float ColorGain2 = 1.0f;
+    // 0 no multiply, 1 multiply (when nothing is stored), 2 non-linear.
+    double ColorProcess = 0;
 
     static StoredColours read(const platform::SettingsStore& store, const QString& home);
 };
+
+// "ColorFileName", or fallback when nothing is stored (a stored empty name reads as empty).
+QString readColourFile(const platform::SettingsStore& store, const QString& fallback);
 
 // Chart 1 or 2's offset with its sign place ("FixedColorOffset", "FixedColorOffset2"); nothing
 // is stored without a station.

@@ -3,10 +3,9 @@
 #include <QStringList>
 
 #include "common/file_routines.h"
-#include "platform/settings_store.h"
 #include "platform/user_prompts.h"
 #include "spectrograph/display/picture_saver.h"
-#include "spectrograph/display/waterfall.h"
+#include "spectrograph/display/picture_settings.h"
 
 namespace spectrograph::display {
 
@@ -17,12 +16,11 @@ PictureCommands::PictureCommands(PictureSaver& saver, const state::ShellState& s
 
 void PictureCommands::setPicFormat(const QString& format) {
     m_options.PicFormat = format;
-    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("PicFormat"), format);
+    storePictureFormat(m_settings, format);
 }
 
 void PictureCommands::mnuReviewJPGcomment_Click() {
-    const QString lastDir = m_settings.value(kDisplayApp, kDisplaySection, QStringLiteral("LastLoadDir"),
-                                             m_shell.DataDirectory + u'/');
+    const QString lastDir = readLastLoadFolder(m_settings, m_shell.DataDirectory + u'/');
     const QString format = m_options.PicFormat;
     const QString jpg = QStringLiteral("JPEG Image File (*.jpg *.JPG)");
     const QString png = QStringLiteral("PNG Image File (*.png *.PNG)");
@@ -39,8 +37,7 @@ void PictureCommands::mnuReviewJPGcomment_Click() {
                                                 filters.join(QStringLiteral(";;")));
     if (path.isEmpty())
         return;
-    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("LastLoadDir"),
-                        common::StripFileName(path));
+    storeLastLoadFolder(m_settings, common::StripFileName(path));
     m_saver.reviewComment(path);
 }
 

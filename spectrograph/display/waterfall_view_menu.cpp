@@ -2,8 +2,8 @@
 #include "spectrograph/display/waterfall.h"
 
 #include "common/number_text.h"
-#include "platform/settings_store.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/display/view_settings.h"
 
 namespace spectrograph::display {
 void Waterfall::takeStoredView(const state::StoredView& view) {
@@ -30,7 +30,7 @@ void Waterfall::mnuDisplayedSweepsClick() {
     if (!sw)
         return;
     m_d.SW = *sw;
-    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("SW"), QString::number(m_d.SW));
+    storeDisplayedSweeps(m_settings, m_d.SW);
     m_controls.setCaption(ControlId::mnuDisplayedSweeps,
                           QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_d.SW));
     SetUpCharts();
@@ -44,33 +44,29 @@ void Waterfall::mnuSigDigitsClick() {
         QStringLiteral("Enter Significant Digits 0 to 3"), QString());
     if (const auto format = frqFormatForAnswer(answer))
         m_d.FrqFormat = *format;
-    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("FrqFormat"), m_d.FrqFormat);
+    storeFrequencyFormat(m_settings, m_d.FrqFormat);
 }
 
 void Waterfall::mnuShowMillisecondsClick() {
     m_d.ShowMilliseconds = !m_d.ShowMilliseconds;
     m_controls.setChecked(ControlId::mnuShowMilliseconds, m_d.ShowMilliseconds);
-    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("ShowMilliseconds"),
-                        common::boolText(m_d.ShowMilliseconds));
+    storeShowMilliseconds(m_settings, m_d.ShowMilliseconds);
 }
 
 void Waterfall::mnuHideBottomDisplayClick() {
     if (!m_d.HideLowerDisplay) {
         HideLowerDisplay();
-        m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay"),
-                            common::boolText(true));
+        storeHideLowerDisplay(m_settings, true);
     } else {
         ShowLowerDisplay();
-        m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay"),
-                            common::boolText(false));
+        storeHideLowerDisplay(m_settings, false);
     }
 }
 
 void Waterfall::mnuNoDisplayClick() {
     m_d.NoDisplay = !m_d.NoDisplay;
     m_controls.setChecked(ControlId::mnuNoDisplay, m_d.NoDisplay);
-    m_settings.setValue(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay"),
-                        common::boolText(m_d.NoDisplay));
+    storeNoDisplay(m_settings, m_d.NoDisplay);
     if (m_d.NoDisplay) {
         m_log.setStatusText(QStringLiteral("NO DISPLAY"));
         m_controls.setCaption(ControlId::LBLXY, QStringLiteral("DISPLAY OFF"));

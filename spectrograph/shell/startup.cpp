@@ -17,7 +17,12 @@
 #include "spectrograph/datafiles/data_file_settings.h"
 #include "spectrograph/datafiles/datafile_services.h"
 #include "spectrograph/datafiles/save_settings.h"
+#include "spectrograph/display/annotation_settings.h"
+#include "spectrograph/display/banner_settings.h"
+#include "spectrograph/display/colour_settings.h"
 #include "spectrograph/display/display_services.h"
+#include "spectrograph/display/picture_settings.h"
+#include "spectrograph/display/view_settings.h"
 #include "spectrograph/instruments/calibrator_settings.h"
 #include "spectrograph/instruments/icom_settings.h"
 #include "spectrograph/instruments/instrument_services.h"
@@ -147,11 +152,10 @@ void Startup::readLinksAndStation() {
                     QStringLiteral("Receiver Bridge IP ") + m_options.RCVRremoteIP);
     m_ui.setCaption(ControlId::mnuRadioBridgePort,
                     QStringLiteral("Receiver Bridge Port ") + QString::number(m_options.RCVRremoteport));
-    m_reader.text(QStringLiteral("FrqFormat"), QStringLiteral("##0.00"), m_options.FrqFormat);
+    m_options.FrqFormat = display::StoredChartView::read(m_services.settings).FrqFormat;
     network::readPublisherAddresses(m_services.settings, m_options);
     for (int i = 0; i < 2; ++i) {
-        m_reader.text(QStringLiteral("BannerText%1").arg(i), QStringLiteral("<DATE>"),
-                      m_options.BannerText[i]);
+        m_options.BannerText[i] = display::readBannerText(m_services.settings, i);
         m_options.BannerInUse[i] = m_options.BannerText[i];
     }
 
@@ -162,20 +166,8 @@ void Startup::readLinksAndStation() {
     // The sweep timer is Timer2; the menu shows its interval's entry.
     m_ui.setTimerInterval(ControlId::Timer2, m_options.UpdateInterval);
 
-    m_reader.text(QStringLiteral("SlopeLabelColor"), QStringLiteral("16777215"), m_options.SlopeLabelColor);
-    m_reader.yesNo(QStringLiteral("ShowAnnotations"), QStringLiteral("True"), m_options.ShowAnnotations);
+    display::readAnnotationSettings(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuShowAnnotations, m_options.ShowAnnotations);
-    m_reader.text(QStringLiteral("AnnotationFontBold"), QStringLiteral("0"), m_options.AnnotationFontBold);
-    m_reader.text(QStringLiteral("AnnotationFontItalic"), QStringLiteral("0"),
-                  m_options.AnnotationFontItalic);
-    m_reader.text(QStringLiteral("AnnotationFontName"), QStringLiteral("Courier New"),
-                  m_options.AnnotationFontName);
-    m_reader.text(QStringLiteral("AnnotationFontSize"), QStringLiteral("12"), m_options.AnnotationFontSize);
-    m_reader.text(QStringLiteral("AnnotationFontStrikethru"), QStringLiteral("0"),
-                  m_options.AnnotationFontStrikethru);
-    m_reader.text(QStringLiteral("AnnotationFontUnderline"), QStringLiteral("0"),
-                  m_options.AnnotationFontUnderline);
-    m_reader.text(QStringLiteral("AnnotationColor"), QStringLiteral("16777215"), m_options.AnnotationColor);
     readSessionLogSettings(m_services.settings, m_options);
     m_state.AutoSaveSessionLog = m_options.AutoSaveSessionLog;
 }
@@ -185,7 +177,7 @@ void Startup::readChartAndStation() {
     instruments::readDelayedCalibration(m_services.settings, m_options);
     m_ui.setValue(ControlId::Slider2, static_cast<int>(m_options.FixedColorOffset2.value_or(0)));
     m_ui.setValue(ControlId::Slider1, static_cast<int>(m_options.FixedColorOffset.value_or(0)));
-    m_reader.int32(QStringLiteral("SW"), QStringLiteral("600"), m_options.SW);
+    m_options.SW = display::StoredChartView::read(m_services.settings).SW;
     m_ui.setCaption(ControlId::mnuDisplayedSweeps,
                     QStringLiteral("Number of Displayed Spectra: ") + QString::number(m_options.SW));
     network::readLocalIp(m_services.settings, m_options);
@@ -216,7 +208,7 @@ void Startup::readRunMenus() {
     datafiles::readSaveSwitches(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuSaveOnConnect, m_options.SaveOnConnect);
     m_ui.setChecked(ControlId::mnuSaveOnDemand, m_options.SaveOnDemand);
-    m_reader.exactlyTrue(QStringLiteral("NoDisplay"), QStringLiteral("False"), m_options.NoDisplay);
+    m_options.NoDisplay = display::StoredChartView::read(m_services.settings).NoDisplay;
     m_ui.setChecked(ControlId::mnuNoDisplay, m_options.NoDisplay);
 }
 
@@ -248,11 +240,11 @@ bool Startup::readImageAndServerOptions() {
     network::readInternetAddress(m_services.settings, m_options);
     network::readMakePublic(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuMakePublic, m_options.MakePublic);
-    m_reader.real(QStringLiteral("Bavg"), QStringLiteral("10"), m_options.Bavg);
+    m_options.Bavg = display::StoredChartView::read(m_services.settings).Bavg;
     m_ui.setCaption(ControlId::chkAvg, QStringLiteral("Avg ") + num(m_options.Bavg));
     m_ui.setCaption(ControlId::mnuAverageBottom,
                     QStringLiteral("Number of Spectra to Average: ") + num(m_options.Bavg));
-    m_reader.text(QStringLiteral("PicFormat"), QStringLiteral("JPG"), m_options.PicFormat);
+    m_options.PicFormat = display::readPictureFormat(m_services.settings);
     m_ui.setChecked(ControlId::mnuBMP, m_options.PicFormat == QLatin1String("BMP"));
     m_ui.setChecked(ControlId::mnuJPG, m_options.PicFormat == QLatin1String("JPG"));
     m_ui.setChecked(ControlId::mnuPNG, m_options.PicFormat == QLatin1String("PNG"));
@@ -264,7 +256,7 @@ bool Startup::readImageAndServerOptions() {
 
 // The matching menu entry stores ColorProcess again.
 void Startup::applyColourProcessing() {
-    m_reader.real(QStringLiteral("ColorProcess"), QStringLiteral("1"), m_options.ColorProcess);
+    m_options.ColorProcess = display::StoredColours::read(m_services.settings, m_options.HOME).ColorProcess;
     if (m_options.ColorProcess == 0)
         m_services.display.mnuNoMultiplyClick();
     else if (m_options.ColorProcess == 1)
@@ -415,7 +407,7 @@ void Startup::loadCommandLineDataFile(const QString& dataFile) {
 void Startup::finishLoading() {
     m_services.charts.setUp.ShowLowerDisplay();
 
-    m_reader.text(QStringLiteral("ColorFileName"), QString(), m_options.ColorFileName);
+    m_options.ColorFileName = display::readColourFile(m_services.settings, QString());
     if (m_options.ColorFileName.isEmpty())
         m_options.ColorFileName = m_state.ColorFilesDir + kDefaultColorTable;
     m_services.chartColours.LoadColorFile(m_options.ColorFileName);
@@ -428,7 +420,7 @@ void Startup::finishLoading() {
         m_services.checkForNews(0);
 
     m_run.FormLoading = false;
-    m_reader.yesNo(QStringLiteral("HideLowerDisplay"), QStringLiteral("False"), m_options.HideLowerDisplay);
+    m_options.HideLowerDisplay = display::StoredChartView::read(m_services.settings).HideLowerDisplay;
     if (m_options.HideLowerDisplay)
         m_services.charts.setUp.HideLowerDisplay();
 }
@@ -442,7 +434,7 @@ void Startup::readEarlyOptions() {
     m_state.UseSlopeNotePad = true;
     if (m_options.ActAsHalvikUDS && m_services.showUDSForm)
         m_services.showUDSForm();
-    m_reader.yesNo(QStringLiteral("LinkControls"), QStringLiteral("False"), m_options.LinkControls);
+    m_options.LinkControls = display::StoredColours::read(m_services.settings, m_options.HOME).LinkControls;
     if (m_options.LinkControls)
         m_ui.setChecked(ControlId::chkLinkControls, true);
     // Only marks the entry: the link is made at run start or when the user switches it on.
@@ -450,7 +442,7 @@ void Startup::readEarlyOptions() {
     m_ui.setChecked(ControlId::mnuConnectToDorvane, m_options.JISstreamOn);
     network::readShowPublisher(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuShowPublisher, m_options.ShowPublisher);
-    m_reader.yesNo(QStringLiteral("ShowMilliseconds"), QStringLiteral("False"), m_options.ShowMilliseconds);
+    m_options.ShowMilliseconds = display::StoredChartView::read(m_services.settings).ShowMilliseconds;
     m_ui.setChecked(ControlId::mnuShowMilliseconds, m_options.ShowMilliseconds);
     m_state.TopPics = QStringList{QString()};
     m_state.BottomPics = QStringList{QString()};
@@ -469,28 +461,15 @@ void Startup::readEarlyOptions() {
 }
 
 void Startup::readColours() {
-    if (!m_options.HOME.isEmpty()) {
-        m_reader.real(QStringLiteral("FixedColorOffset"), QStringLiteral("0"), m_options.FixedColorOffset,
-                      m_options.HOME);
-        m_reader.real(QStringLiteral("FixedColorOffset2"), QStringLiteral("0"), m_options.FixedColorOffset2,
-                      m_options.HOME);
-        for (auto* offset : {&m_options.FixedColorOffset, &m_options.FixedColorOffset2})
-            if (offset->has_value() && (**offset > 2500 || **offset < 0))
-                *offset = 0.0;
-    }
+    const display::StoredColours colours = display::StoredColours::read(m_services.settings, m_options.HOME);
+    m_options.FixedColorOffset = colours.FixedColorOffset;
+    m_options.FixedColorOffset2 = colours.FixedColorOffset2;
     datafiles::readSnapShotChoice(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuSnapSaveTop, m_options.SnapShot == 1);
     m_ui.setChecked(ControlId::mnuSnapSaveBottom, m_options.SnapShot == 2);
     m_ui.setChecked(ControlId::mnuSnapSaveBoth, m_options.SnapShot == 3);
-    if (!m_options.HOME.isEmpty()) {
-        m_reader.single(QStringLiteral("ColorGain"), QStringLiteral("1"), m_options.ColorGain,
-                        m_options.HOME);
-        m_reader.single(QStringLiteral("ColorGain2"), QStringLiteral("1"), m_options.ColorGain2,
-                        m_options.HOME);
-    } else {
-        m_options.ColorGain = 1.0f;
-        m_options.ColorGain2 = 1.0f;
-    }
+    m_options.ColorGain = colours.ColorGain;
+    m_options.ColorGain2 = colours.ColorGain2;
     // The charts draw with the stored values before the controls show them.
     m_services.chartColours.takeStoredColours(
         m_options.FixedColorOffset.value_or(0.0),
@@ -556,8 +535,8 @@ void Startup::settleFolders() {
     if (!program.isEmpty())
         common::CopyMatchingFiles(program + QStringLiteral("/colortables/"), m_state.ColorFilesDir,
                                   QStringLiteral(".txt"));
-    m_reader.text(QStringLiteral("ColorFileName"), m_state.ColorFilesDir + kDefaultColorTable,
-                  m_options.ColorFileName);
+    m_options.ColorFileName =
+        display::readColourFile(m_services.settings, m_state.ColorFilesDir + kDefaultColorTable);
     m_state.CorrectionFilesDir = m_state.SupportDir + QStringLiteral("/Correction Files/");
     dir.mkdir(m_state.CorrectionFilesDir);
     if (!program.isEmpty())

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace spectrograph::state {
 
 class SessionLog {
@@ -13,6 +15,17 @@ public:
     virtual void setStatusText(const QString& text) = 0;
     virtual QString statusText() const = 0;
     virtual void setLastNamedRoutine(const QString& name) = 0;
+
+    // How many messages the status line has been given: who gave one can tell whether another
+    // has replaced it since.
+    std::uint64_t statusMessages() const { return m_statusMessages; }
+
+protected:
+    // Each setStatusText counts its message here.
+    void countStatusMessage() { ++m_statusMessages; }
+
+private:
+    std::uint64_t m_statusMessages = 0;
 };
 
 }  // namespace spectrograph::state

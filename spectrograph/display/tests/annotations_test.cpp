@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <utility>
+
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/tests/display_fixture.h"
 #include "spectrograph/state/information_stream.h"
@@ -28,7 +31,12 @@ public:
         requests << request;
         reply = answer;
     }
-    QString JISreply() const override { return reply; }
+    // The reply is looked at while the wait runs: what happens meanwhile happens then, once.
+    QString JISreply() const override {
+        if (auto meanwhile = std::exchange(whileWaiting, {}))
+            meanwhile();
+        return reply;
+    }
     void clearJISreply() override { reply.clear(); }
     bool connected = false;
     bool connectSucceeds = false;
@@ -36,6 +44,7 @@ public:
     QString answer;
     QString reply = QStringLiteral("an earlier answer");
     QList<QByteArray> requests;
+    mutable std::function<void()> whileWaiting;
 };
 
 // A wait that never sleeps: it ends at once, on the condition or at its deadline.
@@ -74,7 +83,10 @@ struct AnnotationsFixture : ::testing::Test {
     // What the annotations alone told the session log and the status line.
     struct : state::testing::QuietSessionLog {
         void AddtoLog(const QString& text) override { log << text; }
-        void setStatusText(const QString& text) override { status << text; }
+        void setStatusText(const QString& text) override {
+            status << text;
+            countStatusMessage();
+        }
         QString statusText() const override { return status.isEmpty() ? QString() : status.last(); }
         QStringList status, log;
     } messages;
@@ -166,6 +178,20 @@ TEST_F(AnnotationsFixture, AnnotateAsksThePlannerForTheMomentUnderThePointer) {
         EXPECT_TRUE(a.table().AnnotationsChanged);
         EXPECT_FALSE(a.AnnotatingPoint);
     }
+}
+
+TEST_F(AnnotationsFixture, AMessageGivenWhileThePlannerIsAskedStaysOnTheStatusLine) {
+    planner.connected = true;
+    planner.answer = QStringLiteral("CML3 = 12\r\n");
+    planner.whileWaiting = [this] { messages.setStatusText(QStringLiteral("Stalled - restarting")); };
+    view.labels = {QStringLiteral("L-burst")};
+    popupAt(0, 10, 22e6, 10);
+    a.mnuAnnotate_Click();
+
+    ASSERT_EQ(a.table().AnnotationCount(), 1);
+    EXPECT_DOUBLE_EQ(a.table().entry(1).CML, 12);
+    EXPECT_EQ(messages.status, (QStringList{QStringLiteral("Getting Dorvane data...."),
+                                            QStringLiteral("Stalled - restarting")}));
 }
 
 TEST_F(AnnotationsFixture, LabelWindowChoices) {

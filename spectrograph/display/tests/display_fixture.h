@@ -58,7 +58,10 @@ public:
     QList<int> drawnBanners;
     // Every text the status line was given, in order.
     QStringList statuses;
-    void setStatusText(const QString& text) override { statuses << text; }
+    void setStatusText(const QString& text) override {
+        statuses << text;
+        countStatusMessage();
+    }
     QString statusText() const override { return statuses.isEmpty() ? QString() : statuses.last(); }
 };
 

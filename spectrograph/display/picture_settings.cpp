@@ -1,0 +1,27 @@
+#include "spectrograph/display/picture_settings.h"
+
+#include "platform/settings_store.h"
+#include "spectrograph/state/option_reader.h"
+#include "spectrograph/state/settings_title.h"
+
+namespace spectrograph::display {
+
+QString readPictureFormat(const platform::SettingsStore& store) {
+    QString format;
+    state::OptionReader(store).text(QStringLiteral("PicFormat"), QStringLiteral("JPG"), format);
+    return format;
+}
+
+void storePictureFormat(platform::SettingsStore& store, const QString& format) {
+    store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("PicFormat"), format);
+}
+
+QString readLastLoadFolder(const platform::SettingsStore& store, const QString& fallback) {
+    return state::OptionReader(store).raw(QStringLiteral("LastLoadDir"), fallback);
+}
+
+void storeLastLoadFolder(platform::SettingsStore& store, const QString& folder) {
+    store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"), folder);
+}
+
+}  // namespace spectrograph::display
