@@ -82,11 +82,11 @@ class CsvHost : public CsvExportHost,
                 public state::SessionLog {
 public:
     bool askExportOptions(ExportOptions&) override { return true; }
-    void setStatusText(const QString&) override {}
+    void showStatusText(const QString&) override {}
     void AddtoLog(const QString&) override {}
     void setBusyPointer(bool) override {}
     void applyNotesRules() override {}
-    QString statusText() const override { return QString(); }
+    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 
@@ -100,10 +100,10 @@ public:
         c.path = bench_support::dataFileBenchFolder(QStringLiteral("export")) + QStringLiteral("/out.hvd");
         return true;
     }
-    void setStatusText(const QString&) override {}
+    void showStatusText(const QString&) override {}
     void AddtoLog(const QString&) override {}
     void setBusyPointer(bool) override {}
-    QString statusText() const override { return QString(); }
+    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 

@@ -95,7 +95,9 @@ bool SweepPipeline::acceptRecord(const QByteArray& record) {
     const bool good = b[g.SyncPos] == 0xFE && b[g.SweepUBound] == 0xFE;
     if (good) {
         if (OutOfSync) {
-            m_log.setStatusText(QStringLiteral("Synch OK.."));
+            // Only where the line still shows the warning: a message given since stays.
+            if (m_log.statusMessages() == m_outOfSyncMessage)
+                m_log.setStatusText(QStringLiteral("Synch OK.."));
             OutOfSync = false;
         }
         return true;
@@ -104,6 +106,7 @@ bool SweepPipeline::acceptRecord(const QByteArray& record) {
         UnsavedData = true;
         m_log.setStatusText(kOutOfSync);
         OutOfSync = true;
+        m_outOfSyncMessage = m_log.statusMessages();
         ++OutOfSyncCount;
         m_controls.setCaption(ControlId::LBLClients, common::strText(OutOfSyncCount));
         return true;

@@ -52,8 +52,8 @@ public:
     SweepStatistics& statistics() { return m_stats; }
     std::int32_t WrongSizeCount = 0;
     std::int32_t OutOfSyncCount = 0;
-    // The status line shows the out-of-sync warning: set by a record with bad sync bytes, cleared by
-    // the next good one ("Synch OK..") or by another status of the pipeline's.
+    // The sweeps are out of sync: set by a record with bad sync bytes, cleared by the next good one
+    // ("Synch OK..") or by another status of the pipeline's.
     bool OutOfSync = false;
     bool UnsavedData = false;
 
@@ -108,6 +108,8 @@ private:
     std::vector<int> m_rowValues1, m_rowValues2;  // the live column's values by chart row
     LiveLookup m_lookup1, m_lookup2;
     bool m_jisRequestPending = false;
+    // The status line's message count when the out-of-sync warning was shown.
+    std::uint64_t m_outOfSyncMessage = 0;
 };
 
 }  // namespace spectrograph::acquisition

@@ -123,6 +123,7 @@ void SweepTimer::Timer2_Timer() {
             if (stalled > 1) {
                 m_log.setStatusText(stallText);
                 m_stallShown = true;
+                m_stallMessage = m_log.statusMessages();
             }
             if (stalled > 3)
                 m_log.AddtoLog(stallText);
@@ -138,7 +139,8 @@ void SweepTimer::Timer2_Timer() {
                 }
             }
         } else {
-            if (m_stallShown)
+            // A message given since the stall's stays.
+            if (m_stallShown && m_log.statusMessages() == m_stallMessage)
                 m_log.setStatusText(QString());
             resetStall();
             m_neighbours.controls.setCaption(ControlId::LBLSweeps, common::strText(m_times.sweeps));

@@ -62,8 +62,8 @@ public:
         m_stallMs = 0;
         m_stallShown = false;
     }
-    // The status line shows the stall: set by the timer's own "Stalled" text, cleared when the timer
-    // writes another or the sweeps flow again.
+    // The sweeps have stalled long enough to be shown: set with the timer's own "Stalled" text,
+    // cleared when the sweeps flow again.
     bool Stalled() const { return m_stallShown; }
 
     // Update interval: the tick interval and its menu.
@@ -107,6 +107,8 @@ private:
     std::deque<QByteArray> m_pending;
     int64_t m_stallMs = 0;
     bool m_stallShown = false;
+    // The status line's message count when the stall was shown.
+    std::uint64_t m_stallMessage = 0;
     int m_budgetMs = 0;  // 0: from the interval
     bool m_showBacklog = false;
     bool m_restartFailed = false;

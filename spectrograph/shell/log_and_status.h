@@ -14,11 +14,7 @@ public:
     LogAndStatus(shell::SessionLog& log, state::ControlSurface& controls, state::ShellState& shell)
         : m_log(log), m_controls(controls), m_shell(shell) {}
     void AddtoLog(const QString& text) override { m_log.addToLog(text); }
-    void setStatusText(const QString& text) override {
-        m_controls.setCaption(ControlId::LBLCS, text);
-        countStatusMessage();
-    }
-    QString statusText() const override { return m_controls.caption(ControlId::LBLCS); }
+    void showStatusText(const QString& text) override { m_controls.setCaption(ControlId::LBLCS, text); }
     void setLastNamedRoutine(const QString& name) override { m_shell.LastNamedRoutine = name; }
 
 private:

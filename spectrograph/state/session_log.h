@@ -12,17 +12,18 @@ class SessionLog {
 public:
     virtual ~SessionLog() = default;
     virtual void AddtoLog(const QString& text) = 0;
-    virtual void setStatusText(const QString& text) = 0;
-    virtual QString statusText() const = 0;
+    void setStatusText(const QString& text) {
+        ++m_statusMessages;
+        showStatusText(text);
+    }
     virtual void setLastNamedRoutine(const QString& name) = 0;
 
     // How many messages the status line has been given: who gave one can tell whether another
-    // has replaced it since.
+    // has replaced it since, without reading the line back.
     std::uint64_t statusMessages() const { return m_statusMessages; }
 
 protected:
-    // Each setStatusText counts its message here.
-    void countStatusMessage() { ++m_statusMessages; }
+    virtual void showStatusText(const QString& text) = 0;
 
 private:
     std::uint64_t m_statusMessages = 0;

@@ -497,8 +497,8 @@ namespace {
 class ReaderLog final : public spectrograph::state::SessionLog {
 public:
     void AddtoLog(const QString& text) override { lines << text; }
-    void setStatusText(const QString& text) override { status = text; }
-    QString statusText() const override { return status; }
+    void showStatusText(const QString& text) override { status = text; }
+    QString statusText() const { return status; }
     void setLastNamedRoutine(const QString&) override {}
     QStringList lines;
     QString status;

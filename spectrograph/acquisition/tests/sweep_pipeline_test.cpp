@@ -21,8 +21,8 @@ namespace {
 class RecordingLog : public SessionLog {
 public:
     void AddtoLog(const QString& text) override { log << text; }
-    void setStatusText(const QString& text) override { status = text; }
-    QString statusText() const override { return status; }
+    void showStatusText(const QString& text) override { status = text; }
+    QString statusText() const { return status; }
     void setLastNamedRoutine(const QString&) override {}
     QStringList log;
     QString status;
@@ -267,6 +267,19 @@ TEST(SweepPipelineTest, OutOfSyncWarningEndsAtTheNextGoodSweep) {
         EXPECT_EQ(f.log.status, c.status);
         EXPECT_EQ(f.pipeline->OutOfSync, c.outOfSync);
     }
+}
+
+// Another part's message given while out of sync stays at the next good sweep.
+TEST(SweepPipelineTest, AMessageGivenWhileOutOfSyncStaysAtTheNextGoodSweep) {
+    PipelineFixture f(0);
+    f.run.OpMode = 3;
+    const std::vector<int> values(kChannels, 160);
+    f.pipeline->ProcessScan(record(values, false));
+    ASSERT_EQ(f.log.status, QStringLiteral("Out of Sync!!! "));
+    static_cast<spectrograph::state::SessionLog&>(f.log).setStatusText(QStringLiteral("Client Connected"));
+    f.pipeline->ProcessScan(record(values, true));
+    EXPECT_FALSE(f.pipeline->OutOfSync);
+    EXPECT_EQ(f.log.status, QStringLiteral("Client Connected"));
 }
 
 TEST(SweepPipelineTest, ShortRecordsOfARunAreLoggedOnce) {

@@ -203,6 +203,19 @@ TEST_F(SweepTimerTest, FlowingSweepsClearOnlyAStallTheLineShows) {
     }
 }
 
+// Another part's message given during a stall stays when the sweeps flow again.
+TEST_F(SweepTimerTest, AMessageGivenDuringAStallStaysWhenTheSweepsFlowAgain) {
+    ticks(4);
+    ASSERT_TRUE(timer.Stalled());
+    ASSERT_TRUE(log.status.startsWith(QStringLiteral("Stalled "))) << log.status.toStdString();
+    static_cast<spectrograph::state::SessionLog&>(log).setStatusText(
+        QStringLiteral("Picture Saved to Clipboard."));
+    ring.store(QByteArray(402, '\1'));
+    ticks(1);
+    EXPECT_FALSE(timer.Stalled());
+    EXPECT_EQ(log.status, QStringLiteral("Picture Saved to Clipboard."));
+}
+
 TEST_F(SweepTimerTest, ClientDropsASilentServerAtThe31stTick) {
     run.OpMode = 2;
     timer.setInterval(1000);

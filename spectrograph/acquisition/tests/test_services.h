@@ -21,11 +21,11 @@ namespace spectrograph::acquisition::testing {
 class RecordingLog : public SessionLog {
 public:
     void AddtoLog(const QString& text) override { lines << text; }
-    void setStatusText(const QString& text) override {
+    void showStatusText(const QString& text) override {
         status = text;
         statusHistory << text;
     }
-    QString statusText() const override { return status; }
+    QString statusText() const { return status; }
     void setLastNamedRoutine(const QString& name) override { lastRoutine = name; }
 
     QStringList lines;
@@ -38,8 +38,8 @@ public:
 class QuietLog : public SessionLog {
 public:
     void AddtoLog(const QString&) override {}
-    void setStatusText(const QString&) override {}
-    QString statusText() const override { return {}; }
+    void showStatusText(const QString&) override {}
+    QString statusText() const { return {}; }
     void setLastNamedRoutine(const QString&) override {}
 };
 

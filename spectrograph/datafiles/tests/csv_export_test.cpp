@@ -306,7 +306,7 @@ public:
         options = *answer;
         return true;
     }
-    void setStatusText(const QString& text) override { status = text; }
+    void showStatusText(const QString& text) override { status = text; }
     void AddtoLog(const QString& text) override { log << text; }
     void setBusyPointer(bool b) override { busy = b; }
     void applyNotesRules() override { ++notesRules; }
@@ -316,7 +316,7 @@ public:
     QString status;
     QStringList log;
     bool busy = false;
-    QString statusText() const override { return QString(); }
+    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 

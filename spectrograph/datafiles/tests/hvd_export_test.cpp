@@ -89,7 +89,7 @@ public:
         c = *answer;
         return true;
     }
-    void setStatusText(const QString& text) override { status = text; }
+    void showStatusText(const QString& text) override { status = text; }
     void AddtoLog(const QString& text) override { log << text; }
     void setBusyPointer(bool b) override { busy = b; }
     std::optional<ExportChoice> answer;
@@ -98,7 +98,7 @@ public:
     QString status;
     QStringList log;
     bool busy = false;
-    QString statusText() const override { return QString(); }
+    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 

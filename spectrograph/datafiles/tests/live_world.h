@@ -35,7 +35,7 @@ public:
             [this](const state::RunButtonsView& view) { saveButtonTag = view.saveCaption; });
     }
     void AddtoLog(const QString& text) override { log << text; }
-    void setStatusText(const QString& text) override { status << text; }
+    void showStatusText(const QString& text) override { status << text; }
     void setVisible(ControlId control, bool visible) override { visibility[control] = visible; }
     void setChecked(ControlId control, bool checked) override { checks[control] = checked; }
     void setCaption(ControlId control, const QString& caption) override { captions[control] = caption; }

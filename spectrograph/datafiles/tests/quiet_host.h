@@ -35,8 +35,8 @@ public:
     state::RunButtons runButtons;
 
     void AddtoLog(const QString&) override {}
-    void setStatusText(const QString&) override {}
-    QString statusText() const override { return {}; }
+    void showStatusText(const QString&) override {}
+    QString statusText() const { return {}; }
     void setLastNamedRoutine(const QString&) override {}
     void LogSavedFile(const QString&) override {}
     bool combineWindowOpen() const override { return false; }

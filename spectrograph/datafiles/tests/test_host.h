@@ -24,7 +24,7 @@ class RecordingHost : public QuietSaveHost {
 public:
     RecordingHost(state::RunState& run, state::DisplayState& chart) : QuietSaveHost(run), m_chart(chart) {}
     void AddtoLog(const QString& text) override { log << text; }
-    void setStatusText(const QString& text) override { status << text; }
+    void showStatusText(const QString& text) override { status << text; }
     void setWindowCaption(const QString& caption) override { windowCaption = caption; }
     void setCaption(ControlId control, const QString& caption) override { captions[control] = caption; }
     void setVisible(ControlId control, bool visible) override { visibility[control] = visible; }

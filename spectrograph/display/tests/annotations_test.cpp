@@ -83,11 +83,8 @@ struct AnnotationsFixture : ::testing::Test {
     // What the annotations alone told the session log and the status line.
     struct : state::testing::QuietSessionLog {
         void AddtoLog(const QString& text) override { log << text; }
-        void setStatusText(const QString& text) override {
-            status << text;
-            countStatusMessage();
-        }
-        QString statusText() const override { return status.isEmpty() ? QString() : status.last(); }
+        void showStatusText(const QString& text) override { status << text; }
+        QString statusText() const { return status.isEmpty() ? QString() : status.last(); }
         QStringList status, log;
     } messages;
     QString liveSaveFile, loadedFile;

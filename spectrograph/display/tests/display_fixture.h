@@ -58,11 +58,8 @@ public:
     QList<int> drawnBanners;
     // Every text the status line was given, in order.
     QStringList statuses;
-    void setStatusText(const QString& text) override {
-        statuses << text;
-        countStatusMessage();
-    }
-    QString statusText() const override { return statuses.isEmpty() ? QString() : statuses.last(); }
+    void showStatusText(const QString& text) override { statuses << text; }
+    QString statusText() const { return statuses.isEmpty() ? QString() : statuses.last(); }
 };
 
 struct DisplayFixture {

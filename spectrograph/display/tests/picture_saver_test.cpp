@@ -42,7 +42,7 @@ public:
     CommentValues commentValues() const override { return CommentValues{}; }
     QImage bannerPicture(int which) const override { return banner[static_cast<std::size_t>(which)]; }
     void AddtoLog(const QString& text) override { log << text; }
-    void setStatusText(const QString& text) override { status = text; }
+    void showStatusText(const QString& text) override { status = text; }
     void SetChartTimes(double start, double end) override { shown = {start, end}; }
 
     QString m_folder;
@@ -52,7 +52,7 @@ public:
     bool liveOpen = false;
     std::array<QImage, 2> banner;
     std::optional<std::pair<double, double>> shown;
-    QString statusText() const override { return QString(); }
+    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 

@@ -31,7 +31,7 @@ class RecordingHost : public IcomHost,
                       public state::ServerLink,
                       public state::Messenger {
 public:
-    void setStatusText(const QString& text) override { status = text; }
+    void showStatusText(const QString& text) override { status = text; }
     void setLastNamedRoutine(const QString&) override {}
     void SendtoClients(const network::ServerMessage& message) override {
         out << frameText(network::encode(message));
@@ -56,7 +56,7 @@ public:
     QString status;
     bool connected = true;
     void AddtoLog(const QString&) override {}
-    QString statusText() const override { return QString(); }
+    QString statusText() const { return QString(); }
 };
 
 class RecordingWindows : public IcomWindows {

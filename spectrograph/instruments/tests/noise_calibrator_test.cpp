@@ -66,8 +66,8 @@ public:
     QString loaded, calFile;
     bool live = true;
     QStringList log;
-    void setStatusText(const QString&) override {}
-    QString statusText() const override { return QString(); }
+    void showStatusText(const QString&) override {}
+    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 

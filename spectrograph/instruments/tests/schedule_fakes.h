@@ -104,8 +104,8 @@ public:
     QMap<ControlId, QString> captions;
     QMap<ControlId, bool> checks;
 
-    void setStatusText(const QString& text) override { statusLine = text; }
-    QString statusText() const override { return statusLine; }
+    void showStatusText(const QString& text) override { statusLine = text; }
+    QString statusText() const { return statusLine; }
     void AddtoLog(const QString& text) override { logLines << text; }
     void setLastNamedRoutine(const QString&) override {}
     void setTimeLabel(const QString&) override {}

@@ -35,11 +35,11 @@ namespace spectrograph::network::testing {
 class RecordingLog : public state::SessionLog {
 public:
     void AddtoLog(const QString& text) override { lines << text; }
-    void setStatusText(const QString& text) override {
+    void showStatusText(const QString& text) override {
         status = text;
         statusHistory << text;
     }
-    QString statusText() const override { return status; }
+    QString statusText() const { return status; }
     void setLastNamedRoutine(const QString& name) override { lastRoutine = name; }
     bool logged(const QString& part) const {
         for (const auto& l : lines)

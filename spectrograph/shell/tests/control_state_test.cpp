@@ -62,7 +62,6 @@ TEST(ControlState, AStatusSetAgainAfterAnotherIsShownAgain) {
     w.core.waterfall().mnuNoDisplayClick();
     w.core.waterfall().mnuNoDisplayClick();
     EXPECT_EQ(w.form.status(), QStringLiteral("NO DISPLAY"));
-    EXPECT_EQ(w.core.sessionLog().statusText(), QStringLiteral("NO DISPLAY"));
 }
 
 // Choosing the colour process in use again: the click takes the check mark off, the command puts

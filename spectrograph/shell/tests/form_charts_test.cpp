@@ -103,7 +103,6 @@ TEST(FormCharts, ReadOutRepeatedAfterAnotherMessageShowsAgain) {
     EXPECT_EQ(w.form.status(), QStringLiteral("Picture Saved to Clipboard."));
     send(top, QEvent::MouseMove, Qt::NoButton, 20);
     EXPECT_EQ(w.form.status(), readOut);
-    EXPECT_EQ(w.core.sessionLog().statusText(), readOut);
 }
 
 // File > Load of another file: the sweep and frequency of the previous chart's pointer are gone.

@@ -84,9 +84,9 @@ TEST(News, OnlyAnInstallerOnTheNewsHostGoesToTheUpdater) {
 class RecordingScreen : public NewsScreen, public state::BusyPointer, public state::SessionLog {
 public:
     void setBusyPointer(bool busy) override { busyNow = busy; }
-    void setStatusText(const QString& text) override { status = text; }
+    void showStatusText(const QString& text) override { status = text; }
     void AddtoLog(const QString&) override {}
-    QString statusText() const override { return status; }
+    QString statusText() const { return status; }
     void setLastNamedRoutine(const QString&) override {}
     void showNews(const QString& text, bool fromDisk) override { shown.append({text, fromDisk}); }
 

@@ -8,8 +8,8 @@ namespace spectrograph::state::testing {
 class QuietSessionLog : public SessionLog {
 public:
     void AddtoLog(const QString&) override {}
-    void setStatusText(const QString&) override {}
-    QString statusText() const override { return {}; }
+    void showStatusText(const QString&) override {}
+    QString statusText() const { return {}; }
     void setLastNamedRoutine(const QString&) override {}
 };
 
