@@ -46,7 +46,7 @@ public:
         platform::SettingsStore& settings;
         const platform::Clock& clock;
         platform::UserPrompts& prompts;
-        ReplyWait& wait;
+        platform::UiWait& wait;
         SessionLog& log;
         RunNeighbours neighbours;
         CompanionPrograms& companions;

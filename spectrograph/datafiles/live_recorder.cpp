@@ -10,7 +10,8 @@ namespace spectrograph::datafiles {
 LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            const state::RunTimes& times, state::SaveState& save,
                            const state::ShellOptions& options, state::SessionLog& log,
-                           state::RunButtons& runButtons, Wait wait, Notes notes, Namer namer, Now now)
+                           state::RunButtons& runButtons, platform::UiWait& wait, Notes notes, Namer namer,
+                           Now now)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -19,7 +20,7 @@ LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state
       m_options(options),
       m_log(log),
       m_runButtons(runButtons),
-      m_wait(std::move(wait)),
+      m_wait(wait),
       m_notes(std::move(notes)),
       m_namer(std::move(namer)),
       m_now(std::move(now)) {}
@@ -31,8 +32,7 @@ bool LiveRecorder::waitForSaveToFinish() {
     m_log.setStatusText(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
     m_run.EscPressed = false;
     const platform::WaitEnd end =
-        m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
-               : platform::WaitEnd::Deadline;
+        m_wait.wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; });
     if (end == platform::WaitEnd::Escape || m_run.EscPressed) {
         m_run.EscPressed = false;
         const QString text = QStringLiteral("Escape pressed waiting for Busy saving to clear.");

@@ -30,7 +30,6 @@ class LiveRecorder : public state::SweepListener,
                      public state::LiveRecording,
                      public state::StationHeader {
 public:
-    using Wait = UiWaitFn;
     // The notes of the current data for a file of `sweeps` sweeps (GetModifiedNotes).
     using Notes = std::function<QByteArray(int64_t sweeps)>;
     // A new .sps path for data starting at `start` (NameDataFile); empty when none is free.
@@ -43,8 +42,8 @@ public:
     // times: the data in hand's, whose start a recording begun before its first sweep is named after.
     LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  const state::RunTimes& times, state::SaveState& save, const state::ShellOptions& options,
-                 state::SessionLog& log, state::RunButtons& runButtons, Wait wait, Notes notes, Namer namer,
-                 Now now = {});
+                 state::SessionLog& log, state::RunButtons& runButtons, platform::UiWait& wait, Notes notes,
+                 Namer namer, Now now = {});
 
     void InitLiveSave() override;
     void sweepAccepted(const state::AcceptedSweep& sweep) override;
@@ -79,7 +78,7 @@ private:
     state::SessionLog& m_log;
     // cmdXsave's caption: stop while recording, start after.
     state::RunButtons& m_runButtons;
-    Wait m_wait;
+    platform::UiWait& m_wait;
     Notes m_notes;
     Namer m_namer;
     Now m_now;

@@ -4,12 +4,12 @@
 
 #include "platform/bus_class.h"
 #include "platform/process.h"
-#include "spectrograph/state/reply_wait.h"
+#include "platform/ui_wait.h"
 
 namespace spectrograph::network {
 
 BusPublisherObject::BusPublisherObject(QDBusConnection bus, platform::ProcessLauncher& launcher,
-                                       QString program, state::ReplyWait& wait)
+                                       QString program, platform::UiWait& wait)
     : m_bus(bus),
       m_client(std::make_unique<platform::BusClassClient>(bus, QString::fromLatin1(kProgrammaticId))),
       m_launcher(launcher),

@@ -27,7 +27,6 @@ namespace spectrograph::shell {
 class ClockClient;
 
 // Keeps the window system running for at most timeoutMs or until the condition holds.
-using WaitFn = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& condition)>;
 using ClockClientFactory = std::function<common::Result<std::unique_ptr<ClockClient>>()>;
 
 class ClockSync : public QObject, public acquisition::RunClockSync, public network::NetClock {
@@ -38,7 +37,7 @@ public:
 
     ClockSync(state::ShellState& state, state::SessionLog& log, const state::UtTime& ut,
               state::ControlSurface& controls, state::RunState& run, state::OptionReader& options,
-              ClockClientFactory factory, WaitFn wait, QObject* parent = nullptr);
+              ClockClientFactory factory, platform::UiWait& wait, QObject* parent = nullptr);
     ~ClockSync() override;
 
     void LoadAtomicClock();
@@ -73,7 +72,7 @@ private:
     state::RunState& m_run;
     state::OptionReader& m_options;
     ClockClientFactory m_factory;
-    WaitFn m_wait;
+    platform::UiWait& m_wait;
     std::unique_ptr<ClockClient> m_client;
     bool m_updateFinished = false;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
+#include "platform/fakes/instant_wait.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/run_trace.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
@@ -279,15 +280,14 @@ TEST(SpectrographRun, SavedHeaderEndIsTheChartsAfterAStopThatSetsTheClock) {
     support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
     World world(dir.path());
     state::OptionReader reader(world.settings);
+    platform::fakes::InstantWait instantWait;
     shell::ClockSync clockSync(
         world.shell, world.core.sessionLog(), world.ut, world.core.controls(), world.run, reader,
         [] {
             return common::Result<std::unique_ptr<shell::ClockClient>>(
                 std::make_unique<SettingClockClient>());
         },
-        [](int, const std::function<bool()>& done) {
-            return done && done() ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
-        });
+        instantWait);
     world.core.setClockSync(&clockSync);
     world.shell.SynchOnRun = 1;
     LastSweep last;

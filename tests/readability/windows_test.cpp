@@ -50,6 +50,7 @@
 #include "platform/fakes/fake_http_get.h"
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/fake_serial_port.h"
+#include "platform/fakes/instant_wait.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_secret_store.h"
 #include "platform/fakes/memory_settings_store.h"
@@ -103,7 +104,6 @@
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/tests/quiet_session_log.h"
 #include "tests/readability/readability_check.h"
 #include "updater/command_line.h"
@@ -569,9 +569,9 @@ TEST(Readability, SpectrographDisplayWindows) {
     expectReadable(annotate, QStringLiteral("annotation"));
 
     // The annotations notepad, over a waterfall with no planner link.
-    class NoWait final : public state::ReplyWait {
+    class NoWait final : public platform::fakes::InstantWait {
     public:
-        platform::WaitEnd wait(int, const std::function<bool()>&) override {
+        platform::WaitEnd wait(int, const std::function<bool()>& = {}, int = 10) override {
             return platform::WaitEnd::Deadline;
         }
     } noWait;

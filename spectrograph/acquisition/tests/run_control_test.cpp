@@ -75,23 +75,24 @@ private:
 
 // The run control's fixed pauses (waits without a condition), noted and not waited; every other
 // wait is the test's.
-class PausesNoted : public ReplyWait {
+class PausesNoted : public InstantWait {
 public:
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition = {},
+                           int pollMs = 10) override {
         if (!condition) {
             pauses.push_back(timeoutMs / 1000.0);
             return platform::WaitEnd::Deadline;
         }
-        return waits->wait(timeoutMs, condition);
+        return waits->wait(timeoutMs, condition, pollMs);
     }
-    ReplyWait* waits = nullptr;
+    platform::UiWait* waits = nullptr;
     std::vector<double> pauses;
 };
 
 // The run control with every real part but the clock and wait chosen by the test.
 class RunControlTest : public ::testing::Test {
 protected:
-    void build(const platform::Clock& clock, ReplyWait& wait) {
+    void build(const platform::Clock& clock, platform::UiWait& wait) {
         pausing.waits = &wait;
         shell.DataDirectory = dataDir.path();
         options.UpdateInterval = 100;

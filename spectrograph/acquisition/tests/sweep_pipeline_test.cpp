@@ -308,7 +308,7 @@ TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     state::SaveState save;
     datafiles::testing::QuietSaveHost host;
     datafiles::LiveRecorder recorder(
-        f.run, shell, data, f.times, save, f.options, host, host.runButtons, {},
+        f.run, shell, data, f.times, save, f.options, host, host.runButtons, host.uiWait(),
         [](int64_t) { return QByteArray(); },
         [&](double) { return dir.filePath(QStringLiteral("run.sps")); });
     f.pipeline->addListener(recorder);

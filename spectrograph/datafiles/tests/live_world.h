@@ -104,7 +104,18 @@ struct LiveWorld {
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC)};
     LiveHost host{run};
+    // The live recorder's wait: the test's, or one that ends at its deadline at once.
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
+    class ScriptedWait final : public platform::fakes::InstantWait {
+    public:
+        explicit ScriptedWait(LiveWorld& world) : m_world(world) {}
+        platform::WaitEnd wait(int ms, const std::function<bool()>& done = {}, int = 10) override {
+            return m_world.wait ? m_world.wait(ms, done) : platform::WaitEnd::Deadline;
+        }
+
+    private:
+        LiveWorld& m_world;
+    } liveWait{*this};
     SpsFile file{run,      shell,   options,       display, data, times, save,
                  settings, prompts, host.uiWait(), host,    host, host};
     DataFileNames names{shell, options, display, data, times, save, settings, clock, host, host};
@@ -116,9 +127,7 @@ struct LiveWorld {
                       options,
                       host,
                       host.runButtons,
-                      [this](int ms, const std::function<bool()>& done) {
-                          return wait ? wait(ms, done) : platform::WaitEnd::Deadline;
-                      },
+                      liveWait,
                       [this](int64_t sweeps) { return file.GetModifiedNotes(sweeps); },
                       [this](double start) { return names.nameDataFileAt(start); }};
     SaveCommands commands{run,     shell, data, save, options, display,         settings,

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/fakes/instant_wait.h"
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/tests/display_fixture.h"
 #include "spectrograph/state/information_stream.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/tests/quiet_session_log.h"
 
@@ -39,14 +39,7 @@ public:
 };
 
 // A wait that never sleeps: it ends at once, on the condition or at its deadline.
-class ImmediateWait final : public state::ReplyWait {
-public:
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
-        timeouts << timeoutMs;
-        return condition() ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
-    }
-    QList<int> timeouts;
-};
+using ImmediateWait = platform::fakes::InstantWait;
 
 class RecordingView final : public AnnotationView {
 public:
