@@ -23,19 +23,16 @@ bool BusPublisherObject::programRunning() const {
 }
 
 bool BusPublisherObject::startProgram() {
-    // The wait keeps the window system running while the program registers its name.
-    const auto waiter = [this](int timeoutMs, const std::function<bool()>& condition) {
-        return m_wait.wait(timeoutMs, condition) == platform::WaitEnd::Condition;
-    };
     // The session bus starts an installed publisher by its service file; else the program beside
     // this one must be there.
     const QFileInfo program(m_program);
     if (!m_client->serverActivatable() && (!program.isFile() || !program.isExecutable()))
         return false;
     // Without a session bus, or when the program does not come up in time, the object cannot be
-    // created and the link goes on without it.
+    // created and the link goes on without it. The wait keeps the window system running while
+    // the program registers its name.
     if (m_bus.isConnected())
-        (void)m_client->ensureServer(m_launcher, m_program, {}, kStartWaitMs, waiter);
+        (void)m_client->ensureServer(m_launcher, m_program, {}, kStartWaitMs, &m_wait);
     return true;
 }
 
