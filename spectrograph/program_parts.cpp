@@ -114,7 +114,7 @@ Peers::Peers(Platform& platform, State& s, Window& w)
           [this] {
               return shell::bannerValues(charts, state.options, jisPeer.bannerText(state.options.JISrequest));
           },
-          [this] { return shell::bannerTimes(charts); }, [&w] { return w.ut.correctedNow(); },
+          [this] { return shell::bannerTimes(charts); }, w.ut,
           [this](int which, const QByteArray& text) {
               if (charts)
                   charts->server().sendBanner(which, text);
@@ -129,8 +129,7 @@ Peers::Peers(Platform& platform, State& s, Window& w)
       informationStream(network::JisReader::Services{
           s.run, s.options, s.shell, *platform.settings, platform.clock, w.logAndStatus, platform.uiWait,
           [] { return platform::makeTcpSocket(); }, annotations, banners}),
-      stripChart(network::StripChartSource::Services{s.options, *platform.settings,
-                                                     [&w] { return w.ut.correctedNow(); },
+      stripChart(network::StripChartSource::Services{s.options, *platform.settings, w.ut,
                                                      [] { return platform::makeTcpListener(); }}),
       messenger(network::MessengerLink::Services{s.run, s.options, s.shell, w.logAndStatus, platform.uiWait,
                                                  [] { return platform::makeTcpSocket(); }}) {

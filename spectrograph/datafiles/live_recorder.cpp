@@ -11,7 +11,7 @@ LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state
                            const state::RunTimes& times, state::SaveState& save,
                            const state::ShellOptions& options, state::SessionLog& log,
                            state::RunButtons& runButtons, platform::UiWait& wait, Notes notes, Namer namer,
-                           Now now)
+                           const state::UtTime& ut)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -23,7 +23,7 @@ LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state
       m_wait(wait),
       m_notes(std::move(notes)),
       m_namer(std::move(namer)),
-      m_now(std::move(now)) {}
+      m_ut(ut) {}
 
 bool LiveRecorder::waitForSaveToFinish() {
     if (!m_save.SaveInProgress)
@@ -56,7 +56,7 @@ void LiveRecorder::InitLiveSave() {
     closeLiveSaveFile();
     // A client's recording gets no start of its own before the first sweep: its files are named
     // after the moment the recording starts, not after an empty or earlier run's start.
-    const double start = m_run.isClientMode() && m_now ? m_now() : m_times.start;
+    const double start = m_run.isClientMode() ? m_ut.correctedNow() : m_times.start;
     m_save.LiveFileTimes = state::RunTimes{start, start, 0};
     m_lastRunSweep = 0;
     if (m_options.SaveImageOnlyWithRawTop)

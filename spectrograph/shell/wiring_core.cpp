@@ -161,8 +161,8 @@ void SpectrographCore::buildReceivers() {
         u.informationStream, u.stripChart, *m_pictureSaver);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, m_times, shell, options, m_s.settings, m_s.prompts, m_s.uiWait, *m_waterfall,
-        *m_colours, m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_spsFile, m_save,
-        *m_calibrator, m_s.log, a.acquisition.runCommands(), *m_spsFile, controls()});
+        *m_colours, m_pipeline->statistics(), m_s.ut, *m_spsFile, m_save, *m_calibrator, m_s.log,
+        a.acquisition.runCommands(), *m_spsFile, controls()});
     m_selection = std::make_unique<acquisition::ReceiverSelection>(
         run, m_s.settings, m_s.prompts, m_s.log, m_display, m_pipeline->statistics(), u.stripChart, *m_icom,
         *m_waterfall, *m_colours, *m_corrections, controls());
@@ -225,8 +225,7 @@ void SpectrographCore::buildRecording() {
     m_live = std::make_unique<datafiles::LiveRecorder>(
         m_s.run, shell, m_data, m_times, m_save, options, m_s.log, m_runButtons, m_s.uiWait,
         [this](int64_t sweeps) { return m_spsFile->GetModifiedNotes(sweeps); },
-        [this](double start) { return m_names->nameDataFileAt(start); },
-        [this] { return m_s.ut.correctedNow(); });
+        [this](double start) { return m_names->nameDataFileAt(start); }, m_s.ut);
     m_names = std::make_unique<datafiles::DataFileNames>(shell, options, m_display, m_data, m_times, m_save,
                                                          m_s.settings, m_s.clock, m_s.log, controls());
     m_webIndex = std::make_unique<datafiles::WebImageIndex>(m_s.shell, m_save, m_s.prompts, m_s.log,

@@ -104,6 +104,7 @@
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/state/information_stream.h"
 #include "spectrograph/state/option_reader.h"
+#include "spectrograph/state/tests/fixed_ut.h"
 #include "spectrograph/state/tests/quiet_session_log.h"
 #include "tests/readability/readability_check.h"
 #include "updater/command_line.h"
@@ -544,6 +545,7 @@ TEST(Readability, SpectrographDisplayWindows) {
     state::ShellOptions options;
     double startObTime = 44481.25;
     double runStartTime = 44481.5;
+    state::testing::FixedUt now{46374.75};
     Banners banners{BannerServices{run, options, settings, prompts,
                                    dir.filePath(QStringLiteral("Banners.txt")),
                                    [] {
@@ -554,7 +556,7 @@ TEST(Readability, SpectrographDisplayWindows) {
                                    [&] {
                                        return BannerTimes{&startObTime, &runStartTime};
                                    },
-                                   [] { return 46374.75; }, [](int, const QByteArray&) {}, [] {}}};
+                                   now.ut, [](int, const QByteArray&) {}, [] {}}};
     prompts.expectMessage(platform::MsgResult::Ok);  // the banner file is made on first use
     frmBanner banner(banners, QStringLiteral("<DATE> <LOCATION>"), QStringLiteral("Jupiter storm"));
     expectReadable(banner, QStringLiteral("banners"));
@@ -610,7 +612,8 @@ TEST(Readability, SpectrographNetworkForms) {
     AntennaLink link{AntennaLink::Services{options, settings, secrets}};
     FormAntennaLink antenna(link, prompts);
     expectReadable(antenna, QStringLiteral("antenna link"));
-    StripChartSource stripChart{StripChartSource::Services{options, settings, [] { return 46000.5; },
+    state::testing::FixedUt stripNow{46000.5};
+    StripChartSource stripChart{StripChartSource::Services{options, settings, stripNow.ut,
                                                            [] { return platform::makeTcpListener(); }}};
     UDSForm uds(stripChart, options);
     expectReadable(uds, QStringLiteral("strip chart source"));

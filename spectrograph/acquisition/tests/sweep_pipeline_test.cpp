@@ -14,6 +14,7 @@
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/tests/quiet_host.h"
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/tests/fixed_ut.h"
 
 namespace spectrograph::acquisition {
 namespace {
@@ -307,10 +308,11 @@ TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     state::CurrentData data;
     state::SaveState save;
     datafiles::testing::QuietSaveHost host;
+    state::testing::FixedUt now{f.now};
     datafiles::LiveRecorder recorder(
         f.run, shell, data, f.times, save, f.options, host, host.runButtons, host.uiWait(),
-        [](int64_t) { return QByteArray(); },
-        [&](double) { return dir.filePath(QStringLiteral("run.sps")); });
+        [](int64_t) { return QByteArray(); }, [&](double) { return dir.filePath(QStringLiteral("run.sps")); },
+        now.ut);
     f.pipeline->addListener(recorder);
     f.options.SaveOnDemand = true;
     recorder.InitLiveSave();
