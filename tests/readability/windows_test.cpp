@@ -235,8 +235,8 @@ TEST(Readability, SpectrographScheduleWindows) {
     using namespace spectrograph::instruments;
     spectrograph::instruments::testing::ScheduleWorld world;
     platform::fakes::ScriptedPrompts prompts;
-    ScheduleLoader loader{ScheduleLoaderServices{world.options, world.data, world.store,
-                                                 [&] { return world.now; }, [](const QString&) {}}};
+    ScheduleLoader loader{ScheduleLoaderServices{world.options, world.data, world.store, world.clock.ut,
+                                                 [](const QString&) {}}};
     QTemporaryDir dir;
     // A report whose windows carry the longest source names.
     const QString report = dir.path() + QStringLiteral("/20241202JP.TXT");
@@ -252,7 +252,7 @@ TEST(Readability, SpectrographScheduleWindows) {
         ReportWindowServices{world.options, loader, world.timer, prompts, world.store, QDir::tempPath()});
     expectReadable(reports, QStringLiteral("report schedule"));
 
-    FormDateEntry dates(world.data, prompts, [&] { return world.now; });
+    FormDateEntry dates(world.data, prompts, [&] { return world.now(); });
     expectReadable(dates, QStringLiteral("date entry"));
 }
 
