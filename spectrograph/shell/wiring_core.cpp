@@ -157,8 +157,8 @@ void SpectrographCore::buildReceivers() {
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(
         run, options, *m_waterfall, m_times, run.correction, m_s.log, a.acquisition.pipelineLinks(),
-        controls(), *m_calibrator, a.acquisition.runCommands(), [this] { return m_s.ut.correctedNow(); },
-        u.informationStream, u.stripChart, *m_pictureSaver);
+        controls(), *m_calibrator, a.acquisition.runCommands(), m_s.ut, u.informationStream, u.stripChart,
+        *m_pictureSaver);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, m_times, shell, options, m_s.settings, m_s.prompts, m_s.uiWait, *m_waterfall,
         *m_colours, m_pipeline->statistics(), m_s.ut, *m_spsFile, m_save, *m_calibrator, m_s.log,
