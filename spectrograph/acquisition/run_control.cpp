@@ -130,14 +130,6 @@ QString RunController::option(const QString& key, const QString& fallback) const
     return m_s.settings.value(state::kSettingsApp, state::kSettingsSection, key, fallback);
 }
 
-double RunController::localNowValue() const {
-    return common::fromQDateTime(m_s.clock.localNow());
-}
-
-double RunController::utNowValue() const {
-    return localNowValue() + m_shell.UTCorrection;
-}
-
 void RunController::status(const QString& text) {
     m_s.log.setStatusText(text);
 }
@@ -283,10 +275,10 @@ void RunController::selectRunReceiver() {
 bool RunController::prepareRunControls() {
     RunNeighbours& n = m_s.neighbours;
     // The run's start until its first sweep: after the clock update, when there is one.
-    n.pipeline.beginRun(utNowValue());
+    n.pipeline.beginRun(m_s.ut.correctedNow());
     if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed && m_clockSync)
         m_clockSync->UpdateClock();
-    n.pipeline.beginRun(utNowValue());
+    n.pipeline.beginRun(m_s.ut.correctedNow());
     n.controls.setVisible(ControlId::LBLnormalize, false);
     n.controls.setVisible(ControlId::LBLCorrectionArray, n.corrections.CorrectionLoaded());
     n.controls.setChecked(ControlId::mnuNormalize, false);
@@ -328,7 +320,7 @@ bool RunController::startLocal(const QString& notes) {
         m_options.BannerInUse[0] = option(QStringLiteral("BannerText0"), QStringLiteral("<DATE>"));
         m_options.BannerInUse[1] = option(QStringLiteral("BannerText1"), QStringLiteral("<DATE>"));
     }
-    m_runStartTime = utNowValue();
+    m_runStartTime = m_s.ut.correctedNow();
     m_display.RunStartTime = m_runStartTime;
     n.banners.DrawBanner(0);
     n.banners.DrawBanner(1);
@@ -421,11 +413,12 @@ bool RunController::InitScanning() {
     for (const ControlId menu :
          {ControlId::mnuChartNavigation, ControlId::mnuMaxClients, ControlId::mnuLoadDataFile})
         n.controls.setEnabled(menu, false);
-    statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss") +
+    statusAndLog(QStringLiteral("Run started: ") +
+                 common::formatDate(m_s.ut.correctedNow(), u"yyyy/mm/dd hh:nn:ss") +
                  QStringLiteral("    Mode  = ") + modeName(m_run.mode()));
     n.saves.saved.setDataSaved(false);
     n.charts.run.clearChartPictures();
-    m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);
+    m_run.SweepCommandTime = common::toQDateTime(m_s.ut.correctedNow(), Qt::UTC);
     if (m_options.SaveOnConnect) {
         n.live.recording.setLiveSaving(true);
         n.live.recording.InitLiveSave();
@@ -478,7 +471,7 @@ void RunController::stopHalf() {
     refreshUtCorrection();
     StopChart();
     if (m_trace.TraceMode() && m_trace.TraceCount() > 0) {
-        const QString path = RunTrace::fileName(m_shell.DataDirectory, utNowValue());
+        const QString path = RunTrace::fileName(m_shell.DataDirectory, m_s.ut.correctedNow());
         const auto written = m_trace.write(path);
         if (written)
             m_s.log.AddtoLog(QStringLiteral("Saved Trace File with ") +

@@ -14,6 +14,7 @@
 #include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -45,6 +46,8 @@ public:
     struct Services {
         platform::SettingsStore& settings;
         const platform::Clock& clock;
+        // The run's stamps, as its sweeps have them.
+        const state::UtTime& ut;
         platform::UserPrompts& prompts;
         platform::UiWait& wait;
         SessionLog& log;
@@ -138,8 +141,6 @@ private:
     void clientStart();
     void applyBridgeHeader(const BridgeHeader& header);
     void refreshUtCorrection();
-    double localNowValue() const;
-    double utNowValue() const;
     void status(const QString& text);
     void statusAndLog(const QString& text);
     // A fixed wait that ends at its deadline, on Escape or at program exit.

@@ -198,8 +198,8 @@ void SpectrographCore::buildRunControl() {
                                                 .live = acquisition::RunLiveParts(*m_live)};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, m_times, m_s.shell, m_s.options, *m_ring, *m_trace, *m_selection,
-        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, m_s.uiWait, m_s.log,
-                                             neighbours, *m_companions, m_runButtons});
+        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.ut, m_s.prompts, m_s.uiWait,
+                                             m_s.log, neighbours, *m_companions, m_runButtons});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
     m_serial = std::make_unique<acquisition::SerialReceiver>(
@@ -226,8 +226,9 @@ void SpectrographCore::buildRecording() {
         m_s.run, shell, m_data, m_times, m_save, options, m_s.log, m_runButtons, m_s.uiWait,
         [this](int64_t sweeps) { return m_spsFile->GetModifiedNotes(sweeps); },
         [this](double start) { return m_names->nameDataFileAt(start); }, m_s.ut);
-    m_names = std::make_unique<datafiles::DataFileNames>(shell, options, m_display, m_data, m_times, m_save,
-                                                         m_s.settings, m_s.clock, m_s.log, controls());
+    m_names =
+        std::make_unique<datafiles::DataFileNames>(shell, options, m_display, m_data, m_times, m_save,
+                                                   m_s.settings, m_s.clock, m_s.ut, m_s.log, controls());
     m_webIndex = std::make_unique<datafiles::WebImageIndex>(m_s.shell, m_save, m_s.prompts, m_s.log,
                                                             pictureCommentReader());
 }

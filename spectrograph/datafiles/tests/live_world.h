@@ -15,7 +15,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/tests/quiet_host.h"
 #include "spectrograph/state/display_state.h"
-#include "spectrograph/state/tests/fixed_ut.h"
+#include "spectrograph/state/ut_time.h"
 #include "tests/support/file_size_limit.h"
 
 #include <QDir>
@@ -105,8 +105,7 @@ struct LiveWorld {
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC)};
     LiveHost host{run};
-    // UT now as the client-mode recorder reads it.
-    state::testing::FixedUt now{common::fromQDateTime(clock.utcNow())};
+    state::UtTime ut{clock, shell};
     // The live recorder's wait: the test's, or one that ends at its deadline at once.
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
     class ScriptedWait final : public platform::fakes::InstantWait {
@@ -121,7 +120,7 @@ struct LiveWorld {
     } liveWait{*this};
     SpsFile file{run,      shell,   options,       display, data, times, save,
                  settings, prompts, host.uiWait(), host,    host, host};
-    DataFileNames names{shell, options, display, data, times, save, settings, clock, host, host};
+    DataFileNames names{shell, options, display, data, times, save, settings, clock, ut, host, host};
     LiveRecorder live{run,
                       shell,
                       data,
@@ -133,7 +132,7 @@ struct LiveWorld {
                       liveWait,
                       [this](int64_t sweeps) { return file.GetModifiedNotes(sweeps); },
                       [this](double start) { return names.nameDataFileAt(start); },
-                      now.ut};
+                      ut};
     SaveCommands commands{run,     shell, data, save, options, display,         settings,
                           prompts, clock, host, host, host,    host.runButtons, host,
                           host,    file,  live, names};
