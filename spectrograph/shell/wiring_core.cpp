@@ -284,7 +284,6 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
 }
 
 void SpectrographCore::buildServerAndClient() {
-    Adapters& a = *m_adapters;
     auto& run = m_s.run;
     m_server = std::make_unique<network::NetServer>(
         network::NetServer::Services{run, m_s.options, m_s.shell, m_net, m_s.settings, m_s.clock, m_s.log,
